@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// The one seam between the system's logic and its message boxes, prompts and modal
+// forms. The GUI installs an implementation showing the program's own boxes; tests
+// install ScriptedDialogs. Logic never includes a widget header.
+class Dialogs
+{
+public:
+    enum class Answer { Yes, No, Cancel };
+    enum class Kind { Message, Warning, Error };
+
+    virtual ~Dialogs() = default;
+
+    virtual void Show(Kind kind, const QString& text) = 0;
+    virtual bool Confirm(const QString& text) = 0;
+    virtual Answer ConfirmWithCancel(const QString& text) = 0;
+    // std::nullopt when the user cancelled.
+    virtual std::optional<QString> AskText(const QString& caption, const QString& prompt,
+                                           const QString& value) = 0;
+    virtual std::optional<QString> AskPassword(const QString& caption, const QString& prompt) = 0;
+    // Shows a modal form through `show` and returns its modal result. Tests answer with a
+    // scripted result instead of showing anything.
+    virtual int ModalForm(const QString& formName, const std::function<int()>& show) = 0;
+};
+
+// The implementation in force; never null. Without an installed one, a headless
+// implementation writes messages to the error stream and refuses every question.
+Dialogs& CurrentDialogs();
+// Installs `dialogs` (not owned; nullptr restores the headless default).
+void SetDialogs(Dialogs* dialogs);
+
+// Answers from queues and records every message, for tests. A question with no answer
+// queued fails loudly, so a test never hangs on an unexpected prompt.
+class ScriptedDialogs : public Dialogs
+{
+public:
+    struct Shown
+    {
+        Kind kind;
+        QString text;
+    };
+
+    void Show(Kind kind, const QString& text) override;
+    bool Confirm(const QString& text) override;
+    Answer ConfirmWithCancel(const QString& text) override;
+    std::optional<QString> AskText(const QString& caption, const QString& prompt,
+                                   const QString& value) override;
+    std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
+    int ModalForm(const QString& formName, const std::function<int()>& show) override;
+
+    void QueueConfirm(bool answer) { mConfirms.append(answer ? Answer::Yes : Answer::No); }
+    void QueueAnswer(Answer answer) { mConfirms.append(answer); }
+    void QueueText(std::optional<QString> text) { mTexts.append(std::move(text)); }
+    // The next modal form named `formName` returns `result` after running `action`.
+    void QueueModalForm(const QString& formName, int result, std::function<void()> action = {});
+
+    const QList<Shown>& Messages() const { return mShown; }
+    QStringList Texts() const;
+    QStringList Questions() const { return mQuestions; }
+    QStringList FormsShown() const { return mForms; }
+    void Clear();
+
+private:
+    struct ScriptedForm
+    {
+        QString name;
+        int result;
+        std::function<void()> action;
+    };
+    QList<Shown> mShown;
+    QStringList mQuestions;
+    QStringList mForms;
+    QList<Answer> mConfirms;
+    QList<std::optional<QString>> mTexts;
+    QList<ScriptedForm> mScriptedForms;
+};
+
+// Installs a dialogs implementation for a scope and restores the previous one.
+class DialogsScope
+{
+public:
+    explicit DialogsScope(Dialogs& dialogs);
+    ~DialogsScope();
+    DialogsScope(const DialogsScope&) = delete;
+    DialogsScope& operator=(const DialogsScope&) = delete;
+
+private:
+    Dialogs* mPrevious;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "sqlbackend.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A column type change that SQLite cannot express in SQL; the connection carries it out
+// by editing the table's stored definition.
+struct SqliteColumnChange
+{
+    QString table;
+    QString column;
+    QString typeSql; // the new declared type, already rewritten for SQLite
+};
+
+// One SQL Server statement rewritten for a backend.
+struct RewrittenSql
+{
+    // Statements to run in order; the last one gives the result rows.
+    QStringList statements;
+    // Other databases named by three-part names (upper case); SQLite attaches them.
+    QStringList databases;
+    // Set only for ALTER TABLE ... ALTER COLUMN on SQLite; `statements` is then empty.
+    std::optional<SqliteColumnChange> columnChange;
+};
+
+// Rewrites the SQL Server subset the system writes into SQLite or PostgreSQL SQL. It
+// works on tokens, so string literals, comments and nested parentheses are never
+// rewritten by mistake. A construct outside the subset raises EDatabaseError of kind
+// Rewrite naming the construct; the result is never silently wrong SQL.
+class QSqlDatabase;
+
+// Changes a column's declared type in SQLite by editing the table's stored definition.
+// Throws EDatabaseError when the table or column is not found.
+void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change);
+
+class SqlRewriter
+{
+public:
+    // `currentDatabase` is the logical database of the connection: three-part names
+    // that name it lose their qualifier.
+    static RewrittenSql Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase = {});
+};

@@ -1,0 +1,516 @@
+#include "tsorvanadb.h"
+
+#include "edatabaseerror.h"
+#include "sqlfunctions.h"
+#include "sqlrewriter.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fcntl.h>
+
+namespace {
+
+std::atomic<int> gConnectionSerial{0};
+
+// The setup database travels with every SQLite company file, so names like
+// VIDIVIZORU.DBO.SIRKETLER resolve without further set-up.
+const QString kSetupDatabase = QStringLiteral("VIDIVIZORU");
+
+bool IsPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                        || c == QLatin1Char('_') || (i > 0 && c.isDigit());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString QuotePgIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// True when a TCP connection to host:port can be made within a few seconds. Lets an
+// unreachable server be told apart from a refused login without reading message texts.
+bool ServerReachable(const QString& host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray hostBytes = host.isEmpty() ? QByteArrayLiteral("localhost") : host.toUtf8();
+    if (getaddrinfo(hostBytes.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    bool reachable = false;
+    for (addrinfo* a = found; a && !reachable; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            reachable = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, 5000) == 1) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                reachable = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            }
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return reachable;
+}
+
+QString DriverText(const QSqlError& error)
+{
+    const QString db = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (db.isEmpty())
+        return driver;
+    if (driver.isEmpty())
+        return db;
+    return driver + QStringLiteral(": ") + db;
+}
+
+} // namespace
+
+TSorvanaDB::TSorvanaDB(const QString& name)
+    : mName(name), mQtName(QStringLiteral("%1#%2").arg(name).arg(++gConnectionSerial))
+{
+}
+
+TSorvanaDB::~TSorvanaDB()
+{
+    Close();
+    mRewriteCache.clear();
+    if (QSqlDatabase::contains(mQtName))
+        QSqlDatabase::removeDatabase(mQtName);
+}
+
+void TSorvanaDB::SetConnectionString(const QString& text)
+{
+    if (text == mConnectionString)
+        return;
+    Close();
+    mConnectionString = text;
+    mDescriptor = ConnectionDescriptor::Parse(text);
+    if (mDescriptor && !mDescriptor->password.isEmpty()) {
+        // An older string may still carry its password; keep it apart from the text.
+        mPassword = mDescriptor->password;
+        mDescriptor->password.clear();
+    }
+    // Rewrites depend on the backend and the current database.
+    mRewriteCache.clear();
+}
+
+void TSorvanaDB::SetCommandTimeout(int seconds)
+{
+    mCommandTimeout = seconds;
+    if (Connected() && Backend() == SqlBackend::Postgres)
+        ExecRaw(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, seconds) * 1000));
+}
+
+SqlBackend TSorvanaDB::Backend() const
+{
+    return mDescriptor ? mDescriptor->backend : SqlBackend::Sqlite;
+}
+
+QString TSorvanaDB::DefaultDatabase() const
+{
+    return mDescriptor ? mDescriptor->catalog : QString();
+}
+
+bool TSorvanaDB::Connected() const
+{
+    return QSqlDatabase::contains(mQtName) && QSqlDatabase::database(mQtName, false).isOpen();
+}
+
+void TSorvanaDB::EnsureOpen()
+{
+    if (!Connected())
+        Open();
+}
+
+QSqlDatabase TSorvanaDB::Database()
+{
+    EnsureOpen();
+    return QSqlDatabase::database(mQtName, false);
+}
+
+void TSorvanaDB::Open()
+{
+    Close();
+    if (BeforeConnect)
+        BeforeConnect(*this);
+    if (!mDescriptor) {
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected,
+                             mConnectionString.isEmpty()
+                                 ? QStringLiteral("Veritabanı bağlantı bilgileri tanımlı değil.")
+                                 : QStringLiteral("Bağlantı bilgisi anlaşılamadı."));
+    }
+    if (mDescriptor->backend == SqlBackend::Sqlite)
+        OpenSqlite();
+    else
+        OpenPostgres();
+    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    try {
+        InstallSqlFunctions(db, mDescriptor->backend);
+        if (mDescriptor->backend == SqlBackend::Sqlite
+            && mDescriptor->catalog.compare(kSetupDatabase, Qt::CaseInsensitive) != 0)
+            AttachDatabases({kSetupDatabase});
+    } catch (...) {
+        db.close();
+        throw;
+    }
+    if (AfterConnect)
+        AfterConnect(*this);
+}
+
+void TSorvanaDB::OpenSqlite()
+{
+    const QString file = mDescriptor->file;
+    if (file.isEmpty() || !QFileInfo(file).isAbsolute())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected,
+                             QStringLiteral("Veritabanı dosyası tanımlı değil."));
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
+                             QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
+    QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mQtName);
+    db.setDatabaseName(file);
+    // Other terminals may hold the file briefly; wait rather than fail at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mLockWaitMs));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(error, SqlBackend::Sqlite),
+                             QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
+                             error.nativeErrorCode());
+    }
+    // Opening is lazy in SQLite: touch the schema so a file that is no database, or one
+    // locked exclusively, fails here rather than at the first statement.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+        const QSqlError error = probe.lastError();
+        probe = QSqlQuery();
+        db.close();
+        const auto kind = EDatabaseError::Classify(error, SqlBackend::Sqlite);
+        throw EDatabaseError(kind,
+                             kind == EDatabaseError::Kind::Locked
+                                 ? QStringLiteral("Veritabanı dosyası başka bir işlem tarafından kilitli: %1").arg(file)
+                                 : QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
+                             error.nativeErrorCode());
+    }
+}
+
+void TSorvanaDB::OpenPostgres()
+{
+    const ConnectionDescriptor& d = *mDescriptor;
+    if (d.server.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected, QStringLiteral("Sunucu adı tanımlı değil."));
+    if (!ServerReachable(d.Host(), d.Port()))
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
+                             QStringLiteral("Veritabanı sunucusuna ulaşılamıyor: %1").arg(d.server));
+    QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
+                                                      : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mQtName);
+    db.setHostName(d.Host());
+    db.setPort(d.Port());
+    db.setDatabaseName(d.cluster);
+    db.setUserName(d.user);
+    db.setPassword(mPassword);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kavix"));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db.setPassword(QString());
+        // The server answered, so a refused open is the login or the cluster database.
+        throw EDatabaseError(EDatabaseError::Kind::LoginFailed,
+                             QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, şifre veya "
+                                            "veritabanı (%1) hatalı.")
+                                 .arg(d.cluster),
+                             error.nativeErrorCode());
+    }
+    db.setPassword(QString());
+    QSqlQuery q(db);
+    if (!d.catalog.isEmpty()) {
+        q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
+        q.addBindValue(d.catalog.toLower());
+        if (!q.exec() || !q.next()) {
+            q = QSqlQuery();
+            db.close();
+            throw EDatabaseError(EDatabaseError::Kind::DatabaseMissing,
+                                 QStringLiteral("Veritabanı bulunamadı: %1").arg(d.catalog));
+        }
+        ExecRaw(QStringLiteral("SET search_path TO %1, public").arg(QuotePgIdentifier(d.catalog.toLower())));
+    }
+    if (mCommandTimeout > 0)
+        ExecRaw(QStringLiteral("SET statement_timeout = %1").arg(mCommandTimeout * 1000));
+}
+
+void TSorvanaDB::Close()
+{
+    if (!QSqlDatabase::contains(mQtName))
+        return;
+    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    if (db.isOpen()) {
+        if (mDepth > 0)
+            db.rollback();
+        db.close();
+    }
+    mDepth = 0;
+    mAttached.clear();
+}
+
+void TSorvanaDB::ExecRaw(const QString& sql)
+{
+    QSqlQuery q(QSqlDatabase::database(mQtName, false));
+    if (!q.exec(sql)) {
+        const QSqlError error = q.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), sql);
+    }
+}
+
+void TSorvanaDB::AttachDatabases(const QStringList& names)
+{
+    if (!mDescriptor || mDescriptor->backend != SqlBackend::Sqlite)
+        return;
+    const QString folder = QFileInfo(mDescriptor->file).absolutePath();
+    for (const QString& name : names) {
+        if (name.compare(mDescriptor->catalog, Qt::CaseInsensitive) == 0
+            || mAttached.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (!IsPlainIdentifier(name))
+            throw EDatabaseError(EDatabaseError::Kind::Statement,
+                                 QStringLiteral("Geçersiz veritabanı adı: %1").arg(name));
+        QSqlQuery q(QSqlDatabase::database(mQtName, false));
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
+        q.addBindValue(QDir(folder).filePath(name + QStringLiteral(".db")));
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            throw EDatabaseError(EDatabaseError::Classify(error, SqlBackend::Sqlite),
+                                 QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, DriverText(error)),
+                                 error.nativeErrorCode());
+        }
+        mAttached.append(name);
+    }
+}
+
+const RewrittenSql& TSorvanaDB::Rewrite(const QString& sql)
+{
+    auto found = mRewriteCache.constFind(sql);
+    if (found != mRewriteCache.constEnd())
+        return **found;
+    auto rewritten = std::make_shared<const RewrittenSql>(SqlRewriter::Rewrite(sql, Backend(), DefaultDatabase()));
+    return **mRewriteCache.insert(sql, std::move(rewritten));
+}
+
+QVariant TSorvanaDB::StorageValue(const QVariant& value) const
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        // BIT columns are small integers on both backends.
+        return value.toBool() ? 1 : 0;
+    case QMetaType::QDate:
+        if (Backend() == SqlBackend::Sqlite)
+            return value.toDate().toString(u"yyyy-MM-dd 00:00:00");
+        return QDateTime(value.toDate(), QTime(0, 0));
+    case QMetaType::QTime:
+        // A time written into a datetime column carries SQL Server's base date.
+        if (Backend() == SqlBackend::Sqlite)
+            return QStringLiteral("1900-01-01 ") + value.toTime().toString(u"hh:mm:ss");
+        return QDateTime(QDate(1900, 1, 1), value.toTime());
+    case QMetaType::QDateTime:
+        if (Backend() == SqlBackend::Sqlite) {
+            const QDateTime dt = value.toDateTime();
+            return dt.toString(dt.time().msec() ? u"yyyy-MM-dd hh:mm:ss.zzz" : u"yyyy-MM-dd hh:mm:ss");
+        }
+        return value;
+    default:
+        return value;
+    }
+}
+
+QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind)
+{
+    EnsureOpen();
+    const RewrittenSql& rewritten = Rewrite(sql);
+    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    if (!rewritten.databases.isEmpty())
+        AttachDatabases(rewritten.databases);
+    if (rewritten.columnChange) {
+        ApplySqliteColumnChange(db, *rewritten.columnChange);
+        return QSqlQuery(db);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const qsizetype count = rewritten.statements.size();
+    for (qsizetype i = 0; i + 1 < count; ++i) {
+        QSqlQuery step(db);
+        Execute(step, rewritten.statements.at(i));
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (count > 0) {
+        const QString& last = rewritten.statements.last();
+        if (bind) {
+            Prepare(query, last);
+            bind(query);
+            if (!query.exec()) {
+                const QSqlError error = query.lastError();
+                throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error),
+                                     error.nativeErrorCode(), last);
+            }
+        } else {
+            Execute(query, last);
+        }
+    }
+    if (OnExecuted)
+        OnExecuted(rewritten.statements.join(QStringLiteral(";\n")), timer.elapsed());
+    return query;
+}
+
+void TSorvanaDB::Prepare(QSqlQuery& query, const QString& text)
+{
+    if (!query.prepare(text)) {
+        const QSqlError error = query.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), text);
+    }
+}
+
+void TSorvanaDB::Execute(QSqlQuery& query, const QString& text)
+{
+    if (!query.exec(text)) {
+        const QSqlError error = query.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), text);
+    }
+}
+
+QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantList& params)
+{
+    if (params.isEmpty())
+        return Run(sql, {});
+    return Run(sql, [&](QSqlQuery& q) {
+        for (const QVariant& value : params)
+            q.addBindValue(StorageValue(value));
+    });
+}
+
+QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantHash& named)
+{
+    return Run(sql, [&](QSqlQuery& q) {
+        for (auto it = named.constBegin(); it != named.constEnd(); ++it) {
+            const QString placeholder = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+            q.bindValue(placeholder, StorageValue(it.value()));
+        }
+    });
+}
+
+int TSorvanaDB::ExecCount(const QString& sql, const QVariantList& params)
+{
+    return Exec(sql, params).numRowsAffected();
+}
+
+QVariant TSorvanaDB::Scalar(const QString& sql, const QVariantList& params)
+{
+    QSqlQuery q = Exec(sql, params);
+    if (q.next())
+        return q.value(0);
+    return {};
+}
+
+void TSorvanaDB::BeginTrans()
+{
+    EnsureOpen();
+    if (mDepth == 0) {
+        QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+        if (!db.transaction()) {
+            const QSqlError error = db.lastError();
+            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode());
+        }
+    } else {
+        ExecRaw(QStringLiteral("SAVEPOINT kx_level%1").arg(mDepth));
+    }
+    ++mDepth;
+}
+
+void TSorvanaDB::CommitTrans()
+{
+    if (mDepth == 0)
+        throw EDatabaseError(EDatabaseError::Kind::Statement, QStringLiteral("Açık bir veritabanı işlemi yok."));
+    if (mDepth == 1) {
+        QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+        if (!db.commit()) {
+            const QSqlError error = db.lastError();
+            db.rollback();
+            mDepth = 0;
+            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode());
+        }
+    } else {
+        ExecRaw(QStringLiteral("RELEASE SAVEPOINT kx_level%1").arg(mDepth - 1));
+    }
+    --mDepth;
+}
+
+void TSorvanaDB::RollbackTrans()
+{
+    if (mDepth == 0)
+        throw EDatabaseError(EDatabaseError::Kind::Statement, QStringLiteral("Açık bir veritabanı işlemi yok."));
+    if (mDepth == 1) {
+        QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+        mDepth = 0;
+        if (!db.rollback()) {
+            const QSqlError error = db.lastError();
+            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode());
+        }
+        return;
+    }
+    --mDepth;
+    ExecRaw(QStringLiteral("ROLLBACK TO SAVEPOINT kx_level%1").arg(mDepth));
+    ExecRaw(QStringLiteral("RELEASE SAVEPOINT kx_level%1").arg(mDepth));
+}
+
+TransactionScope::TransactionScope(TSorvanaDB& db) : mDb(db)
+{
+    mDb.BeginTrans();
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (!mOpen)
+        return;
+    try {
+        mDb.RollbackTrans();
+    } catch (...) {
+        // A destructor must not throw; the connection reports the failure on next use.
+    }
+}
+
+void TransactionScope::Commit()
+{
+    mOpen = false;
+    mDb.CommitTrans();
+}
+
+void TransactionScope::Rollback()
+{
+    mOpen = false;
+    mDb.RollbackTrans();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "connectiondescriptor.h"
+#include "sqlbackend.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+struct RewrittenSql;
+
+// A connection of the main data module (DB, DBSetup, DBAutoLog, DBEnt, DBExcel) over a
+// QSqlDatabase, carrying the user context that datasets write into stamps and change
+// rows. Every statement of the system runs through it: each distinct SQL Server text is
+// rewritten once for the backend and cached. Transactions nest: only the outermost level
+// commits; inner levels are savepoints.
+class TSorvanaDB
+{
+public:
+    explicit TSorvanaDB(const QString& name);
+    ~TSorvanaDB();
+    TSorvanaDB(const TSorvanaDB&) = delete;
+    TSorvanaDB& operator=(const TSorvanaDB&) = delete;
+
+    // User context.
+    QString eUserCode; // framework user; empty means datasets write no change rows
+    QString eUserLang;
+    QString eSUBEID;
+    int eUserID = 0; // 0 means no ADD_/EDIT_USERID stamps
+
+    const QString& Name() const { return mName; }
+
+    // Runs before every connect (may set the connection string or abort) and after it.
+    std::function<void(TSorvanaDB&)> BeforeConnect;
+    std::function<void(TSorvanaDB&)> AfterConnect;
+    // Called after every statement with its rewritten text and duration in milliseconds.
+    std::function<void(const QString& sql, qint64 elapsedMs)> OnExecuted;
+
+    void SetConnectionString(const QString& text);
+    const QString& ConnectionString() const { return mConnectionString; }
+    // Kept in memory only, never logged.
+    void SetPassword(const QString& password) { mPassword = password; }
+    // Command time-out in seconds (0: none); applied on PostgreSQL as statement_timeout.
+    void SetCommandTimeout(int seconds);
+    // How long SQLite waits for another terminal's lock before failing (milliseconds).
+    void SetLockWait(int milliseconds) { mLockWaitMs = milliseconds; }
+
+    // Runs BeforeConnect, then opens. Throws EDatabaseError with a Turkish message.
+    void Open();
+    void Close();
+    bool Connected() const;
+    // Opens when not connected.
+    void EnsureOpen();
+
+    SqlBackend Backend() const;
+    // The logical database of the connection (schema or file base name); empty when the
+    // connection string names none.
+    QString DefaultDatabase() const;
+    const ConnectionDescriptor* Descriptor() const { return mDescriptor ? &*mDescriptor : nullptr; }
+    // The Qt connection; opens it when needed.
+    QSqlDatabase Database();
+
+    // The rewritten form of `sql`, cached per text. Throws EDatabaseError(Rewrite).
+    const RewrittenSql& Rewrite(const QString& sql);
+
+    // Runs a statement with positional (?) or named (:name) parameters and returns the
+    // query, positioned before the first row. Dates are bound in the backend's storage
+    // form. Throws EDatabaseError on failure.
+    QSqlQuery Exec(const QString& sql, const QVariantList& params = {});
+    QSqlQuery Exec(const QString& sql, const QVariantHash& named);
+    // Rows changed by a statement.
+    int ExecCount(const QString& sql, const QVariantList& params = {});
+    // First column of the first row; an invalid QVariant when there is none.
+    QVariant Scalar(const QString& sql, const QVariantList& params = {});
+
+    // Transactions. StartTrans and BeginTrans both open a level: the first a real
+    // transaction, the next ones savepoints. CommitTrans closes a level; only the last
+    // one commits. RollbackTrans undoes the innermost level only.
+    bool InTransaction() const { return mDepth > 0; }
+    int TransactionDepth() const { return mDepth; }
+    void BeginTrans();
+    void StartTrans() { BeginTrans(); }
+    void CommitTrans();
+    void RollbackTrans();
+
+    // Statements rewritten so far (for tests and the benchmark).
+    qsizetype RewriteCacheSize() const { return mRewriteCache.size(); }
+
+private:
+    QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
+    void Prepare(QSqlQuery& query, const QString& text);
+    void Execute(QSqlQuery& query, const QString& text);
+    QVariant StorageValue(const QVariant& value) const;
+    void AttachDatabases(const QStringList& names);
+    void OpenSqlite();
+    void OpenPostgres();
+    void ExecRaw(const QString& sql);
+
+    QString mName;
+    QString mQtName;
+    QString mConnectionString;
+    QString mPassword;
+    std::optional<ConnectionDescriptor> mDescriptor;
+    int mCommandTimeout = 300;
+    int mLockWaitMs = 10000;
+    int mDepth = 0;
+    QStringList mAttached;
+    QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;
+};
+
+// One transaction level that rolls back in its destructor unless committed.
+class TransactionScope
+{
+public:
+    explicit TransactionScope(TSorvanaDB& db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    void Commit();
+    void Rollback();
+
+private:
+    TSorvanaDB& mDb;
+    bool mOpen = true;
+};

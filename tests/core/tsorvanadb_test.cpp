@@ -1,0 +1,251 @@
+#include "dbtest.h"
+#include "edatabaseerror.h"
+#include "tsorvanadb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+namespace {
+
+class TSorvanaDBTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Db().Exec(QStringLiteral("CREATE TABLE KASA (ID INT NOT NULL PRIMARY KEY, ADI NVARCHAR(30), TARIH DATETIME, "
+                                 "AKTIF BIT, TUTAR FLOAT)"));
+    }
+
+    int Count()
+    {
+        return Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM KASA")).toInt();
+    }
+    void Insert(int id)
+    {
+        Db().Exec(QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (?, ?)"), {id, QStringLiteral("Kasa %1").arg(id)});
+    }
+};
+
+TEST_P(TSorvanaDBTest, InnerCommitLeavesTheCallersTransactionOpen)
+{
+    Db().BeginTrans();
+    Insert(1);
+    Db().StartTrans(); // a routine joining its caller's transaction
+    Insert(2);
+    Db().CommitTrans();
+    EXPECT_TRUE(Db().InTransaction());
+    Db().RollbackTrans();
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(Count(), 0) << "the inner commit must not have committed the caller's work";
+}
+
+TEST_P(TSorvanaDBTest, InnerRollbackUndoesOnlyTheInnerLevel)
+{
+    Db().BeginTrans();
+    Insert(1);
+    Db().BeginTrans();
+    Insert(2);
+    Db().RollbackTrans();
+    Insert(3);
+    Db().CommitTrans();
+    QSqlQuery q = Db().Exec(QStringLiteral("SELECT ID FROM KASA ORDER BY ID"));
+    QList<int> ids;
+    while (q.next())
+        ids.append(q.value(0).toInt());
+    EXPECT_EQ(ids, (QList<int>{1, 3}));
+}
+
+TEST_P(TSorvanaDBTest, FailedStatementInsideAnInnerLevelCanBeRolledBackAlone)
+{
+    Db().BeginTrans();
+    Insert(1);
+    Db().BeginTrans();
+    EXPECT_THROW(Insert(1), EDatabaseError); // duplicate key
+    Db().RollbackTrans();
+    Insert(2);
+    Db().CommitTrans();
+    EXPECT_EQ(Count(), 2);
+}
+
+TEST_P(TSorvanaDBTest, ScopeRollsBackUnlessCommitted)
+{
+    {
+        TransactionScope scope(Db());
+        Insert(1);
+    }
+    EXPECT_EQ(Count(), 0);
+    {
+        TransactionScope scope(Db());
+        Insert(2);
+        scope.Commit();
+    }
+    EXPECT_EQ(Count(), 1);
+    EXPECT_FALSE(Db().InTransaction());
+}
+
+TEST_P(TSorvanaDBTest, CommitWithoutTransactionIsAnError)
+{
+    EXPECT_THROW(Db().CommitTrans(), EDatabaseError);
+    EXPECT_THROW(Db().RollbackTrans(), EDatabaseError);
+}
+
+TEST_P(TSorvanaDBTest, ValuesRoundTripInTheirStorageForm)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(21, 5, 30));
+    Db().Exec(QStringLiteral("INSERT INTO KASA (ID, ADI, TARIH, AKTIF, TUTAR) VALUES (?, ?, ?, ?, ?)"),
+              {1, QStringLiteral("Şişli Çığ Öğün İı"), when, true, 12.5});
+    Db().Exec(QStringLiteral("INSERT INTO KASA (ID, ADI, TARIH, AKTIF, TUTAR) VALUES (?, ?, ?, ?, ?)"),
+              {2, QStringLiteral("Gün sonu"), QDate(2026, 12, 15), false, 0.0});
+
+    QSqlQuery q = Db().Exec(QStringLiteral("SELECT ADI, TARIH, AKTIF, TUTAR FROM KASA WHERE ID = ?"), {1});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Şişli Çığ Öğün İı"));
+    EXPECT_EQ(q.value(1).toDateTime(), when);
+    EXPECT_EQ(q.value(2).toInt(), 1);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 12.5);
+
+    // A date bound as a parameter finds a row stored from a date.
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT ID FROM KASA WHERE TARIH = ?"), {QDate(2026, 12, 15)}).toInt(), 2);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM KASA WHERE TARIH >= ? AND TARIH < ?"),
+                          {QDate(2026, 12, 14), QDate(2026, 12, 15)})
+                  .toInt(),
+              1);
+}
+
+TEST_P(TSorvanaDBTest, NamedParameters)
+{
+    Db().Exec(QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (:ID, :ADI)"),
+              QVariantHash{{QStringLiteral("ID"), 7}, {QStringLiteral(":ADI"), QStringLiteral("Bar")}});
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT ADI FROM KASA WHERE ID = :ID"), {7}).toString(), QStringLiteral("Bar"));
+}
+
+TEST_P(TSorvanaDBTest, StatementErrorsCarryKindAndStatement)
+{
+    try {
+        Db().Exec(QStringLiteral("SELECT NOSUCHCOLUMN FROM KASA"));
+        FAIL() << "expected an error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+        EXPECT_TRUE(error.Statement().contains(QStringLiteral("NOSUCHCOLUMN"), Qt::CaseInsensitive));
+        EXPECT_FALSE(error.Message().isEmpty());
+    }
+    // The connection stays usable.
+    EXPECT_EQ(Count(), 0);
+}
+
+TEST_P(TSorvanaDBTest, EachDistinctTextIsRewrittenOnce)
+{
+    const qsizetype before = Db().RewriteCacheSize();
+    for (int i = 0; i < 3; ++i)
+        Count();
+    EXPECT_EQ(Db().RewriteCacheSize(), before + 1);
+}
+
+TEST_P(TSorvanaDBTest, ConnectHooksRunAroundEveryOpen)
+{
+    int before = 0, after = 0;
+    const QString text = Db().ConnectionString();
+    TSorvanaDB other(QStringLiteral("OTHER"));
+    other.BeforeConnect = [&](TSorvanaDB& c) {
+        ++before;
+        c.SetConnectionString(text);
+    };
+    other.AfterConnect = [&](TSorvanaDB&) { ++after; };
+    other.Open();
+    other.Close();
+    other.EnsureOpen();
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 2);
+    EXPECT_TRUE(other.Connected());
+}
+
+TEST_P(TSorvanaDBTest, CloseRollsBackAnOpenTransaction)
+{
+    Db().BeginTrans();
+    Insert(1);
+    Db().Close();
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(Count(), 0);
+}
+
+KAVIX_BOTH_BACKENDS(TSorvanaDBTest);
+
+// Opening errors are told apart by their kind, so each can get its own message.
+TEST(TSorvanaDBOpen, MissingConnectionStringIsNotConnected)
+{
+    TSorvanaDB db(QStringLiteral("DB"));
+    try {
+        db.Open();
+        FAIL();
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::NotConnected);
+    }
+}
+
+EDatabaseError::Kind OpenKind(const QString& connectionString, const QString& password = {})
+{
+    TSorvanaDB db(QStringLiteral("DB"));
+    db.SetLockWait(100);
+    db.SetConnectionString(connectionString);
+    db.SetPassword(password);
+    try {
+        db.Open();
+    } catch (const EDatabaseError& error) {
+        return error.ErrorKind();
+    }
+    ADD_FAILURE() << "open succeeded: " << connectionString.toStdString();
+    return EDatabaseError::Kind::Statement;
+}
+
+TEST(TSorvanaDBOpen, SqliteFailuresAreClassified)
+{
+    QTemporaryDir temp;
+    const QString garbage = QDir(temp.path()).filePath(QStringLiteral("BOZUK.db"));
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    EXPECT_EQ(OpenKind(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(garbage)),
+              EDatabaseError::Kind::ConnectionFailed);
+
+    // Another terminal holding an exclusive lock.
+    const QString locked = QDir(temp.path()).filePath(QStringLiteral("KILITLI.db"));
+    TSorvanaDB holder(QStringLiteral("HOLDER"));
+    holder.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(locked));
+    holder.Exec(QStringLiteral("CREATE TABLE T (A INT)"));
+    QSqlQuery lock(holder.Database());
+    ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    EXPECT_EQ(OpenKind(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(locked)), EDatabaseError::Kind::Locked);
+    lock.exec(QStringLiteral("ROLLBACK"));
+}
+
+TEST(TSorvanaDBOpen, PostgresFailuresAreClassified)
+{
+    const auto server = TestPostgresServer();
+    if (!server) {
+        if (PostgresRequired())
+            FAIL() << "KAVIX_TEST_PG is not set";
+        GTEST_SKIP() << "PostgreSQL test server not configured (KAVIX_TEST_PG)";
+    }
+    ConnectionDescriptor d = *server;
+    d.catalog = QStringLiteral("NO_SUCH_SCHEMA_XYZ");
+    EXPECT_EQ(OpenKind(d.ToString()), EDatabaseError::Kind::DatabaseMissing);
+
+    ConnectionDescriptor wrongUser = *server;
+    wrongUser.user = QStringLiteral("no_such_role_xyz");
+    EXPECT_EQ(OpenKind(wrongUser.ToString(), QStringLiteral("x")), EDatabaseError::Kind::LoginFailed);
+
+    ConnectionDescriptor noCluster = *server;
+    noCluster.cluster = QStringLiteral("no_such_database_xyz");
+    EXPECT_EQ(OpenKind(noCluster.ToString()), EDatabaseError::Kind::LoginFailed);
+
+    ConnectionDescriptor unreachable = *server;
+    unreachable.server = QStringLiteral("127.0.0.1:1");
+    EXPECT_EQ(OpenKind(unreachable.ToString()), EDatabaseError::Kind::ConnectionFailed);
+}
+
+} // namespace
