@@ -1,0 +1,482 @@
+#include "connectionparams.h"
+
+#include "appglobals.h"
+#include "connectiondescriptor.h"
+#include "eabort.h"
+#include "inifile.h"
+#include "sitefolder.h"
+#include "tsorvanadb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+#include <sodium.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <unistd.h>
+
+namespace {
+
+const QString kParamsSection = QStringLiteral("SQL Server Params");
+const QString kSealedKey = QStringLiteral("Pswd Sealed");
+const QString kScrambledKey = QStringLiteral("Pswd Encrypted");
+const QString kClearKey = QStringLiteral("Numeric Pswd Encrypted");
+const QString kDataSource = QStringLiteral("Data Source=");
+
+QString IniName(const QString& name)
+{
+    return name.trimmed().isEmpty() ? QStringLiteral("XXX") : name;
+}
+
+// Reads keys of one INI file, writing missing ones back with their defaults; unreadable or
+// unwritable files give the defaults without an error.
+class WriteBackReader
+{
+public:
+    explicit WriteBackReader(const QString& path)
+    {
+        try {
+            mIni.emplace(path);
+        } catch (const std::exception&) {
+        }
+    }
+
+    QString Read(const QString& section, const QString& key, const QString& defaultValue)
+    {
+        if (!mIni)
+            return defaultValue;
+        const QString sectionName = IniName(section);
+        const QString keyName = IniName(key);
+        if (mIni->ValueExists(sectionName, keyName))
+            return mIni->ReadString(sectionName, keyName);
+        mIni->WriteString(sectionName, keyName, defaultValue);
+        return defaultValue;
+    }
+
+    void SaveChanges()
+    {
+        if (!mIni || !mIni->Modified())
+            return;
+        try {
+            mIni->Save(IniFile::OwnerOnly);
+        } catch (const std::exception&) {
+        }
+    }
+
+private:
+    std::optional<IniFile> mIni;
+};
+
+QString IniFilePath(const QString& file)
+{
+    return ResolveSitePath(file + QStringLiteral(".Ini"));
+}
+
+QString ReadIniPath(const QString& path, const QString& section, const QString& key,
+                    const QString& defaultValue)
+{
+    WriteBackReader reader(path);
+    const QString value = reader.Read(section, key, defaultValue);
+    reader.SaveChanges();
+    return value;
+}
+
+// These files may hold connection secrets, so they are kept readable by their owner only.
+void WriteIniPath(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    IniFile ini(path);
+    ini.WriteString(IniName(section), IniName(key), value);
+    ini.Save(IniFile::OwnerOnly);
+}
+
+void EnsureSodium()
+{
+    static const int status = sodium_init();
+    if (status < 0)
+        throw ESystemError(QStringLiteral("Şifreleme kütüphanesi başlatılamadı."));
+}
+
+QString SiteKeyPath()
+{
+    return SiteFolder() + QStringLiteral(".kavix.key");
+}
+
+// Wipes the key from memory when it goes out of scope.
+struct SiteKey
+{
+    QByteArray bytes;
+    ~SiteKey()
+    {
+        if (!bytes.isEmpty())
+            sodium_memzero(bytes.data(), size_t(bytes.size()));
+    }
+};
+
+// The existing site key; empty when there is none or it is unusable.
+void LoadSiteKey(SiteKey& key)
+{
+    const QString path = SiteKeyPath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & others)
+        file.setPermissions(IniFile::OwnerOnly);
+    key.bytes = file.read(crypto_secretbox_KEYBYTES + 1);
+    if (key.bytes.size() != qsizetype(crypto_secretbox_KEYBYTES)) {
+        sodium_memzero(key.bytes.data(), size_t(key.bytes.size()));
+        key.bytes.clear();
+    }
+}
+
+// The site key, created on first use. Two programs starting together agree on one key:
+// the new key is written to a private temporary file and linked into place only when no
+// key exists yet. Throws ESystemError when there is no usable key.
+void SiteKeyForSealing(SiteKey& key)
+{
+    EnsureSodium();
+    LoadSiteKey(key);
+    if (!key.bytes.isEmpty())
+        return;
+    const QString path = SiteKeyPath();
+    const auto fail = [&](const QString& reason) {
+        throw ESystemError(QStringLiteral("Site anahtarı oluşturulamadı: %1 (%2)").arg(path, reason));
+    };
+    if (QFileInfo::exists(path))
+        fail(QStringLiteral("dosya okunamıyor veya bozuk"));
+
+    QByteArray tempName = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
+    const int fd = mkstemp(tempName.data()); // created with mode 0600
+    if (fd < 0)
+        fail(QString::fromLocal8Bit(strerror(errno)));
+    SiteKey fresh;
+    fresh.bytes.resize(crypto_secretbox_KEYBYTES);
+    crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(fresh.bytes.data()));
+    const bool written =
+        write(fd, fresh.bytes.constData(), size_t(fresh.bytes.size())) == fresh.bytes.size() &&
+        fsync(fd) == 0;
+    close(fd);
+    const QByteArray target = QFile::encodeName(path);
+    int placeError = 0;
+    if (written && link(tempName.constData(), target.constData()) != 0) {
+        placeError = errno;
+        // File systems without hard links: a plain rename, which cannot refuse an existing key.
+        if (placeError != EEXIST && !QFileInfo::exists(path) &&
+            rename(tempName.constData(), target.constData()) == 0)
+            placeError = 0;
+    }
+    unlink(tempName.constData());
+    if (!written)
+        fail(QStringLiteral("yazılamadı"));
+    LoadSiteKey(key);
+    if (key.bytes.isEmpty())
+        fail(placeError ? QString::fromLocal8Bit(strerror(placeError)) : QStringLiteral("okunamadı"));
+}
+
+QString Seal(const QString& password)
+{
+    SiteKey key;
+    SiteKeyForSealing(key);
+    const QByteArray plain = password.toUtf8();
+    QByteArray sealed(qsizetype(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) + plain.size(), 0);
+    auto* nonce = reinterpret_cast<unsigned char*>(sealed.data());
+    randombytes_buf(nonce, crypto_secretbox_NONCEBYTES);
+    crypto_secretbox_easy(nonce + crypto_secretbox_NONCEBYTES,
+                          reinterpret_cast<const unsigned char*>(plain.constData()),
+                          (unsigned long long)plain.size(), nonce,
+                          reinterpret_cast<const unsigned char*>(key.bytes.constData()));
+    return QString::fromLatin1(sealed.toBase64());
+}
+
+std::optional<QString> OpenSealed(const QString& text)
+{
+    EnsureSodium();
+    SiteKey key;
+    LoadSiteKey(key);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
+    if (key.bytes.isEmpty() || !decoded || decoded.decoded.size() < overhead)
+        return std::nullopt;
+    const auto* nonce = reinterpret_cast<const unsigned char*>(decoded.decoded.constData());
+    QByteArray plain(decoded.decoded.size() - overhead, 0);
+    if (crypto_secretbox_open_easy(
+            reinterpret_cast<unsigned char*>(plain.data()), nonce + crypto_secretbox_NONCEBYTES,
+            (unsigned long long)(decoded.decoded.size() - qsizetype(crypto_secretbox_NONCEBYTES)), nonce,
+            reinterpret_cast<const unsigned char*>(key.bytes.constData())) != 0)
+        return std::nullopt;
+    const QString password = QString::fromUtf8(plain);
+    sodium_memzero(plain.data(), size_t(plain.size()));
+    return password;
+}
+
+// Seals `password` into `ini` and drops the older keys; the caller saves.
+void StoreSealed(IniFile& ini, const QString& password)
+{
+    if (password.isEmpty())
+        ini.DeleteKey(kParamsSection, kSealedKey);
+    else
+        ini.WriteString(kParamsSection, kSealedKey, Seal(password));
+    ini.DeleteKey(kParamsSection, kClearKey);
+    ini.DeleteKey(kParamsSection, kScrambledKey);
+}
+
+bool UsableOffset(int offset)
+{
+    return offset >= 0 && offset + 999 < 0xD800;
+}
+
+int ScrambleOffsetOf(const IniFile& ini)
+{
+    bool ok = false;
+    const int offset = ini.ReadString(kParamsSection, QStringLiteral("Pswd Offset")).toInt(&ok);
+    return ok && UsableOffset(offset) ? offset : kDefaultPasswordScrambleOffset;
+}
+
+// The text after "Data Source=" up to the next ";" or the end; std::nullopt when missing.
+std::optional<QString> DataSourceText(const QString& connectionString)
+{
+    const qsizetype start = connectionString.indexOf(kDataSource);
+    if (start < 0)
+        return std::nullopt;
+    const QString rest = connectionString.mid(start + kDataSource.size());
+    const qsizetype end = rest.indexOf(QLatin1Char(';'));
+    return end < 0 ? rest : rest.left(end);
+}
+
+} // namespace
+
+QString DatabaseIniPath()
+{
+    return IniFilePath(ModuleNo == 64 ? QStringLiteral("DataMuh") : QStringLiteral("Database"));
+}
+
+QString ReadIniFile(const QString& file, const QString& section, const QString& key,
+                    const QString& defaultValue)
+{
+    return ReadIniPath(IniFilePath(file), section, key, defaultValue);
+}
+
+void WriteIniFile(const QString& file, const QString& section, const QString& key, const QString& value)
+{
+    WriteIniPath(IniFilePath(file), section, key, value);
+}
+
+QString ReadDatabaseIni(const QString& section, const QString& key, const QString& defaultValue)
+{
+    return ReadIniPath(DatabaseIniPath(), section, key, defaultValue);
+}
+
+void WriteDatabaseIni(const QString& section, const QString& key, const QString& value)
+{
+    WriteIniPath(DatabaseIniPath(), section, key, value);
+}
+
+QString ReadTnmIni(const QString& file, const QString& section, const QString& key,
+                   const QString& defaultValue)
+{
+    const QString path = ResolveSitePath(QStringLiteral("Tnm/") + file + QStringLiteral(".Tnm"));
+    IniFile ini(path);
+    const QString sectionName = IniName(section);
+    const QString keyName = IniName(key);
+    const QString value = ini.ReadString(sectionName, keyName);
+    if (!value.isEmpty())
+        return value;
+    if (defaultValue.isEmpty() && ini.ValueExists(sectionName, keyName))
+        return value;
+    ini.WriteString(sectionName, keyName, defaultValue);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ini.Save();
+    return defaultValue;
+}
+
+void LoadConnectionParams()
+{
+    {
+        WriteBackReader ini(DatabaseIniPath());
+        SqlServerMode = ini.Read(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
+                                 QStringLiteral("0")) == QLatin1String("1");
+        SqlServerName = ini.Read(kParamsSection, QStringLiteral("Server Name"), DefaultSqlServerName());
+        SqlLoginName = ini.Read(kParamsSection, QStringLiteral("Login Name"), QStringLiteral("kavix"));
+        PostgresCluster = ini.Read(kParamsSection, QStringLiteral("PostgreSQL Veritabanı"),
+                                   QString::fromLatin1(kDefaultPostgresCluster));
+        ProgramDateActive =
+            ini.Read(QStringLiteral("Otel"), QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
+                     QStringLiteral("1")) == QLatin1String("1");
+        if (SqlServerMode)
+            DatabaseName = ini.Read(kParamsSection, QStringLiteral("Database Name"), QString());
+        else
+            DatabaseName = ini.Read(ModuleIniSection, QStringLiteral("Veri Tabanı Dosyası"),
+                                    QStringLiteral("DB\\SORVANA.db"));
+        ini.SaveChanges();
+    }
+    // After the save above: the password may rewrite the file itself.
+    SqlPassword = ReadSqlPassword();
+    // Connection strings never carry the password; this only says whether one is supplied.
+    SqlPasswordPart = SqlPassword.isEmpty() ? QStringLiteral(";Persist Security Info=False;")
+                                            : QStringLiteral(";Persist Security Info=True;");
+}
+
+QStringList ListSqlInstances()
+{
+    return {};
+}
+
+QString DefaultSqlServerName()
+{
+    return {};
+}
+
+std::optional<QString> ScramblePassword(const QString& text, int offset)
+{
+    QString result;
+    result.reserve(text.size() * 3);
+    for (const QChar c : text) {
+        const int value = int(c.unicode()) - offset;
+        if (value < 0 || value > 999 || c.isSurrogate())
+            return std::nullopt;
+        // The last character's group comes first.
+        result.prepend(QString::number(value).rightJustified(3, QLatin1Char('0')));
+    }
+    return result;
+}
+
+std::optional<QString> UnscramblePassword(const QString& text, int offset)
+{
+    if (text.size() % 3 != 0)
+        return std::nullopt;
+    QString result;
+    result.reserve(text.size() / 3);
+    for (qsizetype i = 0; i < text.size(); i += 3) {
+        int value = 0;
+        for (qsizetype j = i; j < i + 3; ++j) {
+            const char16_t digit = text[j].unicode();
+            if (digit < u'0' || digit > u'9')
+                return std::nullopt;
+            value = value * 10 + (digit - u'0');
+        }
+        const int code = value + offset;
+        if (code < 0 || code > 0xFFFF || QChar::isSurrogate(char32_t(code)))
+            return std::nullopt;
+        result.prepend(QChar(char16_t(code)));
+    }
+    return result;
+}
+
+int PasswordScrambleOffset()
+{
+    try {
+        return ScrambleOffsetOf(IniFile(DatabaseIniPath()));
+    } catch (const std::exception&) {
+        return kDefaultPasswordScrambleOffset;
+    }
+}
+
+QString ReadSqlPassword()
+{
+    try {
+        IniFile ini(DatabaseIniPath());
+        // The scrambled key wins over the clear one: older programs wrote a changed password
+        // only to the scrambled key and left the clear one as it was.
+        std::optional<QString> older;
+        const QString scrambled = ini.ReadString(kParamsSection, kScrambledKey);
+        if (!scrambled.isEmpty())
+            older = UnscramblePassword(scrambled, ScrambleOffsetOf(ini));
+        const QString clear = ini.ReadString(kParamsSection, kClearKey);
+        if (!older && !clear.isEmpty())
+            older = clear;
+        if (older && !older->isEmpty()) {
+            try {
+                StoreSealed(ini, *older);
+                ini.Save(IniFile::OwnerOnly);
+            } catch (const std::exception&) {
+                // The older keys stay; the next read tries again.
+            }
+            return *older;
+        }
+        const QString sealed = ini.ReadString(kParamsSection, kSealedKey);
+        if (sealed.isEmpty())
+            return {};
+        return OpenSealed(sealed).value_or(QString());
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+void WriteSqlPassword(const QString& password)
+{
+    IniFile ini(DatabaseIniPath());
+    StoreSealed(ini, password);
+    ini.Save(IniFile::OwnerOnly);
+}
+
+QString ConnectionStringFor(const QString& dbName)
+{
+    LoadConnectionParams();
+    const QString database = dbName.isEmpty() ? DatabaseName : dbName;
+    if (SqlLoginName.isEmpty() || database.isEmpty() || SqlServerName.isEmpty())
+        return {};
+    ConnectionDescriptor descriptor;
+    descriptor.backend = SqlBackend::Postgres;
+    descriptor.server = SqlServerName;
+    descriptor.catalog = database;
+    descriptor.user = SqlLoginName;
+    descriptor.cluster =
+        PostgresCluster.isEmpty() ? QString::fromLatin1(kDefaultPostgresCluster) : PostgresCluster;
+    return descriptor.ToString();
+}
+
+QString FileDatabaseString(const QString& file)
+{
+    ConnectionDescriptor descriptor;
+    descriptor.backend = SqlBackend::Sqlite;
+    descriptor.file = ResolveSitePath(file);
+    QDir().mkpath(QFileInfo(descriptor.file).absolutePath());
+    return descriptor.ToString();
+}
+
+bool SetDatabaseConnection(TSorvanaDB& connection, const QString& dbName)
+{
+    connection.Close();
+    if (SqlServerMode) {
+        connection.SetConnectionString(ConnectionStringFor(dbName));
+        connection.SetPassword(SqlPassword);
+    } else if (!dbName.isEmpty()) {
+        const bool bareName = !dbName.contains(QLatin1Char('/')) && !dbName.contains(QLatin1Char('\\')) &&
+                              !dbName.contains(QLatin1Char('.'));
+        connection.SetConnectionString(
+            FileDatabaseString(bareName ? QStringLiteral("DB/") + dbName + QStringLiteral(".db") : dbName));
+    }
+    return !connection.ConnectionString().isEmpty();
+}
+
+QString DatabaseNameOfConnection(const TSorvanaDB& connection)
+{
+    const QString& text = connection.ConnectionString();
+    if (text.isEmpty())
+        return {};
+    const QString database = connection.DefaultDatabase();
+    if (!database.isEmpty())
+        return database;
+    QString source = DataSourceText(text).value_or(QString());
+    source.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return source.mid(source.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString DataSourceOfMainConnection(const TSorvanaDB& db)
+{
+    const std::optional<QString> source =
+        db.ConnectionString().isEmpty() ? std::nullopt : DataSourceText(db.ConnectionString());
+    return source ? *source : QStringLiteral("No Database Selected");
+}
+
+QString ComputerName()
+{
+    return QSysInfo::machineHostName().left(50);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class TSorvanaDB;
+
+// Connection settings kept in Database.Ini in the site folder (DataMuh.Ini for module 64),
+// the INI routines behind them, the sealed SQL password, and the connection strings built
+// from them. The file is read again on every call: its values are never cached.
+
+// The offset of the older password scramble when Database.Ini does not set one.
+inline constexpr int kDefaultPasswordScrambleOffset = 20;
+
+// Site folder + "Database.Ini" ("DataMuh.Ini" when ModuleNo is 64), matching an existing
+// file case-insensitively.
+QString DatabaseIniPath();
+
+// Reads `key` from the INI file `file` + ".Ini" in the site folder. A missing key is
+// written back with `defaultValue` and the file saved at once (owner-only); an empty
+// section or key name reads as "XXX". Never throws: on any error the value found (or the
+// default) is still returned.
+QString ReadIniFile(const QString& file, const QString& section, const QString& key,
+                    const QString& defaultValue);
+// Writes the key and saves the file at once (owner-only). Throws ESystemError on failure.
+void WriteIniFile(const QString& file, const QString& section, const QString& key, const QString& value);
+QString ReadDatabaseIni(const QString& section, const QString& key, const QString& defaultValue);
+void WriteDatabaseIni(const QString& section, const QString& key, const QString& value);
+
+// Reads `key` from the layout file "Tnm/" + `file` + ".Tnm" in the site folder. A missing
+// or empty value is written back as `defaultValue` and the file saved. Throws
+// ESystemError when the file cannot be read or written.
+QString ReadTnmIni(const QString& file, const QString& section, const QString& key,
+                   const QString& defaultValue);
+
+// Fills SqlServerMode, SqlServerName, SqlPassword, SqlLoginName, PostgresCluster,
+// ProgramDateActive, SqlPasswordPart and DatabaseName from Database.Ini, writing missing
+// keys back with their defaults.
+void LoadConnectionParams();
+
+// There are no locally installed server instances to list on this platform: both empty.
+QStringList ListSqlInstances();
+QString DefaultSqlServerName();
+
+// The older password scramble: per character (code - offset) as three digits, groups in
+// reverse order. std::nullopt when a character lies outside offset..offset+999, or, when
+// unscrambling, for text that is not whole groups of three ASCII digits.
+std::optional<QString> ScramblePassword(const QString& text, int offset);
+std::optional<QString> UnscramblePassword(const QString& text, int offset);
+// "SQL Server Params" / "Pswd Offset" of Database.Ini (not written back); the default when
+// missing or not a usable number.
+int PasswordScrambleOffset();
+
+// The SQL password of Database.Ini. "Pswd Sealed" is opened with the site key; a password
+// found under one of the older keys ("Numeric Pswd Encrypted" in clear, "Pswd Encrypted"
+// scrambled) is sealed into "Pswd Sealed" and the older keys are removed. Since the older
+// keys are removed whenever a password is sealed, one present is newer than the sealed
+// value and wins. A sealed value that cannot be opened (site key lost or replaced) gives
+// an empty password and stays in the file. Never throws.
+QString ReadSqlPassword();
+// Seals `password` into Database.Ini and removes the older keys; an empty password removes
+// the sealed value. Throws ESystemError when the site key or the file cannot be written.
+void WriteSqlPassword(const QString& password);
+
+// The PostgreSQL descriptor text for `dbName` (DatabaseName when empty) after
+// LoadConnectionParams; empty when the login, the database or the server is empty. Never
+// carries the password.
+QString ConnectionStringFor(const QString& dbName);
+// The SQLite descriptor text for a database file named relative to the site folder; the
+// file's folder is created when missing.
+QString FileDatabaseString(const QString& file);
+// Closes `connection` and points it at `dbName`: the PostgreSQL server (with SqlPassword)
+// in server mode, else the database file (a bare name such as "AUTOLOG" means
+// "DB/AUTOLOG.db"). True when the connection now has a connection string.
+bool SetDatabaseConnection(TSorvanaDB& connection, const QString& dbName);
+
+// The database a connection points at: its default database, else the file-name part of
+// its data source; empty without a connection string.
+QString DatabaseNameOfConnection(const TSorvanaDB& connection);
+// The data source of the main connection for the status text; "No Database Selected" when
+// it has no connection string or the string names no data source.
+QString DataSourceOfMainConnection(const TSorvanaDB& db);
+// The host name, at most 50 characters; empty when unknown.
+QString ComputerName();

@@ -1,0 +1,262 @@
+#include "inifile.h"
+
+#include "eabort.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+
+namespace {
+
+// Windows INI names compare case-insensitively in ASCII only; other letters must match exactly.
+bool SameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if (x >= u'A' && x <= u'Z')
+            x = char16_t(x + 32);
+        if (y >= u'A' && y <= u'Z')
+            y = char16_t(y + 32);
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+QString Cp1254ToString(const QByteArray& bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* converter = ucnv_open("windows-1254", &status);
+    if (U_FAILURE(status))
+        return QString::fromLatin1(bytes);
+    // A single-byte code page: one UTF-16 unit per byte.
+    QString text(bytes.size(), Qt::Uninitialized);
+    const int32_t length =
+        ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
+                      bytes.constData(), int32_t(bytes.size()), &status);
+    ucnv_close(converter);
+    if (U_FAILURE(status))
+        return QString::fromLatin1(bytes);
+    text.truncate(length);
+    return text;
+}
+
+QString DecodeIniText(QByteArray bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return Cp1254ToString(bytes);
+}
+
+QString OneLine(QString text)
+{
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+} // namespace
+
+IniFile::IniFile(const QString& path) : mPath(path)
+{
+    mSections.push_back(Section{false, {}, {}, {}});
+    QFile file(path);
+    if (!file.exists())
+        return;
+    if (!file.open(QIODevice::ReadOnly))
+        throw ESystemError(QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
+    Parse(DecodeIniText(file.readAll()));
+}
+
+void IniFile::Parse(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A final line end does not open another, empty line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString& line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('[')) && trimmed.contains(QLatin1Char(']'))) {
+            const QString name = trimmed.mid(1, trimmed.indexOf(QLatin1Char(']')) - 1).trimmed();
+            mSections.push_back(Section{true, name, line, {}});
+            continue;
+        }
+        Line entry;
+        entry.text = line;
+        const qsizetype eq = trimmed.indexOf(QLatin1Char('='));
+        if (!trimmed.startsWith(QLatin1Char(';')) && !trimmed.startsWith(QLatin1Char('#')) && eq > 0) {
+            entry.key = trimmed.left(eq).trimmed();
+            entry.value = trimmed.mid(eq + 1).trimmed();
+            entry.isKey = !entry.key.isEmpty();
+        }
+        mSections.back().lines.push_back(std::move(entry));
+    }
+}
+
+const IniFile::Section* IniFile::FindSection(const QString& name) const
+{
+    const QString wanted = name.trimmed();
+    for (const Section& section : mSections) {
+        if (section.headed && SameName(section.name, wanted))
+            return &section;
+    }
+    return nullptr;
+}
+
+IniFile::Section* IniFile::FindSection(const QString& name)
+{
+    return const_cast<Section*>(std::as_const(*this).FindSection(name));
+}
+
+const IniFile::Line* IniFile::FindKey(const Section& section, const QString& key)
+{
+    const QString wanted = key.trimmed();
+    for (const Line& line : section.lines) {
+        if (line.isKey && SameName(line.key, wanted))
+            return &line;
+    }
+    return nullptr;
+}
+
+QString IniFile::ReadString(const QString& section, const QString& key, const QString& defaultValue) const
+{
+    const Section* s = FindSection(section);
+    const Line* line = s ? FindKey(*s, key) : nullptr;
+    return line ? line->value : defaultValue;
+}
+
+bool IniFile::ValueExists(const QString& section, const QString& key) const
+{
+    const Section* s = FindSection(section);
+    return s && FindKey(*s, key);
+}
+
+bool IniFile::SectionExists(const QString& section) const
+{
+    return FindSection(section) != nullptr;
+}
+
+QStringList IniFile::Sections() const
+{
+    QStringList names;
+    for (const Section& section : mSections) {
+        if (section.headed && FindSection(section.name) == &section)
+            names.append(section.name);
+    }
+    return names;
+}
+
+QStringList IniFile::Keys(const QString& section) const
+{
+    QStringList keys;
+    const Section* s = FindSection(section);
+    if (!s)
+        return keys;
+    for (const Line& line : s->lines) {
+        if (line.isKey && FindKey(*s, line.key) == &line)
+            keys.append(line.key);
+    }
+    return keys;
+}
+
+void IniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    const QString sectionName = OneLine(section);
+    const QString keyName = OneLine(key);
+    const QString text = OneLine(value);
+    Section* s = FindSection(sectionName);
+    if (!s) {
+        mSections.push_back(Section{true, sectionName, {}, {}});
+        s = &mSections.back();
+    }
+    mModified = true;
+    if (Line* line = const_cast<Line*>(FindKey(*s, keyName))) {
+        if (line->value != text) {
+            line->value = text;
+            line->text.clear();
+        }
+        return;
+    }
+    // After the section's last key, so comments and blank lines before the next section stay there.
+    auto last = std::find_if(s->lines.rbegin(), s->lines.rend(), [](const Line& l) { return l.isKey; });
+    s->lines.insert(last.base(), Line{true, keyName, text, {}});
+}
+
+void IniFile::DeleteKey(const QString& section, const QString& key)
+{
+    const QString wanted = key.trimmed();
+    const QString sectionName = section.trimmed();
+    for (Section& s : mSections) {
+        if (!s.headed || !SameName(s.name, sectionName))
+            continue;
+        const auto removed = std::remove_if(s.lines.begin(), s.lines.end(), [&](const Line& l) {
+            return l.isKey && SameName(l.key, wanted);
+        });
+        if (removed != s.lines.end()) {
+            s.lines.erase(removed, s.lines.end());
+            mModified = true;
+        }
+    }
+}
+
+void IniFile::EraseSection(const QString& section)
+{
+    const QString sectionName = section.trimmed();
+    const auto removed = std::remove_if(mSections.begin(), mSections.end(), [&](const Section& s) {
+        return s.headed && SameName(s.name, sectionName);
+    });
+    if (removed != mSections.end()) {
+        mSections.erase(removed, mSections.end());
+        mModified = true;
+    }
+}
+
+QString IniFile::ToText() const
+{
+    QString text;
+    for (const Section& section : mSections) {
+        if (section.headed) {
+            text += section.header.isEmpty() ? u'[' + section.name + u']' : section.header;
+            text += u'\n';
+        }
+        for (const Line& line : section.lines) {
+            text += line.text.isEmpty() && line.isKey ? line.key + u'=' + line.value : line.text;
+            text += u'\n';
+        }
+    }
+    return text;
+}
+
+void IniFile::Save(QFileDevice::Permissions permissions)
+{
+    QSaveFile file(mPath);
+    const auto fail = [&](const QString& reason) {
+        throw ESystemError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(mPath, reason));
+    };
+    if (!file.open(QIODevice::WriteOnly))
+        fail(file.errorString());
+    // Before any content reaches the disk, so a secret is never readable by others.
+    if (permissions && !file.setPermissions(permissions))
+        fail(file.errorString());
+    const QByteArray bytes = ToText().toUtf8();
+    if (file.write(bytes) != bytes.size())
+        fail(file.errorString());
+    if (!file.commit())
+        fail(file.errorString());
+    mModified = false;
+}

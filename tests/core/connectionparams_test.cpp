@@ -1,0 +1,572 @@
+#include "appglobals.h"
+#include "connectionparams.h"
+#include "dbtest.h"
+#include "eabort.h"
+#include "inifile.h"
+#include "sitefolder.h"
+#include "tsorvanadb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr auto kModeBits = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                           QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                           QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+const QString kParams = QStringLiteral("SQL Server Params");
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QFileDevice::Permissions Mode(const QString& path)
+{
+    return QFile::permissions(path) & kModeBits;
+}
+
+class ConnectionParamsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetAppGlobals();
+        ASSERT_TRUE(mTemp.isValid());
+        mSite = mTemp.path() + QLatin1Char('/');
+        SetSiteFolder(mTemp.path());
+    }
+    void TearDown() override { SetSiteFolder({}); }
+
+    QString SitePath(const QString& name) const { return mSite + name; }
+    void WriteIni(const QString& name, const QString& text) { WriteBytes(SitePath(name), text.toUtf8()); }
+    QString IniText(const QString& name = QStringLiteral("Database.Ini")) const
+    {
+        return QString::fromUtf8(ReadBytes(SitePath(name)));
+    }
+
+    QTemporaryDir mTemp;
+    QString mSite;
+};
+
+TEST_F(ConnectionParamsTest, FirstRunWritesDefaultsForTheFileDatabase)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    LoadConnectionParams();
+
+    EXPECT_FALSE(SqlServerMode);
+    EXPECT_EQ(SqlServerName, QString());
+    EXPECT_EQ(SqlLoginName, QStringLiteral("kavix"));
+    EXPECT_EQ(PostgresCluster, QStringLiteral("kavix"));
+    EXPECT_TRUE(ProgramDateActive);
+    EXPECT_EQ(DatabaseName, QStringLiteral("DB\\SORVANA.db"));
+    EXPECT_EQ(SqlPassword, QString());
+    EXPECT_EQ(SqlPasswordPart, QStringLiteral(";Persist Security Info=False;"));
+
+    const QString expected = QStringLiteral("[Database]\n"
+                                            "SQL Server 2000=0\n"
+                                            "[SQL Server Params]\n"
+                                            "Server Name=\n"
+                                            "Login Name=kavix\n"
+                                            "PostgreSQL Veritabanı=kavix\n"
+                                            "[Otel]\n"
+                                            "Program Tarihi Gece Raporu Alınca Değişsin=1\n"
+                                            "[Hotel]\n"
+                                            "Veri Tabanı Dosyası=DB\\SORVANA.db\n");
+    EXPECT_EQ(IniText().toStdString(), expected.toStdString());
+    EXPECT_EQ(Mode(SitePath(QStringLiteral("Database.Ini"))), IniFile::OwnerOnly);
+
+    LoadConnectionParams();
+    EXPECT_EQ(IniText(), expected) << "a second load finds every key and changes nothing";
+}
+
+TEST_F(ConnectionParamsTest, ServerModeReadsTheStoredValues)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    WriteIni(QStringLiteral("Database.Ini"),
+             QStringLiteral("[Database]\n"
+                            "SQL Server 2000=1\n"
+                            "[SQL Server Params]\n"
+                            "Server Name=db.otel:5433\n"
+                            "Login Name=kasa\n"
+                            "Database Name=OTEL2024\n"
+                            "PostgreSQL Veritabanı=otelkume\n"
+                            "[Otel]\n"
+                            "Program Tarihi Gece Raporu Alınca Değişsin=0\n"));
+    LoadConnectionParams();
+    EXPECT_TRUE(SqlServerMode);
+    EXPECT_EQ(SqlServerName, QStringLiteral("db.otel:5433"));
+    EXPECT_EQ(SqlLoginName, QStringLiteral("kasa"));
+    EXPECT_EQ(DatabaseName, QStringLiteral("OTEL2024"));
+    EXPECT_EQ(PostgresCluster, QStringLiteral("otelkume"));
+    EXPECT_FALSE(ProgramDateActive);
+    EXPECT_FALSE(IniText().contains(QStringLiteral("Veri Tabanı Dosyası")))
+        << "the file key is read in file mode only";
+
+    EXPECT_EQ(ConnectionStringFor({}), QStringLiteral("Provider=QPSQL;Data Source=db.otel:5433;Initial "
+                                                      "Catalog=OTEL2024;User ID=kasa;Cluster=otelkume"));
+    EXPECT_EQ(ConnectionStringFor(QStringLiteral("VIDIVIZORU")),
+              QStringLiteral("Provider=QPSQL;Data Source=db.otel:5433;Initial Catalog=VIDIVIZORU;User "
+                             "ID=kasa;Cluster=otelkume"));
+}
+
+TEST_F(ConnectionParamsTest, ConnectionStringIsEmptyWhenAPartIsMissing)
+{
+    struct Case
+    {
+        const char* name;
+        const char* server;
+        const char* login;
+        const char* database;
+        const char* dbName;
+    };
+    const Case cases[] = {
+        {"no server", "", "kasa", "OTEL", ""},
+        {"no login", "db.otel", "", "OTEL", ""},
+        {"no database", "db.otel", "kasa", "", ""},
+        {"no server, database given", "", "kasa", "", "OTEL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteIni(
+            QStringLiteral("Database.Ini"),
+            QStringLiteral("[Database]\nSQL Server 2000=1\n[SQL Server Params]\n"
+                           "Server Name=%1\nLogin Name=%2\nDatabase Name=%3\n")
+                .arg(QString::fromUtf8(c.server), QString::fromUtf8(c.login), QString::fromUtf8(c.database)));
+        EXPECT_EQ(ConnectionStringFor(QString::fromUtf8(c.dbName)), QString());
+    }
+}
+
+TEST_F(ConnectionParamsTest, ModuleSixtyFourUsesDataMuhOnly)
+{
+    WriteIni(QStringLiteral("Database.Ini"), QStringLiteral("[Database]\nSQL Server 2000=1\n"));
+    const QByteArray before = ReadBytes(SitePath(QStringLiteral("Database.Ini")));
+    ModuleNo = 64;
+    ModuleIniSection = QStringLiteral("Muhasebe");
+
+    EXPECT_EQ(DatabaseIniPath(), SitePath(QStringLiteral("DataMuh.Ini")));
+    LoadConnectionParams();
+    EXPECT_FALSE(SqlServerMode) << "Database.Ini must not be read";
+    WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"),
+                     QStringLiteral("muh.sunucu"));
+    EXPECT_EQ(ReadDatabaseIni(QStringLiteral("sql server params"), QStringLiteral("server name"), QString()),
+              QStringLiteral("muh.sunucu"));
+    WriteSqlPassword(QStringLiteral("muh"));
+    EXPECT_EQ(ReadSqlPassword(), QStringLiteral("muh"));
+
+    const QString muh = IniText(QStringLiteral("DataMuh.Ini"));
+    EXPECT_TRUE(muh.contains(QStringLiteral("[Muhasebe]\nVeri Tabanı Dosyası=DB\\SORVANA.db")))
+        << muh.toStdString();
+    EXPECT_TRUE(muh.contains(QStringLiteral("Pswd Sealed=")));
+    EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("Database.Ini"))), before);
+}
+
+TEST_F(ConnectionParamsTest, ExistingFilesAreFoundWhateverTheirCase)
+{
+    WriteIni(QStringLiteral("DATABASE.INI"), QStringLiteral("[database]\nsql server 2000=1\n"));
+    WriteBytes(SitePath(QStringLiteral("db/Sorvana.DB")), QByteArray());
+    LoadConnectionParams();
+    EXPECT_TRUE(SqlServerMode);
+    EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("Database.Ini"))));
+    EXPECT_TRUE(IniText(QStringLiteral("DATABASE.INI")).contains(QStringLiteral("Login Name=kavix")));
+
+    EXPECT_EQ(FileDatabaseString(QStringLiteral("DB\\SORVANA.db")),
+              QStringLiteral("Provider=QSQLITE;Data Source=") + SitePath(QStringLiteral("db/Sorvana.DB")));
+}
+
+TEST_F(ConnectionParamsTest, IniRoutinesWriteBackDefaultsAndReplaceEmptyNames)
+{
+    EXPECT_EQ(ReadIniFile(QStringLiteral("Ayar"), QStringLiteral("Kasa"), QStringLiteral("Yazıcı"),
+                          QStringLiteral("LPT1")),
+              QStringLiteral("LPT1"));
+    EXPECT_EQ(ReadIniFile(QStringLiteral("Ayar"), QString(), QString(), QStringLiteral("x")),
+              QStringLiteral("x"));
+    EXPECT_EQ(ReadIniFile(QStringLiteral("Ayar"), QStringLiteral("Kasa"), QStringLiteral("yazıcı"),
+                          QStringLiteral("COM1")),
+              QStringLiteral("LPT1"))
+        << "a stored value wins over a later default";
+    WriteIniFile(QStringLiteral("Ayar"), QStringLiteral("Kasa"), QStringLiteral("Boş"), QString());
+    EXPECT_EQ(ReadIniFile(QStringLiteral("Ayar"), QStringLiteral("Kasa"), QStringLiteral("Boş"),
+                          QStringLiteral("dolu")),
+              QString())
+        << "a key stored empty is not missing";
+    EXPECT_EQ(IniText(QStringLiteral("Ayar.Ini")),
+              QStringLiteral("[Kasa]\nYazıcı=LPT1\nBoş=\n[XXX]\nXXX=x\n"));
+    EXPECT_EQ(Mode(SitePath(QStringLiteral("Ayar.Ini"))), IniFile::OwnerOnly);
+}
+
+TEST_F(ConnectionParamsTest, ReadIniFileNeverThrows)
+{
+    // A file that cannot be read: the default, and the place is left alone.
+    ASSERT_TRUE(QDir(mSite).mkdir(QStringLiteral("Database.Ini")));
+    EXPECT_EQ(ReadDatabaseIni(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("varsayılan")),
+              QStringLiteral("varsayılan"));
+    EXPECT_NO_THROW(LoadConnectionParams());
+    EXPECT_EQ(ReadSqlPassword(), QString());
+    EXPECT_TRUE(QFileInfo(SitePath(QStringLiteral("Database.Ini"))).isDir());
+
+    // A file that cannot be written (its link points into a missing folder): the value still comes back.
+    ASSERT_TRUE(QFile::link(SitePath(QStringLiteral("yok/Ayar.Ini")), SitePath(QStringLiteral("Ayar.Ini"))));
+    EXPECT_EQ(
+        ReadIniFile(QStringLiteral("Ayar"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")),
+        QStringLiteral("v"));
+    EXPECT_THROW(
+        WriteIniFile(QStringLiteral("Ayar"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")),
+        ESystemError);
+}
+
+TEST_F(ConnectionParamsTest, TnmValuesTreatEmptyAsMissing)
+{
+    WriteBytes(SitePath(QStringLiteral("tnm/adisyon.tnm")), QByteArray("[Baslik]\nSatir1=\nSatir2=OTEL\n"));
+    EXPECT_EQ(ReadTnmIni(QStringLiteral("Adisyon"), QStringLiteral("Baslik"), QStringLiteral("Satir1"),
+                         QStringLiteral("KASA")),
+              QStringLiteral("KASA"));
+    EXPECT_EQ(ReadTnmIni(QStringLiteral("Adisyon"), QStringLiteral("Baslik"), QStringLiteral("Satir2"),
+                         QStringLiteral("KASA")),
+              QStringLiteral("OTEL"));
+    EXPECT_EQ(ReadTnmIni(QStringLiteral("Adisyon"), QString(), QStringLiteral("Satir3"), QStringLiteral("3")),
+              QStringLiteral("3"));
+    EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("tnm/adisyon.tnm"))),
+              QByteArray("[Baslik]\nSatir1=KASA\nSatir2=OTEL\n[XXX]\nSatir3=3\n"));
+
+    EXPECT_EQ(
+        ReadTnmIni(QStringLiteral("Yeni"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")),
+        QStringLiteral("v"));
+    EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("tnm/Yeni.Tnm"))), QByteArray("[A]\nk=v\n"));
+}
+
+TEST(PasswordScrambleTest, EveryRepresentableCodeRoundTrips)
+{
+    for (const int offset : {kDefaultPasswordScrambleOffset, 0, 45}) {
+        SCOPED_TRACE(offset);
+        QString all;
+        QString expected;
+        for (int value = 0; value <= 999; ++value) {
+            all.append(QChar(char16_t(offset + value)));
+            expected.prepend(QString::number(value).rightJustified(3, QLatin1Char('0')));
+        }
+        const std::optional<QString> scrambled = ScramblePassword(all, offset);
+        ASSERT_TRUE(scrambled);
+        EXPECT_EQ(*scrambled, expected);
+        EXPECT_EQ(UnscramblePassword(*scrambled, offset), all);
+    }
+    EXPECT_EQ(ScramblePassword(QStringLiteral("ab"), 20), QStringLiteral("078077"));
+    EXPECT_EQ(UnscramblePassword(QStringLiteral("078077"), 20), QStringLiteral("ab"));
+    EXPECT_EQ(ScramblePassword(QString(), 20), QString());
+    EXPECT_EQ(UnscramblePassword(QString(), 20), QString());
+}
+
+TEST(PasswordScrambleTest, RejectsWhatTheFormatCannotHold)
+{
+    const QString unscrambleCases[] = {
+        QStringLiteral("07807"),  QStringLiteral("0780a7"), QStringLiteral(" 78077"),
+        QStringLiteral("-78077"), QStringLiteral("٠٧٨٠٧٧"), QStringLiteral("078+77"),
+    };
+    for (const QString& text : unscrambleCases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(UnscramblePassword(text, 20), std::nullopt);
+    }
+    EXPECT_EQ(UnscramblePassword(QStringLiteral("000"), -1), std::nullopt) << "a code below zero";
+    EXPECT_EQ(UnscramblePassword(QStringLiteral("999"), 0xFFFF), std::nullopt)
+        << "a code above the character range";
+
+    EXPECT_EQ(ScramblePassword(QString(QChar(char16_t(19))), 20), std::nullopt) << "below the offset";
+    EXPECT_EQ(ScramblePassword(QString(QChar(char16_t(20 + 1000))), 20), std::nullopt)
+        << "beyond three digits";
+    EXPECT_EQ(ScramblePassword(QStringLiteral("a€"), 20), std::nullopt);
+}
+
+TEST_F(ConnectionParamsTest, ScrambleOffsetIsASettingWithoutWriteBack)
+{
+    EXPECT_EQ(PasswordScrambleOffset(), 20);
+    EXPECT_FALSE(QFileInfo::exists(DatabaseIniPath()));
+    const struct
+    {
+        const char* stored;
+        int expected;
+    } cases[] = {{"33", 33}, {"0", 0}, {"abc", 20}, {"-5", 20}, {"", 20}, {"999999", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteIni(QStringLiteral("Database.Ini"),
+                 QStringLiteral("[SQL Server Params]\nPswd Offset=%1\n").arg(QString::fromUtf8(c.stored)));
+        EXPECT_EQ(PasswordScrambleOffset(), c.expected);
+    }
+
+    WriteIni(QStringLiteral("Database.Ini"),
+             QStringLiteral("[SQL Server Params]\nPswd Offset=33\nPswd Encrypted=%1\n")
+                 .arg(*ScramblePassword(QStringLiteral("Kasa!9"), 33)));
+    EXPECT_EQ(ReadSqlPassword(), QStringLiteral("Kasa!9"));
+}
+
+class SqlPasswordTest : public ConnectionParamsTest
+{
+protected:
+    // Reads the password and checks that only its sealed form is left in the file.
+    void ExpectMigrated(const QString& password)
+    {
+        EXPECT_EQ(ReadSqlPassword(), password);
+        const IniFile ini(DatabaseIniPath());
+        EXPECT_FALSE(ini.ReadString(kParams, QStringLiteral("Pswd Sealed")).isEmpty());
+        EXPECT_FALSE(ini.ValueExists(kParams, QStringLiteral("Numeric Pswd Encrypted")));
+        EXPECT_FALSE(ini.ValueExists(kParams, QStringLiteral("Pswd Encrypted")));
+        const QByteArray bytes = ReadBytes(DatabaseIniPath());
+        EXPECT_FALSE(bytes.contains(password.toUtf8())) << "the clear password is in the file";
+        EXPECT_FALSE(bytes.contains(ScramblePassword(password, 20).value_or(QString()).toUtf8()));
+        EXPECT_EQ(Mode(DatabaseIniPath()), IniFile::OwnerOnly);
+        EXPECT_EQ(Mode(SitePath(QStringLiteral(".kavix.key"))), IniFile::OwnerOnly);
+        EXPECT_EQ(ReadSqlPassword(), password) << "the sealed value reads back";
+    }
+};
+
+TEST_F(SqlPasswordTest, ClearOlderKeyIsSealedAndRemoved)
+{
+    WriteIni(QStringLiteral("Database.Ini"), QStringLiteral("[SQL Server Params]\n"
+                                                            "Server Name=db.otel\n"
+                                                            "Numeric Pswd Encrypted=Gizli Şifre-42\n"
+                                                            "Login Name=kasa\n"));
+    ExpectMigrated(QStringLiteral("Gizli Şifre-42"));
+    EXPECT_TRUE(
+        IniText().startsWith(QStringLiteral("[SQL Server Params]\nServer Name=db.otel\nLogin Name=kasa\n")));
+
+    LoadConnectionParams();
+    EXPECT_EQ(SqlPassword, QStringLiteral("Gizli Şifre-42"));
+    EXPECT_EQ(SqlPasswordPart, QStringLiteral(";Persist Security Info=True;"));
+}
+
+TEST_F(SqlPasswordTest, ScrambledOlderKeyIsReadAndMigrated)
+{
+    WriteIni(QStringLiteral("Database.Ini"), QStringLiteral("[SQL Server Params]\nPswd Encrypted=%1\n")
+                                                 .arg(*ScramblePassword(QStringLiteral("s3cret!"), 20)));
+    ExpectMigrated(QStringLiteral("s3cret!"));
+}
+
+TEST_F(SqlPasswordTest, ScrambledKeyWinsOverTheStaleClearKey)
+{
+    // Older programs changed only the scrambled key and left the clear one as it was.
+    WriteIni(QStringLiteral("Database.Ini"),
+             QStringLiteral("[SQL Server Params]\nNumeric Pswd Encrypted=eski\n"
+                            "Pswd Encrypted=%1\n")
+                 .arg(*ScramblePassword(QStringLiteral("yeni"), 20)));
+    ExpectMigrated(QStringLiteral("yeni"));
+}
+
+TEST_F(SqlPasswordTest, OlderKeyWrittenAfterSealingReplacesTheSealedValue)
+{
+    WriteSqlPassword(QStringLiteral("ilk"));
+    IniFile ini(DatabaseIniPath());
+    ini.WriteString(kParams, QStringLiteral("Numeric Pswd Encrypted"), QStringLiteral("elle girilen"));
+    ini.Save();
+    ExpectMigrated(QStringLiteral("elle girilen"));
+}
+
+TEST_F(SqlPasswordTest, UnopenableSealedValueGivesNoPasswordAndStays)
+{
+    WriteSqlPassword(QStringLiteral("parola"));
+    const QByteArray sealedFile = ReadBytes(DatabaseIniPath());
+
+    // Another site's key.
+    QFile::remove(SitePath(QStringLiteral(".kavix.key")));
+    WriteBytes(SitePath(QStringLiteral(".kavix.key")), QByteArray(32, 'k'));
+    EXPECT_EQ(ReadSqlPassword(), QString());
+    // No key at all.
+    QFile::remove(SitePath(QStringLiteral(".kavix.key")));
+    EXPECT_EQ(ReadSqlPassword(), QString());
+    EXPECT_EQ(ReadBytes(DatabaseIniPath()), sealedFile);
+
+    for (const QString& garbage : {QStringLiteral("not base64!"), QStringLiteral("c2hvcnQ=")}) {
+        WriteIni(QStringLiteral("Database.Ini"),
+                 QStringLiteral("[SQL Server Params]\nPswd Sealed=%1\n").arg(garbage));
+        EXPECT_EQ(ReadSqlPassword(), QString());
+    }
+}
+
+TEST_F(SqlPasswordTest, SiteKeyIsOwnerOnlyAndNeverReplaced)
+{
+    const QString keyPath = SitePath(QStringLiteral(".kavix.key"));
+    WriteSqlPassword(QStringLiteral("parola"));
+    EXPECT_EQ(Mode(keyPath), IniFile::OwnerOnly);
+    EXPECT_EQ(QFileInfo(keyPath).size(), 32);
+
+    ASSERT_TRUE(
+        QFile::setPermissions(keyPath, IniFile::OwnerOnly | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_EQ(ReadSqlPassword(), QStringLiteral("parola"));
+    EXPECT_EQ(Mode(keyPath), IniFile::OwnerOnly) << "a key readable by others is tightened";
+
+    // A damaged key is not silently replaced: that would make the site's sealed values unreadable for good.
+    WriteBytes(keyPath, QByteArray("short"));
+    EXPECT_THROW(WriteSqlPassword(QStringLiteral("yeni")), ESystemError);
+    EXPECT_EQ(ReadBytes(keyPath), QByteArray("short"));
+}
+
+TEST_F(SqlPasswordTest, WritingSealsAndAnEmptyPasswordRemovesIt)
+{
+    WriteIni(QStringLiteral("Database.Ini"), QStringLiteral("[SQL Server Params]\nPswd Encrypted=%1\n")
+                                                 .arg(*ScramblePassword(QStringLiteral("eski"), 20)));
+    WriteSqlPassword(QStringLiteral("Yeni Şifre"));
+    EXPECT_FALSE(IniText().contains(QStringLiteral("Pswd Encrypted=")));
+    EXPECT_FALSE(ReadBytes(DatabaseIniPath()).contains(QStringLiteral("Yeni Şifre").toUtf8()));
+    LoadConnectionParams();
+    EXPECT_EQ(SqlPassword, QStringLiteral("Yeni Şifre"));
+
+    const QString first = IniFile(DatabaseIniPath()).ReadString(kParams, QStringLiteral("Pswd Sealed"));
+    WriteSqlPassword(QStringLiteral("Yeni Şifre"));
+    EXPECT_NE(IniFile(DatabaseIniPath()).ReadString(kParams, QStringLiteral("Pswd Sealed")), first)
+        << "every seal takes a fresh nonce";
+
+    WriteSqlPassword(QString());
+    EXPECT_FALSE(IniFile(DatabaseIniPath()).ValueExists(kParams, QStringLiteral("Pswd Sealed")));
+    LoadConnectionParams();
+    EXPECT_EQ(SqlPassword, QString());
+    EXPECT_EQ(SqlPasswordPart, QStringLiteral(";Persist Security Info=False;"));
+}
+
+TEST_F(ConnectionParamsTest, FileModeConnectionsPointIntoTheSiteFolder)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    LoadConnectionParams();
+    TSorvanaDB db(QStringLiteral("DB"));
+    EXPECT_TRUE(SetDatabaseConnection(db, DatabaseName));
+    EXPECT_EQ(db.ConnectionString(),
+              QStringLiteral("Provider=QSQLITE;Data Source=") + SitePath(QStringLiteral("DB/SORVANA.db")));
+    EXPECT_TRUE(QFileInfo(SitePath(QStringLiteral("DB"))).isDir());
+
+    TSorvanaDB autoLog(QStringLiteral("DBAutoLog"));
+    EXPECT_TRUE(SetDatabaseConnection(autoLog, QStringLiteral("AUTOLOG")));
+    EXPECT_EQ(autoLog.ConnectionString(),
+              QStringLiteral("Provider=QSQLITE;Data Source=") + SitePath(QStringLiteral("DB/AUTOLOG.db")));
+
+    TSorvanaDB setup(QStringLiteral("DBSetup"));
+    EXPECT_FALSE(SetDatabaseConnection(setup, QString()));
+    EXPECT_EQ(setup.ConnectionString(), QString());
+}
+
+TEST_F(ConnectionParamsTest, ServerModeWithoutServerLeavesNoConnectionString)
+{
+    WriteIni(QStringLiteral("Database.Ini"), QStringLiteral("[Database]\nSQL Server 2000=1\n"));
+    LoadConnectionParams();
+    TSorvanaDB db(QStringLiteral("DB"));
+    db.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=") +
+                           SitePath(QStringLiteral("eski.db")));
+    EXPECT_FALSE(SetDatabaseConnection(db, QStringLiteral("OTEL")));
+    EXPECT_EQ(db.ConnectionString(), QString());
+}
+
+struct NameCase
+{
+    const char* connectionString;
+    const char* databaseName;
+    const char* dataSource;
+};
+
+TEST(ConnectionNamesTest, DatabaseNameAndDataSourceOfAConnection)
+{
+    const NameCase cases[] = {
+        {"", "", "No Database Selected"},
+        {"Provider=QPSQL;Data Source=db.otel:5432;Initial Catalog=OTEL;User ID=kasa;Cluster=kavix", "OTEL",
+         "db.otel:5432"},
+        {"Provider=QSQLITE;Data Source=/site/DB/SORVANA.db", "SORVANA", "/site/DB/SORVANA.db"},
+        {"Provider=Other;Data Source=C:\\Prog\\DB\\SORVANA.MDB;Persist Security Info=False", "SORVANA.MDB",
+         "C:\\Prog\\DB\\SORVANA.MDB"},
+        {"Provider=Other;Data Source=/site/DB/KASA.db", "KASA.db", "/site/DB/KASA.db"},
+        {"Provider=Other;Data Source=;User ID=x", "", ""},
+        {"Provider=Other;User ID=x", "", "No Database Selected"},
+    };
+    int index = 0;
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.connectionString);
+        TSorvanaDB db(QStringLiteral("Names%1").arg(index++));
+        db.SetConnectionString(QString::fromUtf8(c.connectionString));
+        EXPECT_EQ(DatabaseNameOfConnection(db), QString::fromUtf8(c.databaseName));
+        EXPECT_EQ(DataSourceOfMainConnection(db), QString::fromUtf8(c.dataSource));
+    }
+}
+
+TEST(ComputerNameTest, IsTheHostNameCutToFiftyCharacters)
+{
+    const QString name = ComputerName();
+    EXPECT_LE(name.size(), 50);
+    EXPECT_TRUE(QSysInfo::machineHostName().startsWith(name));
+    EXPECT_TRUE(ListSqlInstances().isEmpty());
+    EXPECT_EQ(DefaultSqlServerName(), QString());
+}
+
+// The configured database is the one that opens, on both backends: a file under the site
+// folder in file mode, a schema of the cluster in server mode.
+class SetDatabaseConnectionTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ResetAppGlobals();
+        ModuleIniSection = QStringLiteral("Hotel");
+        SetSiteFolder(TempPath());
+        Db().Exec(QStringLiteral("CREATE TABLE KASA (ID INT NOT NULL PRIMARY KEY, ADI VARCHAR(30))"));
+        Db().Exec(QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (1, 'Bar Kasası')"));
+    }
+    void TearDown() override
+    {
+        SetSiteFolder({});
+        DbTest::TearDown();
+    }
+};
+
+TEST_P(SetDatabaseConnectionTest, OpensTheConfiguredDatabase)
+{
+    QString expected;
+    if (Backend() == SqlBackend::Sqlite) {
+        // The setting names the file in another case and with backslashes.
+        IniFile ini(DatabaseIniPath());
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
+        ini.WriteString(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"),
+                        QStringLiteral(".\\") + Catalog().toLower() + QStringLiteral(".DB"));
+        ini.Save();
+        expected = QStringLiteral("Provider=QSQLITE;Data Source=") +
+                   QDir(TempPath()).filePath(Catalog() + QStringLiteral(".db"));
+    } else {
+        const ConnectionDescriptor server = *TestPostgresServer();
+        IniFile ini(DatabaseIniPath());
+        ini.WriteString(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+        ini.WriteString(kParams, QStringLiteral("Server Name"), server.server);
+        ini.WriteString(kParams, QStringLiteral("Login Name"), server.user);
+        ini.WriteString(kParams, QStringLiteral("Database Name"), Catalog());
+        ini.WriteString(kParams, QStringLiteral("PostgreSQL Veritabanı"), server.cluster);
+        ini.Save();
+        WriteSqlPassword(server.password);
+        expected = QStringLiteral("Provider=QPSQL;Data Source=%1;Initial Catalog=%2;User ID=%3;Cluster=%4")
+                       .arg(server.server, Catalog(), server.user, server.cluster);
+    }
+    LoadConnectionParams();
+
+    TSorvanaDB connection(QStringLiteral("DBConfigured"));
+    ASSERT_TRUE(SetDatabaseConnection(connection, DatabaseName));
+    EXPECT_EQ(connection.ConnectionString(), expected);
+    EXPECT_FALSE(connection.ConnectionString().contains(QStringLiteral("Password"), Qt::CaseInsensitive));
+    connection.Open();
+    EXPECT_EQ(connection.Scalar(QStringLiteral("SELECT ADI FROM KASA WHERE ID = 1")).toString(),
+              QStringLiteral("Bar Kasası"));
+
+    SetDatabaseConnection(connection, DatabaseName);
+    EXPECT_FALSE(connection.Connected()) << "the connection is closed before it is pointed anywhere";
+}
+
+KAVIX_BOTH_BACKENDS(SetDatabaseConnectionTest);
+
+} // namespace

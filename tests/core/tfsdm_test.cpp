@@ -1,0 +1,125 @@
+#include "appglobals.h"
+#include "connectionparams.h"
+#include "dbtest.h"
+#include "dialogs.h"
+#include "eabort.h"
+#include "edatabaseerror.h"
+#include "inifile.h"
+#include "sitefolder.h"
+#include "tfsdm.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TFSDMStart : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mSite.isValid());
+        SetSiteFolder(mSite.path());
+        ResetAppGlobals();
+        ModuleIniSection = QStringLiteral("Hotel");
+        ProgName = QStringLiteral("KAVIX");
+        ModuleNo = 8;
+        TFSDM::InitProcessValues();
+    }
+    void TearDown() override
+    {
+        SetSiteFolder(QString());
+        ResetAppGlobals();
+    }
+
+    QString SitePath(const QString& name) const { return QDir(mSite.path()).filePath(name); }
+
+    QTemporaryDir mSite;
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+};
+
+TEST_F(TFSDMStart, FirstStartOpensTheEmbeddedDatabaseWithoutAsking)
+{
+    TFSDM dm;
+    EXPECT_EQ(FSDM, &dm);
+    dm.DB.Open();
+    EXPECT_TRUE(dm.DB.Connected());
+    EXPECT_EQ(dm.DB.Backend(), SqlBackend::Sqlite);
+    EXPECT_TRUE(QFileInfo::exists(SitePath(QStringLiteral("DB/SORVANA.db"))));
+    EXPECT_TRUE(mDialogs.FormsShown().isEmpty());
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+
+    IniFile ini(SitePath(QStringLiteral("Database.Ini")));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), {}), QStringLiteral("0"));
+    EXPECT_EQ(QFileInfo(SitePath(QStringLiteral("Database.Ini"))).permissions()
+                  & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+
+    // The setup database travels with the company file.
+    dm.DB.Exec(QStringLiteral("CREATE TABLE VIDIVIZORU.DBO.SIRKETLER (SIRKETADI NVARCHAR(50))"));
+    dm.DB.Exec(QStringLiteral("INSERT INTO VIDIVIZORU..SIRKETLER (SIRKETADI) VALUES (N'Otel')"));
+    dm.DBSetup.Open();
+    EXPECT_EQ(dm.DBSetup.Scalar(QStringLiteral("SELECT SIRKETADI FROM SIRKETLER")).toString(), QStringLiteral("Otel"));
+}
+
+TEST_F(TFSDMStart, EmptyServerSettingsOpenTheDatabaseChoice)
+{
+    WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+    TFSDM dm;
+    int shown = 0;
+    dm.ShowDatabaseChoice = [&] { return ++shown; };
+    mDialogs.QueueModalForm(QStringLiteral("TFDYSec"), 2);
+    try {
+        dm.DB.Open();
+        FAIL() << "no connection string, nothing to open";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::NotConnected);
+    }
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{QStringLiteral("TFDYSec")});
+}
+
+TEST_F(TFSDMStart, CompanyConnectionWinsOverTheIniFile)
+{
+    CompanyConnStr = QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(SitePath(QStringLiteral("FIRMA.db")));
+    TFSDM dm;
+    dm.DB.Open();
+    EXPECT_EQ(dm.DB.DefaultDatabase(), QStringLiteral("FIRMA"));
+    EXPECT_TRUE(QFileInfo::exists(SitePath(QStringLiteral("FIRMA.db"))));
+}
+
+TEST_F(TFSDMStart, HotelLinkNeedsTheUsersBranch)
+{
+    TFSDM dm;
+    UserBranchId.clear();
+    EXPECT_THROW(dm.DBEnt.Open(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1);
+    EXPECT_EQ(mDialogs.Messages()[0].text, QStringLiteral("Kullanıcı Şubesi Belirlenmemiş ! Ent DB Açılamaz."));
+}
+
+TEST_F(TFSDMStart, HotelLinkReadsTheBranchRowAsABoundNumber)
+{
+    TFSDM dm;
+    const QString hotelFile = SitePath(QStringLiteral("OTEL.db"));
+    dm.DB.Exec(QStringLiteral("CREATE TABLE SUBELER (SUBEID INT, HOTELCONNSTR NVARCHAR(255))"));
+    dm.DB.Exec(QStringLiteral("INSERT INTO SUBELER (SUBEID, HOTELCONNSTR) VALUES (?, ?)"),
+               {3, QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(hotelFile)});
+    UserBranchId = QStringLiteral("3 OR 1=1");
+    EXPECT_THROW(dm.DBEnt.Open(), EAbort);
+    UserBranchId = QStringLiteral("3");
+    dm.DBEnt.Open();
+    EXPECT_EQ(dm.DBEnt.DefaultDatabase(), QStringLiteral("OTEL"));
+}
+
+TEST_F(TFSDMStart, AutoLogFollowsTheMainConnection)
+{
+    TFSDM dm;
+    dm.DBAutoLog.Open();
+    EXPECT_EQ(dm.DBAutoLog.DefaultDatabase(), QStringLiteral("AUTOLOG"));
+    EXPECT_EQ(dm.DBAutoLog.Backend(), SqlBackend::Sqlite);
+}
+
+} // namespace
