@@ -9,9 +9,12 @@ class QSqlDatabase;
 inline constexpr const char* kTurkishCollationSqlite = "TR_CI";
 inline constexpr const char* kTurkishCollationPostgres = "public.tr_ci";
 
-// Makes the SQL Server functions the system's statements call (ISNULL, GETDATE, LEN,
-// CHARINDEX, LEFT, RIGHT, DATEADD, DATEDIFF, the CONVERT styles as sqlconvert, YEAR,
-// MONTH, DAY, NEWID) and the Turkish collation available on an open connection.
+// Makes the SQL Server functions the rewritten statements call (getdate, len, charindex,
+// "left", "right" (quoted: LEFT and RIGHT are join keywords in SQLite), dateadd,
+// datediff, sqlconvert for CONVERT, year, month, day, newid) and the Turkish collation
+// available on an open connection. ISNULL is rewritten to COALESCE, so it needs no
+// function. On PostgreSQL sqlconvert always returns text; the rewriter casts it back
+// for numeric and date targets.
 // SQLite: registered on the connection's handle, with a like() that folds Turkish
 // case. PostgreSQL: created in schema public once per cluster database, under an
 // advisory lock so that terminals starting together do not collide. Throws

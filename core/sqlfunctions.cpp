@@ -1,0 +1,1490 @@
+#include "sqlfunctions.h"
+
+#include "edatabaseerror.h"
+#include "turkishtext.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QUuid>
+#include <QVariant>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <limits>
+#include <optional>
+#include <sqlite3.h>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Raised whenever the installed functions or the marker table change: a new number makes every
+// cluster database re-create its functions once. CREATE OR REPLACE cannot change a
+// function's result type; such a change needs a DROP FUNCTION in the statements as well.
+constexpr int kPostgresFunctionsVersion = 1;
+// Serialises terminals that install at the same moment.
+constexpr qint64 kInstallLockKey = 0x4b61766978466eLL;
+
+// ---------------------------------------------------------------------------------------
+// Definitions shared by both backends. The PostgreSQL functions are generated from the
+// same tables the SQLite functions read, so both accept and produce the same texts.
+
+enum class DatePart
+{
+    Year,
+    Quarter,
+    Month,
+    Day,
+    Week,
+    Hour,
+    Minute,
+    Second,
+    Millisecond
+};
+
+struct DatePartName
+{
+    const char16_t* name;
+    DatePart part;
+    const char16_t* canonical;
+};
+
+// DATEADD/DATEDIFF part names and SQL Server's abbreviations. dayofyear and weekday add
+// and count days, as in SQL Server.
+constexpr DatePartName kDatePartNames[] = {
+    {u"year", DatePart::Year, u"year"},
+    {u"yy", DatePart::Year, u"year"},
+    {u"yyyy", DatePart::Year, u"year"},
+    {u"quarter", DatePart::Quarter, u"quarter"},
+    {u"qq", DatePart::Quarter, u"quarter"},
+    {u"q", DatePart::Quarter, u"quarter"},
+    {u"month", DatePart::Month, u"month"},
+    {u"mm", DatePart::Month, u"month"},
+    {u"m", DatePart::Month, u"month"},
+    {u"dayofyear", DatePart::Day, u"day"},
+    {u"dy", DatePart::Day, u"day"},
+    {u"y", DatePart::Day, u"day"},
+    {u"day", DatePart::Day, u"day"},
+    {u"dd", DatePart::Day, u"day"},
+    {u"d", DatePart::Day, u"day"},
+    {u"weekday", DatePart::Day, u"day"},
+    {u"dw", DatePart::Day, u"day"},
+    {u"w", DatePart::Day, u"day"},
+    {u"week", DatePart::Week, u"week"},
+    {u"wk", DatePart::Week, u"week"},
+    {u"ww", DatePart::Week, u"week"},
+    {u"hour", DatePart::Hour, u"hour"},
+    {u"hh", DatePart::Hour, u"hour"},
+    {u"minute", DatePart::Minute, u"minute"},
+    {u"mi", DatePart::Minute, u"minute"},
+    {u"n", DatePart::Minute, u"minute"},
+    {u"second", DatePart::Second, u"second"},
+    {u"ss", DatePart::Second, u"second"},
+    {u"s", DatePart::Second, u"second"},
+    {u"millisecond", DatePart::Millisecond, u"millisecond"},
+    {u"ms", DatePart::Millisecond, u"millisecond"},
+};
+
+// CONVERT styles from a date to text: Qt's format and PostgreSQL's to_char pattern.
+struct DateOutputStyle
+{
+    int style;
+    const char16_t* qtFormat;
+    const char16_t* pgFormat;
+};
+
+constexpr DateOutputStyle kDateOutputStyles[] = {
+    {1, u"MM/dd/yy", u"MM/DD/YY"},
+    {101, u"MM/dd/yyyy", u"MM/DD/YYYY"},
+    {2, u"yy.MM.dd", u"YY.MM.DD"},
+    {102, u"yyyy.MM.dd", u"YYYY.MM.DD"},
+    {3, u"dd/MM/yy", u"DD/MM/YY"},
+    {103, u"dd/MM/yyyy", u"DD/MM/YYYY"},
+    {4, u"dd.MM.yy", u"DD.MM.YY"},
+    {104, u"dd.MM.yyyy", u"DD.MM.YYYY"},
+    {5, u"dd-MM-yy", u"DD-MM-YY"},
+    {105, u"dd-MM-yyyy", u"DD-MM-YYYY"},
+    {8, u"HH:mm:ss", u"HH24:MI:SS"},
+    {24, u"HH:mm:ss", u"HH24:MI:SS"},
+    {108, u"HH:mm:ss", u"HH24:MI:SS"},
+    {10, u"MM-dd-yy", u"MM-DD-YY"},
+    {110, u"MM-dd-yyyy", u"MM-DD-YYYY"},
+    {11, u"yy/MM/dd", u"YY/MM/DD"},
+    {111, u"yyyy/MM/dd", u"YYYY/MM/DD"},
+    {12, u"yyMMdd", u"YYMMDD"},
+    {112, u"yyyyMMdd", u"YYYYMMDD"},
+    {14, u"HH:mm:ss:zzz", u"HH24:MI:SS:MS"},
+    {114, u"HH:mm:ss:zzz", u"HH24:MI:SS:MS"},
+    {20, u"yyyy-MM-dd HH:mm:ss", u"YYYY-MM-DD HH24:MI:SS"},
+    {120, u"yyyy-MM-dd HH:mm:ss", u"YYYY-MM-DD HH24:MI:SS"},
+    {21, u"yyyy-MM-dd HH:mm:ss.zzz", u"YYYY-MM-DD HH24:MI:SS.MS"},
+    {25, u"yyyy-MM-dd HH:mm:ss.zzz", u"YYYY-MM-DD HH24:MI:SS.MS"},
+    {121, u"yyyy-MM-dd HH:mm:ss.zzz", u"YYYY-MM-DD HH24:MI:SS.MS"},
+    {23, u"yyyy-MM-dd", u"YYYY-MM-DD"},
+};
+
+// Text read as a date: the date part (three groups, their order given by the indexes),
+// then an optional time. Style 0 stands for "no style" and the ISO styles.
+struct DateInputFormat
+{
+    int style;
+    const char16_t* datePattern;
+    int yearGroup;
+    int monthGroup;
+    int dayGroup;
+};
+
+constexpr DateInputFormat kDateInputFormats[] = {
+    {0, uR"((\d{4})-(\d{1,2})-(\d{1,2}))", 1, 2, 3},   {0, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
+    {101, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 1, 2}, {102, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
+    {103, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 2, 1}, {104, uR"((\d{1,2})\.(\d{1,2})\.(\d{4}))", 3, 2, 1},
+    {105, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 2, 1}, {110, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 1, 2},
+    {111, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3}, {112, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
+};
+constexpr int kIsoInputStyles[] = {0, 20, 21, 23, 25, 120, 121, 126};
+constexpr int kTimeInputStyles[] = {8, 24, 108};
+
+// Four groups: hour, minute, second, fraction. A zone offset (as PostgreSQL prints a
+// timestamp with time zone) is accepted and ignored: the wall-clock time counts.
+constexpr char16_t kTimePattern[] =
+    uR"((\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?(?:\s*(?:Z|[+-]\d{2}(?::?\d{2})?))?)";
+
+QString AnchoredDatePattern(const DateInputFormat& format)
+{
+    return u"^\\s*"_s + QString::fromUtf16(format.datePattern) + u"(?:(?:\\s+|T)"_s +
+           QString::fromUtf16(kTimePattern) + u")?\\s*$"_s;
+}
+
+QString AnchoredTimePattern()
+{
+    return u"^\\s*"_s + QString::fromUtf16(kTimePattern) + u"\\s*$"_s;
+}
+
+enum class TypeKind
+{
+    Char,
+    FixedChar,
+    Integer,
+    Bit,
+    Float,
+    Decimal,
+    DateTime,
+    Date
+};
+
+// The CONVERT target types. Char: `size` is the length without one (30, as CONVERT
+// has it) or -1 for unlimited. Decimal: `size` is the default precision. `fixed` types
+// take no length or precision from the text.
+struct SqlTypeInfo
+{
+    const char16_t* name;
+    TypeKind kind;
+    int size = 0;
+    int scale = 0;
+    bool fixed = false;
+    qint64 minimum = 0;
+    qint64 maximum = 0;
+};
+
+constexpr SqlTypeInfo kSqlTypes[] = {
+    {u"CHAR", TypeKind::FixedChar, 30},
+    {u"NCHAR", TypeKind::FixedChar, 30},
+    {u"VARCHAR", TypeKind::Char, 30},
+    {u"NVARCHAR", TypeKind::Char, 30},
+    {u"TEXT", TypeKind::Char, -1, 0, true},
+    {u"NTEXT", TypeKind::Char, -1, 0, true},
+    {u"TINYINT", TypeKind::Integer, 0, 0, true, 0, 255},
+    {u"SMALLINT", TypeKind::Integer, 0, 0, true, -32768, 32767},
+    {u"INT", TypeKind::Integer, 0, 0, true, std::numeric_limits<qint32>::min(),
+     std::numeric_limits<qint32>::max()},
+    {u"INTEGER", TypeKind::Integer, 0, 0, true, std::numeric_limits<qint32>::min(),
+     std::numeric_limits<qint32>::max()},
+    {u"BIGINT", TypeKind::Integer, 0, 0, true, std::numeric_limits<qint64>::min(),
+     std::numeric_limits<qint64>::max()},
+    {u"BIT", TypeKind::Bit, 0, 0, true},
+    {u"FLOAT", TypeKind::Float, 0, 0, true},
+    {u"REAL", TypeKind::Float, 0, 0, true},
+    {u"DECIMAL", TypeKind::Decimal, 18, 0},
+    {u"NUMERIC", TypeKind::Decimal, 18, 0},
+    {u"MONEY", TypeKind::Decimal, 19, 4, true},
+    {u"SMALLMONEY", TypeKind::Decimal, 10, 4, true},
+    {u"DATETIME", TypeKind::DateTime, 0, 0, true},
+    {u"SMALLDATETIME", TypeKind::DateTime, 0, 0, true},
+    {u"DATETIME2", TypeKind::DateTime, 0, 0, true},
+    {u"DATE", TypeKind::Date, 0, 0, true},
+};
+
+QString KindName(TypeKind kind)
+{
+    switch (kind) {
+    case TypeKind::Char:
+        return u"char"_s;
+    case TypeKind::FixedChar:
+        return u"fixedchar"_s;
+    case TypeKind::Integer:
+        return u"integer"_s;
+    case TypeKind::Bit:
+        return u"bit"_s;
+    case TypeKind::Float:
+        return u"float"_s;
+    case TypeKind::Decimal:
+        return u"decimal"_s;
+    case TypeKind::DateTime:
+        return u"datetime"_s;
+    case TypeKind::Date:
+        return u"date"_s;
+    }
+    return {};
+}
+
+// A parsed CONVERT target such as NVARCHAR(10) or DECIMAL(18,2).
+struct TargetType
+{
+    QString text;
+    const SqlTypeInfo* info = nullptr;
+    int length = 0; // Char: characters, -1 for unlimited; Decimal: precision
+    int scale = 0;
+};
+
+TargetType ParseTargetType(const QString& text)
+{
+    thread_local const QRegularExpression pattern(
+        uR"(^\s*(\w+)\s*(?:\(\s*(\d+|max)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(text);
+    TargetType type;
+    type.text = text.trimmed();
+    if (match.hasMatch()) {
+        const QString name = match.captured(1).toUpper();
+        for (const SqlTypeInfo& info : kSqlTypes) {
+            if (name == QStringView(info.name)) {
+                type.info = &info;
+                break;
+            }
+        }
+    }
+    if (!type.info)
+        throw ESystemError(u"Desteklenmeyen veri türü: %1"_s.arg(text));
+    type.length = type.info->size;
+    type.scale = type.info->scale;
+    if (!type.info->fixed && match.hasCaptured(2)) {
+        const QString size = match.captured(2);
+        type.length = size.compare(u"max"_s, Qt::CaseInsensitive) == 0 ? -1 : size.toInt();
+        if (match.hasCaptured(3))
+            type.scale = match.captured(3).toInt();
+    }
+    return type;
+}
+
+std::optional<DatePart> FindDatePart(const QString& name)
+{
+    const QString lower = name.trimmed().toLower();
+    for (const DatePartName& entry : kDatePartNames) {
+        if (lower == QStringView(entry.name))
+            return entry.part;
+    }
+    return std::nullopt;
+}
+
+template <std::size_t N> bool Contains(const int (&list)[N], int value)
+{
+    for (const int item : list) {
+        if (item == value)
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Dates as SQLite stores them: 'yyyy-MM-dd HH:mm:ss', milliseconds only when there are
+// some. Arithmetic runs on UTC values so that daylight-saving changes never shift a
+// wall-clock time.
+
+QString StorageText(const QDateTime& value)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                                     time.hour(), time.minute(), time.second());
+    if (time.msec())
+        text += QString::asprintf(".%03d", time.msec());
+    return text;
+}
+
+QDateTime NaiveDateTime(const QDate& date, const QTime& time = QTime(0, 0))
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+const QList<QRegularExpression>& DateInputExpressions()
+{
+    thread_local const QList<QRegularExpression> expressions = [] {
+        QList<QRegularExpression> list;
+        for (const DateInputFormat& format : kDateInputFormats)
+            list.append(QRegularExpression(AnchoredDatePattern(format)));
+        return list;
+    }();
+    return expressions;
+}
+
+QTime TimeFromCaptures(const QRegularExpressionMatch& match, int first)
+{
+    if (!match.hasCaptured(first))
+        return QTime(0, 0);
+    const QString fraction = match.captured(first + 3);
+    const int msec = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, u'0').toInt();
+    return QTime(match.captured(first).toInt(), match.captured(first + 1).toInt(),
+                 match.captured(first + 2).toInt(), msec);
+}
+
+// The exact storage forms 'yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss' and with '.zzz', read
+// without a regular expression: nearly every date argument is one of them.
+std::optional<QDateTime> ParseStorageForm(const QString& text)
+{
+    const qsizetype size = text.size();
+    if (size != 10 && size != 19 && size != 23)
+        return std::nullopt;
+    static constexpr char16_t kShape[] = u"0000-00-00 00:00:00.000";
+    int fields[7] = {};
+    int field = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = text[i].unicode();
+        if (kShape[i] == u'0') {
+            if (c < u'0' || c > u'9')
+                return std::nullopt;
+            fields[field] = fields[field] * 10 + (c - u'0');
+        } else if (c != kShape[i]) {
+            return std::nullopt;
+        } else {
+            ++field;
+        }
+    }
+    const QDate date(fields[0], fields[1], fields[2]);
+    const QTime time(fields[3], fields[4], fields[5], fields[6]);
+    // An invalid time would silently become midnight in QDateTime.
+    return date.isValid() && time.isValid() ? NaiveDateTime(date, time) : QDateTime();
+}
+
+// Reads a date written in the given CONVERT style (0: no style, ISO forms). An empty
+// text is SQL Server's base date 1900-01-01.
+QDateTime ParseDateTime(const QString& text, int style)
+{
+    if (text.trimmed().isEmpty())
+        return NaiveDateTime(QDate(1900, 1, 1));
+    const auto failed = [&] { return ESystemError(u"'%1' tarihe çevrilemedi."_s.arg(text)); };
+    if (Contains(kIsoInputStyles, style)) {
+        if (const std::optional<QDateTime> stored = ParseStorageForm(text)) {
+            if (!stored->isValid())
+                throw failed();
+            return *stored;
+        }
+    }
+    if (Contains(kTimeInputStyles, style)) {
+        thread_local const QRegularExpression timeExpression(AnchoredTimePattern());
+        const QRegularExpressionMatch match = timeExpression.match(text);
+        const QTime time = match.hasMatch() ? TimeFromCaptures(match, 1) : QTime();
+        if (!time.isValid())
+            throw failed();
+        return NaiveDateTime(QDate(1900, 1, 1), time);
+    }
+    const int key = Contains(kIsoInputStyles, style) ? 0 : style;
+    bool known = false;
+    const QList<QRegularExpression>& expressions = DateInputExpressions();
+    for (qsizetype i = 0; i < expressions.size(); ++i) {
+        const DateInputFormat& format = kDateInputFormats[i];
+        if (format.style != key)
+            continue;
+        known = true;
+        const QRegularExpressionMatch match = expressions[i].match(text);
+        if (!match.hasMatch())
+            continue;
+        const QDate date(match.captured(format.yearGroup).toInt(), match.captured(format.monthGroup).toInt(),
+                         match.captured(format.dayGroup).toInt());
+        const QTime time = TimeFromCaptures(match, 4);
+        if (!date.isValid() || !time.isValid())
+            throw failed();
+        return NaiveDateTime(date, time);
+    }
+    if (!known)
+        throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
+    throw failed();
+}
+
+// True for text in the storage form (or another ISO date): only such text is formatted
+// by a CONVERT style; other text ignores the style.
+bool IsIsoDateText(const QString& text)
+{
+    return ParseStorageForm(text) || DateInputExpressions().first().match(text).hasMatch();
+}
+
+QString FormatDate(const QDateTime& value, int style)
+{
+    if (style == 0)
+        return StorageText(value);
+    for (const DateOutputStyle& entry : kDateOutputStyles) {
+        if (entry.style == style)
+            return value.toString(QString::fromUtf16(entry.qtFormat));
+    }
+    throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
+}
+
+qint64 FloorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+QDateTime AddToDate(DatePart part, qint64 n, const QDateTime& value)
+{
+    switch (part) {
+    case DatePart::Year:
+        return value.addYears(int(n));
+    case DatePart::Quarter:
+        return value.addMonths(int(n * 3));
+    case DatePart::Month:
+        return value.addMonths(int(n));
+    case DatePart::Day:
+        return value.addDays(n);
+    case DatePart::Week:
+        return value.addDays(n * 7);
+    case DatePart::Hour:
+        return value.addSecs(n * 3600);
+    case DatePart::Minute:
+        return value.addSecs(n * 60);
+    case DatePart::Second:
+        return value.addSecs(n);
+    case DatePart::Millisecond:
+        return value.addMSecs(n);
+    }
+    return value;
+}
+
+// Part boundaries crossed from a to b, as SQL Server's DATEDIFF counts them.
+qint64 DateDifference(DatePart part, const QDateTime& a, const QDateTime& b)
+{
+    const QDate da = a.date();
+    const QDate db = b.date();
+    const QTime ta = a.time();
+    const QTime tb = b.time();
+    const qint64 days = da.daysTo(db);
+    const qint64 hours = days * 24 + tb.hour() - ta.hour();
+    const qint64 minutes = hours * 60 + tb.minute() - ta.minute();
+    const qint64 seconds = minutes * 60 + tb.second() - ta.second();
+    switch (part) {
+    case DatePart::Year:
+        return db.year() - da.year();
+    case DatePart::Quarter:
+        return (db.year() * 4 + (db.month() - 1) / 3) - (da.year() * 4 + (da.month() - 1) / 3);
+    case DatePart::Month:
+        return (db.year() * 12 + db.month()) - (da.year() * 12 + da.month());
+    case DatePart::Day:
+        return days;
+    case DatePart::Week: {
+        // Weeks start on Sunday whatever the language settings say.
+        const qint64 sunday = QDate(2000, 1, 2).toJulianDay();
+        return FloorDiv(db.toJulianDay() - sunday, 7) - FloorDiv(da.toJulianDay() - sunday, 7);
+    }
+    case DatePart::Hour:
+        return hours;
+    case DatePart::Minute:
+        return minutes;
+    case DatePart::Second:
+        return seconds;
+    case DatePart::Millisecond:
+        return seconds * 1000 + tb.msec() - ta.msec();
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// Numbers. A double is read as its 15 significant decimal digits (as PostgreSQL turns a
+// double into numeric), so 1.005 rounds to 1.01 and 0.1 + 0.2 prints as 0.3.
+
+// A double as its 15 significant decimal digits.
+struct Decimal15
+{
+    bool negative = false;
+    qint64 digits = 0; // 15 significant digits
+    int exponent = 0;  // of the first digit
+};
+
+Decimal15 ToDecimal15(double value)
+{
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    Decimal15 result;
+    const char* p = buffer;
+    if (*p == '-') {
+        result.negative = true;
+        ++p;
+    }
+    for (; *p && *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            result.digits = result.digits * 10 + (*p - '0');
+    }
+    if (*p == 'e')
+        result.exponent = std::atoi(p + 1);
+    if (result.digits == 0)
+        result.negative = false;
+    return result;
+}
+
+QString PlainDecimal(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const Decimal15 d = ToDecimal15(value);
+    if (d.digits == 0)
+        return u"0"_s;
+    const QString digits = QString::number(d.digits).rightJustified(15, u'0');
+    const int integerDigits = d.exponent + 1;
+    QString text;
+    if (integerDigits <= 0)
+        text = u"0."_s + QString(-integerDigits, u'0') + digits;
+    else if (integerDigits >= 15)
+        text = digits + QString(integerDigits - 15, u'0');
+    else
+        text = digits.left(integerDigits) + u'.' + digits.mid(integerDigits);
+    if (text.contains(u'.')) {
+        while (text.endsWith(u'0'))
+            text.chop(1);
+        if (text.endsWith(u'.'))
+            text.chop(1);
+    }
+    return d.negative ? u'-' + text : text;
+}
+
+// Rounds half away from zero, as SQL Server's conversion to DECIMAL(p, s) does.
+double RoundDecimal(double value, int scale)
+{
+    if (!std::isfinite(value) || scale > 15)
+        return value;
+    const Decimal15 d = ToDecimal15(value);
+    const int shift = d.exponent - 14 + scale;
+    if (shift >= 0)
+        return std::strtod(QByteArray::number(value, 'e', 14).constData(), nullptr);
+    if (-shift > 18)
+        return 0;
+    qint64 divisor = 1;
+    for (int i = 0; i < -shift; ++i)
+        divisor *= 10;
+    qint64 scaled = d.digits / divisor;
+    if ((d.digits % divisor) * 2 >= divisor)
+        ++scaled;
+    if (scaled == 0)
+        return 0;
+    const double result = double(scaled) / std::pow(10.0, scale);
+    return d.negative ? -result : result;
+}
+
+// ---------------------------------------------------------------------------------------
+// SQLite. Each function is a C callback; errors are raised as exceptions inside and
+// reported to SQLite by Guarded, so none crosses SQLite's frames.
+
+QString ArgText(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return QString::fromUtf8(text, sqlite3_value_bytes(value));
+}
+
+std::string_view ArgUtf8(sqlite3_value* value)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return text ? std::string_view(text, std::size_t(sqlite3_value_bytes(value))) : std::string_view();
+}
+
+bool IsNull(sqlite3_value* value)
+{
+    return sqlite3_value_type(value) == SQLITE_NULL;
+}
+
+void ResultText(sqlite3_context* context, const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_result_text(context, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+template <typename Body> void Guarded(sqlite3_context* context, Body body)
+{
+    try {
+        body();
+    } catch (const ESystemError& error) {
+        const QByteArray message = error.Message().toUtf8();
+        sqlite3_result_error(context, message.constData(), int(message.size()));
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+bool IsContinuationByte(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+qint64 Utf8Length(std::string_view text)
+{
+    qint64 count = 0;
+    for (const char c : text) {
+        if (!IsContinuationByte(c))
+            ++count;
+    }
+    return count;
+}
+
+// Byte offset where character `index` (0-based) starts; the size when the text is shorter.
+std::size_t Utf8Offset(std::string_view text, qint64 index)
+{
+    qint64 seen = -1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!IsContinuationByte(text[i]) && ++seen == index)
+            return i;
+    }
+    return text.size();
+}
+
+QDateTime DateArg(sqlite3_value* value)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT)
+        throw ESystemError(u"'%1' bir tarih değil."_s.arg(ArgText(value)));
+    return ParseDateTime(ArgText(value), 0);
+}
+
+DatePart DatePartArg(sqlite3_value* value)
+{
+    const QString name = ArgText(value);
+    const std::optional<DatePart> part = FindDatePart(name);
+    if (!part)
+        throw ESystemError(u"Geçersiz tarih bölümü: %1"_s.arg(name));
+    return *part;
+}
+
+void SqliteGetDate(sqlite3_context* context, int, sqlite3_value**)
+{
+    ResultText(context, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+}
+
+void SqliteNewId(sqlite3_context* context, int, sqlite3_value**)
+{
+    ResultText(context, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+}
+
+void SqliteLen(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    std::string_view text = ArgUtf8(args[0]);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    sqlite3_result_int64(context, Utf8Length(text));
+}
+
+void SqliteLeftRight(sqlite3_context* context, sqlite3_value** args, bool left)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        const qint64 count = sqlite3_value_int64(args[1]);
+        if (count < 0)
+            throw ESystemError(u"%1 işlevine geçersiz uzunluk verildi."_s.arg(left ? u"LEFT"_s : u"RIGHT"_s));
+        const std::string_view text = ArgUtf8(args[0]);
+        std::string_view part;
+        if (left) {
+            part = text.substr(0, Utf8Offset(text, count));
+        } else {
+            const qint64 skip = std::max<qint64>(0, Utf8Length(text) - count);
+            part = text.substr(Utf8Offset(text, skip));
+        }
+        sqlite3_result_text(context, part.data(), int(part.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void SqliteLeft(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteLeftRight(context, args, true);
+}
+
+void SqliteRight(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteLeftRight(context, args, false);
+}
+
+QList<char32_t> FoldedCodePoints(const QString& text)
+{
+    QList<char32_t> result;
+    result.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        result.append(TurkishFoldChar(c));
+    return result;
+}
+
+void SqliteCharIndex(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || IsNull(args[1]))
+        return sqlite3_result_null(context);
+    const QList<char32_t> needle = FoldedCodePoints(ArgText(args[0]));
+    const QList<char32_t> haystack = FoldedCodePoints(ArgText(args[1]));
+    const qint64 start = argc > 2 && !IsNull(args[2]) ? std::max<qint64>(1, sqlite3_value_int64(args[2])) : 1;
+    if (needle.isEmpty())
+        return sqlite3_result_int64(context, 0);
+    for (qint64 i = start - 1; i + needle.size() <= haystack.size(); ++i) {
+        if (std::equal(needle.begin(), needle.end(), haystack.begin() + i))
+            return sqlite3_result_int64(context, i + 1);
+    }
+    sqlite3_result_int64(context, 0);
+}
+
+void SqliteDateAdd(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]))
+            return sqlite3_result_null(context);
+        const DatePart part = DatePartArg(args[0]);
+        if (IsNull(args[1]) || IsNull(args[2]))
+            return sqlite3_result_null(context);
+        const auto n = qint64(std::trunc(sqlite3_value_double(args[1])));
+        ResultText(context, StorageText(AddToDate(part, n, DateArg(args[2]))));
+    });
+}
+
+void SqliteDateDiff(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]))
+            return sqlite3_result_null(context);
+        const DatePart part = DatePartArg(args[0]);
+        if (IsNull(args[1]) || IsNull(args[2]))
+            return sqlite3_result_null(context);
+        const qint64 difference = DateDifference(part, DateArg(args[1]), DateArg(args[2]));
+        if (difference < std::numeric_limits<qint32>::min() ||
+            difference > std::numeric_limits<qint32>::max())
+            throw ESystemError(u"DATEDIFF sonucu tamsayı sınırlarını aşıyor."_s);
+        sqlite3_result_int64(context, difference);
+    });
+}
+
+void SqliteDateField(sqlite3_context* context, sqlite3_value** args, int (QDate::*field)() const)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]))
+            return sqlite3_result_null(context);
+        sqlite3_result_int(context, (DateArg(args[0]).date().*field)());
+    });
+}
+
+void SqliteYear(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteDateField(context, args, &QDate::year);
+}
+
+void SqliteMonth(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteDateField(context, args, &QDate::month);
+}
+
+void SqliteDay(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteDateField(context, args, &QDate::day);
+}
+
+QString FitChars(const QString& text, const TargetType& type)
+{
+    if (type.length < 0)
+        return text;
+    const QList<uint> chars = text.toUcs4();
+    if (chars.size() >= type.length)
+        return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), type.length);
+    if (type.info->kind == TypeKind::FixedChar)
+        return text + QString(type.length - chars.size(), u' ');
+    return text;
+}
+
+double NumberFromText(const QString& text, const TargetType& type, bool emptyIsZero)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() && emptyIsZero)
+        return 0;
+    bool ok = false;
+    const double value = trimmed.toDouble(&ok);
+    if (!ok)
+        throw ESystemError(u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, type.text));
+    return value;
+}
+
+qint64 CheckedInteger(double value, const TargetType& type)
+{
+    if (!std::isfinite(value) || value < double(type.info->minimum) || value > double(type.info->maximum) ||
+        (type.info->maximum == std::numeric_limits<qint64>::max() && value >= 9223372036854775808.0))
+        throw ESystemError(u"%1 değeri %2 türüne sığmıyor."_s.arg(PlainDecimal(value), type.text));
+    return qint64(value);
+}
+
+void ConvertToChar(sqlite3_context* context, sqlite3_value* value, const TargetType& type, int style)
+{
+    QString text;
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        text = QString::number(sqlite3_value_int64(value));
+        break;
+    case SQLITE_FLOAT:
+        text = PlainDecimal(sqlite3_value_double(value));
+        break;
+    default:
+        text = ArgText(value);
+        if (style != 0 && IsIsoDateText(text))
+            text = FormatDate(ParseDateTime(text, 0), style);
+        break;
+    }
+    ResultText(context, FitChars(text, type));
+}
+
+void ConvertToInteger(sqlite3_context* context, sqlite3_value* value, const TargetType& type)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER: {
+        const qint64 n = sqlite3_value_int64(value);
+        if (n < type.info->minimum || n > type.info->maximum)
+            throw ESystemError(u"%1 değeri %2 türüne sığmıyor."_s.arg(n).arg(type.text));
+        return sqlite3_result_int64(context, n);
+    }
+    case SQLITE_FLOAT:
+        return sqlite3_result_int64(context, CheckedInteger(std::trunc(sqlite3_value_double(value)), type));
+    default: {
+        // Text must hold a whole number, as in SQL Server: '12.5' does not become 12.
+        const QString text = ArgText(value);
+        const QString trimmed = text.trimmed();
+        bool ok = trimmed.isEmpty();
+        const qint64 n = ok ? 0 : trimmed.toLongLong(&ok);
+        if (!ok)
+            throw ESystemError(u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, type.text));
+        if (n < type.info->minimum || n > type.info->maximum)
+            throw ESystemError(u"%1 değeri %2 türüne sığmıyor."_s.arg(n).arg(type.text));
+        return sqlite3_result_int64(context, n);
+    }
+    }
+}
+
+void ConvertToBit(sqlite3_context* context, sqlite3_value* value, const TargetType& type)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        return sqlite3_result_int(context, sqlite3_value_double(value) != 0 ? 1 : 0);
+    default: {
+        const QString text = ArgText(value).trimmed();
+        if (text.compare(u"true"_s, Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(context, 1);
+        if (text.compare(u"false"_s, Qt::CaseInsensitive) == 0)
+            return sqlite3_result_int(context, 0);
+        return sqlite3_result_int(context, NumberFromText(text, type, true) != 0 ? 1 : 0);
+    }
+    }
+}
+
+void ConvertToDecimal(sqlite3_context* context, sqlite3_value* value, const TargetType& type)
+{
+    const double number = sqlite3_value_type(value) == SQLITE_TEXT || sqlite3_value_type(value) == SQLITE_BLOB
+                              ? NumberFromText(ArgText(value), type, false)
+                              : sqlite3_value_double(value);
+    const double rounded = RoundDecimal(number, type.scale);
+    if (!std::isfinite(rounded) || std::fabs(rounded) >= std::pow(10.0, type.length - type.scale))
+        throw ESystemError(u"%1 değeri %2 türüne sığmıyor."_s.arg(PlainDecimal(number), type.text));
+    if (type.scale == 0)
+        return sqlite3_result_int64(context, qint64(rounded));
+    sqlite3_result_double(context, rounded);
+}
+
+void ConvertToDate(sqlite3_context* context, sqlite3_value* value, const TargetType& type, int style)
+{
+    QDateTime result;
+    if (sqlite3_value_type(value) == SQLITE_INTEGER || sqlite3_value_type(value) == SQLITE_FLOAT) {
+        // A number counts days from SQL Server's base date.
+        const double days = sqlite3_value_double(value);
+        result = NaiveDateTime(QDate(1900, 1, 1)).addMSecs(qint64(std::llround(days * 86400000.0)));
+    } else {
+        result = ParseDateTime(ArgText(value), style);
+    }
+    if (type.info->kind == TypeKind::Date)
+        result.setTime(QTime(0, 0));
+    ResultText(context, StorageText(result));
+}
+
+void DeleteTargetType(void* type)
+{
+    delete static_cast<TargetType*>(type);
+}
+
+void SqliteConvert(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        // The type is nearly always a literal: SQLite keeps the parsed form for the statement.
+        TargetType type;
+        if (const auto* cached = static_cast<const TargetType*>(sqlite3_get_auxdata(context, 0))) {
+            type = *cached;
+        } else {
+            type = ParseTargetType(ArgText(args[0]));
+            sqlite3_set_auxdata(context, 0, new TargetType(type), DeleteTargetType);
+        }
+        sqlite3_value* value = args[1];
+        if (IsNull(value))
+            return sqlite3_result_null(context);
+        const int style = argc > 2 && !IsNull(args[2]) ? sqlite3_value_int(args[2]) : 0;
+        switch (type.info->kind) {
+        case TypeKind::Char:
+        case TypeKind::FixedChar:
+            return ConvertToChar(context, value, type, style);
+        case TypeKind::Integer:
+            return ConvertToInteger(context, value, type);
+        case TypeKind::Bit:
+            return ConvertToBit(context, value, type);
+        case TypeKind::Float:
+            return sqlite3_result_double(context, sqlite3_value_type(value) == SQLITE_TEXT
+                                                      ? NumberFromText(ArgText(value), type, true)
+                                                      : sqlite3_value_double(value));
+        case TypeKind::Decimal:
+            return ConvertToDecimal(context, value, type);
+        case TypeKind::DateTime:
+        case TypeKind::Date:
+            return ConvertToDate(context, value, type, style);
+        }
+    });
+}
+
+void SqliteLike(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]) || (argc > 2 && IsNull(args[2])))
+            return sqlite3_result_null(context);
+        QChar escape;
+        if (argc > 2) {
+            const QString text = ArgText(args[2]);
+            if (text.size() != 1)
+                throw ESystemError(u"ESCAPE ifadesi tek bir karakter olmalı."_s);
+            escape = text.front();
+        }
+        // SQLite passes the pattern first: A LIKE B calls like(B, A).
+        sqlite3_result_int(context, TurkishLike(ArgText(args[1]), ArgText(args[0]), escape) ? 1 : 0);
+    });
+}
+
+int SqliteTurkishCollation(void*, int leftSize, const void* left, int rightSize, const void* right) noexcept
+{
+    const std::string_view a(static_cast<const char*>(left), std::size_t(leftSize));
+    const std::string_view b(static_cast<const char*>(right), std::size_t(rightSize));
+    try {
+        return TurkishCompareUtf8(a, b);
+    } catch (...) {
+        // Only without ICU's data; a byte order still keeps sorting consistent.
+        return a.compare(b);
+    }
+}
+
+// One function registered on each SQLite connection.
+struct SqliteFunction
+{
+    const char* name;
+    int argc;
+    bool deterministic;
+    void (*function)(sqlite3_context*, int, sqlite3_value**);
+};
+
+constexpr SqliteFunction kSqliteFunctions[] = {
+    {"getdate", 0, false, SqliteGetDate},
+    {"newid", 0, false, SqliteNewId},
+    {"len", 1, true, SqliteLen},
+    {"left", 2, true, SqliteLeft},
+    {"right", 2, true, SqliteRight},
+    {"charindex", 2, true, SqliteCharIndex},
+    {"charindex", 3, true, SqliteCharIndex},
+    {"dateadd", 3, true, SqliteDateAdd},
+    {"datediff", 3, true, SqliteDateDiff},
+    {"year", 1, true, SqliteYear},
+    {"month", 1, true, SqliteMonth},
+    {"day", 1, true, SqliteDay},
+    {"sqlconvert", 2, true, SqliteConvert},
+    {"sqlconvert", 3, true, SqliteConvert},
+    {"like", 2, true, SqliteLike},
+    {"like", 3, true, SqliteLike},
+};
+
+void InstallSqlite(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    sqlite3* connection = nullptr;
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection)
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed, u"Veritabanı bağlantısı açık değil."_s);
+
+    const auto check = [&](int rc, const char* what) {
+        if (rc != SQLITE_OK)
+            throw EDatabaseError(EDatabaseError::Kind::Statement,
+                                 u"SQLite bağlantısına %1 eklenemedi: %2"_s.arg(
+                                     QString::fromUtf8(what), QString::fromUtf8(sqlite3_errmsg(connection))),
+                                 QString::number(rc));
+    };
+    for (const SqliteFunction& f : kSqliteFunctions) {
+        const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS : 0);
+        check(sqlite3_create_function_v2(connection, f.name, f.argc, flags, nullptr, f.function, nullptr,
+                                         nullptr, nullptr),
+              f.name);
+    }
+    check(sqlite3_create_collation_v2(connection, kTurkishCollationSqlite, SQLITE_UTF8, nullptr,
+                                      SqliteTurkishCollation, nullptr),
+          kTurkishCollationSqlite);
+}
+
+// ---------------------------------------------------------------------------------------
+// PostgreSQL. The functions are plain SQL where possible so that the planner inlines them
+// into the statement; with a literal type, style or part the CASE folds away entirely.
+
+// The numbers in a type's parentheses: NUMERIC(18, 2).
+constexpr char16_t kTypeFirstNumber[] = uR"(CAST(substring(t COLLATE "C" FROM '\(\s*(\d+)') AS integer))";
+constexpr char16_t kTypeSecondNumber[] =
+    uR"(CAST(substring(t COLLATE "C" FROM '\(\s*\d+\s*,\s*(\d+)') AS integer))";
+
+QString SqlLiteral(const QString& text)
+{
+    return u'\'' + QString(text).replace(u'\'', u"''"_s) + u'\'';
+}
+
+// CASE over the base name of the type text `t`, one arm per type for which `value`
+// gives an expression.
+QString TypeCase(const std::function<QString(const SqlTypeInfo&)>& value, const QString& otherwise)
+{
+    QString sql = u"CASE public.kx_typebase(t)"_s;
+    for (const SqlTypeInfo& info : kSqlTypes) {
+        const QString item = value(info);
+        if (!item.isEmpty())
+            sql += u" WHEN %1 THEN %2"_s.arg(SqlLiteral(QString::fromUtf16(info.name)), item);
+    }
+    return sql + u" ELSE "_s + otherwise + u" END"_s;
+}
+
+QString IsoInputStyleList()
+{
+    QStringList list;
+    for (const int style : kIsoInputStyles)
+        list.append(QString::number(style));
+    return list.join(u", "_s);
+}
+
+// kx_parse_datetime: text in a CONVERT style to a timestamp, by the same patterns as
+// ParseDateTime. PL/pgSQL, as it tries the patterns one after another.
+QString ParseDateTimeFunction()
+{
+    const auto build = [](const QString& match) { return u"public.kx_timestamp(%1)"_s.arg(match); };
+    QString body;
+    body += u"    IF style IS NULL OR style IN (%1) THEN\n"_s.arg(IsoInputStyleList());
+    const auto branch = [&](int style) {
+        QString sql;
+        for (const DateInputFormat& format : kDateInputFormats) {
+            if (format.style != style)
+                continue;
+            sql += u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredDatePattern(format)));
+            sql += u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
+                build(u"m[%1], m[%2], m[%3], m[4], m[5], m[6], m[7]"_s.arg(format.yearGroup)
+                          .arg(format.monthGroup)
+                          .arg(format.dayGroup)));
+        }
+        return sql;
+    };
+    body += branch(0);
+    QStringList timeStyles;
+    for (const int style : kTimeInputStyles)
+        timeStyles.append(QString::number(style));
+    body += u"    ELSIF style IN (%1) THEN\n"_s.arg(timeStyles.join(u", "_s));
+    body += u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern()));
+    body += u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
+        build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
+    QList<int> done;
+    for (const DateInputFormat& format : kDateInputFormats) {
+        if (format.style == 0 || done.contains(format.style))
+            continue;
+        done.append(format.style);
+        body += u"    ELSIF style = %1 THEN\n"_s.arg(format.style) + branch(format.style);
+    }
+    body +=
+        u"    ELSE\n        RAISE EXCEPTION 'Desteklenmeyen tarih stili: %', style USING ERRCODE = '22023';\n"
+        "    END IF;\n"_s;
+    return uR"(CREATE OR REPLACE FUNCTION public.kx_parse_datetime(v text, style integer) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    s text := btrim(v COLLATE "C");
+    m text[];
+BEGIN
+    IF s IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF s = '' THEN
+        RETURN TIMESTAMP '1900-01-01';
+    END IF;
+)"_s + body +
+           uR"(    RAISE EXCEPTION '''%'' tarihe çevrilemedi.', v USING ERRCODE = '22007';
+END
+$f$)"_s;
+}
+
+QStringList PostgresInstallStatements()
+{
+    QStringList sql;
+
+    // Rewritten statements compare and order text columns with this collation.
+    sql << u"CREATE COLLATION IF NOT EXISTS public.tr_ci (provider = icu, locale = 'tr-u-ks-level2', "
+           "deterministic = false)"_s;
+
+    // Raises an error from inside a SQL expression; NULL message gives NULL. Immutable so
+    // that it does not keep the calling functions from being inlined: it is only reached
+    // with a non-constant argument or when the error is certain anyway.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_raise(message text, sample anyelement) RETURNS anyelement
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+BEGIN
+    IF message IS NOT NULL THEN
+        RAISE EXCEPTION USING MESSAGE = message, ERRCODE = '22023';
+    END IF;
+    RETURN sample;
+END
+$f$)"_s;
+
+    sql << u"CREATE OR REPLACE FUNCTION public.getdate() RETURNS timestamp LANGUAGE sql STABLE PARALLEL SAFE "
+           u"AS "
+           "$f$SELECT CAST(statement_timestamp() AS timestamp(3))$f$"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.newid() RETURNS text LANGUAGE sql VOLATILE PARALLEL SAFE AS "
+           "$f$SELECT upper(CAST(gen_random_uuid() AS text))$f$"_s;
+    // rtrim trims spaces only, as LEN does.
+    sql << u"CREATE OR REPLACE FUNCTION public.len(s text) RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL "
+           u"SAFE AS "
+           "$f$SELECT length(rtrim(s))$f$"_s;
+    // Searching is refused on the nondeterministic tr_ci, so the search runs on lower-case
+    // copies under the deterministic Turkish collation. Lower keeps the length, so the
+    // position found is the position in the original text.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.charindex(needle text, haystack text,
+                                            start integer DEFAULT 1)
+RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN needle IS NULL OR haystack IS NULL THEN NULL
+    WHEN length(needle) = 0 THEN 0
+    ELSE coalesce(nullif(strpos(lower(substr(haystack, greatest(start, 1)) COLLATE "tr-x-icu"),
+                                lower(needle COLLATE "tr-x-icu")), 0) + greatest(start, 1) - 1, 0)
+END
+$f$)"_s;
+
+    // Date parts.
+    QString parts = u"CASE lower(part)"_s;
+    for (const DatePartName& entry : kDatePartNames)
+        parts += u" WHEN %1 THEN %2"_s.arg(SqlLiteral(QString::fromUtf16(entry.name)),
+                                           SqlLiteral(QString::fromUtf16(entry.canonical)));
+    parts += u" END"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_datepart(part text) RETURNS text LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(parts);
+
+    sql << uR"(CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d timestamp)
+RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE public.kx_datepart(part)
+    WHEN 'year' THEN d + make_interval(years => CAST(trunc(n) AS integer))
+    WHEN 'quarter' THEN d + make_interval(months => 3 * CAST(trunc(n) AS integer))
+    WHEN 'month' THEN d + make_interval(months => CAST(trunc(n) AS integer))
+    WHEN 'day' THEN d + make_interval(days => CAST(trunc(n) AS integer))
+    WHEN 'week' THEN d + make_interval(weeks => CAST(trunc(n) AS integer))
+    WHEN 'hour' THEN d + make_interval(hours => CAST(trunc(n) AS integer))
+    WHEN 'minute' THEN d + make_interval(mins => CAST(trunc(n) AS integer))
+    WHEN 'second' THEN d + make_interval(secs => trunc(n))
+    WHEN 'millisecond' THEN d + make_interval(secs => trunc(n) / 1000)
+    ELSE public.kx_raise('Geçersiz tarih bölümü: ' || part, CAST(NULL AS timestamp))
+END
+$f$)"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d text) RETURNS "
+           u"timestamp "
+           "LANGUAGE sql STABLE PARALLEL SAFE AS "
+           "$f$SELECT public.dateadd(part, n, CAST(d AS timestamp))$f$"_s;
+
+    // Boundaries crossed, counted on the wall-clock value: the epoch of a timestamp
+    // without time zone is free of daylight-saving jumps. 2000-01-02 is a Sunday.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.datediff(part text, a timestamp, b timestamp)
+RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CAST(CASE public.kx_datepart(part)
+    WHEN 'year' THEN extract(year FROM b) - extract(year FROM a)
+    WHEN 'quarter' THEN (extract(year FROM b) * 4 + extract(quarter FROM b))
+                        - (extract(year FROM a) * 4 + extract(quarter FROM a))
+    WHEN 'month' THEN (extract(year FROM b) * 12 + extract(month FROM b))
+                      - (extract(year FROM a) * 12 + extract(month FROM a))
+    WHEN 'day' THEN CAST(b AS date) - CAST(a AS date)
+    WHEN 'week' THEN floor((CAST(b AS date) - DATE '2000-01-02') / 7.0)
+                     - floor((CAST(a AS date) - DATE '2000-01-02') / 7.0)
+    WHEN 'hour' THEN floor(extract(epoch FROM b) / 3600) - floor(extract(epoch FROM a) / 3600)
+    WHEN 'minute' THEN floor(extract(epoch FROM b) / 60) - floor(extract(epoch FROM a) / 60)
+    WHEN 'second' THEN floor(extract(epoch FROM b)) - floor(extract(epoch FROM a))
+    WHEN 'millisecond' THEN floor(extract(epoch FROM b) * 1000) - floor(extract(epoch FROM a) * 1000)
+    ELSE public.kx_raise('Geçersiz tarih bölümü: ' || part, CAST(NULL AS numeric))
+END AS integer)
+$f$)"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.datediff(part text, a text, b text) RETURNS integer LANGUAGE "
+           u"sql "
+           "STABLE PARALLEL SAFE AS "
+           "$f$SELECT public.datediff(part, CAST(a AS timestamp), CAST(b AS timestamp))$f$"_s;
+
+    for (const QString& field : {u"year"_s, u"month"_s, u"day"_s}) {
+        sql << u"CREATE OR REPLACE FUNCTION public.%1(d timestamp) RETURNS integer LANGUAGE sql IMMUTABLE "
+               "PARALLEL SAFE AS $f$SELECT CAST(extract(%1 FROM d) AS integer)$f$"_s.arg(field);
+        sql << u"CREATE OR REPLACE FUNCTION public.%1(d text) RETURNS integer LANGUAGE sql STABLE PARALLEL "
+               u"SAFE "
+               "AS $f$SELECT public.%1(CAST(d AS timestamp))$f$"_s.arg(field);
+    }
+
+    // CONVERT: the target type text, taken apart.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_typebase(t text) RETURNS text LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$SELECT upper(substring(t COLLATE "C" FROM '^\s*(\w+)'))$f$)"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_typekind(t text) RETURNS text LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(
+               TypeCase([](const SqlTypeInfo& info) { return SqlLiteral(KindName(info.kind)); }, u"NULL"_s));
+    {
+        QStringList unlimited;
+        for (const SqlTypeInfo& info : kSqlTypes) {
+            if ((info.kind == TypeKind::Char || info.kind == TypeKind::FixedChar) && info.size < 0)
+                unlimited.append(SqlLiteral(QString::fromUtf16(info.name)));
+        }
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_charlen(t text) RETURNS integer LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN public.kx_typebase(t) IN (%1) OR (t COLLATE "C") ~* '\(\s*max\s*\)' THEN NULL
+    ELSE coalesce(%2, 30)
+END
+$f$)"_s.arg(unlimited.join(u", "_s), kTypeFirstNumber);
+    }
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_decprec(t text) RETURNS integer LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(TypeCase(
+               [](const SqlTypeInfo& info) {
+                   if (info.kind != TypeKind::Decimal)
+                       return QString();
+                   return info.fixed ? QString::number(info.size)
+                                     : u"coalesce(%1, %2)"_s.arg(kTypeFirstNumber).arg(info.size);
+               },
+               u"NULL"_s));
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_decscale(t text) RETURNS integer LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(TypeCase(
+               [](const SqlTypeInfo& info) {
+                   if (info.kind != TypeKind::Decimal)
+                       return QString();
+                   return info.fixed ? QString::number(info.scale)
+                                     : u"coalesce(%1, %2)"_s.arg(kTypeSecondNumber).arg(info.scale);
+               },
+               u"NULL"_s));
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_intcheck(t text, x numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN x < %1 OR x > %2
+        THEN public.kx_raise(CAST(x AS text) || ' değeri ' || t || ' türüne sığmıyor.', CAST(NULL AS text))
+    ELSE CAST(x AS text)
+END
+$f$)"_s.arg(TypeCase(
+                [](const SqlTypeInfo& info) {
+                    return info.kind == TypeKind::Integer ? QString::number(info.minimum) : QString();
+                },
+                u"NULL"_s),
+            TypeCase(
+                [](const SqlTypeInfo& info) {
+                    return info.kind == TypeKind::Integer ? QString::number(info.maximum) : QString();
+                },
+                u"NULL"_s));
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_deccheck(t text, x numeric) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN abs(x) >= power(CAST(10 AS numeric), public.kx_decprec(t) - public.kx_decscale(t))
+        THEN public.kx_raise(CAST(x AS text) || ' değeri ' || t || ' türüne sığmıyor.', CAST(NULL AS text))
+    ELSE CAST(x AS text)
+END
+$f$)"_s;
+    // Character results: CHAR pads to its length, the others cut. `v` is used once so that
+    // the planner still inlines this when `v` is an expression.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_fitchar(t text, v text) RETURNS text
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT left(v || CASE public.kx_typekind(t)
+                     WHEN 'fixedchar' THEN repeat(' ', public.kx_charlen(t))
+                     ELSE '' END,
+            coalesce(public.kx_charlen(t), 2147483647))
+$f$)"_s;
+    // The storage form; milliseconds only when there are some (the form has one dot).
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_storage(d timestamp) RETURNS text LANGUAGE sql STABLE
+PARALLEL SAFE AS $f$
+SELECT replace(to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS'), '.000', '')
+$f$)"_s;
+    {
+        QString styles = u"CASE style"_s;
+        for (const DateOutputStyle& entry : kDateOutputStyles)
+            styles += u" WHEN %1 THEN to_char(d, %2)"_s.arg(entry.style)
+                          .arg(SqlLiteral(QString::fromUtf16(entry.pgFormat)));
+        styles += u" ELSE public.kx_raise('Desteklenmeyen tarih stili: ' || style, CAST(NULL AS text)) END"_s;
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_datestyle(d timestamp, style integer) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN d IS NULL THEN NULL
+    WHEN coalesce(style, 0) = 0 THEN public.kx_storage(d)
+    ELSE %1
+END
+$f$)"_s.arg(styles);
+    }
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_isodate(v text) RETURNS boolean LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$SELECT (v COLLATE "C") ~ %1$f$)"_s.arg(
+        SqlLiteral(AnchoredDatePattern(kDateInputFormats[0])));
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_timestamp(y text, mo text, d text,
+                                               h text, mi text, s text, f text)
+RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT make_timestamp(CAST(y AS integer), CAST(mo AS integer), CAST(d AS integer),
+                      coalesce(CAST(h AS integer), 0), coalesce(CAST(mi AS integer), 0),
+                      coalesce(CAST(s AS integer), 0)
+                          + coalesce(CAST('0.' || left(f, 3) AS double precision), 0))
+$f$)"_s;
+    sql << ParseDateTimeFunction();
+    // The storage form itself is read by a cast, which the planner can inline.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_textdate(v text, style integer) RETURNS timestamp
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN coalesce(style, 0) IN (%1) AND public.kx_isodate(v) THEN CAST(v AS timestamp)
+            ELSE public.kx_parse_datetime(v, style) END
+$f$)"_s.arg(IsoInputStyleList());
+
+    const QString unsupported =
+        u"public.kx_raise('Desteklenmeyen veri türü: ' || coalesce(t, 'NULL'), CAST(NULL AS text))"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v timestamp, style integer DEFAULT NULL)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE public.kx_typekind(t)
+    WHEN 'char' THEN public.kx_fitchar(t, public.kx_datestyle(v, style))
+    WHEN 'fixedchar' THEN public.kx_fitchar(t, public.kx_datestyle(v, style))
+    WHEN 'datetime' THEN public.kx_storage(v)
+    WHEN 'date' THEN public.kx_storage(date_trunc('day', v))
+    WHEN 'integer' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
+    WHEN 'bit' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
+    WHEN 'float' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
+    WHEN 'decimal' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
+    ELSE %1
+END
+$f$)"_s.arg(unsupported);
+    // Text holding a number or a date; an ISO date is formatted by the style, any other
+    // text ignores it. kx_isodate has checked the form, so a plain cast reads it.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v text, style integer DEFAULT NULL)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE public.kx_typekind(t)
+    WHEN 'char' THEN public.kx_fitchar(t, CASE WHEN coalesce(style, 0) <> 0 AND public.kx_isodate(v)
+        THEN public.kx_datestyle(CAST(v AS timestamp), style) ELSE v END)
+    WHEN 'fixedchar' THEN public.kx_fitchar(t, CASE WHEN coalesce(style, 0) <> 0 AND public.kx_isodate(v)
+        THEN public.kx_datestyle(CAST(v AS timestamp), style) ELSE v END)
+    WHEN 'integer' THEN public.kx_intcheck(t,
+        CASE WHEN length(btrim(v)) = 0 THEN 0 ELSE CAST(CAST(btrim(v) AS bigint) AS numeric) END)
+    WHEN 'bit' THEN CASE
+        WHEN v IS NULL THEN NULL
+        WHEN lower(btrim(v COLLATE "C")) = 'true' THEN '1'
+        WHEN lower(btrim(v COLLATE "C")) = 'false' THEN '0'
+        WHEN length(btrim(v)) = 0 THEN '0'
+        WHEN CAST(btrim(v) AS double precision) <> 0 THEN '1'
+        ELSE '0' END
+    WHEN 'float' THEN CAST(CASE WHEN length(btrim(v)) = 0 THEN 0
+                                ELSE CAST(btrim(v) AS double precision) END AS text)
+    WHEN 'decimal' THEN public.kx_deccheck(t, round(CAST(btrim(v) AS numeric), public.kx_decscale(t)))
+    WHEN 'datetime' THEN public.kx_storage(public.kx_textdate(v, style))
+    WHEN 'date' THEN public.kx_storage(date_trunc('day', public.kx_textdate(v, style)))
+    ELSE %1
+END
+$f$)"_s.arg(unsupported);
+    // Numbers: a number becomes a date as days from 1900-01-01.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v numeric, style integer DEFAULT NULL)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE public.kx_typekind(t)
+    WHEN 'char' THEN public.kx_fitchar(t, CAST(v AS text))
+    WHEN 'fixedchar' THEN public.kx_fitchar(t, CAST(v AS text))
+    WHEN 'integer' THEN public.kx_intcheck(t, trunc(v))
+    WHEN 'bit' THEN CASE WHEN v IS NULL THEN NULL WHEN v <> 0 THEN '1' ELSE '0' END
+    WHEN 'float' THEN CAST(CAST(v AS double precision) AS text)
+    WHEN 'decimal' THEN public.kx_deccheck(t, round(v, public.kx_decscale(t)))
+    WHEN 'datetime' THEN public.kx_storage(
+        TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day')
+    WHEN 'date' THEN public.kx_storage(date_trunc('day',
+        TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day'))
+    ELSE %1
+END
+$f$)"_s.arg(unsupported);
+    // Other numeric types go through numeric; a double is taken at 15 digits there.
+    for (const QString& type : {u"integer"_s, u"bigint"_s, u"double precision"_s}) {
+        sql << u"CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v %1, style integer DEFAULT NULL) "
+               "RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS "
+               "$f$SELECT public.sqlconvert(t, CAST(v AS numeric), style)$f$"_s.arg(type);
+    }
+    return sql;
+}
+
+[[noreturn]] void ThrowPostgres(const QSqlError& error, const QString& statement)
+{
+    throw EDatabaseError(EDatabaseError::Classify(error, SqlBackend::Postgres),
+                         u"Veritabanı işlevleri kurulamadı: %1"_s.arg(error.text()), error.nativeErrorCode(),
+                         statement);
+}
+
+QSqlQuery RunPostgres(QSqlDatabase& db, const QString& statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        ThrowPostgres(query.lastError(), statement);
+    return query;
+}
+
+// The version recorded in the marker table; 0 when there is none yet.
+int InstalledVersion(QSqlDatabase& db)
+{
+    QSqlQuery exists = RunPostgres(db, u"SELECT to_regclass('public.kavix_functions') IS NOT NULL"_s);
+    if (!exists.next() || !exists.value(0).toBool())
+        return 0;
+    QSqlQuery version = RunPostgres(db, u"SELECT coalesce(max(version), 0) FROM public.kavix_functions"_s);
+    return version.next() ? version.value(0).toInt() : 0;
+}
+
+void InstallPostgres(QSqlDatabase& db)
+{
+    // Nearly every connection finds the functions in place and takes no lock.
+    if (InstalledVersion(db) >= kPostgresFunctionsVersion)
+        return;
+    if (!db.transaction())
+        ThrowPostgres(db.lastError(), u"BEGIN"_s);
+    try {
+        RunPostgres(db, u"SELECT pg_advisory_xact_lock(%1)"_s.arg(kInstallLockKey));
+        // IF NOT EXISTS would otherwise print a notice on every later run.
+        RunPostgres(db, u"SET LOCAL client_min_messages TO warning"_s);
+        RunPostgres(db, u"CREATE TABLE IF NOT EXISTS public.kavix_functions (version integer NOT NULL)"_s);
+        // Another terminal may have installed while this one waited for the lock.
+        if (InstalledVersion(db) < kPostgresFunctionsVersion) {
+            // The search in charindex and the rewritten LIKE need the deterministic Turkish
+            // ICU collation; initdb imports it when the server has ICU.
+            QSqlQuery icu = RunPostgres(db, u"SELECT 1 FROM pg_collation WHERE collname = 'tr-x-icu'"_s);
+            if (!icu.next())
+                RunPostgres(
+                    db,
+                    u"CREATE COLLATION IF NOT EXISTS public.\"tr-x-icu\" (provider = icu, locale = 'tr')"_s);
+            for (const QString& statement : PostgresInstallStatements())
+                RunPostgres(db, statement);
+            RunPostgres(db, u"DELETE FROM public.kavix_functions"_s);
+            RunPostgres(db, u"INSERT INTO public.kavix_functions (version) VALUES (%1)"_s.arg(
+                                kPostgresFunctionsVersion));
+        }
+        if (!db.commit())
+            ThrowPostgres(db.lastError(), u"COMMIT"_s);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+} // namespace
+
+void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend)
+{
+    if (!db.isOpen())
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed, u"Veritabanı bağlantısı açık değil."_s);
+    if (backend == SqlBackend::Sqlite)
+        InstallSqlite(db);
+    else
+        InstallPostgres(db);
+}
