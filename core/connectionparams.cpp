@@ -4,8 +4,10 @@
 #include "connectiondescriptor.h"
 #include "eabort.h"
 #include "inifile.h"
+#include "settings.h"
 #include "sitefolder.h"
 #include "tsorvanadb.h"
+#include "turkishtext.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,7 +262,21 @@ QString DatabaseIniPath()
 QString ReadIniFile(const QString& file, const QString& section, const QString& key,
                     const QString& defaultValue)
 {
-    return ReadIniPath(IniFilePath(file), section, key, defaultValue);
+    const QString path = IniFilePath(file);
+    // Database.Ini and DataMuh.Ini hold the connection settings and are read fresh every
+    // time. Other files' values are cached under the file's path in place of a program
+    // name, so they never meet a CONFIG setting of the same section and key.
+    const bool cacheable = !TurkishUpper(file.trimmed()).startsWith(QStringLiteral("DATA"));
+    const QString sectionName = IniName(section);
+    const QString keyName = IniName(key);
+    if (cacheable) {
+        if (std::optional<QString> cached = ConfigCacheGet(sectionName, keyName, path))
+            return *cached;
+    }
+    const QString value = ReadIniPath(path, section, key, defaultValue);
+    if (cacheable && ConfigCacheActive)
+        ConfigCachePut(sectionName, keyName, value, path);
+    return value;
 }
 
 void WriteIniFile(const QString& file, const QString& section, const QString& key, const QString& value)

@@ -9,7 +9,7 @@ class TSorvanaDB;
 
 // Connection settings kept in Database.Ini in the site folder (DataMuh.Ini for module 64),
 // the INI routines behind them, the sealed SQL password, and the connection strings built
-// from them. The file is read again on every call: its values are never cached.
+// from them. Database.Ini is read again on every call: its values are never cached.
 
 // The offset of the older password scramble when Database.Ini does not set one.
 inline constexpr int kDefaultPasswordScrambleOffset = 20;

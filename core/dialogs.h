@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 // The one seam between the system's logic and its message boxes, prompts and modal
 // forms. The GUI installs an implementation showing the program's own boxes; tests
@@ -27,6 +28,17 @@ public:
     // Shows a modal form through `show` and returns its modal result. Tests answer with a
     // scripted result instead of showing anything.
     virtual int ModalForm(const QString& formName, const std::function<int()>& show) = 0;
+    // The replace prompt: the edited text and whether every equal word is to be replaced;
+    // std::nullopt when cancelled. Without a dialog of its own, an implementation asks the
+    // text and then the check box's question as a yes/no.
+    virtual std::optional<std::pair<QString, bool>> AskReplace(const QString& caption, const QString& prompt,
+                                                               const QString& value)
+    {
+        const std::optional<QString> text = AskText(caption, prompt, value);
+        if (!text)
+            return std::nullopt;
+        return std::pair<QString, bool>(*text, Confirm(QStringLiteral("Tüm aynı kelimeleri değiştir.")));
+    }
 };
 
 // The implementation in force; never null. Without an installed one, a headless

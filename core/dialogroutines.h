@@ -1,0 +1,115 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+// The system's shared message, question, password, number and wait routines, all through
+// the dialog seam (CurrentDialogs) and the wait indicator, so they run headless in tests.
+// Texts go to the seam as given; the message box translates them.
+
+// Status-bar panel text. Set by the GUI; without it the text goes nowhere.
+extern std::function<void(const QString& text, int panel)> ShowStatusHandler;
+void ShowStatus(const QString& text, int panel = 0);
+
+// Fills a message format the way the system's messages are written: %s, %d, %u, %x, %f,
+// %g, %e, %n (number with thousands separators) and %m, with optional "-", width and
+// ".precision" (%f, %n and %m default to two decimals), and %%. Numbers use the Turkish
+// form (decimal comma). When the arguments do not fit the format (too few, too many, a
+// text for %d, an unknown conversion) the format is returned unfilled with the arguments
+// appended in brackets, so the message is never lost. Never throws.
+QString FormatMessage(const QString& format, const QVariantList& args);
+
+void ShowMsg(const QString& text);
+void ShowMsg(const QString& format, const QVariantList& args);
+void ShowWarning(const QString& text);
+// Shows the error box, then ends the current action with EAbort.
+[[noreturn]] void ShowError(const QString& text);
+// As ShowError; an empty text shows "Program Akışı Durduruldu".
+[[noreturn]] void AbortWithError(const QString& text);
+[[noreturn]] void AbortWithErrorFmt(const QString& format, const QVariantList& args);
+
+// Yes/no question; true on yes.
+bool Confirm(const QString& text);
+// With `canCancel`, a third answer: cancel ends the current action with EAbort.
+bool Confirm(const QString& text, bool canCancel);
+// Yes/no/cancel question; true only on yes (no and cancel both give false).
+bool AskYesNoCancel(const QString& text);
+// The same question with the three answers kept apart.
+Dialogs::Answer AskYesNoCancelAnswer(const QString& text);
+
+// Passwords are settings of the section "Sistem", stored as hashes and never shown. An
+// empty stored value keeps its meaning: the system password then accepts an empty entry,
+// a named password asks nothing. A value stored in clear by an older installation is
+// compared as such and, once it has been typed correctly, replaced by its hash. A refusal
+// (wrong entry or cancel) shows "Bu İşlemi Yapmak İçin Yetkiniz Yok !". When the setting
+// cannot be read (no database) the password is refused.
+bool AskSystemPassword();
+// "Sistem" / `name`; a missing row is created with `defaultValue`.
+bool AskNamedPassword(const QString& name, const QString& defaultValue = {});
+// Stores the password's hash; an empty password removes the protection. False (with the
+// error shown) when it could not be stored.
+bool SetSystemPassword(const QString& password);
+bool SetNamedPassword(const QString& name, const QString& password);
+// True when `typed` opens the password setting "Sistem" / `name` (no dialog, no message),
+// for screens that ask through a dialog of their own. A setting that cannot be read
+// refuses.
+bool PasswordSettingMatches(const QString& name, const QString& typed);
+// True when `stored` is a password hash rather than an older clear-text value.
+bool IsPasswordHash(const QString& stored);
+
+// The challenge in front of service functions: a random challenge from 0 to N - 1 is
+// shown and the answer accepted when answer + challenge = N, N being the setting
+// "Sistem" / "Guvenlik Kodu Sabiti" (default 5731; a value that is not a whole number
+// from 1 to 99999 counts as the default). When the setting "Sistem" / "Guvenlik Kodu
+// Anahtari" (the site key, empty by default) is set, KeyedResponseCode is accepted too.
+// An empty, non-numeric or wrong answer, or cancel, gives false without a message.
+inline constexpr int kDefaultResponseConstant = 5731;
+bool AskResponseCode();
+// The keyed answer to `challenge`: the first four bytes of HMAC-SHA-512-256 (libsodium's
+// crypto_auth) of the challenge's decimal text, keyed with the BLAKE2b-256 hash of the
+// site key, read as a big-endian number modulo 1 000 000 and written with six digits.
+QString KeyedResponseCode(int challenge, const QString& siteKey);
+// Whether `answer` answers `challenge` under the current settings.
+bool ResponseCodeAccepted(int challenge, const QString& answer);
+
+// One line of text ("Bilgi Sor" with `caption` as the prompt); empty when cancelled.
+QString AskText(const QString& caption);
+// The replace prompt with `value` preselected: on OK, `value` becomes the edited text,
+// `replaceAll` tells whether "Tüm aynı kelimeleri değiştir." was ticked and the result is
+// true; otherwise both are left as they were and the result is false.
+bool AskReplaceWord(const QString& caption, const QString& prompt, QString& value, bool& replaceAll);
+
+// The number typed on the number pad; 0 when cancelled or nothing was typed. A malformed
+// entry is refused with a message and asked again.
+double GirilenRakamiGetir(const QString& msg);
+// The pad's text as a number: digits with at most one decimal separator ("," as the pad
+// types it, or "."), no sign and no grouping. Surrounding blanks are ignored; an empty
+// text is 0. std::nullopt for anything else.
+std::optional<double> ParseNumberPadText(const QString& text);
+
+// The modeless wait window with a changing message, and the busy cursor. BeginWait and
+// EndWait nest: the cursor returns only with the outermost EndWait. Failures of the
+// window are ignored.
+void ShowWaitForm(const QString& text);
+// Only while the wait window is shown; the text is not translated.
+void SetWaitText(const QString& text);
+// Closes the wait window (when shown), then EndWait.
+void CloseWaitForm();
+bool WaitFormShown();
+// The text is not used; it names the wait for readers of the code.
+void BeginWait(const QString& text = {});
+void EndWait();
+int WaitDepth();
+
+// Opens a text file in the editor given by "Sistem" / "Metin Editörü Komutu" (default
+// "xdg-open") and returns at once. RunCalculator starts "Sistem" / "Hesap Makinesi
+// Komutu" (default "gnome-calculator"). A setting may carry arguments (quoted as on a
+// command line, but never run through a shell); the file name is passed as one more
+// argument. False, with a message, when the program cannot be started.
+bool OpenInNotepad(const QString& fileName);
+bool RunCalculator();
