@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class QSqlDatabase;
+
 // A column type change that SQLite cannot express in SQL; the connection carries it out
 // by editing the table's stored definition.
 struct SqliteColumnChange
@@ -31,12 +33,6 @@ struct RewrittenSql
 // works on tokens, so string literals, comments and nested parentheses are never
 // rewritten by mistake. A construct outside the subset raises EDatabaseError of kind
 // Rewrite naming the construct; the result is never silently wrong SQL.
-class QSqlDatabase;
-
-// Changes a column's declared type in SQLite by editing the table's stored definition.
-// Throws EDatabaseError when the table or column is not found.
-void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change);
-
 class SqlRewriter
 {
 public:
@@ -44,3 +40,7 @@ public:
     // that name it lose their qualifier.
     static RewrittenSql Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase = {});
 };
+
+// Changes a column's declared type in SQLite by editing the table's stored definition.
+// Throws EDatabaseError when the table or column is not found.
+void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change);

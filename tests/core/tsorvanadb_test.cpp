@@ -172,6 +172,24 @@ TEST_P(TSorvanaDBTest, CloseRollsBackAnOpenTransaction)
     EXPECT_EQ(Count(), 0);
 }
 
+// The system's own statements, as written for SQL Server, run on both backends.
+TEST_P(TSorvanaDBTest, SystemStatementsRunThroughTheRewriter)
+{
+    Db().Exec(QStringLiteral("INSERT INTO [KASA] ([ID], [ADI], [TARIH], [AKTIF]) VALUES (1, N'İSTANBUL Şube', ?, 1)"),
+              {QDateTime(QDate(2026, 12, 14), QTime(9, 30))});
+    QSqlQuery q = Db().Exec(QStringLiteral(
+        "SELECT TOP 1 LEFT([ADI], 3) + '-' + RIGHT(ADI, 4) AS KISA, CONVERT(NVARCHAR(10), TARIH, 104) AS GUN, "
+        "ISNULL(TUTAR, 0) AS TUTAR, YEAR(TARIH) AS YIL, CONVERT(DATETIME, '15.12.2026', 104) AS SONRAKI "
+        "FROM [KASA] WITH(NOLOCK) WHERE ADI LIKE N'istanbul%' AND AKTIF = 1 ORDER BY ADI"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("İST-Şube"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("14.12.2026"));
+    EXPECT_EQ(q.value(2).toDouble(), 0.0);
+    EXPECT_EQ(q.value(3).toInt(), 2026);
+    EXPECT_EQ(q.value(4).toDateTime().date(), QDate(2026, 12, 15));
+    EXPECT_FALSE(q.next());
+}
+
 KAVIX_BOTH_BACKENDS(TSorvanaDBTest);
 
 // Opening errors are told apart by their kind, so each can get its own message.

@@ -1,0 +1,3223 @@
+#include "sqlrewriter.h"
+
+#include "edatabaseerror.h"
+#include "sqlfunctions.h"
+#include "sqltokenizer.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVarLengthArray>
+#include <algorithm>
+#include <array>
+#include <sqlite3.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Words the rewriter recognises. Only bare identifiers carry one: [TOP] is a name.
+// clang-format off
+#define KX_KEYWORDS(X)                                                                                  \
+    X(ADD) X(ALL) X(ALTER) X(AND) X(ANY) X(APPLY) X(AS) X(ASC) X(BACKUP) X(BEGIN) X(BETWEEN) X(BREAK)   \
+    X(BY) X(CASE) X(CAST) X(CHAR) X(CHARINDEX) X(CHECK) X(CLUSTERED) X(COALESCE) X(COLLATE) X(COLUMN)   \
+    X(COMMIT) X(CONCAT) X(CONSTRAINT) X(CONTINUE) X(CONVERT) X(CREATE) X(CROSS) X(CURRENT_TIMESTAMP)    \
+    X(DATABASE) X(DATEADD) X(DATEDIFF) X(DATENAME) X(DATEPART) X(DAY) X(DBCC) X(DEALLOCATE) X(DECLARE)  \
+    X(DEFAULT) X(DELETE) X(DELETED) X(DENY) X(DESC) X(DISABLE) X(DISTINCT) X(DROP) X(ELSE) X(ENABLE)    \
+    X(END) X(ESCAPE) X(EXCEPT) X(EXEC) X(EXECUTE) X(EXISTS) X(FETCH) X(FILESTREAM) X(FILLFACTOR)        \
+    X(FIRST) X(FOR) X(FOREIGN) X(FROM) X(FULL) X(FUNCTION) X(GETDATE) X(GO) X(GOTO) X(GRANT) X(GROUP)   \
+    X(HAVING) X(IDENTITY) X(IF) X(IN) X(INCLUDE) X(INDEX) X(INNER) X(INSERT) X(INSERTED) X(INTERSECT)   \
+    X(INTO) X(IS) X(ISNULL) X(JOIN) X(KEY) X(LEFT) X(LEN) X(LIKE) X(LOWER) X(LTRIM) X(MERGE) X(MONTH)   \
+    X(NCHAR) X(NEWID) X(NEXT) X(NOCHECK) X(NONCLUSTERED) X(NOT) X(NULL) X(OFFSET) X(ON) X(ONLY)         \
+    X(OPTION) X(OR) X(ORDER) X(OUTER) X(OUTPUT) X(OVER) X(PARTITION) X(PERCENT) X(PRIMARY) X(PRINT)     \
+    X(PROC) X(PROCEDURE) X(RAISERROR) X(REFERENCES) X(REPLACE) X(REPLICATE) X(REPLICATION) X(RESTORE)   \
+    X(RETURN) X(REVERSE) X(REVOKE) X(RIGHT) X(ROLLBACK) X(ROW) X(ROWGUIDCOL) X(ROWS) X(RTRIM) X(SAVE)   \
+    X(SCHEMA) X(SELECT) X(SET) X(SOME) X(SPACE) X(SPARSE) X(STR) X(STUFF) X(SUBSTRING) X(TABLE)         \
+    X(TEXTIMAGE_ON) X(THEN) X(TIES) X(TOP) X(TRAN) X(TRANSACTION) X(TRIGGER) X(TRIM) X(TRUNCATE)        \
+    X(UNION) X(UNIQUE) X(UPDATE) X(UPPER) X(USE) X(VALUES) X(VIEW) X(WAITFOR) X(WHEN) X(WHERE) X(WHILE) \
+    X(WITH) X(WORK) X(YEAR)                                                                             \
+    /* table hints */                                                                                   \
+    X(NOLOCK) X(READPAST) X(ROWLOCK) X(UPDLOCK) X(HOLDLOCK) X(READUNCOMMITTED) X(READCOMMITTED)         \
+    X(TABLOCK) X(TABLOCKX) X(PAGLOCK) X(XLOCK) X(NOWAIT) X(SERIALIZABLE) X(REPEATABLEREAD) X(NOEXPAND)  \
+    X(FORCESEEK) X(FORCESCAN)                                                                           \
+    /* the catalogue, served elsewhere */                                                               \
+    X(SYSOBJECTS) X(SYSCOLUMNS) X(SYSINDEXES) X(SYSDATABASES) X(SYSTYPES) X(SYSUSERS) X(SYSPROCESSES)   \
+    X(SYSCOMMENTS) X(SYSFOREIGNKEYS) X(SYSREFERENCES) X(SYSCONSTRAINTS) X(SYSINDEXKEYS)                 \
+    X(INFORMATION_SCHEMA) X(OBJECT_ID) X(OBJECT_NAME) X(OBJECTPROPERTY) X(COLUMNPROPERTY) X(COL_LENGTH) \
+    X(COL_NAME) X(INDEXPROPERTY) X(DB_NAME) X(DB_ID) X(IDENT_CURRENT) X(SCOPE_IDENTITY) X(TYPE_NAME)    \
+    X(SERVERPROPERTY) X(DATABASEPROPERTYEX) X(SP_EXECUTESQL)
+
+enum class Kw : quint8 {
+    None,
+#define KX_ENUM(name) k##name,
+    KX_KEYWORDS(KX_ENUM)
+#undef KX_ENUM
+    Count
+};
+// clang-format on
+
+constexpr const char* kKeywordNames[] = {"",
+#define KX_NAME(name) #name,
+                                         KX_KEYWORDS(KX_NAME)
+#undef KX_NAME
+};
+
+// A case-insensitive table of ASCII words, looked up without allocating.
+class WordTable
+{
+public:
+    void Insert(const char* word, int value)
+    {
+        const qsizetype length = qsizetype(qstrlen(word));
+        quint32 h = Hash(QLatin1StringView(word, length));
+        while (mSlots[h & kMask].value != 0)
+            ++h;
+        mSlots[h & kMask] = Slot{word, length, value};
+    }
+
+    int Find(QStringView text) const
+    {
+        if (text.size() > 32 || text.isEmpty())
+            return 0;
+        quint32 h = 2166136261u;
+        for (QChar c : text) {
+            char16_t u = c.unicode();
+            if (u >= 128)
+                return 0;
+            if (u >= u'a' && u <= u'z')
+                u -= 32;
+            h = (h ^ u) * 16777619u;
+        }
+        for (;; ++h) {
+            const Slot& slot = mSlots[h & kMask];
+            if (slot.value == 0)
+                return 0;
+            if (slot.length == text.size() && Equal(slot.word, text))
+                return slot.value;
+        }
+    }
+
+private:
+    static constexpr quint32 kMask = 1023;
+    struct Slot
+    {
+        const char* word = nullptr;
+        qsizetype length = 0;
+        int value = 0;
+    };
+
+    static quint32 Hash(QLatin1StringView word)
+    {
+        quint32 h = 2166136261u;
+        for (char c : word) {
+            char16_t u = char16_t(c);
+            if (u >= u'a' && u <= u'z')
+                u -= 32;
+            h = (h ^ u) * 16777619u;
+        }
+        return h;
+    }
+    static bool Equal(const char* word, QStringView text)
+    {
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            char16_t u = text[i].unicode();
+            if (u >= u'a' && u <= u'z')
+                u -= 32;
+            char16_t w = char16_t(word[i]);
+            if (w >= u'a' && w <= u'z')
+                w -= 32;
+            if (u != w)
+                return false;
+        }
+        return true;
+    }
+
+    std::array<Slot, kMask + 1> mSlots{};
+};
+
+const WordTable& Keywords()
+{
+    static const WordTable table = [] {
+        WordTable t;
+        for (int i = 1; i < int(Kw::Count); ++i)
+            t.Insert(kKeywordNames[i], i);
+        return t;
+    }();
+    return table;
+}
+
+Kw KeywordOf(QStringView word)
+{
+    return Kw(Keywords().Find(word));
+}
+
+// PostgreSQL keywords that cannot stand as a column or table name without quotes.
+const WordTable& PostgresReserved()
+{
+    static const WordTable table = [] {
+        WordTable t;
+        static const char* const words[] = {"ALL",
+                                            "ANALYSE",
+                                            "ANALYZE",
+                                            "AND",
+                                            "ANY",
+                                            "ARRAY",
+                                            "AS",
+                                            "ASC",
+                                            "ASYMMETRIC",
+                                            "AUTHORIZATION",
+                                            "BINARY",
+                                            "BOTH",
+                                            "CASE",
+                                            "CAST",
+                                            "CHECK",
+                                            "COLLATE",
+                                            "COLLATION",
+                                            "COLUMN",
+                                            "CONCURRENTLY",
+                                            "CONSTRAINT",
+                                            "CREATE",
+                                            "CROSS",
+                                            "CURRENT_CATALOG",
+                                            "CURRENT_DATE",
+                                            "CURRENT_ROLE",
+                                            "CURRENT_SCHEMA",
+                                            "CURRENT_TIME",
+                                            "CURRENT_TIMESTAMP",
+                                            "CURRENT_USER",
+                                            "DEFAULT",
+                                            "DEFERRABLE",
+                                            "DESC",
+                                            "DISTINCT",
+                                            "DO",
+                                            "ELSE",
+                                            "END",
+                                            "EXCEPT",
+                                            "FALSE",
+                                            "FETCH",
+                                            "FOR",
+                                            "FOREIGN",
+                                            "FREEZE",
+                                            "FROM",
+                                            "FULL",
+                                            "GRANT",
+                                            "GROUP",
+                                            "HAVING",
+                                            "ILIKE",
+                                            "IN",
+                                            "INITIALLY",
+                                            "INNER",
+                                            "INTERSECT",
+                                            "INTO",
+                                            "IS",
+                                            "ISNULL",
+                                            "JOIN",
+                                            "LATERAL",
+                                            "LEADING",
+                                            "LEFT",
+                                            "LIKE",
+                                            "LIMIT",
+                                            "LOCALTIME",
+                                            "LOCALTIMESTAMP",
+                                            "NATURAL",
+                                            "NOT",
+                                            "NOTNULL",
+                                            "NULL",
+                                            "OFFSET",
+                                            "ON",
+                                            "ONLY",
+                                            "OR",
+                                            "ORDER",
+                                            "OUTER",
+                                            "OVERLAPS",
+                                            "PLACING",
+                                            "PRIMARY",
+                                            "REFERENCES",
+                                            "RETURNING",
+                                            "RIGHT",
+                                            "SELECT",
+                                            "SESSION_USER",
+                                            "SIMILAR",
+                                            "SOME",
+                                            "SYMMETRIC",
+                                            "TABLE",
+                                            "TABLESAMPLE",
+                                            "THEN",
+                                            "TO",
+                                            "TRAILING",
+                                            "TRUE",
+                                            "UNION",
+                                            "UNIQUE",
+                                            "USER",
+                                            "USING",
+                                            "VARIADIC",
+                                            "VERBOSE",
+                                            "WHEN",
+                                            "WHERE",
+                                            "WINDOW",
+                                            "WITH"};
+        for (const char* w : words)
+            t.Insert(w, 1);
+        return t;
+    }();
+    return table;
+}
+
+bool IsClauseKeyword(Kw kw)
+{
+    switch (kw) {
+    case Kw::None:
+    case Kw::kNULL:
+    case Kw::kCURRENT_TIMESTAMP:
+    case Kw::kCAST:
+    case Kw::kCHAR:
+    case Kw::kCHARINDEX:
+    case Kw::kCOALESCE:
+    case Kw::kCONCAT:
+    case Kw::kCONVERT:
+    case Kw::kDATEADD:
+    case Kw::kDATEDIFF:
+    case Kw::kDATENAME:
+    case Kw::kDATEPART:
+    case Kw::kDAY:
+    case Kw::kGETDATE:
+    case Kw::kISNULL:
+    case Kw::kLEN:
+    case Kw::kLOWER:
+    case Kw::kLTRIM:
+    case Kw::kMONTH:
+    case Kw::kNCHAR:
+    case Kw::kNEWID:
+    case Kw::kREPLACE:
+    case Kw::kREPLICATE:
+    case Kw::kREVERSE:
+    case Kw::kRTRIM:
+    case Kw::kSPACE:
+    case Kw::kSTR:
+    case Kw::kSTUFF:
+    case Kw::kSUBSTRING:
+    case Kw::kTRIM:
+    case Kw::kUPPER:
+    case Kw::kYEAR:
+    // Not reserved in SQL Server, so they may be column names.
+    case Kw::kINSERTED:
+    case Kw::kDELETED:
+    case Kw::kWORK:
+    case Kw::kNEXT:
+    case Kw::kFIRST:
+    case Kw::kROW:
+    case Kw::kROWS:
+    case Kw::kONLY:
+    case Kw::kTIES:
+    case Kw::kINCLUDE:
+    case Kw::kSPARSE:
+    case Kw::kENABLE:
+    case Kw::kDISABLE:
+    case Kw::kPARTITION:
+    case Kw::kOUTPUT:
+    case Kw::kAPPLY:
+    case Kw::kFILESTREAM:
+        return false;
+    default:
+        break;
+    }
+    const int k = int(kw);
+    // Hints and catalogue names are plain names wherever they appear.
+    return k < int(Kw::kNOLOCK);
+}
+
+// Functions whose result is text, for telling string + from numeric +.
+bool IsTextFunction(Kw kw)
+{
+    switch (kw) {
+    case Kw::kLEFT:
+    case Kw::kRIGHT:
+    case Kw::kSUBSTRING:
+    case Kw::kUPPER:
+    case Kw::kLOWER:
+    case Kw::kLTRIM:
+    case Kw::kRTRIM:
+    case Kw::kTRIM:
+    case Kw::kREPLACE:
+    case Kw::kCHAR:
+    case Kw::kNCHAR:
+    case Kw::kSTR:
+    case Kw::kSPACE:
+    case Kw::kREPLICATE:
+    case Kw::kSTUFF:
+    case Kw::kREVERSE:
+    case Kw::kCONCAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsCatalogueName(Kw kw)
+{
+    return int(kw) >= int(Kw::kSYSOBJECTS);
+}
+
+bool IsHint(Kw kw)
+{
+    return int(kw) >= int(Kw::kNOLOCK) && int(kw) <= int(Kw::kFORCESCAN);
+}
+
+enum class NodeKind : quint8
+{
+    Identifier,
+    Bracketed,
+    Quoted,
+    String,
+    NString,
+    Number,
+    Parameter,
+    Variable,
+    Operator,
+    Comma,
+    Dot,
+    Group, // a parenthesised run of nodes
+    Raw    // rewritten text that later steps leave alone
+};
+
+// A token, or a parenthesised group of them, as the rewriter reshapes it.
+struct Node
+{
+    NodeKind kind = NodeKind::Raw;
+    Kw kw = Kw::None;
+    bool space = false;
+    bool lineStart = false;
+    bool textValued = false; // a call or group whose value is text
+    QStringView view;        // into the statement text, unless `own` is set
+    QString own;
+    std::vector<Node> children;
+
+    QStringView Text() const { return own.isNull() ? view : QStringView(own); }
+    void SetText(const QString& text) { own = text; }
+};
+using Nodes = std::vector<Node>;
+
+Node MakeNode(NodeKind kind, const QString& text, bool space, Kw kw = Kw::None)
+{
+    Node n;
+    n.kind = kind;
+    n.kw = kw;
+    n.space = space;
+    n.own = text;
+    return n;
+}
+
+Node MakeKw(Kw kw, bool space)
+{
+    return MakeNode(NodeKind::Identifier, QString::fromLatin1(kKeywordNames[int(kw)]), space, kw);
+}
+
+Node MakeRaw(const QString& text, bool space)
+{
+    return MakeNode(NodeKind::Raw, text, space);
+}
+
+Node MakeGroup(Nodes children, bool space)
+{
+    Node n;
+    n.kind = NodeKind::Group;
+    n.space = space;
+    n.children = std::move(children);
+    return n;
+}
+
+bool IsNamePart(const Node& n)
+{
+    return n.kind == NodeKind::Identifier || n.kind == NodeKind::Bracketed || n.kind == NodeKind::Quoted;
+}
+
+bool IsOp(const Node& n, QStringView op)
+{
+    return n.kind == NodeKind::Operator && n.Text() == op;
+}
+
+bool At(const Nodes& nodes, size_t i, Kw kw)
+{
+    return i < nodes.size() && nodes[i].kw == kw;
+}
+
+bool IsGroupAt(const Nodes& nodes, size_t i)
+{
+    return i < nodes.size() && nodes[i].kind == NodeKind::Group;
+}
+
+// A bare keyword that ends an operand; a function word followed by "(" does not.
+bool IsClauseWord(const Nodes& nodes, size_t i)
+{
+    const Node& n = nodes[i];
+    if (n.kind != NodeKind::Identifier || !IsClauseKeyword(n.kw))
+        return false;
+    if ((n.kw == Kw::kLEFT || n.kw == Kw::kRIGHT) && IsGroupAt(nodes, i + 1))
+        return false;
+    return true;
+}
+
+// The name a name token stands for, without its quoting.
+QString RawName(const Node& n)
+{
+    const QStringView t = n.Text();
+    if (n.kind == NodeKind::Bracketed) {
+        QString inner = t.mid(1, t.size() - 2).toString();
+        if (inner.contains(u']'))
+            inner.replace(u"]]"_s, u"]"_s);
+        return inner;
+    }
+    if (n.kind == NodeKind::Quoted && t.size() >= 2 && (t.front() == u'"' || t.front() == u'`')) {
+        const QChar q = t.front();
+        QString inner = t.mid(1, t.size() - 2).toString();
+        inner.replace(QString(2, q), QString(q));
+        return inner;
+    }
+    return t.toString();
+}
+
+bool IsPlainIdentifier(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const char16_t u = c.unicode();
+        if (u < 128) {
+            const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+            const bool digit = u >= u'0' && u <= u'9';
+            if (!(letter || (digit && i > 0)))
+                return false;
+        } else if (!c.isLetterOrNumber()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSqliteKeyword(QStringView name)
+{
+    char buffer[40];
+    if (name.size() >= qsizetype(sizeof buffer))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u >= 128)
+            return false;
+        buffer[i] = char(u);
+    }
+    return sqlite3_keyword_check(buffer, int(name.size())) != 0;
+}
+
+bool EqualsCi(QStringView a, QStringView b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+struct DatePart
+{
+    const char16_t* word;
+    const char16_t* canonical;
+};
+
+constexpr DatePart kDateParts[] = {
+    {u"year", u"year"},       {u"yy", u"year"},
+    {u"yyyy", u"year"},       {u"quarter", u"quarter"},
+    {u"qq", u"quarter"},      {u"q", u"quarter"},
+    {u"month", u"month"},     {u"mm", u"month"},
+    {u"m", u"month"},         {u"dayofyear", u"dayofyear"},
+    {u"dy", u"dayofyear"},    {u"y", u"dayofyear"},
+    {u"day", u"day"},         {u"dd", u"day"},
+    {u"d", u"day"},           {u"week", u"week"},
+    {u"wk", u"week"},         {u"ww", u"week"},
+    {u"weekday", u"weekday"}, {u"dw", u"weekday"},
+    {u"w", u"weekday"},       {u"hour", u"hour"},
+    {u"hh", u"hour"},         {u"minute", u"minute"},
+    {u"mi", u"minute"},       {u"n", u"minute"},
+    {u"second", u"second"},   {u"ss", u"second"},
+    {u"s", u"second"},        {u"millisecond", u"millisecond"},
+    {u"ms", u"millisecond"},
+};
+
+const char16_t* CanonicalDatePart(QStringView word)
+{
+    for (const DatePart& part : kDateParts) {
+        if (EqualsCi(word, QStringView(part.word)))
+            return part.canonical;
+    }
+    return nullptr;
+}
+
+enum class TypeClass
+{
+    Char,
+    Guid,
+    Date,
+    Numeric,
+    Binary,
+    Other
+};
+enum class TypeUse
+{
+    Column,
+    Cast
+};
+
+// A SQL Server type as written: name and the text between its parentheses.
+struct TypeSpec
+{
+    QString name; // upper case
+    QString args; // upper case, without spaces; empty when none
+    QString written;
+};
+
+struct MappedType
+{
+    QString sql;
+    TypeClass cls = TypeClass::Other;
+    bool collatable = false; // text columns get the Turkish collation
+};
+
+// A two- or three-part name split into its parts (an empty part for "DB..T").
+struct ObjectName
+{
+    QStringList parts;
+    size_t end = 0;
+};
+
+struct TableRef
+{
+    QString db; // upper case; empty for the current database
+    QString table;
+};
+
+struct ColumnInfo
+{
+    QString name;
+    bool identity = false;
+    QString seed = u"1"_s;
+    QString increment = u"1"_s;
+    bool primaryKey = false;
+};
+
+// Rewrites one SQL text for one backend. The tokens are grouped into a tree by their
+// parentheses; each statement kind reshapes its tree, then every level is rewritten.
+class Rewriter
+{
+public:
+    Rewriter(const QString& sql, SqlBackend backend, const QString& currentDatabase)
+        : mSql(sql), mBackend(backend), mPg(backend == SqlBackend::Postgres), mCurrentDb(currentDatabase)
+    {}
+
+    RewrittenSql Run();
+
+private:
+    [[noreturn]] void Fail(const QString& construct) const
+    {
+        throw EDatabaseError(EDatabaseError::Kind::Rewrite,
+                             u"SQL ifadesi dönüştürülemedi: %1 (%2)"_s.arg(construct, BackendName(mBackend)),
+                             {}, mSql);
+    }
+
+    Node FromToken(const SqlToken& token) const;
+    void Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, bool inGroup) const;
+
+    // Statements.
+    void Statement(Nodes& nodes);
+    void Finish(Nodes& nodes);
+    void Add(const QString& statement) { mResult.statements.append(statement); }
+    QString Emit(const Nodes& nodes) const;
+    void IfStatement(Nodes& nodes);
+    void SelectStatement(Nodes& nodes);
+    void CreateStatement(Nodes& nodes);
+    void CreateTable(Nodes& nodes);
+    void CreateIndex(Nodes& nodes);
+    void AlterTable(Nodes& nodes);
+    void DropStatement(Nodes& nodes);
+    void DmlStatement(Nodes& nodes);
+
+    // Names.
+    QString MapName(QStringView raw) const;
+    void MapBracketed(Node& n) const;
+    ObjectName ParseObjectName(const Nodes& nodes, size_t i) const;
+    TableRef ResolveTable(const ObjectName& name);
+    QString TableSql(const TableRef& ref) const;
+    QString QualifiedSql(const TableRef& ref, const QString& object) const;
+    void NoteDatabase(const QString& db);
+    bool IsCurrentDatabase(const QString& db) const
+    {
+        return !mCurrentDb.isEmpty() && EqualsCi(db, mCurrentDb);
+    }
+    void CheckCatalogue(const QStringList& parts) const;
+
+    // Types.
+    std::optional<TypeSpec> ParseType(const Nodes& nodes, size_t i, size_t& end) const;
+    MappedType MapType(const TypeSpec& type, TypeUse use) const;
+    QString Collation(QStringView sqlServerName) const;
+    QString TurkishCollation() const
+    {
+        return QString::fromLatin1(mPg ? kTurkishCollationPostgres : kTurkishCollationSqlite);
+    }
+
+    // DDL clauses.
+    Nodes ColumnDefinition(const Nodes& item, ColumnInfo& info, bool sqliteAutoIncrement);
+    Nodes TableConstraint(const Nodes& item) const;
+    void DefaultExpression(Nodes& item, size_t i);
+    QString IdentityTrigger(const TableRef& ref, const ColumnInfo& info) const;
+
+    // Expressions.
+    void RewriteLevel(Nodes& nodes);
+    size_t RewriteName(Nodes& nodes, size_t i);
+    size_t RewriteMultipart(Nodes& nodes, size_t i);
+    void RewriteCall(Nodes& nodes, size_t i);
+    void RewriteConvert(Node& name, Node& group);
+    void RewriteCast(Node& name, Node& group);
+    void RemoveHints(Nodes& nodes) const;
+    bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
+    size_t ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text);
+    void ApplyLike(Nodes& nodes) const;
+    void ApplyTop(Nodes& nodes) const;
+    void ApplyOffsetFetch(Nodes& nodes) const;
+
+    const QString& mSql;
+    SqlBackend mBackend;
+    bool mPg;
+    QString mCurrentDb;
+    RewrittenSql mResult;
+};
+
+// ---------------------------------------------------------------------------------------
+// Tree
+
+Node Rewriter::FromToken(const SqlToken& token) const
+{
+    Node n;
+    n.space = token.spaceBefore;
+    n.lineStart = token.lineStart;
+    n.view = QStringView(mSql).mid(token.start, token.length);
+    switch (token.kind) {
+    case SqlTokenKind::Identifier:
+        n.kind = NodeKind::Identifier;
+        n.kw = KeywordOf(n.view);
+        break;
+    case SqlTokenKind::Bracketed:
+        n.kind = NodeKind::Bracketed;
+        break;
+    case SqlTokenKind::Quoted:
+        n.kind = NodeKind::Quoted;
+        break;
+    case SqlTokenKind::String:
+        n.kind = NodeKind::String;
+        break;
+    case SqlTokenKind::NString:
+        n.kind = NodeKind::NString;
+        break;
+    case SqlTokenKind::Number:
+        n.kind = NodeKind::Number;
+        break;
+    case SqlTokenKind::Parameter:
+        n.kind = NodeKind::Parameter;
+        break;
+    case SqlTokenKind::Variable:
+        n.kind = NodeKind::Variable;
+        break;
+    case SqlTokenKind::Comma:
+        n.kind = NodeKind::Comma;
+        break;
+    case SqlTokenKind::Dot:
+        n.kind = NodeKind::Dot;
+        break;
+    default:
+        n.kind = NodeKind::Operator;
+        break;
+    }
+    return n;
+}
+
+void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, bool inGroup) const
+{
+    while (pos < tokens.size()) {
+        const SqlToken& t = tokens[pos];
+        switch (t.kind) {
+        case SqlTokenKind::OpenParen: {
+            ++pos;
+            Node group = MakeGroup({}, t.spaceBefore);
+            group.lineStart = t.lineStart;
+            Build(tokens, pos, group.children, true);
+            out.push_back(std::move(group));
+            break;
+        }
+        case SqlTokenKind::CloseParen:
+            if (!inGroup)
+                Fail(u"fazladan )"_s);
+            ++pos;
+            return;
+        case SqlTokenKind::Semicolon:
+            if (inGroup)
+                Fail(u"parantez içinde ;"_s);
+            ++pos;
+            return;
+        default:
+            out.push_back(FromToken(t));
+            ++pos;
+            break;
+        }
+    }
+    if (inGroup)
+        Fail(u"kapanmamış parantez"_s);
+}
+
+RewrittenSql Rewriter::Run()
+{
+    std::vector<SqlToken> tokens;
+    tokens.reserve(size_t(mSql.size() / 4 + 8));
+    QString error;
+    if (!SqlTokenizer::Tokenize(mSql, tokens, error))
+        Fail(error);
+    size_t pos = 0;
+    while (pos < tokens.size()) {
+        Nodes statement;
+        statement.reserve(32);
+        Build(tokens, pos, statement, false);
+        if (!statement.empty())
+            Statement(statement);
+    }
+    if (mResult.columnChange && !mResult.statements.isEmpty())
+        Fail(u"ALTER COLUMN başka ifadelerle birlikte"_s);
+    return std::move(mResult);
+}
+
+// ---------------------------------------------------------------------------------------
+// Output
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$' || c == u'@';
+}
+
+void EmitNodes(const Nodes& nodes, QString& out)
+{
+    for (const Node& n : nodes) {
+        const QChar first = n.kind == NodeKind::Group ? QChar(u'(') : n.Text().front();
+        if (!out.isEmpty()) {
+            const QChar last = out.back();
+            if (last != u'(' && last != u' ') {
+                const bool glued = IsWordChar(last) && (IsWordChar(first) || first == u'\'' ||
+                                                        first == u'"' || first == u':' || first == u'?');
+                const bool comment = (last == u'-' && first == u'-') || (last == u'/' && first == u'*');
+                if (n.space || glued || comment)
+                    out += u' ';
+            }
+        }
+        if (n.kind == NodeKind::Group) {
+            out += u'(';
+            EmitNodes(n.children, out);
+            if (out.back() == u' ')
+                out.chop(1);
+            out += u')';
+        } else {
+            out += n.Text();
+        }
+    }
+}
+
+QString Rewriter::Emit(const Nodes& nodes) const
+{
+    QString out;
+    out.reserve(mSql.size() + 64);
+    EmitNodes(nodes, out);
+    return out;
+}
+
+void Rewriter::Finish(Nodes& nodes)
+{
+    RewriteLevel(nodes);
+    Add(Emit(nodes));
+}
+
+// ---------------------------------------------------------------------------------------
+// Names
+
+QString Rewriter::MapName(QStringView raw) const
+{
+    if (IsPlainIdentifier(raw)) {
+        const bool reserved = mPg ? PostgresReserved().Find(raw) != 0 : IsSqliteKeyword(raw);
+        if (!reserved)
+            return raw.toString();
+    }
+    QString quoted;
+    quoted.reserve(raw.size() + 2);
+    quoted += u'"';
+    for (QChar c : raw) {
+        // PostgreSQL folds unquoted names to lower case (ASCII letters only); quoted
+        // names must match the folded spelling.
+        if (mPg && c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(c.unicode() + 32);
+        if (c == u'"')
+            quoted += u'"';
+        quoted += c;
+    }
+    quoted += u'"';
+    return quoted;
+}
+
+void Rewriter::MapBracketed(Node& n) const
+{
+    n.kw = Kw::None;
+    const QStringView inner = n.Text().mid(1, n.Text().size() - 2);
+    if (n.own.isNull() && IsPlainIdentifier(inner) &&
+        !(mPg ? PostgresReserved().Find(inner) != 0 : IsSqliteKeyword(inner))) {
+        n.kind = NodeKind::Identifier;
+        n.view = inner;
+        return;
+    }
+    const QString mapped = MapName(RawName(n));
+    n.kind = mapped.front() == u'"' ? NodeKind::Quoted : NodeKind::Identifier;
+    n.SetText(mapped);
+}
+
+ObjectName Rewriter::ParseObjectName(const Nodes& nodes, size_t i) const
+{
+    ObjectName name;
+    if (i >= nodes.size() || !IsNamePart(nodes[i]))
+        Fail(u"nesne adı bekleniyordu"_s);
+    name.parts.append(RawName(nodes[i]));
+    size_t j = i + 1;
+    while (j < nodes.size() && nodes[j].kind == NodeKind::Dot) {
+        if (j + 1 < nodes.size() && IsNamePart(nodes[j + 1])) {
+            name.parts.append(RawName(nodes[j + 1]));
+            j += 2;
+        } else if (j + 1 < nodes.size() && nodes[j + 1].kind == NodeKind::Dot) {
+            name.parts.append(QString());
+            ++j;
+        } else {
+            break;
+        }
+    }
+    name.end = j;
+    return name;
+}
+
+void Rewriter::CheckCatalogue(const QStringList& parts) const
+{
+    const QString joined = parts.join(u'.');
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+        const QString& p = parts[k];
+        const Kw kw = KeywordOf(p);
+        if (IsCatalogueName(kw))
+            Fail(joined);
+        if (k + 1 < parts.size() && EqualsCi(p, u"sys"))
+            Fail(joined);
+    }
+    if (parts.size() >= 3) {
+        const QString& db = parts[0];
+        if (EqualsCi(db, u"master") || EqualsCi(db, u"msdb") || EqualsCi(db, u"tempdb") ||
+            EqualsCi(db, u"model"))
+            Fail(joined);
+    }
+}
+
+void Rewriter::NoteDatabase(const QString& db)
+{
+    const QString upper = db.toUpper();
+    if (!mResult.databases.contains(upper))
+        mResult.databases.append(upper);
+}
+
+TableRef Rewriter::ResolveTable(const ObjectName& name)
+{
+    CheckCatalogue(name.parts);
+    const QStringList& p = name.parts;
+    TableRef ref;
+    if (p.last().startsWith(u'#'))
+        Fail(u"geçici tablo (%1)"_s.arg(p.last()));
+    switch (p.size()) {
+    case 1:
+        ref.table = p[0];
+        break;
+    case 2:
+        ref.table = p[1];
+        if (!EqualsCi(p[0], u"dbo") && !p[0].isEmpty())
+            ref.db = p[0];
+        break;
+    case 3:
+        if (!p[1].isEmpty() && !EqualsCi(p[1], u"dbo"))
+            Fail(p.join(u'.'));
+        ref.table = p[2];
+        if (!IsCurrentDatabase(p[0])) {
+            ref.db = p[0].toUpper();
+            NoteDatabase(ref.db);
+        }
+        break;
+    default:
+        Fail(p.join(u'.'));
+    }
+    if (ref.table.isEmpty())
+        Fail(p.join(u'.'));
+    return ref;
+}
+
+QString Rewriter::TableSql(const TableRef& ref) const
+{
+    return QualifiedSql(ref, ref.table);
+}
+
+QString Rewriter::QualifiedSql(const TableRef& ref, const QString& object) const
+{
+    if (ref.db.isEmpty())
+        return MapName(object);
+    return MapName(ref.db) + u'.' + MapName(object);
+}
+
+// A name part as written, without its delimiters (escapes left in: only used to compare).
+QStringView PartView(const Node& n)
+{
+    const QStringView t = n.Text();
+    return n.kind == NodeKind::Identifier ? t : t.mid(1, t.size() - 2);
+}
+
+size_t Rewriter::RewriteMultipart(Nodes& nodes, size_t i)
+{
+    constexpr size_t kEmpty = size_t(-1);
+    QVarLengthArray<size_t, 4> partNode;
+    partNode.append(i);
+    size_t j = i + 1;
+    while (j < nodes.size() && nodes[j].kind == NodeKind::Dot) {
+        if (j + 1 < nodes.size() && IsNamePart(nodes[j + 1])) {
+            partNode.append(j + 1);
+            j += 2;
+        } else if (j + 1 < nodes.size() && nodes[j + 1].kind == NodeKind::Dot) {
+            partNode.append(kEmpty);
+            ++j;
+        } else {
+            break;
+        }
+    }
+    const size_t end = j;
+    const qsizetype count = partNode.size();
+    if (count == 1) {
+        if (nodes[i].kind == NodeKind::Bracketed)
+            MapBracketed(nodes[i]);
+        return i;
+    }
+    auto part = [&](qsizetype k) {
+        return partNode[k] == kEmpty ? QStringView() : PartView(nodes[partNode[k]]);
+    };
+    auto fail = [&](const QString& prefix) {
+        QStringList raw;
+        for (qsizetype k = 0; k < count; ++k)
+            raw.append(partNode[k] == kEmpty ? QString() : RawName(nodes[partNode[k]]));
+        Fail(prefix.isEmpty() ? raw.join(u'.') : prefix.arg(raw.join(u'.')));
+    };
+
+    for (qsizetype k = 0; k < count; ++k) {
+        const QStringView p = part(k);
+        if (p.isEmpty()) {
+            if (!(count >= 3 && k == 1))
+                fail({});
+            continue;
+        }
+        if (IsCatalogueName(KeywordOf(p)) || (k + 1 < count && EqualsCi(p, u"sys")))
+            fail({});
+    }
+    const QStringView first = part(0);
+    if (count >= 3 && (EqualsCi(first, u"master") || EqualsCi(first, u"msdb") || EqualsCi(first, u"tempdb") ||
+                       EqualsCi(first, u"model")))
+        fail({});
+
+    // Which parts survive, and the database qualifier in front of them.
+    QString db;
+    qsizetype keepFrom = 0;
+    if (count == 2) {
+        keepFrom = EqualsCi(first, u"dbo") ? 1 : 0;
+    } else if (count <= 4) {
+        const bool schemaDbo = part(1).isEmpty() || EqualsCi(part(1), u"dbo");
+        if (EqualsCi(first, u"dbo")) {
+            keepFrom = 1;
+        } else if (schemaDbo) {
+            keepFrom = 2;
+            if (!IsCurrentDatabase(first.toString())) {
+                db = RawName(nodes[i]).toUpper();
+                NoteDatabase(db);
+            }
+        } else if (count == 4 && (part(2).isEmpty() || EqualsCi(part(2), u"dbo"))) {
+            fail(u"bağlı sunucu (%1)"_s);
+        }
+    } else {
+        fail({});
+    }
+
+    for (qsizetype k = keepFrom; k < count; ++k) {
+        if (partNode[k] == kEmpty)
+            fail({});
+    }
+    if (keepFrom == 0) {
+        // Nothing dropped: map the bracketed parts where they stand.
+        for (qsizetype k = 0; k < count; ++k) {
+            if (nodes[partNode[k]].kind == NodeKind::Bracketed)
+                MapBracketed(nodes[partNode[k]]);
+        }
+        return end - 1;
+    }
+
+    Nodes out;
+    out.reserve(size_t(2 * (count - keepFrom) + 2));
+    const bool space = nodes[i].space;
+    const bool lineStart = nodes[i].lineStart;
+    if (!db.isEmpty()) {
+        out.push_back(MakeNode(NodeKind::Identifier, MapName(db), space));
+        out.push_back(MakeNode(NodeKind::Dot, u"."_s, false));
+    }
+    for (qsizetype k = keepFrom; k < count; ++k) {
+        if (k > keepFrom)
+            out.push_back(MakeNode(NodeKind::Dot, u"."_s, false));
+        Node n = std::move(nodes[partNode[k]]);
+        if (n.kind == NodeKind::Bracketed)
+            MapBracketed(n);
+        n.space = out.empty() ? space : false;
+        if (out.empty())
+            n.lineStart = lineStart;
+        out.push_back(std::move(n));
+    }
+    const size_t outCount = out.size();
+    nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
+    nodes.insert(nodes.begin() + qsizetype(i), std::make_move_iterator(out.begin()),
+                 std::make_move_iterator(out.end()));
+    return i + outCount - 1;
+}
+
+// ---------------------------------------------------------------------------------------
+// Types
+
+std::optional<TypeSpec> Rewriter::ParseType(const Nodes& nodes, size_t i, size_t& end) const
+{
+    if (i >= nodes.size() || !(nodes[i].kind == NodeKind::Identifier || nodes[i].kind == NodeKind::Bracketed))
+        return std::nullopt;
+    TypeSpec spec;
+    QString written = RawName(nodes[i]);
+    size_t j = i + 1;
+    if (EqualsCi(written, u"DOUBLE") && j < nodes.size() && nodes[j].kind == NodeKind::Identifier &&
+        EqualsCi(nodes[j].Text(), u"PRECISION")) {
+        written += u" PRECISION"_s;
+        ++j;
+    }
+    spec.name = written.toUpper();
+    if (IsGroupAt(nodes, j)) {
+        QString args;
+        for (const Node& c : nodes[j].children) {
+            if (c.kind == NodeKind::Group)
+                return std::nullopt;
+            args += c.Text();
+        }
+        spec.args = args.toUpper();
+        written += u'(' + args + u')';
+        ++j;
+    }
+    spec.written = written;
+    end = j;
+    return spec;
+}
+
+QString Rewriter::Collation(QStringView sqlServerName) const
+{
+    // Binary and case-sensitive collations compare exactly; everything else is the
+    // Turkish case-insensitive one.
+    if (sqlServerName.contains(u"_BIN", Qt::CaseInsensitive) ||
+        sqlServerName.contains(u"_CS", Qt::CaseInsensitive))
+        return mPg ? u"\"C\""_s : u"BINARY"_s;
+    return TurkishCollation();
+}
+
+MappedType Rewriter::MapType(const TypeSpec& type, TypeUse use) const
+{
+    const QString& n = type.name;
+    const QString& a = type.args;
+    const bool max = a == u"MAX";
+    const bool column = use == TypeUse::Column;
+    MappedType m;
+    auto is = [&](std::initializer_list<const char16_t*> names) {
+        for (const char16_t* name : names) {
+            if (n == QStringView(name))
+                return true;
+        }
+        return false;
+    };
+
+    if (is({u"TIMESTAMP", u"ROWVERSION", u"SQL_VARIANT", u"HIERARCHYID", u"GEOGRAPHY", u"GEOMETRY",
+            u"CURSOR"}))
+        Fail(u"%1 türü"_s.arg(n));
+
+    if (is({u"CHAR", u"NCHAR", u"VARCHAR", u"NVARCHAR", u"TEXT", u"NTEXT", u"SYSNAME", u"XML"})) {
+        m.cls = TypeClass::Char;
+        m.collatable = column;
+        const bool fixed = is({u"CHAR", u"NCHAR"});
+        const bool varying = is({u"VARCHAR", u"NVARCHAR"});
+        if (mPg) {
+            const QString length = a.isEmpty() ? (column ? u"1"_s : u"30"_s) : a;
+            if (fixed)
+                m.sql = u"char(%1)"_s.arg(length);
+            else if (varying)
+                m.sql = max ? u"text"_s : u"varchar(%1)"_s.arg(length);
+            else if (n == u"SYSNAME")
+                m.sql = u"varchar(128)"_s;
+            else
+                m.sql = u"text"_s;
+        } else {
+            if (n == u"SYSNAME")
+                m.sql = u"NVARCHAR(128)"_s;
+            else if (n == u"XML")
+                m.sql = column ? u"NTEXT"_s : u"TEXT"_s;
+            else if (max)
+                // SQLite takes only numbers as sizes; -1 is how SQL Server reports MAX.
+                m.sql = column ? type.written.left(type.written.indexOf(u'(')) + u"(-1)"_s : u"TEXT"_s;
+            else
+                m.sql = type.written;
+        }
+        return m;
+    }
+    if (n == u"UNIQUEIDENTIFIER") {
+        m.cls = TypeClass::Guid;
+        m.collatable = column;
+        m.sql = mPg ? u"varchar(38)"_s : (column ? type.written : u"VARCHAR(38)"_s);
+        return m;
+    }
+    if (is({u"DATETIME", u"SMALLDATETIME", u"DATETIME2", u"DATE", u"TIME", u"DATETIMEOFFSET"})) {
+        m.cls = TypeClass::Date;
+        if (!mPg)
+            m.sql = type.written;
+        else if (n == u"DATE")
+            m.sql = u"date"_s;
+        else if (n == u"TIME")
+            m.sql = u"time"_s;
+        else if (n == u"DATETIMEOFFSET")
+            m.sql = u"timestamptz"_s;
+        else
+            m.sql = u"timestamp"_s;
+        return m;
+    }
+    if (is({u"BIT", u"TINYINT", u"SMALLINT", u"INT", u"INTEGER", u"BIGINT"})) {
+        m.cls = TypeClass::Numeric;
+        if (is({u"BIT", u"TINYINT"}))
+            m.sql = mPg ? u"smallint"_s : (n == u"BIT" ? u"SMALLINT"_s : type.written);
+        else
+            m.sql = mPg ? n.toLower() : type.written;
+        return m;
+    }
+    if (is({u"FLOAT", u"REAL", u"DOUBLE PRECISION", u"MONEY", u"SMALLMONEY", u"DECIMAL", u"NUMERIC",
+            u"DEC"})) {
+        m.cls = TypeClass::Numeric;
+        if (!mPg) {
+            m.sql = type.written;
+        } else if (n == u"FLOAT") {
+            m.sql = !a.isEmpty() && a.toInt() <= 24 ? u"real"_s : u"double precision"_s;
+        } else if (n == u"REAL") {
+            m.sql = u"real"_s;
+        } else if (n == u"DOUBLE PRECISION") {
+            m.sql = u"double precision"_s;
+        } else if (n == u"MONEY") {
+            m.sql = u"numeric(19,4)"_s;
+        } else if (n == u"SMALLMONEY") {
+            m.sql = u"numeric(10,4)"_s;
+        } else {
+            m.sql = a.isEmpty() ? u"numeric(18,0)"_s : u"numeric(%1)"_s.arg(a);
+        }
+        return m;
+    }
+    if (is({u"IMAGE", u"VARBINARY", u"BINARY"})) {
+        m.cls = TypeClass::Binary;
+        if (mPg)
+            m.sql = u"bytea"_s;
+        else if (n == u"IMAGE" || max || !column)
+            m.sql = u"BLOB"_s;
+        else
+            m.sql = type.written;
+        return m;
+    }
+    m.sql = type.written;
+    return m;
+}
+
+// ---------------------------------------------------------------------------------------
+// Statements
+
+void Rewriter::Statement(Nodes& nodes)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kw == Kw::kGO && (nodes[i].lineStart || i == 0))
+            Fail(u"GO"_s);
+    }
+    const Node& first = nodes.front();
+    switch (first.kw) {
+    case Kw::kDECLARE:
+    case Kw::kEXEC:
+    case Kw::kEXECUTE:
+    case Kw::kSET:
+    case Kw::kPRINT:
+    case Kw::kRAISERROR:
+    case Kw::kWHILE:
+    case Kw::kRETURN:
+    case Kw::kUSE:
+    case Kw::kDBCC:
+    case Kw::kWAITFOR:
+    case Kw::kMERGE:
+    case Kw::kGOTO:
+    case Kw::kBREAK:
+    case Kw::kCONTINUE:
+    case Kw::kBACKUP:
+    case Kw::kRESTORE:
+    case Kw::kGRANT:
+    case Kw::kREVOKE:
+    case Kw::kDENY:
+    case Kw::kDEALLOCATE:
+    case Kw::kELSE:
+    case Kw::kSAVE:
+    case Kw::kSP_EXECUTESQL:
+        Fail(first.Text().toString().toUpper());
+    case Kw::kBEGIN:
+        if ((At(nodes, 1, Kw::kTRAN) || At(nodes, 1, Kw::kTRANSACTION)) && nodes.size() <= 3) {
+            Add(u"BEGIN"_s);
+            return;
+        }
+        Fail(u"BEGIN ... END"_s);
+    case Kw::kCOMMIT:
+    case Kw::kROLLBACK:
+        if (nodes.size() == 1 ||
+            ((At(nodes, 1, Kw::kTRAN) || At(nodes, 1, Kw::kTRANSACTION) || At(nodes, 1, Kw::kWORK)) &&
+             nodes.size() <= 3)) {
+            Add(first.kw == Kw::kCOMMIT ? u"COMMIT"_s : u"ROLLBACK"_s);
+            return;
+        }
+        Fail(first.Text().toString().toUpper());
+    case Kw::kIF:
+        IfStatement(nodes);
+        return;
+    case Kw::kSELECT:
+        SelectStatement(nodes);
+        return;
+    case Kw::kCREATE:
+        CreateStatement(nodes);
+        return;
+    case Kw::kALTER:
+        if (!At(nodes, 1, Kw::kTABLE))
+            Fail(u"ALTER %1"_s.arg(nodes.size() > 1 ? nodes[1].Text().toString().toUpper() : QString()));
+        AlterTable(nodes);
+        return;
+    case Kw::kDROP:
+        DropStatement(nodes);
+        return;
+    case Kw::kINSERT:
+    case Kw::kUPDATE:
+    case Kw::kDELETE:
+    case Kw::kTRUNCATE:
+        DmlStatement(nodes);
+        return;
+    default:
+        Finish(nodes);
+        return;
+    }
+}
+
+void Rewriter::IfStatement(Nodes& nodes)
+{
+    // IF <condition> INSERT INTO t [(columns)] VALUES (...) | SELECT ...
+    // becomes one INSERT ... SELECT guarded by the condition.
+    size_t insert = 1;
+    while (insert < nodes.size() && nodes[insert].kw != Kw::kINSERT) {
+        if (nodes[insert].kw == Kw::kBEGIN || nodes[insert].kw == Kw::kELSE)
+            Fail(u"IF ... %1"_s.arg(nodes[insert].Text().toString().toUpper()));
+        ++insert;
+    }
+    if (insert == 1 || insert >= nodes.size())
+        Fail(u"IF"_s);
+    for (size_t k = insert; k < nodes.size(); ++k) {
+        if (nodes[k].kw == Kw::kELSE)
+            Fail(u"IF ... ELSE"_s);
+    }
+    Nodes condition(std::make_move_iterator(nodes.begin() + 1),
+                    std::make_move_iterator(nodes.begin() + qsizetype(insert)));
+    condition.front().space = true;
+
+    size_t k = insert + 1;
+    if (At(nodes, k, Kw::kINTO))
+        ++k;
+    const ObjectName target = ParseObjectName(nodes, k);
+    size_t body = target.end;
+    if (IsGroupAt(nodes, body))
+        ++body;
+
+    Nodes out;
+    out.push_back(MakeKw(Kw::kINSERT, false));
+    out.push_back(MakeKw(Kw::kINTO, true));
+    for (size_t j = k; j < body; ++j)
+        out.push_back(std::move(nodes[j]));
+    out[2].space = true;
+
+    if (At(nodes, body, Kw::kVALUES)) {
+        if (body + 2 != nodes.size() || !IsGroupAt(nodes, body + 1))
+            Fail(u"IF ... INSERT ... VALUES (...), (...)"_s);
+        out.push_back(MakeKw(Kw::kSELECT, true));
+        Nodes& row = nodes[body + 1].children;
+        if (!row.empty())
+            row.front().space = true;
+        for (Node& value : row)
+            out.push_back(std::move(value));
+    } else if (At(nodes, body, Kw::kSELECT)) {
+        Nodes select(std::make_move_iterator(nodes.begin() + qsizetype(body)),
+                     std::make_move_iterator(nodes.end()));
+        out.push_back(MakeRaw(u"SELECT * FROM"_s, true));
+        out.push_back(MakeGroup(std::move(select), true));
+        out.push_back(MakeRaw(u"AS kx_if"_s, true));
+    } else {
+        Fail(u"IF ... INSERT"_s);
+    }
+    out.push_back(MakeKw(Kw::kWHERE, true));
+    for (Node& c : condition)
+        out.push_back(std::move(c));
+    Finish(out);
+}
+
+void Rewriter::SelectStatement(Nodes& nodes)
+{
+    // SELECT columns INTO t FROM ... becomes CREATE TABLE t AS SELECT columns FROM ...
+    size_t into = 0;
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        if (nodes[i].kw == Kw::kFROM || nodes[i].kw == Kw::kUNION)
+            break;
+        if (nodes[i].kw == Kw::kINTO) {
+            into = i;
+            break;
+        }
+    }
+    if (into == 0) {
+        Finish(nodes);
+        return;
+    }
+    const ObjectName target = ParseObjectName(nodes, into + 1);
+    if (target.parts.last().startsWith(u'#'))
+        Fail(u"geçici tablo (%1)"_s.arg(target.parts.last()));
+    Nodes out;
+    out.push_back(MakeKw(Kw::kCREATE, false));
+    out.push_back(MakeKw(Kw::kTABLE, true));
+    for (size_t j = into + 1; j < target.end; ++j)
+        out.push_back(nodes[j]);
+    out[2].space = true;
+    out.push_back(MakeKw(Kw::kAS, true));
+    for (size_t j = 0; j < into; ++j)
+        out.push_back(std::move(nodes[j]));
+    out[3 + (target.end - into - 1)].space = true;
+    for (size_t j = target.end; j < nodes.size(); ++j)
+        out.push_back(std::move(nodes[j]));
+    Finish(out);
+}
+
+void Rewriter::CreateStatement(Nodes& nodes)
+{
+    size_t k = 1;
+    if (At(nodes, k, Kw::kUNIQUE))
+        ++k;
+    if (At(nodes, k, Kw::kCLUSTERED) || At(nodes, k, Kw::kNONCLUSTERED))
+        ++k;
+    if (At(nodes, k, Kw::kINDEX)) {
+        CreateIndex(nodes);
+        return;
+    }
+    if (At(nodes, 1, Kw::kTABLE)) {
+        CreateTable(nodes);
+        return;
+    }
+    if (At(nodes, 1, Kw::kVIEW)) {
+        Finish(nodes);
+        return;
+    }
+    Fail(u"CREATE %1"_s.arg(nodes.size() > 1 ? nodes[1].Text().toString().toUpper() : QString()));
+}
+
+QString Rewriter::IdentityTrigger(const TableRef& ref, const ColumnInfo& info) const
+{
+    const QString table = MapName(ref.table);
+    const QString column = MapName(info.name);
+    const QString trigger = QualifiedSql(ref, ref.table + u'_' + info.name + u"_identity"_s);
+    bool seedOk = false, incrementOk = false;
+    const qlonglong seed = info.seed.toLongLong(&seedOk);
+    const qlonglong increment = info.increment.toLongLong(&incrementOk);
+    if (!seedOk || !incrementOk)
+        Fail(u"IDENTITY(%1,%2)"_s.arg(info.seed, info.increment));
+    return u"CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL BEGIN UPDATE %2 SET %3 = "
+           u"(SELECT COALESCE(MAX(%3), %4) + %5 FROM %2) WHERE rowid = NEW.rowid; END"_s.arg(
+               trigger, table, column, QString::number(seed - increment), QString::number(increment));
+}
+
+std::vector<Nodes> SplitTopLevel(Nodes&& nodes, size_t begin)
+{
+    std::vector<Nodes> items(1);
+    for (size_t i = begin; i < nodes.size(); ++i) {
+        if (nodes[i].kind == NodeKind::Comma) {
+            items.emplace_back();
+            continue;
+        }
+        items.back().push_back(std::move(nodes[i]));
+    }
+    if (items.size() == 1 && items.front().empty())
+        items.clear();
+    return items;
+}
+
+bool IsConstraintStart(const Nodes& item)
+{
+    return !item.empty() &&
+           (item[0].kw == Kw::kCONSTRAINT || item[0].kw == Kw::kPRIMARY || item[0].kw == Kw::kUNIQUE ||
+            item[0].kw == Kw::kFOREIGN || item[0].kw == Kw::kCHECK);
+}
+
+// The key columns of a PRIMARY KEY or UNIQUE table constraint, or null.
+const Node* KeyGroup(const Nodes& item)
+{
+    for (size_t i = 0; i < item.size(); ++i) {
+        if (item[i].kw == Kw::kFOREIGN || item[i].kw == Kw::kCHECK || item[i].kw == Kw::kDEFAULT)
+            return nullptr;
+        if (item[i].kind == NodeKind::Group)
+            return &item[i];
+    }
+    return nullptr;
+}
+
+void Rewriter::DefaultExpression(Nodes& item, size_t i)
+{
+    // i is just past DEFAULT. SQLite needs parentheses around calls and has no
+    // getdate() of its own for a default.
+    if (i >= item.size())
+        Fail(u"DEFAULT"_s);
+    const QString now = u"datetime('now','localtime')"_s;
+    Node& n = item[i];
+    if (n.kw == Kw::kCURRENT_TIMESTAMP || (n.kw == Kw::kGETDATE && IsGroupAt(item, i + 1))) {
+        if (mPg)
+            return;
+        const bool call = n.kw == Kw::kGETDATE;
+        Node group = MakeGroup({MakeRaw(now, false)}, n.space);
+        item.erase(item.begin() + qsizetype(i), item.begin() + qsizetype(i + (call ? 2 : 1)));
+        item.insert(item.begin() + qsizetype(i), std::move(group));
+        return;
+    }
+    if (n.kind == NodeKind::Identifier && n.kw != Kw::kNULL && IsGroupAt(item, i + 1)) {
+        if (mPg)
+            return;
+        Node name = std::move(item[i]);
+        Node args = std::move(item[i + 1]);
+        const bool space = name.space;
+        name.space = false;
+        item.erase(item.begin() + qsizetype(i), item.begin() + qsizetype(i + 2));
+        item.insert(item.begin() + qsizetype(i), MakeGroup({std::move(name), std::move(args)}, space));
+        DefaultExpression(item, i);
+        return;
+    }
+    if (n.kind == NodeKind::Group && !mPg) {
+        // (getdate()) and ((getdate())) alike.
+        Nodes& c = n.children;
+        for (size_t k = 0; k < c.size(); ++k) {
+            if (c[k].kind == NodeKind::Group) {
+                Nodes inner{c[k]};
+                DefaultExpression(inner, 0);
+                c[k] = std::move(inner.front());
+            } else if ((c[k].kw == Kw::kGETDATE && IsGroupAt(c, k + 1) && c[k + 1].children.empty()) ||
+                       c[k].kw == Kw::kCURRENT_TIMESTAMP) {
+                const bool call = c[k].kw == Kw::kGETDATE;
+                const bool space = c[k].space;
+                c.erase(c.begin() + qsizetype(k), c.begin() + qsizetype(k + (call ? 2 : 1)));
+                c.insert(c.begin() + qsizetype(k), MakeRaw(now, space));
+            }
+        }
+    }
+}
+
+Nodes Rewriter::ColumnDefinition(const Nodes& source, ColumnInfo& info, bool sqliteAutoIncrement)
+{
+    Nodes item = source;
+    if (item.empty() || !IsNamePart(item[0]))
+        Fail(u"sütun tanımı"_s);
+    info.name = RawName(item[0]);
+    if (At(item, 1, Kw::kAS))
+        Fail(u"hesaplanan sütun (%1)"_s.arg(info.name));
+    size_t typeEnd = 0;
+    const std::optional<TypeSpec> type = ParseType(item, 1, typeEnd);
+    if (!type)
+        Fail(u"sütun türü (%1)"_s.arg(info.name));
+    MappedType mapped = MapType(*type, TypeUse::Column);
+    QString collation = mapped.collatable ? TurkishCollation() : QString();
+
+    Nodes rest;
+    for (size_t k = typeEnd; k < item.size();) {
+        Node& c = item[k];
+        switch (c.kw) {
+        case Kw::kIDENTITY:
+            info.identity = true;
+            if (IsGroupAt(item, k + 1)) {
+                const std::vector<Nodes> args = SplitTopLevel(Nodes(item[k + 1].children), 0);
+                if (args.size() == 2 && args[0].size() == 1 && args[1].size() == 1) {
+                    info.seed = args[0][0].Text().toString();
+                    info.increment = args[1][0].Text().toString();
+                }
+                k += 2;
+            } else {
+                ++k;
+            }
+            if (mPg) {
+                QString text = u"GENERATED BY DEFAULT AS IDENTITY"_s;
+                if (info.seed != u"1" || info.increment != u"1")
+                    text += u" (START WITH %1 INCREMENT BY %2)"_s.arg(info.seed, info.increment);
+                rest.push_back(MakeRaw(text, true));
+            }
+            continue;
+        case Kw::kCOLLATE:
+            if (k + 1 >= item.size())
+                Fail(u"COLLATE"_s);
+            if (mapped.collatable)
+                collation = Collation(RawName(item[k + 1]));
+            k += 2;
+            continue;
+        case Kw::kCLUSTERED:
+        case Kw::kNONCLUSTERED:
+        case Kw::kROWGUIDCOL:
+        case Kw::kSPARSE:
+            ++k;
+            continue;
+        case Kw::kFILESTREAM:
+            Fail(u"FILESTREAM"_s);
+        case Kw::kNOT:
+            if (At(item, k + 1, Kw::kFOR) && At(item, k + 2, Kw::kREPLICATION)) {
+                k += 3;
+                continue;
+            }
+            break;
+        case Kw::kPRIMARY:
+            if (!At(item, k + 1, Kw::kKEY))
+                Fail(u"PRIMARY"_s);
+            info.primaryKey = true;
+            rest.push_back(std::move(c));
+            rest.push_back(std::move(item[k + 1]));
+            k += 2;
+            while (At(item, k, Kw::kCLUSTERED) || At(item, k, Kw::kNONCLUSTERED) || At(item, k, Kw::kASC) ||
+                   At(item, k, Kw::kDESC))
+                ++k;
+            continue;
+        case Kw::kUNIQUE:
+            rest.push_back(std::move(c));
+            ++k;
+            while (At(item, k, Kw::kCLUSTERED) || At(item, k, Kw::kNONCLUSTERED))
+                ++k;
+            continue;
+        case Kw::kDEFAULT: {
+            rest.push_back(std::move(c));
+            Nodes tail(std::make_move_iterator(item.begin() + qsizetype(k + 1)),
+                       std::make_move_iterator(item.end()));
+            DefaultExpression(tail, 0);
+            item.erase(item.begin() + qsizetype(k + 1), item.end());
+            for (Node& t : tail)
+                item.push_back(std::move(t));
+            ++k;
+            continue;
+        }
+        default:
+            break;
+        }
+        rest.push_back(std::move(item[k]));
+        ++k;
+    }
+    if (info.identity && mPg && (type->name == u"DECIMAL" || type->name == u"NUMERIC"))
+        mapped.sql = u"bigint"_s;
+
+    if (info.identity && !mPg) {
+        // SQLite counts only through an INTEGER PRIMARY KEY (a rowid alias); any other
+        // identity column is filled by a trigger, so it must accept NULL on insert.
+        mapped.sql = u"INTEGER"_s;
+        Nodes kept;
+        for (size_t k = 0; k < rest.size(); ++k) {
+            if (rest[k].kw == Kw::kNOT && k + 1 < rest.size() && rest[k + 1].kw == Kw::kNULL) {
+                ++k;
+                continue;
+            }
+            if (rest[k].kw == Kw::kNULL)
+                continue;
+            kept.push_back(std::move(rest[k]));
+            if (kept.back().kw == Kw::kKEY && kept.size() >= 2 && kept[kept.size() - 2].kw == Kw::kPRIMARY)
+                kept.push_back(MakeRaw(u"AUTOINCREMENT"_s, true));
+        }
+        rest = std::move(kept);
+        if (sqliteAutoIncrement && !info.primaryKey) {
+            rest.push_back(MakeRaw(u"PRIMARY KEY AUTOINCREMENT"_s, true));
+            info.primaryKey = true;
+        }
+    }
+
+    Nodes out;
+    out.push_back(std::move(item[0]));
+    QString typeSql = mapped.sql;
+    if (!collation.isEmpty())
+        typeSql += u" COLLATE "_s + collation;
+    out.push_back(MakeRaw(typeSql, true));
+    for (Node& r : rest)
+        out.push_back(std::move(r));
+    return out;
+}
+
+Nodes Rewriter::TableConstraint(const Nodes& source) const
+{
+    // Drops what only SQL Server knows: clustering, index options, file groups.
+    Nodes out;
+    bool keyList = false;
+    for (size_t k = 0; k < source.size(); ++k) {
+        const Node& c = source[k];
+        if (c.kw == Kw::kCLUSTERED || c.kw == Kw::kNONCLUSTERED)
+            continue;
+        if (c.kw == Kw::kNOT && At(source, k + 1, Kw::kFOR) && At(source, k + 2, Kw::kREPLICATION)) {
+            k += 2;
+            continue;
+        }
+        if (c.kw == Kw::kWITH) {
+            // WITH (PAD_INDEX = OFF, ...) or WITH FILLFACTOR = 90
+            if (IsGroupAt(source, k + 1)) {
+                ++k;
+                continue;
+            }
+            while (k + 1 < source.size() && source[k + 1].kw != Kw::kON)
+                ++k;
+            continue;
+        }
+        if (c.kw == Kw::kON && k + 1 < source.size() && source[k + 1].kw != Kw::kDELETE &&
+            source[k + 1].kw != Kw::kUPDATE) {
+            ++k;
+            continue;
+        }
+        if (c.kw == Kw::kPRIMARY || c.kw == Kw::kUNIQUE)
+            keyList = true;
+        if (c.kind == NodeKind::Group && keyList) {
+            keyList = false;
+            Node group = c;
+            if (mPg) {
+                // PostgreSQL takes no ordering in a key column list.
+                Nodes columns;
+                for (Node& col : group.children) {
+                    if (col.kw != Kw::kASC && col.kw != Kw::kDESC)
+                        columns.push_back(std::move(col));
+                }
+                group.children = std::move(columns);
+            }
+            out.push_back(std::move(group));
+            continue;
+        }
+        out.push_back(c);
+    }
+    return out;
+}
+
+void Rewriter::CreateTable(Nodes& nodes)
+{
+    const ObjectName name = ParseObjectName(nodes, 2);
+    const TableRef ref = ResolveTable(name);
+    if (!IsGroupAt(nodes, name.end))
+        Fail(u"CREATE TABLE"_s);
+    Nodes& columns = nodes[name.end].children;
+    std::vector<Nodes> items = SplitTopLevel(std::move(columns), 0);
+
+    // On SQLite an identity column that is also the single-column primary key becomes
+    // INTEGER PRIMARY KEY AUTOINCREMENT; its table constraint goes away.
+    QString identityName;
+    for (const Nodes& item : items) {
+        if (!IsConstraintStart(item)) {
+            for (const Node& n : item) {
+                if (n.kw == Kw::kIDENTITY)
+                    identityName = RawName(item[0]);
+            }
+        }
+    }
+    bool autoIncrementFromConstraint = false;
+    if (!mPg && !identityName.isEmpty()) {
+        for (auto it = items.begin(); it != items.end(); ++it) {
+            if (!IsConstraintStart(*it))
+                continue;
+            bool primary = false;
+            for (const Node& n : *it)
+                primary = primary || n.kw == Kw::kPRIMARY;
+            const Node* keys = primary ? KeyGroup(*it) : nullptr;
+            if (!keys)
+                continue;
+            const std::vector<Nodes> keyColumns = SplitTopLevel(Nodes(keys->children), 0);
+            if (keyColumns.size() == 1 && !keyColumns[0].empty() && IsNamePart(keyColumns[0][0]) &&
+                EqualsCi(RawName(keyColumns[0][0]), identityName)) {
+                items.erase(it);
+                autoIncrementFromConstraint = true;
+                break;
+            }
+        }
+    }
+
+    Nodes rebuilt;
+    QStringList triggers;
+    for (size_t k = 0; k < items.size(); ++k) {
+        Nodes item;
+        if (IsConstraintStart(items[k])) {
+            item = TableConstraint(items[k]);
+        } else {
+            ColumnInfo info;
+            const bool isIdentity =
+                !identityName.isEmpty() && !items[k].empty() && EqualsCi(RawName(items[k][0]), identityName);
+            item = ColumnDefinition(items[k], info, isIdentity && autoIncrementFromConstraint);
+            if (info.identity && !mPg && !info.primaryKey)
+                triggers.append(IdentityTrigger(ref, info));
+            if (info.identity && !mPg && info.primaryKey) {
+                // AUTOINCREMENT counts in ones from the last value in sqlite_sequence.
+                if (info.increment != u"1")
+                    Fail(u"IDENTITY(%1,%2) PRIMARY KEY"_s.arg(info.seed, info.increment));
+                if (info.seed != u"1") {
+                    bool ok = false;
+                    const qlonglong seed = info.seed.toLongLong(&ok);
+                    if (!ok)
+                        Fail(u"IDENTITY(%1,%2)"_s.arg(info.seed, info.increment));
+                    QString name = ref.table;
+                    name.replace(u"'"_s, u"''"_s);
+                    triggers.append(u"INSERT INTO %1 (name, seq) VALUES ('%2', %3)"_s.arg(
+                        QualifiedSql(ref, u"sqlite_sequence"_s), name, QString::number(seed - 1)));
+                }
+            }
+        }
+        if (k > 0)
+            rebuilt.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        for (Node& n : item)
+            rebuilt.push_back(std::move(n));
+    }
+    nodes[name.end].children = std::move(rebuilt);
+
+    // ON [PRIMARY], TEXTIMAGE_ON [PRIMARY], WITH (...) after the column list.
+    Nodes tail;
+    for (size_t k = name.end + 1; k < nodes.size(); ++k) {
+        if ((nodes[k].kw == Kw::kON || nodes[k].kw == Kw::kTEXTIMAGE_ON) && k + 1 < nodes.size()) {
+            ++k;
+            continue;
+        }
+        if (nodes[k].kw == Kw::kWITH && IsGroupAt(nodes, k + 1)) {
+            ++k;
+            continue;
+        }
+        Fail(u"CREATE TABLE ... %1"_s.arg(nodes[k].Text().toString()));
+    }
+    nodes.resize(name.end + 1);
+    Finish(nodes);
+    for (const QString& trigger : std::as_const(triggers))
+        Add(trigger);
+}
+
+void Rewriter::CreateIndex(Nodes& nodes)
+{
+    // CREATE [UNIQUE] [CLUSTERED|NONCLUSTERED] INDEX name ON table (columns)
+    //     [INCLUDE (...)] [WHERE ...] [WITH ...] [ON filegroup]
+    Nodes out;
+    size_t k = 0;
+    for (; k < nodes.size() && nodes[k].kw != Kw::kINDEX; ++k) {
+        if (nodes[k].kw != Kw::kCLUSTERED && nodes[k].kw != Kw::kNONCLUSTERED)
+            out.push_back(std::move(nodes[k]));
+    }
+    out.push_back(std::move(nodes[k]));
+    ++k;
+    if (k >= nodes.size() || !IsNamePart(nodes[k]))
+        Fail(u"CREATE INDEX"_s);
+    const QString indexName = RawName(nodes[k]);
+    const bool indexSpace = nodes[k].space;
+    ++k;
+    if (!At(nodes, k, Kw::kON))
+        Fail(u"CREATE INDEX"_s);
+    const bool onSpace = nodes[k].space;
+    ++k;
+    const ObjectName table = ParseObjectName(nodes, k);
+    const TableRef ref = ResolveTable(table);
+    if (!mPg && !ref.db.isEmpty()) {
+        // SQLite names the schema on the index, not on the table.
+        out.push_back(MakeRaw(QualifiedSql(ref, indexName), indexSpace));
+        out.push_back(MakeKw(Kw::kON, onSpace));
+        out.push_back(MakeRaw(MapName(ref.table), true));
+    } else {
+        out.push_back(MakeRaw(MapName(indexName), indexSpace));
+        out.push_back(MakeKw(Kw::kON, onSpace));
+        out.push_back(MakeRaw(TableSql(ref), true));
+    }
+    k = table.end;
+    if (!IsGroupAt(nodes, k))
+        Fail(u"CREATE INDEX"_s);
+    out.push_back(std::move(nodes[k]));
+    ++k;
+    while (k < nodes.size()) {
+        const Kw kw = nodes[k].kw;
+        if (kw == Kw::kINCLUDE && IsGroupAt(nodes, k + 1)) {
+            // Covering columns only speed reads; SQLite has no such clause.
+            if (mPg) {
+                out.push_back(std::move(nodes[k]));
+                out.push_back(std::move(nodes[k + 1]));
+            }
+            k += 2;
+        } else if (kw == Kw::kWHERE) {
+            while (k < nodes.size() && nodes[k].kw != Kw::kWITH && !(nodes[k].kw == Kw::kON))
+                out.push_back(std::move(nodes[k++]));
+        } else if (kw == Kw::kWITH) {
+            ++k;
+            while (k < nodes.size() && nodes[k].kw != Kw::kON)
+                ++k;
+        } else if (kw == Kw::kON && k + 1 < nodes.size()) {
+            k += 2;
+        } else {
+            Fail(u"CREATE INDEX ... %1"_s.arg(nodes[k].Text().toString()));
+        }
+    }
+    Finish(out);
+}
+
+void Rewriter::AlterTable(Nodes& nodes)
+{
+    const ObjectName name = ParseObjectName(nodes, 2);
+    const TableRef ref = ResolveTable(name);
+    const QString table = TableSql(ref);
+    size_t k = name.end;
+    bool noCheck = false;
+    if (At(nodes, k, Kw::kWITH) && (At(nodes, k + 1, Kw::kNOCHECK) || At(nodes, k + 1, Kw::kCHECK))) {
+        noCheck = nodes[k + 1].kw == Kw::kNOCHECK;
+        k += 2;
+    }
+    if (k >= nodes.size())
+        Fail(u"ALTER TABLE"_s);
+    const Kw action = nodes[k].kw;
+    auto prefix = [&] {
+        Nodes p;
+        p.push_back(MakeKw(Kw::kALTER, false));
+        p.push_back(MakeKw(Kw::kTABLE, true));
+        p.push_back(MakeRaw(table, true));
+        return p;
+    };
+
+    if (action == Kw::kADD) {
+        std::vector<Nodes> items = SplitTopLevel(std::move(nodes), k + 1);
+        if (items.empty())
+            Fail(u"ALTER TABLE ... ADD"_s);
+        Nodes pg = prefix();
+        bool firstItem = true;
+        for (Nodes& item : items) {
+            if (item.empty())
+                Fail(u"ALTER TABLE ... ADD"_s);
+            if (item[0].kw == Kw::kCOLUMN)
+                item.erase(item.begin());
+            Nodes part;
+            if (IsConstraintStart(item)) {
+                const bool named = item[0].kw == Kw::kCONSTRAINT;
+                const size_t body = named ? 2 : 0;
+                if (body >= item.size())
+                    Fail(u"ADD CONSTRAINT"_s);
+                const Kw kind = item[body].kw;
+                if (At(item, body, Kw::kDEFAULT)) {
+                    // CONSTRAINT DF_x DEFAULT (value) FOR column
+                    size_t f = body + 1;
+                    while (f < item.size() && item[f].kw != Kw::kFOR)
+                        ++f;
+                    if (!mPg || f + 1 >= item.size())
+                        Fail(u"ADD CONSTRAINT ... DEFAULT ... FOR"_s);
+                    part.push_back(MakeKw(Kw::kALTER, true));
+                    part.push_back(MakeKw(Kw::kCOLUMN, true));
+                    part.push_back(item[f + 1]);
+                    part.back().space = true;
+                    part.push_back(MakeKw(Kw::kSET, true));
+                    part.push_back(MakeKw(Kw::kDEFAULT, true));
+                    for (size_t j = body + 1; j < f; ++j)
+                        part.push_back(std::move(item[j]));
+                } else if (mPg) {
+                    part.push_back(MakeKw(Kw::kADD, true));
+                    Nodes constraint = TableConstraint(item);
+                    constraint.front().space = true;
+                    for (Node& n : constraint)
+                        part.push_back(std::move(n));
+                    if (noCheck && (kind == Kw::kFOREIGN || kind == Kw::kCHECK))
+                        part.push_back(MakeRaw(u"NOT VALID"_s, true));
+                } else {
+                    // SQLite cannot add constraints to a table; keys become unique indexes.
+                    if (kind != Kw::kPRIMARY && kind != Kw::kUNIQUE)
+                        Fail(u"ADD CONSTRAINT ... %1"_s.arg(item[body].Text().toString().toUpper()));
+                    const Node* keys = KeyGroup(item);
+                    if (!keys)
+                        Fail(u"ADD CONSTRAINT"_s);
+                    QString indexName;
+                    if (named) {
+                        indexName = RawName(item[1]);
+                    } else {
+                        const std::vector<Nodes> cols = SplitTopLevel(Nodes(keys->children), 0);
+                        indexName = ref.table + u'_' +
+                                    (cols.empty() || cols[0].empty() ? u"key"_s : RawName(cols[0][0])) +
+                                    u"_key"_s;
+                    }
+                    Nodes index;
+                    index.push_back(MakeRaw(u"CREATE UNIQUE INDEX"_s, false));
+                    index.push_back(MakeRaw(QualifiedSql(ref, indexName), true));
+                    index.push_back(MakeKw(Kw::kON, true));
+                    index.push_back(MakeRaw(MapName(ref.table), true));
+                    Node group = *keys;
+                    group.space = true;
+                    index.push_back(std::move(group));
+                    Finish(index);
+                    continue;
+                }
+            } else {
+                ColumnInfo info;
+                Nodes column = ColumnDefinition(item, info, false);
+                if (!mPg && info.identity)
+                    Fail(u"ALTER TABLE ... ADD ... IDENTITY"_s);
+                if (!mPg && info.primaryKey)
+                    Fail(u"ALTER TABLE ... ADD ... PRIMARY KEY"_s);
+                if (!mPg) {
+                    for (const Node& n : column) {
+                        if (n.kw == Kw::kUNIQUE)
+                            Fail(u"ALTER TABLE ... ADD ... UNIQUE"_s);
+                    }
+                }
+                part.push_back(MakeKw(Kw::kADD, true));
+                part.push_back(MakeKw(Kw::kCOLUMN, true));
+                column.front().space = true;
+                for (Node& n : column)
+                    part.push_back(std::move(n));
+            }
+            if (mPg) {
+                if (!firstItem)
+                    pg.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+                for (Node& n : part)
+                    pg.push_back(std::move(n));
+                firstItem = false;
+            } else {
+                Nodes statement = prefix();
+                for (Node& n : part)
+                    statement.push_back(std::move(n));
+                Finish(statement);
+            }
+        }
+        if (mPg)
+            Finish(pg);
+        return;
+    }
+
+    if (action == Kw::kALTER) {
+        // ALTER COLUMN c type [COLLATE x] [NULL | NOT NULL]
+        size_t c = k + 1;
+        if (At(nodes, c, Kw::kCOLUMN))
+            ++c;
+        if (c >= nodes.size() || !IsNamePart(nodes[c]))
+            Fail(u"ALTER COLUMN"_s);
+        const QString column = RawName(nodes[c]);
+        size_t typeEnd = 0;
+        const std::optional<TypeSpec> type = ParseType(nodes, c + 1, typeEnd);
+        if (!type)
+            Fail(u"ALTER COLUMN"_s);
+        const MappedType mapped = MapType(*type, TypeUse::Column);
+        QString collation = mapped.collatable ? TurkishCollation() : QString();
+        int nullability = 0; // 1 NULL, 2 NOT NULL
+        for (size_t j = typeEnd; j < nodes.size(); ++j) {
+            if (nodes[j].kw == Kw::kCOLLATE && j + 1 < nodes.size()) {
+                if (mapped.collatable)
+                    collation = Collation(RawName(nodes[j + 1]));
+                ++j;
+            } else if (nodes[j].kw == Kw::kNOT && At(nodes, j + 1, Kw::kNULL)) {
+                nullability = 2;
+                ++j;
+            } else if (nodes[j].kw == Kw::kNULL) {
+                nullability = 1;
+            } else {
+                Fail(u"ALTER COLUMN ... %1"_s.arg(nodes[j].Text().toString().toUpper()));
+            }
+        }
+        QString typeSql = mapped.sql;
+        if (!collation.isEmpty())
+            typeSql += u" COLLATE "_s + collation;
+        if (!mPg) {
+            if (mResult.columnChange)
+                Fail(u"ALTER COLUMN başka ifadelerle birlikte"_s);
+            SqliteColumnChange change;
+            change.table = ref.db.isEmpty() ? ref.table : ref.db + u'.' + ref.table;
+            change.column = column;
+            change.typeSql = typeSql + (nullability == 2   ? u" NOT NULL"_s
+                                        : nullability == 1 ? u" NULL"_s
+                                                           : QString());
+            mResult.columnChange = change;
+            return;
+        }
+        const QString col = MapName(column);
+        QString sql = u"ALTER TABLE %1 ALTER COLUMN %2 TYPE %3"_s.arg(table, col, typeSql);
+        if (nullability)
+            sql += u", ALTER COLUMN %1 %2 NOT NULL"_s.arg(col, nullability == 2 ? u"SET"_s : u"DROP"_s);
+        Add(sql);
+        return;
+    }
+
+    if (action == Kw::kDROP) {
+        // DROP COLUMN a, b / DROP CONSTRAINT x
+        std::vector<Nodes> items = SplitTopLevel(std::move(nodes), k + 1);
+        Nodes pg = prefix();
+        Kw kind = Kw::kCOLUMN;
+        bool firstItem = true;
+        for (Nodes& item : items) {
+            if (!item.empty() && (item[0].kw == Kw::kCOLUMN || item[0].kw == Kw::kCONSTRAINT)) {
+                kind = item[0].kw;
+                item.erase(item.begin());
+            }
+            bool ifExists = false;
+            if (At(item, 0, Kw::kIF) && At(item, 1, Kw::kEXISTS)) {
+                ifExists = true;
+                item.erase(item.begin(), item.begin() + 2);
+            }
+            if (item.size() != 1 || !IsNamePart(item[0]))
+                Fail(u"ALTER TABLE ... DROP"_s);
+            const QString object = RawName(item[0]);
+            if (mPg) {
+                if (!firstItem)
+                    pg.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+                pg.push_back(
+                    MakeRaw(u"DROP %1%2 %3"_s.arg(kind == Kw::kCOLUMN ? u"COLUMN"_s : u"CONSTRAINT"_s,
+                                                  ifExists ? u" IF EXISTS"_s : QString(), MapName(object)),
+                            true));
+                firstItem = false;
+            } else if (kind == Kw::kCOLUMN) {
+                Add(u"ALTER TABLE %1 DROP COLUMN %2"_s.arg(table, MapName(object)));
+            } else {
+                // Keys were created as unique indexes on SQLite.
+                Add(u"DROP INDEX IF EXISTS %1"_s.arg(QualifiedSql(ref, object)));
+            }
+        }
+        if (mPg)
+            Add(Emit(pg));
+        return;
+    }
+    Fail(u"ALTER TABLE ... %1"_s.arg(nodes[k].Text().toString().toUpper()));
+}
+
+void Rewriter::DropStatement(Nodes& nodes)
+{
+    if (At(nodes, 1, Kw::kTABLE) || At(nodes, 1, Kw::kVIEW) || At(nodes, 1, Kw::kTRIGGER)) {
+        Finish(nodes);
+        return;
+    }
+    if (!At(nodes, 1, Kw::kINDEX))
+        Fail(u"DROP %1"_s.arg(nodes.size() > 1 ? nodes[1].Text().toString().toUpper() : QString()));
+    // DROP INDEX [IF EXISTS] ix ON t  |  DROP INDEX t.ix
+    size_t k = 2;
+    QString ifExists;
+    if (At(nodes, k, Kw::kIF) && At(nodes, k + 1, Kw::kEXISTS)) {
+        ifExists = u" IF EXISTS"_s;
+        k += 2;
+    }
+    const ObjectName first = ParseObjectName(nodes, k);
+    TableRef ref;
+    QString index;
+    if (At(nodes, first.end, Kw::kON)) {
+        if (first.parts.size() != 1)
+            Fail(u"DROP INDEX"_s);
+        index = first.parts[0];
+        const ObjectName table = ParseObjectName(nodes, first.end + 1);
+        ref = ResolveTable(table);
+        if (table.end != nodes.size())
+            Fail(u"DROP INDEX"_s);
+    } else {
+        if (first.parts.size() < 2 || first.end != nodes.size())
+            Fail(u"DROP INDEX"_s);
+        index = first.parts.last();
+        ObjectName table = first;
+        table.parts.removeLast();
+        ref = ResolveTable(table);
+    }
+    Add(u"DROP INDEX%1 %2"_s.arg(ifExists, QualifiedSql(ref, index)));
+}
+
+void Rewriter::DmlStatement(Nodes& nodes)
+{
+    const Kw verb = nodes[0].kw;
+    if (At(nodes, 1, Kw::kTOP))
+        Fail(u"%1 TOP"_s.arg(nodes[0].Text().toString().toUpper()));
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        if (nodes[i].kw == Kw::kOUTPUT)
+            Fail(u"OUTPUT"_s);
+    }
+    switch (verb) {
+    case Kw::kINSERT:
+        if (!At(nodes, 1, Kw::kINTO))
+            nodes.insert(nodes.begin() + 1, MakeKw(Kw::kINTO, true));
+        for (size_t i = 2; i < nodes.size(); ++i) {
+            if (nodes[i].kw == Kw::kEXEC || nodes[i].kw == Kw::kEXECUTE)
+                Fail(u"INSERT ... EXEC"_s);
+        }
+        break;
+    case Kw::kUPDATE:
+        for (size_t i = 1; i < nodes.size(); ++i) {
+            if (nodes[i].kw == Kw::kFROM)
+                Fail(u"UPDATE ... FROM"_s);
+        }
+        break;
+    case Kw::kDELETE: {
+        if (!At(nodes, 1, Kw::kFROM))
+            nodes.insert(nodes.begin() + 1, MakeKw(Kw::kFROM, true));
+        for (size_t i = 2; i < nodes.size(); ++i) {
+            if (nodes[i].kw == Kw::kFROM || nodes[i].kw == Kw::kJOIN)
+                Fail(u"DELETE ... FROM ... JOIN"_s);
+        }
+        break;
+    }
+    case Kw::kTRUNCATE:
+        if (!mPg) {
+            if (!At(nodes, 1, Kw::kTABLE))
+                Fail(u"TRUNCATE"_s);
+            nodes[0] = MakeKw(Kw::kDELETE, false);
+            nodes[1] = MakeKw(Kw::kFROM, true);
+        }
+        break;
+    default:
+        break;
+    }
+    Finish(nodes);
+}
+
+// ---------------------------------------------------------------------------------------
+// Expressions
+
+bool IsHintGroup(const Node& n)
+{
+    if (n.kind != NodeKind::Group || n.children.empty())
+        return false;
+    bool any = false;
+    const Nodes& c = n.children;
+    for (size_t k = 0; k < c.size(); ++k) {
+        if (IsHint(c[k].kw)) {
+            any = true;
+        } else if (c[k].kw == Kw::kINDEX &&
+                   (IsGroupAt(c, k + 1) || (k + 2 < c.size() && IsOp(c[k + 1], u"=")))) {
+            k += IsGroupAt(c, k + 1) ? 1 : 2;
+        } else if (c[k].kind != NodeKind::Comma) {
+            return false;
+        }
+    }
+    return any;
+}
+
+void Rewriter::RemoveHints(Nodes& nodes) const
+{
+    // WITH (NOLOCK), (NOLOCK), WITH (INDEX(IX), ROWLOCK): one pass, moving only when
+    // there is something to drop.
+    size_t out = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (IsHintGroup(nodes[i])) {
+            if (out > 0 && nodes[out - 1].kw == Kw::kWITH)
+                --out;
+            continue;
+        }
+        if (out != i)
+            nodes[out] = std::move(nodes[i]);
+        ++out;
+    }
+    nodes.resize(out);
+}
+
+void Rewriter::RewriteLevel(Nodes& nodes)
+{
+    RemoveHints(nodes);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        switch (nodes[i].kind) {
+        case NodeKind::Variable:
+            Fail(nodes[i].Text().toString().toUpper());
+        case NodeKind::NString:
+            nodes[i].view = nodes[i].view.mid(1);
+            nodes[i].kind = NodeKind::String;
+            [[fallthrough]];
+        case NodeKind::String:
+            if (i > 0 && nodes[i - 1].kw == Kw::kAS) {
+                // SELECT x AS 'Label': PostgreSQL takes only a name there.
+                const QStringView t = nodes[i].Text();
+                QString label = t.mid(1, t.size() - 2).toString();
+                label.replace(u"''"_s, u"'"_s);
+                if (label.isEmpty())
+                    Fail(u"AS ''"_s);
+                const QString mapped = MapName(label);
+                nodes[i].kind = mapped.front() == u'"' ? NodeKind::Quoted : NodeKind::Identifier;
+                nodes[i].SetText(mapped);
+            }
+            break;
+        case NodeKind::Number:
+            if (nodes[i].Text().size() > 1 && (nodes[i].Text()[1] == u'x' || nodes[i].Text()[1] == u'X'))
+                Fail(u"ikili sabit %1"_s.arg(nodes[i].Text().toString()));
+            break;
+        case NodeKind::Operator: {
+            const QStringView op = nodes[i].Text();
+            if (op == u"::")
+                Fail(u"::"_s);
+            if (op == u"!<")
+                nodes[i].SetText(u">="_s);
+            else if (op == u"!>")
+                nodes[i].SetText(u"<="_s);
+            break;
+        }
+        case NodeKind::Identifier:
+        case NodeKind::Bracketed:
+        case NodeKind::Quoted:
+            i = RewriteName(nodes, i);
+            break;
+        case NodeKind::Group: {
+            Node& group = nodes[i];
+            RewriteLevel(group.children);
+            group.textValued = ApplyConcat(group.children, 0, group.children.size());
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    ApplyConcat(nodes, 0, nodes.size());
+    if (mPg)
+        ApplyLike(nodes);
+    ApplyTop(nodes);
+    ApplyOffsetFetch(nodes);
+}
+
+size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
+{
+    if (i + 1 < nodes.size() && nodes[i + 1].kind == NodeKind::Dot)
+        return RewriteMultipart(nodes, i);
+    Node& n = nodes[i];
+    if (n.kind == NodeKind::Bracketed) {
+        MapBracketed(n);
+        return i;
+    }
+    if (n.kind != NodeKind::Identifier)
+        return i;
+    if (n.kw == Kw::None) {
+        if (n.Text().front() == u'#')
+            Fail(u"geçici tablo (%1)"_s.arg(n.Text().toString()));
+        return i;
+    }
+    if (n.kw == Kw::kCOLLATE && i + 1 < nodes.size() && IsNamePart(nodes[i + 1])) {
+        nodes[i + 1] = MakeRaw(Collation(RawName(nodes[i + 1])), true);
+        return i + 1;
+    }
+    const bool call = IsGroupAt(nodes, i + 1);
+    if (IsCatalogueName(n.kw))
+        Fail(n.Text().toString().toUpper());
+    if (n.kw == Kw::kFOR && i + 1 < nodes.size() && nodes[i + 1].kind == NodeKind::Identifier &&
+        (EqualsCi(nodes[i + 1].Text(), u"XML") || EqualsCi(nodes[i + 1].Text(), u"JSON") ||
+         EqualsCi(nodes[i + 1].Text(), u"BROWSE")))
+        Fail(u"FOR %1"_s.arg(nodes[i + 1].Text().toString().toUpper()));
+    if (n.kw == Kw::kOUTPUT && i + 1 < nodes.size() &&
+        (nodes[i + 1].kw == Kw::kINSERTED || nodes[i + 1].kw == Kw::kDELETED))
+        Fail(u"OUTPUT"_s);
+    // SELECT (...), IN (...), VALUES (...) are no calls.
+    if (call && !IsClauseWord(nodes, i)) {
+        RewriteCall(nodes, i);
+        return i + 1;
+    }
+    return i;
+}
+
+bool AnyTextArgument(const Nodes& args)
+{
+    for (size_t k = 0; k < args.size(); ++k) {
+        const Node& a = args[k];
+        if (a.kind == NodeKind::String || (a.kind == NodeKind::Group && a.textValued) ||
+            (IsGroupAt(args, k + 1) && a.textValued))
+            return true;
+    }
+    return false;
+}
+
+void Rewriter::RewriteCall(Nodes& nodes, size_t i)
+{
+    Node& name = nodes[i];
+    Node& group = nodes[i + 1];
+    switch (name.kw) {
+    case Kw::kISNULL:
+    case Kw::kCOALESCE:
+        name.SetText(u"COALESCE"_s);
+        RewriteLevel(group.children);
+        name.textValued = AnyTextArgument(group.children);
+        return;
+    case Kw::kGETDATE:
+    case Kw::kLEN:
+    case Kw::kCHARINDEX:
+    case Kw::kYEAR:
+    case Kw::kMONTH:
+    case Kw::kDAY:
+    case Kw::kNEWID:
+        name.SetText(name.Text().toString().toLower());
+        RewriteLevel(group.children);
+        return;
+    case Kw::kLEFT:
+    case Kw::kRIGHT:
+        // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar.
+        name.SetText(name.kw == Kw::kLEFT ? u"\"left\""_s : u"\"right\""_s);
+        name.kind = NodeKind::Quoted;
+        name.textValued = true;
+        RewriteLevel(group.children);
+        return;
+    case Kw::kDATEADD:
+    case Kw::kDATEDIFF:
+    case Kw::kDATEPART: {
+        Nodes& args = group.children;
+        const QString fn = name.Text().toString().toUpper();
+        if (args.size() < 2 || args[1].kind != NodeKind::Comma ||
+            !(args[0].kind == NodeKind::Identifier || args[0].kind == NodeKind::Bracketed ||
+              args[0].kind == NodeKind::String))
+            Fail(fn);
+        const QString word = args[0].kind == NodeKind::String
+                                 ? args[0].Text().mid(1, args[0].Text().size() - 2).toString()
+                                 : RawName(args[0]);
+        const char16_t* part = CanonicalDatePart(word);
+        if (!part)
+            Fail(u"%1(%2)"_s.arg(fn, word));
+        if (name.kw == Kw::kDATEPART) {
+            // Only the parts with a registered function of their own.
+            const QStringView p(part);
+            if (p != u"year" && p != u"month" && p != u"day")
+                Fail(u"%1(%2)"_s.arg(fn, word));
+            name.SetText(p.toString());
+            name.kw = p == u"year" ? Kw::kYEAR : p == u"month" ? Kw::kMONTH : Kw::kDAY;
+            args.erase(args.begin(), args.begin() + 2);
+            if (!args.empty())
+                args.front().space = false;
+        } else {
+            name.SetText(fn.toLower());
+            args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(QStringView(part)), args[0].space);
+        }
+        RewriteLevel(args);
+        return;
+    }
+    case Kw::kDATENAME:
+        Fail(u"DATENAME"_s);
+    case Kw::kCONVERT:
+        RewriteConvert(name, group);
+        return;
+    case Kw::kCAST:
+        RewriteCast(name, group);
+        return;
+    default:
+        name.textValued = IsTextFunction(name.kw);
+        RewriteLevel(group.children);
+        return;
+    }
+}
+
+void Rewriter::RewriteConvert(Node& name, Node& group)
+{
+    // CONVERT(type, expression[, style])
+    Nodes& c = group.children;
+    size_t typeEnd = 0;
+    const std::optional<TypeSpec> type = ParseType(c, 0, typeEnd);
+    if (!type || typeEnd >= c.size() || c[typeEnd].kind != NodeKind::Comma)
+        Fail(u"CONVERT"_s);
+    size_t styleComma = c.size();
+    {
+        int depth = 0;
+        for (size_t k = typeEnd + 1; k < c.size(); ++k) {
+            if (c[k].kw == Kw::kCASE)
+                ++depth;
+            else if (c[k].kw == Kw::kEND)
+                --depth;
+            else if (c[k].kind == NodeKind::Comma && depth == 0) {
+                styleComma = k;
+                break;
+            }
+        }
+    }
+    const bool hasStyle = styleComma < c.size();
+    const MappedType mapped = MapType(*type, TypeUse::Cast);
+    const bool sqlconvert =
+        mapped.cls == TypeClass::Char || (mapped.cls == TypeClass::Date && (hasStyle || !mPg));
+    if (sqlconvert) {
+        // The registered sqlconvert() applies SQL Server's conversion styles.
+        QString typeText = type->name;
+        if (!type->args.isEmpty())
+            typeText += u'(' + type->args + u')';
+        name.SetText(u"sqlconvert"_s);
+        name.kw = Kw::None;
+        name.textValued = mapped.cls == TypeClass::Char;
+        const bool space = c[0].space;
+        c.erase(c.begin(), c.begin() + qsizetype(typeEnd));
+        c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
+        RewriteLevel(c);
+        if (mPg && mapped.cls == TypeClass::Date) {
+            // PostgreSQL's sqlconvert returns text; give the caller a timestamp back.
+            Nodes inner;
+            inner.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
+            inner.push_back(MakeGroup(std::move(c), false));
+            inner.push_back(MakeKw(Kw::kAS, true));
+            inner.push_back(MakeRaw(mapped.sql, true));
+            c = std::move(inner);
+            name.SetText(u"CAST"_s);
+            name.kw = Kw::kCAST;
+        }
+        return;
+    }
+    // Numbers, binary and the rest: a plain CAST.
+    if (hasStyle)
+        c.erase(c.begin() + qsizetype(styleComma), c.end());
+    c.erase(c.begin(), c.begin() + qsizetype(typeEnd + 1));
+    if (!c.empty())
+        c.front().space = false;
+    c.push_back(MakeKw(Kw::kAS, true));
+    c.push_back(MakeRaw(mapped.sql, true));
+    name.SetText(u"CAST"_s);
+    name.kw = Kw::kCAST;
+    RewriteLevel(c);
+}
+
+void Rewriter::RewriteCast(Node& name, Node& group)
+{
+    // CAST(expression AS type)
+    Nodes& c = group.children;
+    size_t as = c.size();
+    for (size_t k = c.size(); k-- > 0;) {
+        if (c[k].kw == Kw::kAS) {
+            as = k;
+            break;
+        }
+    }
+    size_t typeEnd = 0;
+    const std::optional<TypeSpec> type = as < c.size() ? ParseType(c, as + 1, typeEnd) : std::nullopt;
+    if (!type || typeEnd != c.size()) {
+        RewriteLevel(c);
+        return;
+    }
+    const MappedType mapped = MapType(*type, TypeUse::Cast);
+    name.textValued = mapped.cls == TypeClass::Char || mapped.cls == TypeClass::Guid;
+    if (!mPg && mapped.cls == TypeClass::Date) {
+        // SQLite would cast a date text to a number; sqlconvert keeps SQL Server's
+        // datetime text.
+        c.erase(c.begin() + qsizetype(as), c.end());
+        if (!c.empty())
+            c.front().space = true;
+        c.insert(c.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+        c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(type->name), false));
+        name.SetText(u"sqlconvert"_s);
+        name.kw = Kw::None;
+        RewriteLevel(c);
+        return;
+    }
+    c.erase(c.begin() + qsizetype(as + 1), c.end());
+    c.push_back(MakeRaw(mapped.sql, true));
+    RewriteLevel(c);
+}
+
+size_t MatchEnd(const Nodes& nodes, size_t i, size_t end)
+{
+    int depth = 0;
+    for (size_t k = i; k < end; ++k) {
+        if (nodes[k].kw == Kw::kCASE)
+            ++depth;
+        else if (nodes[k].kw == Kw::kEND && --depth == 0)
+            return k;
+    }
+    return size_t(-1);
+}
+
+size_t MatchCase(const Nodes& nodes, size_t endIndex, size_t begin)
+{
+    int depth = 0;
+    for (size_t k = endIndex + 1; k-- > begin;) {
+        if (nodes[k].kw == Kw::kEND)
+            ++depth;
+        else if (nodes[k].kw == Kw::kCASE && --depth == 0)
+            return k;
+    }
+    return size_t(-1);
+}
+
+bool CaseIsText(const Nodes& nodes, size_t begin, size_t end)
+{
+    int depth = 0;
+    for (size_t k = begin; k + 1 < end; ++k) {
+        if (nodes[k].kw == Kw::kCASE)
+            ++depth;
+        else if (nodes[k].kw == Kw::kEND)
+            --depth;
+        else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
+            const Node& v = nodes[k + 1];
+            if (v.kind == NodeKind::String || (v.kind == NodeKind::Group && v.textValued) ||
+                (IsGroupAt(nodes, k + 2) && v.textValued))
+                return true;
+        }
+    }
+    return false;
+}
+
+size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text)
+{
+    const Node& x = nodes[i];
+    size_t next = i;
+    switch (x.kind) {
+    case NodeKind::String:
+        text = true;
+        next = i + 1;
+        break;
+    case NodeKind::Number:
+    case NodeKind::Parameter:
+        next = i + 1;
+        break;
+    case NodeKind::Group:
+        text = x.textValued;
+        next = i + 1;
+        break;
+    case NodeKind::Identifier:
+        if (x.kw == Kw::kCASE) {
+            const size_t caseEnd = MatchEnd(nodes, i, end);
+            if (caseEnd == size_t(-1))
+                return i;
+            ApplyConcat(nodes, i + 1, caseEnd);
+            text = CaseIsText(nodes, i + 1, caseEnd);
+            next = caseEnd + 1;
+            break;
+        }
+        if (IsClauseWord(nodes, i))
+            return i;
+        [[fallthrough]];
+    case NodeKind::Bracketed:
+    case NodeKind::Quoted: {
+        size_t j = i + 1;
+        size_t last = i;
+        while (j + 1 < end && nodes[j].kind == NodeKind::Dot && IsNamePart(nodes[j + 1])) {
+            last = j + 1;
+            j += 2;
+        }
+        if (j < end && nodes[j].kind == NodeKind::Group) {
+            text = nodes[last].textValued;
+            ++j;
+        }
+        next = j;
+        break;
+    }
+    default:
+        return i;
+    }
+    if (next + 1 < end && nodes[next].kw == Kw::kCOLLATE)
+        next += 2;
+    return next;
+}
+
+bool Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t end)
+{
+    // A chain of + is string concatenation as soon as one operand is text; then every
+    // + of the chain becomes ||. Returns whether the whole range is one text chain.
+    QVarLengthArray<size_t, 8> pluses;
+    bool text = false;
+    bool expectOperand = true;
+    bool broken = false;
+    bool sawOperand = false;
+    auto flush = [&] {
+        if (text) {
+            for (size_t p : pluses)
+                nodes[p].SetText(u"||"_s);
+        }
+        pluses.clear();
+    };
+    for (size_t i = begin; i < end;) {
+        const Node& x = nodes[i];
+        if (x.kind == NodeKind::Operator) {
+            const QStringView op = x.Text();
+            if (op == u"+") {
+                if (!expectOperand)
+                    pluses.append(i);
+                expectOperand = true;
+                ++i;
+                continue;
+            }
+            if (op == u"||") {
+                text = true;
+                expectOperand = true;
+                ++i;
+                continue;
+            }
+            if (op == u"-" || op == u"*" || op == u"/" || op == u"%" || op == u"&" || op == u"|" ||
+                op == u"^" || op == u"~") {
+                expectOperand = true;
+                ++i;
+                continue;
+            }
+        }
+        bool operandText = false;
+        const size_t next = ScanOperand(nodes, i, end, operandText);
+        if (next > i) {
+            if (!expectOperand) {
+                flush();
+                text = false;
+                broken = true;
+            }
+            sawOperand = true;
+            text = text || operandText;
+            expectOperand = false;
+            i = next;
+            continue;
+        }
+        flush();
+        text = false;
+        broken = true;
+        expectOperand = true;
+        ++i;
+    }
+    const bool whole = !broken && sawOperand && text;
+    flush();
+    return whole;
+}
+
+bool IsChainOperator(const Node& n)
+{
+    return IsOp(n, u"||") || IsOp(n, u"+");
+}
+
+bool IsCallName(const Nodes& nodes, size_t i)
+{
+    const Node& n = nodes[i];
+    if (n.kind == NodeKind::Bracketed || n.kind == NodeKind::Quoted)
+        return true;
+    return n.kind == NodeKind::Identifier && !IsClauseWord(nodes, i);
+}
+
+// End (exclusive) of the primary expression starting at i; i when there is none.
+size_t PrimaryEnd(const Nodes& nodes, size_t i)
+{
+    if (i >= nodes.size())
+        return i;
+    const Node& x = nodes[i];
+    switch (x.kind) {
+    case NodeKind::String:
+    case NodeKind::Number:
+    case NodeKind::Parameter:
+    case NodeKind::Group:
+        return i + 1;
+    case NodeKind::Identifier:
+        if (x.kw == Kw::kCASE) {
+            const size_t e = MatchEnd(nodes, i, nodes.size());
+            return e == size_t(-1) ? i : e + 1;
+        }
+        if (IsClauseWord(nodes, i))
+            return i;
+        [[fallthrough]];
+    case NodeKind::Bracketed:
+    case NodeKind::Quoted: {
+        size_t j = i + 1;
+        while (j + 1 < nodes.size() && nodes[j].kind == NodeKind::Dot && IsNamePart(nodes[j + 1]))
+            j += 2;
+        if (IsGroupAt(nodes, j))
+            ++j;
+        return j;
+    }
+    default:
+        return i;
+    }
+}
+
+// Start of the primary expression ending just before `end`; `end` when there is none.
+size_t PrimaryStart(const Nodes& nodes, size_t end)
+{
+    if (end == 0)
+        return end;
+    size_t k = end - 1;
+    const Node& x = nodes[k];
+    switch (x.kind) {
+    case NodeKind::String:
+    case NodeKind::Number:
+    case NodeKind::Parameter:
+        return k;
+    case NodeKind::Group:
+        if (k > 0 && IsCallName(nodes, k - 1))
+            --k;
+        else
+            return k;
+        break;
+    case NodeKind::Identifier:
+        if (x.kw == Kw::kEND) {
+            const size_t c = MatchCase(nodes, k, 0);
+            return c == size_t(-1) ? end : c;
+        }
+        if (IsClauseWord(nodes, k))
+            return end;
+        break;
+    case NodeKind::Bracketed:
+    case NodeKind::Quoted:
+        break;
+    default:
+        return end;
+    }
+    while (k >= 2 && nodes[k - 1].kind == NodeKind::Dot && IsNamePart(nodes[k - 2]))
+        k -= 2;
+    return k;
+}
+
+// upper(<operand> COLLATE "tr-x-icu"), the Turkish-aware form LIKE compares.
+Nodes UpperOperand(Nodes operand, bool chain)
+{
+    const bool space = operand.front().space;
+    operand.front().space = false;
+    Nodes inner;
+    if (operand.size() == 1 && operand.front().kind == NodeKind::Parameter) {
+        // A bare placeholder has no type PostgreSQL could collate.
+        Node param = std::move(operand.front());
+        inner.push_back(MakeKw(Kw::kCAST, false));
+        inner.push_back(MakeGroup({std::move(param), MakeRaw(u"AS text"_s, true)}, false));
+    } else if (chain) {
+        inner.push_back(MakeGroup(std::move(operand), false));
+    } else {
+        inner = std::move(operand);
+    }
+    inner.push_back(MakeRaw(u"COLLATE \"tr-x-icu\""_s, true));
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"upper"_s, space));
+    out.back().textValued = true;
+    out.push_back(MakeGroup(std::move(inner), false));
+    return out;
+}
+
+void Rewriter::ApplyLike(Nodes& nodes) const
+{
+    // PostgreSQL refuses LIKE on the nondeterministic Turkish collation.
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kw != Kw::kLIKE)
+            continue;
+        const size_t leftEnd = i > 0 && nodes[i - 1].kw == Kw::kNOT ? i - 1 : i;
+        size_t leftStart = PrimaryStart(nodes, leftEnd);
+        bool leftChain = false;
+        while (leftStart < leftEnd && leftStart >= 2 && IsChainOperator(nodes[leftStart - 1])) {
+            const size_t s = PrimaryStart(nodes, leftStart - 1);
+            if (s == leftStart - 1)
+                break;
+            leftStart = s;
+            leftChain = true;
+        }
+        size_t rightEnd = PrimaryEnd(nodes, i + 1);
+        bool rightChain = false;
+        while (rightEnd > i + 1 && rightEnd < nodes.size() && IsChainOperator(nodes[rightEnd])) {
+            const size_t e = PrimaryEnd(nodes, rightEnd + 1);
+            if (e == rightEnd + 1)
+                break;
+            rightEnd = e;
+            rightChain = true;
+        }
+        if (leftStart >= leftEnd || rightEnd <= i + 1)
+            Fail(u"LIKE"_s);
+
+        Nodes right(std::make_move_iterator(nodes.begin() + qsizetype(i + 1)),
+                    std::make_move_iterator(nodes.begin() + qsizetype(rightEnd)));
+        Nodes upperRight = UpperOperand(std::move(right), rightChain);
+        nodes.erase(nodes.begin() + qsizetype(i + 1), nodes.begin() + qsizetype(rightEnd));
+        nodes.insert(nodes.begin() + qsizetype(i + 1), std::make_move_iterator(upperRight.begin()),
+                     std::make_move_iterator(upperRight.end()));
+
+        Nodes left(std::make_move_iterator(nodes.begin() + qsizetype(leftStart)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(leftEnd)));
+        Nodes upperLeft = UpperOperand(std::move(left), leftChain);
+        nodes.erase(nodes.begin() + qsizetype(leftStart), nodes.begin() + qsizetype(leftEnd));
+        nodes.insert(nodes.begin() + qsizetype(leftStart), std::make_move_iterator(upperLeft.begin()),
+                     std::make_move_iterator(upperLeft.end()));
+        i = i - (leftEnd - leftStart) + 2 + 2;
+    }
+}
+
+// n% of a count, rounded up as SQL Server does, in integer arithmetic on both engines.
+QString PercentLimit(QStringView percent)
+{
+    const qsizetype dot = percent.indexOf(u'.');
+    QString digits = percent.toString();
+    qlonglong divisor = 100;
+    if (dot >= 0) {
+        const QString fraction = percent.mid(dot + 1).toString();
+        digits = percent.left(dot).toString() + fraction;
+        for (qsizetype k = 0; k < fraction.size(); ++k)
+            divisor *= 10;
+    }
+    const qlonglong scaled = digits.toLongLong();
+    return u"(COUNT(*) * %1 + %2) / %3"_s.arg(QString::number(scaled), QString::number(divisor - 1),
+                                              QString::number(divisor));
+}
+
+void Rewriter::ApplyTop(Nodes& nodes) const
+{
+    bool compound = false;
+    for (const Node& n : nodes) {
+        if (n.kw == Kw::kUNION || n.kw == Kw::kEXCEPT || n.kw == Kw::kINTERSECT) {
+            compound = true;
+            break;
+        }
+    }
+    for (size_t s = 0; s < nodes.size(); ++s) {
+        if (nodes[s].kw != Kw::kSELECT)
+            continue;
+        size_t t = s + 1;
+        if (At(nodes, t, Kw::kDISTINCT) || At(nodes, t, Kw::kALL))
+            ++t;
+        if (!At(nodes, t, Kw::kTOP))
+            continue;
+        const size_t c = t + 1;
+        if (c >= nodes.size())
+            Fail(u"TOP"_s);
+        QString count;
+        if (nodes[c].kind == NodeKind::Number)
+            count = nodes[c].Text().toString();
+        else if (nodes[c].kind == NodeKind::Group && nodes[c].children.size() == 1 &&
+                 nodes[c].children[0].kind == NodeKind::Number)
+            count = nodes[c].children[0].Text().toString();
+        else if (nodes[c].kind == NodeKind::Parameter)
+            Fail(u"TOP %1"_s.arg(nodes[c].Text().toString()));
+        else
+            Fail(u"TOP (ifade)"_s);
+        size_t after = c + 1;
+        const bool percent = At(nodes, after, Kw::kPERCENT);
+        if (percent)
+            ++after;
+        if (At(nodes, after, Kw::kWITH) && At(nodes, after + 1, Kw::kTIES))
+            Fail(u"TOP ... WITH TIES"_s);
+        if (!percent && count.contains(u'.'))
+            Fail(u"TOP %1"_s.arg(count));
+
+        if (after < nodes.size())
+            nodes[after].space = true;
+        nodes.erase(nodes.begin() + qsizetype(t), nodes.begin() + qsizetype(after));
+        size_t e = s + 1;
+        while (e < nodes.size() && nodes[e].kw != Kw::kUNION && nodes[e].kw != Kw::kEXCEPT &&
+               nodes[e].kw != Kw::kINTERSECT)
+            ++e;
+
+        if (percent && count.toDouble() >= 100)
+            continue;
+        if (!percent && !compound) {
+            nodes.insert(nodes.begin() + qsizetype(e), MakeRaw(u"LIMIT "_s + count, true));
+            continue;
+        }
+        Nodes branch(std::make_move_iterator(nodes.begin() + qsizetype(s)),
+                     std::make_move_iterator(nodes.begin() + qsizetype(e)));
+        const bool space = branch.front().space;
+        Nodes replacement;
+        if (!percent) {
+            branch.push_back(MakeRaw(u"LIMIT "_s + count, true));
+            replacement = std::move(branch);
+        } else {
+            for (const Node& n : branch) {
+                if (n.kind == NodeKind::Parameter && n.Text() == u"?")
+                    Fail(u"TOP ... PERCENT ve ?"_s);
+            }
+            branch.front().space = false;
+            Nodes copy = branch;
+            replacement.push_back(MakeRaw(u"SELECT * FROM"_s, space));
+            replacement.push_back(MakeGroup(std::move(branch), true));
+            replacement.push_back(MakeRaw(u"AS kx_top LIMIT"_s, true));
+            Nodes counter;
+            counter.push_back(MakeRaw(u"SELECT CAST(%1 AS INTEGER) FROM"_s.arg(PercentLimit(count)), false));
+            counter.push_back(MakeGroup(std::move(copy), true));
+            counter.push_back(MakeRaw(u"AS kx_cnt"_s, true));
+            replacement.push_back(MakeGroup(std::move(counter), true));
+        }
+        if (compound) {
+            // LIMIT cannot stand inside one arm of a UNION on either engine.
+            replacement.front().space = false;
+            Nodes wrapped;
+            wrapped.push_back(MakeRaw(u"SELECT * FROM"_s, space));
+            wrapped.push_back(MakeGroup(std::move(replacement), true));
+            wrapped.push_back(MakeRaw(u"AS kx_top"_s, true));
+            replacement = std::move(wrapped);
+        }
+        const size_t count2 = replacement.size();
+        nodes.erase(nodes.begin() + qsizetype(s), nodes.begin() + qsizetype(e));
+        nodes.insert(nodes.begin() + qsizetype(s), std::make_move_iterator(replacement.begin()),
+                     std::make_move_iterator(replacement.end()));
+        s += count2 - 1;
+    }
+}
+
+void Rewriter::ApplyOffsetFetch(Nodes& nodes) const
+{
+    // OFFSET n ROWS [FETCH NEXT m ROWS ONLY] becomes LIMIT m OFFSET n.
+    auto isValue = [&](size_t k) {
+        return k < nodes.size() &&
+               (nodes[k].kind == NodeKind::Number || nodes[k].kind == NodeKind::Parameter);
+    };
+    auto isRows = [&](size_t k) { return At(nodes, k, Kw::kROWS) || At(nodes, k, Kw::kROW); };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kw != Kw::kOFFSET || !isValue(i + 1) || !isRows(i + 2))
+            continue;
+        const QString offset = nodes[i + 1].Text().toString();
+        size_t end = i + 3;
+        QString limit;
+        if (At(nodes, end, Kw::kFETCH) && (At(nodes, end + 1, Kw::kNEXT) || At(nodes, end + 1, Kw::kFIRST)) &&
+            isValue(end + 2) && isRows(end + 3) && At(nodes, end + 4, Kw::kONLY)) {
+            limit = nodes[end + 2].Text().toString();
+            end += 5;
+        }
+        QString text;
+        if (!limit.isEmpty())
+            text = u"LIMIT %1 OFFSET %2"_s.arg(limit, offset);
+        else
+            text = mPg ? u"OFFSET %1"_s.arg(offset) : u"LIMIT -1 OFFSET %1"_s.arg(offset);
+        const bool space = nodes[i].space;
+        nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(i), MakeRaw(text, space));
+    }
+}
+
+} // namespace
+
+RewrittenSql SqlRewriter::Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase)
+{
+    Rewriter rewriter(sql, backend, currentDatabase);
+    return rewriter.Run();
+}
+
+namespace {
+
+QString SqliteAffinity(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(u"INT"))
+        return u"INTEGER"_s;
+    if (t.contains(u"CHAR") || t.contains(u"CLOB") || t.contains(u"TEXT"))
+        return u"TEXT"_s;
+    if (t.isEmpty() || t.contains(u"BLOB"))
+        return u"BLOB"_s;
+    if (t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB"))
+        return u"REAL"_s;
+    return u"NUMERIC"_s;
+}
+
+bool IsColumnConstraintWord(QStringView word)
+{
+    static const char16_t* const words[] = {u"CONSTRAINT", u"PRIMARY",   u"NOT",     u"NULL",
+                                            u"UNIQUE",     u"CHECK",     u"DEFAULT", u"COLLATE",
+                                            u"REFERENCES", u"GENERATED", u"AS",      u"ON"};
+    for (const char16_t* w : words) {
+        if (EqualsCi(word, QStringView(w)))
+            return true;
+    }
+    return false;
+}
+
+QString TokenName(QStringView sql, const SqlToken& t)
+{
+    const QStringView text = sql.mid(t.start, t.length);
+    if (t.kind == SqlTokenKind::Bracketed || t.kind == SqlTokenKind::Quoted) {
+        const QChar close = t.kind == SqlTokenKind::Bracketed ? QChar(u']') : text.front();
+        QString inner = text.mid(1, text.size() - 2).toString();
+        inner.replace(QString(2, close), QString(close));
+        return inner;
+    }
+    return text.toString();
+}
+
+// The parts of one column definition inside a stored CREATE TABLE text.
+struct StoredColumn
+{
+    qsizetype typeStart = -1, typeEnd = -1; // declared type, as character offsets
+    QString type;
+    QString collation;
+    std::vector<std::pair<qsizetype, qsizetype>> collate;     // COLLATE x ranges
+    std::vector<std::pair<qsizetype, qsizetype>> nullability; // NULL / NOT NULL ranges
+    qsizetype afterName = -1;
+    bool integerPrimaryKey = false;
+};
+
+std::optional<StoredColumn> FindStoredColumn(const QString& sql, const QString& column)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error))
+        return std::nullopt;
+    size_t i = 0;
+    while (i < tokens.size() && tokens[i].kind != SqlTokenKind::OpenParen)
+        ++i;
+    if (i == tokens.size())
+        return std::nullopt;
+    ++i;
+    // Items of the column list: [begin, end) token ranges at depth one.
+    while (i < tokens.size()) {
+        const size_t begin = i;
+        int depth = 0;
+        while (i < tokens.size()) {
+            const SqlTokenKind k = tokens[i].kind;
+            if (k == SqlTokenKind::OpenParen)
+                ++depth;
+            else if (k == SqlTokenKind::CloseParen && depth-- == 0)
+                break;
+            else if (k == SqlTokenKind::Comma && depth == 0)
+                break;
+            ++i;
+        }
+        const size_t end = i;
+        const bool last = i >= tokens.size() || tokens[i].kind == SqlTokenKind::CloseParen;
+        ++i;
+        if (begin < end && tokens[begin].kind != SqlTokenKind::OpenParen &&
+            column.compare(TokenName(sql, tokens[begin]), Qt::CaseInsensitive) == 0) {
+            StoredColumn c;
+            c.afterName = tokens[begin].start + tokens[begin].length;
+            size_t k = begin + 1;
+            while (k < end && tokens[k].kind == SqlTokenKind::Identifier &&
+                   !IsColumnConstraintWord(QStringView(sql).mid(tokens[k].start, tokens[k].length)))
+                ++k;
+            if (k < end && k > begin + 1 && tokens[k].kind == SqlTokenKind::OpenParen) {
+                while (k < end && tokens[k].kind != SqlTokenKind::CloseParen)
+                    ++k;
+                ++k;
+            }
+            if (k > begin + 1) {
+                c.typeStart = tokens[begin + 1].start;
+                c.typeEnd = tokens[k - 1].start + tokens[k - 1].length;
+                c.type = sql.mid(c.typeStart, c.typeEnd - c.typeStart);
+            }
+            bool primary = false;
+            for (size_t j = k; j < end; ++j) {
+                const QStringView word = QStringView(sql).mid(tokens[j].start, tokens[j].length);
+                if (tokens[j].kind != SqlTokenKind::Identifier)
+                    continue;
+                if (EqualsCi(word, u"COLLATE") && j + 1 < end) {
+                    c.collation = TokenName(sql, tokens[j + 1]);
+                    c.collate.emplace_back(tokens[j].start, tokens[j + 1].start + tokens[j + 1].length);
+                    ++j;
+                } else if (EqualsCi(word, u"NOT") && j + 1 < end &&
+                           EqualsCi(QStringView(sql).mid(tokens[j + 1].start, tokens[j + 1].length),
+                                    u"NULL")) {
+                    c.nullability.emplace_back(tokens[j].start, tokens[j + 1].start + tokens[j + 1].length);
+                    ++j;
+                } else if (EqualsCi(word, u"NULL")) {
+                    c.nullability.emplace_back(tokens[j].start, tokens[j].start + tokens[j].length);
+                } else if (EqualsCi(word, u"PRIMARY")) {
+                    primary = true;
+                }
+            }
+            c.integerPrimaryKey = primary && EqualsCi(c.type, u"INTEGER");
+            return c;
+        }
+        if (last)
+            break;
+    }
+    return std::nullopt;
+}
+
+// Collation named in a declared type text ("nvarchar(10) COLLATE TR_CI").
+QString CollationIn(const QString& typeSql)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(typeSql, tokens, error))
+        return {};
+    for (size_t i = 0; i + 1 < tokens.size(); ++i) {
+        if (EqualsCi(QStringView(typeSql).mid(tokens[i].start, tokens[i].length), u"COLLATE"))
+            return TokenName(typeSql, tokens[i + 1]);
+    }
+    return {};
+}
+
+bool NamesNullability(const QString& typeSql)
+{
+    return typeSql.endsWith(u" NULL", Qt::CaseInsensitive);
+}
+
+} // namespace
+
+void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change)
+{
+    const qsizetype dot = change.table.indexOf(u'.');
+    const QString schema = dot > 0 ? change.table.left(dot) : u"main"_s;
+    const QString table = dot > 0 ? change.table.mid(dot + 1) : change.table;
+    const QString quotedTable = u"\"%1\""_s.arg(QString(table).replace(u"\""_s, u"\"\""_s));
+    const QString quotedSchema = u"\"%1\""_s.arg(QString(schema).replace(u"\""_s, u"\"\""_s));
+    const QString quotedColumn = u"\"%1\""_s.arg(QString(change.column).replace(u"\""_s, u"\"\""_s));
+    const QString qualified = quotedSchema + u'.' + quotedTable;
+
+    QSqlQuery q(db);
+    auto fail = [&](const QString& what) {
+        const QSqlError e = q.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Sqlite), u"%1: %2"_s.arg(what, e.text()),
+                             e.nativeErrorCode(), q.lastQuery());
+    };
+    auto run = [&](const QString& sql) {
+        if (!q.exec(sql))
+            fail(u"Sütun türü değiştirilemedi (%1.%2)"_s.arg(table, change.column));
+    };
+
+    q.prepare(u"SELECT sql FROM %1.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"_s.arg(
+        quotedSchema));
+    q.addBindValue(table);
+    if (!q.exec())
+        fail(u"Tablo tanımı okunamadı (%1)"_s.arg(table));
+    if (!q.next())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Tablo bulunamadı: %1"_s.arg(change.table));
+    const QString createSql = q.value(0).toString();
+    q.finish();
+
+    const std::optional<StoredColumn> column = FindStoredColumn(createSql, change.column);
+    if (!column)
+        throw EDatabaseError(EDatabaseError::Kind::Statement,
+                             u"Sütun bulunamadı: %1.%2"_s.arg(change.table, change.column));
+
+    // The new text: the type replaced; the old collation and nullability dropped when
+    // the change names its own.
+    const QString newCollation = CollationIn(change.typeSql);
+    const bool namesNullability = NamesNullability(change.typeSql);
+    std::vector<std::pair<qsizetype, qsizetype>> cuts;
+    if (!newCollation.isEmpty())
+        cuts.insert(cuts.end(), column->collate.begin(), column->collate.end());
+    if (namesNullability)
+        cuts.insert(cuts.end(), column->nullability.begin(), column->nullability.end());
+    std::sort(cuts.begin(), cuts.end());
+    QString newSql;
+    qsizetype from = 0;
+    const qsizetype typeStart = column->typeStart >= 0 ? column->typeStart : column->afterName;
+    const qsizetype typeEnd = column->typeStart >= 0 ? column->typeEnd : column->afterName;
+    newSql += QStringView(createSql).mid(0, typeStart);
+    newSql += column->typeStart >= 0 ? change.typeSql : u' ' + change.typeSql;
+    from = typeEnd;
+    for (const auto& [start, end] : cuts) {
+        if (start < from)
+            continue;
+        newSql += QStringView(createSql).mid(from, start - from);
+        // Drop the space before the cut text too.
+        while (newSql.endsWith(u' '))
+            newSql.chop(1);
+        from = end;
+    }
+    newSql += QStringView(createSql).mid(from);
+
+    if (column->integerPrimaryKey && !change.typeSql.startsWith(u"INTEGER", Qt::CaseInsensitive))
+        throw EDatabaseError(
+            EDatabaseError::Kind::Statement,
+            u"INTEGER PRIMARY KEY sütununun türü değiştirilemez: %1.%2"_s.arg(table, change.column));
+
+    if (change.typeSql.endsWith(u"NOT NULL", Qt::CaseInsensitive)) {
+        run(u"SELECT COUNT(*) FROM %1 WHERE %2 IS NULL"_s.arg(qualified, quotedColumn));
+        if (q.next() && q.value(0).toLongLong() > 0)
+            throw EDatabaseError(
+                EDatabaseError::Kind::Statement,
+                u"%1.%2 sütununda boş değerler var; NOT NULL yapılamaz"_s.arg(table, change.column));
+        q.finish();
+    }
+
+    const bool affinityChanged =
+        SqliteAffinity(column->type) != SqliteAffinity(change.typeSql.section(u' ', 0, 0));
+    const bool collationChanged =
+        !newCollation.isEmpty() && newCollation.compare(column->collation, Qt::CaseInsensitive) != 0;
+
+    run(u"SAVEPOINT kx_column_change"_s);
+    try {
+        run(u"PRAGMA %1.schema_version"_s.arg(quotedSchema));
+        const qlonglong version = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        run(u"PRAGMA writable_schema = ON"_s);
+        q.prepare(
+            u"UPDATE %1.sqlite_master SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE"_s.arg(
+                quotedSchema));
+        q.addBindValue(newSql);
+        q.addBindValue(table);
+        if (!q.exec())
+            fail(u"Sütun türü değiştirilemedi (%1.%2)"_s.arg(table, change.column));
+        run(u"PRAGMA %1.schema_version = %2"_s.arg(quotedSchema).arg(version + 1));
+        run(u"PRAGMA writable_schema = OFF"_s);
+        // Stored values follow the new type's affinity; indexes the new collation.
+        if (affinityChanged)
+            run(u"UPDATE %1 SET %2 = %2"_s.arg(qualified, quotedColumn));
+        if (collationChanged)
+            run(u"REINDEX %1"_s.arg(qualified));
+        run(u"RELEASE kx_column_change"_s);
+    } catch (...) {
+        QSqlQuery undo(db);
+        undo.exec(u"PRAGMA writable_schema = OFF"_s);
+        undo.exec(u"ROLLBACK TO kx_column_change"_s);
+        undo.exec(u"RELEASE kx_column_change"_s);
+        throw;
+    }
+}
