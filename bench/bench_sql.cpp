@@ -112,6 +112,7 @@ void Measure(TSorvanaDB& db, const QString& label)
         bestSystem = std::min(bestSystem, Mix(nextId, runSystem));
         nextId += kStatements;
     }
+    std::fflush(stdout);
     std::printf("%-10s raw QSqlQuery %8.1f ms   TSorvanaDB %8.1f ms   ratio %.3f (goal <= 1.05)\n",
                 qPrintable(label), bestRaw, bestSystem, bestSystem / bestRaw);
 }
@@ -153,7 +154,8 @@ int main(int argc, char** argv)
         admin.catalog.clear();
         TSorvanaDB setup(QStringLiteral("BENCHADMIN"));
         setup.SetConnectionString(admin.ToString());
-        setup.Exec(QStringLiteral("CREATE SCHEMA %1").arg(schema));
+        // Schema administration is no statement of the system's; it bypasses the rewriter.
+        QSqlQuery(setup.Database()).exec(QStringLiteral("CREATE SCHEMA %1").arg(schema));
         {
             ConnectionDescriptor d = *server;
             d.catalog = schema;
@@ -161,7 +163,7 @@ int main(int argc, char** argv)
             pg.SetConnectionString(d.ToString());
             Measure(pg, QStringLiteral("PostgreSQL"));
         }
-        setup.Exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+        QSqlQuery(setup.Database()).exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
     } else {
         std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
     }
