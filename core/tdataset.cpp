@@ -1,0 +1,2041 @@
+#include "tdataset.h"
+
+#include "eabort.h"
+#include "edatabaseerror.h"
+#include "sqltokenizer.h"
+#include "tdatasource.h"
+#include "tfilterexpression.h"
+#include "tsorvanadb.h"
+#include "turkishtext.h"
+
+#include <QScopeGuard>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QString NotEditingMessage()
+{
+    return QStringLiteral("Kayıt düzenleme modunda değil.");
+}
+
+QString ConflictMessage()
+{
+    return QStringLiteral("Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş.");
+}
+
+QString PendingChangesMessage()
+{
+    return QStringLiteral("Veri kümesinde kaydedilmemiş değişiklikler var.");
+}
+
+// Field and parameter names are SQL identifiers, which PostgreSQL hands back in lower
+// case: they match without case, I and i alike (the Turkish folding of user text would
+// keep I and i apart).
+QString NameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+bool IsPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (!(c.isLetterOrNumber() || c == QLatin1Char('_')) || (i == 0 && c.isDigit()))
+            return false;
+    }
+    return true;
+}
+
+QString QuoteName(const QString& name)
+{
+    return IsPlainIdentifier(name) ? QLatin1Char('[') + name + QLatin1Char(']') : name;
+}
+
+QStringList SplitNames(const QString& names)
+{
+    QStringList result;
+    for (const QString& part : names.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            result.append(trimmed);
+    }
+    return result;
+}
+
+struct ColumnInfo
+{
+    QString name;
+    TFieldType type = ftUnknown;
+    int size = 0;
+};
+
+// The declared type of a table column (SQLite keeps the DDL's words).
+TFieldType TypeFromDeclared(const QString& declared, int& size)
+{
+    const QString text = declared.trimmed().toUpper();
+    const qsizetype open = text.indexOf(QLatin1Char('('));
+    const QString base = (open >= 0 ? text.left(open) : text).trimmed();
+    QString argument;
+    if (open >= 0) {
+        const qsizetype close = text.indexOf(QLatin1Char(')'), open);
+        argument = text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1).section(QLatin1Char(','), 0, 0).trimmed();
+    }
+    size = 0;
+    if (base.contains(u"CHAR") || base == u"STRING") {
+        // MAX is declared as -1 in SQLite; a column without a length has one character.
+        if (argument == u"MAX" || argument.toInt() < 0)
+            return ftMemo;
+        size = argument.isEmpty() ? 1 : argument.toInt();
+        return ftString;
+    }
+    if (base.contains(u"TEXT") || base.contains(u"CLOB"))
+        return ftMemo;
+    if (base == u"BIT" || base == u"TINYINT" || base == u"SMALLINT" || base == u"INT2")
+        return ftSmallint;
+    if (base == u"BIGINT" || base == u"INT8")
+        return ftLargeint;
+    if (base.contains(u"INT"))
+        return ftInteger;
+    if (base == u"FLOAT" || base == u"REAL" || base.startsWith(u"DOUBLE"))
+        return ftFloat;
+    if (base == u"MONEY" || base == u"SMALLMONEY")
+        return ftCurrency;
+    if (base == u"DECIMAL" || base == u"NUMERIC")
+        return ftBCD;
+    if (base == u"DATE")
+        return ftDate;
+    if (base == u"TIME")
+        return ftTime;
+    if (base.contains(u"DATETIME") || base.startsWith(u"TIMESTAMP"))
+        return ftDateTime;
+    if (base.contains(u"BLOB") || base == u"IMAGE" || base.contains(u"BINARY") || base == u"BYTEA")
+        return ftBlob;
+    if (base == u"UNIQUEIDENTIFIER") {
+        // Kept as text of 38 characters on both backends, and read as such on both.
+        size = 38;
+        return ftString;
+    }
+    if (base == u"UUID" || base == u"GUID") {
+        size = 38;
+        return ftGuid;
+    }
+    if (base == u"BOOLEAN" || base == u"BOOL")
+        return ftBoolean;
+    return ftUnknown;
+}
+
+// PostgreSQL's type of a result column (pg_type oid).
+TFieldType TypeFromPostgres(int oid, int length, int precision, int& size)
+{
+    size = 0;
+    switch (oid) {
+    case 16:
+        return ftBoolean;
+    case 17:
+        return ftBlob;
+    case 20:
+        return ftLargeint;
+    case 21:
+        return ftSmallint;
+    case 23:
+    case 26:
+        return ftInteger;
+    case 25:
+        return ftMemo;
+    case 700:
+    case 701:
+        return ftFloat;
+    case 790:
+        return ftCurrency;
+    case 1700:
+        // MONEY and SMALLMONEY become numeric(19,4) and numeric(10,4).
+        return precision == 4 && (length == 19 || length == 10) ? ftCurrency : ftBCD;
+    case 19:
+    case 1042:
+    case 1043:
+        if (length <= 0)
+            return ftMemo;
+        size = length;
+        return ftString;
+    case 1082:
+        return ftDate;
+    case 1083:
+        return ftTime;
+    case 1114:
+    case 1184:
+        return ftDateTime;
+    case 2950:
+        size = 38;
+        return ftGuid;
+    default:
+        return ftUnknown;
+    }
+}
+
+// Expression columns carry no declared type: take the type of the value.
+TFieldType TypeFromMeta(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return ftLargeint;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ftFloat;
+    case QMetaType::Bool:
+        return ftBoolean;
+    case QMetaType::QByteArray:
+        return ftBlob;
+    case QMetaType::QDateTime:
+        return ftDateTime;
+    case QMetaType::QDate:
+        return ftDate;
+    case QMetaType::QTime:
+        return ftTime;
+    case QMetaType::QUuid:
+        return ftGuid;
+    default:
+        return ftString;
+    }
+}
+
+std::vector<ColumnInfo> DescribeColumns(const QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    const QSqlDriver::DbmsType dbms = query.driver() ? query.driver()->dbmsType() : QSqlDriver::UnknownDbms;
+    sqlite3_stmt* statement = nullptr;
+    if (dbms == QSqlDriver::SQLite && query.result()) {
+        const QVariant handle = query.result()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+            statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    }
+    std::vector<ColumnInfo> columns(size_t(record.count()));
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        ColumnInfo& column = columns[size_t(i)];
+        column.name = field.name();
+        if (statement) {
+            // SQLite's own type of the column is its storage class; the declared type of
+            // the table column is what tells a DATETIME or NVARCHAR(20) apart.
+            if (const char* declared = sqlite3_column_decltype(statement, i))
+                column.type = TypeFromDeclared(QString::fromUtf8(declared), column.size);
+        } else if (dbms == QSqlDriver::PostgreSQL) {
+            column.type = TypeFromPostgres(field.typeID(), field.length(), field.precision(), column.size);
+            // Unquoted names come back folded to lower case; the system's are upper case.
+            if (column.name == column.name.toLower())
+                column.name = column.name.toUpper();
+        }
+        if (column.type == ftUnknown)
+            column.type = TypeFromMeta(field.metaType().id());
+    }
+    return columns;
+}
+
+// Brings a value read from the driver into the form the field type keeps. Date text
+// (SQLite) is left as text and read as a date on first use: parsing every date of a
+// large result up front would cost more than reading it.
+void NormalizeRead(QVariant& value, TFieldType type)
+{
+    if (value.isNull())
+        return;
+    const int id = value.typeId();
+    switch (type) {
+    case ftString:
+    case ftMemo:
+    case ftGuid:
+        if (id != QMetaType::QString)
+            value = TField::Convert(value, type);
+        break;
+    case ftInteger:
+    case ftSmallint:
+    case ftAutoInc:
+        if (id != QMetaType::Int)
+            value = QVariant(value.toInt());
+        break;
+    case ftLargeint:
+        if (id != QMetaType::LongLong)
+            value = QVariant(value.toLongLong());
+        break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        if (id != QMetaType::Double)
+            value = QVariant(value.toDouble());
+        break;
+    case ftBoolean:
+        if (id != QMetaType::Bool)
+            value = QVariant(id == QMetaType::QString ? value.toString().trimmed() == u"1" : value.toDouble() != 0.0);
+        break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        if (id == QMetaType::QDate)
+            value = QDateTime(value.toDate(), QTime(0, 0));
+        else if (id == QMetaType::QTime)
+            value = QDateTime(QDate(1900, 1, 1), value.toTime());
+        break;
+    case ftBlob:
+        if (id != QMetaType::QByteArray)
+            value = value.toByteArray();
+        break;
+    case ftUnknown:
+        break;
+    }
+}
+
+QString TokenText(const QString& sql, const SqlToken& token)
+{
+    return sql.mid(token.start, token.length);
+}
+
+bool IsKeyword(const QString& sql, const SqlToken& token, const char* word)
+{
+    return token.kind == SqlTokenKind::Identifier && TokenText(sql, token).compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+}
+
+QString Unbracket(const QString& name)
+{
+    if (name.size() >= 2 && name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        return name.mid(1, name.size() - 2);
+    return name;
+}
+
+// The table of a SELECT over one table (with an alias, hints and a WHERE/ORDER BY at
+// most); empty for joins, unions, groupings, derived tables and other statements.
+QString SimpleTableName(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error) || tokens.empty() || !IsKeyword(sql, tokens.front(), "SELECT"))
+        return {};
+    static const char* const kNotSimple[] = {"JOIN", "UNION", "GROUP", "HAVING", "EXCEPT", "INTERSECT", "INTO"};
+    static const char* const kClauseEnd[] = {"WHERE", "ORDER", "FOR", "OPTION"};
+    int depth = 0;
+    qsizetype from = -1;
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        const SqlToken& token = tokens[i];
+        if (token.kind == SqlTokenKind::OpenParen)
+            ++depth;
+        else if (token.kind == SqlTokenKind::CloseParen)
+            --depth;
+        else if (depth == 0) {
+            for (const char* word : kNotSimple)
+                if (IsKeyword(sql, token, word))
+                    return {};
+            if (from < 0 && IsKeyword(sql, token, "FROM"))
+                from = qsizetype(i);
+        }
+    }
+    if (from < 0)
+        return {};
+    size_t i = size_t(from) + 1;
+    QStringList parts;
+    while (i < tokens.size()) {
+        const SqlToken& token = tokens[i];
+        if (token.kind != SqlTokenKind::Identifier && token.kind != SqlTokenKind::Bracketed)
+            return {};
+        parts.append(Unbracket(TokenText(sql, token)));
+        ++i;
+        if (i < tokens.size() && tokens[i].kind == SqlTokenKind::Dot) {
+            ++i;
+            // DB..TABLE leaves the middle part out.
+            if (i < tokens.size() && tokens[i].kind == SqlTokenKind::Dot) {
+                parts.append(QString());
+                ++i;
+            }
+            continue;
+        }
+        break;
+    }
+    if (parts.isEmpty())
+        return {};
+    auto isClauseEnd = [&](const SqlToken& token) {
+        if (token.kind == SqlTokenKind::Semicolon)
+            return true;
+        for (const char* word : kClauseEnd)
+            if (IsKeyword(sql, token, word))
+                return true;
+        return false;
+    };
+    // [AS] alias, WITH (hints), in either order.
+    for (int step = 0; step < 3 && i < tokens.size(); ++step) {
+        const SqlToken& token = tokens[i];
+        if (isClauseEnd(token))
+            break;
+        if (IsKeyword(sql, token, "WITH") && i + 1 < tokens.size() && tokens[i + 1].kind == SqlTokenKind::OpenParen) {
+            int level = 0;
+            for (++i; i < tokens.size(); ++i) {
+                if (tokens[i].kind == SqlTokenKind::OpenParen)
+                    ++level;
+                else if (tokens[i].kind == SqlTokenKind::CloseParen && --level == 0) {
+                    ++i;
+                    break;
+                }
+            }
+            continue;
+        }
+        if (IsKeyword(sql, token, "AS"))
+            ++i;
+        if (i < tokens.size() && (tokens[i].kind == SqlTokenKind::Identifier || tokens[i].kind == SqlTokenKind::Bracketed)
+            && !isClauseEnd(tokens[i]) && !IsKeyword(sql, tokens[i], "WITH")) {
+            ++i;
+            continue;
+        }
+        break;
+    }
+    if (i < tokens.size() && !isClauseEnd(tokens[i]))
+        return {};
+    return parts.join(QLatin1Char('.'));
+}
+
+QStringList ParameterNames(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    QStringList names;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error))
+        return names;
+    for (const SqlToken& token : tokens) {
+        if (token.kind != SqlTokenKind::Parameter)
+            continue;
+        const QString text = TokenText(sql, token);
+        if (text.size() > 1 && text.startsWith(QLatin1Char(':')) && !names.contains(text.mid(1)))
+            names.append(text.mid(1));
+    }
+    return names;
+}
+
+// A value of a key or of a changed column in a WHERE: NULL needs IS NULL, since
+// `col = NULL` never holds and `? IS NULL` leaves PostgreSQL without a parameter type.
+void AddCondition(QStringList& conditions, QVariantList& params, const QString& column, const QVariant& value)
+{
+    if (value.isNull()) {
+        conditions.append(QuoteName(column) + QStringLiteral(" IS NULL"));
+    } else {
+        conditions.append(QuoteName(column) + QStringLiteral(" = ?"));
+        params.append(value);
+    }
+}
+
+// One key value of Locate and Lookup, prepared once for the whole search.
+struct KeyMatcher
+{
+    const TField* field = nullptr;
+    QVariant key;
+    QString text; // text fields: the key as compared
+    bool isText = false;
+    bool usable = true; // a key that cannot be read in the field's type matches nothing
+
+    KeyMatcher(const TField* f, const QVariant& value, TLocateOptions options) : field(f)
+    {
+        isText = f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftGuid;
+        if (value.isNull()) {
+            key = QVariant();
+        } else if (isText) {
+            text = value.toString();
+            if (options.testFlag(loCaseInsensitive))
+                text = TurkishFold(text);
+            key = text;
+        } else {
+            try {
+                key = TField::Convert(value, f->DataType());
+            } catch (const ESystemError&) {
+                usable = false;
+            }
+        }
+    }
+
+    bool Matches(const QVariant& value, TLocateOptions options) const
+    {
+        if (!usable)
+            return false;
+        if (key.isNull() || value.isNull())
+            return key.isNull() && value.isNull();
+        if (!isText)
+            return TField::SameValue(value, key, field->DataType());
+        const QString candidate = options.testFlag(loCaseInsensitive) ? TurkishFold(value.toString()) : value.toString();
+        return options.testFlag(loPartialKey) ? candidate.startsWith(text) : candidate == text;
+    }
+};
+
+QVariantList KeyList(const QVariant& keyValues, qsizetype fieldCount)
+{
+    if (fieldCount > 1 || keyValues.typeId() == QMetaType::QVariantList)
+        return keyValues.toList();
+    return {keyValues};
+}
+
+bool SameVariant(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    return a == b;
+}
+
+} // namespace
+
+TDataSet::TDataSet(TSorvanaDB* connection) : mConnection(connection)
+{
+}
+
+TDataSet::~TDataSet()
+{
+    CloseCursor();
+    const QList<TDataSource*> sources = mDataSources;
+    mDataSources.clear();
+    for (TDataSource* source : sources)
+        source->DataSetDestroyed();
+    if (mMasterSource)
+        mMasterSource->RemoveDetail(this);
+}
+
+void TDataSet::SetConnection(TSorvanaDB* connection)
+{
+    mConnection = connection;
+    mTableColumnsFor.clear();
+}
+
+void TDataSet::SetCommandText(const QString& sql)
+{
+    mCommandText = sql;
+    ParseParams();
+}
+
+void TDataSet::ParseParams()
+{
+    mParamNames = ParameterNames(mCommandText);
+    mDerivedTable = SimpleTableName(mCommandText);
+}
+
+QVariant& TDataSet::ParamByName(const QString& name)
+{
+    const QString key = NameKey(name);
+    for (const QString& known : std::as_const(mParamNames)) {
+        if (NameKey(known) == key)
+            return mParams[key];
+    }
+    throw ESystemError(QStringLiteral("Parametre bulunamadı: %1").arg(name));
+}
+
+QVariant TDataSet::ParamValue(const QString& name) const
+{
+    return mParams.value(NameKey(name));
+}
+
+void TDataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    DoBeforeOpen();
+    try {
+        OpenCursor();
+    } catch (...) {
+        CloseCursor();
+        throw;
+    }
+    mState = dsBrowse;
+    PositionAfterOpen();
+    Notify(Notice::StateChanged);
+    Notify(Notice::DataSetChanged);
+    DoAfterOpen();
+    if (!IsEmpty())
+        DoAfterScroll();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    DoBeforeClose();
+    CloseCursor();
+    Notify(Notice::StateChanged);
+    Notify(Notice::DataSetChanged);
+    DoAfterClose();
+}
+
+void TDataSet::Requery()
+{
+    CheckActive();
+    CheckBrowseMode();
+    DoBeforeRefresh();
+    // The row to come back to: by its key, or else by its number.
+    QList<TField*> keyFields;
+    QVariantList keyValues;
+    const int recNo = RecNo();
+    if (QVariant* row = CurrentRow()) {
+        for (const QString& name : KeyFields()) {
+            if (TField* field = FindField(name)) {
+                keyFields.append(field);
+                keyValues.append(Cell(row, field->Index()));
+            }
+        }
+    }
+    try {
+        CloseCursor();
+        OpenCursor();
+    } catch (...) {
+        CloseCursor();
+        Notify(Notice::StateChanged);
+        Notify(Notice::DataSetChanged);
+        throw;
+    }
+    mState = dsBrowse;
+    PositionAfterOpen();
+    qsizetype target = -1;
+    if (!keyFields.isEmpty()) {
+        for (size_t i = 0; i < mView.size() && target < 0; ++i) {
+            if (RowMatches(mStore[mView[i]].get(), keyFields, keyValues, {}))
+                target = qsizetype(i);
+        }
+    }
+    if (target < 0 && recNo > 0 && !mView.empty())
+        target = std::min<qsizetype>(recNo - 1, qsizetype(mView.size()) - 1);
+    if (target >= 0) {
+        mCursor = target;
+        mBof = mEof = false;
+    }
+    Notify(Notice::DataSetChanged);
+    DoAfterRefresh();
+}
+
+void TDataSet::OpenCursor()
+{
+    if (!mConnection)
+        throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
+    if (mCommandText.trimmed().isEmpty())
+        throw ESystemError(QStringLiteral("Veri kümesinin sorgusu tanımlı değil."));
+    ApplyMasterParams();
+    QSqlQuery query = ExecSelect();
+    BindFields(query);
+    ReadRows(query);
+    if (mFilterExpression)
+        mFilterExpression->Bind(*this);
+    mTableColumnsFor.clear();
+    RebuildView();
+}
+
+void TDataSet::CloseCursor()
+{
+    mStore.clear();
+    mStatus.clear();
+    mOrder.clear();
+    mView.clear();
+    mOriginal.clear();
+    mPending.clear();
+    mInFlight.clear();
+    mEditOriginal.clear();
+    mCursor = -1;
+    mEof = mBof = true;
+    mModified = false;
+    mOverrideRow = nullptr;
+    mState = dsInactive;
+}
+
+QSqlQuery TDataSet::ExecSelect()
+{
+    if (mParamNames.isEmpty())
+        return mConnection->Exec(mCommandText);
+    QVariantHash named;
+    for (const QString& name : std::as_const(mParamNames))
+        named.insert(name, mParams.value(NameKey(name)));
+    return mConnection->Exec(mCommandText, named);
+}
+
+void TDataSet::BindFields(QSqlQuery& query)
+{
+    const std::vector<ColumnInfo> columns = DescribeColumns(query);
+    const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
+    if (persistent) {
+        QHash<QString, int> columnByKey;
+        for (size_t i = 0; i < columns.size(); ++i)
+            columnByKey.insert(NameKey(columns[i].name), int(i)); // later duplicates do not replace
+        for (const auto& field : mFields) {
+            if (!field->IsData())
+                continue;
+            const auto found = columnByKey.constFind(NameKey(field->mFieldName));
+            if (found == columnByKey.constEnd())
+                throw ESystemError(QStringLiteral("Alan bulunamadı: %1").arg(field->mFieldName));
+            field->mFieldNo = found.value() + 1;
+        }
+    } else {
+        // Fields of the last open with the same name are kept, so pointers to them stay
+        // good across a reopen.
+        std::vector<std::unique_ptr<TField>> previous = std::move(mFields);
+        mFields.clear();
+        QHash<QString, size_t> previousByKey;
+        for (size_t i = 0; i < previous.size(); ++i)
+            previousByKey.insert(NameKey(previous[i]->mFieldName), i);
+        QHash<QString, bool> used;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            const ColumnInfo& column = columns[i];
+            QString name = column.name;
+            for (int n = 1; used.contains(NameKey(name)); ++n)
+                name = column.name + QStringLiteral("_%1").arg(n);
+            used.insert(NameKey(name), true);
+            std::unique_ptr<TField> field;
+            const auto found = previousByKey.constFind(NameKey(name));
+            if (found != previousByKey.constEnd() && previous[found.value()]) {
+                field = std::move(previous[found.value()]);
+                field->mFieldName = name;
+                field->mDataType = column.type;
+                field->mSize = column.size;
+            } else {
+                field = std::make_unique<TField>(this, name, column.type, column.size, fkData);
+            }
+            field->mFieldNo = int(i) + 1;
+            mFields.push_back(std::move(field));
+        }
+    }
+    RebuildFieldIndex();
+}
+
+void TDataSet::RebuildFieldIndex()
+{
+    mFieldList.clear();
+    mFieldExact.clear();
+    mFieldFolded.clear();
+    mHasComputedFields = false;
+    mHasDateFields = false;
+    for (size_t i = 0; i < mFields.size(); ++i) {
+        TField* field = mFields[i].get();
+        field->mIndex = int(i);
+        mFieldList.append(field);
+        mFieldExact.insert(field->mFieldName, int(i));
+        mFieldFolded.insert(NameKey(field->mFieldName), int(i));
+        if (!field->IsData())
+            mHasComputedFields = true;
+        if (field->IsDateTime())
+            mHasDateFields = true;
+    }
+}
+
+void TDataSet::ReadRows(QSqlQuery& query)
+{
+    struct Column
+    {
+        int column;
+        int index;
+        TFieldType type;
+    };
+    std::vector<Column> columns;
+    for (const auto& field : mFields) {
+        if (field->IsData())
+            columns.push_back({field->mFieldNo - 1, field->mIndex, field->mDataType});
+    }
+    const size_t stride = mFields.size();
+    if (query.size() > 0)
+        mStore.reserve(size_t(query.size()));
+    while (query.next()) {
+        RowValues row = std::make_unique<QVariant[]>(stride);
+        for (const Column& c : columns) {
+            QVariant value = query.value(c.column);
+            NormalizeRead(value, c.type);
+            row[size_t(c.index)] = std::move(value);
+        }
+        mStore.push_back(std::move(row));
+    }
+    mStatus.assign(mStore.size(), usUnmodified);
+    mOrder.resize(mStore.size());
+    std::iota(mOrder.begin(), mOrder.end(), 0u);
+    if (mHasComputedFields) {
+        // The lookup datasets do not change while the rows are read: each key is looked
+        // up once.
+        QHash<QString, QVariant> lookups;
+        mLookupCache = &lookups;
+        const auto done = qScopeGuard([&] { mLookupCache = nullptr; });
+        for (const RowValues& row : mStore)
+            CalculateRow(row.get());
+    }
+}
+
+void TDataSet::PositionAfterOpen()
+{
+    mCursor = mView.empty() ? -1 : 0;
+    mBof = true;
+    mEof = mView.empty();
+}
+
+TField* TDataSet::AddField(const QString& name, TFieldType type, int size, TFieldKind kind)
+{
+    if (Active())
+        throw ESystemError(QStringLiteral("Açık veri kümesine alan eklenemez: %1").arg(name));
+    // Fields made by the last open give way to the persistent ones.
+    const bool hasPersistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
+    if (!hasPersistent)
+        mFields.clear();
+    if (mFieldFolded.contains(NameKey(name)) && hasPersistent)
+        throw ESystemError(QStringLiteral("Alan iki kez tanımlanmış: %1").arg(name));
+    auto field = std::make_unique<TField>(this, name, type, size, kind);
+    field->mPersistent = true;
+    TField* result = field.get();
+    mFields.push_back(std::move(field));
+    RebuildFieldIndex();
+    return result;
+}
+
+void TDataSet::ClearFields()
+{
+    if (Active())
+        throw ESystemError(QStringLiteral("Açık veri kümesinin alanları silinemez."));
+    mFields.clear();
+    RebuildFieldIndex();
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    auto found = mFieldExact.constFind(name);
+    if (found == mFieldExact.constEnd()) {
+        found = mFieldFolded.constFind(NameKey(name));
+        if (found == mFieldFolded.constEnd())
+            return nullptr;
+    }
+    return mFields[size_t(found.value())].get();
+}
+
+TField& TDataSet::FieldByName(const QString& name) const
+{
+    if (TField* field = FindField(name))
+        return *field;
+    throw ESystemError(QStringLiteral("Alan bulunamadı: %1").arg(name));
+}
+
+QList<TField*> TDataSet::FieldList(const QString& names) const
+{
+    QList<TField*> fields;
+    for (const QString& name : SplitNames(names))
+        fields.append(&FieldByName(name));
+    return fields;
+}
+
+QVariant* TDataSet::CurrentRow() const
+{
+    if (mCursor < 0 || mCursor >= qsizetype(mView.size()))
+        return nullptr;
+    return mStore[mView[size_t(mCursor)]].get();
+}
+
+QVariant* TDataSet::ActiveRow() const
+{
+    return mOverrideRow ? mOverrideRow : CurrentRow();
+}
+
+qint64 TDataSet::CurrentRowId() const
+{
+    if (mCursor < 0 || mCursor >= qsizetype(mView.size()))
+        return -1;
+    return mView[size_t(mCursor)];
+}
+
+const QVariant& TDataSet::Cell(QVariant* row, int index) const
+{
+    QVariant& value = row[index];
+    if (mHasDateFields && value.typeId() == QMetaType::QString && mFields[size_t(index)]->IsDateTime()) {
+        const QDateTime parsed = TField::ParseDateTime(value.toString());
+        if (parsed.isValid())
+            value = parsed;
+    }
+    return value;
+}
+
+QVariant TDataSet::FieldValue(const TField& field) const
+{
+    QVariant* row = ActiveRow();
+    if (!row)
+        return {};
+    return Cell(row, field.mIndex);
+}
+
+QVariant TDataSet::FieldOldValue(const TField& field) const
+{
+    if (!field.IsData() || mOverrideRow)
+        return FieldValue(field);
+    const qint64 id = CurrentRowId();
+    if (id < 0)
+        return {};
+    if (mState == dsInsert || mStatus[size_t(id)] == usInserted)
+        return {};
+    const auto original = mOriginal.constFind(quint32(id));
+    if (original != mOriginal.constEnd()) {
+        QVariant value = original.value()[size_t(field.mIndex)];
+        NormalizeRead(value, field.mDataType);
+        return value.typeId() == QMetaType::QString && field.IsDateTime() ? TField::Convert(value, field.mDataType) : value;
+    }
+    if (mState == dsEdit && !mEditOriginal.empty()) {
+        const QVariant& value = mEditOriginal[size_t(field.mIndex)];
+        return value.typeId() == QMetaType::QString && field.IsDateTime() ? TField::Convert(value, field.mDataType) : value;
+    }
+    return FieldValue(field);
+}
+
+void TDataSet::SetFieldValue(TField& field, const QVariant& value)
+{
+    const TDataSetState state = mState;
+    const bool editing = state == dsEdit || state == dsInsert;
+    const bool allowed = field.IsData() ? editing : (editing || state == dsCalcFields);
+    if (!allowed)
+        throw ESystemError(NotEditingMessage());
+    if (field.mReadOnly && state != dsCalcFields)
+        throw ESystemError(QStringLiteral("'%1' alanı değiştirilemez.").arg(field.DisplayLabel()));
+    QVariant converted = TField::Convert(value, field.mDataType);
+    QVariant* row = ActiveRow();
+    if (!row)
+        throw ESystemError(NotEditingMessage());
+    QVariant old = std::exchange(row[field.mIndex], std::move(converted));
+    if (state == dsCalcFields)
+        return;
+    if (field.OnValidate) {
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            row[field.mIndex] = std::move(old);
+            throw;
+        }
+    }
+    mModified = true;
+    if (field.OnChange)
+        field.OnChange(field);
+    if (field.IsData() && mAutoCalcFields && mHasComputedFields)
+        CalculateRow(row);
+    Notify(Notice::RecordChanged, &field);
+}
+
+void TDataSet::CalculateRow(QVariant* row)
+{
+    if (!mHasComputedFields)
+        return;
+    const TDataSetState savedState = mState;
+    QVariant* savedRow = mOverrideRow;
+    mState = dsCalcFields;
+    mOverrideRow = row;
+    const auto restore = qScopeGuard([&] {
+        mState = savedState;
+        mOverrideRow = savedRow;
+    });
+    for (const auto& field : mFields) {
+        if (!field->IsData())
+            row[field->mIndex] = QVariant();
+    }
+    for (const auto& field : mFields) {
+        if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active())
+            continue;
+        const QList<TField*> keys = FieldList(field->mKeyFields);
+        QVariantList keyValues;
+        QString cacheKey = QString::number(field->mIndex);
+        for (const TField* key : keys) {
+            const QVariant& value = Cell(row, key->mIndex);
+            keyValues.append(value);
+            cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
+        }
+        if (mLookupCache) {
+            const auto cached = mLookupCache->constFind(cacheKey);
+            if (cached != mLookupCache->constEnd()) {
+                row[field->mIndex] = cached.value();
+                continue;
+            }
+        }
+        row[field->mIndex] = field->mLookupDataSet->Lookup(field->mLookupKeyFields,
+                                                           keyValues.size() == 1 ? keyValues.front() : QVariant(keyValues),
+                                                           field->mLookupResultField);
+        if (mLookupCache)
+            mLookupCache->insert(cacheKey, row[field->mIndex]);
+    }
+    DoOnCalcFields();
+}
+
+bool TDataSet::RowPasses(QVariant* row)
+{
+    if (!mFiltered || (!mFilterExpression && !OnFilterRecord))
+        return true;
+    const TDataSetState savedState = mState;
+    QVariant* savedRow = mOverrideRow;
+    mState = dsFilter;
+    mOverrideRow = row;
+    const auto restore = qScopeGuard([&] {
+        mState = savedState;
+        mOverrideRow = savedRow;
+    });
+    if (mFilterExpression && !mFilterExpression->Matches())
+        return false;
+    return !OnFilterRecord || OnFilterRecord(*this);
+}
+
+bool TDataSet::RowMatches(QVariant* row, const QList<TField*>& fields, const QVariantList& keys, TLocateOptions options) const
+{
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const KeyMatcher matcher(fields[i], keys.value(i), options);
+        if (!matcher.Matches(Cell(row, fields[i]->mIndex), options))
+            return false;
+    }
+    return true;
+}
+
+void TDataSet::RebuildView()
+{
+    mView.clear();
+    mView.reserve(mOrder.size());
+    for (const quint32 id : mOrder) {
+        if (!mStore[id] || mStatus[id] == usDeleted)
+            continue;
+        if (mFiltered && !RowPasses(mStore[id].get()))
+            continue;
+        mView.push_back(id);
+    }
+}
+
+qsizetype TDataSet::ViewIndexOf(quint32 id) const
+{
+    const auto found = std::find(mView.begin(), mView.end(), id);
+    return found == mView.end() ? -1 : qsizetype(found - mView.begin());
+}
+
+void TDataSet::RemoveFromView(quint32 id)
+{
+    const auto found = std::find(mView.begin(), mView.end(), id);
+    if (found != mView.end())
+        mView.erase(found);
+}
+
+void TDataSet::FreeRow(quint32 id)
+{
+    const auto found = std::find(mOrder.begin(), mOrder.end(), id);
+    if (found != mOrder.end())
+        mOrder.erase(found);
+    RemoveFromView(id);
+    mStore[id].reset();
+    mStatus[id] = usDeleted;
+}
+
+std::vector<QVariant> TDataSet::CopyRow(quint32 id) const
+{
+    const QVariant* row = mStore[id].get();
+    return std::vector<QVariant>(row, row + mFields.size());
+}
+
+void TDataSet::SetState(TDataSetState state)
+{
+    if (state == mState)
+        return;
+    mState = state;
+    Notify(Notice::StateChanged);
+}
+
+void TDataSet::Notify(Notice notice, TField* field, int position)
+{
+    if (mDisableCount > 0)
+        return;
+    const QList<TDataSource*> sources = mDataSources;
+    for (TDataSource* source : sources)
+        source->DataEvent(notice, field, position);
+}
+
+void TDataSet::DisableControls()
+{
+    ++mDisableCount;
+}
+
+void TDataSet::EnableControls()
+{
+    if (mDisableCount == 0)
+        return;
+    if (--mDisableCount == 0)
+        Notify(Notice::DataSetChanged);
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw ESystemError(QStringLiteral("Veri kümesi kapalı."));
+}
+
+void TDataSet::CheckCanModify() const
+{
+    if (mReadOnly)
+        throw ESystemError(QStringLiteral("Veri kümesi salt okunur."));
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    if (mState == dsEdit || mState == dsInsert) {
+        if (mModified)
+            Post();
+        else
+            Cancel();
+    }
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    const qsizetype old = mCursor;
+    mCursor = mView.empty() ? -1 : 0;
+    mBof = true;
+    mEof = mView.empty();
+    if (old != mCursor)
+        Notify(Notice::Scrolled);
+    DoAfterScroll();
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    DoBeforeScroll();
+    const qsizetype old = mCursor;
+    mCursor = qsizetype(mView.size()) - 1;
+    mEof = true;
+    mBof = mView.empty();
+    if (old != mCursor)
+        Notify(Notice::Scrolled);
+    DoAfterScroll();
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    CheckBrowseMode();
+    if (distance == 0)
+        return 0;
+    DoBeforeScroll();
+    if ((distance > 0 && mEof) || (distance < 0 && mBof))
+        return 0;
+    const qsizetype count = qsizetype(mView.size());
+    if (count == 0) {
+        mBof = mEof = true;
+        DoAfterScroll();
+        return 0;
+    }
+    mBof = mEof = false;
+    qsizetype target = mCursor + distance;
+    if (target >= count) {
+        target = count - 1;
+        mEof = true;
+    } else if (target < 0) {
+        target = 0;
+        mBof = true;
+    }
+    const int moved = int(target - mCursor);
+    mCursor = target;
+    if (moved != 0)
+        Notify(Notice::Scrolled);
+    DoAfterScroll();
+    return moved;
+}
+
+int TDataSet::RecNo() const
+{
+    return mCursor < 0 ? 0 : int(mCursor) + 1;
+}
+
+void TDataSet::SetRecNo(int recNo)
+{
+    CheckBrowseMode();
+    if (mView.empty())
+        return;
+    MoveTo(std::clamp<qsizetype>(recNo - 1, 0, qsizetype(mView.size()) - 1));
+}
+
+void TDataSet::MoveTo(qsizetype position)
+{
+    DoBeforeScroll();
+    const qsizetype old = mCursor;
+    mCursor = position;
+    mBof = mEof = false;
+    if (old != mCursor)
+        Notify(Notice::Scrolled);
+    DoAfterScroll();
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    return CurrentRowId();
+}
+
+bool TDataSet::BookmarkValid(TBookmark bookmark) const
+{
+    if (bookmark < 0 || bookmark >= qint64(mStore.size()) || !mStore[size_t(bookmark)])
+        return false;
+    return mStatus[size_t(bookmark)] != usDeleted && ViewIndexOf(quint32(bookmark)) >= 0;
+}
+
+void TDataSet::GotoBookmark(TBookmark bookmark)
+{
+    CheckBrowseMode();
+    if (!BookmarkValid(bookmark))
+        throw ESystemError(QStringLiteral("Kayıt bulunamadı."));
+    MoveTo(ViewIndexOf(quint32(bookmark)));
+}
+
+bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options)
+{
+    CheckBrowseMode();
+    const QList<TField*> fields = FieldList(keyFields);
+    const QVariantList keys = KeyList(keyValues, fields.size());
+    if (fields.isEmpty() || keys.size() != fields.size())
+        throw ESystemError(QStringLiteral("Aranan değerler alanlara uymuyor: %1").arg(keyFields));
+    std::vector<KeyMatcher> matchers;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        matchers.emplace_back(fields[i], keys[i], options);
+    for (size_t i = 0; i < mView.size(); ++i) {
+        QVariant* row = mStore[mView[i]].get();
+        const bool match = std::all_of(matchers.begin(), matchers.end(), [&](const KeyMatcher& m) {
+            return m.Matches(Cell(row, m.field->mIndex), options);
+        });
+        if (match) {
+            MoveTo(qsizetype(i));
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    if (!Active())
+        return {};
+    const QList<TField*> fields = FieldList(keyFields);
+    const QList<TField*> results = FieldList(resultFields);
+    const QVariantList keys = KeyList(keyValues, fields.size());
+    if (fields.isEmpty() || keys.size() != fields.size())
+        throw ESystemError(QStringLiteral("Aranan değerler alanlara uymuyor: %1").arg(keyFields));
+    std::vector<KeyMatcher> matchers;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        matchers.emplace_back(fields[i], keys[i], TLocateOptions());
+    for (const quint32 id : mView) {
+        QVariant* row = mStore[id].get();
+        const bool match = std::all_of(matchers.begin(), matchers.end(), [&](const KeyMatcher& m) {
+            return m.Matches(Cell(row, m.field->mIndex), {});
+        });
+        if (!match)
+            continue;
+        if (results.size() == 1)
+            return Cell(row, results.front()->mIndex);
+        QVariantList values;
+        for (const TField* result : results)
+            values.append(Cell(row, result->mIndex));
+        return values;
+    }
+    return {};
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (mState == dsEdit || mState == dsInsert)
+        return;
+    if (IsEmpty()) {
+        Insert();
+        return;
+    }
+    CheckCanModify();
+    DoBeforeEdit();
+    mEditOriginal = CopyRow(quint32(CurrentRowId()));
+    mModified = false;
+    SetState(dsEdit);
+    DoAfterEdit();
+}
+
+void TDataSet::Insert()
+{
+    InsertRow(false);
+}
+
+void TDataSet::Append()
+{
+    InsertRow(true);
+}
+
+void TDataSet::InsertRow(bool append)
+{
+    CheckBrowseMode();
+    CheckCanModify();
+    DoBeforeInsert();
+    DoBeforeScroll();
+    const quint32 id = quint32(mStore.size());
+    mStore.push_back(std::make_unique<QVariant[]>(mFields.size()));
+    mStatus.push_back(usUnmodified);
+    const qsizetype previousCursor = mCursor;
+    qsizetype viewPosition = qsizetype(mView.size());
+    qsizetype orderPosition = qsizetype(mOrder.size());
+    if (!append && mCursor >= 0) {
+        viewPosition = mCursor;
+        const quint32 current = mView[size_t(mCursor)];
+        orderPosition = std::find(mOrder.begin(), mOrder.end(), current) - mOrder.begin();
+    }
+    mOrder.insert(mOrder.begin() + orderPosition, id);
+    mView.insert(mView.begin() + viewPosition, id);
+    // Cancel goes back to the row that was current: after the new row goes, it is at
+    // the same position again.
+    mCursorBeforeInsert = previousCursor;
+    mCursor = viewPosition;
+    mBof = mEof = false;
+    mState = dsInsert;
+    mModified = false;
+    mEditOriginal.clear();
+    Notify(Notice::RowInserted, nullptr, int(viewPosition));
+    Notify(Notice::StateChanged);
+    Notify(Notice::Scrolled);
+    try {
+        DoOnNewRecord();
+    } catch (...) {
+        FreeRow(id);
+        mCursor = std::min(previousCursor, qsizetype(mView.size()) - 1);
+        mState = dsBrowse;
+        mModified = false;
+        Notify(Notice::RowRemoved, nullptr, int(viewPosition));
+        Notify(Notice::StateChanged);
+        Notify(Notice::Scrolled);
+        throw;
+    }
+    mModified = false;
+    if (mHasComputedFields)
+        CalculateRow(mStore[id].get());
+    DoAfterInsert();
+    DoAfterScroll();
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (mState != dsEdit && mState != dsInsert)
+        return;
+    DoBeforePost();
+    QVariant* row = CurrentRow();
+    for (const auto& field : mFields) {
+        if (field->mRequired && field->IsData() && Cell(row, field->mIndex).isNull())
+            throw ESystemError(QStringLiteral("'%1' alanına bir değer girilmelidir.").arg(field->DisplayLabel()));
+    }
+    const quint32 id = quint32(CurrentRowId());
+    const bool inserting = mState == dsInsert;
+    if (mLockType == ltBatchOptimistic) {
+        PostToBatch(id);
+    } else {
+        for (;;) {
+            const TRowChange change = MakeChange(inserting ? usInserted : usModified, id, inserting ? nullptr : &mEditOriginal);
+            if (!inserting && change.changedFields.isEmpty())
+                break;
+            try {
+                InternalWriteRow(change);
+                break;
+            } catch (const EDatabaseError& error) {
+                if (!OnPostError)
+                    throw;
+                const TDataAction action = OnPostError(*this, error);
+                if (action == daRetry)
+                    continue;
+                if (action == daAbort)
+                    throw EAbort();
+                throw;
+            }
+        }
+    }
+    mEditOriginal.clear();
+    mModified = false;
+    mState = dsBrowse;
+    if (mHasComputedFields)
+        CalculateRow(row);
+    Notify(Notice::StateChanged);
+    // A posted row that no longer passes the filter leaves the visible rows.
+    if (mFiltered && !RowPasses(row)) {
+        const qsizetype position = mCursor;
+        RemoveFromView(id);
+        mCursor = std::min(position, qsizetype(mView.size()) - 1);
+        mBof = mEof = mView.empty();
+        Notify(Notice::RowRemoved, nullptr, int(position));
+        Notify(Notice::Scrolled);
+    } else {
+        Notify(Notice::RecordChanged);
+    }
+    DoAfterPost();
+}
+
+void TDataSet::Cancel()
+{
+    CheckActive();
+    if (mState != dsEdit && mState != dsInsert)
+        return;
+    DoBeforeCancel();
+    const quint32 id = quint32(CurrentRowId());
+    if (mState == dsInsert) {
+        const qsizetype position = mCursor;
+        FreeRow(id);
+        mCursor = mView.empty() ? -1 : std::clamp<qsizetype>(mCursorBeforeInsert, 0, qsizetype(mView.size()) - 1);
+        mBof = mEof = mView.empty();
+        mState = dsBrowse;
+        mModified = false;
+        Notify(Notice::RowRemoved, nullptr, int(position));
+        Notify(Notice::StateChanged);
+        Notify(Notice::Scrolled);
+    } else {
+        QVariant* row = mStore[id].get();
+        std::move(mEditOriginal.begin(), mEditOriginal.end(), row);
+        mEditOriginal.clear();
+        if (mHasComputedFields)
+            CalculateRow(row);
+        mState = dsBrowse;
+        mModified = false;
+        Notify(Notice::StateChanged);
+        Notify(Notice::RecordChanged);
+    }
+    DoAfterCancel();
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (mState == dsInsert) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty())
+        throw ESystemError(QStringLiteral("Boş veri kümesinde bu işlem yapılamaz."));
+    CheckCanModify();
+    DoBeforeDelete();
+    DoBeforeScroll();
+    const quint32 id = quint32(CurrentRowId());
+    const bool wasEditing = mState == dsEdit;
+    const qsizetype position = mCursor;
+    if (mLockType == ltBatchOptimistic) {
+        // The edit under way is dropped with the row.
+        if (wasEditing)
+            std::move(mEditOriginal.begin(), mEditOriginal.end(), mStore[id].get());
+        DeleteInBatch(id);
+    } else {
+        const std::vector<QVariant> original = wasEditing ? mEditOriginal : CopyRow(id);
+        InternalWriteRow(MakeChange(usDeleted, id, &original));
+        FreeRow(id);
+    }
+    mEditOriginal.clear();
+    mModified = false;
+    mState = dsBrowse;
+    mCursor = std::min(position, qsizetype(mView.size()) - 1);
+    mBof = mEof = mView.empty();
+    Notify(Notice::RowRemoved, nullptr, int(position));
+    if (wasEditing)
+        Notify(Notice::StateChanged);
+    Notify(Notice::Scrolled);
+    DoAfterDelete();
+    DoAfterScroll();
+}
+
+void TDataSet::SetFilter(const QString& text)
+{
+    std::unique_ptr<TFilterExpression> expression;
+    if (!text.trimmed().isEmpty())
+        expression = std::make_unique<TFilterExpression>(text);
+    if (Active() && expression)
+        expression->Bind(*this);
+    mFilter = text;
+    mFilterExpression = std::move(expression);
+    if (Active() && mFiltered)
+        Refilter();
+}
+
+void TDataSet::SetFiltered(bool value)
+{
+    if (value == mFiltered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    mFiltered = value;
+    if (Active())
+        Refilter();
+}
+
+void TDataSet::Refilter()
+{
+    if (!Active())
+        return;
+    CheckBrowseMode();
+    if (mFilterExpression)
+        mFilterExpression->Bind(*this);
+    RebuildView();
+    PositionAfterOpen();
+    Notify(Notice::DataSetChanged);
+}
+
+void TDataSet::SetMasterSource(TDataSource* source)
+{
+    if (source == mMasterSource)
+        return;
+    if (mMasterSource)
+        mMasterSource->RemoveDetail(this);
+    mMasterSource = source;
+    if (mMasterSource)
+        mMasterSource->AddDetail(this);
+}
+
+QVariantList TDataSet::MasterValues() const
+{
+    QVariantList values;
+    const TDataSet* master = mMasterSource ? mMasterSource->DataSet() : nullptr;
+    for (const QString& name : mParamNames) {
+        const TField* field = master ? master->FindField(name) : nullptr;
+        values.append(field ? field->Value() : QVariant());
+    }
+    return values;
+}
+
+void TDataSet::ApplyMasterParams()
+{
+    const TDataSet* master = mMasterSource ? mMasterSource->DataSet() : nullptr;
+    mMasterValues = MasterValues();
+    if (!master)
+        return;
+    for (qsizetype i = 0; i < mParamNames.size(); ++i) {
+        if (master->FindField(mParamNames[i]))
+            mParams.insert(NameKey(mParamNames[i]), mMasterValues[i]);
+    }
+}
+
+void TDataSet::MasterChanged()
+{
+    if (mReopening || !Active() || !mMasterSource)
+        return;
+    const QVariantList now = MasterValues();
+    bool same = now.size() == mMasterValues.size();
+    for (qsizetype i = 0; same && i < now.size(); ++i)
+        same = SameVariant(now[i], mMasterValues[i]);
+    if (same)
+        return;
+    mReopening = true;
+    const auto done = qScopeGuard([&] { mReopening = false; });
+    CheckBrowseMode();
+    Close();
+    Open();
+}
+
+QString TDataSet::UpdateTableName() const
+{
+    return mUpdateTableName.isEmpty() ? mDerivedTable : mUpdateTableName;
+}
+
+QString TDataSet::TableReference() const
+{
+    const QString table = UpdateTableName();
+    if (table.isEmpty())
+        throw ESystemError(QStringLiteral("Kaydın yazılacağı tablo belirlenemedi."));
+    return QuoteName(table);
+}
+
+QStringList TDataSet::KeyFields() const
+{
+    if (!mKeyFields.isEmpty())
+        return mKeyFields;
+    QStringList keys;
+    for (const auto& field : mFields) {
+        if (field->mInKey)
+            keys.append(field->mFieldName);
+    }
+    if (keys.isEmpty()) {
+        for (const auto& field : mFields) {
+            if (field->IsData()) {
+                keys.append(field->mFieldName);
+                break;
+            }
+        }
+    }
+    return keys;
+}
+
+void TDataSet::SetKeyFields(const QString& names)
+{
+    mKeyFields = SplitNames(names);
+}
+
+void TDataSet::SetLockType(TLockType value)
+{
+    if (value == mLockType)
+        return;
+    if (value == ltOptimistic && !mPending.empty())
+        throw ESystemError(PendingChangesMessage());
+    mLockType = value;
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const
+{
+    const qint64 id = CurrentRowId();
+    return id < 0 ? usUnmodified : TUpdateStatus(mStatus[size_t(id)]);
+}
+
+const QHash<QString, bool>& TDataSet::TableColumns()
+{
+    const QString table = UpdateTableName();
+    if (table != mTableColumnsFor) {
+        QSqlQuery query = mConnection->Exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(TableReference()));
+        const QSqlRecord record = query.record();
+        mTableColumns.clear();
+        for (int i = 0; i < record.count(); ++i)
+            mTableColumns.insert(NameKey(record.fieldName(i)), true);
+        mTableColumnsFor = table;
+    }
+    return mTableColumns;
+}
+
+bool TDataSet::WritesField(const TField& field)
+{
+    return field.IsData() && field.mInUpdate && !field.mReadOnly && field.mDataType != ftAutoInc
+           && TableColumns().contains(NameKey(field.mFieldName));
+}
+
+QList<int> TDataSet::ChangedFields(const QVariant* row, const std::vector<QVariant>& original) const
+{
+    QList<int> changed;
+    for (const auto& field : mFields) {
+        const int i = field->mIndex;
+        if (field->IsData() && !TField::SameValue(row[i], original[size_t(i)], field->mDataType))
+            changed.append(i);
+    }
+    return changed;
+}
+
+TRowChange TDataSet::MakeChange(TUpdateStatus kind, quint32 id, const std::vector<QVariant>* original) const
+{
+    TRowChange change;
+    change.kind = kind;
+    change.row = id;
+    QVariant* row = mStore[id].get();
+    change.values.reserve(qsizetype(mFields.size()));
+    for (size_t i = 0; i < mFields.size(); ++i)
+        change.values.append(row[i]);
+    if (original) {
+        change.original = QVariantList(original->begin(), original->end());
+        change.changedFields = ChangedFields(row, *original);
+    }
+    return change;
+}
+
+QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
+{
+    const QString table = TableReference();
+    TPendingStatement statement;
+    switch (change.kind) {
+    case usInserted: {
+        // Columns left NULL are not named, so the table's defaults apply to them.
+        QStringList names;
+        QStringList marks;
+        for (const auto& field : mFields) {
+            const QVariant& value = change.values[field->mIndex];
+            if (value.isNull() || !WritesField(*field))
+                continue;
+            names.append(QuoteName(field->mFieldName));
+            marks.append(QStringLiteral("?"));
+            statement.params.append(value);
+        }
+        statement.sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        break;
+    }
+    case usModified: {
+        QStringList sets;
+        for (const int i : change.changedFields) {
+            const TField& field = *mFields[size_t(i)];
+            if (!WritesField(field))
+                continue;
+            sets.append(QuoteName(field.mFieldName) + QStringLiteral(" = ?"));
+            statement.params.append(change.values[i]);
+        }
+        if (sets.isEmpty())
+            return {};
+        // The key as read, and every changed column as read: a row changed meanwhile by
+        // another user matches no longer.
+        QStringList conditions;
+        const QStringList keys = KeyFields();
+        for (const QString& key : keys) {
+            const TField& field = FieldByName(key);
+            AddCondition(conditions, statement.params, field.mFieldName, change.original[field.mIndex]);
+        }
+        for (const int i : change.changedFields) {
+            const TField& field = *mFields[size_t(i)];
+            if (!field.mInWhere || !WritesField(field) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
+                continue;
+            AddCondition(conditions, statement.params, field.mFieldName, change.original[i]);
+        }
+        statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                            .arg(table, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
+        statement.expectRow = true;
+        break;
+    }
+    case usDeleted: {
+        QStringList conditions;
+        for (const QString& key : KeyFields()) {
+            const TField& field = FieldByName(key);
+            AddCondition(conditions, statement.params, field.mFieldName, change.original[field.mIndex]);
+        }
+        statement.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, conditions.join(QStringLiteral(" AND ")));
+        statement.expectRow = true;
+        break;
+    }
+    case usUnmodified:
+        return {};
+    }
+    return {statement};
+}
+
+void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
+{
+    if (!mConnection)
+        throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
+    for (const TPendingStatement& statement : statements) {
+        if (statement.expectRow) {
+            if (mConnection->ExecCount(statement.sql, statement.params) == 0)
+                throw EDatabaseError(EDatabaseError::Kind::Statement, ConflictMessage(), QString(), statement.sql);
+        } else {
+            mConnection->Exec(statement.sql, statement.params);
+        }
+    }
+}
+
+void TDataSet::InternalWriteRow(const TRowChange& change)
+{
+    if (!mConnection)
+        throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
+    const QList<TPendingStatement> statements = BuildRowStatements(change);
+    const bool inserting = change.kind == usInserted;
+    const bool autoInc = inserting && std::any_of(mFields.begin(), mFields.end(), [](const auto& f) {
+                             return f->mDataType == ftAutoInc;
+                         });
+    // Several statements, or a key to read back, belong to one transaction.
+    if (statements.size() > 1 || autoInc) {
+        TransactionScope scope(*mConnection);
+        ApplyStatements(statements);
+        if (inserting)
+            AfterInsertRow();
+        scope.Commit();
+        return;
+    }
+    ApplyStatements(statements);
+    if (inserting)
+        AfterInsertRow();
+}
+
+void TDataSet::AfterInsertRow()
+{
+    for (const auto& field : mFields) {
+        if (field->mDataType == ftAutoInc)
+            throw ESystemError(QStringLiteral("Otomatik artan alanın yeni değeri okunamıyor: %1. Bu veri kümesi "
+                                              "böyle bir tabloya kayıt ekleyemez.")
+                                   .arg(field->mFieldName));
+    }
+}
+
+void TDataSet::Resync()
+{
+    CheckBrowseMode();
+    const qint64 id = CurrentRowId();
+    if (id < 0)
+        return;
+    if (mStatus[size_t(id)] != usUnmodified)
+        throw ESystemError(PendingChangesMessage());
+    QVariant* row = mStore[size_t(id)].get();
+    QStringList names;
+    QList<TField*> read;
+    for (const auto& field : mFields) {
+        if (field->IsData() && TableColumns().contains(NameKey(field->mFieldName))) {
+            names.append(QuoteName(field->mFieldName));
+            read.append(field.get());
+        }
+    }
+    if (read.isEmpty())
+        return;
+    QStringList conditions;
+    QVariantList params;
+    for (const QString& key : KeyFields()) {
+        const TField& field = FieldByName(key);
+        AddCondition(conditions, params, field.mFieldName, row[field.mIndex]);
+    }
+    QSqlQuery query = mConnection->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                            .arg(names.join(QStringLiteral(", ")), TableReference(),
+                                                 conditions.join(QStringLiteral(" AND "))),
+                                        params);
+    if (!query.next())
+        throw ESystemError(ConflictMessage());
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        QVariant value = query.value(int(i));
+        NormalizeRead(value, read[i]->mDataType);
+        row[read[i]->mIndex] = std::move(value);
+    }
+    if (mHasComputedFields)
+        CalculateRow(row);
+    Notify(Notice::RecordChanged);
+}
+
+void TDataSet::PostToBatch(quint32 id)
+{
+    if (mState == dsInsert) {
+        mStatus[id] = usInserted;
+        mPending.push_back(id);
+        return;
+    }
+    const QVariant* row = mStore[id].get();
+    switch (mStatus[id]) {
+    case usUnmodified:
+        if (!ChangedFields(row, mEditOriginal).isEmpty()) {
+            mOriginal.insert(id, mEditOriginal);
+            mStatus[id] = usModified;
+            mPending.push_back(id);
+        }
+        break;
+    case usModified:
+        // Set back to the values it was read with: nothing left to write.
+        if (ChangedFields(row, mOriginal[id]).isEmpty()) {
+            mOriginal.remove(id);
+            mStatus[id] = usUnmodified;
+            mPending.erase(std::find(mPending.begin(), mPending.end(), id));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void TDataSet::DeleteInBatch(quint32 id)
+{
+    switch (mStatus[id]) {
+    case usInserted:
+        // Never written: it simply goes.
+        mPending.erase(std::find(mPending.begin(), mPending.end(), id));
+        FreeRow(id);
+        return;
+    case usUnmodified:
+        mOriginal.insert(id, CopyRow(id));
+        mPending.push_back(id);
+        break;
+    default:
+        break;
+    }
+    // The row keeps its place in the order, so CancelBatch can bring it back there.
+    if (mOriginal.contains(id))
+        std::copy(mOriginal[id].begin(), mOriginal[id].end(), mStore[id].get());
+    mStatus[id] = usDeleted;
+    RemoveFromView(id);
+}
+
+QList<TPendingStatement> TDataSet::BuildPendingStatements()
+{
+    mInFlight = mPending;
+    QList<TPendingStatement> statements;
+    for (const TUpdateStatus kind : {usDeleted, usInserted, usModified}) {
+        for (const quint32 id : mPending) {
+            if (mStatus[id] != kind)
+                continue;
+            const auto original = mOriginal.constFind(id);
+            statements.append(BuildRowStatements(
+                MakeChange(kind, id, original == mOriginal.constEnd() ? nullptr : &original.value())));
+        }
+    }
+    return statements;
+}
+
+void TDataSet::CommitPending()
+{
+    for (const quint32 id : mInFlight) {
+        if (id >= mStore.size() || !mStore[id])
+            continue;
+        if (mStatus[id] == usDeleted)
+            FreeRow(id);
+        else
+            mStatus[id] = usUnmodified;
+        mOriginal.remove(id);
+        const auto found = std::find(mPending.begin(), mPending.end(), id);
+        if (found != mPending.end())
+            mPending.erase(found);
+    }
+    mInFlight.clear();
+}
+
+void TDataSet::RestorePending()
+{
+    mInFlight.clear();
+}
+
+void TDataSet::UpdateBatch()
+{
+    CheckBrowseMode();
+    if (mPending.empty())
+        return;
+    const QList<TPendingStatement> statements = BuildPendingStatements();
+    try {
+        TransactionScope scope(*mConnection);
+        ApplyStatements(statements);
+        scope.Commit();
+    } catch (...) {
+        RestorePending();
+        throw;
+    }
+    CommitPending();
+}
+
+void TDataSet::CancelBatch()
+{
+    CheckActive();
+    Cancel();
+    const qint64 current = CurrentRowId();
+    for (const quint32 id : std::vector<quint32>(mPending)) {
+        if (mStatus[id] == usInserted) {
+            FreeRow(id);
+            continue;
+        }
+        const auto original = mOriginal.constFind(id);
+        if (original != mOriginal.constEnd())
+            std::copy(original.value().begin(), original.value().end(), mStore[id].get());
+        mStatus[id] = usUnmodified;
+        if (mHasComputedFields)
+            CalculateRow(mStore[id].get());
+    }
+    mPending.clear();
+    mOriginal.clear();
+    mInFlight.clear();
+    RebuildView();
+    const qsizetype position = current >= 0 ? ViewIndexOf(quint32(current)) : -1;
+    if (position >= 0)
+        mCursor = position;
+    else
+        mCursor = mView.empty() ? -1 : std::clamp<qsizetype>(mCursor, 0, qsizetype(mView.size()) - 1);
+    mBof = mEof = mView.empty();
+    Notify(Notice::DataSetChanged);
+}
+
+void TDataSet::DoBeforeOpen()
+{
+    if (BeforeOpen)
+        BeforeOpen(*this);
+}
+
+void TDataSet::DoAfterOpen()
+{
+    if (AfterOpen)
+        AfterOpen(*this);
+}
+
+void TDataSet::DoBeforeClose()
+{
+    if (BeforeClose)
+        BeforeClose(*this);
+}
+
+void TDataSet::DoAfterClose()
+{
+    if (AfterClose)
+        AfterClose(*this);
+}
+
+void TDataSet::DoBeforeInsert()
+{
+    if (BeforeInsert)
+        BeforeInsert(*this);
+}
+
+void TDataSet::DoAfterInsert()
+{
+    if (AfterInsert)
+        AfterInsert(*this);
+}
+
+void TDataSet::DoBeforeEdit()
+{
+    if (BeforeEdit)
+        BeforeEdit(*this);
+}
+
+void TDataSet::DoAfterEdit()
+{
+    if (AfterEdit)
+        AfterEdit(*this);
+}
+
+void TDataSet::DoBeforePost()
+{
+    if (BeforePost)
+        BeforePost(*this);
+}
+
+void TDataSet::DoAfterPost()
+{
+    if (AfterPost)
+        AfterPost(*this);
+}
+
+void TDataSet::DoBeforeCancel()
+{
+    if (BeforeCancel)
+        BeforeCancel(*this);
+}
+
+void TDataSet::DoAfterCancel()
+{
+    if (AfterCancel)
+        AfterCancel(*this);
+}
+
+void TDataSet::DoBeforeDelete()
+{
+    if (BeforeDelete)
+        BeforeDelete(*this);
+}
+
+void TDataSet::DoAfterDelete()
+{
+    if (AfterDelete)
+        AfterDelete(*this);
+}
+
+void TDataSet::DoBeforeScroll()
+{
+    if (BeforeScroll)
+        BeforeScroll(*this);
+}
+
+void TDataSet::DoAfterScroll()
+{
+    if (AfterScroll)
+        AfterScroll(*this);
+}
+
+void TDataSet::DoBeforeRefresh()
+{
+    if (BeforeRefresh)
+        BeforeRefresh(*this);
+}
+
+void TDataSet::DoAfterRefresh()
+{
+    if (AfterRefresh)
+        AfterRefresh(*this);
+}
+
+void TDataSet::DoOnNewRecord()
+{
+    if (OnNewRecord)
+        OnNewRecord(*this);
+}
+
+void TDataSet::DoOnCalcFields()
+{
+    if (OnCalcFields)
+        OnCalcFields(*this);
+}

@@ -1,0 +1,369 @@
+#pragma once
+
+#include "tfield.h"
+
+#include <QFlags>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class EDatabaseError;
+class QSqlQuery;
+class TDataSource;
+class TFilterExpression;
+class TSorvanaDB;
+
+enum TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields, dsFilter };
+enum TLockType { ltOptimistic, ltBatchOptimistic };
+enum TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum TDataAction { daFail, daAbort, daRetry };
+enum TLocateOption { loCaseInsensitive = 0x1, loPartialKey = 0x2 };
+Q_DECLARE_FLAGS(TLocateOptions, TLocateOption)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TLocateOptions)
+
+// A row's identity for GotoBookmark: stays valid while the row exists, across inserts,
+// deletes and filters. Rows are numbered in read order at every open, so a bookmark
+// also finds the same row again after a reopen of unchanged data.
+using TBookmark = qint64;
+inline constexpr TBookmark kNoBookmark = -1;
+
+// One statement of a row change, ready for TSorvanaDB::Exec.
+struct TPendingStatement
+{
+    QString sql;
+    QVariantList params;
+    // UPDATE and DELETE of one row: no row changed means another user changed or deleted it.
+    bool expectRow = false;
+};
+
+// A row on its way to the database, as the write steps see it.
+struct TRowChange
+{
+    TUpdateStatus kind = usUnmodified; // usInserted, usModified or usDeleted
+    TBookmark row = kNoBookmark;
+    QVariantList values;     // by field index
+    QVariantList original;   // as read from the database; empty for inserted rows
+    QList<int> changedFields; // updates: the data fields whose value differs from `original`
+};
+
+// The client-side dataset every table of the system is read and written through: it runs
+// a SELECT through TSorvanaDB, keeps the rows on the client and offers the classic
+// dataset vocabulary (cursor, states, fields, events, bookmarks, filters, batch updates).
+// Posts write generated INSERT/UPDATE/DELETE statements on UpdateTableName() at once
+// (ltOptimistic) or hold them until UpdateBatch (ltBatchOptimistic). Field names are
+// matched case-insensitively; names that PostgreSQL returns in lower case are upper-cased
+// as the system writes them.
+class TDataSet
+{
+public:
+    // The connection is not owned.
+    explicit TDataSet(TSorvanaDB* connection = nullptr);
+    virtual ~TDataSet();
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+
+    TSorvanaDB* Connection() const { return mConnection; }
+    void SetConnection(TSorvanaDB* connection);
+    // SQL Server text; :NAME placeholders are parameters. Takes effect at the next open.
+    const QString& CommandText() const { return mCommandText; }
+    void SetCommandText(const QString& sql);
+    // Parameter names in the order the text first names them.
+    const QStringList& ParamNames() const { return mParamNames; }
+    // The value of a parameter of the text; throws ESystemError when the text has none
+    // of that name.
+    QVariant& ParamByName(const QString& name);
+    QVariant ParamValue(const QString& name) const;
+
+    void Open();
+    void Close();
+    bool Active() const { return mState != dsInactive; }
+    void SetActive(bool active);
+    // Runs the query again and goes back to the row with the same key, or else to the
+    // same row number. Pending batch changes are dropped, as by a reopen.
+    void Requery();
+    void Refresh() { Requery(); }
+
+    // Navigation. Eof and Bof follow the classic rules: a loop of First(), while
+    // (!Eof()) ... Next() visits every row once.
+    void First();
+    void Last();
+    void Next() { MoveBy(1); }
+    void Prior() { MoveBy(-1); }
+    // Returns the number of rows actually moved (negative backwards).
+    int MoveBy(int distance);
+    bool Eof() const { return mEof; }
+    bool Bof() const { return mBof; }
+    // 1-based position among the visible rows; 0 when there is none.
+    int RecNo() const;
+    void SetRecNo(int recNo);
+    int RecordCount() const { return int(mView.size()); }
+    bool IsEmpty() const { return mView.empty(); }
+
+    // Persistent fields, before the first open: when any exist only they exist, and
+    // the query's columns map onto the data fields by name. Owned by the dataset.
+    TField* AddField(const QString& name, TFieldType type, int size = 0, TFieldKind kind = fkData);
+    // Removes every field (closed datasets only).
+    void ClearFields();
+    // Throws ESystemError "Alan bulunamadı: X" when missing.
+    TField& FieldByName(const QString& name) const;
+    TField* FindField(const QString& name) const;
+    const QList<TField*>& Fields() const { return mFieldList; }
+    int FieldCount() const { return int(mFieldList.size()); }
+    bool AutoCalcFields() const { return mAutoCalcFields; }
+    void SetAutoCalcFields(bool value) { mAutoCalcFields = value; }
+
+    TDataSetState State() const { return mState; }
+    // A read-only dataset refuses Edit, Insert, Append and Delete.
+    bool ReadOnly() const { return mReadOnly; }
+    void SetReadOnly(bool value) { mReadOnly = value; }
+    void Edit();
+    // Insert puts the new row before the current one, Append at the end.
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    // Whether a value was set since Edit, Insert or the last Post.
+    bool Modified() const { return mModified; }
+    // Posts a modified edit or insert; cancels one that changed nothing.
+    void CheckBrowseMode();
+
+    TBookmark GetBookmark() const;
+    // Throws ESystemError when the row no longer exists or is filtered out.
+    void GotoBookmark(TBookmark bookmark);
+    bool BookmarkValid(TBookmark bookmark) const;
+
+    // `keyFields` ';'-separated; `keyValues` one value, or a QVariantList with one value
+    // per field. Case-insensitive comparison follows the Turkish rules.
+    bool Locate(const QString& keyFields, const QVariant& keyValues, TLocateOptions options = {});
+    // The result field (or a QVariantList for several ';'-separated ones) of the first
+    // row matching exactly; NULL when none. Does not move the cursor.
+    QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields);
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return mDisableCount > 0; }
+
+    // Client-side filter: rows that fail it are skipped by navigation and RecordCount.
+    // The expression compares fields with literals or other fields (= <> < > <= >=,
+    // LIKE with % _ *, IS [NOT] NULL, AND, OR, NOT, parentheses); text compares
+    // case-insensitively by the Turkish rules. A syntax error throws ESystemError.
+    const QString& Filter() const { return mFilter; }
+    virtual void SetFilter(const QString& text);
+    bool Filtered() const { return mFiltered; }
+    virtual void SetFiltered(bool value);
+    // Evaluates the filter again over every row, after OnFilterRecord's rules changed.
+    void Refilter();
+
+    // Reads the current row again from the server by its key. Throws ESystemError when
+    // the row is gone.
+    void Resync();
+
+    // Master-detail: parameters named like fields of the master's dataset take their
+    // values from its current row; the dataset reopens when those values change. The
+    // source is not owned.
+    TDataSource* MasterSource() const { return mMasterSource; }
+    void SetMasterSource(TDataSource* source);
+
+    TLockType LockType() const { return mLockType; }
+    void SetLockType(TLockType value);
+    // The table posts write to: set, or the single table of a simple query; empty when
+    // the query is not simple and none was set.
+    QString UpdateTableName() const;
+    void SetUpdateTableName(const QString& name) { mUpdateTableName = name; }
+    // The key of the WHERE of updates and deletes: set (';'-separated), else the fields
+    // marked InKey, else the first data field.
+    QStringList KeyFields() const;
+    void SetKeyFields(const QString& names);
+
+    // Batch mode. UpdateBatch writes every pending change in one transaction: deletes,
+    // then inserts, then updates, each in the order they were made. On failure nothing
+    // is written and every change stays pending.
+    void UpdateBatch();
+    // Drops the pending changes and restores the rows as they were read.
+    void CancelBatch();
+    virtual bool HasChanges() const { return !mPending.empty(); }
+    int PendingCount() const { return int(mPending.size()); }
+    TUpdateStatus UpdateStatus() const;
+    // For a transaction over several datasets: the statements of every pending change,
+    // in UpdateBatch's order; ApplyStatements runs them on the connection (throwing on a
+    // conflict); after the caller's commit CommitPending marks them written, after a
+    // failure RestorePending leaves them pending.
+    QList<TPendingStatement> BuildPendingStatements();
+    void ApplyStatements(const QList<TPendingStatement>& statements);
+    void CommitPending();
+    void RestorePending();
+
+    // Events. Throwing EAbort from a Before event cancels the step.
+    std::function<void(TDataSet&)> BeforeOpen;
+    std::function<void(TDataSet&)> AfterOpen;
+    std::function<void(TDataSet&)> BeforeClose;
+    std::function<void(TDataSet&)> AfterClose;
+    std::function<void(TDataSet&)> BeforeInsert;
+    std::function<void(TDataSet&)> AfterInsert;
+    std::function<void(TDataSet&)> BeforeEdit;
+    std::function<void(TDataSet&)> AfterEdit;
+    std::function<void(TDataSet&)> BeforePost;
+    std::function<void(TDataSet&)> AfterPost;
+    std::function<void(TDataSet&)> BeforeCancel;
+    std::function<void(TDataSet&)> AfterCancel;
+    std::function<void(TDataSet&)> BeforeDelete;
+    std::function<void(TDataSet&)> AfterDelete;
+    std::function<void(TDataSet&)> BeforeScroll;
+    std::function<void(TDataSet&)> AfterScroll;
+    std::function<void(TDataSet&)> BeforeRefresh;
+    std::function<void(TDataSet&)> AfterRefresh;
+    std::function<void(TDataSet&)> OnNewRecord;
+    // Runs for each row when read and after each change, in dsCalcFields state: sets the
+    // calculated fields from the data fields.
+    std::function<void(TDataSet&)> OnCalcFields;
+    // Returns whether the current row passes (runs in dsFilter state).
+    std::function<bool(TDataSet&)> OnFilterRecord;
+    // Decides what a failed post does: fail (rethrow), abort (silently) or retry.
+    std::function<TDataAction(TDataSet&, const EDatabaseError&)> OnPostError;
+
+protected:
+    // The steps behind the events; each base step calls its event. Derived datasets
+    // override them and call the base step where the event belongs.
+    virtual void DoBeforeOpen();
+    virtual void DoAfterOpen();
+    virtual void DoBeforeClose();
+    virtual void DoAfterClose();
+    virtual void DoBeforeInsert();
+    virtual void DoAfterInsert();
+    virtual void DoBeforeEdit();
+    virtual void DoAfterEdit();
+    virtual void DoBeforePost();
+    virtual void DoAfterPost();
+    virtual void DoBeforeCancel();
+    virtual void DoAfterCancel();
+    virtual void DoBeforeDelete();
+    virtual void DoAfterDelete();
+    virtual void DoBeforeScroll();
+    virtual void DoAfterScroll();
+    virtual void DoBeforeRefresh();
+    virtual void DoAfterRefresh();
+    virtual void DoOnNewRecord();
+    virtual void DoOnCalcFields();
+
+    // Writes one posted or deleted row at once (normal mode): runs BuildRowStatements'
+    // statements, in a transaction when there are several, and AfterInsertRow after an
+    // insert. Throws on failure; the dataset then keeps its state.
+    virtual void InternalWriteRow(const TRowChange& change);
+    // The statements that write one row change: one INSERT, UPDATE or DELETE on
+    // UpdateTableName(). Derived datasets may add their own (change logs).
+    virtual QList<TPendingStatement> BuildRowStatements(const TRowChange& change);
+    // Runs after the INSERT of a posted row, still in insert state on that row, so a
+    // derived dataset can read back a generated key into its field. The base refuses
+    // auto-increment fields, whose new value it cannot read back.
+    virtual void AfterInsertRow();
+
+private:
+    friend class TDataSource;
+    friend class TField;
+
+    enum class Notice { DataSetChanged, RecordChanged, StateChanged, Scrolled, RowInserted, RowRemoved };
+    using RowValues = std::unique_ptr<QVariant[]>;
+
+    void CheckActive() const;
+    void CheckCanModify() const;
+    void OpenCursor();
+    void CloseCursor();
+    QSqlQuery ExecSelect();
+    void BindFields(QSqlQuery& query);
+    void ReadRows(QSqlQuery& query);
+    void RebuildFieldIndex();
+    void SetState(TDataSetState state);
+    void Notify(Notice notice, TField* field = nullptr, int position = -1);
+    void InsertRow(bool append);
+    void MoveTo(qsizetype position);
+    void PositionAfterOpen();
+    void ApplyMasterParams();
+    QVariantList MasterValues() const;
+    void MasterChanged();
+    void ParseParams();
+
+    // Row access. Values are read through Cell, which turns date text (SQLite) into
+    // QDateTime on first use.
+    QVariant* CurrentRow() const;
+    QVariant* ActiveRow() const;
+    qint64 CurrentRowId() const;
+    const QVariant& Cell(QVariant* row, int index) const;
+    QVariant FieldValue(const TField& field) const;
+    QVariant FieldOldValue(const TField& field) const;
+    void SetFieldValue(TField& field, const QVariant& value);
+    void CalculateRow(QVariant* row);
+    bool RowPasses(QVariant* row);
+    bool RowMatches(QVariant* row, const QList<TField*>& fields, const QVariantList& keys, TLocateOptions options) const;
+    QList<TField*> FieldList(const QString& names) const;
+    void RebuildView();
+    qsizetype ViewIndexOf(quint32 id) const;
+    void RemoveFromView(quint32 id);
+    void FreeRow(quint32 id);
+    std::vector<QVariant> CopyRow(quint32 id) const;
+
+    // Writing.
+    TRowChange MakeChange(TUpdateStatus kind, quint32 id, const std::vector<QVariant>* original) const;
+    QList<int> ChangedFields(const QVariant* row, const std::vector<QVariant>& original) const;
+    const QHash<QString, bool>& TableColumns();
+    bool WritesField(const TField& field);
+    QString TableReference() const;
+    void PostToBatch(quint32 id);
+    void DeleteInBatch(quint32 id);
+
+    TSorvanaDB* mConnection;
+    QString mCommandText;
+    QString mDerivedTable; // the single table of a simple CommandText
+    QStringList mParamNames;
+    QVariantHash mParams; // keyed by upper-case name
+    TDataSetState mState = dsInactive;
+    bool mReadOnly = false;
+    bool mModified = false;
+    bool mAutoCalcFields = true;
+    bool mEof = true;
+    bool mBof = true;
+
+    std::vector<std::unique_ptr<TField>> mFields;
+    QList<TField*> mFieldList;
+    QHash<QString, int> mFieldExact;
+    QHash<QString, int> mFieldFolded;
+    bool mHasComputedFields = false;
+    bool mHasDateFields = false;
+
+    // Rows: values by row id (null once freed), a status per row, every row in order
+    // (batch-deleted ones included) and the visible rows.
+    std::vector<RowValues> mStore;
+    std::vector<quint8> mStatus;
+    std::vector<quint32> mOrder;
+    std::vector<quint32> mView;
+    qsizetype mCursor = -1;
+    qsizetype mCursorBeforeInsert = -1;
+    QVariant* mOverrideRow = nullptr; // row read by fields during calculation and filtering
+    QHash<QString, QVariant>* mLookupCache = nullptr; // lookup results while rows are read
+    std::vector<QVariant> mEditOriginal;
+
+    QString mFilter;
+    bool mFiltered = false;
+    std::unique_ptr<TFilterExpression> mFilterExpression;
+
+    int mDisableCount = 0;
+    QList<TDataSource*> mDataSources;
+    TDataSource* mMasterSource = nullptr;
+    QVariantList mMasterValues;
+    bool mReopening = false;
+
+    TLockType mLockType = ltOptimistic;
+    QString mUpdateTableName;
+    QStringList mKeyFields;
+    QString mTableColumnsFor;
+    QHash<QString, bool> mTableColumns;
+    QHash<quint32, std::vector<QVariant>> mOriginal; // batch: rows as read, for changed and deleted rows
+    std::vector<quint32> mPending;                    // batch: changed rows in order of their first change
+    std::vector<quint32> mInFlight;
+};

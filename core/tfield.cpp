@@ -1,0 +1,500 @@
+#include "tfield.h"
+
+#include "eabort.h"
+#include "tdataset.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QUuid>
+
+#include <cmath>
+
+namespace {
+
+// The day SQL Server and the older platform count dates from, for dates read as numbers.
+const QDate kDateBase(1899, 12, 30);
+
+int Digits(QStringView text, qsizetype from, qsizetype count, bool& ok)
+{
+    if (from + count > text.size()) {
+        ok = false;
+        return 0;
+    }
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            ok = false;
+            return 0;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+QDateTime ParseIso(QStringView text)
+{
+    // yyyy-MM-dd[( |T)hh:mm[:ss[.z...]]]
+    bool ok = true;
+    const int year = Digits(text, 0, 4, ok);
+    const int month = Digits(text, 5, 2, ok);
+    const int day = Digits(text, 8, 2, ok);
+    if (!ok || text[4] != u'-' || text[7] != u'-')
+        return {};
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    if (text.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    if (text.size() < 16 || (text[10] != u' ' && text[10] != u'T') || text[13] != u':')
+        return {};
+    const int hour = Digits(text, 11, 2, ok);
+    const int minute = Digits(text, 14, 2, ok);
+    int second = 0;
+    int msec = 0;
+    qsizetype pos = 16;
+    if (pos < text.size() && text[pos] == u':') {
+        second = Digits(text, pos + 1, 2, ok);
+        pos += 3;
+        if (pos < text.size() && text[pos] == u'.') {
+            // Fractions: milliseconds from the first three digits.
+            int scale = 100;
+            ++pos;
+            while (pos < text.size() && text[pos].isDigit()) {
+                msec += (text[pos].unicode() - u'0') * scale;
+                scale /= 10;
+                ++pos;
+            }
+        }
+    }
+    if (!ok || pos != text.size())
+        return {};
+    const QTime time(hour, minute, second, msec);
+    if (!time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+QDateTime ParseTurkish(QStringView text)
+{
+    // dd.MM.yyyy[ hh:mm[:ss]]
+    bool ok = true;
+    const int day = Digits(text, 0, 2, ok);
+    const int month = Digits(text, 3, 2, ok);
+    const int year = Digits(text, 6, 4, ok);
+    if (!ok || text[2] != u'.' || text[5] != u'.')
+        return {};
+    const QDate date(year, month, day);
+    if (!date.isValid())
+        return {};
+    if (text.size() == 10)
+        return QDateTime(date, QTime(0, 0));
+    if (text.size() < 16 || text[10] != u' ' || text[13] != u':')
+        return {};
+    const int hour = Digits(text, 11, 2, ok);
+    const int minute = Digits(text, 14, 2, ok);
+    int second = 0;
+    if (text.size() == 19 && text[16] == u':')
+        second = Digits(text, 17, 2, ok);
+    else if (text.size() != 16)
+        return {};
+    const QTime time(hour, minute, second);
+    if (!ok || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+[[noreturn]] void NotANumber(const QString& text)
+{
+    throw ESystemError(QStringLiteral("'%1' geçerli bir sayı değil.").arg(text));
+}
+
+// Numbers typed by users may use the Turkish decimal comma.
+double ParseNumber(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    double value = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok)
+        value = QLocale(QLocale::Turkish, QLocale::Turkey).toDouble(trimmed, &ok);
+    if (!ok)
+        NotANumber(text);
+    return value;
+}
+
+qint64 ParseInteger(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    bool ok = false;
+    const qint64 value = trimmed.toLongLong(&ok);
+    if (ok)
+        return value;
+    const double number = ParseNumber(trimmed);
+    if (number != std::floor(number))
+        throw ESystemError(QStringLiteral("'%1' geçerli bir tamsayı değil.").arg(text));
+    return qint64(number);
+}
+
+bool ParseBoolean(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")
+        || t.compare(QLatin1String("evet"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")
+        || t.compare(QLatin1String("hayır"), Qt::CaseInsensitive) == 0)
+        return false;
+    throw ESystemError(QStringLiteral("'%1' geçerli bir mantıksal değer değil.").arg(text));
+}
+
+double DateToNumber(const QDateTime& value)
+{
+    return double(kDateBase.daysTo(value.date())) + value.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+QDateTime NumberToDate(double value)
+{
+    const double days = std::floor(value);
+    const qint64 msecs = qRound64((value - days) * 86400000.0);
+    return QDateTime(kDateBase.addDays(qint64(days)), QTime::fromMSecsSinceStartOfDay(int(msecs % 86400000)));
+}
+
+bool IsTextType(int typeId)
+{
+    return typeId == QMetaType::QString || typeId == QMetaType::QByteArray || typeId == QMetaType::QChar;
+}
+
+} // namespace
+
+TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType, int size, TFieldKind kind)
+    : mDataSet(dataSet), mFieldName(fieldName), mDataType(dataType),
+      mSize(dataType == ftString || dataType == ftGuid ? size : 0), mFieldKind(kind)
+{
+    if (dataType == ftGuid && mSize == 0)
+        mSize = 38;
+    mInWhere = dataType != ftMemo && dataType != ftBlob;
+}
+
+bool TField::IsNumeric() const
+{
+    switch (mDataType) {
+    case ftInteger:
+    case ftSmallint:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TField::DisplayWidth() const
+{
+    if (mDisplayWidth > 0)
+        return mDisplayWidth;
+    switch (mDataType) {
+    case ftString:
+    case ftGuid:
+        return mSize > 0 ? mSize : 20;
+    case ftSmallint:
+        return 6;
+    case ftInteger:
+    case ftAutoInc:
+        return 11;
+    case ftLargeint:
+        return 15;
+    case ftBoolean:
+        return 5;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return 19;
+    default:
+        return 10;
+    }
+}
+
+QVariant TField::Value() const
+{
+    return mDataSet->FieldValue(*this);
+}
+
+QVariant TField::OldValue() const
+{
+    return mDataSet->FieldOldValue(*this);
+}
+
+bool TField::IsNull() const
+{
+    return Value().isNull();
+}
+
+QString TField::AsString() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.toString(dt.time().msec() ? u"yyyy-MM-dd hh:mm:ss.zzz" : u"yyyy-MM-dd hh:mm:ss");
+    }
+    case QMetaType::QDate:
+        return v.toDate().toString(u"yyyy-MM-dd");
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+int TField::AsInteger() const
+{
+    return int(AsLargeInt());
+}
+
+qint64 TField::AsLargeInt() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0;
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qRound64(v.toDouble());
+    case QMetaType::QString:
+        return ParseInteger(v.toString());
+    case QMetaType::QDateTime:
+        return qint64(std::floor(DateToNumber(v.toDateTime())));
+    default:
+        return v.toLongLong();
+    }
+}
+
+double TField::AsFloat() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return 0.0;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return ParseNumber(v.toString());
+    case QMetaType::QDateTime:
+        return DateToNumber(v.toDateTime());
+    default:
+        return v.toDouble();
+    }
+}
+
+QDateTime TField::AsDateTime() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(v.toDate(), QTime(0, 0));
+    case QMetaType::QString: {
+        const QDateTime parsed = ParseDateTime(v.toString().trimmed());
+        if (!parsed.isValid())
+            throw ESystemError(QStringLiteral("'%1' geçerli bir tarih değil.").arg(v.toString()));
+        return parsed;
+    }
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return NumberToDate(v.toDouble());
+    default:
+        return v.toDateTime();
+    }
+}
+
+bool TField::AsBoolean() const
+{
+    const QVariant v = Value();
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::QString:
+        return ParseBoolean(v.toString());
+    default:
+        return v.toDouble() != 0.0;
+    }
+}
+
+void TField::SetValue(const QVariant& value)
+{
+    mDataSet->SetFieldValue(*this, value);
+}
+
+void TField::SetAsString(const QString& value)
+{
+    // An empty text clears every field but a text field.
+    if (value.isEmpty() && mDataType != ftString && mDataType != ftMemo)
+        mDataSet->SetFieldValue(*this, QVariant());
+    else
+        mDataSet->SetFieldValue(*this, value);
+}
+
+void TField::SetAsInteger(qint64 value)
+{
+    mDataSet->SetFieldValue(*this, value);
+}
+
+void TField::SetAsFloat(double value)
+{
+    mDataSet->SetFieldValue(*this, value);
+}
+
+void TField::SetAsDateTime(const QDateTime& value)
+{
+    mDataSet->SetFieldValue(*this, value.isValid() ? QVariant(value) : QVariant());
+}
+
+void TField::SetAsBoolean(bool value)
+{
+    mDataSet->SetFieldValue(*this, value);
+}
+
+void TField::Clear()
+{
+    mDataSet->SetFieldValue(*this, QVariant());
+}
+
+QVariant TField::Convert(const QVariant& value, TFieldType type)
+{
+    if (value.isNull())
+        return {};
+    const int id = value.typeId();
+    switch (type) {
+    case ftString:
+    case ftMemo:
+    case ftGuid:
+        if (id == QMetaType::QString)
+            return value;
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            return QString::number(value.toDouble(), 'g', 15);
+        if (id == QMetaType::QUuid)
+            return value.toUuid().toString(QUuid::WithBraces).toUpper();
+        if (id == QMetaType::QDateTime) {
+            const QDateTime dt = value.toDateTime();
+            return dt.toString(dt.time().msec() ? u"yyyy-MM-dd hh:mm:ss.zzz" : u"yyyy-MM-dd hh:mm:ss");
+        }
+        if (id == QMetaType::QByteArray)
+            return QString::fromUtf8(value.toByteArray());
+        return value.toString();
+    case ftInteger:
+    case ftSmallint:
+    case ftAutoInc:
+        if (id == QMetaType::Int)
+            return value;
+        if (IsTextType(id))
+            return int(ParseInteger(value.toString()));
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            return int(qRound64(value.toDouble()));
+        if (id == QMetaType::Bool)
+            return value.toBool() ? 1 : 0;
+        return value.toInt();
+    case ftLargeint:
+        if (id == QMetaType::LongLong)
+            return value;
+        if (IsTextType(id))
+            return ParseInteger(value.toString());
+        if (id == QMetaType::Double || id == QMetaType::Float)
+            return qRound64(value.toDouble());
+        if (id == QMetaType::Bool)
+            return qint64(value.toBool() ? 1 : 0);
+        return value.toLongLong();
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        if (id == QMetaType::Double)
+            return value;
+        if (IsTextType(id))
+            return ParseNumber(value.toString());
+        if (id == QMetaType::QDateTime)
+            return DateToNumber(value.toDateTime());
+        return value.toDouble();
+    case ftBoolean:
+        if (id == QMetaType::Bool)
+            return value;
+        if (IsTextType(id))
+            return ParseBoolean(value.toString());
+        return value.toDouble() != 0.0;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        if (id == QMetaType::QDateTime)
+            return value;
+        if (id == QMetaType::QDate)
+            return QDateTime(value.toDate(), QTime(0, 0));
+        if (id == QMetaType::QTime)
+            return QDateTime(QDate(1900, 1, 1), value.toTime());
+        if (IsTextType(id)) {
+            const QString text = value.toString().trimmed();
+            if (text.isEmpty())
+                return {};
+            const QDateTime parsed = ParseDateTime(text);
+            if (!parsed.isValid())
+                throw ESystemError(QStringLiteral("'%1' geçerli bir tarih değil.").arg(text));
+            return parsed;
+        }
+        if (id == QMetaType::Double || id == QMetaType::Int || id == QMetaType::LongLong)
+            return NumberToDate(value.toDouble());
+        return value.toDateTime();
+    case ftBlob:
+        if (id == QMetaType::QByteArray)
+            return value;
+        if (id == QMetaType::QString)
+            return value.toString().toUtf8();
+        return value.toByteArray();
+    case ftUnknown:
+        break;
+    }
+    return value;
+}
+
+bool TField::SameValue(const QVariant& a, const QVariant& b, TFieldType type)
+{
+    const bool aNull = a.isNull();
+    const bool bNull = b.isNull();
+    if (aNull || bNull)
+        return aNull && bNull;
+    if (a.typeId() == b.typeId())
+        return a == b;
+    // Stored forms may differ (date text not yet read as a date); compare in the field's type.
+    try {
+        return Convert(a, type) == Convert(b, type);
+    } catch (const ESystemError&) {
+        return false;
+    }
+}
+
+QDateTime TField::ParseDateTime(QStringView text)
+{
+    if (text.size() >= 10 && text[4] == u'-')
+        return ParseIso(text);
+    if (text.size() >= 10 && text[2] == u'.')
+        return ParseTurkish(text);
+    return {};
+}
+
+QString TField::TypeName(TFieldType type)
+{
+    static const char* const names[] = {"ftUnknown", "ftString",  "ftMemo",  "ftInteger", "ftSmallint", "ftLargeint",
+                                        "ftFloat",   "ftCurrency", "ftBCD",  "ftBoolean", "ftDate",     "ftTime",
+                                        "ftDateTime", "ftBlob",    "ftGuid", "ftAutoInc"};
+    return QString::fromLatin1(names[type]);
+}
