@@ -423,6 +423,29 @@ QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantHash& named)
     });
 }
 
+QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
+{
+    EnsureOpen();
+    QSqlQuery query(QSqlDatabase::database(mQtName, false));
+    query.setForwardOnly(true);
+    QElapsedTimer timer;
+    timer.start();
+    if (params.isEmpty()) {
+        Execute(query, sql);
+    } else {
+        Prepare(query, sql);
+        for (const QVariant& value : params)
+            query.addBindValue(StorageValue(value));
+        if (!query.exec()) {
+            const QSqlError error = query.lastError();
+            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), sql);
+        }
+    }
+    if (OnExecuted)
+        OnExecuted(sql, timer.elapsed());
+    return query;
+}
+
 int TSorvanaDB::ExecCount(const QString& sql, const QVariantList& params)
 {
     return Exec(sql, params).numRowsAffected();

@@ -73,6 +73,11 @@ public:
     // form. Throws EDatabaseError on failure.
     QSqlQuery Exec(const QString& sql, const QVariantList& params = {});
     QSqlQuery Exec(const QString& sql, const QVariantHash& named);
+    // Runs backend SQL as it stands, bypassing the rewriter. Only for the dialect's own
+    // routines (catalogue questions, counters, database creation), never for the
+    // system's statements.
+    QSqlQuery ExecNative(const QString& sql, const QVariantList& params = {});
+
     // Rows changed by a statement.
     int ExecCount(const QString& sql, const QVariantList& params = {});
     // First column of the first row; an invalid QVariant when there is none.
