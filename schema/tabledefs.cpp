@@ -1,0 +1,162 @@
+#include "tabledefs.h"
+
+#include "tablestore.h"
+
+#include <array>
+
+namespace schema {
+namespace {
+
+constexpr std::size_t kSetCount = 7;
+
+// Company tables first, framework file first, so that a build in this order creates
+// SAYACLAR and CONFIG before anything else.
+std::array<std::span<const TableDef>, 4> Files()
+{
+    return {FrameworkTableDefs(), OtherTableDefs(), PosTableDefs(), SetupTableDefs()};
+}
+
+char AsciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::vector<const TableDef*> Collect(TableSets sets)
+{
+    std::vector<const TableDef*> tables;
+    for (const auto file : Files()) {
+        for (const TableDef& table : file) {
+            if ((table.sets & sets) != 0) {
+                tables.push_back(&table);
+            }
+        }
+    }
+    return tables;
+}
+
+} // namespace
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::span<const TableDef* const> Tables(TableSet set)
+{
+    static const std::array<std::vector<const TableDef*>, kSetCount> bySet = [] {
+        std::array<std::vector<const TableDef*>, kSetCount> lists;
+        for (std::size_t i = 0; i < kSetCount; ++i) {
+            lists[i] = Collect(SetBit(static_cast<TableSet>(i)));
+        }
+        return lists;
+    }();
+    return bySet.at(static_cast<std::size_t>(set));
+}
+
+std::span<const TableDef* const> Tables(Database database)
+{
+    static const std::vector<const TableDef*> company = Collect(~kInSetup);
+    static const std::vector<const TableDef*> setup = Collect(kInSetup);
+    return database == Database::Setup ? setup : company;
+}
+
+TableSets SetsForModule(int moduleNo)
+{
+    if (moduleNo == 1024) {
+        return kInFramework | kInAccounting;
+    }
+    if (moduleNo == 4096) {
+        return kInFramework | kInClub;
+    }
+    if (moduleNo <= 8) {
+        return kInFramework | kInFrontOffice | kInSales | kInPos;
+    }
+    return kInFramework;
+}
+
+std::vector<const TableDef*> CompanyTablesForModule(int moduleNo)
+{
+    return Collect(SetsForModule(moduleNo));
+}
+
+const TableDef* FindTable(std::string_view name, Database database)
+{
+    for (const TableDef* table : Tables(database)) {
+        if (SameName(table->name, name)) {
+            return table;
+        }
+    }
+    return nullptr;
+}
+
+const ColumnDef* FindColumn(const TableDef& table, std::string_view name)
+{
+    for (const ColumnDef& column : table.columns) {
+        if (SameName(column.name, name)) {
+            return &column;
+        }
+    }
+    return nullptr;
+}
+
+Database DatabaseOf(const TableDef& table)
+{
+    return (table.sets & kInSetup) != 0 ? Database::Setup : Database::Company;
+}
+
+const ColumnDef& KeyColumn(const TableDef& table)
+{
+    return table.columns.front();
+}
+
+bool AllowsNull(const TableDef& table, const ColumnDef& column)
+{
+    return !SameName(column.name, KeyColumn(table).name) && column.type != ColumnType::AutoInc;
+}
+
+std::string PrimaryKeyName(const TableDef& table)
+{
+    return "PK_" + std::string(table.name);
+}
+
+std::string KeyIndexName(const TableDef& table)
+{
+    return "IX_" + std::string(table.name);
+}
+
+std::vector<std::string_view> CopyColumns(const TableDef& source, const TableDef& target)
+{
+    std::vector<std::string_view> columns;
+    for (const ColumnDef& column : target.columns) {
+        if (column.type != ColumnType::AutoInc && FindColumn(source, column.name) != nullptr) {
+            columns.push_back(column.name);
+        }
+    }
+    return columns;
+}
+
+std::string ColumnList(std::span<const std::string_view> columns, std::string_view qualifier)
+{
+    std::string list;
+    for (const std::string_view column : columns) {
+        if (!list.empty()) {
+            list += ',';
+        }
+        if (!qualifier.empty()) {
+            list += qualifier;
+            list += '.';
+        }
+        list += column;
+    }
+    return list;
+}
+
+} // namespace schema

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The tables of the company and setup databases as plain data: every table the system
+// creates and repairs, its columns in order and its named indexes. The database builder
+// creates a table with its first column as the key (NOT NULL, primary key PK_<table>,
+// unique index IX_<table>) and adds the other columns in order, all allowing NULL except
+// identity columns. Names keep the case shown; quoting reserved words (USER, TABLE, PLAN,
+// NOT, ...) is left to the SQL dialect.
+namespace schema {
+
+// Column kinds; the builder maps them to each backend's types.
+enum class ColumnType
+{
+    String,  // text of `size` characters
+    Memo,    // long text
+    Blob,    // binary data
+    AutoInc, // integer given by the database (identity)
+    SmallInt,
+    Integer,
+    Float, // money is kept as float as well
+    DateTime,
+    Boolean,
+    Decimal, // decimal(18,2)
+    Guid,    // uniqueidentifier; as a key it defaults to a new value
+};
+
+// One column: its name as the system spells it, its kind and, for text, its width.
+struct ColumnDef
+{
+    std::string_view name;
+    ColumnType type;
+    int size = 0; // characters of a String column; 0 for the other kinds
+};
+
+// A named index over some columns, besides the key's own PK_ and IX_ constraints.
+struct IndexDef
+{
+    std::string_view name;
+    std::span<const std::string_view> columns;
+    bool unique = false;
+    // An insert that repeats the key is dropped without an error instead of failing.
+    bool ignoreDuplicates = false;
+};
+
+// The table-definition groups. A company database gets the framework tables and, by the
+// creating program's module number, the groups of SetsForModule; the setup database
+// (VIDIVIZORU) gets the setup group.
+enum class TableSet
+{
+    Framework,   // framework tables of every company database
+    Setup,       // the shared setup database
+    FrontOffice, // the hotel front office (stays, guests, folios, rooms, reservations)
+    Sales,       // the hotel's sales, banquet and guest-relations office
+    Pos,         // the point of sale, with the tables of other products it reads and writes
+    Accounting,  // the accounting and commercial product (module 1024)
+    Club,        // the club and spa product (module 4096)
+};
+
+// A set of TableSet values, one bit each.
+using TableSets = unsigned;
+
+constexpr TableSets SetBit(TableSet set)
+{
+    return TableSets{1} << static_cast<unsigned>(set);
+}
+
+inline constexpr TableSets kInFramework = SetBit(TableSet::Framework);
+inline constexpr TableSets kInSetup = SetBit(TableSet::Setup);
+inline constexpr TableSets kInFrontOffice = SetBit(TableSet::FrontOffice);
+inline constexpr TableSets kInSales = SetBit(TableSet::Sales);
+inline constexpr TableSets kInPos = SetBit(TableSet::Pos);
+inline constexpr TableSets kInAccounting = SetBit(TableSet::Accounting);
+inline constexpr TableSets kInClub = SetBit(TableSet::Club);
+
+enum class Database
+{
+    Company,
+    Setup
+};
+
+// One table: its columns in the order the builder adds them, its named indexes and the
+// groups that build it.
+struct TableDef
+{
+    std::string_view name;
+    std::span<const ColumnDef> columns; // the first column is the key
+    std::span<const IndexDef> indexes = {};
+    TableSets sets = 0; // the groups that build this table
+    // Only some of the table's columns are known here: its key and the columns this system
+    // reads or writes. The product that owns the table adds the rest with its own definitions.
+    bool partial = false;
+    std::string_view description = {};
+};
+
+// Every table a group builds, each once, framework definitions first. A table shared by
+// several groups (such as DEPO, built by the framework and the POS) has one definition, the
+// fullest any of them gives.
+std::span<const TableDef* const> Tables(TableSet set);
+
+// Every table of the database, each once.
+std::span<const TableDef* const> Tables(Database database);
+
+// The groups a company database gets when the program with this module number creates it:
+// 1024 the accounting group, 4096 the club group, 8 or less (the POS and hotel family) the
+// front office, sales and POS groups; the framework group always.
+TableSets SetsForModule(int moduleNo);
+
+// The company tables to build for a module number, each once, framework tables first.
+std::vector<const TableDef*> CompanyTablesForModule(int moduleNo);
+
+// The table of that name (ASCII letters compared without case); nullptr when there is none.
+const TableDef* FindTable(std::string_view name, Database database = Database::Company);
+
+// The column of that name (ASCII letters compared without case); nullptr when there is none.
+const ColumnDef* FindColumn(const TableDef& table, std::string_view name);
+
+Database DatabaseOf(const TableDef& table);
+const ColumnDef& KeyColumn(const TableDef& table);
+// Only the key and identity columns are NOT NULL.
+bool AllowsNull(const TableDef& table, const ColumnDef& column);
+// "PK_" + table name: the primary key constraint on the key column.
+std::string PrimaryKeyName(const TableDef& table);
+// "IX_" + table name: the unique index on the key column.
+std::string KeyIndexName(const TableDef& table);
+
+// The columns to copy from `source` rows into `target` for
+// INSERT INTO target (<columns>) SELECT <columns> FROM source: the target's columns, in the
+// target's order, that the source has too (names compared without ASCII case). Identity
+// columns of the target are left out, so the target numbers its own rows; target columns
+// the source lacks stay NULL. The names are the target's spelling.
+std::vector<std::string_view> CopyColumns(const TableDef& source, const TableDef& target);
+
+// The names joined with ",", each preceded by `qualifier` and "." when one is given:
+// ColumnList({"A", "B"}, "T") is "T.A,T.B".
+std::string ColumnList(std::span<const std::string_view> columns, std::string_view qualifier = {});
+
+// Equality of names with ASCII letters compared without case (table and column names are
+// ASCII; Turkish text rules do not apply to them).
+bool SameName(std::string_view a, std::string_view b);
+
+} // namespace schema
