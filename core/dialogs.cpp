@@ -108,6 +108,15 @@ int ScriptedDialogs::ModalForm(const QString& formName, const std::function<int(
     Unscripted(QStringLiteral("modal form %1").arg(formName));
 }
 
+std::optional<QStringList> ScriptedDialogs::PickFromList(const QString& caption, const QStringList& items,
+                                                         const QStringList& checked)
+{
+    mPicks.append({caption, items, checked});
+    if (mPickAnswers.isEmpty())
+        Unscripted(QStringLiteral("check list \"%1\"").arg(caption));
+    return mPickAnswers.takeFirst();
+}
+
 void ScriptedDialogs::QueueModalForm(const QString& formName, int result, std::function<void()> action)
 {
     mScriptedForms.append({formName, result, std::move(action)});
@@ -129,4 +138,6 @@ void ScriptedDialogs::Clear()
     mConfirms.clear();
     mTexts.clear();
     mScriptedForms.clear();
+    mPicks.clear();
+    mPickAnswers.clear();
 }

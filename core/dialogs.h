@@ -39,6 +39,17 @@ public:
             return std::nullopt;
         return std::pair<QString, bool>(*text, Confirm(QStringLiteral("Tüm aynı kelimeleri değiştir.")));
     }
+    // The check-list picker: `items` are offered with those in `checked` ticked. Returns
+    // the ticked items when the user confirms, std::nullopt when cancelled. Without a
+    // check list of its own an implementation cancels.
+    virtual std::optional<QStringList> PickFromList(const QString& caption, const QStringList& items,
+                                                    const QStringList& checked)
+    {
+        Q_UNUSED(caption);
+        Q_UNUSED(items);
+        Q_UNUSED(checked);
+        return std::nullopt;
+    }
 };
 
 // The implementation in force; never null. Without an installed one, a headless
@@ -65,17 +76,29 @@ public:
                                    const QString& value) override;
     std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
     int ModalForm(const QString& formName, const std::function<int()>& show) override;
+    std::optional<QStringList> PickFromList(const QString& caption, const QStringList& items,
+                                            const QStringList& checked) override;
 
     void QueueConfirm(bool answer) { mConfirms.append(answer ? Answer::Yes : Answer::No); }
     void QueueAnswer(Answer answer) { mConfirms.append(answer); }
     void QueueText(std::optional<QString> text) { mTexts.append(std::move(text)); }
     // The next modal form named `formName` returns `result` after running `action`.
     void QueueModalForm(const QString& formName, int result, std::function<void()> action = {});
+    // The next check-list pick returns `ticked` (std::nullopt: cancelled).
+    void QueuePick(std::optional<QStringList> ticked) { mPickAnswers.append(std::move(ticked)); }
 
     const QList<Shown>& Messages() const { return mShown; }
     QStringList Texts() const;
     QStringList Questions() const { return mQuestions; }
     QStringList FormsShown() const { return mForms; }
+    // Every check list offered, in order.
+    struct Pick
+    {
+        QString caption;
+        QStringList items;
+        QStringList checked;
+    };
+    const QList<Pick>& Picks() const { return mPicks; }
     void Clear();
 
 private:
@@ -91,6 +114,8 @@ private:
     QList<Answer> mConfirms;
     QList<std::optional<QString>> mTexts;
     QList<ScriptedForm> mScriptedForms;
+    QList<Pick> mPicks;
+    QList<std::optional<QStringList>> mPickAnswers;
 };
 
 // Installs a dialogs implementation for a scope and restores the previous one.

@@ -1,12 +1,13 @@
 #include "inifile.h"
 
+#include "codepage.h"
+
 #include "eabort.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include <unicode/ucnv.h>
 
 #include <algorithm>
 
@@ -32,35 +33,6 @@ bool SameName(QStringView a, QStringView b)
     return true;
 }
 
-QString Cp1254ToString(const QByteArray& bytes)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    UConverter* converter = ucnv_open("windows-1254", &status);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(bytes);
-    // A single-byte code page: one UTF-16 unit per byte.
-    QString text(bytes.size(), Qt::Uninitialized);
-    const int32_t length =
-        ucnv_toUChars(converter, reinterpret_cast<UChar*>(text.data()), int32_t(text.size()),
-                      bytes.constData(), int32_t(bytes.size()), &status);
-    ucnv_close(converter);
-    if (U_FAILURE(status))
-        return QString::fromLatin1(bytes);
-    text.truncate(length);
-    return text;
-}
-
-QString DecodeIniText(QByteArray bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return Cp1254ToString(bytes);
-}
-
 QString OneLine(QString text)
 {
     text.replace(QLatin1Char('\r'), QLatin1Char(' '));
@@ -78,7 +50,7 @@ IniFile::IniFile(const QString& path) : mPath(path)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw ESystemError(QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
-    Parse(DecodeIniText(file.readAll()));
+    Parse(DecodeUtf8OrCp1254(file.readAll()));
 }
 
 void IniFile::Parse(const QString& text)

@@ -64,7 +64,7 @@ void ConfigCacheRemove(const QString& section, const QString& key, const QString
 // Empties the cache; false when it was never used.
 bool ConfigCacheClear();
 
-// Form rights per user + "-" + form caption (see the rights routines), kept for the run.
+// Form rights per user + "-" + RightsFormKey(caption) (rights.h), kept for the run.
 QHash<QString, QSet<int>>& RightsCache();
 // Empties the rights cache; false when it was never used.
 bool RightsCacheClear();

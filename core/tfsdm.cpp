@@ -1,11 +1,19 @@
 #include "tfsdm.h"
 
 #include "appglobals.h"
+#include "businessroutines.h"
 #include "connectionparams.h"
+#include "datamoduleutils.h"
+#include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "sqlroutines.h"
+#include "tdataset.h"
+#include "textutils.h"
+#include "tfield.h"
 
+#include <QLocale>
 #include <QRandomGenerator>
 
 TFSDM* FSDM = nullptr;
@@ -13,6 +21,86 @@ TFSDM* FSDM = nullptr;
 namespace {
 const QString kSetupDatabaseName = QStringLiteral("VIDIVIZORU");
 const QString kAutoLogDatabaseName = QStringLiteral("AUTOLOG");
+
+// The money text of the balance lines: "1.234,50 TL", "-12,00 TL".
+QString CurrencyText(double amount)
+{
+    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+    const double rounded = RoundToDecimals(amount, 2);
+    return locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', 2) + QStringLiteral(" TL");
+}
+
+// Walks a dataset for a balance: opens it when closed (closing it again afterwards),
+// disables its controls and puts the cursor back on the row it was on.
+class RowWalk
+{
+public:
+    explicit RowWalk(TDataSet& dataSet) : mDataSet(dataSet), mOpened(!dataSet.Active())
+    {
+        if (mOpened)
+            mDataSet.Open();
+        else if (!mDataSet.IsEmpty())
+            mBookmark = mDataSet.GetBookmark();
+        mDataSet.DisableControls();
+    }
+    ~RowWalk()
+    {
+        try {
+            if (mOpened)
+                mDataSet.Close();
+            else if (mBookmark != kNoBookmark && mDataSet.BookmarkValid(mBookmark))
+                mDataSet.GotoBookmark(mBookmark);
+        } catch (...) {
+            // The sums are what matter; a cursor that cannot go back stays where it is.
+        }
+        mDataSet.EnableControls();
+    }
+    RowWalk(const RowWalk&) = delete;
+    RowWalk& operator=(const RowWalk&) = delete;
+
+private:
+    TDataSet& mDataSet;
+    bool mOpened;
+    TBookmark mBookmark = kNoBookmark;
+};
+
+struct Sums
+{
+    double debit = 0;
+    double credit = 0;
+    double Balance() const { return debit - credit; }
+};
+
+// With `skipCreditRows`, the debit of rows whose DeptTur is "A" is left out.
+Sums SumRows(TDataSet& dataSet, const QString& debitField, const QString& creditField, bool skipCreditRows)
+{
+    RowWalk walk(dataSet);
+    const TField& debit = dataSet.FieldByName(debitField);
+    const TField* credit = creditField.isEmpty() ? nullptr : &dataSet.FieldByName(creditField);
+    const TField* deptTur = skipCreditRows ? &dataSet.FieldByName(QStringLiteral("DeptTur")) : nullptr;
+    Sums sums;
+    for (dataSet.First(); !dataSet.Eof(); dataSet.Next()) {
+        if (!deptTur || deptTur->AsString() != QLatin1String("A"))
+            sums.debit += debit.AsFloat();
+        if (credit)
+            sums.credit += credit->AsFloat();
+    }
+    return sums;
+}
+
+// Sets a flag for a scope and clears it again, also after an error.
+class FlagScope
+{
+public:
+    explicit FlagScope(bool& flag) : mFlag(flag) { mFlag = true; }
+    ~FlagScope() { mFlag = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& mFlag;
+};
+
 } // namespace
 
 TFSDM::TFSDM()
@@ -26,10 +114,16 @@ TFSDM::TFSDM()
     DBAutoLog.BeforeConnect = [this](TSorvanaDB& c) { DBAutoLogBeforeConnect(c); };
     DBEnt.BeforeConnect = [this](TSorvanaDB& c) { DBEntBeforeConnect(c); };
     DBEnt.AfterConnect = [this](TSorvanaDB& c) { DBEntAfterConnect(c); };
+    for (std::unique_ptr<TDataSet>* dataSet :
+         {&q, &q2, &q3, &q4, &q5, &q6, &qL, &qRapor, &qRapor2, &qRapor3, &qRapor4, &qRaporTarih})
+        *dataSet = std::make_unique<TDataSet>(&DB);
 }
 
 TFSDM::~TFSDM()
 {
+    for (std::unique_ptr<TDataSet>* dataSet :
+         {&q, &q2, &q3, &q4, &q5, &q6, &qL, &qRapor, &qRapor2, &qRapor3, &qRapor4, &qRaporTarih})
+        dataSet->reset();
     DB.Close();
     if (FSDM == this)
         FSDM = nullptr;
@@ -113,4 +207,171 @@ void TFSDM::DBEntAfterConnect(TSorvanaDB& connection)
             // The column usually exists already.
         }
     }
+}
+
+double TFSDM::BorcHesapla(TDataSet& table, const QString& borcField, const QString& alacakField)
+{
+    if (DeletingItems)
+        return 0;
+    return SumRows(table, borcField, alacakField, true).Balance();
+}
+
+double TFSDM::BakiyeHesapla(TDataSet& table, const QString& borcField, const QString& alacakField)
+{
+    if (DeletingItems)
+        return 0;
+    return SumRows(table, borcField, alacakField, false).Balance();
+}
+
+QString TFSDM::BorcHesapla2(TDataSet& table, const QString& borcField, const QString& alacakField)
+{
+    if (DeletingItems)
+        return {};
+    return QStringLiteral("Bakiye : ") + CurrencyText(SumRows(table, borcField, alacakField, false).Balance());
+}
+
+QString TFSDM::BABHesapla(TDataSet& table, const QString& borcField, const QString& alacakField)
+{
+    if (DeletingItems)
+        return {};
+    if (alacakField.isEmpty())
+        throw ESystemError(QStringLiteral("BABHesapla: alacak alanı verilmedi."));
+    const Sums sums = SumRows(table, borcField, alacakField, false);
+    return QStringLiteral("Borç :") + CurrencyText(sums.debit) + QStringLiteral("  Alacak :") + CurrencyText(sums.credit)
+           + QStringLiteral("  Bakiye :") + CurrencyText(sums.Balance());
+}
+
+double TFSDM::SQLBakiyeHesapla(const QString& tableName, const QString& borcField, const QString& alacakField,
+                               const QString& whereStr, const QVariantList& params)
+{
+    QStringList columns;
+    if (!borcField.isEmpty())
+        columns.append(QStringLiteral("SUM(%1) AS BORCTUTAR").arg(borcField));
+    if (!alacakField.isEmpty())
+        columns.append(QStringLiteral("SUM(%1) AS ALACAKTUTAR").arg(alacakField));
+    if (columns.isEmpty())
+        return 0;
+    RunSql5(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + tableName
+                + QLatin1Char(' ') + whereStr,
+            params);
+    const double debit = borcField.isEmpty() ? 0.0 : q5->FieldByName(QStringLiteral("BORCTUTAR")).AsFloat();
+    const double credit = alacakField.isEmpty() ? 0.0 : q5->FieldByName(QStringLiteral("ALACAKTUTAR")).AsFloat();
+    q5->Close();
+    return debit - credit;
+}
+
+QString TFSDM::SQLBakiyeHesaplaBA(const QString& tableName, const QString& borcField, const QString& alacakField,
+                                  const QString& whereStr, const QVariantList& params)
+{
+    return DebitCreditText(SQLBakiyeHesapla(tableName, borcField, alacakField, whereStr, params));
+}
+
+bool TFSDM::DetailVar(TDataSet& detail)
+{
+    const bool opened = !detail.Active();
+    if (opened)
+        detail.Open();
+    bool found = true;
+    if (detail.MasterSource())
+        found = !detail.IsEmpty();
+    else
+        ShowMsg(QStringLiteral("Master Source Yok, Detail Varmi Kontrol Edilemedi"));
+    if (opened)
+        detail.Close();
+    return found;
+}
+
+void TFSDM::DeleteDetails(TDataSet& detail)
+{
+    FlagScope deleting(DeletingItems);
+    const bool opened = !detail.Active();
+    if (opened)
+        detail.Open();
+    if (!detail.MasterSource()) {
+        ShowMsg(QStringLiteral("Master Source Yok, Detail Silinemez"));
+    } else {
+        try {
+            TransactionScope transaction(detail.Connection() ? *detail.Connection() : DB);
+            while (!detail.IsEmpty()) {
+                detail.First();
+                const int before = detail.RecordCount();
+                detail.Delete();
+                if (detail.RecordCount() >= before)
+                    throw ESystemError(QStringLiteral("Detay kaydı silinemedi."));
+            }
+            transaction.Commit();
+        } catch (...) {
+            // The rows deleted on the client came back with the rollback.
+            if (!opened && detail.Active()) {
+                try {
+                    detail.Requery();
+                } catch (...) {
+                }
+            }
+            if (opened)
+                detail.Close();
+            throw;
+        }
+    }
+    if (opened)
+        detail.Close();
+}
+
+void TFSDM::DeleteDetailsSQL(TDataSet& detail, const QString& /*unused*/)
+{
+    DeleteDetails(detail);
+}
+
+void TFSDM::tDovizAfterOpen(TDataSet& dataSet)
+{
+    if (dataSet.CommandText().contains(QStringLiteral("WHERE"), Qt::CaseInsensitive) || !dataSet.IsEmpty())
+        return;
+    for (const char* code : {"TL", "USD", "EURO", "GBP"}) {
+        dataSet.Append();
+        dataSet.FieldByName(QStringLiteral("KODU")).SetAsString(QString::fromLatin1(code));
+        dataSet.Post();
+    }
+    dataSet.First();
+}
+
+void TFSDM::tDovizDNewRecord(TDataSet& dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("TARIH")).SetAsDateTime(QDateTime(GetProgramDate(), QTime(0, 0)));
+}
+
+void TFSDM::tKurGirNewRecord(TDataSet& dataSet)
+{
+    tDovizDNewRecord(dataSet);
+}
+
+void TFSDM::FormBoyutlariniKaydet(const FormGeometry& form)
+{
+    if (form.className.isEmpty())
+        return;
+    const QVariantList values{int(form.state), form.width, form.height, form.left, form.top, form.className};
+    TransactionScope transaction(DB);
+    if (DB.ExecCount(QStringLiteral("UPDATE FORMLAR SET WSTATE = ?, WIDTH = ?, HEIGHT = ?, FLEFT = ?, FTOP = ? "
+                                    "WHERE FORMADI = ?"),
+                     values)
+        == 0) {
+        DB.Exec(QStringLiteral("INSERT INTO FORMLAR (WSTATE, WIDTH, HEIGHT, FLEFT, FTOP, FORMADI) "
+                               "VALUES (?, ?, ?, ?, ?, ?)"),
+                values);
+    }
+    transaction.Commit();
+}
+
+void TFSDM::ForeignCheck(TDataSet& dataSet, int tag)
+{
+    if (dataSet.IsEmpty())
+        return;
+    const TField& id = dataSet.FieldByName(QStringLiteral("ID"));
+    // A row without an id has nothing hanging under it.
+    if (id.IsNull())
+        return;
+    const QVariant child =
+        DBSetup.Scalar(QStringLiteral("SELECT TOP 1 ID FROM LOCATIONS WHERE REFTYPE = ? AND REFID = ?"),
+                       {tag + 1, id.AsInteger()});
+    if (child.isValid())
+        AbortWithError(QStringLiteral("Tanımlı alt kayıtlar olduğundan bu kaydı silemezsiniz."));
 }

@@ -3,9 +3,13 @@
 #include "tsorvanadb.h"
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
+
+class TDataSet;
+struct FormGeometry;
 
 // The main data module: owns the connections every part of the system reaches for and
 // the logged-in user's fields. One instance lives from start-up to exit, held in FSDM.
@@ -24,6 +28,11 @@ public:
     TSorvanaDB DBEnt{QStringLiteral("DBEnt")};
     TSorvanaDB DBExcel{QStringLiteral("DBExcel")};
 
+    // Shared work datasets of the SQL routines (sqlroutines.h), created on DB: a routine
+    // leaves the rows of its SELECT in its dataset until the next call on the same one.
+    std::unique_ptr<TDataSet> q, q2, q3, q4, q5, q6, qL;
+    std::unique_ptr<TDataSet> qRapor, qRapor2, qRapor3, qRapor4, qRaporTarih;
+
     // The logged-in user. The password typed at the login is not kept.
     QString User;
     QString UserID;
@@ -41,6 +50,55 @@ public:
     // Prepares DB before each connect: the company chosen at login wins, then
     // Database.Ini, then the database-choice dialog.
     void PrepareMainConnection();
+
+    // Balances over the rows of a dataset, from its first row: the sum of the debit field
+    // minus the sum of the credit field (none when empty). The dataset is opened when
+    // closed (and closed again), its current row is restored and its controls stay
+    // disabled meanwhile. While DeletingItems is set they give 0 or an empty text at once.
+    // A field that does not exist raises ESystemError.
+    // BorcHesapla leaves out the debit of rows whose "DeptTur" is "A" (their credit counts).
+    double BorcHesapla(TDataSet& table, const QString& borcField, const QString& alacakField = {});
+    double BakiyeHesapla(TDataSet& table, const QString& borcField, const QString& alacakField = {});
+    // "Bakiye : " and the balance in the currency form ("1.234,50 TL").
+    QString BorcHesapla2(TDataSet& table, const QString& borcField, const QString& alacakField = {});
+    // "Borç :" debit "  Alacak :" credit "  Bakiye :" balance, each in the currency form.
+    QString BABHesapla(TDataSet& table, const QString& borcField, const QString& alacakField);
+
+    // SUM(borcField) - SUM(alacakField) over the rows of `tableName` that `whereStr`
+    // (with its own "WHERE") selects; an empty field counts 0. Runs through RunSql5. The
+    // table, fields and condition are built by the system's own code, never from input;
+    // values go in `params`.
+    double SQLBakiyeHesapla(const QString& tableName, const QString& borcField, const QString& alacakField,
+                            const QString& whereStr, const QVariantList& params = {});
+    // The balance in the number form followed by " (B)" (debit), " (A)" (credit) or " ".
+    QString SQLBakiyeHesaplaBA(const QString& tableName, const QString& borcField, const QString& alacakField,
+                               const QString& whereStr, const QVariantList& params = {});
+
+    // Detail rows of a master record (the detail dataset follows its master through its
+    // master source). Without a master source they show a message: DetailVar then says
+    // true and DeleteDetails deletes nothing.
+    bool DetailVar(TDataSet& detail);
+    // Deletes every row of the detail in one transaction with DeletingItems set (cleared
+    // again also after an error). After a failure nothing is deleted and an open detail
+    // is read again.
+    void DeleteDetails(TDataSet& detail);
+    void DeleteDetailsSQL(TDataSet& detail, const QString& unused);
+
+    // Events of the currency and rate datasets. tDovizAfterOpen fills an empty currency
+    // list (opened without WHERE) with TL, USD, EURO and GBP; the new-record events set
+    // TARIH to the program date.
+    void tDovizAfterOpen(TDataSet& dataSet);
+    void tDovizDNewRecord(TDataSet& dataSet);
+    void tKurGirNewRecord(TDataSet& dataSet);
+
+    // Stores a form's window state, size and position in its FORMLAR row, found by class
+    // name without regard to case; the row is added when missing.
+    void FormBoyutlariniKaydet(const FormGeometry& form);
+    // Before-delete step of the location datasets: a place that still has places one
+    // level below it (LOCATIONS on DBSetup, REFTYPE = tag + 1 under its ID) is not deleted
+    // (AbortWithError). `tag` is the dataset's level: 1 country, 2 city, 3 district, 0 for
+    // the designs, whose level-1 rows hang under them.
+    void ForeignCheck(TDataSet& dataSet, int tag);
 
     // Sets the process-wide values that start-up gives before any database work.
     static void InitProcessValues();

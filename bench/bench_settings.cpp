@@ -1,0 +1,139 @@
+// Cost of the settings reads: a cached ReadConfig (the read every screen makes all day)
+// and the statements a cold read sends to the database, counted through OnExecuted.
+#include "appglobals.h"
+#include "connectiondescriptor.h"
+#include "settings.h"
+#include "sitefolder.h"
+#include "tfsdm.h"
+#include "tsorvanadb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kCachedReads = 1000000;
+constexpr int kRounds = 5;
+
+void Measure(const QString& label, const QString& connectionString)
+{
+    CompanyConnStr = connectionString;
+    TFSDM dm;
+    TSorvanaDB& db = dm.DB;
+    db.Exec(QStringLiteral("CREATE TABLE CONFIG (CONFIGID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, "
+                           "PROGNAME NVARCHAR(50), SECTIONSTR NVARCHAR(200), KEYNAME NVARCHAR(200), "
+                           "VALUESTR NVARCHAR(200), TYPES SMALLINT, ALTERNATIVES NVARCHAR(255))"));
+    db.Exec(QStringLiteral("CREATE UNIQUE INDEX IX_CONFIG_KEY ON CONFIG (PROGNAME, SECTIONSTR, KEYNAME)"));
+    db.Exec(QStringLiteral("INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"),
+            {ProgName, QStringLiteral("Satış"), QStringLiteral("Var Olan Ayar"), QStringLiteral("1")});
+
+    // Cold reads: one of a missing setting, one of a stored one.
+    QStringList statements;
+    db.OnExecuted = [&](const QString& sql, qint64) { statements.append(sql.simplified()); };
+    ConfigCacheClear();
+    ReadConfig(QStringLiteral("Satış"), QStringLiteral("Yeni Ayar"), QStringLiteral("0"));
+    const QStringList missing = statements;
+    statements.clear();
+    ConfigCacheClear();
+    ReadConfig(QStringLiteral("Satış"), QStringLiteral("Var Olan Ayar"), QStringLiteral("0"));
+    const QStringList stored = statements;
+    statements.clear();
+
+    // Cached reads of settings already read.
+    const QString section = QStringLiteral("Satış");
+    const QString keys[] = {QStringLiteral("Var Olan Ayar"), QStringLiteral("Yeni Ayar")};
+    for (const QString& key : keys)
+        ReadConfig(section, key, QStringLiteral("0"));
+    statements.clear();
+    double bestMs = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kCachedReads; ++i)
+            benchmark::DoNotOptimize(ReadConfig(section, keys[i & 1], QStringLiteral("0")));
+        bestMs = std::min(bestMs, timer.nsecsElapsed() / 1e6);
+    }
+    const qsizetype cachedStatements = statements.size();
+    db.OnExecuted = nullptr;
+
+    std::printf("%-10s %d cached ReadConfig reads: %8.1f ms, %6.1f ns each (goal < 100 ns); statements sent: %lld\n",
+                qPrintable(label), kCachedReads, bestMs, bestMs * 1e6 / kCachedReads, qlonglong(cachedStatements));
+    auto show = [](const char* what, const QStringList& sent, int goal) {
+        std::printf("           cold read of %s: %lld statement(s) (goal %d)%s\n", what, qlonglong(sent.size()), goal,
+                    sent.size() == goal ? "" : "  <-- differs");
+        for (const QString& sql : sent)
+            std::printf("             %s\n", qPrintable(sql));
+    };
+    show("a missing setting", missing, 2);
+    show("a stored setting", stored, 1);
+    db.Exec(QStringLiteral("DROP TABLE CONFIG"));
+    ConfigCacheClear();
+}
+
+// Schema statements on the cluster itself, outside the system's dialect.
+void AdminExec(const ConnectionDescriptor& server, const QString& sql)
+{
+    const QString name = QStringLiteral("bench-admin");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(server.Host());
+        db.setPort(server.Port());
+        db.setDatabaseName(server.cluster);
+        db.setUserName(server.user);
+        db.setPassword(server.password);
+        QSqlQuery q(db);
+        if (!db.open() || !q.exec(sql)) {
+            std::fprintf(stderr, "%s failed: %s %s\n", qPrintable(sql), qPrintable(db.lastError().text()),
+                         qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir temp;
+    SetSiteFolder(temp.path());
+    ProgName = QStringLiteral("KAVIX");
+    ModuleIniSection = QStringLiteral("Hotel");
+    ModuleNo = 8;
+    TFSDM::InitProcessValues();
+
+    {
+        ConnectionDescriptor d;
+        d.backend = SqlBackend::Sqlite;
+        d.file = QDir(temp.path()).filePath(QStringLiteral("BENCH.db"));
+        d.catalog = QStringLiteral("BENCH");
+        Measure(QStringLiteral("SQLite"), d.ToString());
+    }
+
+    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"))) {
+        const QString schema = QStringLiteral("bench_settings_%1").arg(QCoreApplication::applicationPid());
+        AdminExec(*server, QStringLiteral("CREATE SCHEMA %1").arg(schema));
+        ConnectionDescriptor d = *server;
+        d.catalog = schema;
+        Measure(QStringLiteral("PostgreSQL"), d.ToString());
+        AdminExec(*server, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
+    } else {
+        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
+    }
+    SetSiteFolder(QString());
+    Q_UNUSED(argv);
+    return 0;
+}

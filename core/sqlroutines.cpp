@@ -1,0 +1,658 @@
+#include "sqlroutines.h"
+
+#include "appglobals.h"
+#include "businessroutines.h"
+#include "connectionparams.h"
+#include "dialogroutines.h"
+#include "eabort.h"
+#include "edatabaseerror.h"
+#include "inifile.h"
+#include "settings.h"
+#include "sitefolder.h"
+#include "sqltokenizer.h"
+#include "tdataset.h"
+#include "tfield.h"
+#include "tfsdm.h"
+#include "translate.h"
+#include "tsorvanadb.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kErrorSection = u"Error Handling"_s;
+const QString kShowErrorsKey = u"Error Mesajlarini Goster"_s;
+const QString kSaveErrorsKey = u"Error Mesajlarini Kaydet"_s;
+const QString kErrorLogName = u"ErrorLog.Txt"_s;
+// Long maintenance statements of OpenSql and ExecSql.
+constexpr int kLongCommandTimeout = 3000;
+
+TFSDM& Module()
+{
+    if (!FSDM)
+        throw ESystemError(u"Ana veri modülü oluşturulmamış."_s);
+    return *FSDM;
+}
+
+QString QueryFailedText(const QString& message)
+{
+    return Translate(u"Query Calismadi"_s) + u" : "_s + message;
+}
+
+// The SQL-wait cursor for the length of a routine, also when it fails.
+class WaitScope
+{
+public:
+    WaitScope() { BeginWait(u"SQL"_s); }
+    ~WaitScope() { EndWait(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
+bool ConnectionLost(const ESystemError& error)
+{
+    const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
+    return dbError && dbError->ErrorKind() == EDatabaseError::Kind::ConnectionFailed;
+}
+
+bool SwitchOn(const QString& key)
+{
+    return ReadConfig(kErrorSection, key, u"1"_s) == u"1"_s;
+}
+
+// A lost connection is closed without a box (the next use reconnects); the action ends.
+[[noreturn]] void EndOnLostConnection(TSorvanaDB& connection, const QString& text)
+{
+    connection.Close();
+    if (SwitchOn(kSaveErrorsKey))
+        SaveErrorLog(text);
+    throw EAbort();
+}
+
+// "Raporlar" / "Zaman Asimi Suresi" in seconds. Throws ESystemError when the setting is
+// not a whole number.
+int ReportTimeout()
+{
+    const QString text = ReadConfig(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s).trimmed();
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    if (!ok)
+        throw ESystemError(u"'%1' geçerli bir tamsayı değil (Raporlar / Zaman Asimi Suresi)."_s.arg(text));
+    return seconds;
+}
+
+// The long time-out for one statement, the report time-out again afterwards.
+class LongTimeoutScope
+{
+public:
+    explicit LongTimeoutScope(TSorvanaDB& db) : mDb(db) { mDb.SetCommandTimeout(kLongCommandTimeout); }
+    ~LongTimeoutScope()
+    {
+        try {
+            mDb.SetCommandTimeout(ReportTimeout());
+        } catch (...) {
+            // The connection may be gone or its transaction failed; it keeps the long one.
+        }
+    }
+    LongTimeoutScope(const LongTimeoutScope&) = delete;
+    LongTimeoutScope& operator=(const LongTimeoutScope&) = delete;
+
+private:
+    TSorvanaDB& mDb;
+};
+
+// The command text a dataset runs: positional "?" placeholders become named ones, since
+// the dataset binds parameters by name.
+struct Command
+{
+    QString text;
+    QStringList names;
+};
+
+Command BuildCommand(const QString& sql, const QVariantList& params)
+{
+    Command command{sql, {}};
+    if (params.isEmpty())
+        return command;
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error))
+        throw ESystemError(error);
+    QString text;
+    qsizetype copied = 0;
+    for (const SqlToken& token : tokens) {
+        if (token.kind != SqlTokenKind::Parameter || sql.at(token.start) != u'?')
+            continue;
+        const QString name = u"KXP%1"_s.arg(command.names.size() + 1);
+        text += QStringView(sql).mid(copied, token.start - copied);
+        text += u':' + name;
+        copied = token.start + token.length;
+        command.names.append(name);
+    }
+    if (!command.names.isEmpty()) {
+        text += QStringView(sql).mid(copied);
+        command.text = text;
+    }
+    return command;
+}
+
+void SetParams(TDataSet& dataSet, const Command& command, const QVariantList& params)
+{
+    if (params.isEmpty())
+        return;
+    // Without "?" in the text, values go to its named parameters in order.
+    const QStringList names = command.names.isEmpty() ? dataSet.ParamNames() : command.names;
+    if (names.size() != params.size())
+        throw ESystemError(u"Parametre sayısı uyuşmuyor: sorguda %1, verilen %2."_s.arg(names.size()).arg(params.size()));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        dataSet.ParamByName(names.at(i)) = params.at(i);
+}
+
+bool OpenDataSet(TDataSet& dataSet, TSorvanaDB& connection, const QString& sql, const QVariantList& params)
+{
+    dataSet.Close();
+    if (dataSet.Connection() != &connection)
+        dataSet.SetConnection(&connection);
+    const Command command = BuildCommand(sql, params);
+    dataSet.SetCommandText(command.text);
+    SetParams(dataSet, command, params);
+    dataSet.Open();
+    return !dataSet.IsEmpty();
+}
+
+using SharedDataSet = std::unique_ptr<TDataSet> TFSDM::*;
+
+enum class Timeout { None, Always, WhenDatabaseNamed };
+
+// What a failure of the statement does.
+enum class Failure {
+    Handle,   // HandleError; a lost connection is closed silently
+    HandleQL, // HandleError; a lost connection is closed and reported
+    Ignore,   // swallowed
+    Inform,   // information box, then the action ends
+    PassOn,   // the error reaches the caller unchanged
+    Status    // status panel 0, then the routine gives false
+};
+
+struct Runner
+{
+    SharedDataSet dataSet;
+    bool normalise;
+    Timeout timeout;
+    Failure selectFailure;
+    Failure execFailure;
+};
+
+void ApplyTimeout(Timeout timeout, TSorvanaDB& connection)
+{
+    if (timeout == Timeout::Always || (timeout == Timeout::WhenDatabaseNamed && !DatabaseName.isEmpty()))
+        connection.SetCommandTimeout(ReportTimeout());
+}
+
+using ErrorText = std::function<QString(const QString& message)>;
+
+// Returns only for Ignore and Status.
+void Fail(Failure failure, const ESystemError& error, TSorvanaDB& connection, const QString& text)
+{
+    switch (failure) {
+    case Failure::Handle:
+        if (ConnectionLost(error))
+            EndOnLostConnection(connection, error.Message());
+        HandleError(text);
+    case Failure::HandleQL:
+        if (ConnectionLost(error)) {
+            connection.Close();
+            HandleError(error.Message());
+        }
+        HandleError(text);
+    case Failure::Inform:
+        ShowMsg(text);
+        throw EAbort();
+    case Failure::Status:
+        ShowStatus(error.Message(), 0);
+        return;
+    case Failure::Ignore:
+    case Failure::PassOn:
+        return;
+    }
+}
+
+// Runs a step; the swallowing modes run it inside a savepoint of the caller's transaction.
+void Attempt(Failure failure, TSorvanaDB& connection, const ErrorText& errorText, const std::function<void()>& step)
+{
+    if (failure == Failure::PassOn) {
+        step();
+        return;
+    }
+    try {
+        if (failure == Failure::Ignore || failure == Failure::Status)
+            RunInSavepoint(connection, step);
+        else
+            step();
+    } catch (const ESystemError& error) {
+        Fail(failure, error, connection, errorText(error.Message()));
+    }
+}
+
+void Run(const Runner& runner, TSorvanaDB& connection, const QString& sql, const QVariantList& params)
+{
+    WaitScope wait;
+    TDataSet& dataSet = *(Module().*runner.dataSet);
+    dataSet.Close();
+    if (IsSelectStatement(sql, runner.normalise)) {
+        Attempt(runner.selectFailure, connection, QueryFailedText, [&] {
+            ApplyTimeout(runner.timeout, connection);
+            OpenDataSet(dataSet, connection, sql, params);
+        });
+        return;
+    }
+    Attempt(runner.execFailure, connection, [&](const QString& message) { return message + u' ' + sql; },
+            [&] {
+                ApplyTimeout(runner.timeout, connection);
+                connection.Exec(sql, params);
+            });
+}
+
+bool Open(SharedDataSet member, Failure failure, TSorvanaDB& connection, const QString& sql, const QVariantList& params)
+{
+    WaitScope wait;
+    TDataSet& dataSet = *(Module().*member);
+    bool found = false;
+    Attempt(failure, connection, QueryFailedText, [&] { found = OpenDataSet(dataSet, connection, sql, params); });
+    return found;
+}
+
+const Runner kRunSql{&TFSDM::q, false, Timeout::WhenDatabaseNamed, Failure::Handle, Failure::Handle};
+const Runner kRunSqlQL{&TFSDM::qL, true, Timeout::None, Failure::HandleQL, Failure::Handle};
+const Runner kRunSqlQuiet{&TFSDM::q, false, Timeout::None, Failure::Ignore, Failure::Ignore};
+const Runner kRunSql2{&TFSDM::q2, false, Timeout::Always, Failure::Inform, Failure::PassOn};
+const Runner kRunSql3{&TFSDM::q3, false, Timeout::Always, Failure::Inform, Failure::PassOn};
+const Runner kRunSql4{&TFSDM::q4, false, Timeout::Always, Failure::Inform, Failure::PassOn};
+const Runner kRunSql5{&TFSDM::q5, false, Timeout::None, Failure::Inform, Failure::PassOn};
+const Runner kRunSql6{&TFSDM::q6, false, Timeout::None, Failure::Inform, Failure::PassOn};
+
+// The first column of the first row; invalid when there is none.
+QVariant LookupValue(TSorvanaDB& connection, const QString& sql, const QVariantList& params,
+                     const std::function<QString(const QString& message)>& errorText)
+{
+    WaitScope wait;
+    try {
+        QSqlQuery query = connection.Exec(sql, params);
+        if (query.next())
+            return query.value(0);
+        return {};
+    } catch (const ESystemError& error) {
+        if (ConnectionLost(error))
+            connection.Close();
+        HandleError(errorText(error.Message()));
+    }
+}
+
+QDateTime ToDateTime(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime();
+    case QMetaType::QDate:
+        return QDateTime(value.toDate(), QTime(0, 0));
+    default:
+        return TField::ParseDateTime(value.toString());
+    }
+}
+
+QString ToText(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss");
+    case QMetaType::QDate:
+        return value.toDate().toString(u"yyyy-MM-dd");
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace
+
+bool IsSelectStatement(const QString& sql, bool normalise)
+{
+    const QString text = normalise ? sql.trimmed().toUpper() : sql;
+    const qsizetype at = text.indexOf(u"SELECT"_s);
+    if (at >= 0 && at <= 2)
+        return true;
+    qsizetype start = 0;
+    while (start < text.size() && start < 3 && text.at(start).isSpace())
+        ++start;
+    if (start > 2 || !QStringView(text).mid(start).startsWith(u"WITH"))
+        return false;
+    const qsizetype after = start + 4;
+    return after < text.size() && !SqlTokenizer::IsIdentifierChar(text.at(after));
+}
+
+void RunSql(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSql, Module().DB, sql, params);
+}
+
+void RunSql(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
+{
+    Run(kRunSql, connection, sql, params);
+}
+
+void RunSqlQL(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSqlQL, Module().DB, sql, params);
+}
+
+void RunSqlQL(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
+{
+    Run(kRunSqlQL, connection, sql, params);
+}
+
+void RunSqlQuiet(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSqlQuiet, Module().DB, sql, params);
+}
+
+void RunSqlQuiet(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
+{
+    Run(kRunSqlQuiet, connection, sql, params);
+}
+
+void RunSql2(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSql2, Module().DB, sql, params);
+}
+
+void RunSql3(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSql3, Module().DB, sql, params);
+}
+
+void RunSql4(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSql4, Module().DB, sql, params);
+}
+
+void RunSql5(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSql5, Module().DB, sql, params);
+}
+
+void RunSql6(const QString& sql, const QVariantList& params)
+{
+    Run(kRunSql6, Module().DB, sql, params);
+}
+
+bool OpenRapor(const QString& sql, const QVariantList& params)
+{
+    return Open(&TFSDM::qRapor, Failure::Handle, Module().DB, sql, params);
+}
+
+bool OpenRapor(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
+{
+    return Open(&TFSDM::qRapor, Failure::Handle, connection, sql, params);
+}
+
+bool OpenRapor2(const QString& sql, const QVariantList& params)
+{
+    return Open(&TFSDM::qRapor2, Failure::Handle, Module().DB, sql, params);
+}
+
+bool OpenRaporTarih(const QString& sql, const QVariantList& params)
+{
+    return Open(&TFSDM::qRaporTarih, Failure::Handle, Module().DB, sql, params);
+}
+
+bool OpenRaporQuiet(const QString& sql, const QVariantList& params)
+{
+    return Open(&TFSDM::qRapor, Failure::Status, Module().DB, sql, params);
+}
+
+bool OpenDataSetSql(std::unique_ptr<TDataSet>& dataSet, const QString& sql, TSorvanaDB* connection,
+                    const QVariantList& params)
+{
+    WaitScope wait;
+    TSorvanaDB& db = connection ? *connection : Module().DB;
+    if (!dataSet)
+        dataSet = std::make_unique<TDataSet>(&db);
+    dataSet->Close();
+    bool found = false;
+    Attempt(Failure::HandleQL, db, [](const QString& message) { return message; }, [&] {
+        db.SetCommandTimeout(ReportTimeout());
+        found = OpenDataSet(*dataSet, db, sql, params);
+    });
+    return found;
+}
+
+std::unique_ptr<TDataSet> OpenSql(const QString& sql, TSorvanaDB* connection, const QVariantList& params)
+{
+    TSorvanaDB& db = connection ? *connection : Module().DB;
+    db.EnsureOpen();
+    LongTimeoutScope timeout(db);
+    auto dataSet = std::make_unique<TDataSet>(&db);
+    OpenDataSet(*dataSet, db, sql, params);
+    return dataSet;
+}
+
+int ExecSql(const QString& sql, TSorvanaDB* connection, const QVariantList& params)
+{
+    TSorvanaDB& db = connection ? *connection : Module().DB;
+    db.EnsureOpen();
+    LongTimeoutScope timeout(db);
+    return db.ExecCount(sql, params);
+}
+
+QString SQLLookup(const QString& sql, const QVariantList& params)
+{
+    return SQLLookup(sql, Module().DB, params);
+}
+
+QString SQLLookup(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
+{
+    return ToText(LookupValue(connection, sql, params, [&](const QString& message) {
+        return u"DB : "_s + DatabaseNameOfConnection(connection) + u" SQLLookup: "_s + sql + u' ' + message;
+    }));
+}
+
+int SQLLookupInt(const QString& sql, const QVariantList& params)
+{
+    const QVariant value = LookupValue(Module().DB, sql, params, QueryFailedText);
+    return value.isNull() ? 0 : value.toInt();
+}
+
+double SQLLookupFloat(const QString& sql, const QVariantList& params)
+{
+    const QVariant value = LookupValue(Module().DB, sql, params, QueryFailedText);
+    return value.isNull() ? 0.0 : value.toDouble();
+}
+
+QDateTime SQLLookupDate(const QString& sql, const QVariantList& params)
+{
+    return SQLLookupDate(sql, Module().DB, params);
+}
+
+QDateTime SQLLookupDate(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
+{
+    return ToDateTime(LookupValue(connection, sql, params, [&](const QString& message) {
+        return u"SQLLookup: "_s + sql + u' ' + message;
+    }));
+}
+
+int CountRecords(const QString& table, const QString& where, const QVariantList& params)
+{
+    try {
+        RunSql(u"SELECT COUNT(*) AS KAYITSAYISI FROM "_s + table + u' ' + where, params);
+    } catch (const ESystemError& error) {
+        ShowMsg(u"Kayıt sayısı hesaplanamadı. "_s + error.Message());
+        throw EAbort();
+    }
+    TDataSet& q = *Module().q;
+    const int count = q.FieldByName(u"KAYITSAYISI"_s).AsInteger();
+    q.Close();
+    return count;
+}
+
+void HandleError(const QString& text)
+{
+    if (SwitchOn(kSaveErrorsKey))
+        SaveErrorLog(text);
+    if (SwitchOn(kShowErrorsKey))
+        ShowError(text);
+    throw EAbort();
+}
+
+void SaveErrorLog(const QString& text)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString section = now.date().toString(u"dd.MM.yyyy");
+    QString folder;
+    QString path;
+    QString reason;
+    try {
+        folder = AppSubFolder(u"Errors"_s);
+        path = ResolveSitePath(u"Errors/"_s + kErrorLogName);
+        // Terminals sharing the site folder write the file in turn.
+        QLockFile lock(path + u".lock"_s);
+        lock.setStaleLockTime(10000);
+        lock.tryLock(2000);
+        IniFile log(path);
+        const QString key = now.time().toString(u"HH:mm:ss") + u" : "_s + (FSDM ? FSDM->User : QString());
+        QString uniqueKey = key;
+        for (int n = 2; log.ValueExists(section, uniqueKey); ++n)
+            uniqueKey = u"%1 (%2)"_s.arg(key).arg(n);
+        log.WriteString(section, uniqueKey, text);
+        log.Save();
+        return;
+    } catch (const ESystemError& error) {
+        reason = error.Message();
+    } catch (const std::exception& error) {
+        reason = QString::fromLocal8Bit(error.what());
+    }
+    // Set the file aside so that the next error starts a new one; renaming may fail too.
+    if (!path.isEmpty() && QFileInfo(path).isFile())
+        QFile::rename(path, folder + section + kErrorLogName);
+    std::fprintf(stderr, "%s yazılamadı (%s): %s\n", qPrintable(kErrorLogName), qPrintable(reason),
+                 qPrintable(text));
+    std::fflush(stderr);
+}
+
+void RunInSavepoint(TSorvanaDB& db, const std::function<void()>& step)
+{
+    if (!db.InTransaction()) {
+        step();
+        return;
+    }
+    TransactionScope scope(db);
+    step();
+    scope.Commit();
+}
+
+QString SqlQuote(const QString& text)
+{
+    QString quoted = text;
+    quoted.replace(u'\'', u"''"_s);
+    return u'\'' + quoted + u'\'';
+}
+
+QString FloatToSql(double value)
+{
+    if (!std::isfinite(value))
+        throw ESystemError(u"Sayı SQL'e yazılamaz: %1"_s.arg(value));
+    // QString::number ignores the locale; 'f' keeps large values out of exponent form.
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString DateSqlLiteral(const QDate& date, SqlBackend backend)
+{
+    if (!date.isValid())
+        return u"NULL"_s;
+    // Date-only values are stored at midnight: ISO text on SQLite, a timestamp on PostgreSQL.
+    return backend == SqlBackend::Sqlite ? u'\'' + date.toString(u"yyyy-MM-dd") + u" 00:00:00'"_s
+                                         : u'\'' + date.toString(u"yyyy-MM-dd") + u'\'';
+}
+
+QString DateSqlLiteral(const QDate& date)
+{
+    TSorvanaDB& db = Module().DB;
+    // The backend is known once the connection string is; before that, connecting sets it.
+    if (!db.Descriptor())
+        db.EnsureOpen();
+    return DateSqlLiteral(date, db.Backend());
+}
+
+QString DateSqlLiteral(const QDateTime& dateTime)
+{
+    return DateSqlLiteral(dateTime.date());
+}
+
+QString DateTimeSqlLiteral(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return u"NULL"_s;
+    return u'\'' + dateTime.toString(u"yyyy-MM-dd HH:mm:ss") + u'\'';
+}
+
+QString TimeSqlLiteral(const QString& format, const QTime& time)
+{
+    QString text;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format.at(i);
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = format.indexOf(c, i + 1);
+            const qsizetype stop = end < 0 ? format.size() : end;
+            text += QStringView(format).mid(i + 1, stop - i - 1);
+            i = stop + 1;
+            continue;
+        }
+        const QChar lower = c.toLower();
+        qsizetype run = 1;
+        while (i + run < format.size() && format.at(i + run).toLower() == lower)
+            ++run;
+        auto number = [&](int value, int width) { text += QString::number(value).rightJustified(width, u'0'); };
+        switch (lower.unicode()) {
+        case u'h':
+            number(time.hour(), run >= 2 ? 2 : 1);
+            break;
+        case u'n':
+        case u'm':
+            number(time.minute(), run >= 2 ? 2 : 1);
+            break;
+        case u's':
+            number(time.second(), run >= 2 ? 2 : 1);
+            break;
+        case u'z':
+            number(time.msec(), run >= 3 ? 3 : 1);
+            break;
+        default:
+            text += QStringView(format).mid(i, run);
+            break;
+        }
+        i += run;
+    }
+    return SqlQuote(text);
+}
+
+QString ProgramDateSql()
+{
+    return DateSqlLiteral(GetProgramDate());
+}
+
+QString ProgramDateSql2()
+{
+    return DateSqlLiteral(GetProgramDate());
+}
