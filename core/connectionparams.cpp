@@ -472,6 +472,19 @@ bool SetDatabaseConnection(TSorvanaDB& connection, const QString& dbName)
     return !connection.ConnectionString().isEmpty();
 }
 
+bool TestServerConnection(const QString& dbName)
+{
+    try {
+        LoadConnectionParams();
+        TSorvanaDB probe(QStringLiteral("TestServerConnection"));
+        if (!SetDatabaseConnection(probe, dbName) || !probe.Descriptor())
+            return false;
+        return TSorvanaDB::DatabaseExists(*probe.Descriptor(), SqlPassword);
+    } catch (...) {
+        return false;
+    }
+}
+
 QString DatabaseNameOfConnection(const TSorvanaDB& connection)
 {
     const QString& text = connection.ConnectionString();

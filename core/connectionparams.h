@@ -76,6 +76,10 @@ QString FileDatabaseString(const QString& file);
 // "DB/AUTOLOG.db"). True when the connection now has a connection string.
 bool SetDatabaseConnection(TSorvanaDB& connection, const QString& dbName);
 
+// Whether `dbName` exists on the configured server (server mode: a schema of the
+// PostgreSQL cluster database; file mode: the database file). Any failure gives false.
+bool TestServerConnection(const QString& dbName);
+
 // The database a connection points at: its default database, else the file-name part of
 // its data source; empty without a connection string.
 QString DatabaseNameOfConnection(const TSorvanaDB& connection);

@@ -7,6 +7,7 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "settings.h"
 #include "edatabaseerror.h"
 #include "sqlroutines.h"
 #include "tdataset.h"
@@ -192,20 +193,26 @@ void TFSDM::DBEntBeforeConnect(TSorvanaDB& connection)
 
 void TFSDM::DBEntAfterConnect(TSorvanaDB& connection)
 {
-    if (mEntColumnsChecked)
-        return;
-    mEntColumnsChecked = true;
-    static const char* const statements[] = {
-        "ALTER TABLE DEPGGMUH ADD FHESAPID INT",
-        "ALTER TABLE FATISL ADD MASMERID INT",
-        "ALTER TABLE PANDEPTGG ADD FHESAPID INT",
+    // Columns this system needs in the hotel system's tables; added once per site, with a
+    // done-flag, not on every connect.
+    static const char* const columns[][2] = {
+        {"DEPGGMUH", "FHESAPID"},
+        {"FATISL", "MASMERID"},
+        {"PANDEPTGG", "FHESAPID"},
     };
-    for (const char* sql : statements) {
+    for (const auto& column : columns) {
+        const QString table = QString::fromLatin1(column[0]);
+        const QString field = QString::fromLatin1(column[1]);
+        const QString flag = QStringLiteral("DBENT %1 %2 Eklendi").arg(table, field);
+        if (ReadConfig(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("0")) == QLatin1String("1"))
+            continue;
         try {
-            connection.Exec(QString::fromLatin1(sql));
+            connection.Exec(QStringLiteral("ALTER TABLE %1 ADD %2 INT").arg(table, field));
         } catch (const EDatabaseError&) {
-            // The column usually exists already.
+            // The column usually exists already; either way the table now has it or
+            // never will, and the step is not repeated.
         }
+        WriteConfig(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
     }
 }
 

@@ -111,7 +111,6 @@ private:
     void DBEntBeforeConnect(TSorvanaDB& connection);
     void DBEntAfterConnect(TSorvanaDB& connection);
 
-    bool mEntColumnsChecked = false;
 };
 
 // The one main data module; null before start-up and after shut-down.

@@ -130,6 +130,23 @@ void TSorvanaDB::SetCommandTimeout(int seconds)
         ExecRaw(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, seconds) * 1000));
 }
 
+bool TSorvanaDB::DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password)
+{
+    if (descriptor.backend == SqlBackend::Sqlite)
+        return !descriptor.file.isEmpty() && QFileInfo(descriptor.file).isFile();
+    if (descriptor.catalog.isEmpty())
+        return false;
+    TSorvanaDB probe(QStringLiteral("DatabaseExists"));
+    probe.SetConnectionString(descriptor.ToString());
+    probe.SetPassword(password);
+    try {
+        probe.Open();
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    return true;
+}
+
 SqlBackend TSorvanaDB::Backend() const
 {
     return mDescriptor ? mDescriptor->backend : SqlBackend::Sqlite;

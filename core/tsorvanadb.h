@@ -57,6 +57,11 @@ public:
     // Opens when not connected.
     void EnsureOpen();
 
+    // Whether the database a descriptor names exists, without creating it: the schema
+    // on the PostgreSQL server, the file for SQLite. False when the server cannot be
+    // reached or refuses the login.
+    static bool DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password);
+
     SqlBackend Backend() const;
     // The logical database of the connection (schema or file base name); empty when the
     // connection string names none.

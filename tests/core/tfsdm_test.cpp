@@ -123,3 +123,70 @@ TEST_F(TFSDMStart, AutoLogFollowsTheMainConnection)
 }
 
 } // namespace
+
+namespace {
+
+class TFSDMServer : public FsdmTest
+{
+protected:
+    // Points Database.Ini at the test database's server (or folder) and returns the name
+    // under which TestServerConnection finds the test database.
+    QString ConfigureIni()
+    {
+        if (Backend() == SqlBackend::Sqlite) {
+            WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
+            return QDir(TempPath()).filePath(Catalog() + QStringLiteral(".db"));
+        }
+        const ConnectionDescriptor server = *TestPostgresServer();
+        WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+        WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), server.server);
+        WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), server.user);
+        WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("PostgreSQL Veritabanı"), server.cluster);
+        return Catalog();
+    }
+};
+
+TEST_P(TFSDMServer, TestServerConnectionFindsOnlyExistingDatabases)
+{
+    const QString existing = ConfigureIni();
+    EXPECT_TRUE(TestServerConnection(existing));
+    EXPECT_FALSE(TestServerConnection(Backend() == SqlBackend::Sqlite
+                                          ? QDir(TempPath()).filePath(QStringLiteral("YOK.db"))
+                                          : QStringLiteral("KXT_NO_SUCH_DATABASE")));
+    // Asking must not create what it asks about.
+    EXPECT_FALSE(QFileInfo::exists(QDir(TempPath()).filePath(QStringLiteral("YOK.db"))));
+}
+
+TEST_P(TFSDMServer, HotelLinkColumnsAreAddedOncePerSite)
+{
+    Db().Exec(QStringLiteral("CREATE TABLE CONFIG (CONFIGID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, PROGNAME NVARCHAR(50), "
+                             "SECTIONSTR NVARCHAR(200), KEYNAME NVARCHAR(200), VALUESTR NVARCHAR(200), TYPES SMALLINT, "
+                             "ALTERNATIVES NVARCHAR(255))"));
+    Db().Exec(QStringLiteral("CREATE TABLE SUBELER (SUBEID INT NOT NULL PRIMARY KEY, HOTELCONNSTR NVARCHAR(255))"));
+    Db().Exec(QStringLiteral("INSERT INTO SUBELER (SUBEID, HOTELCONNSTR) VALUES (?, ?)"),
+              {1, ConnectionStringFor(QStringLiteral("KXH_%1").arg(Catalog()))});
+    UserBranchId = QStringLiteral("1");
+
+    TSorvanaDB hotel(QStringLiteral("HOTEL"));
+    hotel.SetConnectionString(ConnectionStringFor(QStringLiteral("KXH_%1").arg(Catalog())));
+    hotel.Exec(QStringLiteral("CREATE TABLE DEPGGMUH (ID INT)"));
+    hotel.Exec(QStringLiteral("CREATE TABLE FATISL (ID INT)"));
+    hotel.Exec(QStringLiteral("CREATE TABLE PANDEPTGG (ID INT)"));
+
+    int alters = 0;
+    Fsdm().DBEnt.OnExecuted = [&](const QString& sql, qint64) {
+        if (sql.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive))
+            ++alters;
+    };
+    Fsdm().DBEnt.Open();
+    EXPECT_EQ(alters, 3);
+    hotel.Exec(QStringLiteral("INSERT INTO DEPGGMUH (ID, FHESAPID) VALUES (1, 2)"));
+
+    Fsdm().DBEnt.Close();
+    Fsdm().DBEnt.Open();
+    EXPECT_EQ(alters, 3) << "the columns are added once, not on every connect";
+}
+
+KAVIX_BOTH_BACKENDS(TFSDMServer);
+
+} // namespace
