@@ -1,41 +1,207 @@
 #include "auditlog.h"
 
+#include "appglobals.h"
 #include "connectionparams.h"
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "inifile.h"
+#include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
+#include "tabledefs.h"
+#include "textutils.h"
 #include "tfsdm.h"
 
 #include <QDateTime>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QStringList>
 
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString kInsertLog = u"INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (?,?,?,?,?,?,?)"_s;
+const QString kUpdateAccess = u"UPDATE ERISIM SET TARIH=?,SAAT=?,SUBEID=?,STATU=? WHERE USERID=?"_s;
+const QString kInsertAccess = u"INSERT INTO ERISIM (TARIH,SAAT,SUBEID,STATU,USERID) VALUES (?,?,?,?,?)"_s;
+
+// Widths of the LOG columns an audit row fills.
+constexpr int kLogTableSize = 50;
+constexpr int kLogRecordNoSize = 25;
+constexpr int kLogActionSize = 25;
+constexpr int kLogChangeSize = 100;
+
+const QString kSecretWords[] = {u"SIFRE"_s, u"PASSWORD"_s, u"PSWD"_s, u"PAROLA"_s};
+
+QString ToQString(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The column's type in the SQL Server dialect the connection rewrites.
+QString ColumnTypeSql(const schema::ColumnDef& column)
+{
+    using schema::ColumnType;
+    switch (column.type) {
+    case ColumnType::String:
+        return u"NVARCHAR(%1)"_s.arg(column.size);
+    case ColumnType::Memo:
+        return u"NTEXT"_s;
+    case ColumnType::Blob:
+        return u"IMAGE"_s;
+    case ColumnType::AutoInc:
+        return u"INT IDENTITY(1,1)"_s;
+    case ColumnType::SmallInt:
+        return u"SMALLINT"_s;
+    case ColumnType::Integer:
+        return u"INT"_s;
+    case ColumnType::Float:
+        return u"FLOAT"_s;
+    case ColumnType::DateTime:
+        return u"DATETIME"_s;
+    case ColumnType::Boolean:
+        return u"BIT"_s;
+    case ColumnType::Decimal:
+        return u"DECIMAL(18,2)"_s;
+    case ColumnType::Guid:
+        return u"UNIQUEIDENTIFIER"_s;
+    }
+    return u"NVARCHAR(50)"_s;
+}
+
+// CREATE TABLE for a table definition: the first column is the key; a column named twice
+// in the definition is created once.
+QString CreateTableSql(const schema::TableDef& table)
+{
+    QStringList columns;
+    std::vector<std::string_view> seen;
+    for (const schema::ColumnDef& column : table.columns) {
+        bool repeated = false;
+        for (std::string_view name : seen)
+            repeated = repeated || schema::SameName(name, column.name);
+        if (repeated)
+            continue;
+        QString sql = u'[' + ToQString(column.name) + u"] "_s + ColumnTypeSql(column);
+        if (seen.empty())
+            sql += u" NOT NULL PRIMARY KEY"_s;
+        else if (!schema::AllowsNull(table, column))
+            sql += u" NOT NULL"_s;
+        seen.push_back(column.name);
+        columns.append(sql);
+    }
+    return u"CREATE TABLE "_s + ToQString(table.name) + u" ("_s + columns.join(u", "_s) + u')';
+}
+
+// Creates the table unless a query on it works. Errors are ignored: the table then stays
+// missing and its first use reports that.
+void CreateTableIfAbsent(TSorvanaDB& db, std::string_view name)
+{
+    const schema::TableDef* table = schema::FindTable(name);
+    if (!table)
+        return;
+    try {
+        RunInSavepoint(db, [&] { db.Exec(u"SELECT 1 FROM "_s + ToQString(table->name) + u" WHERE 1=0"_s); });
+        return;
+    } catch (const ESystemError&) {
+        // Missing: created below.
+    }
+    try {
+        RunInSavepoint(db, [&] { db.Exec(CreateTableSql(*table)); });
+    } catch (const ESystemError&) {
+    }
+}
 
 } // namespace
+
+QString RedactSecretLiterals(const QString& sql)
+{
+    // Literal spans (with their quotes) and the text outside them.
+    std::vector<std::pair<qsizetype, qsizetype>> literals;
+    QString outside;
+    const qsizetype n = sql.size();
+    auto skipTo = [&](qsizetype from, QStringView close) {
+        const qsizetype end = sql.indexOf(close, from);
+        return end < 0 ? n : end + close.size();
+    };
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = sql.at(i);
+        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
+        qsizetype end = i + 1;
+        if (c == u'\'') {
+            end = i + 1;
+            while (end < n) {
+                if (sql.at(end) == u'\'') {
+                    if (end + 1 < n && sql.at(end + 1) == u'\'') {
+                        end += 2;
+                        continue;
+                    }
+                    ++end;
+                    break;
+                }
+                ++end;
+            }
+            literals.emplace_back(i, end);
+            outside += u' ';
+            i = end;
+            continue;
+        }
+        // Names and comments may hold a quote that starts no literal.
+        if (c == u'[')
+            end = skipTo(i + 1, u"]");
+        else if (c == u'"')
+            end = skipTo(i + 1, u"\"");
+        else if (c == u'-' && next == u'-')
+            end = skipTo(i + 2, u"\n");
+        else if (c == u'/' && next == u'*')
+            end = skipTo(i + 2, u"*/");
+        outside += QStringView(sql).mid(i, end - i);
+        i = end;
+    }
+    if (literals.empty())
+        return sql;
+    const QString folded = FoldTurkishLetters(outside);
+    bool secret = false;
+    for (const QString& word : kSecretWords)
+        secret = secret || folded.contains(word);
+    if (!secret)
+        return sql;
+    QString redacted;
+    qsizetype from = 0;
+    for (const auto& [start, end] : literals) {
+        redacted += QStringView(sql).mid(from, start - from);
+        redacted += u"'***'"_s;
+        from = end;
+    }
+    redacted += QStringView(sql).mid(from);
+    return redacted;
+}
 
 void WriteAuditLog(const QString& table, const QString& recordNo, const QString& action, const QString& change)
 {
     if (!FSDM)
         return;
-    QString changeText = change;
+    QString changeText = RedactSecretLiterals(change);
     changeText.remove(u'\'').remove(u'"');
     const QDateTime now = QDateTime::currentDateTime();
     const QString user = FSDM->User.left(5) + u'(' + ComputerName().left(8) + u')';
-    const QVariantList values{now.date(), now.time().toString(u"HH:mm:ss"), table, user, action.left(25), recordNo,
-                              changeText.left(100)};
+    const QVariantList values{now.date(),
+                              now.time().toString(u"HH:mm:ss"),
+                              table.left(kLogTableSize),
+                              user,
+                              action.left(kLogActionSize),
+                              recordNo.left(kLogRecordNoSize),
+                              changeText.left(kLogChangeSize)};
     TSorvanaDB& db = FSDM->DB;
     try {
         RunInSavepoint(db, [&] { db.Exec(kInsertLog, values); });
     } catch (const ESystemError& error) {
-        ShowMsg(error.Message() + u" ("_s + kInsertLog + u')');
+        // The statement is for the error log; the user sees the reason only (the first
+        // line: the server's further lines quote the statement).
+        SaveErrorLog(error.Message() + u" ("_s + kInsertLog + u')');
+        ShowMsg(error.Message().section(u'\n', 0, 0));
     }
 }
 
@@ -63,11 +229,65 @@ void LogAction(const QString& fileName, const QString& text)
             if (!log.ValueExists(section, key))
                 break;
         }
-        for (int n = 10; log.ValueExists(section, key) && n <= 98; ++n)
+        for (int n = 10; log.ValueExists(section, key); ++n)
             key = u"%1 (%2)"_s.arg(stamp).arg(n);
         log.WriteString(section, key, text);
         log.Save();
     } catch (...) {
         // The action log never disturbs the action it records.
     }
+}
+
+void SetDbLogUser()
+{
+    if (!FSDM)
+        return;
+    if (ReadConfig(u"Log"_s, u"Database LogTut Aktif"_s, u"1"_s) != u"1"_s)
+        return;
+    FSDM->DB.eUserCode = FSDM->User + u" ("_s + HostName + u')';
+    const QString userId = FSDM->UserID.trimmed();
+    if (userId.isEmpty())
+        return;
+    bool ok = false;
+    const int id = userId.toInt(&ok);
+    if (!ok)
+        throw ESystemError(u"'%1' geçerli bir tamsayı değil."_s.arg(FSDM->UserID));
+    FSDM->DB.eUserID = id;
+}
+
+void CreateAccessAndHotelTables()
+{
+    if (!FSDM)
+        return;
+    CreateTableIfAbsent(FSDM->DB, "ERISIM");
+    CreateTableIfAbsent(FSDM->DB, "OTEL");
+}
+
+void TrackAccess(const QString& status)
+{
+    if (!FSDM)
+        return;
+    if (ReadConfig(u"Sistem"_s, u"Erisimleri izle"_s, u"1"_s) != u"1"_s)
+        return;
+    CreateAccessAndHotelTables();
+    const int userId = SQLLookup(u"SELECT USERID FROM [USER] WHERE KODU=?"_s, {FSDM->User}).trimmed().toInt();
+    const QTime now = QTime::currentTime();
+    const QVariantList values{QDate::currentDate(), QTime(now.hour(), now.minute(), now.second()),
+                              UserBranchId.trimmed().toInt(), status.left(1), userId};
+    TSorvanaDB& db = FSDM->DB;
+    QString failure;
+    QString statement = kUpdateAccess;
+    try {
+        TransactionScope transaction(db);
+        if (db.ExecCount(kUpdateAccess, values) == 0) {
+            statement = kInsertAccess;
+            db.Exec(kInsertAccess, values);
+        }
+        transaction.Commit();
+    } catch (const ESystemError& error) {
+        failure = error.Message() + u' ' + statement;
+    }
+    // Reported once the transaction is rolled back, so the handler's own reads work.
+    if (!failure.isEmpty())
+        HandleError(failure);
 }

@@ -101,6 +101,8 @@ TSorvanaDB::TSorvanaDB(const QString& name)
 
 TSorvanaDB::~TSorvanaDB()
 {
+    // The hooks may reach objects that are already gone.
+    OnTransaction = nullptr;
     Close();
     mRewriteCache.clear();
     if (QSqlDatabase::contains(mQtName))
@@ -287,6 +289,7 @@ void TSorvanaDB::Close()
     if (!QSqlDatabase::contains(mQtName))
         return;
     QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    const bool dropped = db.isOpen() && mDepth > 0;
     if (db.isOpen()) {
         if (mDepth > 0)
             db.rollback();
@@ -294,6 +297,8 @@ void TSorvanaDB::Close()
     }
     mDepth = 0;
     mAttached.clear();
+    if (dropped && OnTransaction)
+        OnTransaction(TransactionEvent::Rollback, nullptr);
 }
 
 void TSorvanaDB::ExecRaw(const QString& sql)
@@ -366,6 +371,19 @@ QVariant TSorvanaDB::StorageValue(const QVariant& value) const
 }
 
 QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind)
+{
+    if (OnWillExecute)
+        OnWillExecute(sql);
+    try {
+        return RunRewritten(sql, bind);
+    } catch (const EDatabaseError& error) {
+        if (OnStatementError)
+            OnStatementError(sql, error);
+        throw;
+    }
+}
+
+QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(QSqlQuery&)>& bind)
 {
     EnsureOpen();
     const RewrittenSql& rewritten = Rewrite(sql);
@@ -442,6 +460,19 @@ QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantHash& named)
 
 QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
 {
+    if (OnWillExecute)
+        OnWillExecute(sql);
+    try {
+        return RunNative(sql, params);
+    } catch (const EDatabaseError& error) {
+        if (OnStatementError)
+            OnStatementError(sql, error);
+        throw;
+    }
+}
+
+QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
+{
     EnsureOpen();
     QSqlQuery query(QSqlDatabase::database(mQtName, false));
     query.setForwardOnly(true);
@@ -489,6 +520,8 @@ void TSorvanaDB::BeginTrans()
         ExecRaw(QStringLiteral("SAVEPOINT kx_level%1").arg(mDepth));
     }
     ++mDepth;
+    if (mDepth == 1 && OnTransaction)
+        OnTransaction(TransactionEvent::Begin, nullptr);
 }
 
 void TSorvanaDB::CommitTrans()
@@ -498,14 +531,21 @@ void TSorvanaDB::CommitTrans()
     if (mDepth == 1) {
         QSqlDatabase db = QSqlDatabase::database(mQtName, false);
         if (!db.commit()) {
-            const QSqlError error = db.lastError();
+            const QSqlError sqlError = db.lastError();
             db.rollback();
             mDepth = 0;
-            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode());
+            const EDatabaseError error(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
+                                       sqlError.nativeErrorCode());
+            if (OnTransaction)
+                OnTransaction(TransactionEvent::Rollback, &error);
+            throw error;
         }
-    } else {
-        ExecRaw(QStringLiteral("RELEASE SAVEPOINT kx_level%1").arg(mDepth - 1));
+        mDepth = 0;
+        if (OnTransaction)
+            OnTransaction(TransactionEvent::Commit, nullptr);
+        return;
     }
+    ExecRaw(QStringLiteral("RELEASE SAVEPOINT kx_level%1").arg(mDepth - 1));
     --mDepth;
 }
 
@@ -517,9 +557,15 @@ void TSorvanaDB::RollbackTrans()
         QSqlDatabase db = QSqlDatabase::database(mQtName, false);
         mDepth = 0;
         if (!db.rollback()) {
-            const QSqlError error = db.lastError();
-            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode());
+            const QSqlError sqlError = db.lastError();
+            const EDatabaseError error(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
+                                       sqlError.nativeErrorCode());
+            if (OnTransaction)
+                OnTransaction(TransactionEvent::Rollback, &error);
+            throw error;
         }
+        if (OnTransaction)
+            OnTransaction(TransactionEvent::Rollback, nullptr);
         return;
     }
     --mDepth;

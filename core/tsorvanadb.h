@@ -12,7 +12,11 @@
 #include <functional>
 #include <memory>
 
+class EDatabaseError;
 struct RewrittenSql;
+
+// The outermost level of a transaction as the connection's transaction hook sees it.
+enum class TransactionEvent { Begin, Commit, Rollback };
 
 // A connection of the main data module (DB, DBSetup, DBAutoLog, DBEnt, DBExcel) over a
 // QSqlDatabase, carrying the user context that datasets write into stamps and change
@@ -40,6 +44,16 @@ public:
     std::function<void(TSorvanaDB&)> AfterConnect;
     // Called after every statement with its rewritten text and duration in milliseconds.
     std::function<void(const QString& sql, qint64 elapsedMs)> OnExecuted;
+    // Called before every statement with its text as given (placeholders, never values).
+    std::function<void(const QString& sql)> OnWillExecute;
+    // Called when a statement fails, with its text as given, before the error is thrown.
+    std::function<void(const QString& sql, const EDatabaseError& error)> OnStatementError;
+    // Called when the outermost transaction level has begun, committed or rolled back
+    // (savepoints are not reported). `error` is the failure of the commit or rollback
+    // itself, else null; a failed commit rolls back and is reported as Rollback. Dropping
+    // an open transaction by closing the connection is reported as Rollback too. The
+    // handlers must not throw.
+    std::function<void(TransactionEvent event, const EDatabaseError* error)> OnTransaction;
 
     void SetConnectionString(const QString& text);
     const QString& ConnectionString() const { return mConnectionString; }
@@ -103,6 +117,8 @@ public:
 
 private:
     QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
+    QSqlQuery RunRewritten(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
+    QSqlQuery RunNative(const QString& sql, const QVariantList& params);
     void Prepare(QSqlQuery& query, const QString& text);
     void Execute(QSqlQuery& query, const QString& text);
     QVariant StorageValue(const QVariant& value) const;

@@ -3,6 +3,7 @@
 #include "connectionparams.h"
 #include "dbtest.h"
 #include "dialogs.h"
+#include "errorlogtexts.h"
 #include "inifile.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -34,6 +36,8 @@ protected:
     }
 
     QString ActionsPath(const QString& name) const { return QDir(SitePath()).filePath(u"Actions/"_s + name); }
+
+    QStringList ErrorLogTexts() const { return ::ErrorLogTexts(SitePath()); }
 
     ScriptedDialogs mDialogs;
     DialogsScope mScope{mDialogs};
@@ -65,7 +69,36 @@ TEST_P(AuditLog, OneRowWithTheColumnsCutAsTheTableHoldsThem)
     EXPECT_TRUE(mDialogs.Messages().isEmpty());
 }
 
-TEST_P(AuditLog, FailedInsertIsShownAndTheCallerGoesOn)
+TEST_P(AuditLog, TableAndRecordNumberAreCutToTheirColumnsOnBothBackends)
+{
+    const QString table = u"BELGELER_"_s + QString(60, u'T');
+    const QString recordNo = QString(30, u'7');
+    WriteAuditLog(table, recordNo, u"EKLE"_s, u"BELGE -> /belgeler/fatura.pdf"_s);
+
+    QSqlQuery row = Db().Exec(u"SELECT [TABLE], KAYITNO, DEGISIKLIK FROM LOG"_s);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), table.left(50));
+    EXPECT_EQ(row.value(1).toString(), recordNo.left(25));
+    EXPECT_EQ(row.value(2).toString(), u"BELGE -> /belgeler/fatura.pdf"_s);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
+TEST_P(AuditLog, PasswordLiteralsOfALoggedStatementAreMasked)
+{
+    WriteAuditLog(u"SQL"_s, QString(), u"UPDDEL"_s, u"UPDATE [USER] SET SIFRESI = 'gizli1' WHERE KODU = 'ALI'"_s);
+    // The designer passes the first 100 characters, which may end inside the literal.
+    WriteAuditLog(u"SQL"_s, QString(), u"UPDDEL"_s, u"UPDATE PERSONEL SET PAROLA = 'gizli2"_s);
+
+    QSqlQuery row = Db().Exec(u"SELECT DEGISIKLIK FROM LOG ORDER BY LOGID"_s);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), u"UPDATE [USER] SET SIFRESI = *** WHERE KODU = ***"_s);
+    ASSERT_TRUE(row.next());
+    EXPECT_EQ(row.value(0).toString(), u"UPDATE PERSONEL SET PAROLA = ***"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE '%gizli%'"_s).toInt(), 0);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
+TEST_P(AuditLog, FailedInsertGoesToTheErrorLogAndTheCallerGoesOn)
 {
     Db().Exec(u"DROP TABLE LOG"_s);
     Db().Exec(u"CREATE TABLE PTARIH (TARIH DATETIME NOT NULL PRIMARY KEY)"_s);
@@ -78,7 +111,12 @@ TEST_P(AuditLog, FailedInsertIsShownAndTheCallerGoesOn)
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM PTARIH"_s).toInt(), 1);
     ASSERT_EQ(mDialogs.Messages().size(), 1);
     EXPECT_EQ(mDialogs.Messages().first().kind, Dialogs::Kind::Message);
-    EXPECT_TRUE(mDialogs.Messages().first().text.contains(u"(INSERT INTO LOG"_s));
+    // The reason is shown; the statement is kept for the error log only.
+    EXPECT_FALSE(mDialogs.Messages().first().text.contains(u"INSERT INTO LOG"_s, Qt::CaseInsensitive))
+        << mDialogs.Messages().first().text.toStdString();
+    const QStringList logged = ErrorLogTexts();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_TRUE(logged.first().contains(u"(INSERT INTO LOG"_s)) << logged.first().toStdString();
 }
 
 TEST_P(AuditLog, ActionLogKeepsEveryEntryUnderItsNamePart)
@@ -116,6 +154,21 @@ TEST_P(AuditLog, ActionLogKeepsEveryEntryUnderItsNamePart)
     }
 }
 
+TEST_P(AuditLog, ActionLogKeepsEveryEntryWhenTheRandomNumbersRunOut)
+{
+    // More entries than there are numbers from 10 to 98, mostly within one second.
+    constexpr int kEntries = 120;
+    for (int i = 0; i < kEntries; ++i)
+        LogAction(u"Sms_toplu.log"_s, u"mesaj %1"_s.arg(i));
+    IniFile log(ActionsPath(u"Sms_toplu.log"_s));
+    const QStringList keys = log.Keys(u"Liste"_s);
+    ASSERT_EQ(keys.size(), kEntries);
+    QSet<QString> texts;
+    for (const QString& key : keys)
+        texts.insert(log.ReadString(u"Liste"_s, key));
+    EXPECT_EQ(texts.size(), kEntries);
+}
+
 TEST_P(AuditLog, ActionLogErrorsAreSwallowed)
 {
     QFile blocker(QDir(SitePath()).filePath(u"Actions"_s));
@@ -127,5 +180,39 @@ TEST_P(AuditLog, ActionLogErrorsAreSwallowed)
 }
 
 KAVIX_BOTH_BACKENDS(AuditLog);
+
+struct RedactionCase
+{
+    const char* name;
+    QString sql;
+    QString logged;
+};
+
+TEST(RedactSecretLiterals, MasksTheLiteralsOfStatementsThatNameASecretColumn)
+{
+    const RedactionCase cases[] = {
+        {"password column, every literal masked", u"UPDATE [USER] SET SIFRESI = 'abc' WHERE KODU = 'ALI'"_s,
+         u"UPDATE [USER] SET SIFRESI = '***' WHERE KODU = '***'"_s},
+        {"doubled quote inside the literal", u"update users set password='p''q' where id=1"_s,
+         u"update users set password='***' where id=1"_s},
+        {"Turkish spelling and N literals", u"INSERT INTO KASA (ŞİFRE, AD) VALUES (N'1234', 'Ali')"_s,
+         u"INSERT INTO KASA (ŞİFRE, AD) VALUES (N'***', '***')"_s},
+        {"bracketed name with blanks", u"UPDATE [Kullanıcı Şifreleri] SET X = 'a'"_s,
+         u"UPDATE [Kullanıcı Şifreleri] SET X = '***'"_s},
+        {"PSWD column", u"SELECT * FROM T WHERE Pswd = 'x'"_s, u"SELECT * FROM T WHERE Pswd = '***'"_s},
+        {"cut inside the literal", u"UPDATE PERSONEL SET PAROLA = 'gizli"_s, u"UPDATE PERSONEL SET PAROLA = '***'"_s},
+        {"the word only inside a literal", u"UPDATE STOK SET ADI = 'SIFRE' WHERE ID = 1"_s,
+         u"UPDATE STOK SET ADI = 'SIFRE' WHERE ID = 1"_s},
+        {"placeholders only", u"UPDATE [USER] SET SIFRESI = ? WHERE KODU = ?"_s,
+         u"UPDATE [USER] SET SIFRESI = ? WHERE KODU = ?"_s},
+        {"no secret column", u"SELECT 'O''Brien' AS AD FROM STOK"_s, u"SELECT 'O''Brien' AS AD FROM STOK"_s},
+        {"quote in a comment starts no literal", u"UPDATE [USER] SET SIFRESI = ? -- don't\nWHERE KODU = 'S1'"_s,
+         u"UPDATE [USER] SET SIFRESI = ? -- don't\nWHERE KODU = '***'"_s},
+    };
+    for (const RedactionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RedactSecretLiterals(c.sql), c.logged);
+    }
+}
 
 } // namespace
