@@ -4,9 +4,11 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "guard.h"
+#include "guidialogs.h"
+#include "guiwaitindicator.h"
 #include "kavixapplication.h"
 #include "tfsdm.h"
-#include "widgetdialogs.h"
+#include "waitindicator.h"
 
 #include <QTextStream>
 
@@ -35,8 +37,10 @@ int main(int argc, char** argv)
 
     KavixApplication app(argc, argv);
     KavixApplication::setApplicationName(QStringLiteral("kavix"));
-    WidgetDialogs dialogs;
+    GuiDialogs dialogs;
     SetDialogs(&dialogs);
+    GuiWaitIndicator waitIndicator;
+    SetWaitIndicator(&waitIndicator);
 
     ResetAppGlobals();
     ModuleIniSection = QStringLiteral("Hotel");
@@ -56,6 +60,7 @@ int main(int argc, char** argv)
         QTextStream(stdout) << QStringLiteral("Veritabanı açıldı: ") << DescribeConnection(dataModule.DB) << Qt::endl;
         exitCode = 0;
     });
+    SetWaitIndicator(nullptr);
     SetDialogs(nullptr);
     return exitCode;
 }

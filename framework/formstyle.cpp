@@ -1,0 +1,28 @@
+#include "formstyle.h"
+
+#include <QApplication>
+
+#include <cmath>
+
+bool BigScreenMode = false;
+
+namespace {
+constexpr qreal kBigScreenFactor = 1.5;
+}
+
+int TouchSize(int pixels)
+{
+    return BigScreenMode ? int(std::lround(pixels * kBigScreenFactor)) : pixels;
+}
+
+QFont FormFont(qreal relativeSize, bool bold)
+{
+    QFont font = QApplication::font();
+    const qreal factor = relativeSize * (BigScreenMode ? kBigScreenFactor : 1.0);
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(int(std::lround(font.pixelSize() * factor)));
+    font.setBold(bold);
+    return font;
+}

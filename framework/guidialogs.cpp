@@ -1,0 +1,83 @@
+#include "guidialogs.h"
+
+#include "replaceworddialog.h"
+#include "tfbilgisor.h"
+#include "tfconfirmmsgform.h"
+#include "tflcsecim.h"
+#include "tfrakamgir.h"
+#include "tfsifregir.h"
+
+using namespace Qt::StringLiterals;
+
+const QString GuiDialogs::NumberPadCaption = u"Sayı Girişi"_s;
+const QString GuiDialogs::TextPromptCaption = u"Bilgi Sor"_s;
+
+namespace {
+
+TFConfirmMsgForm::Kind BoxKind(Dialogs::Kind kind)
+{
+    switch (kind) {
+    case Dialogs::Kind::Warning:
+        return TFConfirmMsgForm::Kind::Warning;
+    case Dialogs::Kind::Error:
+        return TFConfirmMsgForm::Kind::Error;
+    case Dialogs::Kind::Message:
+        break;
+    }
+    return TFConfirmMsgForm::Kind::Information;
+}
+
+} // namespace
+
+void GuiDialogs::Show(Kind kind, const QString& text)
+{
+    // Errors reach the seam unformatted, as the plain error box with its red frame.
+    TFConfirmMsgForm::Execute(BoxKind(kind), text, std::nullopt, false, kind == Kind::Error);
+}
+
+bool GuiDialogs::Confirm(const QString& text)
+{
+    return TFConfirmMsgForm::Execute(TFConfirmMsgForm::Kind::Question, text, std::nullopt, false, false) ==
+           TFConfirmMsgForm::ResultYes;
+}
+
+Dialogs::Answer GuiDialogs::ConfirmWithCancel(const QString& text)
+{
+    switch (TFConfirmMsgForm::Execute(TFConfirmMsgForm::Kind::Question, text, std::nullopt, true, false)) {
+    case TFConfirmMsgForm::ResultYes:
+        return Answer::Yes;
+    case TFConfirmMsgForm::ResultNo:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<QString> GuiDialogs::AskText(const QString& caption, const QString& prompt, const QString& value)
+{
+    if (caption == NumberPadCaption)
+        return TFRakamGir::Ask(caption);
+    return TFBilgiSor::Ask(caption, prompt, value, caption == TextPromptCaption);
+}
+
+std::optional<QString> GuiDialogs::AskPassword(const QString& caption, const QString& prompt)
+{
+    return TFSifreGir::Ask(caption, prompt);
+}
+
+int GuiDialogs::ModalForm(const QString&, const std::function<int()>& show)
+{
+    return show ? show() : 0;
+}
+
+std::optional<std::pair<QString, bool>> GuiDialogs::AskReplace(const QString& caption, const QString& prompt,
+                                                               const QString& value)
+{
+    return ReplaceWordDialog::Ask(caption, prompt, value);
+}
+
+std::optional<QStringList> GuiDialogs::PickFromList(const QString& caption, const QStringList& items,
+                                                    const QStringList& checked)
+{
+    return TFLCSecim::Pick(caption, items, checked);
+}

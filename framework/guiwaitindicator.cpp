@@ -1,0 +1,50 @@
+#include "guiwaitindicator.h"
+
+#include "tfbekle.h"
+#include "tfloadingform.h"
+
+#include <QGuiApplication>
+
+GuiWaitIndicator::GuiWaitIndicator() = default;
+
+GuiWaitIndicator::~GuiWaitIndicator()
+{
+    if (mCursorSet)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void GuiWaitIndicator::ShowWindow(const QString& text)
+{
+    if (!FBekle)
+        FBekle = std::make_unique<TFBekle>();
+    FBekle->show();
+    FBekle->raise();
+    FBekle->SetMessage(text);
+}
+
+void GuiWaitIndicator::SetText(const QString& text)
+{
+    if (FBekle)
+        FBekle->SetMessage(text);
+}
+
+void GuiWaitIndicator::CloseWindow()
+{
+    FBekle.reset();
+}
+
+void GuiWaitIndicator::SetBusyCursor(bool busy)
+{
+    if (busy && !mCursorSet) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        mCursorSet = true;
+    } else if (!busy && mCursorSet) {
+        QGuiApplication::restoreOverrideCursor();
+        mCursorSet = false;
+    }
+}
+
+void GuiWaitIndicator::CloseLoading()
+{
+    TFLoadingForm::CloseWait();
+}

@@ -1,0 +1,331 @@
+#include "tformml.h"
+
+#include "appglobals.h"
+#include "dialogroutines.h"
+#include "dialogs.h"
+#include "formstyle.h"
+#include "guard.h"
+#include "rights.h"
+#include "settings.h"
+#include "sqlroutines.h"
+#include "textutils.h"
+#include "translate.h"
+#include "translatecomponents.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCalendar>
+#include <QDateTimeEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+std::function<void(TFormML*)> TFormML::ShowDictionaryEditor;
+std::function<void(TFormML*, const QString&)> TFormML::ShowRightsEditor;
+std::function<bool()> TFormML::RightsEditorAllowed;
+std::function<bool()> TFormML::CaptionEditAllowed;
+std::function<QString(const QString&)> TFormML::ReverseTranslate;
+std::function<void(const QString&, int, const QString&)> TFormML::SetDictionaryTranslation;
+std::function<void(TFormML*)> TFormML::SaveFormSize;
+std::function<void(TFormML*)> TFormML::RemoveFormTab;
+
+namespace {
+
+const QString kNoRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
+constexpr int kNodeCount = 8;
+constexpr int kNodeSize = 5;
+
+bool SystemPasswordIsSet()
+{
+    const std::optional<QString> stored = TryReadConfigRaw(u"Sistem"_s, u"Sistem Şifresi"_s, {});
+    return stored && !stored->isEmpty();
+}
+
+// Controls whose captions the in-place editor offers: labels, buttons, check and radio
+// boxes, group boxes and plain panels. Lists and editors keep Ctrl+Shift+click for
+// themselves.
+bool HasEditableCaption(const QWidget* widget)
+{
+    return qobject_cast<const QLabel*>(widget) || qobject_cast<const QAbstractButton*>(widget) ||
+           qobject_cast<const QGroupBox*>(widget) || widget->metaObject() == &QFrame::staticMetaObject;
+}
+
+} // namespace
+
+TFormML::TFormML(QWidget* parent) : QDialog(parent)
+{
+    setFont(FormFont());
+    auto* dictionaryKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), this);
+    connect(dictionaryKey, &QShortcut::activated, this, [this] { RunGuarded([this] { DictionaryHotKey(); }); });
+    auto* rightsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y), this);
+    connect(rightsKey, &QShortcut::activated, this, [this] { RunGuarded([this] { RightsHotKey(); }); });
+}
+
+TFormML::~TFormML()
+{
+    if (!mDestroyed) {
+        mDestroyed = true;
+        RunGuarded([this] { TFormML::onDestroyStep(); });
+    }
+}
+
+bool TFormML::InheritsClass(const char* className) const
+{
+    for (const QMetaObject* meta = metaObject(); meta; meta = meta->superClass()) {
+        if (qstrcmp(meta->className(), className) == 0)
+            return true;
+    }
+    return false;
+}
+
+int TFormML::exec()
+{
+    ++mExecDepth;
+    const int result = QDialog::exec();
+    --mExecDepth;
+    return result;
+}
+
+void TFormML::done(int result)
+{
+    CloseAction action = CloseAction::Hide;
+    if (!RunGuarded([&] { onCloseStep(action); }) || action == CloseAction::None)
+        return;
+    mLastCloseAction = action;
+    QDialog::done(result);
+    if (action == CloseAction::Free && mExecDepth == 0)
+        deleteLater();
+}
+
+void TFormML::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A window restored by the window system is not shown anew.
+    if (event->spontaneous())
+        return;
+    RunGuarded([this] {
+        if (!mCreated) {
+            mCreated = true;
+            onCreateStep();
+        }
+        onShowStep();
+    });
+}
+
+bool TFormML::event(QEvent* event)
+{
+    if (event->type() == QEvent::DeferredDelete)
+        RunDestroyStep();
+    return QDialog::event(event);
+}
+
+void TFormML::RunDestroyStep()
+{
+    if (mDestroyed)
+        return;
+    mDestroyed = true;
+    RunGuarded([this] { onDestroyStep(); });
+}
+
+void TFormML::onCreateStep()
+{
+    CreateNodes();
+    ApplySolarCalendar();
+    InstallCaptionEditor();
+}
+
+void TFormML::onShowStep()
+{
+    if (TFormML* owner = HookOwner(false))
+        owner->StdFormOnShow(this);
+    TranslateComponents(this);
+    if (!NoShowInWindowList) {
+        if (QObject* item = findChild<QObject*>(u"mnuFormCaption"_s)) {
+            if (auto* action = qobject_cast<QAction*>(item))
+                setWindowTitle(action->text());
+            else if (auto* widget = qobject_cast<QWidget*>(item); widget && !WidgetCaption(widget).isEmpty())
+                setWindowTitle(WidgetCaption(widget));
+        }
+    }
+}
+
+void TFormML::onCloseStep(CloseAction& action)
+{
+    if (ReadConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s) == u"0"_s &&
+        ReadConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s) == u"1"_s && SaveFormSize)
+        SaveFormSize(this);
+    // A list form decides for itself whether it stays.
+    if (!InheritsClass("TFStdDev"))
+        action = CloseAction::Free;
+}
+
+void TFormML::onDestroyStep()
+{
+    if (TFormML* owner = HookOwner(true))
+        owner->StdFormOnDestroy(this);
+    if (!NoShowInWindowList && RemoveFormTab)
+        RemoveFormTab(this);
+}
+
+TFormML* TFormML::HookOwner(bool destroyHook) const
+{
+    if (!FCSRSender)
+        return nullptr;
+    const auto hasHook = [destroyHook](TFormML* form) {
+        return form && (destroyHook ? bool(form->StdFormOnDestroy) : bool(form->StdFormOnShow));
+    };
+    if (auto* opener = qobject_cast<TFormML*>(FCSRSender.data()); hasHook(opener))
+        return opener;
+    if (QWidget* parent = FCSRSender->parentWidget()) {
+        if (auto* owner = qobject_cast<TFormML*>(parent->window()); hasHook(owner))
+            return owner;
+    }
+    return nullptr;
+}
+
+void TFormML::DictionaryHotKey()
+{
+    if (ShowDictionaryEditor)
+        ShowDictionaryEditor(this);
+}
+
+void TFormML::RightsHotKey()
+{
+    const bool allowed = RightsEditorAllowed ? RightsEditorAllowed() : SystemPasswordIsSet();
+    if (!allowed) {
+        ShowMsg(kNoRight);
+        return;
+    }
+    if (!AskSystemPassword())
+        return;
+    const QString caption = windowTitle();
+    RightsFormCaption = caption;
+    if (ShowRightsEditor)
+        ShowRightsEditor(this, u"(FORM="_s + SqlQuote(RightsFormKey(caption)) + u" OR FORM="_s +
+                                   SqlQuote(RightsMenuKey(caption)) + u')');
+}
+
+void TFormML::EtiketOku(QWidget* sender)
+{
+    if (!sender || LangCode.trimmed().toUpper() == u"TR"_s)
+        return;
+    if (ReadConfig(u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, u"1"_s) != u"1"_s)
+        return;
+    if (!CaptionEditAllowed || !CaptionEditAllowed() || !SetDictionaryTranslation)
+        return;
+    const bool message = InheritsClass("TFConfirmMsgForm") || InheritsClass("TFMesajForm");
+    const QString current = WidgetCaption(sender);
+    QString key = OrgMsg;
+    if (!message)
+        key = ReverseTranslate ? ReverseTranslate(current) : DesignedCaption(sender, current);
+    const std::optional<QString> typed = CurrentDialogs().AskText(Translate(u"Yeni Etiket"_s), key, current);
+    if (!typed || typed->isEmpty() || *typed == key)
+        return;
+    SetDictionaryTranslation(FoldTurkishLetters(key), message ? MessageKind : WordKind, *typed);
+    SetWidgetCaption(sender, *typed);
+}
+
+void TFormML::CreateNodes()
+{
+    if (!FNodes.isEmpty())
+        return;
+    static const Qt::CursorShape cursors[kNodeCount] = {
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor,
+        Qt::SizeFDiagCursor, Qt::SizeVerCursor, Qt::SizeBDiagCursor, Qt::SizeHorCursor};
+    for (int i = 0; i < kNodeCount; ++i) {
+        auto* node = new QFrame(this);
+        node->setObjectName(u"Node"_s + QString::number(i));
+        node->setFixedSize(kNodeSize, kNodeSize);
+        node->setAutoFillBackground(true);
+        QPalette palette = node->palette();
+        palette.setColor(QPalette::Window, Qt::black);
+        node->setPalette(palette);
+        node->setCursor(cursors[i]);
+        node->hide();
+        FNodes.append(node);
+    }
+}
+
+void TFormML::PositionNodes(QWidget* control)
+{
+    QWidget* parent = control->parentWidget();
+    if (!parent || FNodes.size() != kNodeCount)
+        return;
+    const QRect r = control->geometry();
+    const int x0 = r.left() - 2, x1 = r.left() + r.width() / 2 - 2, x2 = r.left() + r.width() - 2;
+    const int y0 = r.top() - 2, y1 = r.top() + r.height() / 2 - 2, y2 = r.top() + r.height() - 2;
+    const QPoint points[kNodeCount] = {{x0, y0}, {x1, y0}, {x2, y0}, {x2, y1},
+                                       {x2, y2}, {x1, y2}, {x0, y2}, {x0, y1}};
+    for (int i = 0; i < kNodeCount; ++i)
+        FNodes[i]->move(parent->mapTo(this, points[i]));
+    FCurrentNodeControl = control;
+}
+
+void TFormML::ShowNodes(bool visible)
+{
+    for (QFrame* node : std::as_const(FNodes)) {
+        node->setVisible(visible);
+        if (visible)
+            node->raise();
+    }
+}
+
+void TFormML::ApplySolarCalendar()
+{
+    // Only the dialogs and list forms carry date editors bound to records.
+    if (!SolarCalendarActive || !(InheritsClass("TFSimple") || InheritsClass("TFStdDev")))
+        return;
+    const QCalendar solar(QCalendar::System::Jalali);
+    if (!solar.isValid())
+        return;
+    const QList<QDateTimeEdit*> editors = findChildren<QDateTimeEdit*>();
+    for (QDateTimeEdit* editor : editors) {
+        if (editor->isHidden())
+            continue;
+        // The editor keeps its date; only the calendar it is shown and typed in changes.
+        editor->setCalendar(solar);
+        if (editor->displayedSections() & QDateTimeEdit::DateSections_Mask &&
+            !(editor->displayedSections() & QDateTimeEdit::TimeSections_Mask))
+            editor->setDisplayFormat(u"dd.MM.yyyy"_s);
+    }
+}
+
+void TFormML::InstallCaptionEditor()
+{
+    const QList<QWidget*> children = findChildren<QWidget*>();
+    for (QWidget* child : children) {
+        if (HasEditableCaption(child) && !FNodes.contains(child))
+            child->installEventFilter(this);
+    }
+}
+
+bool TFormML::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && ControlMouseDown(widget, static_cast<QMouseEvent*>(event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TFormML::ControlMouseDown(QWidget* control, QMouseEvent* event)
+{
+    const Qt::KeyboardModifiers both = Qt::ControlModifier | Qt::ShiftModifier;
+    if ((event->modifiers() & both) != both)
+        return false;
+    // Labels are drawn on their parent and get no handles.
+    if (!qobject_cast<QLabel*>(control)) {
+        PositionNodes(control);
+        ShowNodes(true);
+    }
+    RunGuarded([&] { EtiketOku(control); });
+    ShowNodes(false);
+    return true;
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+
+class QFrame;
+class QMouseEvent;
+
+// The base form of the system's screens. It puts captions into the active language when
+// shown, offers the hot keys of the language dictionary (Ctrl+Alt+L) and of the rights
+// editor (Ctrl+Alt+Y), the in-place caption editor (Ctrl+Shift+click), solar date editors
+// and the saving of the form's size on close. Descendants override the four steps and
+// call the base step where they need it.
+class TFormML : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // What happens to a form when it closes: None keeps it open, Hide only hides it, Free
+    // deletes it afterwards (not while it runs modally through exec(): such a form
+    // belongs to its caller).
+    enum class CloseAction { None, Hide, Free };
+    // The kinds of dictionary entries.
+    enum TranslationKind { WordKind = 0, MessageKind = 1 };
+
+    explicit TFormML(QWidget* parent = nullptr);
+    ~TFormML() override;
+
+    // The message exactly as its caller gave it (message boxes): the dictionary key the
+    // caption editor stores a translation of the message under.
+    QString OrgMsg;
+    // The form has no tab in the main window and takes no caption from a menu item.
+    bool NoShowInWindowList = false;
+    // The form that opened this one, set by the form openers.
+    QPointer<QWidget> FCSRSender;
+    // Told when a form this one opened is shown or destroyed. During the destruction
+    // step the form is being deleted: the hook may only compare or forget the pointer.
+    std::function<void(TFormML* form)> StdFormOnShow;
+    std::function<void(TFormML* form)> StdFormOnDestroy;
+
+    // The in-place caption editor for `sender`, a label, button or group box of this form:
+    // with a language other than Turkish active, the setting on and the user allowed to
+    // edit the dictionary, asks the new caption and stores it as the translation.
+    void EtiketOku(QWidget* sender);
+
+    // Ctrl+Alt+L: the dictionary editor for this form.
+    void DictionaryHotKey();
+    // Ctrl+Alt+Y: the rights editor on this form's rows, for a user allowed to open it and
+    // only after the system password.
+    void RightsHotKey();
+
+    int exec() override;
+    void done(int result) override;
+
+    // The close action the last close step chose.
+    CloseAction LastCloseAction() const { return mLastCloseAction; }
+    // True when the form's class or one of its bases is named `className`.
+    bool InheritsClass(const char* className) const;
+    // The eight handles marking the control whose caption is being edited.
+    const QList<QFrame*>& Nodes() const { return FNodes; }
+
+    // Links to later parts of the system; each may be empty.
+    static std::function<void(TFormML* form)> ShowDictionaryEditor;
+    // Opens the rights editor with `filter`, a condition on USERD's form column.
+    static std::function<void(TFormML* form, const QString& filter)> ShowRightsEditor;
+    // Whether the logged-in user may open the rights editor. Empty: only when a system
+    // password is set (an empty one would let anybody in).
+    static std::function<bool()> RightsEditorAllowed;
+    // Whether the logged-in user may edit the dictionary in place. Empty: nobody.
+    static std::function<bool()> CaptionEditAllowed;
+    // The dictionary key of a caption as shown. Empty: the caption as designed.
+    static std::function<QString(const QString& caption)> ReverseTranslate;
+    // Stores `text` as the active language's translation of the folded `key`. Empty: the
+    // caption editor does nothing.
+    static std::function<void(const QString& key, int kind, const QString& text)> SetDictionaryTranslation;
+    // Stores the form's state, size and position.
+    static std::function<void(TFormML* form)> SaveFormSize;
+    // Removes the form's tab from the main window; may be told more than once for a form.
+    static std::function<void(TFormML* form)> RemoveFormTab;
+
+protected:
+    // Once, before the form is first shown, when the descendant has built its controls:
+    // the handles, solar date editors and the caption editor's mouse handling.
+    virtual void onCreateStep();
+    // Every time the form is shown: the opener's hook, translation, the menu caption.
+    virtual void onShowStep();
+    // When the form closes: saves the size when the settings ask for it and frees the
+    // form unless it is a list form. Setting `action` to None keeps the form open; so
+    // does an exception.
+    virtual void onCloseStep(CloseAction& action);
+    // Once, when the form is deleted: the opener's hook and the removal of its tab. A
+    // form freed by its close step runs the descendant's step; a form deleted otherwise
+    // runs only this base step (from the destructor).
+    virtual void onDestroyStep();
+
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateNodes();
+    void PositionNodes(QWidget* control);
+    void ShowNodes(bool visible);
+    void ApplySolarCalendar();
+    void InstallCaptionEditor();
+    bool ControlMouseDown(QWidget* control, QMouseEvent* event);
+    void RunDestroyStep();
+    // The form whose hook is told about this form: the opener, else the form holding
+    // the opener's parent.
+    TFormML* HookOwner(bool destroyHook) const;
+
+    QList<QFrame*> FNodes;
+    QPointer<QWidget> FCurrentNodeControl;
+    bool mCreated = false;
+    bool mDestroyed = false;
+    int mExecDepth = 0;
+    CloseAction mLastCloseAction = CloseAction::Hide;
+};

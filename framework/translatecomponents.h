@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+class QWidget;
+
+// Captions of forms in the active language. The designed text of each caption is kept on
+// its widget, so translating again (after a change of language, or with translation
+// switched off) starts from the designed text, and the in-place caption editor finds the
+// dictionary key of a translated caption.
+
+// Translates the window title and, of every child, the texts of labels, buttons and
+// actions, the titles of group boxes, tab captions, placeholder texts and tool tips. A
+// caption the form's code changed since the last call counts as designed anew. Does
+// nothing while translation is off and nothing was translated before.
+void TranslateComponents(QWidget* form);
+
+// Keeps TranslateComponents away from the texts of `widget` (a message already translated).
+void SetNoTranslate(QWidget* widget);
+
+// The designed caption behind `shown`, the caption `widget` shows now; `shown` itself when
+// TranslateComponents did not change it.
+QString DesignedCaption(const QWidget* widget, const QString& shown);
+
+// The caption of a label, button or group box; empty for other widgets.
+QString WidgetCaption(const QWidget* widget);
+// Sets the caption of a label, button or group box; false for other widgets.
+bool SetWidgetCaption(QWidget* widget, const QString& caption);

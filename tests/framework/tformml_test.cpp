@@ -1,0 +1,407 @@
+#include "tformml.h"
+
+#include "../core/configtable.h"
+#include "appglobals.h"
+#include "dbtest.h"
+#include "dialogroutines.h"
+#include "dialogs.h"
+#include "settings.h"
+#include "tfconfirmmsgform.h"
+#include "tfsdm.h"
+#include "tfsimple.h"
+#include "translate.h"
+#include "widgettesthelpers.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFrame>
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A form with a label, a button and a date editor, as descendants build them.
+class SampleForm : public TFormML
+{
+public:
+    explicit SampleForm(QWidget* parent = nullptr) : TFormML(parent)
+    {
+        setWindowTitle(u"Masa Listesi"_s);
+        auto* layout = new QVBoxLayout(this);
+        label = new QLabel(u"Masa No"_s, this);
+        button = new QPushButton(u"Kaydet"_s, this);
+        button->setToolTip(u"Kaydet"_s);
+        date = new QDateEdit(QDate(2024, 3, 20), this);
+        layout->addWidget(label);
+        layout->addWidget(button);
+        layout->addWidget(date);
+    }
+
+    QLabel* label;
+    QPushButton* button;
+    QDateEdit* date;
+};
+
+// A base dialog with a date editor in its body.
+class SampleDialog : public TFSimple
+{
+public:
+    SampleDialog()
+    {
+        auto* layout = new QVBoxLayout(Panel3);
+        date = new QDateEdit(QDate(2024, 3, 20), Panel3);
+        layout->addWidget(date);
+    }
+    QDateEdit* date;
+};
+
+// Records what the caption editor asked and whether the handles marked the control then.
+class CaptionDialogs : public ScriptedDialogs
+{
+public:
+    std::optional<QString> AskText(const QString& caption, const QString& prompt, const QString& value) override
+    {
+        values.append(value);
+        handlesShown = form && form->Nodes().size() == 8 && form->Nodes().first()->isVisible();
+        return ScriptedDialogs::AskText(caption, prompt, value);
+    }
+    QPointer<TFormML> form;
+    QStringList values;
+    bool handlesShown = false;
+};
+
+class FormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetAppGlobals();
+        ProgName = u"KAVIX"_s;
+    }
+    void TearDown() override
+    {
+        ResetFrameworkState();
+        ResetAppGlobals();
+    }
+
+    // Shows `form` and makes it the active window, so its hot keys work.
+    static void Activate(QWidget* form)
+    {
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
+};
+
+TEST_F(FormTest, DictionaryHotKeyOpensTheDictionaryEditorForTheForm)
+{
+    SampleForm form;
+    QList<TFormML*> opened;
+    TFormML::ShowDictionaryEditor = [&](TFormML* f) { opened.append(f); };
+    Activate(&form);
+    QTest::keyClick(form.button, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
+    QTest::keyClick(form.button, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    EXPECT_EQ(opened, QList<TFormML*>{&form}) << "only Ctrl+Alt+L, not with Shift";
+}
+
+TEST_F(FormTest, ShowStepTranslatesCaptionsAndTellsTheOpener)
+{
+    TranslationActive = true;
+    const QHash<QString, QString> dictionary{
+        {u"Masa No"_s, u"Table No"_s}, {u"Kaydet"_s, u"Save"_s}, {u"Masa Listesi"_s, u"Tables"_s}};
+    TranslationHook = [dictionary](const QString& text) { return dictionary.value(text); };
+
+    SampleForm opener;
+    QList<TFormML*> shown;
+    QList<TFormML*> destroyed;
+    opener.StdFormOnShow = [&](TFormML* f) { shown.append(f); };
+    opener.StdFormOnDestroy = [&](TFormML* f) { destroyed.append(f); };
+    auto form = std::make_unique<SampleForm>();
+    TFormML* formPointer = form.get();
+    form->FCSRSender = &opener;
+    form->show();
+    EXPECT_EQ(form->label->text(), u"Table No"_s);
+    EXPECT_EQ(form->button->text(), u"Save"_s);
+    EXPECT_EQ(form->button->toolTip(), u"Save"_s);
+    EXPECT_EQ(form->windowTitle(), u"Tables"_s);
+    EXPECT_EQ(shown, QList<TFormML*>{formPointer});
+
+    // Translating again starts from the designed captions; a caption the code changed
+    // since counts as designed.
+    form->label->setText(u"Kaydet"_s);
+    form->hide();
+    TranslationActive = false;
+    form->show();
+    EXPECT_EQ(form->button->text(), u"Kaydet"_s);
+    EXPECT_EQ(form->label->text(), u"Kaydet"_s);
+
+    form.reset();
+    EXPECT_EQ(destroyed, QList<TFormML*>{formPointer});
+}
+
+TEST_F(FormTest, MenuItemGivesTheCaptionUnlessTheFormStaysOutOfTheWindowList)
+{
+    for (const bool noShow : {false, true}) {
+        SampleForm form;
+        auto* item = new QAction(u"Masa Tanımları"_s, &form);
+        item->setObjectName(u"mnuFormCaption"_s);
+        form.NoShowInWindowList = noShow;
+        form.show();
+        EXPECT_EQ(form.windowTitle(), noShow ? u"Masa Listesi"_s : u"Masa Tanımları"_s);
+    }
+}
+
+TEST_F(FormTest, AShownFormIsFreedOnCloseAndAModalOneStaysWithItsCaller)
+{
+    QList<TFormML*> removed;
+    TFormML::RemoveFormTab = [&](TFormML* f) { removed.append(f); };
+    QPointer<SampleForm> shown = new SampleForm;
+    SampleForm* shownPointer = shown.data();
+    shown->show();
+    shown->close();
+    EXPECT_EQ(shown->LastCloseAction(), TFormML::CloseAction::Free);
+    FlushDeletes();
+    EXPECT_TRUE(shown.isNull());
+    EXPECT_EQ(removed, QList<TFormML*>{shownPointer});
+
+    SampleForm modal;
+    WhenModalShown([](QWidget* window) { static_cast<QDialog*>(window)->accept(); });
+    EXPECT_EQ(modal.exec(), QDialog::Accepted);
+    FlushDeletes();
+    EXPECT_EQ(modal.LastCloseAction(), TFormML::CloseAction::Free);
+    EXPECT_EQ(modal.windowTitle(), u"Masa Listesi"_s) << "still alive after its close step";
+}
+
+TEST_F(FormTest, SolarCalendarOnlyInDialogsAndListForms)
+{
+    const QCalendar solar(QCalendar::System::Jalali);
+    ASSERT_TRUE(solar.isValid()) << "this Qt has no Jalali calendar";
+    struct Case
+    {
+        bool active;
+        bool dialog;
+        bool solar;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case& c : cases) {
+        SolarCalendarActive = c.active;
+        SampleDialog dialog;
+        dialog.Modal = true;
+        SampleForm form;
+        QDateEdit* date = c.dialog ? dialog.date : form.date;
+        (c.dialog ? static_cast<QWidget*>(&dialog) : static_cast<QWidget*>(&form))->show();
+        EXPECT_EQ(date->calendar().name(), c.solar ? u"Jalali"_s : u"Gregorian"_s);
+        EXPECT_EQ(date->date(), QDate(2024, 3, 20)) << "the date itself is kept";
+        if (c.solar) {
+            EXPECT_EQ(date->text(), u"01.01.1403"_s) << "20 March 2024 is the first day of 1403";
+            SaveScreenshot(&dialog, u"simple_solar_date"_s);
+        }
+    }
+}
+
+// The settings-driven steps of the base form, on both databases.
+class FormSettings : public FsdmTest
+{
+protected:
+    void SetUp() override
+    {
+        FsdmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateConfigTable(Db());
+        ConfigCacheClear();
+    }
+    void TearDown() override
+    {
+        ResetFrameworkState();
+        ConfigCacheClear();
+        FsdmTest::TearDown();
+    }
+};
+
+TEST_P(FormSettings, CloseStepSavesTheSizeOnlyWhenAskedAndNotMaximised)
+{
+    struct Case
+    {
+        QString maximised;
+        QString autoSave;
+        bool saved;
+    };
+    const Case cases[] = {{u"0"_s, u"1"_s, true}, {u"1"_s, u"1"_s, false}, {u"0"_s, u"0"_s, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(WriteConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, c.maximised));
+        ASSERT_TRUE(WriteConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, c.autoSave));
+        SampleForm form;
+        int saves = 0;
+        TFormML::SaveFormSize = [&](TFormML* f) { saves += f == &form ? 1 : 100; };
+        form.show();
+        form.close();
+        EXPECT_EQ(saves, c.saved ? 1 : 0) << c.maximised.toStdString() << c.autoSave.toStdString();
+    }
+}
+
+TEST_P(FormSettings, RightsHotKeyNeedsTheRightAndTheSystemPassword)
+{
+    struct Case
+    {
+        const char* name;
+        QString systemPassword;
+        std::optional<bool> allowedByHook;
+        std::optional<QString> typed;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"EmptySystemPasswordRefuses", QString(), std::nullopt, std::nullopt, false},
+        {"RightPassword", u"gizli"_s, std::nullopt, u"gizli"_s, true},
+        {"WrongPassword", u"gizli"_s, std::nullopt, u"yanlis"_s, false},
+        {"CancelledPassword", u"gizli"_s, std::nullopt, std::nullopt, false},
+        {"UserWithoutTheRight", u"gizli"_s, false, std::nullopt, false},
+        {"UserWithTheRight", u"gizli"_s, true, u"gizli"_s, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetSystemPassword(c.systemPassword));
+        ConfigCacheClear();
+        ScriptedDialogs dialogs;
+        DialogsScope scope(dialogs);
+        const bool asks = c.systemPassword.isEmpty() ? false : c.allowedByHook.value_or(true);
+        if (asks)
+            dialogs.QueueText(c.typed);
+        TFormML::RightsEditorAllowed = nullptr;
+        if (c.allowedByHook)
+            TFormML::RightsEditorAllowed = [allowed = *c.allowedByHook] { return allowed; };
+        QStringList filters;
+        TFormML::ShowRightsEditor = [&](TFormML*, const QString& filter) { filters.append(filter); };
+        RightsFormCaption.clear();
+
+        SampleForm form;
+        form.setWindowTitle(u"Garson Seçimi"_s);
+        form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(form.label, Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+
+        EXPECT_EQ(dialogs.Questions().size(), asks ? 1 : 0);
+        if (c.opened) {
+            EXPECT_EQ(filters, QStringList{u"(FORM='GARSON SECIMI' OR FORM='GARSON SECIMI MENU')"_s});
+            EXPECT_EQ(RightsFormCaption, u"Garson Seçimi"_s);
+            EXPECT_TRUE(dialogs.Texts().isEmpty());
+        } else {
+            EXPECT_TRUE(filters.isEmpty());
+            EXPECT_EQ(dialogs.Texts(), QStringList{u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s});
+        }
+    }
+}
+
+TEST_P(FormSettings, CaptionEditorStoresATranslationOfTheDesignedCaption)
+{
+    TranslationActive = true;
+    TranslationHook = [](const QString& text) { return text == u"Kaydet"_s ? u"Save"_s : QString(); };
+    struct Stored
+    {
+        QString key;
+        int kind;
+        QString text;
+    };
+    struct Case
+    {
+        const char* name;
+        QString lang;
+        QString setting;
+        bool allowed;
+        std::optional<QString> answer;
+        bool asked;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"NewCaption", u"en"_s, u"1"_s, true, u"Store"_s, true, true},
+        {"TurkishActive", u"tr"_s, u"1"_s, true, u"Store"_s, false, false},
+        {"SettingOff", u"en"_s, u"0"_s, true, u"Store"_s, false, false},
+        {"NoDictionaryRight", u"en"_s, u"1"_s, false, u"Store"_s, false, false},
+        {"SameAsKey", u"en"_s, u"1"_s, true, u"Kaydet"_s, true, false},
+        {"Empty", u"en"_s, u"1"_s, true, QString(), true, false},
+        {"Cancelled", u"en"_s, u"1"_s, true, std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LangCode = c.lang;
+        ASSERT_TRUE(WriteConfig(u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, c.setting));
+        ConfigCacheClear();
+        TFormML::CaptionEditAllowed = [allowed = c.allowed] { return allowed; };
+        QList<Stored> stored;
+        TFormML::SetDictionaryTranslation = [&](const QString& key, int kind, const QString& text) {
+            stored.append({key, kind, text});
+        };
+        SampleForm form;
+        CaptionDialogs dialogs;
+        dialogs.form = &form;
+        DialogsScope scope(dialogs);
+        if (c.asked)
+            dialogs.QueueText(c.answer);
+        form.show();
+        ASSERT_EQ(form.button->text(), u"Save"_s);
+        int clicks = 0;
+        QObject::connect(form.button, &QPushButton::clicked, [&] { ++clicks; });
+
+        QTest::mouseClick(form.button, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+
+        EXPECT_EQ(clicks, 0) << "the click edits the caption instead of pressing the button";
+        EXPECT_FALSE(form.Nodes().first()->isVisible()) << "the handles go away afterwards";
+        if (c.asked) {
+            EXPECT_EQ(dialogs.Questions(), QStringList{u"Yeni Etiket: Kaydet"_s});
+            EXPECT_EQ(dialogs.values, QStringList{u"Save"_s});
+            EXPECT_TRUE(dialogs.handlesShown);
+        } else {
+            EXPECT_TRUE(dialogs.Questions().isEmpty());
+        }
+        if (c.stored) {
+            ASSERT_EQ(stored.size(), 1);
+            EXPECT_EQ(stored[0].key, u"KAYDET"_s);
+            EXPECT_EQ(stored[0].kind, int(TFormML::WordKind));
+            EXPECT_EQ(stored[0].text, *c.answer);
+            EXPECT_EQ(form.button->text(), *c.answer);
+        } else {
+            EXPECT_TRUE(stored.isEmpty());
+            EXPECT_EQ(form.button->text(), u"Save"_s);
+        }
+    }
+}
+
+TEST_P(FormSettings, CaptionEditorOnAMessageStoresAMessageUnderTheCallersText)
+{
+    LangCode = u"en"_s;
+    TFormML::CaptionEditAllowed = [] { return true; };
+    QStringList stored;
+    TFormML::SetDictionaryTranslation = [&](const QString& key, int kind, const QString& text) {
+        stored.append(key + u'|' + QString::number(kind) + u'|' + text);
+    };
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    dialogs.QueueText(u"Table %s is open"_s);
+
+    TFConfirmMsgForm box;
+    box.Prepare(TFConfirmMsgForm::Kind::Information, u"%s masası açık"_s, QVariantList{u"Bahçe"_s}, false, false);
+    box.show();
+    QTest::mouseClick(box.lblmsg, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
+
+    EXPECT_EQ(dialogs.Questions(), QStringList{u"Yeni Etiket: %s masası açık"_s});
+    EXPECT_EQ(stored, QStringList{u"%S MASASI ACIK|1|Table %s is open"_s});
+    box.done(TFConfirmMsgForm::ResultYes);
+}
+
+KAVIX_BOTH_BACKENDS(FormSettings);
+
+} // namespace
