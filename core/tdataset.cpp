@@ -2,6 +2,7 @@
 
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "sqldialect.h"
 #include "sqltokenizer.h"
 #include "tdatasource.h"
 #include "tfilterexpression.h"
@@ -9,13 +10,8 @@
 #include "turkishtext.h"
 
 #include <QScopeGuard>
-#include <QSqlDriver>
-#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QSqlResult>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <numeric>
@@ -71,180 +67,6 @@ QStringList SplitNames(const QString& names)
             result.append(trimmed);
     }
     return result;
-}
-
-struct ColumnInfo
-{
-    QString name;
-    TFieldType type = ftUnknown;
-    int size = 0;
-};
-
-// The declared type of a table column (SQLite keeps the DDL's words).
-TFieldType TypeFromDeclared(const QString& declared, int& size)
-{
-    const QString text = declared.trimmed().toUpper();
-    const qsizetype open = text.indexOf(QLatin1Char('('));
-    const QString base = (open >= 0 ? text.left(open) : text).trimmed();
-    QString argument;
-    if (open >= 0) {
-        const qsizetype close = text.indexOf(QLatin1Char(')'), open);
-        argument = text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1).section(QLatin1Char(','), 0, 0).trimmed();
-    }
-    size = 0;
-    if (base.contains(u"CHAR") || base == u"STRING") {
-        // MAX is declared as -1 in SQLite; a column without a length has one character.
-        if (argument == u"MAX" || argument.toInt() < 0)
-            return ftMemo;
-        size = argument.isEmpty() ? 1 : argument.toInt();
-        return ftString;
-    }
-    if (base.contains(u"TEXT") || base.contains(u"CLOB"))
-        return ftMemo;
-    if (base == u"BIT" || base == u"TINYINT" || base == u"SMALLINT" || base == u"INT2")
-        return ftSmallint;
-    if (base == u"BIGINT" || base == u"INT8")
-        return ftLargeint;
-    if (base.contains(u"INT"))
-        return ftInteger;
-    if (base == u"FLOAT" || base == u"REAL" || base.startsWith(u"DOUBLE"))
-        return ftFloat;
-    if (base == u"MONEY" || base == u"SMALLMONEY")
-        return ftCurrency;
-    if (base == u"DECIMAL" || base == u"NUMERIC")
-        return ftBCD;
-    if (base == u"DATE")
-        return ftDate;
-    if (base == u"TIME")
-        return ftTime;
-    if (base.contains(u"DATETIME") || base.startsWith(u"TIMESTAMP"))
-        return ftDateTime;
-    if (base.contains(u"BLOB") || base == u"IMAGE" || base.contains(u"BINARY") || base == u"BYTEA")
-        return ftBlob;
-    if (base == u"UNIQUEIDENTIFIER") {
-        // Kept as text of 38 characters on both backends, and read as such on both.
-        size = 38;
-        return ftString;
-    }
-    if (base == u"UUID" || base == u"GUID") {
-        size = 38;
-        return ftGuid;
-    }
-    if (base == u"BOOLEAN" || base == u"BOOL")
-        return ftBoolean;
-    return ftUnknown;
-}
-
-// PostgreSQL's type of a result column (pg_type oid).
-TFieldType TypeFromPostgres(int oid, int length, int precision, int& size)
-{
-    size = 0;
-    switch (oid) {
-    case 16:
-        return ftBoolean;
-    case 17:
-        return ftBlob;
-    case 20:
-        return ftLargeint;
-    case 21:
-        return ftSmallint;
-    case 23:
-    case 26:
-        return ftInteger;
-    case 25:
-        return ftMemo;
-    case 700:
-    case 701:
-        return ftFloat;
-    case 790:
-        return ftCurrency;
-    case 1700:
-        // MONEY and SMALLMONEY become numeric(19,4) and numeric(10,4).
-        return precision == 4 && (length == 19 || length == 10) ? ftCurrency : ftBCD;
-    case 19:
-    case 1042:
-    case 1043:
-        if (length <= 0)
-            return ftMemo;
-        size = length;
-        return ftString;
-    case 1082:
-        return ftDate;
-    case 1083:
-        return ftTime;
-    case 1114:
-    case 1184:
-        return ftDateTime;
-    case 2950:
-        size = 38;
-        return ftGuid;
-    default:
-        return ftUnknown;
-    }
-}
-
-// Expression columns carry no declared type: take the type of the value.
-TFieldType TypeFromMeta(int typeId)
-{
-    switch (typeId) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return ftInteger;
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return ftLargeint;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return ftFloat;
-    case QMetaType::Bool:
-        return ftBoolean;
-    case QMetaType::QByteArray:
-        return ftBlob;
-    case QMetaType::QDateTime:
-        return ftDateTime;
-    case QMetaType::QDate:
-        return ftDate;
-    case QMetaType::QTime:
-        return ftTime;
-    case QMetaType::QUuid:
-        return ftGuid;
-    default:
-        return ftString;
-    }
-}
-
-std::vector<ColumnInfo> DescribeColumns(const QSqlQuery& query)
-{
-    const QSqlRecord record = query.record();
-    const QSqlDriver::DbmsType dbms = query.driver() ? query.driver()->dbmsType() : QSqlDriver::UnknownDbms;
-    sqlite3_stmt* statement = nullptr;
-    if (dbms == QSqlDriver::SQLite && query.result()) {
-        const QVariant handle = query.result()->handle();
-        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
-            statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
-    }
-    std::vector<ColumnInfo> columns(size_t(record.count()));
-    for (int i = 0; i < record.count(); ++i) {
-        const QSqlField field = record.field(i);
-        ColumnInfo& column = columns[size_t(i)];
-        column.name = field.name();
-        if (statement) {
-            // SQLite's own type of the column is its storage class; the declared type of
-            // the table column is what tells a DATETIME or NVARCHAR(20) apart.
-            if (const char* declared = sqlite3_column_decltype(statement, i))
-                column.type = TypeFromDeclared(QString::fromUtf8(declared), column.size);
-        } else if (dbms == QSqlDriver::PostgreSQL) {
-            column.type = TypeFromPostgres(field.typeID(), field.length(), field.precision(), column.size);
-            // Unquoted names come back folded to lower case; the system's are upper case.
-            if (column.name == column.name.toLower())
-                column.name = column.name.toUpper();
-        }
-        if (column.type == ftUnknown)
-            column.type = TypeFromMeta(field.metaType().id());
-    }
-    return columns;
 }
 
 // Brings a value read from the driver into the form the field type keeps. Date text
@@ -667,7 +489,7 @@ QSqlQuery TDataSet::ExecSelect()
 
 void TDataSet::BindFields(QSqlQuery& query)
 {
-    const std::vector<ColumnInfo> columns = DescribeColumns(query);
+    const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
     const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
     if (persistent) {
         QHash<QString, int> columnByKey;
@@ -691,7 +513,7 @@ void TDataSet::BindFields(QSqlQuery& query)
             previousByKey.insert(NameKey(previous[i]->mFieldName), i);
         QHash<QString, bool> used;
         for (size_t i = 0; i < columns.size(); ++i) {
-            const ColumnInfo& column = columns[i];
+            const ResultColumn& column = columns[i];
             QString name = column.name;
             for (int n = 1; used.contains(NameKey(name)); ++n)
                 name = column.name + QStringLiteral("_%1").arg(n);
@@ -1167,6 +989,14 @@ void TDataSet::MoveTo(qsizetype position)
     if (old != mCursor)
         Notify(Notice::Scrolled);
     DoAfterScroll();
+}
+
+QVariant TDataSet::ValueAt(int row, const TField& field) const
+{
+    Q_ASSERT(field.mDataSet == this);
+    if (row < 0 || row >= int(mView.size()) || field.mIndex < 0 || field.mIndex >= int(mFields.size()))
+        return {};
+    return Cell(mStore[mView[size_t(row)]].get(), field.mIndex);
 }
 
 TBookmark TDataSet::GetBookmark() const

@@ -104,6 +104,9 @@ public:
     void SetRecNo(int recNo);
     int RecordCount() const { return int(mView.size()); }
     bool IsEmpty() const { return mView.empty(); }
+    // The value of one of the dataset's fields in the visible row `row` (0-based) without
+    // moving the cursor, for views that read only the rows they show. NULL outside the rows.
+    QVariant ValueAt(int row, const TField& field) const;
 
     // Persistent fields, before the first open: when any exist only they exist, and
     // the query's columns map onto the data fields by name. Owned by the dataset.

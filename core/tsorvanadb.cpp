@@ -1,6 +1,7 @@
 #include "tsorvanadb.h"
 
 #include "edatabaseerror.h"
+#include "sqldialect.h"
 #include "sqlfunctions.h"
 #include "sqlrewriter.h"
 
@@ -95,7 +96,8 @@ QString DriverText(const QSqlError& error)
 } // namespace
 
 TSorvanaDB::TSorvanaDB(const QString& name)
-    : mName(name), mQtName(QStringLiteral("%1#%2").arg(name).arg(++gConnectionSerial))
+    : mName(name), mQtName(QStringLiteral("%1#%2").arg(name).arg(++gConnectionSerial)),
+      mDialect(&DialectFor(SqlBackend::Sqlite))
 {
 }
 
@@ -116,6 +118,7 @@ void TSorvanaDB::SetConnectionString(const QString& text)
     Close();
     mConnectionString = text;
     mDescriptor = ConnectionDescriptor::Parse(text);
+    mDialect = &DialectFor(Backend());
     if (mDescriptor && !mDescriptor->password.isEmpty()) {
         // An older string may still carry its password; keep it apart from the text.
         mPassword = mDescriptor->password;
@@ -394,6 +397,7 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
         ApplySqliteColumnChange(db, *rewritten.columnChange);
         return QSqlQuery(db);
     }
+    mDialect->BeforeStatement(db);
     QElapsedTimer timer;
     timer.start();
     const qsizetype count = rewritten.statements.size();
@@ -474,7 +478,9 @@ QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
 QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
 {
     EnsureOpen();
-    QSqlQuery query(QSqlDatabase::database(mQtName, false));
+    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    mDialect->BeforeStatement(db);
+    QSqlQuery query(db);
     query.setForwardOnly(true);
     QElapsedTimer timer;
     timer.start();
@@ -511,11 +517,7 @@ void TSorvanaDB::BeginTrans()
 {
     EnsureOpen();
     if (mDepth == 0) {
-        QSqlDatabase db = QSqlDatabase::database(mQtName, false);
-        if (!db.transaction()) {
-            const QSqlError error = db.lastError();
-            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode());
-        }
+        ExecRaw(mDialect->BeginTransactionStatement());
     } else {
         ExecRaw(QStringLiteral("SAVEPOINT kx_level%1").arg(mDepth));
     }

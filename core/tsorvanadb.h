@@ -14,6 +14,7 @@
 
 class EDatabaseError;
 struct RewrittenSql;
+class SqlDialect;
 
 // The outermost level of a transaction as the connection's transaction hook sees it.
 enum class TransactionEvent { Begin, Commit, Rollback };
@@ -132,6 +133,7 @@ private:
     QString mConnectionString;
     QString mPassword;
     std::optional<ConnectionDescriptor> mDescriptor;
+    const SqlDialect* mDialect;
     int mCommandTimeout = 300;
     int mLockWaitMs = 10000;
     int mDepth = 0;

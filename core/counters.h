@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class TSorvanaDB;
+
+// The counters of SAYACLAR (one row per name: TABLENAME and SIRANO, the next number to
+// hand out), present in the company and the setup database. Key counters are named after
+// tables and drawn by TDDSet::SayacBul; named document counters (ADISYON, ADISYONFISNO
+// and the department, CARIEVRAKNO, DEPOFIS, TarananForm) are drawn here. A table's key
+// counter and a document series of the same name share one row. Every draw takes and
+// advances the number in one atomic step on the server (SqlDialect::DrawCounter), so two
+// terminals never receive the same number.
+
+// The next number of the counter `name` on `connection` (FSDM->DB when null), advancing
+// it; a counter without a row, or with SIRANO NULL, starts at 1. A failure never gives a
+// number: "Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(" + the error
+// + ")" goes to HandleError, which logs or shows it and ends the action.
+qint64 NextCounter(const QString& name, TSorvanaDB* connection = nullptr);
+
+// Prepares a connection's counters after the table builder made SAYACLAR. The draw is a
+// statement of the dialect on both backends, so there is no stored procedure to install;
+// it only checks that the table is there and raises EDatabaseError when it is not.
+void CreateCounterProcedure(TSorvanaDB* connection = nullptr);

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "sqlbackend.h"
+#include "tfield.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+class QSqlQuery;
+class QSqlDatabase;
+class TSorvanaDB;
+
+// A column of a result set, typed as the dataset engine keeps it.
+struct ResultColumn
+{
+    QString name;
+    TFieldType type = ftUnknown;
+    int size = 0; // characters of string columns
+};
+
+// A column of a table as the backend's catalogue describes it, in SQL Server's words so
+// that the system's own DDL can be written from it.
+struct TableColumn
+{
+    QString name;     // as the system spells it (PostgreSQL's folded names upper-cased)
+    QString typeName; // SQL Server type name in upper case: NVARCHAR, INT, DATETIME, ...
+    TFieldType fieldType = ftUnknown;
+    int size = 0; // string columns: characters, -1 for MAX and unbounded text; 0 otherwise
+    bool nullable = true;
+    // The default as the catalogue stores it ("(N'abc')", "'abc'::character varying",
+    // "datetime('now','localtime')"); empty when the column has none.
+    QString defaultText;
+    // The same default normalised: the literal's value (strings unquoted, numbers as
+    // written), "getdate()" for the current date and time, empty for none or NULL.
+    QString defaultValue;
+    bool identity = false;
+};
+
+// The routines that differ between the backends and that the SQL rewriter cannot express:
+// catalogue questions, the atomic counter draw, insert-or-ignore and the typing of result
+// columns. Everything here runs backend SQL through TSorvanaDB::ExecNative; names given in
+// the system's form ("STOK", "[STOK]", "VIDIVIZORU.DBO.SIRKETLER", "DB..T", "DB.T") are
+// resolved on the connection's own database. Later routines (database creation, views,
+// functions) join this class, one implementation per backend.
+class SqlDialect
+{
+public:
+    virtual ~SqlDialect() = default;
+
+    virtual SqlBackend Backend() const = 0;
+
+    // One identifier as the backend writes it, always quoted (PostgreSQL: folded to lower case).
+    virtual QString QuoteName(const QString& name) const = 0;
+
+    // Whether a table or view of that name exists in the connection's database (SQLite:
+    // also in an attached database named by "DB.TABLE"; PostgreSQL: in the connection's
+    // schema, or the schema named by "DB.TABLE").
+    virtual bool TableExists(TSorvanaDB& db, const QString& table) const = 0;
+    // The table's columns in their order; empty when the table does not exist.
+    virtual QList<TableColumn> Columns(TSorvanaDB& db, const QString& table) const = 0;
+
+    // Inserts one row unless it would repeat a unique key; true when a row was inserted.
+    // Other failures throw EDatabaseError.
+    virtual bool InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
+                                const QVariantList& values) const = 0;
+
+    // Takes the next number of the counter `name` in SAYACLAR and advances it, as one
+    // atomic step: two connections drawing at once never get the same number. A counter
+    // without a row (or with SIRANO NULL) starts at 1, or, when `keyTable` and `keyColumn`
+    // name an existing table and column, after the highest value of that column (read
+    // within the same step). A counter is never moved backwards. Inside a transaction of
+    // the connection the draw joins it. Throws EDatabaseError.
+    virtual qint64 DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable = {},
+                               const QString& keyColumn = {}) const = 0;
+
+    // Makes the connection see table changes another connection made (SQLite keeps a copy
+    // of the schema per connection, and a query prepared on an outdated copy of a changed
+    // table is not safe to run through the driver). Call it after DDL on another connection.
+    virtual void RefreshSchema(TSorvanaDB& db) const = 0;
+    // Runs before every statement of the connection: brings the connection's copy of the
+    // schema up to date, so a statement is never prepared against a layout another
+    // terminal has changed since (SQLite; nothing on PostgreSQL).
+    virtual void BeforeStatement(QSqlDatabase& db) const = 0;
+    // The statement that opens a transaction. SQLite takes the write lock at once, so two
+    // terminals that read and then write in their transactions wait for each other
+    // instead of failing at the first write.
+    virtual QString BeginTransactionStatement() const = 0;
+
+    // The columns of an executed query with the engine's types and string sizes.
+    virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;
+
+    // The default text of a catalogue normalised as TableColumn::defaultValue.
+    static QString NormaliseDefault(const QString& text);
+};
+
+// The dialect of a backend; lives for the whole run.
+const SqlDialect& DialectFor(SqlBackend backend);
+// The dialect of a connection. Connects first when needed: the connection string, and
+// with it the backend, may be set only just before connecting. Throws EDatabaseError
+// when it cannot connect.
+const SqlDialect& DialectFor(TSorvanaDB& db);

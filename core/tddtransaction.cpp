@@ -1,0 +1,219 @@
+#include "tddtransaction.h"
+
+#include "eabort.h"
+#include "tdatasource.h"
+#include "tddset.h"
+#include "tfsdm.h"
+#include "tsorvanadb.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+// Master chains are short; a longer one is a loop of data sources.
+constexpr int kMaxMasterDepth = 16;
+
+bool Editing(const TDataSet& dataSet)
+{
+    return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
+}
+
+} // namespace
+
+TDDTransaction::TDDTransaction() = default;
+
+TDDTransaction::~TDDTransaction()
+{
+    for (TDDSet* dataSet : std::as_const(mDataSets))
+        dataSet->mTransaction = nullptr;
+}
+
+TDataSet* TDDTransaction::MasterOf(const TDataSet* dataSet)
+{
+    return dataSet->MasterSource() ? dataSet->MasterSource()->DataSet() : nullptr;
+}
+
+void TDDTransaction::SetCachedUpdates(bool value)
+{
+    if (value == mCachedUpdates)
+        return;
+    for (TDDSet* dataSet : std::as_const(mDataSets)) {
+        if (value && dataSet->LockType() != ltBatchOptimistic)
+            dataSet->SetLockType(ltBatchOptimistic);
+        else if (!value && dataSet->LockType() == ltBatchOptimistic)
+            dataSet->SetLockType(ltOptimistic);
+    }
+    mCachedUpdates = value;
+}
+
+void TDDTransaction::AddDataSet(TDDSet* dataSet)
+{
+    if (!dataSet)
+        return;
+    if (dataSet->mTransaction != this) {
+        // Joining goes through the dataset, which leaves its old group first.
+        dataSet->SeteTransaction(this);
+        return;
+    }
+    if (mDataSets.contains(dataSet))
+        return;
+    mDataSets.append(dataSet);
+    if (mCachedUpdates)
+        dataSet->SetLockType(ltBatchOptimistic);
+}
+
+void TDDTransaction::RemoveDataSet(TDDSet* dataSet)
+{
+    mDataSets.removeAll(dataSet);
+    if (dataSet && dataSet->mTransaction == this)
+        dataSet->mTransaction = nullptr;
+}
+
+TDDSet* TDDTransaction::FindDataSet(const QString& name) const
+{
+    for (TDDSet* dataSet : mDataSets) {
+        if (dataSet->Name == name)
+            return dataSet;
+    }
+    return nullptr;
+}
+
+void TDDTransaction::Open()
+{
+    for (TDDSet* dataSet : std::as_const(mDataSets))
+        OpenDataSet(dataSet, 0);
+}
+
+void TDDTransaction::OpenDataSet(TDDSet* dataSet, int depth)
+{
+    if (dataSet->Active() || depth > kMaxMasterDepth)
+        return;
+    if ((dataSet->eNotClrCT && dataSet->CommandText().isEmpty()) || dataSet->eTableName.trimmed().isEmpty())
+        return;
+    if (TDataSet* master = MasterOf(dataSet); master && !master->Active()) {
+        if (auto* ddMaster = dynamic_cast<TDDSet*>(master))
+            OpenDataSet(ddMaster, depth + 1);
+        else {
+            try {
+                master->Open();
+            } catch (const std::exception&) {
+                // The detail opens without its master's values.
+            }
+        }
+    }
+    try {
+        dataSet->Open();
+    } catch (const std::exception&) {
+        // A dataset that cannot be opened stays closed; the others open.
+    }
+}
+
+void TDDTransaction::Close()
+{
+    for (TDDSet* dataSet : std::as_const(mDataSets))
+        dataSet->Close();
+}
+
+bool TDDTransaction::HasChanges() const
+{
+    if (mReadOnly)
+        return false;
+    return std::any_of(mDataSets.begin(), mDataSets.end(), [](const TDDSet* d) { return d->HasChanges(); });
+}
+
+bool TDDTransaction::HasUncommittedChanges() const
+{
+    if (mReadOnly)
+        return false;
+    return std::any_of(mDataSets.begin(), mDataSets.end(),
+                       [](const TDDSet* d) { return d->HasUncommittedChanges(); });
+}
+
+void TDDTransaction::Post()
+{
+    if (mReadOnly)
+        return;
+    mCommiting = true;
+    const auto done = qScopeGuard([&] { mCommiting = false; });
+
+    // Edits under way first, each master before its details.
+    for (TDDSet* dataSet : std::as_const(mDataSets)) {
+        if (!dataSet->Active() || !Editing(*dataSet))
+            continue;
+        QList<TDataSet*> chain;
+        for (TDataSet* master = MasterOf(dataSet); master && chain.size() < kMaxMasterDepth;
+             master = MasterOf(master))
+            chain.prepend(master);
+        for (TDataSet* master : std::as_const(chain)) {
+            if (master->Active() && Editing(*master))
+                master->Post();
+        }
+        dataSet->Post();
+    }
+    if (!mCachedUpdates || mDataSets.isEmpty())
+        return;
+
+    TDDSet* first = mDataSets.front();
+    if (!first->Connection() && FSDM)
+        first->SetConnection(&FSDM->DB);
+    if (!first->Connection())
+        throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
+    QList<TDDSet*> written;
+    try {
+        TransactionScope scope(*first->Connection());
+        for (TDDSet* dataSet : std::as_const(mDataSets))
+            WriteDataSet(dataSet, written, 0);
+        scope.Commit();
+    } catch (...) {
+        // Rolled back: everything stays held, so a later Post writes it again.
+        for (TDDSet* dataSet : std::as_const(written))
+            dataSet->RestoreGroup();
+        throw;
+    }
+    for (TDDSet* dataSet : std::as_const(written))
+        dataSet->CommitPending();
+}
+
+void TDDTransaction::WriteDataSet(TDDSet* dataSet, QList<TDDSet*>& written, int depth)
+{
+    if (written.contains(dataSet) || !dataSet->Active() || dataSet->PendingCount() == 0 ||
+        depth > kMaxMasterDepth)
+        return;
+    // A master of the group is written before its details: a new master row exists
+    // before the rows that refer to it.
+    if (auto* master = dynamic_cast<TDDSet*>(MasterOf(dataSet)); master && mDataSets.contains(master))
+        WriteDataSet(master, written, depth + 1);
+    written.append(dataSet);
+    dataSet->DisableControls();
+    const auto enable = qScopeGuard([&] { dataSet->EnableControls(); });
+    const QList<TPendingStatement> statements = dataSet->BuildGroupStatements();
+    dataSet->ApplyStatements(statements);
+    dataSet->WriteChangeRows();
+}
+
+void TDDTransaction::Cancel()
+{
+    if (mReadOnly)
+        return;
+    mRollbacking = true;
+    const auto done = qScopeGuard([&] { mRollbacking = false; });
+    for (TDDSet* dataSet : std::as_const(mDataSets)) {
+        if (!dataSet->Active())
+            continue;
+        dataSet->DisableControls();
+        const auto enable = qScopeGuard([&] { dataSet->EnableControls(); });
+        // Closing drops the unposted row and the held changes with it.
+        if (Editing(*dataSet))
+            dataSet->Close();
+    }
+    for (TDDSet* dataSet : std::as_const(mDataSets)) {
+        if (!dataSet->Active())
+            continue;
+        dataSet->DisableControls();
+        const auto enable = qScopeGuard([&] { dataSet->EnableControls(); });
+        if (dataSet->LockType() == ltBatchOptimistic)
+            dataSet->CancelBatch();
+    }
+}

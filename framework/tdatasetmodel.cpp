@@ -1,0 +1,269 @@
+#include "tdatasetmodel.h"
+
+#include "guard.h"
+#include "tdataset.h"
+#include "tdatasource.h"
+#include "tfield.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QLocale& TurkishLocale()
+{
+    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+    return locale;
+}
+
+QVariant DisplayValue(const TField& field, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (field.DataType()) {
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        return TurkishLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    case ftDate:
+        return value.toDateTime().toString(u"dd.MM.yyyy");
+    case ftTime:
+        return value.toDateTime().toString(u"HH:mm:ss");
+    case ftDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(u"dd.MM.yyyy") : dt.toString(u"dd.MM.yyyy HH:mm:ss");
+    }
+    case ftBoolean:
+        return {};
+    case ftBlob:
+        return u"(BLOB)"_s;
+    default:
+        return TField::Convert(value, ftString);
+    }
+}
+
+} // namespace
+
+TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TDataSetModel::TDataSetModel(TDataSource* source, QObject* parent) : QAbstractTableModel(parent)
+{
+    SetDataSource(source);
+}
+
+void TDataSetModel::SetDataSource(TDataSource* source)
+{
+    for (const QMetaObject::Connection& connection : std::as_const(mConnections))
+        disconnect(connection);
+    mConnections.clear();
+    mSource = source;
+    if (source) {
+        mConnections = {
+            connect(source, &TDataSource::DataSetChanged, this, &TDataSetModel::Reset),
+            connect(source, &TDataSource::RecordChanged, this, &TDataSetModel::OnRecordChanged),
+            connect(source, &TDataSource::StateChanged, this, &TDataSetModel::OnStateChanged),
+            connect(source, &TDataSource::RowInserted, this, &TDataSetModel::OnRowInserted),
+            connect(source, &TDataSource::RowRemoved, this, &TDataSetModel::OnRowRemoved),
+            connect(source, &TDataSource::DataSetScrolled, this, &TDataSetModel::OnScrolled),
+            connect(source, &QObject::destroyed, this, &TDataSetModel::Reset),
+        };
+    }
+    Reset();
+}
+
+TDataSet* TDataSetModel::DataSet() const
+{
+    return mSource ? mSource->DataSet() : nullptr;
+}
+
+TField* TDataSetModel::FieldAt(int column) const
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || column < 0 || column >= mColumns.size())
+        return nullptr;
+    return dataSet->Fields().value(mColumns.at(column));
+}
+
+int TDataSetModel::ColumnOf(const TField* field) const
+{
+    for (int column = 0; column < mColumns.size(); ++column) {
+        if (FieldAt(column) == field)
+            return column;
+    }
+    return -1;
+}
+
+int TDataSetModel::DataSetRow(int row) const
+{
+    if (mShift == 0 || row < mShiftFrom)
+        return row;
+    if (mShift < 0 && row == mShiftFrom)
+        return -1; // the removed row
+    return row + mShift;
+}
+
+int TDataSetModel::CurrentRow() const
+{
+    const TDataSet* dataSet = DataSet();
+    return dataSet && dataSet->Active() ? dataSet->RecNo() - 1 : -1;
+}
+
+void TDataSetModel::Reset()
+{
+    beginResetModel();
+    mColumns.clear();
+    mRowCount = 0;
+    if (const TDataSet* dataSet = DataSet()) {
+        const QList<TField*>& fields = dataSet->Fields();
+        for (int i = 0; i < fields.size(); ++i) {
+            if (fields.at(i)->Visible())
+                mColumns.append(i);
+        }
+        mRowCount = dataSet->Active() ? dataSet->RecordCount() : 0;
+    }
+    endResetModel();
+}
+
+void TDataSetModel::OnRecordChanged(TField* field)
+{
+    const int row = CurrentRow();
+    if (row < 0 || row >= mRowCount || mColumns.isEmpty())
+        return;
+    const int column = field ? ColumnOf(field) : -1;
+    if (field && column < 0)
+        return;
+    Q_EMIT dataChanged(index(row, field ? column : 0), index(row, field ? column : int(mColumns.size()) - 1));
+}
+
+void TDataSetModel::OnStateChanged()
+{
+    const int row = CurrentRow();
+    if (row >= 0 && row < mRowCount)
+        Q_EMIT headerDataChanged(Qt::Vertical, row, row);
+}
+
+void TDataSetModel::OnRowInserted(int row)
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || row < 0 || row > mRowCount || dataSet->RecordCount() != mRowCount + 1) {
+        Reset();
+        return;
+    }
+    mShiftFrom = row;
+    mShift = 1;
+    beginInsertRows(QModelIndex(), row, row);
+    mShift = 0;
+    mRowCount = dataSet->RecordCount();
+    endInsertRows();
+}
+
+void TDataSetModel::OnRowRemoved(int row)
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || row < 0 || row >= mRowCount || dataSet->RecordCount() != mRowCount - 1) {
+        Reset();
+        return;
+    }
+    mShiftFrom = row;
+    mShift = -1;
+    beginRemoveRows(QModelIndex(), row, row);
+    mShift = 0;
+    mRowCount = dataSet->RecordCount();
+    endRemoveRows();
+}
+
+void TDataSetModel::OnScrolled()
+{
+    Q_EMIT CurrentRowChanged(CurrentRow());
+}
+
+int TDataSetModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : mRowCount;
+}
+
+int TDataSetModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(mColumns.size());
+}
+
+QVariant TDataSetModel::data(const QModelIndex& index, int role) const
+{
+    const TDataSet* dataSet = DataSet();
+    const TField* field = FieldAt(index.column());
+    const int row = DataSetRow(index.row());
+    if (!dataSet || !field || !index.isValid() || index.row() >= mRowCount || row < 0)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return DisplayValue(*field, dataSet->ValueAt(row, *field));
+    case Qt::EditRole:
+        return dataSet->ValueAt(row, *field);
+    case Qt::CheckStateRole:
+        if (field->DataType() != ftBoolean)
+            return {};
+        return dataSet->ValueAt(row, *field).toBool() ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        if (field->IsNumeric())
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        if (const TField* field = FieldAt(section))
+            return field->DisplayLabel();
+        return {};
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    const TDataSet* dataSet = DataSet();
+    const TField* field = FieldAt(index.column());
+    if (!dataSet || !field || dataSet->ReadOnly() || !field->IsData() || field->ReadOnly() ||
+        field->DataType() == ftAutoInc)
+        return result;
+    return result | (field->DataType() == ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+}
+
+bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || index.row() >= mRowCount || (role != Qt::EditRole && role != Qt::CheckStateRole))
+        return false;
+    bool written = false;
+    RunGuarded([&] {
+        TDataSet* dataSet = DataSet();
+        TField* field = FieldAt(index.column());
+        if (!dataSet || !field || !dataSet->Active())
+            return;
+        if (dataSet->RecNo() != index.row() + 1)
+            dataSet->SetRecNo(index.row() + 1);
+        const bool started = dataSet->State() == dsBrowse;
+        try {
+            dataSet->Edit();
+            field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
+            dataSet->Post();
+        } catch (...) {
+            // An edit the model began does not outlive its failure: the row shows the
+            // stored values again.
+            if (started && (dataSet->State() == dsEdit || dataSet->State() == dsInsert)) {
+                try {
+                    dataSet->Cancel();
+                } catch (...) {
+                }
+            }
+            throw;
+        }
+        written = true;
+    });
+    return written;
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tdatasource.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QPointer>
+
+class TDataSet;
+class TField;
+
+// A table model over a dataset, reached through its data source, for the grids: rows are
+// the dataset's visible rows, columns its visible fields headed by their display labels.
+// Only the rows a view asks for are read. Edits go through the dataset's own Edit,
+// SetValue and Post, guarded so no exception reaches Qt; the model follows the source's
+// notices (open, close, refresh, insert, delete, post, scroll).
+class TDataSetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit TDataSetModel(QObject* parent = nullptr);
+    // The source is not owned.
+    explicit TDataSetModel(TDataSource* source, QObject* parent = nullptr);
+
+    TDataSource* DataSource() const { return mSource; }
+    void SetDataSource(TDataSource* source);
+    TDataSet* DataSet() const;
+    // The field shown in `column`; nullptr outside the columns.
+    TField* FieldAt(int column) const;
+    // The column showing `field`; -1 when it is not shown.
+    int ColumnOf(const TField* field) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Moves the dataset to the row and posts the value; false (with the error reported
+    // through the guard) when the dataset refuses it, the edit then being cancelled.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    // The dataset's current row moved (0-based; -1 when there is none).
+    void CurrentRowChanged(int row);
+
+private:
+    void Reset();
+    void OnRecordChanged(TField* field);
+    void OnStateChanged();
+    void OnRowInserted(int row);
+    void OnRowRemoved(int row);
+    void OnScrolled();
+    int CurrentRow() const;
+    // The dataset's row shown as model row `row`; -1 for none.
+    int DataSetRow(int row) const;
+
+    QPointer<TDataSource> mSource;
+    // Field positions rather than pointers: a reopen may replace the fields before the
+    // model hears of it.
+    QList<int> mColumns;
+    // Rows as the model last announced them; views see changes only between begin/end.
+    int mRowCount = 0;
+    // The dataset tells of an inserted or removed row once it is in or gone; until the
+    // model's end of the change, the rows from mShiftFrom on are read shifted by mShift so
+    // views still see the rows as they were.
+    int mShiftFrom = -1;
+    int mShift = 0;
+    QList<QMetaObject::Connection> mConnections;
+};

@@ -1,0 +1,265 @@
+#include "dbtest.h"
+#include "guard.h"
+#include "tdataset.h"
+#include "tdatasetmodel.h"
+#include "tdatasource.h"
+#include "tfield.h"
+#include "tsorvanadb.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Collects the model tester's complaints instead of letting them pass as warnings.
+class ModelChecks
+{
+public:
+    ModelChecks()
+    {
+        gFailures = &mFailures;
+        mPrevious = qInstallMessageHandler(Handler);
+    }
+    ~ModelChecks()
+    {
+        qInstallMessageHandler(mPrevious);
+        gFailures = nullptr;
+    }
+    const QStringList& Failures() const { return mFailures; }
+
+private:
+    static void Handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        if (gFailures && message.contains(u"FAIL!"_s))
+            gFailures->append(message);
+    }
+
+    static inline QStringList* gFailures = nullptr;
+    QStringList mFailures;
+    QtMessageHandler mPrevious = nullptr;
+};
+
+// A model that remembers which rows a view asked for.
+class RecordingModel : public TDataSetModel
+{
+public:
+    using TDataSetModel::TDataSetModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        rows.insert(index.row());
+        return TDataSetModel::data(index, role);
+    }
+
+    mutable QSet<int> rows;
+};
+
+class TDataSetModelTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Db().Exec(u"CREATE TABLE STOK (STOKID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), ADI NVARCHAR(50), "
+                  u"FIYAT FLOAT, TARIH DATETIME, AKTIF BIT)"_s);
+        mErrors.clear();
+        SetUnhandledErrorHandler([this](const QString& message) { mErrors.append(message); });
+    }
+
+    void TearDown() override
+    {
+        SetUnhandledErrorHandler(nullptr);
+        mSource.reset();
+        mDataSet.reset();
+        DbTest::TearDown();
+    }
+
+    void AddStok(int id, const QString& adi, double fiyat)
+    {
+        Db().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, FIYAT, TARIH, AKTIF) VALUES (?, ?, ?, ?, ?, ?)"_s,
+                  {id, u"K%1"_s.arg(id), adi, fiyat, QDateTime(QDate(2024, 1, 2), QTime(0, 0)), id % 2});
+    }
+
+    // Fields as a form declares them: KODU hidden, AKTIF a check box.
+    TDataSet& OpenStok()
+    {
+        mDataSet = std::make_unique<TDataSet>(&Db());
+        mDataSet->SetCommandText(
+            u"SELECT STOKID, KODU, ADI, FIYAT, TARIH, AKTIF FROM STOK ORDER BY STOKID"_s);
+        mDataSet->AddField(u"STOKID"_s, ftInteger)->SetReadOnly(true);
+        mDataSet->AddField(u"KODU"_s, ftString, 20)->SetVisible(false);
+        mDataSet->AddField(u"ADI"_s, ftString, 50)->SetDisplayLabel(u"Ürün Adı"_s);
+        mDataSet->AddField(u"FIYAT"_s, ftFloat);
+        mDataSet->AddField(u"TARIH"_s, ftDate);
+        mDataSet->AddField(u"AKTIF"_s, ftBoolean);
+        mSource = std::make_unique<TDataSource>(mDataSet.get());
+        mDataSet->Open();
+        return *mDataSet;
+    }
+
+    QString Adi(int id) { return Db().Scalar(u"SELECT ADI FROM STOK WHERE STOKID = ?"_s, {id}).toString(); }
+
+    std::unique_ptr<TDataSet> mDataSet;
+    std::unique_ptr<TDataSource> mSource;
+    QStringList mErrors;
+};
+
+TEST_P(TDataSetModelTest, ShowsTheVisibleFieldsOfTheVisibleRows)
+{
+    AddStok(1, u"Çay"_s, 12.5);
+    AddStok(2, u"Su"_s, 1234.75);
+    OpenStok();
+    TDataSetModel model(mSource.get());
+    ASSERT_EQ(model.rowCount(), 2);
+    ASSERT_EQ(model.columnCount(), 5);
+    QStringList headers;
+    for (int c = 0; c < model.columnCount(); ++c)
+        headers.append(model.headerData(c, Qt::Horizontal).toString());
+    EXPECT_EQ(headers, (QStringList{u"STOKID"_s, u"Ürün Adı"_s, u"FIYAT"_s, u"TARIH"_s, u"AKTIF"_s}));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u"Çay"_s);
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), u"12,5"_s);
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), u"1.234,75"_s);
+    EXPECT_EQ(model.data(model.index(1, 2), Qt::EditRole).toDouble(), 1234.75);
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), u"02.01.2024"_s);
+    EXPECT_EQ(model.data(model.index(0, 4), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_EQ(model.data(model.index(1, 4), Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::TextAlignmentRole).toInt(),
+              int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable)) << "read-only field";
+    EXPECT_TRUE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(model.flags(model.index(0, 4)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(model.data(model.index(2, 1)).isValid());
+    EXPECT_EQ(mDataSet->RecNo(), 1) << "reading rows does not move the cursor";
+}
+
+TEST_P(TDataSetModelTest, FollowsTheDataSetsChanges)
+{
+    for (int id = 1; id <= 3; ++id)
+        AddStok(id, u"Ürün %1"_s.arg(id), id);
+    ModelChecks checks;
+    TDataSet& ds = OpenStok();
+    TDataSetModel model(mSource.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy moved(&model, &TDataSetModel::CurrentRowChanged);
+
+    ds.Last();
+    ASSERT_FALSE(moved.isEmpty());
+    EXPECT_EQ(moved.last().at(0).toInt(), 2);
+    ds.Append();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.last().at(1).toInt(), 3);
+    EXPECT_EQ(model.rowCount(), 4);
+    ds.FieldByName(u"STOKID"_s).SetReadOnly(false);
+    ds.FieldByName(u"STOKID"_s).SetAsInteger(4);
+    ds.FieldByName(u"ADI"_s).SetAsString(u"Yeni"_s);
+    ds.Post();
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_EQ(model.data(model.index(3, 1)).toString(), u"Yeni"_s);
+
+    ds.First();
+    ds.Insert();
+    EXPECT_EQ(inserted.last().at(1).toInt(), 0);
+    ds.Cancel();
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.last().at(1).toInt(), 0);
+    ds.Delete();
+    EXPECT_EQ(removed.size(), 2);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u"Ürün 2"_s);
+
+    const int resets = int(reset.size());
+    Db().Exec(u"UPDATE STOK SET ADI = 'Dışarıdan' WHERE STOKID = 3"_s);
+    ds.Refresh();
+    EXPECT_EQ(reset.size(), resets + 1);
+    EXPECT_EQ(model.data(model.index(1, 1)).toString(), u"Dışarıdan"_s);
+    ds.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+    ds.Open();
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.columnCount(), 5);
+    EXPECT_TRUE(checks.Failures().isEmpty()) << checks.Failures().join(u'\n').toStdString();
+}
+
+TEST_P(TDataSetModelTest, EditsGoThroughTheDataSetAndFailuresStayInside)
+{
+    AddStok(1, u"Çay"_s, 12.5);
+    AddStok(2, u"Su"_s, 3);
+    TDataSet& ds = OpenStok();
+    TDataSetModel model(mSource.get());
+    EXPECT_TRUE(model.setData(model.index(1, 1), u"Maden suyu"_s));
+    EXPECT_EQ(Adi(2), u"Maden suyu"_s);
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_TRUE(model.setData(model.index(0, 4), int(Qt::Unchecked), Qt::CheckStateRole));
+    EXPECT_EQ(Db().Scalar(u"SELECT AKTIF FROM STOK WHERE STOKID = 1"_s).toInt(), 0);
+
+    // A value the field refuses: nothing escapes, the edit is dropped.
+    EXPECT_FALSE(model.setData(model.index(0, 2), u"on iki"_s));
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDouble(), 12.5);
+    ASSERT_EQ(mErrors.size(), 1);
+
+    // Another terminal changed the row: the conflict is reported, nothing is overwritten.
+    Db().Exec(u"UPDATE STOK SET ADI = 'Başkası' WHERE STOKID = 1"_s);
+    EXPECT_FALSE(model.setData(model.index(0, 1), u"Benim"_s));
+    EXPECT_EQ(Adi(1), u"Başkası"_s);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), u"Çay"_s);
+    EXPECT_EQ(mErrors.size(), 2);
+
+    ds.SetReadOnly(true);
+    EXPECT_FALSE(model.flags(model.index(1, 1)).testFlag(Qt::ItemIsEditable));
+}
+
+TEST_P(TDataSetModelTest, TableViewReadsOnlyTheRowsItShowsAndEditsThroughTheDataSet)
+{
+    constexpr int kRows = 5000;
+    Db().BeginTrans();
+    for (int id = 1; id <= kRows; ++id)
+        AddStok(id, u"Ürün %1"_s.arg(id), id);
+    Db().CommitTrans();
+    OpenStok();
+    RecordingModel model(mSource.get());
+    QTableView view;
+    view.setModel(&model);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+    EXPECT_EQ(model.rowCount(), kRows);
+    EXPECT_FALSE(model.rows.isEmpty());
+    EXPECT_LT(model.rows.size(), 100) << "the view asked for " << model.rows.size() << " rows";
+
+    // Typing into a cell posts the row.
+    const QModelIndex cell = model.index(1, 1);
+    view.setCurrentIndex(cell);
+    view.edit(cell);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, u"Kahve"_s);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Adi(2), u"Kahve"_s);
+    EXPECT_EQ(mDataSet->State(), dsBrowse);
+    EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+}
+
+KAVIX_BOTH_BACKENDS(TDataSetModelTest);
+
+} // namespace
