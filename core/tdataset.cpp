@@ -1478,6 +1478,12 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         statement.sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                               .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        const int identity = IdentityKeyField();
+        if (identity >= 0 && change.values[identity].isNull()) {
+            statement.sql += QStringLiteral(" RETURNING ") + QuoteName(mFields[size_t(identity)]->mFieldName);
+            statement.row = change.row;
+            statement.returnedField = identity;
+        }
         break;
     }
     case usModified: {
@@ -1535,9 +1541,22 @@ void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
             if (mConnection->ExecCount(statement.sql, statement.params) == 0)
                 throw EDatabaseError(EDatabaseError::Kind::Statement, ConflictMessage(), QString(), statement.sql);
         } else {
-            mConnection->Exec(statement.sql, statement.params);
+            QSqlQuery query = mConnection->Exec(statement.sql, statement.params);
+            if (statement.returnedField >= 0 && query.next() && statement.row >= 0
+                && size_t(statement.row) < mStore.size() && mStore[size_t(statement.row)])
+                mStore[size_t(statement.row)][statement.returnedField] = query.value(0);
         }
     }
+}
+
+int TDataSet::IdentityKeyField() const
+{
+    for (const QString& key : KeyFields()) {
+        const TField* field = FindField(key);
+        if (field && field->mDataType == ftAutoInc)
+            return field->mIndex;
+    }
+    return -1;
 }
 
 void TDataSet::InternalWriteRow(const TRowChange& change)
@@ -1566,7 +1585,7 @@ void TDataSet::InternalWriteRow(const TRowChange& change)
 void TDataSet::AfterInsertRow()
 {
     for (const auto& field : mFields) {
-        if (field->mDataType == ftAutoInc)
+        if (field->mDataType == ftAutoInc && field->IsNull())
             throw ESystemError(QStringLiteral("Otomatik artan alanın yeni değeri okunamıyor: %1. Bu veri kümesi "
                                               "böyle bir tabloya kayıt ekleyemez.")
                                    .arg(field->mFieldName));

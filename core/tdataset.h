@@ -40,6 +40,10 @@ struct TPendingStatement
     QVariantList params;
     // UPDATE and DELETE of one row: no row changed means another user changed or deleted it.
     bool expectRow = false;
+    // An INSERT whose key the table numbers itself: the new value is read back into
+    // field `returnedField` of `row`.
+    TBookmark row = kNoBookmark;
+    int returnedField = -1;
 };
 
 // A row on its way to the database, as the write steps see it.
@@ -266,6 +270,9 @@ protected:
     // derived dataset can read back a generated key into its field. The base refuses
     // auto-increment fields, whose new value it cannot read back.
     virtual void AfterInsertRow();
+    // The index of the key field the table numbers itself (identity), or -1. An insert
+    // that leaves it empty reads the new value back.
+    virtual int IdentityKeyField() const;
 
 private:
     friend class TDataSource;

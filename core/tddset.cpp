@@ -721,6 +721,13 @@ bool TDDSet::TakesCounterKey()
     return !*mFirstFieldIdentity;
 }
 
+int TDDSet::IdentityKeyField() const
+{
+    if (mFirstFieldIdentity.value_or(false) && !Fields().isEmpty())
+        return Fields().first()->Index();
+    return TDataSet::IdentityKeyField();
+}
+
 QString TDDSet::CounterName() const
 {
     return Unbracketed(TableNameFind());

@@ -179,6 +179,7 @@ private:
     void RestoreGroup();
     QString CounterName() const;
     bool TakesCounterKey();
+    int IdentityKeyField() const override;
 
     TDDTransaction* mTransaction = nullptr;
     bool mDesignTimeFieldExists = false;
