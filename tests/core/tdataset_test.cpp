@@ -858,19 +858,28 @@ TEST_P(TDataSetTest, FieldRulesRefuseBadValues)
     EXPECT_EQ(ErrorOf([&] { ds->Delete(); }), QStringLiteral("Veri kümesi salt okunur."));
 }
 
-TEST_P(TDataSetTest, AutoIncrementKeysAreRefusedWithoutWritingTheRow)
+TEST_P(TDataSetTest, AutoIncrementKeysAreReadBackAfterTheInsert)
 {
     Db().Exec(QStringLiteral("CREATE TABLE OTO (ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, KODU NVARCHAR(20))"));
     TDataSet ds(&Db());
     ds.SetCommandText(QStringLiteral("SELECT ID, KODU FROM OTO"));
     ds.AddField(QStringLiteral("ID"), ftAutoInc);
     ds.AddField(QStringLiteral("KODU"), ftString, 20);
+    ds.SetKeyFields(QStringLiteral("ID"));
     ds.Open();
-    ds.Append();
-    ds.FieldByName(QStringLiteral("KODU")).SetAsString(QStringLiteral("OTO"));
-    EXPECT_TRUE(ErrorOf([&] { ds.Post(); }).startsWith(QStringLiteral("Otomatik artan alanın yeni değeri okunamıyor: ID")));
-    EXPECT_EQ(ds.State(), dsInsert);
-    EXPECT_EQ(Count(QStringLiteral("OTO")), 0);
+    for (const char* code : {"BIR", "IKI"}) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("KODU")).SetAsString(QString::fromLatin1(code));
+        ds.Post();
+    }
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(),
+              Db().Scalar(QStringLiteral("SELECT ID FROM OTO WHERE KODU = 'IKI'")).toInt());
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("KODU")).SetAsString(QStringLiteral("UC"));
+    ds.Post();
+    EXPECT_EQ(Count(QStringLiteral("OTO")), 2);
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM OTO WHERE KODU = 'UC'")).toInt(), 1);
     EXPECT_FALSE(Db().InTransaction());
 }
 
