@@ -1,0 +1,232 @@
+#include "tdbgrid.h"
+
+#include "fielddisplay.h"
+#include "formstyle.h"
+#include "guard.h"
+#include "tdataset.h"
+#include "tdatasetmodel.h"
+#include "tdatasource.h"
+#include "tdbgriddelegate.h"
+#include "tfield.h"
+
+#include <QHeaderView>
+#include <QScroller>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinChars = 4;
+constexpr int kMaxChars = 40;
+
+QString Key(const QString& fieldName)
+{
+    return fieldName.toUpper();
+}
+
+} // namespace
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), mModel(new TDataSetModel(this))
+{
+    setFont(FormFont());
+    setLocale(DisplayLocale());
+    setModel(mModel);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Every row has the same height, so the view never measures rows it does not show.
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    const int rowHeight = std::max(fontMetrics().height() + TouchSize(10), TouchSize(26));
+    rows->setMinimumSectionSize(rowHeight);
+    rows->setDefaultSectionSize(rowHeight);
+    rows->hide();
+    QHeaderView* columns = horizontalHeader();
+    columns->setFont(FormFont(1.0, true));
+    columns->setHighlightSections(false);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    // A finger drags the list; the mouse works as it always does.
+    QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+
+    connect(mModel, &QAbstractItemModel::modelReset, this, [this] {
+        ApplyColumns();
+        FollowDataSet();
+    });
+    connect(mModel, &TDataSetModel::CurrentRowChanged, this, [this] { FollowDataSet(); });
+    connect(mModel, &QAbstractItemModel::rowsInserted, this, [this] { FollowDataSet(); });
+}
+
+TDataSource* TDBGrid::DataSource() const
+{
+    return mModel->DataSource();
+}
+
+void TDBGrid::SetDataSource(TDataSource* source)
+{
+    mModel->SetDataSource(source);
+}
+
+TDataSet* TDBGrid::DataSet() const
+{
+    return mModel->DataSet();
+}
+
+void TDBGrid::SetColumns(const QList<TDBGridColumn>& columns)
+{
+    mColumns = columns;
+    for (TDBGridDelegate* delegate : std::as_const(mDelegates))
+        delegate->deleteLater();
+    mDelegates.clear();
+    for (const TDBGridColumn& column : std::as_const(mColumns)) {
+        if (column.pickList.isEmpty() && !column.readOnly)
+            continue;
+        auto* delegate = new TDBGridDelegate(this);
+        delegate->SetPickList(column.pickList);
+        delegate->SetReadOnly(column.readOnly);
+        mDelegates.insert(Key(column.fieldName), delegate);
+    }
+    ApplyColumns();
+}
+
+void TDBGrid::SetReadOnly(bool readOnly)
+{
+    mReadOnly = readOnly;
+    setEditTriggers(readOnly ? QAbstractItemView::NoEditTriggers
+                             : QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                   QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
+const TDBGridColumn* TDBGrid::DesignedColumn(const QString& fieldName) const
+{
+    for (const TDBGridColumn& column : mColumns) {
+        if (column.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
+            return &column;
+    }
+    return nullptr;
+}
+
+int TDBGrid::ColumnOfField(const QString& fieldName) const
+{
+    for (int column = 0; column < mModel->columnCount(); ++column) {
+        const TField* field = mModel->FieldAt(column);
+        if (field && field->FieldName().compare(fieldName, Qt::CaseInsensitive) == 0)
+            return horizontalHeader()->isSectionHidden(column) ? -1 : column;
+    }
+    return -1;
+}
+
+QStringList TDBGrid::VisibleFieldNames() const
+{
+    QStringList names;
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (header->isSectionHidden(logical))
+            continue;
+        if (const TField* field = mModel->FieldAt(logical))
+            names.append(field->FieldName());
+    }
+    return names;
+}
+
+int TDBGrid::DefaultWidth(int column) const
+{
+    const TField* field = mModel->FieldAt(column);
+    if (!field)
+        return TouchSize(80);
+    const int chars = std::clamp(field->DisplayWidth(), kMinChars, kMaxChars);
+    const int padding = TouchSize(12);
+    const int data = fontMetrics().averageCharWidth() * chars + padding;
+    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(field->DisplayLabel()) + padding;
+    return std::max(data, title);
+}
+
+void TDBGrid::ApplyColumns()
+{
+    QHeaderView* header = horizontalHeader();
+    const int count = mModel->columnCount();
+    for (int column = 0; column < count; ++column)
+        setItemDelegateForColumn(column, nullptr);
+    if (mColumns.isEmpty()) {
+        for (int column = 0; column < count; ++column) {
+            header->setSectionHidden(column, false);
+            header->resizeSection(column, DefaultWidth(column));
+        }
+        return;
+    }
+    for (int column = 0; column < count; ++column) {
+        const TField* field = mModel->FieldAt(column);
+        header->setSectionHidden(column, !field || !DesignedColumn(field->FieldName()));
+    }
+    // The designed order, from the first visual position on.
+    int visual = 0;
+    for (const TDBGridColumn& designed : std::as_const(mColumns)) {
+        int logical = -1;
+        for (int column = 0; column < count; ++column) {
+            const TField* field = mModel->FieldAt(column);
+            if (field && field->FieldName().compare(designed.fieldName, Qt::CaseInsensitive) == 0) {
+                logical = column;
+                break;
+            }
+        }
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), visual++);
+        header->resizeSection(logical, designed.width > 0 ? TouchSize(designed.width) : DefaultWidth(logical));
+        if (TDBGridDelegate* delegate = mDelegates.value(Key(designed.fieldName)))
+            setItemDelegateForColumn(logical, delegate);
+    }
+}
+
+void TDBGrid::FollowDataSet()
+{
+    const TDataSet* dataSet = DataSet();
+    const int row = dataSet && dataSet->Active() ? dataSet->RecNo() - 1 : -1;
+    mFollowing = true;
+    if (row < 0 || row >= mModel->rowCount()) {
+        selectionModel()->clear();
+    } else if (currentIndex().row() != row) {
+        const QHeaderView* header = horizontalHeader();
+        int column = currentIndex().column();
+        for (int visual = 0; (column < 0 || header->isSectionHidden(column)) && visual < header->count(); ++visual)
+            column = header->logicalIndex(visual);
+        const QModelIndex target = mModel->index(row, std::max(column, 0));
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        scrollTo(target);
+    }
+    mFollowing = false;
+}
+
+void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (mFollowing || !current.isValid() || current.row() == previous.row())
+        return;
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+        return;
+    const int row = current.row();
+    const bool moved = RunGuarded([&] {
+        if (dataSet->RecNo() != row + 1)
+            dataSet->SetRecNo(row + 1);
+    });
+    if (moved && dataSet->RecNo() == row + 1) {
+        Q_EMIT RowChosen(row);
+        return;
+    }
+    // The dataset stayed (a post before the move failed): the view goes back to its row
+    // once this change is over.
+    QMetaObject::invokeMethod(this, [this] { FollowDataSet(); }, Qt::QueuedConnection);
+}
+
+bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (mReadOnly)
+        return false;
+    return QTableView::edit(index, trigger, event);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTableView>
+
+class TDataSet;
+class TDataSetModel;
+class TDataSource;
+class TDBGridDelegate;
+
+// One column of a TDBGrid as a form designs it.
+struct TDBGridColumn
+{
+    QString fieldName;
+    // Pixels at the design size (grown in BigScreenMode); 0 sizes the column from the
+    // field's display width.
+    int width = 0;
+    // Fixed items the cell is chosen from.
+    QStringList pickList;
+    bool readOnly = false;
+};
+
+// The data-aware grid: a table view over a dataset (TDataSetModel) with the columns a form
+// designs (their fields, order, widths, pick lists and read-only columns) headed by the
+// fields' display labels. It follows the dataset's cursor both ways: choosing a row moves
+// the dataset, and a move of the dataset selects and shows its row. Only the rows on
+// screen are read, whatever the size of the dataset.
+class TDBGrid : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+
+    TDataSource* DataSource() const;
+    // The source is not owned.
+    void SetDataSource(TDataSource* source);
+    TDataSetModel* Model() const { return mModel; }
+    TDataSet* DataSet() const;
+
+    // The designed columns, in their order. Empty: every visible field in field order.
+    const QList<TDBGridColumn>& Columns() const { return mColumns; }
+    void SetColumns(const QList<TDBGridColumn>& columns);
+    // The view column showing the field; -1 when it is not shown.
+    int ColumnOfField(const QString& fieldName) const;
+    // The field names in the order shown.
+    QStringList VisibleFieldNames() const;
+
+    // A read-only grid offers no editors.
+    using QTableView::edit;
+    bool ReadOnly() const { return mReadOnly; }
+    void SetReadOnly(bool readOnly);
+
+Q_SIGNALS:
+    // The user chose a row (by tap, click or key) and the dataset moved to it.
+    void RowChosen(int row);
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    void ApplyColumns();
+    void FollowDataSet();
+    int DefaultWidth(int column) const;
+    const TDBGridColumn* DesignedColumn(const QString& fieldName) const;
+
+    TDataSetModel* mModel;
+    QList<TDBGridColumn> mColumns;
+    QHash<QString, TDBGridDelegate*> mDelegates;
+    bool mReadOnly = false;
+    bool mFollowing = false;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+// The editor of one TDBGrid column: a drop-down of fixed items for a column with a pick
+// list, none at all for a read-only column (its check boxes do not toggle either), the
+// usual editors otherwise.
+class TDBGridDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit TDBGridDelegate(QObject* parent = nullptr);
+
+    const QStringList& PickList() const { return mPickList; }
+    void SetPickList(const QStringList& items) { mPickList = items; }
+    bool ReadOnly() const { return mReadOnly; }
+    void SetReadOnly(bool readOnly) { mReadOnly = readOnly; }
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
+
+private:
+    QStringList mPickList;
+    bool mReadOnly = false;
+};
