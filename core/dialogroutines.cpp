@@ -438,7 +438,7 @@ bool ResponseCodeAccepted(int challenge, const QString& answer)
 
 QString AskText(const QString& caption)
 {
-    return CurrentDialogs().AskText(u"Bilgi Sor"_s, caption, {}).value_or(QString());
+    return CurrentDialogs().AskRequiredText(u"Bilgi Sor"_s, caption, {}).value_or(QString());
 }
 
 bool AskReplaceWord(const QString& caption, const QString& prompt, QString& value, bool& replaceAll)
@@ -454,7 +454,7 @@ bool AskReplaceWord(const QString& caption, const QString& prompt, QString& valu
 double GirilenRakamiGetir(const QString& msg)
 {
     for (;;) {
-        const std::optional<QString> text = CurrentDialogs().AskText(u"Sayı Girişi"_s, msg, {});
+        const std::optional<QString> text = CurrentDialogs().AskNumber(u"Sayı Girişi"_s, msg);
         if (!text)
             return 0;
         if (const std::optional<double> number = ParseNumberPadText(*text))

@@ -77,7 +77,8 @@ QString KeyedResponseCode(int challenge, const QString& siteKey);
 // Whether `answer` answers `challenge` under the current settings.
 bool ResponseCodeAccepted(int challenge, const QString& answer);
 
-// One line of text ("Bilgi Sor" with `caption` as the prompt); empty when cancelled.
+// One line of text ("Bilgi Sor" with `caption` as the prompt, refusing an empty answer);
+// empty when cancelled.
 QString AskText(const QString& caption);
 // The replace prompt with `value` preselected: on OK, `value` becomes the edited text,
 // `replaceAll` tells whether "Tüm aynı kelimeleri değiştir." was ticked and the result is

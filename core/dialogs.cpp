@@ -81,17 +81,34 @@ Dialogs::Answer ScriptedDialogs::ConfirmWithCancel(const QString& text)
     return mConfirms.takeFirst();
 }
 
+std::optional<QString> ScriptedDialogs::TakeText(Prompt prompt, const QString& caption, const QString& question)
+{
+    mQuestions.append(caption + QStringLiteral(": ") + question);
+    mPrompts.append(prompt);
+    if (mTexts.isEmpty())
+        Unscripted(QStringLiteral("text prompt \"%1\"").arg(question));
+    return mTexts.takeFirst();
+}
+
 std::optional<QString> ScriptedDialogs::AskText(const QString& caption, const QString& prompt, const QString&)
 {
-    mQuestions.append(caption + QStringLiteral(": ") + prompt);
-    if (mTexts.isEmpty())
-        Unscripted(QStringLiteral("text prompt \"%1\"").arg(prompt));
-    return mTexts.takeFirst();
+    return TakeText(Prompt::Text, caption, prompt);
 }
 
 std::optional<QString> ScriptedDialogs::AskPassword(const QString& caption, const QString& prompt)
 {
-    return AskText(caption, prompt, {});
+    return TakeText(Prompt::Password, caption, prompt);
+}
+
+std::optional<QString> ScriptedDialogs::AskRequiredText(const QString& caption, const QString& prompt,
+                                                        const QString&)
+{
+    return TakeText(Prompt::RequiredText, caption, prompt);
+}
+
+std::optional<QString> ScriptedDialogs::AskNumber(const QString& caption, const QString& prompt)
+{
+    return TakeText(Prompt::Number, caption, prompt);
 }
 
 int ScriptedDialogs::ModalForm(const QString& formName, const std::function<int()>&)
@@ -134,6 +151,7 @@ void ScriptedDialogs::Clear()
 {
     mShown.clear();
     mQuestions.clear();
+    mPrompts.clear();
     mForms.clear();
     mConfirms.clear();
     mTexts.clear();

@@ -25,6 +25,20 @@ public:
     virtual std::optional<QString> AskText(const QString& caption, const QString& prompt,
                                            const QString& value) = 0;
     virtual std::optional<QString> AskPassword(const QString& caption, const QString& prompt) = 0;
+    // One line that may not be empty: the prompt refuses an empty answer and stays open.
+    // std::nullopt when cancelled. Without a prompt of its own an implementation asks
+    // AskText, which may give an empty answer back.
+    virtual std::optional<QString> AskRequiredText(const QString& caption, const QString& prompt,
+                                                   const QString& value)
+    {
+        return AskText(caption, prompt, value);
+    }
+    // A number on the number pad, as typed ("12,5"); std::nullopt when cancelled. Without a
+    // pad of its own an implementation asks AskText.
+    virtual std::optional<QString> AskNumber(const QString& caption, const QString& prompt)
+    {
+        return AskText(caption, prompt, {});
+    }
     // Shows a modal form through `show` and returns its modal result. Tests answer with a
     // scripted result instead of showing anything.
     virtual int ModalForm(const QString& formName, const std::function<int()>& show) = 0;
@@ -68,6 +82,8 @@ public:
         Kind kind;
         QString text;
     };
+    // Which prompt asked for a queued text.
+    enum class Prompt { Text, RequiredText, Number, Password };
 
     void Show(Kind kind, const QString& text) override;
     bool Confirm(const QString& text) override;
@@ -75,12 +91,17 @@ public:
     std::optional<QString> AskText(const QString& caption, const QString& prompt,
                                    const QString& value) override;
     std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
+    std::optional<QString> AskRequiredText(const QString& caption, const QString& prompt,
+                                           const QString& value) override;
+    std::optional<QString> AskNumber(const QString& caption, const QString& prompt) override;
     int ModalForm(const QString& formName, const std::function<int()>& show) override;
     std::optional<QStringList> PickFromList(const QString& caption, const QStringList& items,
                                             const QStringList& checked) override;
 
     void QueueConfirm(bool answer) { mConfirms.append(answer ? Answer::Yes : Answer::No); }
     void QueueAnswer(Answer answer) { mConfirms.append(answer); }
+    // Answers the next text, required text, number or password prompt, as given: an empty
+    // text is not refused.
     void QueueText(std::optional<QString> text) { mTexts.append(std::move(text)); }
     // The next modal form named `formName` returns `result` after running `action`.
     void QueueModalForm(const QString& formName, int result, std::function<void()> action = {});
@@ -90,6 +111,8 @@ public:
     const QList<Shown>& Messages() const { return mShown; }
     QStringList Texts() const;
     QStringList Questions() const { return mQuestions; }
+    // The kind of every text, number and password prompt, in order.
+    const QList<Prompt>& Prompts() const { return mPrompts; }
     QStringList FormsShown() const { return mForms; }
     // Every check list offered, in order.
     struct Pick
@@ -102,6 +125,8 @@ public:
     void Clear();
 
 private:
+    std::optional<QString> TakeText(Prompt prompt, const QString& caption, const QString& question);
+
     struct ScriptedForm
     {
         QString name;
@@ -110,6 +135,7 @@ private:
     };
     QList<Shown> mShown;
     QStringList mQuestions;
+    QList<Prompt> mPrompts;
     QStringList mForms;
     QList<Answer> mConfirms;
     QList<std::optional<QString>> mTexts;

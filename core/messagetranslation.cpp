@@ -31,9 +31,14 @@ QString TranslateMessage(const QString& msg)
 
 QString TranslateMessage(const QString& msg, const QVariantList& args)
 {
-    const std::optional<QString> translated = DictionaryText(msg);
-    if (translated && MessagePlaceholders(*translated) == MessagePlaceholders(msg))
-        return FormatMessage(*translated, args);
+    return FillTranslation(msg, DictionaryText(msg).value_or(msg), args);
+}
+
+QString FillTranslation(const QString& msg, const QString& translation, const QVariantList& args)
+{
+    // Only the conversions are compared: a translation may change flags, width or precision.
+    if (translation != msg && MessagePlaceholders(translation) == MessagePlaceholders(msg))
+        return FormatMessage(translation, args);
     return FormatMessage(msg, args);
 }
 

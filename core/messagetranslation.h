@@ -15,6 +15,10 @@ QString TranslateMessage(const QString& msg);
 // is filled instead, so a faulty dictionary entry never garbles a message.
 QString TranslateMessage(const QString& msg, const QVariantList& args);
 
+// `translation` (the dictionary's text for `msg`) filled with `args` when its placeholders
+// are those of `msg`; otherwise `msg` filled. Never throws.
+QString FillTranslation(const QString& msg, const QString& translation, const QVariantList& args);
+
 // The conversions of a message format in order, each as its lower-case letter ("%-5.2f"
 // gives "f"); "%%" is no placeholder.
 QStringList MessagePlaceholders(const QString& format);

@@ -1,5 +1,7 @@
 #include "rights.h"
 
+#include <QHash>
+
 #include "appglobals.h"
 #include "dialogs.h"
 #include "eabort.h"
@@ -11,6 +13,7 @@
 #include "tfsdm.h"
 #include "turkishtext.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -174,7 +177,13 @@ QString ItemCode(const QString& item)
 
 QString RightsFormKey(const QString& caption)
 {
-    return TurkishUpper(FoldTurkishLetters(caption)).trimmed();
+    // Captions are few and asked for again and again (every opening, every menu);
+    // folding them once keeps the cached right check cheap.
+    static QHash<QString, QString> keys;
+    auto found = keys.constFind(caption);
+    if (found != keys.constEnd())
+        return *found;
+    return *keys.insert(caption, TurkishUpper(FoldTurkishLetters(caption)).trimmed());
 }
 
 QString RightsMenuKey(const QString& caption)

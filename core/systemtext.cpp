@@ -17,7 +17,10 @@ QString NewGuidText()
 
 ExeVersion ExeFileVersion()
 {
-    const QString text = QCoreApplication::applicationVersion().trimmed();
+    QString text = QCoreApplication::applicationVersion().trimmed();
+    // A program that sets no version of its own (a tool, a test run) reports the build's.
+    if (text.isEmpty())
+        text = QStringLiteral(KAVIX_VERSION);
     const QStringList parts = text.split(u'.');
     if (text.isEmpty() || parts.size() > 4)
         throw ESystemError(u"Programın sürüm bilgisi okunamadı: \"%1\""_s.arg(text));

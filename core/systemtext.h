@@ -18,8 +18,9 @@ struct ExeVersion
 };
 
 // The program's version, read from the application version ("4.70.0.12"; missing parts
-// count 0). Throws ESystemError when the program has no version or it is not up to four
-// numbers from 0 to 65535 separated by dots.
+// count 0); without an application version, the version the program was built as. Throws
+// ESystemError when the application version is not up to four numbers from 0 to 65535
+// separated by dots.
 ExeVersion ExeFileVersion();
 // "major.minor.release.build", each without leading zeros. Throws as ExeFileVersion.
 QString ExeVersionText();

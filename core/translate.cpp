@@ -1,7 +1,7 @@
 #include "translate.h"
 
 #include "appglobals.h"
-#include "dialogroutines.h"
+#include "messagetranslation.h"
 
 std::function<QString(const QString&)> TranslationHook;
 
@@ -21,5 +21,5 @@ QString Translate(const QString& text)
 
 QString FormatTranslated(const QString& format, const QVariantList& args)
 {
-    return FormatMessage(Translate(format), args);
+    return FillTranslation(format, Translate(format), args);
 }

@@ -17,5 +17,6 @@ extern std::function<QString(const QString&)> TranslationHook;
 QString Translate(const QString& text);
 
 // Translate of `format`, then `args` filled in as every message of the system is
-// (FormatMessage: %s, %d, %n, …). Never throws.
+// (FormatMessage: %s, %d, %n, …). A translation whose placeholders differ from those of
+// `format` is not used (FillTranslation): `format` itself is filled. Never throws.
 QString FormatTranslated(const QString& format, const QVariantList& args);

@@ -5,7 +5,7 @@
 
 class TField;
 
-// The text a bound control shows for a field's value, in the system's Turkish forms:
+// The text a bound control or a grid cell shows for a field's value, in the system's Turkish forms:
 // numbers with a decimal comma and grouped thousands, dates as dd.MM.yyyy (with the time
 // when it is not midnight), yes/no as "Evet"/"Hayır"; empty for NULL.
 QString FieldDisplayText(const TField& field, const QVariant& value);

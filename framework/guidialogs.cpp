@@ -9,9 +9,6 @@
 
 using namespace Qt::StringLiterals;
 
-const QString GuiDialogs::NumberPadCaption = u"Sayı Girişi"_s;
-const QString GuiDialogs::TextPromptCaption = u"Bilgi Sor"_s;
-
 namespace {
 
 TFConfirmMsgForm::Kind BoxKind(Dialogs::Kind kind)
@@ -55,9 +52,18 @@ Dialogs::Answer GuiDialogs::ConfirmWithCancel(const QString& text)
 
 std::optional<QString> GuiDialogs::AskText(const QString& caption, const QString& prompt, const QString& value)
 {
-    if (caption == NumberPadCaption)
-        return TFRakamGir::Ask(caption);
-    return TFBilgiSor::Ask(caption, prompt, value, caption == TextPromptCaption);
+    return TFBilgiSor::Ask(caption, prompt, value, false);
+}
+
+std::optional<QString> GuiDialogs::AskRequiredText(const QString& caption, const QString& prompt,
+                                                   const QString& value)
+{
+    return TFBilgiSor::Ask(caption, prompt, value, true);
+}
+
+std::optional<QString> GuiDialogs::AskNumber(const QString& caption, const QString&)
+{
+    return TFRakamGir::Ask(caption);
 }
 
 std::optional<QString> GuiDialogs::AskPassword(const QString& caption, const QString& prompt)

@@ -3,21 +3,20 @@
 #include "dialogs.h"
 
 // The dialog seam on screen: messages and questions in the system's message box, text
-// prompts in "Bilgi Sor" (the number pad for "Sayı Girişi"), passwords in "Şifre Giriş",
-// check lists in "Liste" and the replace prompt in its own dialog.
+// prompts in "Bilgi Sor", numbers on the number pad "Sayı Girişi", passwords in "Şifre
+// Giriş", check lists in "Liste" and the replace prompt in its own dialog.
 class GuiDialogs : public Dialogs
 {
 public:
-    // The caption under which the number routines ask for a number pad entry.
-    static const QString NumberPadCaption;
-    // The caption of the one-line prompt that refuses an empty answer.
-    static const QString TextPromptCaption;
-
     void Show(Kind kind, const QString& text) override;
     bool Confirm(const QString& text) override;
     Answer ConfirmWithCancel(const QString& text) override;
     std::optional<QString> AskText(const QString& caption, const QString& prompt, const QString& value) override;
     std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
+    std::optional<QString> AskRequiredText(const QString& caption, const QString& prompt,
+                                           const QString& value) override;
+    // The pad has no room for `prompt`; `caption` is its window title.
+    std::optional<QString> AskNumber(const QString& caption, const QString& prompt) override;
     int ModalForm(const QString& formName, const std::function<int()>& show) override;
     std::optional<std::pair<QString, bool>> AskReplace(const QString& caption, const QString& prompt,
                                                        const QString& value) override;

@@ -1,50 +1,10 @@
 #include "tdatasetmodel.h"
 
+#include "fielddisplay.h"
 #include "guard.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tfield.h"
-
-#include <QDateTime>
-#include <QLocale>
-
-using namespace Qt::StringLiterals;
-
-namespace {
-
-const QLocale& TurkishLocale()
-{
-    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
-    return locale;
-}
-
-QVariant DisplayValue(const TField& field, const QVariant& value)
-{
-    if (value.isNull())
-        return {};
-    switch (field.DataType()) {
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-        return TurkishLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
-    case ftDate:
-        return value.toDateTime().toString(u"dd.MM.yyyy");
-    case ftTime:
-        return value.toDateTime().toString(u"HH:mm:ss");
-    case ftDateTime: {
-        const QDateTime dt = value.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(u"dd.MM.yyyy") : dt.toString(u"dd.MM.yyyy HH:mm:ss");
-    }
-    case ftBoolean:
-        return {};
-    case ftBlob:
-        return u"(BLOB)"_s;
-    default:
-        return TField::Convert(value, ftString);
-    }
-}
-
-} // namespace
 
 TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -197,8 +157,13 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     if (!dataSet || !field || !index.isValid() || index.row() >= mRowCount || row < 0)
         return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return DisplayValue(*field, dataSet->ValueAt(row, *field));
+    case Qt::DisplayRole: {
+        // A yes/no column shows its check box only; NULL shows nothing at all.
+        const QVariant value = dataSet->ValueAt(row, *field);
+        if (value.isNull() || field->DataType() == ftBoolean)
+            return {};
+        return FieldDisplayText(*field, value);
+    }
     case Qt::EditRole:
         return dataSet->ValueAt(row, *field);
     case Qt::CheckStateRole:

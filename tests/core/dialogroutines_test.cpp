@@ -152,6 +152,9 @@ TEST_F(DialogRoutines, AskTextAndReplaceWord)
     mDialogs.QueueText(std::nullopt);
     EXPECT_EQ(AskText(u"Veritabanı Adı"_s), QString());
     EXPECT_EQ(mDialogs.Questions().first(), u"Bilgi Sor: Veritabanı Adı"_s);
+    using Prompt = ScriptedDialogs::Prompt;
+    EXPECT_EQ(mDialogs.Prompts(), (QList<Prompt>{Prompt::RequiredText, Prompt::RequiredText}))
+        << "the one-line prompt refuses an empty answer";
 
     QString value = u"Çorba"_s;
     bool replaceAll = false;
@@ -165,6 +168,8 @@ TEST_F(DialogRoutines, AskTextAndReplaceWord)
     EXPECT_FALSE(AskReplaceWord(u"Değiştir"_s, u"Yeni kelime"_s, value, replaceAll));
     EXPECT_EQ(value, u"Mercimek Çorbası"_s);
     EXPECT_TRUE(replaceAll);
+    EXPECT_EQ(mDialogs.Prompts().mid(2), (QList<Prompt>{Prompt::Text, Prompt::Text}))
+        << "the replace prompt may be left empty";
 }
 
 struct PadCase
@@ -210,7 +215,9 @@ TEST_F(DialogRoutines, NumberPadAsksAgainAfterAMalformedNumber)
     mDialogs.QueueText(u"abc"_s);
     mDialogs.QueueText(u"12,5"_s);
     EXPECT_DOUBLE_EQ(GirilenRakamiGetir(u"Kişi sayısı"_s), 12.5);
-    EXPECT_EQ(mDialogs.Questions().size(), 3);
+    EXPECT_EQ(mDialogs.Questions(), QStringList(3, u"Sayı Girişi: Kişi sayısı"_s));
+    using Prompt = ScriptedDialogs::Prompt;
+    EXPECT_EQ(mDialogs.Prompts(), QList<Prompt>(3, Prompt::Number)) << "asked on the number pad";
     ASSERT_EQ(mDialogs.Messages().size(), 2);
     EXPECT_EQ(mDialogs.Messages().first().kind, Dialogs::Kind::Warning);
     EXPECT_TRUE(mDialogs.Messages().first().text.contains(u"1,2,3"_s));

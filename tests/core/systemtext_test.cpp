@@ -52,12 +52,28 @@ TEST_F(ExeVersionTest, ReadsUpToFourNumbers)
     EXPECT_EQ(v.build, 12);
 }
 
-TEST_F(ExeVersionTest, RefusesAMissingOrMalformedVersion)
+TEST_F(ExeVersionTest, RefusesAMalformedVersion)
 {
-    for (const QString& version : {u""_s, u"1.2.3.4.5"_s, u"1.x"_s, u"1..2"_s, u"70000.1"_s, u"-1.0"_s}) {
+    for (const QString& version : {u"1.2.3.4.5"_s, u"1.x"_s, u"1..2"_s, u"70000.1"_s, u"-1.0"_s, u"+1.0"_s}) {
         QCoreApplication::setApplicationVersion(version);
         EXPECT_THROW(ExeVersionText(), ESystemError) << version.toStdString();
     }
+}
+
+// A program that sets no version (a tool, a test run) reports the version it was built as.
+TEST_F(ExeVersionTest, WithoutAnApplicationVersionGivesTheBuildVersion)
+{
+    const QRegularExpression form(u"^\\d+\\.\\d+\\.\\d+\\.\\d+$"_s);
+    QStringList texts;
+    for (const QString& version : {u""_s, u"  "_s}) {
+        QCoreApplication::setApplicationVersion(version);
+        QString text;
+        EXPECT_NO_THROW(text = ExeVersionText()) << '"' << version.toStdString() << '"';
+        EXPECT_TRUE(form.match(text).hasMatch()) << text.toStdString();
+        texts.append(text);
+    }
+    EXPECT_EQ(texts.first(), texts.last());
+    EXPECT_NE(texts.first(), u"0.0.0.0"_s) << "the build's version, not an empty one";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "translate.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
@@ -26,14 +27,20 @@ protected:
         ResetAppGlobals();
     }
 
-    // A dictionary that knows two texts and answers blank for the rest.
+    // A dictionary that knows a few texts and answers blank for the rest; some of its
+    // messages do not fit their originals.
     static QString Dictionary(const QString& text)
     {
-        if (text == u"Kaydet"_s)
-            return u"Save"_s;
-        if (text == u"%s masası %d kişi"_s)
-            return u"Table %s, %d guests"_s;
-        return u"  "_s;
+        static const QHash<QString, QString> entries{
+            {u"Kaydet"_s, u"Save"_s},
+            {u"%s masası %d kişi"_s, u"Table %s, %d guests"_s},
+            {u"Toplam %n TL"_s, u"Total %.3n TL"_s},
+            {u"%d ürün silindi"_s, u"%s products deleted"_s},
+            {u"%d ürün eklendi"_s, u"%d products added (%d)"_s},
+            {u"%s: %d adet"_s, u"%d cups of %s"_s},
+            {u"%s hazır"_s, u"ready"_s},
+        };
+        return entries.value(text, u"  "_s);
     }
 };
 
@@ -58,17 +65,35 @@ TEST_F(TranslateTest, UsesTheDictionaryAndFallsBackOnABlankAnswer)
     EXPECT_EQ(Translate(u"Kaydet"_s), u"Kaydet"_s);
 }
 
-TEST_F(TranslateTest, FormatTranslatedFillsTheTranslatedFormat)
+TEST_F(TranslateTest, FormatTranslatedFillsTheTranslatedFormatOnlyWhenItFits)
 {
-    EXPECT_EQ(FormatTranslated(u"%s masası %d kişi"_s, {u"Bahçe"_s, 4}), u"Bahçe masası 4 kişi"_s);
+    EXPECT_EQ(FormatTranslated(u"%s masası %d kişi"_s, {u"Bahçe"_s, 4}), u"Bahçe masası 4 kişi"_s)
+        << "translation off";
 
     TranslationActive = true;
     TranslationHook = &TranslateTest::Dictionary;
-    EXPECT_EQ(FormatTranslated(u"%s masası %d kişi"_s, {u"Bahçe"_s, 4}), u"Table Bahçe, 4 guests"_s);
-    EXPECT_EQ(FormatTranslated(u"%s kaydedildi"_s, {u"Fiş"_s}), u"Fiş kaydedildi"_s)
-        << "no translation: the format as written";
-    // An argument is filled in after the lookup, never translated itself.
-    EXPECT_EQ(FormatTranslated(u"%s"_s, {u"Kaydet"_s}), u"Kaydet"_s);
+    struct Case
+    {
+        const char* name;
+        QString format;
+        QVariantList args;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"Fits", u"%s masası %d kişi"_s, {u"Bahçe"_s, 4}, u"Table Bahçe, 4 guests"_s},
+        {"PrecisionMayDiffer", u"Toplam %n TL"_s, {12.5}, u"Total 12,500 TL"_s},
+        {"NoTranslation", u"%s kaydedildi"_s, {u"Fiş"_s}, u"Fiş kaydedildi"_s},
+        // An argument is filled in after the lookup, never translated itself.
+        {"ArgumentNotTranslated", u"%s"_s, {u"Kaydet"_s}, u"Kaydet"_s},
+        {"OtherConversion", u"%d ürün silindi"_s, {2}, u"2 ürün silindi"_s},
+        {"OtherCount", u"%d ürün eklendi"_s, {2}, u"2 ürün eklendi"_s},
+        {"OtherOrder", u"%s: %d adet"_s, {u"Çay"_s, 3}, u"Çay: 3 adet"_s},
+        {"PlaceholderDropped", u"%s hazır"_s, {u"Fiş"_s}, u"Fiş hazır"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FormatTranslated(c.format, c.args), c.expected);
+    }
 }
 
 } // namespace

@@ -28,6 +28,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -248,14 +251,32 @@ TEST_F(SmallDialogs, TheSeamsPromptsOpenTheirScreens)
         QVariant expected;
     };
     const Case cases[] = {
-        {"NumberPad", [&] { return QVariant(gui.AskText(u"Sayı Girişi"_s, u"Adet"_s, {}).value_or(u"-"_s)); },
+        {"NumberPad", [&] { return QVariant(gui.AskNumber(u"Sayı Girişi"_s, u"Adet"_s).value_or(u"-"_s)); },
          [](QWidget* w) {
              auto* pad = qobject_cast<TFRakamGir*>(w);
              ASSERT_NE(pad, nullptr);
+             EXPECT_EQ(pad->windowTitle(), u"Sayı Girişi"_s);
              QTest::mouseClick(pad->Buttons[6], Qt::LeftButton);
              QTest::mouseClick(pad->Buttons[13], Qt::LeftButton);
          },
          u"7"_s},
+        {"NumberPadUnderAnyCaption", [&] { return QVariant(gui.AskNumber(u"Kişi Sayısı"_s, {}).value_or(u"-"_s)); },
+         [](QWidget* w) {
+             auto* pad = qobject_cast<TFRakamGir*>(w);
+             ASSERT_NE(pad, nullptr);
+             EXPECT_EQ(pad->windowTitle(), u"Kişi Sayısı"_s);
+             QTest::mouseClick(pad->Buttons[1], Qt::LeftButton);
+             QTest::mouseClick(pad->Buttons[13], Qt::LeftButton);
+         },
+         u"2"_s},
+        {"TextUnderThePadsCaption",
+         [&] { return QVariant(gui.AskText(u"Sayı Girişi"_s, u"Not"_s, u"abc"_s).value_or(u"-"_s)); },
+         [](QWidget* w) {
+             auto* prompt = qobject_cast<TFBilgiSor*>(w);
+             ASSERT_NE(prompt, nullptr) << "a text prompt stays a text prompt whatever its caption";
+             QTest::mouseClick(prompt->cxButton2, Qt::LeftButton);
+         },
+         u"abc"_s},
         {"TextPrompt", [&] { return QVariant(AskText(u"Yeni Veritabanı Adı"_s)); },
          [](QWidget* w) {
              auto* prompt = qobject_cast<TFBilgiSor*>(w);
@@ -296,6 +317,50 @@ TEST_F(SmallDialogs, TheSeamsPromptsOpenTheirScreens)
         EXPECT_EQ(c.ask(), c.expected);
     }
     EXPECT_TRUE(mDialogs.Texts().isEmpty());
+}
+
+// Records the seam's messages instead of showing them, while its prompts open on screen.
+class RecordingGuiDialogs : public GuiDialogs
+{
+public:
+    void Show(Kind, const QString& text) override { shown.append(text); }
+    QStringList shown;
+};
+
+// Only the required prompt refuses an empty answer, whatever the caption says.
+TEST_F(SmallDialogs, OnlyTheRequiredPromptRefusesAnEmptyAnswer)
+{
+    RecordingGuiDialogs gui;
+    DialogsScope scope(gui);
+    struct Case
+    {
+        const char* name;
+        std::function<std::optional<QString>()> ask;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"TextUnderBilgiSor", [&] { return gui.AskText(u"Bilgi Sor"_s, u"Not"_s, {}); }, false},
+        {"RequiredText", [&] { return gui.AskRequiredText(u"Yeni Etiket"_s, u"Ad"_s, {}); }, true},
+        {"AskTextRoutine", [] { return std::optional<QString>(AskText(u"Yeni Veritabanı Adı"_s)); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gui.shown.clear();
+        bool openAfterEmpty = false;
+        WhenModalShown([&](QWidget* w) {
+            auto* prompt = qobject_cast<TFBilgiSor*>(w);
+            ASSERT_NE(prompt, nullptr);
+            QTest::mouseClick(prompt->cxButton2, Qt::LeftButton);
+            openAfterEmpty = prompt->isVisible();
+            if (openAfterEmpty) {
+                QTest::keyClicks(prompt->TEdit, u"Sube"_s);
+                QTest::mouseClick(prompt->cxButton2, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(c.ask(), std::optional<QString>(c.refused ? u"Sube"_s : QString()));
+        EXPECT_EQ(openAfterEmpty, c.refused);
+        EXPECT_EQ(gui.shown, c.refused ? QStringList{u"Lütfen Veritabanı Adını Giriniz."_s} : QStringList());
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "dbtest.h"
+#include "fielddisplay.h"
 #include "guard.h"
 #include "tdataset.h"
 #include "tdatasetmodel.h"
@@ -258,6 +259,35 @@ TEST_P(TDataSetModelTest, TableViewReadsOnlyTheRowsItShowsAndEditsThroughTheData
     EXPECT_EQ(Adi(2), u"Kahve"_s);
     EXPECT_EQ(mDataSet->State(), dsBrowse);
     EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+}
+
+// A grid cell shows a value as the bound controls do; a yes/no cell shows only its check
+// box and a NULL cell nothing.
+TEST_P(TDataSetModelTest, CellsShowTheControlsText)
+{
+    AddStok(1, u"Çay"_s, 1234.75);
+    AddStok(2, u"Su"_s, 3);
+    Db().Exec(u"INSERT INTO STOK (STOKID) VALUES (3)"_s);
+    OpenStok();
+    TDataSetModel model(mSource.get());
+    ASSERT_EQ(model.rowCount(), 3);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            const TField* field = model.FieldAt(column);
+            const QVariant value = model.data(model.index(row, column), Qt::EditRole);
+            const QVariant shown = model.data(model.index(row, column));
+            if (field->DataType() == ftBoolean || value.isNull()) {
+                EXPECT_FALSE(shown.isValid());
+            } else {
+                EXPECT_EQ(shown.toString(), FieldDisplayText(*field, value));
+            }
+        }
+    }
+    EXPECT_EQ(model.data(model.index(1, 2)).toString(), u"3"_s);
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), u"02.01.2024"_s);
+    EXPECT_FALSE(model.data(model.index(2, 2)).isValid()) << "NULL price";
+    EXPECT_FALSE(model.data(model.index(0, 4)).isValid()) << "yes/no";
 }
 
 KAVIX_BOTH_BACKENDS(TDataSetModelTest);
