@@ -1,13 +1,12 @@
 #include "appglobals.h"
 #include "connectionparams.h"
 #include "dialogs.h"
-#include "eabort.h"
-#include "edatabaseerror.h"
 #include "guard.h"
 #include "guidialogs.h"
 #include "guiwaitindicator.h"
 #include "kavixapplication.h"
 #include "tfsdm.h"
+#include "tlookandfeel.h"
 #include "waitindicator.h"
 
 #include <QTextStream>
@@ -46,17 +45,13 @@ int main(int argc, char** argv)
     ModuleIniSection = QStringLiteral("Hotel");
     ProgName = QStringLiteral("KAVIX");
     ModuleNo = 8;
-    TFSDM::InitProcessValues();
 
     TFSDM dataModule;
+    TLookAndFeel lookAndFeel(dataModule);
     int exitCode = 1;
     RunGuarded([&] {
-        try {
-            dataModule.DB.Open();
-        } catch (const EDatabaseError& error) {
-            CurrentDialogs().Show(Dialogs::Kind::Error, error.Message());
-            throw EAbort();
-        }
+        // A start that fails has shown its one message and ends with EAbort.
+        dataModule.DataModuleCreate();
         QTextStream(stdout) << QStringLiteral("Veritabanı açıldı: ") << DescribeConnection(dataModule.DB) << Qt::endl;
         exitCode = 0;
     });

@@ -5,6 +5,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "inifile.h"
+#include "schemabuilder.h"
 #include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
@@ -41,62 +42,8 @@ QString ToQString(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The column's type in the SQL Server dialect the connection rewrites.
-QString ColumnTypeSql(const schema::ColumnDef& column)
-{
-    using schema::ColumnType;
-    switch (column.type) {
-    case ColumnType::String:
-        return u"NVARCHAR(%1)"_s.arg(column.size);
-    case ColumnType::Memo:
-        return u"NTEXT"_s;
-    case ColumnType::Blob:
-        return u"IMAGE"_s;
-    case ColumnType::AutoInc:
-        return u"INT IDENTITY(1,1)"_s;
-    case ColumnType::SmallInt:
-        return u"SMALLINT"_s;
-    case ColumnType::Integer:
-        return u"INT"_s;
-    case ColumnType::Float:
-        return u"FLOAT"_s;
-    case ColumnType::DateTime:
-        return u"DATETIME"_s;
-    case ColumnType::Boolean:
-        return u"BIT"_s;
-    case ColumnType::Decimal:
-        return u"DECIMAL(18,2)"_s;
-    case ColumnType::Guid:
-        return u"UNIQUEIDENTIFIER"_s;
-    }
-    return u"NVARCHAR(50)"_s;
-}
-
-// CREATE TABLE for a table definition: the first column is the key; a column named twice
-// in the definition is created once.
-QString CreateTableSql(const schema::TableDef& table)
-{
-    QStringList columns;
-    std::vector<std::string_view> seen;
-    for (const schema::ColumnDef& column : table.columns) {
-        bool repeated = false;
-        for (std::string_view name : seen)
-            repeated = repeated || schema::SameName(name, column.name);
-        if (repeated)
-            continue;
-        QString sql = u'[' + ToQString(column.name) + u"] "_s + ColumnTypeSql(column);
-        if (seen.empty())
-            sql += u" NOT NULL PRIMARY KEY"_s;
-        else if (!schema::AllowsNull(table, column))
-            sql += u" NOT NULL"_s;
-        seen.push_back(column.name);
-        columns.append(sql);
-    }
-    return u"CREATE TABLE "_s + ToQString(table.name) + u" ("_s + columns.join(u", "_s) + u')';
-}
-
-// Creates the table unless a query on it works. Errors are ignored: the table then stays
-// missing and its first use reports that.
+// Creates the table unless a query on it works, as the table builder creates every table.
+// Errors are ignored: the table then stays missing and its first use reports that.
 void CreateTableIfAbsent(TSorvanaDB& db, std::string_view name)
 {
     const schema::TableDef* table = schema::FindTable(name);
@@ -109,7 +56,8 @@ void CreateTableIfAbsent(TSorvanaDB& db, std::string_view name)
         // Missing: created below.
     }
     try {
-        RunInSavepoint(db, [&] { db.Exec(CreateTableSql(*table)); });
+        SchemaBuilder builder(db);
+        builder.Build(*table);
     } catch (const ESystemError&) {
     }
 }

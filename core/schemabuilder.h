@@ -1,11 +1,18 @@
 #pragma once
 
+#include "sqldialect.h"
 #include "tabledefs.h"
 
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
 #include <vector>
 
-#include <QString>
-
+class ESystemError;
+class TDDSet;
+class TransactionScope;
 class TSorvanaDB;
 
 // Creates the company and setup databases from the table definitions and keeps their
@@ -32,3 +39,140 @@ void CreateSetupDatabase();
 
 // Builds or repairs every table of a set of definitions on a connection.
 void CreateTablesOfForm(const std::vector<const schema::TableDef*>& tables, TSorvanaDB& connection);
+
+// ---------------------------------------------------------------------------------------
+// The builder behind the routines above, and the smaller steps of the same kind.
+
+// Builds and repairs tables from their definitions on one connection. It reads the
+// database's catalogue once, compares in memory and changes only what differs: a missing
+// table is created whole (its key the first column, NOT NULL, primary key PK_<table>,
+// unique index IX_<table>, then its named indexes); a missing column is added (allowing
+// NULL); a string column shorter than its definition is widened; a missing key constraint
+// or index is added. A column of another type than its definition, a key it cannot add and
+// a column the definition does not know are reported and left as they are. A step the
+// server refuses is reported and the others go on; each table changes in a step of its
+// own, so a refused step leaves that table as it was. The changes of one build are
+// committed together at its end; a build that finds nothing to change writes nothing.
+//
+// Identity columns that are not the key (GARSON.ID, STOKGRUP.STOKGRUPID, RT_REPORTS.REPORTID)
+// are numbered from the counter named after the table (SqlDialect::CreateCounterIdentity).
+// Afterwards a counter of SAYACLAR that is behind the highest key (or numbered column) of
+// its table is moved past it; a counter is never moved back.
+class SchemaBuilder
+{
+public:
+    // What the builder found or did, one line each, for the error log and the messages.
+    struct Report
+    {
+        QStringList changes;           // what was changed, one line per change
+        QStringList mismatches;        // differences left as they are (type, key, unknown column)
+        QStringList failures;          // steps the server refused, one line each
+        QStringList failureDetails;    // the server's text of each failure, in the same order
+        bool permissionDenied = false; // a failure was a missing right of the login
+    };
+
+    explicit SchemaBuilder(TSorvanaDB& connection);
+    ~SchemaBuilder();
+    SchemaBuilder(const SchemaBuilder&) = delete;
+    SchemaBuilder& operator=(const SchemaBuilder&) = delete;
+
+    void Build(const std::vector<const schema::TableDef*>& tables);
+    void Build(const schema::TableDef& table);
+
+    const Report& Result() const { return mReport; }
+
+    // Shown before each table is checked; by default the wait window's text.
+    std::function<void(const QString& table)> OnTable;
+
+private:
+    // One change of a table: its line for the report and the work.
+    struct Change
+    {
+        QString line;
+        std::function<void()> run;
+    };
+
+    void BuildTable(const schema::TableDef& table);
+    std::vector<Change> CreateTable(const schema::TableDef& table);
+    std::vector<Change> RepairTable(const schema::TableDef& table, const CatalogueTable& existing);
+    // Runs a table's changes in one savepoint; `failure` names the step in the report.
+    void Apply(const QString& failure, const std::vector<Change>& changes);
+    void CatchUpCounters(const std::vector<const schema::TableDef*>& tables);
+    void Fail(const QString& what, const ESystemError& error);
+
+    TSorvanaDB& mDb;
+    const SqlDialect& mDialect;
+    Catalogue mCatalogue;
+    bool mWholeCatalogue = true;
+    QSet<QString> mCreated; // upper-cased names of the tables this build created
+    // The transaction that holds every change of a build; begun at the first change, so a
+    // build that changes nothing writes nothing.
+    std::unique_ptr<TransactionScope> mTransaction;
+    Report mReport;
+};
+
+// Reports what a build found: every line goes to the error log; refused steps are shown,
+// and the differences left as they are too when `showMismatches` is set or the per-computer
+// setting "Database Islemleri" / "Teknik Hata Mesajlarini Uyar" is "1" (which also adds
+// the server's own texts to the message).
+void ReportSchemaResult(const SchemaBuilder::Report& report, bool showMismatches = false);
+
+// Builds or repairs one table from a dataset's persistent fields (its first field the
+// key) on the dataset's connection (FSDM->DB when it has none). A dataset without fields or
+// without a table name is left alone; a field type that has no column type shows "Bu Alan
+// Tipi Bulunamadı; Field Name :" with the field's name and is skipped.
+void CreateTableFromDataSet(TDDSet& dataSet);
+// Builds or repairs one table from its definition on `connection` (FSDM->DB when null),
+// reporting as CreateTablesOfForm does.
+void CreateTableFromDataSet(const schema::TableDef& table, TSorvanaDB* connection = nullptr);
+
+// Creates `table` from column text when it is missing: `columnText` is what follows
+// "CREATE TABLE [table] (" in the system's SQL, closing the column list (and possibly
+// naming a file group). The key column gets the primary key PK_<table> with the table and
+// the unique index IX_<table>; an existing table without them gets them added. Runs on
+// `connection` (FSDM->DB when null). False, with the failure reported, when a step failed.
+bool CreateTableIfMissing(const QString& table, const QString& keyColumn, const QString& columnText,
+                          TSorvanaDB* connection = nullptr);
+
+// Whether the company database (FSDM->DB) has a table or view of that name.
+bool TableExists(const QString& table);
+
+// Adds a column once: when the flag "Guncelleme YeniAlanlar" / "<table> <column> Eklendi"
+// is not set, the column is added with the type text (system SQL, "NVARCHAR(1000)") unless
+// the table has it, and the flag is set, but only when the table has the column afterwards.
+// A failure is reported and tried again at the next call. True when the table has the
+// column (or the flag says so).
+bool AddColumnIfMissing(const QString& table, const QString& column, const QString& typeText,
+                        TSorvanaDB* connection = nullptr);
+
+// Creates or replaces a stored function or procedure once per version, as
+// CreateOrReplaceView does with its flag. The text is PostgreSQL's (what follows the name,
+// see SqlDialect::CreateOrReplaceRoutine): the system's T-SQL bodies cannot be rewritten.
+// On SQLite a function is registered by the program on every connection, so the step only
+// checks that it is; SQLite has no procedures. True when the routine is in place.
+bool CreateOrReplaceFunction(const QString& version, const QString& name, const QString& postgresDefinition,
+                             TSorvanaDB* connection = nullptr, bool dropFirst = false);
+bool CreateOrReplaceProcedure(const QString& version, const QString& name, const QString& postgresDefinition,
+                              TSorvanaDB* connection = nullptr, bool dropFirst = false);
+
+// The once-only flag of a view, function or procedure: "<name> <version> Olusturuldu" in
+// the section "Guncelleme".
+QString VersionedObjectFlag(const QString& name, const QString& version);
+// The once-only flag of a column: "<table> <column> Eklendi" in "Guncelleme YeniAlanlar".
+QString NewColumnFlag(const QString& table, const QString& column);
+
+// INSERT INTO target (columns) SELECT columns FROM source <where>: the columns both tables
+// have (schema::CopyColumns, in the target's order, the target's identity left to the
+// target), each name bracketed. `where` carries its own "WHERE" and may be empty; its
+// values are the caller's parameters.
+QString CopyRowsSql(const schema::TableDef& source, const schema::TableDef& target,
+                    const QString& where = {});
+
+// Creates the company database `name` (asked with "Şirket Adını Giriniz " when empty) on
+// the configured server or in the site's DB folder, builds its tables for ModuleNo, creates
+// or repairs the setup database, lists the company in SIRKETLER (its connection string,
+// which never carries a password) and, when Database.Ini names no database yet or the user
+// agrees, makes it the database opened at start. `version` and `module` are SQL number
+// literals or "NULL". A name in use ends with "Bu veritabanı zaten mevcut!". False when no
+// name was given. The implementation of TFSDM::DMDatabaseYarat.
+bool CreateCompanyDatabase(const QString& name, const QString& version, const QString& module);

@@ -3,15 +3,18 @@
 #include "sqlbackend.h"
 #include "tfield.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <vector>
 
+class EDatabaseError;
 class QSqlQuery;
 class QSqlDatabase;
 class TSorvanaDB;
+struct ConnectionDescriptor;
 
 // A column of a result set, typed as the dataset engine keeps it.
 struct ResultColumn
@@ -38,6 +41,33 @@ struct TableColumn
     QString defaultValue;
     bool identity = false;
 };
+
+// An index of a table as the backend's catalogue describes it.
+struct TableIndex
+{
+    QString name;        // as the catalogue spells it (PostgreSQL's folded names upper-cased)
+    QStringList columns; // in key order, spelt as TableColumn::name
+    bool unique = false;
+    // The table's primary key. SQLite keeps the key's name only in the table's text (and an
+    // INTEGER PRIMARY KEY has no index of its own): `name` is then the constraint's name,
+    // empty when the key was declared without one.
+    bool primaryKey = false;
+};
+
+// One table (or view) of a database as one read of the catalogue gives it.
+struct CatalogueTable
+{
+    QString name; // spelt as TableColumn::name
+    bool view = false;
+    QList<TableColumn> columns;
+    QList<TableIndex> indexes;
+};
+
+// Every table and view of a database, keyed by the name in upper case.
+using Catalogue = QHash<QString, CatalogueTable>;
+
+// What a stored routine is.
+enum class RoutineKind { Function, Procedure };
 
 // The routines that differ between the backends and that the SQL rewriter cannot express:
 // catalogue questions, the atomic counter draw, insert-or-ignore and the typing of result
@@ -91,6 +121,52 @@ public:
 
     // The columns of an executed query with the engine's types and string sizes.
     virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;
+
+    // Structure. Everything below works on the connection's own database.
+
+    // Every table and view with its columns and indexes (only the one named `table` when
+    // given), read in a few statements whatever the number of tables, so that a structure
+    // check never asks per table or column. A column's `identity` is also set for a column
+    // numbered from a counter (CreateCounterIdentity). Views come without columns on SQLite.
+    virtual Catalogue ReadCatalogue(TSorvanaDB& db, const QString& table = {}) const = 0;
+    // The indexes of one table, the primary key included; empty when the table is missing.
+    virtual QList<TableIndex> Indexes(TSorvanaDB& db, const QString& table) const = 0;
+    // Whether the table has an index (or, for the primary key, a key constraint) of that
+    // name; names compared without case.
+    bool IndexExists(TSorvanaDB& db, const QString& table, const QString& index) const;
+
+    // Creates the empty database a descriptor names: a schema in the PostgreSQL cluster
+    // (reached with the descriptor's server, login and `password`), a new database file for
+    // SQLite. A database that exists already is not touched: EDatabaseError. Throws
+    // EDatabaseError when the server refuses (PermissionDenied tells a missing right).
+    virtual void CreateDatabase(const ConnectionDescriptor& target, const QString& password) const = 0;
+
+    // Creates the view, or replaces it in one step: a failure leaves the view as it was.
+    // `selectSql` is backend SQL (the rewritten SELECT). The new view is read once before
+    // the step ends, so a view over a missing table or column fails here on both backends
+    // (SQLite would accept it and fail at the first use). Throws EDatabaseError.
+    virtual void CreateOrReplaceView(TSorvanaDB& db, const QString& name, const QString& selectSql) const = 0;
+    // Creates or replaces a stored function or procedure from its PostgreSQL text: what
+    // follows the name ("(a text) RETURNS text LANGUAGE sql AS $$ ... $$"). With
+    // `dropFirst` an older routine of that name goes first (its signature may differ).
+    // SQLite stores no routines: its functions are registered in the program on every
+    // connection (sqlfunctions.h), so there it only checks that the function is
+    // registered. Throws EDatabaseError (on SQLite for a missing function and for any
+    // procedure).
+    virtual void CreateOrReplaceRoutine(TSorvanaDB& db, RoutineKind kind, const QString& name,
+                                        const QString& postgresDefinition, bool dropFirst) const = 0;
+
+    // Numbers a column that is not the table's key from the counter `counter` of SAYACLAR:
+    // a row inserted with the column NULL gets the counter's next number, drawn as
+    // DrawCounter draws (a counter without a row starts after the column's highest value).
+    // The column must accept NULL. Replaces an older numbering of the same column.
+    // Throws EDatabaseError.
+    virtual void CreateCounterIdentity(TSorvanaDB& db, const QString& table, const QString& column,
+                                       const QString& counter) const = 0;
+
+    // Whether an error says that the login lacks the right for what it tried (create a
+    // schema or table, write a read-only database).
+    virtual bool PermissionDenied(const EDatabaseError& error) const = 0;
 
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);

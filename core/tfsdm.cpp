@@ -9,17 +9,28 @@
 #include "eabort.h"
 #include "settings.h"
 #include "edatabaseerror.h"
+#include "formtab.h"
+#include "schemabuilder.h"
 #include "sqlroutines.h"
+#include "startup.h"
 #include "tdataset.h"
+#include "tdatasource.h"
+#include "tddset.h"
 #include "textutils.h"
 #include "tfield.h"
+#include "transactionlog.h"
+#include "tuserddset.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QRandomGenerator>
 
 TFSDM* FSDM = nullptr;
 
 namespace {
+
+Q_LOGGING_CATEGORY(lcExcelRpr, "kavix.excelrpr")
 const QString kSetupDatabaseName = QStringLiteral("VIDIVIZORU");
 const QString kAutoLogDatabaseName = QStringLiteral("AUTOLOG");
 
@@ -118,16 +129,240 @@ TFSDM::TFSDM()
     for (std::unique_ptr<TDataSet>* dataSet :
          {&q, &q2, &q3, &q4, &q5, &q6, &qL, &qRapor, &qRapor2, &qRapor3, &qRapor4, &qRaporTarih})
         *dataSet = std::make_unique<TDataSet>(&DB);
+    CreateTables();
 }
 
 TFSDM::~TFSDM()
 {
+    // Details first: they leave their master sources as they go.
+    for (std::unique_ptr<TDDSet>* dataSet : {&TSEMT, &TMAHALLE, &TILCE, &TSEHIRLER, &TULKE, &TDESIGNES, &tSube,
+                                             &tSIRKETLER, &tMesaj, &tUserD})
+        dataSet->reset();
+    tUser.reset();
+    dsILCE.reset();
+    dsSEHIRLER.reset();
+    dsULKE.reset();
     for (std::unique_ptr<TDataSet>* dataSet :
          {&q, &q2, &q3, &q4, &q5, &q6, &qL, &qRapor, &qRapor2, &qRapor3, &qRapor4, &qRaporTarih})
         dataSet->reset();
-    DB.Close();
+    DataModuleDestroy();
     if (FSDM == this)
         FSDM = nullptr;
+}
+
+void TFSDM::CreateTables()
+{
+    auto table = [](TSorvanaDB& connection, const QString& name, const QString& tableName) {
+        auto dataSet = std::make_unique<TDDSet>(&connection);
+        dataSet->Name = name;
+        dataSet->eTableName = tableName;
+        return dataSet;
+    };
+
+    tUser = std::make_unique<TUserDDSet>(&DB);
+    tUser->Name = QStringLiteral("tUser");
+    tUser->eTableName = QStringLiteral("USER");
+    tUser->OnNewRecord = [this](TDataSet& d) { tUserNewRecord(d); };
+    tUser->BeforeDelete = [this](TDataSet& d) { tUserBeforeDelete(d); };
+    tUserD = table(DB, QStringLiteral("tUserD"), QStringLiteral("USERD"));
+    tMesaj = table(DB, QStringLiteral("tMesaj"), QStringLiteral("MESAJ"));
+    tMesaj->OnNewRecord = [this](TDataSet& d) { tMesajNewRecord(d); };
+    tSube = table(DB, QStringLiteral("tSube"), QStringLiteral("SUBELER"));
+    tSube->SetCommandText(QStringLiteral("SELECT  * FROM [SUBELER] WITH(NOLOCK) "));
+    tSube->eNotClrCT = true;
+    tSube->AfterOpen = [this](TDataSet& d) { tSubeAfterOpen(d); };
+
+    tSIRKETLER = table(DBSetup, QStringLiteral("tSIRKETLER"), QStringLiteral("SIRKETLER"));
+    tSIRKETLER->BeforeOpen = [this](TDataSet& d) { tSIRKETLERBeforeOpen(d); };
+
+    // The location tree: countries, their cities, the cities' districts, and under a
+    // district its neighbourhoods and quarters. Each level keeps its level number in
+    // REFTYPE and its parent in REFID.
+    auto location = [&](const QString& name, int tag) {
+        auto dataSet = table(DBSetup, name, QStringLiteral("LOCATIONS"));
+        dataSet->eOrder = QStringLiteral("NAME");
+        dataSet->OnNewRecord = [this, tag](TDataSet& d) { LocationOnNewRecord(d, tag); };
+        return dataSet;
+    };
+    TULKE = location(QStringLiteral("TULKE"), 1);
+    TULKE->eFilter = QStringLiteral("REFID IS NULL OR REFID = -1");
+    dsULKE = std::make_unique<TDataSource>(TULKE.get());
+    TSEHIRLER = location(QStringLiteral("TSEHIRLER"), 2);
+    TSEHIRLER->eMasterDetayFilter = QStringLiteral("REFID=:ID");
+    TSEHIRLER->SetMasterSource(dsULKE.get());
+    dsSEHIRLER = std::make_unique<TDataSource>(TSEHIRLER.get());
+    TILCE = location(QStringLiteral("TILCE"), 3);
+    TILCE->eMasterDetayFilter = QStringLiteral("REFID=:ID");
+    TILCE->SetMasterSource(dsSEHIRLER.get());
+    dsILCE = std::make_unique<TDataSource>(TILCE.get());
+    TMAHALLE = location(QStringLiteral("TMAHALLE"), 4);
+    TMAHALLE->eMasterDetayFilter = QStringLiteral("REFID=:ID");
+    TMAHALLE->eFilter = QStringLiteral("REFTYPE=4");
+    TMAHALLE->SetMasterSource(dsILCE.get());
+    TSEMT = location(QStringLiteral("TSEMT"), 5);
+    TSEMT->eMasterDetayFilter = QStringLiteral("REFID=:ID");
+    TSEMT->eFilter = QStringLiteral("REFTYPE=5");
+    TSEMT->SetMasterSource(dsILCE.get());
+    TDESIGNES = table(DBSetup, QStringLiteral("TDESIGNES"), QStringLiteral("DESIGNES"));
+    TDESIGNES->OnNewRecord = [this](TDataSet& d) { LocationOnNewRecord(d, 0); };
+
+    // A place with places under it is not deleted; the designs' level-1 rows hang under them.
+    TULKE->BeforeDelete = [this](TDataSet& d) { ForeignCheck(d, 1); };
+    TSEHIRLER->BeforeDelete = [this](TDataSet& d) { ForeignCheck(d, 2); };
+    TILCE->BeforeDelete = [this](TDataSet& d) { ForeignCheck(d, 3); };
+    TDESIGNES->BeforeDelete = [this](TDataSet& d) { ForeignCheck(d, 0); };
+}
+
+void TFSDM::DataModuleCreate()
+{
+    if (!mConnectionLogsInstalled) {
+        InstallConnectionLogs(*this);
+        mConnectionLogsInstalled = true;
+    }
+    RunStartupSteps(StartupSteps(*this));
+}
+
+void TFSDM::DataModuleDestroy()
+{
+    DB.Close();
+}
+
+void TFSDM::GorunumuAyarla()
+{
+    QString skin;
+    if (IsRightToLeft && IsRightToLeft()) {
+        skin = ChooseSkin(QString(), QDate(), true);
+    } else {
+        const QString defaultTheme = ReadConfig(QStringLiteral("Gorunum"), QStringLiteral("Varsayilan Tema"), QString());
+        // Before a login the user is empty, so the key is the bare suffix.
+        const QString theme = ReadConfig(QStringLiteral("Gorunum"), User + QStringLiteral(" Tema"),
+                                         defaultTheme.isEmpty() ? SkinName : defaultTheme);
+        skin = ChooseSkin(theme, QDate::currentDate(), false);
+    }
+    NativeStyle = skin == QStringView(kNativeSkin);
+    if (!NativeStyle)
+        SkinName = skin;
+    if (ApplySkinHandler)
+        ApplySkinHandler(skin);
+}
+
+QString TFSDM::MainCaption() const
+{
+    MainCaptionParts parts;
+    parts.programDate = GetProgramDate();
+    parts.user = User;
+    parts.userLevel = UserLevel;
+    parts.companyDbName = CompanyDbName;
+    parts.branchCode = UserBranchCode;
+    parts.branchCodes = UserBranchCodes;
+    parts.baseCurrency = BaseCurrency;
+    parts.langCode = LangCode;
+    parts.serverMode = SqlServerMode;
+    parts.defaultDatabase = DB.DefaultDatabase();
+    parts.dataSource = DataSourceOfMainConnection(DB);
+    parts.version = QCoreApplication::applicationVersion();
+    return MainCaptionText(parts);
+}
+
+void TFSDM::SetMainCaption()
+{
+    try {
+        ShowStatus(MainCaption(), 1);
+    } catch (...) {
+        // The status line is never worth ending an action for.
+    }
+}
+
+void TFSDM::ShowHintBalloon(int x, int y, const QString& caption, const QString& text, const QString& /*ignored*/,
+                            int seconds, int maxWidth)
+{
+    if (ShowHintBalloonHandler)
+        ShowHintBalloonHandler(HintBalloonRequest{x, y, caption, text, seconds, maxWidth});
+}
+
+void TFSDM::HintTimerTimer()
+{
+    if (HideHintBalloonHandler)
+        HideHintBalloonHandler();
+}
+
+void TFSDM::PCFFormShow(FormTab* selected)
+{
+    if (!selected)
+        return;
+    if (!selected->HasForm()) {
+        selected->DeleteTab();
+        return;
+    }
+    if (selected->FormMinimized())
+        selected->RestoreForm();
+    else
+        selected->ShowForm();
+}
+
+bool TFSDM::FormTabCanClose(FormTab& tab)
+{
+    try {
+        if (tab.HasForm())
+            tab.CloseForm();
+    } catch (...) {
+        // A form that refuses to close keeps its tab.
+    }
+    return false;
+}
+
+std::optional<QString> TFSDM::FormTabGetHint(const FormTab& tab)
+{
+    if (!tab.HasForm())
+        return std::nullopt;
+    return tab.FormCaption();
+}
+
+void TFSDM::tUserNewRecord(TDataSet& dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("YETKISI")).SetAsInteger(7);
+}
+
+void TFSDM::tUserBeforeDelete(TDataSet& /*dataSet*/)
+{
+    if (!Confirm(QStringLiteral("Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?")))
+        AbortWithError(QStringLiteral("İşlem iptal Edildi"));
+}
+
+void TFSDM::tMesajNewRecord(TDataSet& dataSet)
+{
+    dataSet.FieldByName(QStringLiteral("GONDEREN")).SetAsString(User);
+    dataSet.FieldByName(QStringLiteral("TARIH")).SetAsDateTime(QDateTime::currentDateTime());
+    dataSet.FieldByName(QStringLiteral("OKUNDU")).SetAsInteger(0);
+}
+
+void TFSDM::tSIRKETLERBeforeOpen(TDataSet& dataSet)
+{
+    if (auto* companies = dynamic_cast<TDDSet*>(&dataSet))
+        companies->eFilter = QStringLiteral("MODUL IS NULL OR MODUL=") + QString::number(ModuleNo);
+}
+
+void TFSDM::tSubeAfterOpen(TDataSet& dataSet)
+{
+    repSubeSec.clear();
+    const TField& name = dataSet.FieldByName(QStringLiteral("SUBEADI"));
+    const TField& code = dataSet.FieldByName(QStringLiteral("SUBEKODU"));
+    const TField& id = dataSet.FieldByName(QStringLiteral("SUBEID"));
+    for (int row = 0; row < dataSet.RecordCount(); ++row) {
+        repSubeSec.append(CheckListItem{dataSet.ValueAt(row, name).toString(), dataSet.ValueAt(row, code).toString(),
+                                        dataSet.ValueAt(row, id).toInt()});
+    }
+}
+
+void TFSDM::LocationOnNewRecord(TDataSet& dataSet, int tag)
+{
+    if (TField* level = dataSet.FindField(QStringLiteral("REFTYPE")))
+        level->SetAsInteger(tag);
+}
+
+void TFSDM::ExcelRprGetFieldCount(int fieldCount)
+{
+    qCDebug(lcExcelRpr) << "fields exported:" << fieldCount;
 }
 
 bool TFSDM::Exists()
@@ -381,4 +616,9 @@ void TFSDM::ForeignCheck(TDataSet& dataSet, int tag)
                        {tag + 1, id.AsInteger()});
     if (child.isValid())
         AbortWithError(QStringLiteral("Tanımlı alt kayıtlar olduğundan bu kaydı silemezsiniz."));
+}
+
+bool TFSDM::DMDatabaseYarat(const QString& SK, const QString& Vers, const QString& Modul)
+{
+    return CreateCompanyDatabase(SK, Vers, Modul);
 }

@@ -2,14 +2,41 @@
 
 #include "tsorvanadb.h"
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class FormTab;
 class TDataSet;
+class TDataSource;
+class TDDSet;
+class TUserDDSet;
 struct FormGeometry;
+
+// One item of a check list built from table rows (the branch check list).
+struct CheckListItem
+{
+    QString description;
+    QString shortDescription;
+    int tag = 0;
+    friend bool operator==(const CheckListItem&, const CheckListItem&) = default;
+};
+
+// A hint balloon to show: at screen position (x, y), where -1 means the main window's
+// width - 220 or height - 100; hidden again after `seconds`.
+struct HintBalloonRequest
+{
+    int x = -1;
+    int y = -1;
+    QString caption;
+    QString text;
+    int seconds = 0;
+    int maxWidth = 0;
+};
 
 // The main data module: owns the connections every part of the system reaches for and
 // the logged-in user's fields. One instance lives from start-up to exit, held in FSDM.
@@ -33,6 +60,18 @@ public:
     std::unique_ptr<TDataSet> q, q2, q3, q4, q5, q6, qL;
     std::unique_ptr<TDataSet> qRapor, qRapor2, qRapor3, qRapor4, qRaporTarih;
 
+    // Tables that the forms edit through the module. Users and rights, messages and
+    // branches on DB; companies, the location tree and the stored designs on DBSetup.
+    // The location datasets carry their level (1 country … 5 quarter) in their new rows.
+    std::unique_ptr<TUserDDSet> tUser;
+    std::unique_ptr<TDDSet> tUserD, tMesaj, tSube;
+    std::unique_ptr<TDDSet> tSIRKETLER;
+    std::unique_ptr<TDDSet> TULKE, TSEHIRLER, TILCE, TMAHALLE, TSEMT, TDESIGNES;
+    std::unique_ptr<TDataSource> dsULKE, dsSEHIRLER, dsILCE;
+
+    // The branch check list, rebuilt from SUBELER whenever tSube opens.
+    QList<CheckListItem> repSubeSec;
+
     // The logged-in user. The password typed at the login is not kept.
     QString User;
     QString UserID;
@@ -46,6 +85,65 @@ public:
     // Opens the database-choice dialog when no connection string can be built; set by
     // the framework. Returns the dialog's modal result.
     std::function<int()> ShowDatabaseChoice;
+
+    // The look of the program. The skin controller starts with skins off and this skin;
+    // start-up decides (GorunumuAyarla) and the window system applies the choice.
+    QString SkinName = QStringLiteral("VisualStudio2013Blue");
+    bool NativeStyle = true;
+    // Bold text in the content of list grids.
+    bool GridContentBold = false;
+    // The spreadsheet export colours its data, summary and title cells; white when off.
+    bool ExcelRprBackgroundColors = true;
+
+    // Hooks of the window system; without them the look is left alone and no balloon or
+    // translation of the widgets' own texts is shown.
+    std::function<bool()> IsRightToLeft;
+    // "Native" means the platform's style without a skin.
+    std::function<void(const QString& skinName)> ApplySkinHandler;
+    std::function<void(const HintBalloonRequest& request)> ShowHintBalloonHandler;
+    std::function<void()> HideHintBalloonHandler;
+    // Switches the widgets' own texts to Turkish; `iniFile` is the site's translation file.
+    std::function<void(const QString& iniFile)> ActivateLocalizer;
+
+    // The start-up sequence (startup.h). Stops at the first failing step that does not
+    // ignore its errors, with one message shown, by throwing EAbort.
+    void DataModuleCreate();
+    // Closes DB at exit.
+    void DataModuleDestroy();
+
+    // Decides the skin from the theme settings and hands it to ApplySkinHandler.
+    void GorunumuAyarla();
+    // The status text of the current values (MainCaptionText) and its panel 1 of the main
+    // window through ShowStatus. Errors are ignored.
+    QString MainCaption() const;
+    void SetMainCaption();
+    // `ignored` is not used. The balloon hides itself after `seconds` (HintTimerTimer).
+    void ShowHintBalloon(int x, int y, const QString& caption, const QString& text, const QString& ignored,
+                         int seconds, int maxWidth);
+    void HintTimerTimer();
+
+    // Handlers of the main window's form tab bar; the bar's owner describes a tab as a
+    // FormTab. PCFFormShow takes null when no tab is selected. FormTabCanClose always
+    // refuses the bar's own closing and closes the tab's form instead (whose closing
+    // removes its tab). FormTabGetHint gives the form's caption, std::nullopt without a form.
+    void PCFFormShow(FormTab* selected);
+    bool FormTabCanClose(FormTab& tab);
+    std::optional<QString> FormTabGetHint(const FormTab& tab);
+    void StdMenuReport() {}
+
+    // Events of the module's tables.
+    void tUserNewRecord(TDataSet& dataSet);
+    // Asks before a user is deleted with the user's rights; on no the delete ends with
+    // "İşlem iptal Edildi". The rights rows go in the delete's own transaction (TUserDDSet).
+    void tUserBeforeDelete(TDataSet& dataSet);
+    void tMesajNewRecord(TDataSet& dataSet);
+    // Lists only the companies of this module or of none.
+    void tSIRKETLERBeforeOpen(TDataSet& dataSet);
+    void tSubeAfterOpen(TDataSet& dataSet);
+    // A new row of a location dataset (or a design) gets the dataset's level in REFTYPE.
+    void LocationOnNewRecord(TDataSet& dataSet, int tag);
+    // The spreadsheet export's field count: written to the debug log, never shown.
+    void ExcelRprGetFieldCount(int fieldCount);
 
     // Prepares DB before each connect: the company chosen at login wins, then
     // Database.Ini, then the database-choice dialog.
@@ -91,6 +189,13 @@ public:
     void tDovizDNewRecord(TDataSet& dataSet);
     void tKurGirNewRecord(TDataSet& dataSet);
 
+    // Creates the company database `SK` (asked for when empty) with every table of the
+    // program's module, adds it to the company list of the setup database (made or repaired
+    // first) and, when asked, to Database.Ini. `Vers` and `Modul` are SQL number literals
+    // ("NULL" for none). False when no name was given; a name in use ends the action with
+    // "Bu veritabanı zaten mevcut!". See CreateCompanyDatabase (schemabuilder.h).
+    bool DMDatabaseYarat(const QString& SK, const QString& Vers, const QString& Modul);
+
     // Stores a form's window state, size and position in its FORMLAR row, found by class
     // name without regard to case; the row is added when missing.
     void FormBoyutlariniKaydet(const FormGeometry& form);
@@ -110,7 +215,9 @@ private:
     void DBAutoLogBeforeConnect(TSorvanaDB& connection);
     void DBEntBeforeConnect(TSorvanaDB& connection);
     void DBEntAfterConnect(TSorvanaDB& connection);
+    void CreateTables();
 
+    bool mConnectionLogsInstalled = false;
 };
 
 // The one main data module; null before start-up and after shut-down.

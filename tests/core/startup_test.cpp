@@ -1,0 +1,960 @@
+#include "startup.h"
+
+#include "appglobals.h"
+#include "connectionparams.h"
+#include "dbtest.h"
+#include "dialogroutines.h"
+#include "dialogs.h"
+#include "eabort.h"
+#include "edatabaseerror.h"
+#include "formtab.h"
+#include "schemabuilder.h"
+#include "settings.h"
+#include "tabledefs.h"
+#include "tdataset.h"
+#include "tddset.h"
+#include "tfield.h"
+#include "tfsdm.h"
+#include "tsorvanadb.h"
+#include "tuserddset.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The status text.
+
+struct CaptionCase
+{
+    const char* name;
+    MainCaptionParts parts;
+    QString expected;
+};
+
+MainCaptionParts Parts(const QString& company, const QString& branch, const QString& branches, bool server)
+{
+    MainCaptionParts parts;
+    parts.programDate = QDate(2026, 3, 5);
+    parts.user = u"ALI"_s;
+    parts.userLevel = 3;
+    parts.companyDbName = company;
+    parts.branchCode = branch;
+    parts.branchCodes = branches;
+    parts.baseCurrency = u"TL"_s;
+    parts.langCode = u"tr"_s;
+    parts.serverMode = server;
+    parts.defaultDatabase = u"OTEL2026"_s;
+    parts.dataSource = u"/srv/kavix/DB/SORVANA.db"_s;
+    parts.version = u"0.1"_s;
+    return parts;
+}
+
+class MainCaption : public ::testing::TestWithParam<CaptionCase>
+{
+};
+
+TEST_P(MainCaption, ComposesTheStatusText)
+{
+    EXPECT_EQ(MainCaptionText(GetParam().parts), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MainCaption,
+    ::testing::Values(
+        CaptionCase{"CompanyWithBranch", Parts(u"FIRMA"_s, u"MRK"_s, {}, true),
+                    u"05.03.2026 : ALI (3) Logged In FIRMA Branch : MRK TL tr"_s},
+        CaptionCase{"CompanyAllBranches", Parts(u"FIRMA"_s, {}, {}, false),
+                    u"05.03.2026 : ALI (3) Logged In FIRMA All Branches TL tr"_s},
+        // A list of branches wins over the single branch.
+        CaptionCase{"CompanyBranchList", Parts(u"FIRMA"_s, u"MRK"_s, u",MRK,SB2,"_s, false),
+                    u"05.03.2026 : ALI (3) Logged In FIRMA Branches : ,MRK,SB2,TL tr"_s},
+        CaptionCase{"ServerWithoutCompany", Parts({}, u"MRK"_s, {}, true),
+                    u"05.03.2026 : ALI (3) Logged In OTEL2026 Branch : MRK  TL TR Ver : 0.1"_s},
+        CaptionCase{"FileDatabase", Parts({}, u"MRK"_s, {}, false),
+                    u"05.03.2026 : ALI (3) Logged In /srv/kavix/DB/SORVANA.db TL tr"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The skin.
+
+struct SkinCase
+{
+    const char* name;
+    QString theme;
+    QDate today;
+    bool rightToLeft;
+    QString expected;
+};
+
+class SkinChoice : public ::testing::TestWithParam<SkinCase>
+{
+};
+
+TEST_P(SkinChoice, FollowsThemeDayAndDirection)
+{
+    const SkinCase& c = GetParam();
+    EXPECT_EQ(ChooseSkin(c.theme, c.today, c.rightToLeft), c.expected);
+}
+
+// 30 December 1899 is day 0; 1 January 2026 is day 46023 (46023 % 5 == 3).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkinChoice,
+    ::testing::Values(SkinCase{"DayZero", {}, QDate(1899, 12, 30), false, u"Caramel"_s},
+                      SkinCase{"Remainder3", {}, QDate(2026, 1, 1), false, u"MoneyTwins"_s},
+                      SkinCase{"Remainder4", {}, QDate(2026, 1, 2), false, u"Xmas2008Blue"_s},
+                      SkinCase{"Remainder0", {}, QDate(2026, 1, 3), false, u"Caramel"_s},
+                      SkinCase{"Remainder1", {}, QDate(2026, 1, 4), false, u"Lilian"_s},
+                      SkinCase{"Remainder2", {}, QDate(2026, 1, 5), false, u"Office2010Blue"_s},
+                      SkinCase{"ThemeWins", u"MoneyTwins"_s, QDate(2026, 1, 3), false, u"MoneyTwins"_s},
+                      SkinCase{"NativeTheme", u"Native"_s, QDate(2026, 1, 3), false, u"Native"_s},
+                      SkinCase{"RightToLeftHasNoSkin", u"Caramel"_s, QDate(2026, 1, 3), true, u"Native"_s},
+                      SkinCase{"RightToLeftWithoutTheme", {}, QDate(2026, 1, 4), true, u"Native"_s}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The system language.
+
+struct LanguageCase
+{
+    const char* name;
+    QString languageName;
+    bool turkish;
+};
+
+class TurkishSystem : public ::testing::TestWithParam<LanguageCase>
+{
+};
+
+TEST_P(TurkishSystem, RecognisesTheLanguageNames)
+{
+    EXPECT_EQ(IsTurkishLanguageName(GetParam().languageName), GetParam().turkish);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TurkishSystem,
+    ::testing::Values(LanguageCase{"EnglishName", u"Turkish (Türkiye)"_s, true},
+                      LanguageCase{"OlderEnglishName", u"Turkish (Turkey)"_s, true},
+                      LanguageCase{"NativeName", u"Türkçe (Türkiye)"_s, true},
+                      LanguageCase{"UpperCase", u"TÜRKÇE"_s, true},
+                      LanguageCase{"CountryOnly", u"Kurdish (Turkey)"_s, true},
+                      // The names are matched as written, not without case.
+                      LanguageCase{"LowerCase", u"turkish"_s, false},
+                      LanguageCase{"OtherLanguage", u"English (United States)"_s, false},
+                      LanguageCase{"GermanForTurkey", u"Deutsch (Türkei)"_s, false},
+                      LanguageCase{"Empty", QString(), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SystemLanguage, NameIsShortAndDecidesTheSystem)
+{
+    const QString name = SystemLanguageName();
+    EXPECT_LE(name.size(), 50);
+    EXPECT_EQ(IsTurkishSystem(), IsTurkishLanguageName(name));
+}
+
+TEST(LoginName, IsTheOperatingSystemsUserCutTo30)
+{
+    const passwd* entry = getpwuid(geteuid());
+    const QString expected = entry ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
+    EXPECT_EQ(LoginUserName(), expected.left(30));
+    EXPECT_FALSE(LoginUserName().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------
+// The runner of the steps.
+
+class StartupRunner : public ::testing::Test
+{
+protected:
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+    QStringList mRan;
+
+    StartupStep Step(const QString& name, bool ignored, std::function<void()> failure = {})
+    {
+        return StartupStep{name, ignored, [this, name, failure] {
+                               mRan.append(name);
+                               if (failure)
+                                   failure();
+                           }};
+    }
+};
+
+TEST_F(StartupRunner, IgnoredFailuresDoNotHoldUpTheStart)
+{
+    RunStartupSteps({Step(u"1"_s, false), Step(u"2"_s, true, [] { throw ESystemError(u"yok"_s); }),
+                     Step(u"3"_s, true, [] { throw EAbort(); }), Step(u"4"_s, false)});
+    EXPECT_EQ(mRan, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s}));
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
+struct RunnerFailure
+{
+    const char* name;
+    std::function<void()> fail;
+    // Empty: no message of the runner's own (the step showed its own or was cancelled).
+    QString message;
+};
+
+class StartupRunnerFailure : public StartupRunner, public ::testing::WithParamInterface<RunnerFailure>
+{
+};
+
+TEST_P(StartupRunnerFailure, StopsAtTheFailingStepWithOneMessage)
+{
+    const RunnerFailure& c = GetParam();
+    EXPECT_THROW(RunStartupSteps({Step(u"1"_s, false), Step(u"2"_s, false, c.fail), Step(u"3"_s, false)}), EAbort);
+    EXPECT_EQ(mRan, (QStringList{u"1"_s, u"2"_s})) << "the steps after the failure do not run";
+    if (c.message.isEmpty()) {
+        EXPECT_TRUE(mDialogs.Messages().isEmpty());
+    } else {
+        ASSERT_EQ(mDialogs.Messages().size(), 1);
+        EXPECT_EQ(mDialogs.Messages()[0].kind, Dialogs::Kind::Error);
+        EXPECT_EQ(mDialogs.Messages()[0].text, c.message);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupRunnerFailure,
+    ::testing::Values(
+        RunnerFailure{"SystemError", [] { throw ESystemError(u"Klasör oluşturulamadı"_s); },
+                      u"Program başlatılamadı: Klasör oluşturulamadı"_s},
+        RunnerFailure{"DatabaseError",
+                      [] {
+                          throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed, u"Sunucuya ulaşılamadı"_s, {},
+                                               u"SELECT 1"_s);
+                      },
+                      u"Program başlatılamadı: Sunucuya ulaşılamadı"_s},
+        RunnerFailure{"OtherError", [] { throw std::runtime_error("bozuk"); }, u"Program başlatılamadı: bozuk"_s},
+        RunnerFailure{"SilentAbort", [] { throw EAbort(); }, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------
+// The form tab bar.
+
+class FakeTab : public FormTab
+{
+public:
+    bool hasForm = true;
+    bool minimized = false;
+    bool closeFails = false;
+    QStringList done;
+
+    bool HasForm() const override { return hasForm; }
+    bool FormMinimized() const override { return minimized; }
+    QString FormCaption() const override { return u"Stok Kartı"_s; }
+    void RestoreForm() override { done.append(u"restore"_s); }
+    void ShowForm() override { done.append(u"show"_s); }
+    void CloseForm() override
+    {
+        done.append(u"close"_s);
+        if (closeFails)
+            throw ESystemError(u"kapanmadı"_s);
+    }
+    void DeleteTab() override { done.append(u"delete"_s); }
+};
+
+class FormTabs : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetAppGlobals(); }
+    void TearDown() override { ResetAppGlobals(); }
+    TFSDM mModule;
+};
+
+struct TabCase
+{
+    const char* name;
+    bool hasForm;
+    bool minimized;
+    QStringList done;
+};
+
+class FormTabShow : public FormTabs, public ::testing::WithParamInterface<TabCase>
+{
+};
+
+TEST_P(FormTabShow, BringsTheTabsFormForward)
+{
+    FakeTab tab;
+    tab.hasForm = GetParam().hasForm;
+    tab.minimized = GetParam().minimized;
+    mModule.PCFFormShow(&tab);
+    EXPECT_EQ(tab.done, GetParam().done);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormTabShow,
+                         ::testing::Values(TabCase{"Shown", true, false, {u"show"_s}},
+                                           TabCase{"Minimised", true, true, {u"restore"_s}},
+                                           TabCase{"FormGone", false, false, {u"delete"_s}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FormTabs, NoSelectedTabDoesNothing)
+{
+    mModule.PCFFormShow(nullptr);
+}
+
+TEST_F(FormTabs, ClosingATabClosesItsFormInstead)
+{
+    FakeTab tab;
+    EXPECT_FALSE(mModule.FormTabCanClose(tab));
+    EXPECT_EQ(tab.done, QStringList{u"close"_s});
+
+    FakeTab refusing;
+    refusing.closeFails = true;
+    EXPECT_FALSE(mModule.FormTabCanClose(refusing)) << "errors are ignored";
+
+    FakeTab empty;
+    empty.hasForm = false;
+    EXPECT_FALSE(mModule.FormTabCanClose(empty));
+    EXPECT_TRUE(empty.done.isEmpty());
+}
+
+TEST_F(FormTabs, HintIsTheFormsCaption)
+{
+    FakeTab tab;
+    EXPECT_EQ(mModule.FormTabGetHint(tab), std::optional<QString>(u"Stok Kartı"_s));
+    tab.hasForm = false;
+    EXPECT_EQ(mModule.FormTabGetHint(tab), std::nullopt);
+}
+
+TEST_F(FormTabs, HintBalloonGoesToTheWindowSystem)
+{
+    std::vector<HintBalloonRequest> shown;
+    int hidden = 0;
+    mModule.ShowHintBalloonHandler = [&](const HintBalloonRequest& r) { shown.push_back(r); };
+    mModule.HideHintBalloonHandler = [&] { ++hidden; };
+    mModule.ShowHintBalloon(-1, -1, u"Mesaj Sistemi"_s, u" 3 Adet Okunmamış Mesajınız Var"_s, u"yok"_s, 10, 200);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].x, -1);
+    EXPECT_EQ(shown[0].caption, u"Mesaj Sistemi"_s);
+    EXPECT_EQ(shown[0].text, u" 3 Adet Okunmamış Mesajınız Var"_s);
+    EXPECT_EQ(shown[0].seconds, 10);
+    EXPECT_EQ(shown[0].maxWidth, 200);
+    mModule.HintTimerTimer();
+    EXPECT_EQ(hidden, 1);
+}
+
+// ---------------------------------------------------------------------------------------
+// The start-up on real databases.
+
+struct Setting
+{
+    QString section;
+    QString key;
+    QString value;
+    friend bool operator==(const Setting&, const Setting&) = default;
+};
+
+void PrintTo(const Setting& s, std::ostream* os)
+{
+    *os << "[" << s.section.toStdString() << "] " << s.key.toStdString() << " = \"" << s.value.toStdString()
+        << "\"";
+}
+
+// Every setting a first start reads, in the order it reads them, with its default.
+std::vector<Setting> StartupSettings()
+{
+    return {
+        {u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s},
+        {StationSection(u"Printer"_s), u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s,
+         u"0"_s},
+        {u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s},
+        {u"Sistem"_s, u"Kullanılan konfigurasyon parametreleri ekranda gorunsun"_s, u"0"_s},
+        {u"TL"_s, u"TL Kodu"_s, u"TL"_s},
+        {u"TL"_s, u"Ana Para Birimi"_s, u"TL"_s},
+        {u"Rapor Tasarım"_s, u"Raporlarken SQL i Filitreleri ile Birlikte Göster"_s, u"0"_s},
+        {u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, {}},
+        {u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"1"_s},
+        {u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"1000"_s},
+        {u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s},
+        {u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s},
+        {u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"_s, u"0"_s},
+        {u"Rapor Tasarim"_s, u"Ekran Ciktisina Mudahale Edilemesin"_s, u"1"_s},
+        {u"TL"_s, u"TL Std Kusurat"_s, u"2"_s},
+        {u"Fatura"_s, u"Tutar alanlari kusurat basamak sayisi"_s, u"2"_s},
+        {u"TL"_s, u"Borc Gosterim Simgesi"_s, u"B"_s},
+        {u"TL"_s, u"Alacak Gosterim Simgesi"_s, u"A"_s},
+        {u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"1"_s},
+        {u"Sistem"_s, u"Erisimleri izle"_s, u"1"_s},
+        {u"Sistem"_s, u"UZUNSQL Log tutma aktif"_s, u"0"_s},
+        {u"Sistem"_s, u"UZUNSQL logu icin alt limit (3 sn.)"_s, u"3"_s},
+        {u"Otel"_s, u"Hotel Database Name"_s, {}},
+        {u"Sistem"_s, u"Ekranda Listeler Koyu Formatta Gorunsun"_s, u"0"_s},
+        {u"Onburo Indexleri"_s, u"Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"_s,
+         u"0"_s},
+        {u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s},
+        {u"Gorunum"_s, u"Varsayilan Tema"_s, {}},
+        // Before a login the user's theme key is the bare suffix; its default is the
+        // skin controller's own skin.
+        {u"Gorunum"_s, u" Tema"_s, u"VisualStudio2013Blue"_s},
+        {u"EFaturaEnt"_s, u"Entegrator Kullaniliyor"_s, u"0"_s},
+        {u"EFatura"_s, u"EFatura Calisma Yontemi (0=Yok,1=Entegrator,2=Portal,3=DirekEnt)"_s, u"0"_s},
+        {u"Sistem"_s, u"Semsi Takvim Aktif"_s, u"0"_s},
+    };
+}
+
+// The main data module started as the program body starts it, on the test database as
+// Database.Ini names it, after the company and setup databases of the point of sale were
+// built.
+class StartupDb : public FsdmTest
+{
+protected:
+    void SetUp() override
+    {
+        FsdmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        PointIniAt(Backend() == SqlBackend::Sqlite ? QDir(TempPath()).filePath(Catalog() + u".db"_s) : Catalog());
+        if (Backend() == SqlBackend::Postgres) {
+            // The cluster's setup database is shared by every test running at the same
+            // time; this test's start gets one of its own.
+            const QString setup = ConnectionStringFor(u"KXS_"_s + Catalog());
+            const QString password = TestPostgresServer()->password;
+            Fsdm().DBSetup.BeforeConnect = [setup, password](TSorvanaDB& c) {
+                c.SetConnectionString(setup);
+                c.SetPassword(password);
+            };
+        }
+        CreateTablesOfForm(schema::CompanyTablesForModule(8), Fsdm().DB);
+        CreateSetupDatabase();
+        Fsdm().ApplySkinHandler = [this](const QString& name) { mSkins.append(name); };
+        Restart();
+    }
+
+    void TearDown() override
+    {
+        if (!IsSkipped()) {
+            Fsdm().DB.OnExecuted = nullptr;
+            Fsdm().DBSetup.OnExecuted = nullptr;
+        }
+        FsdmTest::TearDown();
+    }
+
+    // Database.Ini as the site would have it for the test database.
+    void PointIniAt(const QString& database, const QString& server = {})
+    {
+        if (Backend() == SqlBackend::Sqlite) {
+            WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"0"_s);
+            WriteDatabaseIni(u"Hotel"_s, u"Veri Tabanı Dosyası"_s, database);
+            return;
+        }
+        const ConnectionDescriptor pg = *TestPostgresServer();
+        WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"1"_s);
+        WriteDatabaseIni(u"SQL Server Params"_s, u"Server Name"_s, server.isEmpty() ? pg.server : server);
+        WriteDatabaseIni(u"SQL Server Params"_s, u"Login Name"_s, pg.user);
+        WriteDatabaseIni(u"SQL Server Params"_s, u"PostgreSQL Veritabanı"_s, pg.cluster);
+        WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, database);
+        if (!pg.password.isEmpty())
+            WriteSqlPassword(pg.password);
+    }
+
+    // As a new run of the program: connections closed, the values the program body sets
+    // and nothing else, caches empty.
+    void Restart()
+    {
+        Fsdm().DataModuleDestroy();
+        Fsdm().DBSetup.Close();
+        ResetAppGlobals();
+        ModuleIniSection = u"Hotel"_s;
+        ProgName = u"KAVIX"_s;
+        ModuleNo = 8;
+        ConfigCacheClear();
+        RightsCacheClear();
+    }
+
+    void Start() { Fsdm().DataModuleCreate(); }
+
+    std::vector<Setting> StoredSettings()
+    {
+        std::vector<Setting> rows;
+        QSqlQuery q = Db().Exec(u"SELECT SECTIONSTR, KEYNAME, VALUESTR FROM CONFIG WHERE PROGNAME = ? ORDER BY CONFIGID"_s,
+                                {u"KAVIX"_s});
+        while (q.next())
+            rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString()});
+        return rows;
+    }
+
+    int Count(const QString& sql, const QVariantList& params = {})
+    {
+        return Db().Scalar(sql, params).toInt();
+    }
+
+    // Records the writing statements both connections run from now on ("UPDATE ERISIM").
+    void RecordWrites(QStringList& into)
+    {
+        for (TSorvanaDB* db : {&Fsdm().DB, &Fsdm().DBSetup}) {
+            db->OnExecuted = [&into, previous = db->OnExecuted](const QString& sql, qint64 ms) {
+                if (previous)
+                    previous(sql, ms);
+                const QStringList words = sql.simplified().split(u' ');
+                const QString verb = words.value(0).toUpper();
+                static const QStringList writes{u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"CREATE"_s,
+                                                u"ALTER"_s,  u"DROP"_s,   u"MERGE"_s};
+                if (!writes.contains(verb))
+                    return;
+                QString table = words.value(verb == u"UPDATE"_s ? 1 : 2);
+                into.append(verb + u' ' + table.remove(u'"').remove(u'[').remove(u']').toUpper());
+            };
+        }
+    }
+
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+    QStringList mSkins;
+};
+
+TEST_P(StartupDb, FirstStartCreatesEverySettingWithItsDefaultInOrder)
+{
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+
+    const std::vector<Setting> stored = StoredSettings();
+    auto from = stored.begin();
+    for (const Setting& expected : StartupSettings()) {
+        const auto found = std::find_if(stored.begin(), stored.end(), [&](const Setting& s) {
+            return s.section == expected.section && s.key == expected.key;
+        });
+        ASSERT_NE(found, stored.end()) << "missing: " << ::testing::PrintToString(expected);
+        EXPECT_EQ(*found, expected);
+        EXPECT_TRUE(found >= from) << "read out of order: " << ::testing::PrintToString(expected);
+        from = found;
+    }
+}
+
+TEST_P(StartupDb, FirstStartSetsTheProcessValues)
+{
+    RightsActive = false;
+    Start();
+    EXPECT_TRUE(RightsActive);
+    EXPECT_TRUE(ConfigCacheActive);
+    EXPECT_EQ(RightsFormColumn, u" FORM "_s);
+    EXPECT_EQ(SqlInstanceName, u"PASCFDCT"_s);
+    EXPECT_EQ(RprFolderName, u"RPR"_s);
+    EXPECT_EQ(StdRecordCount, u"1000"_s);
+    EXPECT_EQ(OutputType, 0);
+    EXPECT_EQ(LocalCurrency, u"TL"_s);
+    EXPECT_EQ(BaseCurrency, u"TL"_s);
+    EXPECT_DOUBLE_EQ(BaseCurrencyRate, 1.0);
+    EXPECT_EQ(LangCode, u"tr"_s);
+    EXPECT_FALSE(TranslationActive);
+    EXPECT_TRUE(AuditLogActive);
+    EXPECT_TRUE(ScreenOutputReadOnly);
+    EXPECT_TRUE(MdiActive);
+    EXPECT_FALSE(ShowSqlWithFilters);
+    EXPECT_FALSE(FormNameSaveMode);
+    EXPECT_FALSE(TrialBalanceByDifference);
+    EXPECT_FALSE(SlowSqlLogActive);
+    EXPECT_EQ(SlowSqlMinSeconds, 3);
+    EXPECT_FALSE(SolarCalendarActive);
+    EXPECT_GE(InstanceColorIndex, 0);
+    EXPECT_LT(InstanceColorIndex, 15);
+    EXPECT_EQ(WindowsUserName, LoginUserName());
+    EXPECT_TRUE(Fsdm().ExcelRprBackgroundColors);
+    EXPECT_FALSE(Fsdm().GridContentBold);
+    EXPECT_EQ(MenuFileName, SitePath() + u"/MNU/"_s + ComputerName() + u".MNU"_s);
+    for (const QString& folder : {u"MNU"_s, u"RPR"_s, u"TSR"_s, u"Users"_s})
+        EXPECT_TRUE(QFileInfo(QDir(SitePath()).filePath(folder)).isDir()) << folder.toStdString();
+    EXPECT_EQ(mSkins, QStringList{u"VisualStudio2013Blue"_s});
+    EXPECT_FALSE(Fsdm().NativeStyle);
+}
+
+TEST_P(StartupDb, FirstStartFillsTheTablesItNeeds)
+{
+    Start();
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM DOVIZ WHERE KODU = ?"_s, {u"TL"_s}).toString(), u"TURK LIRASI"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM PTARIH"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ERISIM WHERE USERID = 0 AND STATU = ?"_s, {u"P"_s}), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TDMENU"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TDCONNSTR"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OTEL"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM LOGLISTESI"_s), Count(u"SELECT COUNT(*) FROM [LOG]"_s));
+}
+
+TEST_P(StartupDb, SecondStartChangesNothing)
+{
+    Start();
+    const std::vector<Setting> settings = StoredSettings();
+    Restart();
+
+    QStringList writes;
+    RecordWrites(writes);
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    // Only the terminal's access row is brought up to date.
+    EXPECT_EQ(writes, QStringList{u"UPDATE ERISIM"_s});
+    EXPECT_EQ(StoredSettings(), settings);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DOVIZ"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ERISIM"_s), 1);
+}
+
+TEST_P(StartupDb, LocalCurrencyIsUpperCaseAndSeededOnce)
+{
+    Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"_s,
+              {u"KAVIX"_s, u"TL"_s, u"TL Kodu"_s, u"tl"_s});
+    Start();
+    EXPECT_EQ(LocalCurrency, u"TL"_s);
+    Restart();
+    Start();
+    QSqlQuery q = Db().Exec(u"SELECT KODU, ADI FROM DOVIZ"_s);
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), u"TL"_s) << "the code is written as it is held, in upper case";
+    EXPECT_EQ(q.value(1).toString(), u"TURK LIRASI"_s);
+    EXPECT_FALSE(q.next()) << "one row, however often the program starts";
+}
+
+TEST_P(StartupDb, AnExistingCurrencyRowIsLeftAlone)
+{
+    Db().Exec(u"INSERT INTO DOVIZ (KODU, ADI) VALUES (?, ?)"_s, {u"TL"_s, u"Türk Lirası"_s});
+    Start();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DOVIZ"_s), 1);
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM DOVIZ"_s).toString(), u"Türk Lirası"_s);
+}
+
+TEST_P(StartupDb, StoredSettingsDecideTheProcessValues)
+{
+    const std::vector<Setting> stored{
+        {u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"0"_s},
+        {u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"250"_s},
+        {StationSection(u"Printer"_s), u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s,
+         u"x"_s},
+        {u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, {}},
+        {u"Sistem"_s, u"Semsi Takvim Aktif"_s, u"1"_s},
+        {u"Sistem"_s, u"UZUNSQL logu icin alt limit (3 sn.)"_s, u"7"_s},
+        {u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"0"_s},
+        {u"Sistem"_s, u"Ekranda Listeler Koyu Formatta Gorunsun"_s, u"1"_s},
+        {u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"1"_s},
+        {u"Gorunum"_s, u" Tema"_s, u"Lilian"_s},
+    };
+    for (const Setting& s : stored) {
+        Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"_s,
+                  {u"KAVIX"_s, s.section, s.key, s.value});
+    }
+    Start();
+    EXPECT_FALSE(ConfigCacheActive);
+    EXPECT_TRUE(RightsActive) << "the rights switch does not depend on the cache setting";
+    EXPECT_EQ(StdRecordCount, u"250"_s);
+    EXPECT_EQ(OutputType, 0) << "a value that is no number counts 0";
+    EXPECT_TRUE(MdiActive) << "an empty value counts as on";
+    EXPECT_TRUE(SolarCalendarActive);
+    EXPECT_EQ(SlowSqlMinSeconds, 7);
+    EXPECT_FALSE(Fsdm().ExcelRprBackgroundColors);
+    EXPECT_TRUE(Fsdm().GridContentBold);
+    EXPECT_EQ(MenuFileName, SitePath() + u"/MNU/"_s + LoginUserName() + u".MNU"_s);
+    EXPECT_EQ(mSkins, QStringList{u"Lilian"_s});
+    EXPECT_EQ(Fsdm().SkinName, u"Lilian"_s);
+}
+
+TEST_P(StartupDb, FailedConnectionStopsWithOneMessageAndRightsOn)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        PointIniAt(QDir(SitePath()).filePath(u"Database.Ini/KAPALI.db"_s));
+    else
+        PointIniAt(Catalog(), u"127.0.0.1:1"_s);
+    RightsActive = false;
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(mDialogs.Messages()[0].kind, Dialogs::Kind::Error);
+    EXPECT_TRUE(mDialogs.Messages()[0].text.startsWith(u"Program başlatılamadı: "_s))
+        << mDialogs.Messages()[0].text.toStdString();
+    EXPECT_TRUE(RightsActive) << "rights stay enforced after a failed start";
+    // Nothing after the connection ran.
+    EXPECT_TRUE(RightsFormColumn.isEmpty());
+    EXPECT_TRUE(LocalCurrency.isEmpty());
+    EXPECT_TRUE(mSkins.isEmpty());
+    EXPECT_TRUE(StoredSettings().empty());
+}
+
+TEST_P(StartupDb, AnEmptyDatabaseGetsTheProgramsTablesOnTheFirstStart)
+{
+    const QString empty = u"KXE_"_s + Catalog();
+    if (Backend() == SqlBackend::Sqlite) {
+        PointIniAt(QDir(TempPath()).filePath(empty + u".db"_s));
+    } else {
+        ConnectionStringFor(empty); // creates the empty schema
+        PointIniAt(empty);
+    }
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    for (const QString& table : {u"CONFIG"_s, u"SAYACLAR"_s, u"ADISYON"_s, u"ADSSATIR"_s, u"GARSON"_s, u"MASALAR"_s})
+        EXPECT_TRUE(TableExists(table)) << table.toStdString();
+    EXPECT_TRUE(Fsdm().DatabaseGenelBakimYapilmali);
+    EXPECT_GT(Fsdm().DB.Scalar(u"SELECT COUNT(*) FROM CONFIG"_s).toInt(), 0)
+        << "the start's settings were written into the new tables";
+}
+
+struct ThemeCase
+{
+    const char* name;
+    std::optional<QString> defaultTheme; // stored "Varsayilan Tema"; std::nullopt: no row
+    std::optional<QString> userTheme;    // stored " Tema"
+    bool rightToLeft;
+    QString applied;
+    QString storedUserTheme; // " Tema" after the set-up; empty: no row expected
+};
+
+// The look, decided through GorunumuAyarla on the started module.
+TEST_P(StartupDb, ThemeSettingsDecideTheSkin)
+{
+    const QString today = SkinOfDay(QDate::currentDate());
+    const std::vector<ThemeCase> cases{
+        {"StoredSkin", std::nullopt, u"Caramel"_s, false, u"Caramel"_s, u"Caramel"_s},
+        {"DefaultThemeForANewUser", u"MoneyTwins"_s, std::nullopt, false, u"MoneyTwins"_s, u"MoneyTwins"_s},
+        {"EmptyThemeTakesTheDay", std::nullopt, QString(), false, today, QString()},
+        {"NativeTheme", std::nullopt, u"Native"_s, false, u"Native"_s, u"Native"_s},
+        {"RightToLeftReadsNothing", std::nullopt, std::nullopt, true, u"Native"_s, {}},
+    };
+    Start();
+    for (const ThemeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Exec(u"DELETE FROM CONFIG WHERE SECTIONSTR = ?"_s, {u"Gorunum"_s});
+        auto store = [&](const QString& key, const std::optional<QString>& value) {
+            if (value)
+                Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"_s,
+                          {u"KAVIX"_s, u"Gorunum"_s, key, *value});
+        };
+        store(u"Varsayilan Tema"_s, c.defaultTheme);
+        store(u" Tema"_s, c.userTheme);
+        ConfigCacheClear();
+        mSkins.clear();
+        Fsdm().SkinName = u"VisualStudio2013Blue"_s;
+        Fsdm().IsRightToLeft = [&] { return c.rightToLeft; };
+        Fsdm().GorunumuAyarla();
+        EXPECT_EQ(mSkins, QStringList{c.applied});
+        EXPECT_EQ(Fsdm().NativeStyle, c.applied == u"Native"_s);
+        EXPECT_EQ(Fsdm().SkinName, c.applied == u"Native"_s ? u"VisualStudio2013Blue"_s : c.applied);
+        const QVariant stored = Db().Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = ? AND KEYNAME = ?"_s,
+                                            {u"Gorunum"_s, u" Tema"_s});
+        if (c.rightToLeft)
+            EXPECT_FALSE(stored.isValid()) << "a right-to-left program reads no theme";
+        else
+            EXPECT_EQ(stored.toString(), c.storedUserTheme);
+    }
+}
+
+TEST_P(StartupDb, StatusTextOfTheStartedModuleGoesToPanel1)
+{
+    Start();
+    QList<std::pair<QString, int>> shown;
+    ShowStatusHandler = [&](const QString& text, int panel) { shown.append({text, panel}); };
+    Fsdm().SetMainCaption();
+    ShowStatusHandler = nullptr;
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].second, 1);
+    const QString head = QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" :  (0) Logged In "_s;
+    // Before a login: no user, level 0, no company chosen; the server names its database,
+    // the file database its file.
+    if (Backend() == SqlBackend::Sqlite)
+        EXPECT_EQ(shown[0].first, head + QDir(TempPath()).filePath(Catalog() + u".db"_s) + u" TL tr"_s);
+    else
+        EXPECT_EQ(shown[0].first, head + Catalog() + u" All Branches  TL TR Ver : "_s);
+}
+
+KAVIX_BOTH_BACKENDS(StartupDb);
+
+// ---------------------------------------------------------------------------------------
+// The events of the module's tables.
+
+class TableEvents : public FsdmTest
+{
+protected:
+    void SetUp() override
+    {
+        FsdmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateTablesOfForm(schema::CompanyTablesForModule(8), Fsdm().DB);
+        // The setup tables in a database of the test's own.
+        const QString setup = ConnectionStringFor(u"KXS_"_s + Catalog());
+        const QString password = TestPostgresServer() ? TestPostgresServer()->password : QString();
+        Fsdm().DBSetup.BeforeConnect = [setup, password](TSorvanaDB& c) {
+            c.SetConnectionString(setup);
+            c.SetPassword(password);
+        };
+        std::vector<const schema::TableDef*> setupTables;
+        for (const schema::TableDef* table : schema::Tables(schema::Database::Setup))
+            setupTables.push_back(table);
+        CreateTablesOfForm(setupTables, Fsdm().DBSetup);
+    }
+
+    void AddUser(const QString& code)
+    {
+        Db().Exec(u"INSERT INTO [USER] (KODU, ADI) VALUES (?, ?)"_s, {code, code});
+        for (const QString& form : {u"STOK"_s, u"CARI"_s})
+            Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE) VALUES (?, ?, 1)"_s, {code, form});
+    }
+    int Rows(const QString& table, const QString& code)
+    {
+        return Db().Scalar(u"SELECT COUNT(*) FROM %1 WHERE KODU = ?"_s.arg(table), {code}).toInt();
+    }
+    bool LocateUser(const QString& code)
+    {
+        Fsdm().tUser->Open();
+        return Fsdm().tUser->Locate(u"KODU"_s, code);
+    }
+
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+};
+
+TEST_P(TableEvents, NewUserGetsLevel7)
+{
+    Fsdm().tUser->Open();
+    Fsdm().tUser->Append();
+    EXPECT_EQ(Fsdm().tUser->FieldByName(u"YETKISI"_s).AsInteger(), 7);
+    Fsdm().tUser->FieldByName(u"KODU"_s).SetAsString(u"YENI"_s);
+    Fsdm().tUser->Post();
+    EXPECT_EQ(Db().Scalar(u"SELECT YETKISI FROM [USER] WHERE KODU = ?"_s, {u"YENI"_s}).toInt(), 7);
+}
+
+TEST_P(TableEvents, DeletingAUserAnsweredNoKeepsUserAndRights)
+{
+    AddUser(u"AYSE"_s);
+    ASSERT_TRUE(LocateUser(u"AYSE"_s));
+    mDialogs.QueueConfirm(false);
+    EXPECT_THROW(Fsdm().tUser->Delete(), EAbort);
+    EXPECT_EQ(mDialogs.Questions(), QStringList{u"Kullanıcı Yetkileriyle Birlikte Silinecektir; Emin misiniz ?"_s});
+    ASSERT_EQ(mDialogs.Messages().size(), 1);
+    EXPECT_EQ(mDialogs.Messages()[0].text, u"İşlem iptal Edildi"_s);
+    EXPECT_EQ(Rows(u"[USER]"_s, u"AYSE"_s), 1);
+    EXPECT_EQ(Rows(u"USERD"_s, u"AYSE"_s), 2);
+    EXPECT_TRUE(Fsdm().tUser->Locate(u"KODU"_s, u"AYSE"_s)) << "the row stays in the dataset";
+}
+
+TEST_P(TableEvents, DeletingAUserTakesOnlyItsRights)
+{
+    AddUser(u"AYSE"_s);
+    AddUser(u"MEHMET"_s);
+    ASSERT_TRUE(LocateUser(u"AYSE"_s));
+    mDialogs.QueueConfirm(true);
+    Fsdm().tUser->Delete();
+    EXPECT_EQ(Rows(u"[USER]"_s, u"AYSE"_s), 0);
+    EXPECT_EQ(Rows(u"USERD"_s, u"AYSE"_s), 0);
+    EXPECT_EQ(Rows(u"[USER]"_s, u"MEHMET"_s), 1);
+    EXPECT_EQ(Rows(u"USERD"_s, u"MEHMET"_s), 2);
+}
+
+TEST_P(TableEvents, AFailedUserDeleteKeepsItsRights)
+{
+    AddUser(u"AYSE"_s);
+    ASSERT_TRUE(LocateUser(u"AYSE"_s));
+    // Another terminal deleted the user meanwhile: the delete finds no row and fails, and
+    // the rights deleted before it come back with the rollback.
+    Db().Exec(u"DELETE FROM [USER] WHERE KODU = ?"_s, {u"AYSE"_s});
+    mDialogs.QueueConfirm(true);
+    EXPECT_ANY_THROW(Fsdm().tUser->Delete());
+    EXPECT_EQ(Rows(u"USERD"_s, u"AYSE"_s), 2);
+    EXPECT_FALSE(Fsdm().DB.InTransaction());
+}
+
+TEST_P(TableEvents, HeldUserDeleteTakesItsRightsInTheBatch)
+{
+    AddUser(u"AYSE"_s);
+    Fsdm().tUser->SetLockType(ltBatchOptimistic);
+    ASSERT_TRUE(LocateUser(u"AYSE"_s));
+    mDialogs.QueueConfirm(true);
+    Fsdm().tUser->Delete();
+    EXPECT_EQ(Rows(u"USERD"_s, u"AYSE"_s), 2) << "nothing is written before UpdateBatch";
+    Fsdm().tUser->UpdateBatch();
+    EXPECT_EQ(Rows(u"[USER]"_s, u"AYSE"_s), 0);
+    EXPECT_EQ(Rows(u"USERD"_s, u"AYSE"_s), 0);
+}
+
+TEST_P(TableEvents, NewMessageIsFromTheUserNowAndUnread)
+{
+    Fsdm().User = u"ALI"_s;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    Fsdm().tMesaj->Open();
+    Fsdm().tMesaj->Append();
+    EXPECT_EQ(Fsdm().tMesaj->FieldByName(u"GONDEREN"_s).AsString(), u"ALI"_s);
+    const QDateTime sent = Fsdm().tMesaj->FieldByName(u"TARIH"_s).AsDateTime();
+    EXPECT_GE(sent, before);
+    EXPECT_LE(sent, QDateTime::currentDateTime().addSecs(1));
+    EXPECT_NE(sent.time(), QTime(0, 0)) << "the time of day is kept";
+    EXPECT_FALSE(Fsdm().tMesaj->FieldByName(u"OKUNDU"_s).IsNull());
+    EXPECT_EQ(Fsdm().tMesaj->FieldByName(u"OKUNDU"_s).AsInteger(), 0);
+    Fsdm().tMesaj->Cancel();
+}
+
+TEST_P(TableEvents, CompaniesOfThisModuleOrNoneAreListed)
+{
+    for (const QVariant& module : {QVariant(), QVariant(8), QVariant(16)})
+        Fsdm().DBSetup.Exec(u"INSERT INTO SIRKETLER (SIRKETADI, MODUL) VALUES (?, ?)"_s,
+                            {u"Firma %1"_s.arg(module.isNull() ? u"-"_s : module.toString()), module});
+    Fsdm().tSIRKETLER->eOrder = u"SIRKETADI"_s;
+    Fsdm().tSIRKETLER->Open();
+    QStringList names;
+    for (Fsdm().tSIRKETLER->First(); !Fsdm().tSIRKETLER->Eof(); Fsdm().tSIRKETLER->Next())
+        names.append(Fsdm().tSIRKETLER->FieldByName(u"SIRKETADI"_s).AsString());
+    EXPECT_EQ(names, (QStringList{u"Firma -"_s, u"Firma 8"_s}));
+}
+
+TEST_P(TableEvents, BranchListFollowsTheBranchTable)
+{
+    Db().Exec(u"INSERT INTO SUBELER (SUBEID, SUBEKODU, SUBEADI) VALUES (1, 'MRK', N'Merkez')"_s);
+    Db().Exec(u"INSERT INTO SUBELER (SUBEID, SUBEKODU, SUBEADI) VALUES (2, 'SHL', N'Sahil Şube')"_s);
+    Fsdm().tSube->Open();
+    EXPECT_EQ(Fsdm().repSubeSec, (QList<CheckListItem>{{u"Merkez"_s, u"MRK"_s, 1}, {u"Sahil Şube"_s, u"SHL"_s, 2}}));
+    EXPECT_EQ(Fsdm().tSube->RecNo(), 1) << "the cursor stays on the first branch";
+
+    Db().Exec(u"DELETE FROM SUBELER WHERE SUBEID = 1"_s);
+    Fsdm().tSube->Close();
+    Fsdm().tSube->Open();
+    EXPECT_EQ(Fsdm().repSubeSec, (QList<CheckListItem>{{u"Sahil Şube"_s, u"SHL"_s, 2}}));
+}
+
+TEST_P(TableEvents, NewPlaceGetsTheLevelOfItsDataset)
+{
+    struct Level
+    {
+        TDDSet* dataSet;
+        int level;
+    };
+    TFSDM& m = Fsdm();
+    for (const Level& l : {Level{m.TULKE.get(), 1}, Level{m.TSEHIRLER.get(), 2}, Level{m.TILCE.get(), 3},
+                           Level{m.TMAHALLE.get(), 4}, Level{m.TSEMT.get(), 5}}) {
+        SCOPED_TRACE(l.dataSet->Name.toStdString());
+        l.dataSet->Open();
+        l.dataSet->Append();
+        EXPECT_EQ(l.dataSet->FieldByName(u"REFTYPE"_s).AsInteger(), l.level);
+        l.dataSet->FieldByName(u"NAME"_s).SetAsString(u"Yer %1"_s.arg(l.level));
+        l.dataSet->Post();
+    }
+    // Each level hangs under the row of the level above.
+    const QVariant country = m.DBSetup.Scalar(u"SELECT ID FROM LOCATIONS WHERE REFTYPE = 1"_s);
+    EXPECT_EQ(m.DBSetup.Scalar(u"SELECT REFID FROM LOCATIONS WHERE REFTYPE = 2"_s).toInt(), country.toInt());
+    EXPECT_EQ(m.DBSetup.Scalar(u"SELECT COUNT(*) FROM LOCATIONS WHERE REFTYPE = 5 AND REFID = "
+                               u"(SELECT ID FROM LOCATIONS WHERE REFTYPE = 3)"_s)
+                  .toInt(),
+              1);
+
+    // A design has no level column: its new rows are left as they are.
+    m.TDESIGNES->Open();
+    m.TDESIGNES->Append();
+    EXPECT_EQ(m.TDESIGNES->State(), dsInsert);
+    m.TDESIGNES->Cancel();
+}
+
+TEST_P(TableEvents, ExportFieldCountIsNotShown)
+{
+    Fsdm().ExcelRprGetFieldCount(12);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
+KAVIX_BOTH_BACKENDS(TableEvents);
+
+} // namespace
