@@ -1094,7 +1094,7 @@ std::optional<TypeSpec> Rewriter::ParseType(const Nodes& nodes, size_t i, size_t
 {
     if (i >= nodes.size() || !(nodes[i].kind == NodeKind::Identifier || nodes[i].kind == NodeKind::Bracketed))
         return std::nullopt;
-    TypeSpec spec;
+    TypeSpec parsed;
     QString written = RawName(nodes[i]);
     size_t j = i + 1;
     if (EqualsCi(written, u"DOUBLE") && j < nodes.size() && nodes[j].kind == NodeKind::Identifier &&
@@ -1102,7 +1102,7 @@ std::optional<TypeSpec> Rewriter::ParseType(const Nodes& nodes, size_t i, size_t
         written += u" PRECISION"_s;
         ++j;
     }
-    spec.name = written.toUpper();
+    parsed.name = written.toUpper();
     if (IsGroupAt(nodes, j)) {
         QString args;
         for (const Node& c : nodes[j].children) {
@@ -1110,13 +1110,13 @@ std::optional<TypeSpec> Rewriter::ParseType(const Nodes& nodes, size_t i, size_t
                 return std::nullopt;
             args += c.Text();
         }
-        spec.args = args.toUpper();
+        parsed.args = args.toUpper();
         written += u'(' + args + u')';
         ++j;
     }
-    spec.written = written;
+    parsed.written = written;
     end = j;
-    return spec;
+    return parsed;
 }
 
 QString Rewriter::Collation(QStringView sqlServerName) const
