@@ -2,21 +2,18 @@
 // names a server, PostgreSQL: 10,000 draws on one connection beside the same number of raw
 // UPDATE ... RETURNING statements, then 8 processes drawing 1,000 numbers each from one
 // counter at once, checked for duplicates and gaps.
-#include "connectiondescriptor.h"
+#include "benchsupport.h"
 #include "counters.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -27,12 +24,6 @@ constexpr int kProcesses = 8;
 constexpr int kDrawsPerProcess = 1000;
 
 const QString kWorkerFlag = QStringLiteral("--draw-worker");
-
-void Fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
 
 // SQLite files shared by several processes run in WAL mode, so readers never wait.
 void PrepareConnection(TSorvanaDB& db)
@@ -48,8 +39,7 @@ int RunWorker(const QString& connectionString, int count)
 {
     TSorvanaDB db(QStringLiteral("WORKER"));
     db.SetConnectionString(connectionString);
-    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"));
-        server && db.Backend() == SqlBackend::Postgres)
+    if (const auto server = BenchServer(); server && db.Backend() == SqlBackend::Postgres)
         db.SetPassword(server->password);
     try {
         db.Open();
@@ -68,7 +58,7 @@ void DrawOnOneConnection(TSorvanaDB& db)
     timer.start();
     for (int i = 1; i <= kDraws; ++i) {
         if (NextCounter(QStringLiteral("DEPOFIS"), &db) != i)
-            Fail(QStringLiteral("draw %1 gave a wrong number").arg(i));
+            FailBench(QStringLiteral("draw %1 gave a wrong number").arg(i));
     }
     const double drawMs = timer.nsecsElapsed() / 1e6;
 
@@ -77,12 +67,12 @@ void DrawOnOneConnection(TSorvanaDB& db)
     QSqlQuery raw(db.Database());
     if (!raw.prepare(QStringLiteral(
             "UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = ? RETURNING SIRANO - 1")))
-        Fail(raw.lastError().text());
+        FailBench(raw.lastError().text());
     timer.restart();
     for (int i = 0; i < kDraws; ++i) {
         raw.addBindValue(QStringLiteral("RAW"));
         if (!raw.exec() || !raw.next())
-            Fail(raw.lastError().text());
+            FailBench(raw.lastError().text());
         raw.finish();
     }
     const double rawMs = timer.nsecsElapsed() / 1e6;
@@ -104,7 +94,7 @@ void DrawFromProcesses(const QString& connectionString)
     std::vector<qint64> numbers;
     for (auto& worker : workers) {
         if (!worker->waitForFinished(300000) || worker->exitCode() != 0)
-            Fail(QStringLiteral("a drawing process failed: %1")
+            FailBench(QStringLiteral("a drawing process failed: %1")
                      .arg(QString::fromUtf8(worker->readAllStandardError())));
         for (const QByteArray& line : worker->readAllStandardOutput().split('\n')) {
             if (!line.trimmed().isEmpty())
@@ -122,7 +112,7 @@ void DrawFromProcesses(const QString& connectionString)
                 kDrawsPerProcess, ms, static_cast<long long>(numbers.size() + duplicates), duplicates,
                 complete ? "none lost" : "NUMBERS LOST");
     if (duplicates != 0 || !complete)
-        Fail(QStringLiteral("the counter handed out a number twice or lost one"));
+        FailBench(QStringLiteral("the counter handed out a number twice or lost one"));
 }
 
 void Measure(TSorvanaDB& db, const QString& label)
@@ -146,36 +136,10 @@ int main(int argc, char** argv)
         return RunWorker(args[2], args[3].toInt());
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    QTemporaryDir temp;
-    {
-        TSorvanaDB sqlite(QStringLiteral("BENCH"));
-        ConnectionDescriptor d;
-        d.backend = SqlBackend::Sqlite;
-        d.file = QDir(temp.path()).filePath(QStringLiteral("BENCH.db"));
-        d.catalog = QStringLiteral("BENCH");
-        sqlite.SetConnectionString(d.ToString());
-        Measure(sqlite, QStringLiteral("SQLite"));
-    }
-
-    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"))) {
-        const QString schema = QStringLiteral("bench_counters_%1").arg(QCoreApplication::applicationPid());
-        ConnectionDescriptor admin = *server;
-        admin.catalog.clear();
-        TSorvanaDB setup(QStringLiteral("BENCHADMIN"));
-        setup.SetConnectionString(admin.ToString());
-        setup.SetPassword(server->password);
-        setup.ExecNative(QStringLiteral("CREATE SCHEMA %1").arg(schema));
-        {
-            ConnectionDescriptor d = *server;
-            d.catalog = schema;
-            TSorvanaDB pg(QStringLiteral("BENCH"));
-            pg.SetConnectionString(d.ToString());
-            pg.SetPassword(server->password);
-            Measure(pg, QStringLiteral("PostgreSQL"));
-        }
-        setup.ExecNative(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-    } else {
-        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
-    }
+    ForEachBenchDatabase(QStringLiteral("bench_counters"), [](const BenchDatabase& database) {
+        TSorvanaDB db(QStringLiteral("BENCH"));
+        database.Configure(db);
+        Measure(db, database.label);
+    });
     return 0;
 }

@@ -2,26 +2,20 @@
 // (when KAVIX_TEST_PG names a server) PostgreSQL: opening and walking a large table,
 // editing and posting single rows, and a batch of new rows written in one transaction.
 // Each figure is the best of several rounds; ratios are what we track.
-#include "connectiondescriptor.h"
+#include "benchsupport.h"
 #include "tdataset.h"
 #include "tfield.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -40,34 +34,10 @@ const QString kCreate = QStringLiteral(
 const QString kRawInsert = QStringLiteral("INSERT INTO %1 (ID, KODU, ADI, FIYAT, MIKTAR, TARIH, AKTIF, GRUPID, BIRIM, "
                                           "ACIKLAMA, KDV, SUBEID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 
-void Check(bool ok, const QSqlQuery& q)
-{
-    if (!ok) {
-        std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
-
 QVariantList RowValues(int id, const QVariant& date)
 {
     return {id,        QStringLiteral("K%1").arg(id), QStringLiteral("Ürün adı %1").arg(id), id * 0.25, 3.0, date, id % 2,
             id % 50,   QStringLiteral("ADET"),        QStringLiteral("Açıklama metni %1").arg(id), 18.0, 1};
-}
-
-double BestOf(int rounds, const std::function<double()>& run)
-{
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i)
-        best = std::min(best, run());
-    return best;
-}
-
-double Milliseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
 }
 
 size_t HeapInUse()
@@ -84,11 +54,11 @@ void Fill(TSorvanaDB& db, QSqlDatabase raw, const QString& table, int rows)
                                                              : QVariant(QDateTime(QDate(2024, 1, 2), QTime(10, 30)));
     raw.transaction();
     QSqlQuery q(raw);
-    Check(q.prepare(kRawInsert.arg(table)), q);
+    CheckStatement(q.prepare(kRawInsert.arg(table)), q);
     for (int id = 1; id <= rows; ++id) {
         for (const QVariant& v : RowValues(id, date))
             q.addBindValue(v);
-        Check(q.exec(), q);
+        CheckStatement(q.exec(), q);
     }
     raw.commit();
 }
@@ -99,7 +69,7 @@ void OpenAndWalk(TSorvanaDB& db, QSqlDatabase raw)
     auto readRaw = [&](std::vector<std::vector<QVariant>>& rows) {
         QSqlQuery q(raw);
         q.setForwardOnly(true);
-        Check(q.exec(select), q);
+        CheckStatement(q.exec(select), q);
         const int columns = q.record().count();
         while (q.next()) {
             std::vector<QVariant> row;
@@ -190,10 +160,10 @@ void EditAndPost(TSorvanaDB& db, QSqlDatabase raw)
             for (int id = kPosts + 1; id <= 2 * kPosts; ++id) {
                 QSqlQuery q(raw);
                 q.setForwardOnly(true);
-                Check(q.prepare(QStringLiteral("UPDATE BENCHROW SET FIYAT = ? WHERE ID = ?")), q);
+                CheckStatement(q.prepare(QStringLiteral("UPDATE BENCHROW SET FIYAT = ? WHERE ID = ?")), q);
                 q.addBindValue(price);
                 q.addBindValue(id);
-                Check(q.exec(), q);
+                CheckStatement(q.exec(), q);
             }
             price += 1.0;
         });
@@ -238,10 +208,10 @@ void BatchInserts(TSorvanaDB& db, QSqlDatabase raw)
                 raw.transaction();
                 for (int i = 0; i < kBatchRows; ++i) {
                     QSqlQuery q(raw);
-                    Check(q.prepare(kRawInsert.arg(QStringLiteral("BENCHINS"))), q);
+                    CheckStatement(q.prepare(kRawInsert.arg(QStringLiteral("BENCHINS"))), q);
                     for (const QVariant& v : RowValues(nextId++, storedDate))
                         q.addBindValue(v);
-                    Check(q.exec(), q);
+                    CheckStatement(q.exec(), q);
                 }
                 raw.commit();
             }
@@ -271,36 +241,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    QTemporaryDir temp;
-    {
-        TSorvanaDB sqlite(QStringLiteral("BENCH"));
-        ConnectionDescriptor d;
-        d.backend = SqlBackend::Sqlite;
-        d.file = QDir(temp.path()).filePath(QStringLiteral("BENCH.db"));
-        d.catalog = QStringLiteral("BENCH");
-        sqlite.SetConnectionString(d.ToString());
-        Measure(sqlite, QStringLiteral("SQLite"));
-    }
-
-    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"))) {
-        const QString schema = QStringLiteral("bench_ds_%1").arg(QCoreApplication::applicationPid());
-        ConnectionDescriptor admin = *server;
-        admin.catalog.clear();
-        TSorvanaDB setup(QStringLiteral("BENCHADMIN"));
-        setup.SetConnectionString(admin.ToString());
-        // Schemas are the dialect's business, not the system's SQL: straight to the server.
-        QSqlQuery schemaQuery(setup.Database());
-        Check(schemaQuery.exec(QStringLiteral("CREATE SCHEMA %1").arg(schema)), schemaQuery);
-        {
-            ConnectionDescriptor d = *server;
-            d.catalog = schema;
-            TSorvanaDB pg(QStringLiteral("BENCH"));
-            pg.SetConnectionString(d.ToString());
-            Measure(pg, QStringLiteral("PostgreSQL"));
-        }
-        Check(schemaQuery.exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema)), schemaQuery);
-    } else {
-        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
-    }
+    ForEachBenchDatabase(QStringLiteral("bench_ds"), [](const BenchDatabase& database) {
+        TSorvanaDB db(QStringLiteral("BENCH"));
+        database.Configure(db);
+        Measure(db, database.label);
+    });
     return 0;
 }

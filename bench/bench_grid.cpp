@@ -2,7 +2,7 @@
 // 1,000 and 100,000 rows, and a move to the last row (the grid follows and repaints),
 // beside a plain table view painting one screen of a small model. The grid reads only the
 // rows on screen, so its figures should not grow with the row count. Best of several rounds.
-#include "connectiondescriptor.h"
+#include "benchsupport.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
@@ -10,39 +10,19 @@
 #include "tsorvanadb.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
 constexpr int kRounds = 5;
 const QSize kScreen(1024, 768);
-
-double Milliseconds(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
-double BestOf(const std::function<double()>& run)
-{
-    double best = 1e300;
-    for (int i = 0; i < kRounds; ++i)
-        best = std::min(best, run());
-    return best;
-}
 
 void Fill(TSorvanaDB& db, int rows)
 {
@@ -72,11 +52,8 @@ void Fill(TSorvanaDB& db, int rows)
 void Measure(int rows, const QString& folder)
 {
     TSorvanaDB db(QStringLiteral("BENCHGRID%1").arg(rows));
-    ConnectionDescriptor d;
-    d.backend = SqlBackend::Sqlite;
-    d.file = QDir(folder).filePath(QStringLiteral("GRID%1.db").arg(rows));
-    d.catalog = QStringLiteral("GRID%1").arg(rows);
-    db.SetConnectionString(d.ToString());
+    db.SetConnectionString(
+        SqliteConnectionString(folder, QStringLiteral("GRID%1").arg(rows), QStringLiteral("GRID%1").arg(rows)));
     Fill(db, rows);
 
     TDataSet ds(&db);
@@ -84,7 +61,7 @@ void Measure(int rows, const QString& folder)
     const double open = Milliseconds([&] { ds.Open(); });
     TDataSource source(&ds);
 
-    const double firstPaint = BestOf([&] {
+    const double firstPaint = BestOf(kRounds, [&] {
         ds.First();
         return Milliseconds([&] {
             TDBGrid grid;
@@ -100,7 +77,7 @@ void Measure(int rows, const QString& folder)
     grid.SetDataSource(&source);
     grid.show();
     grid.grab();
-    const double toEnd = BestOf([&] {
+    const double toEnd = BestOf(kRounds, [&] {
         ds.First();
         grid.grab();
         return Milliseconds([&] {
@@ -124,7 +101,7 @@ void Baseline()
         for (int c = 0; c < 6; ++c)
             model.setItem(r, c, new QStandardItem(QStringLiteral("Ürün adı %1").arg(r * 6 + c)));
     }
-    const double firstPaint = BestOf([&] {
+    const double firstPaint = BestOf(kRounds, [&] {
         return Milliseconds([&] {
             QTableView view;
             view.resize(kScreen);

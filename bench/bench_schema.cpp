@@ -3,22 +3,18 @@
 // upgrade pass over the complete databases, which must find nothing to change and cost
 // little next to the creation (goal: below 5 %), on SQLite and, when KAVIX_TEST_PG names a
 // server, on PostgreSQL.
-#include "connectiondescriptor.h"
+#include "benchschema.h"
+#include "benchsupport.h"
 #include "schemabuilder.h"
 #include "tabledefs.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QStringList>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -26,12 +22,6 @@ namespace {
 
 constexpr int kCreateRounds = 5;
 constexpr int kPassRounds = 10;
-
-void Fail(const QString& text)
-{
-    std::fprintf(stderr, "%s\n", qPrintable(text));
-    std::exit(1);
-}
 
 std::vector<const schema::TableDef*> SetupTables()
 {
@@ -46,10 +36,17 @@ SchemaBuilder::Report Build(TSorvanaDB& db, const std::vector<const schema::Tabl
     builder.Build(tables);
     const SchemaBuilder::Report& report = builder.Result();
     if (!report.failures.isEmpty() || !report.mismatches.isEmpty())
-        Fail(QStringLiteral("build reported: %1 %2 %3")
+        FailBench(QStringLiteral("build reported: %1 %2 %3")
                  .arg(report.failures.join(u'\n'), report.failureDetails.join(u'\n'),
                       report.mismatches.join(u'\n')));
     return report;
+}
+
+void Connect(TSorvanaDB& db, const QString& connectionString, const QString& password)
+{
+    db.SetConnectionString(connectionString);
+    db.SetPassword(password);
+    db.Open();
 }
 
 // The two databases of one round: connection strings made by `makeDatabase`.
@@ -70,13 +67,9 @@ void Measure(const QString& label, const std::function<Pair(int round)>& makeDat
     for (int round = 0; round < kCreateRounds; ++round) {
         last = makeDatabases(round);
         TSorvanaDB companyDb(QStringLiteral("BENCHCOMPANY"));
-        companyDb.SetConnectionString(last.company);
-        companyDb.SetPassword(password);
+        Connect(companyDb, last.company, password);
         TSorvanaDB setupDb(QStringLiteral("BENCHSETUP"));
-        setupDb.SetConnectionString(last.setup);
-        setupDb.SetPassword(password);
-        companyDb.Open();
-        setupDb.Open();
+        Connect(setupDb, last.setup, password);
         QElapsedTimer timer;
         timer.start();
         Build(companyDb, company);
@@ -86,13 +79,9 @@ void Measure(const QString& label, const std::function<Pair(int round)>& makeDat
 
     // The upgrade pass over the last complete pair, counting its statements.
     TSorvanaDB companyDb(QStringLiteral("BENCHCOMPANY"));
-    companyDb.SetConnectionString(last.company);
-    companyDb.SetPassword(password);
+    Connect(companyDb, last.company, password);
     TSorvanaDB setupDb(QStringLiteral("BENCHSETUP"));
-    setupDb.SetConnectionString(last.setup);
-    setupDb.SetPassword(password);
-    companyDb.Open();
-    setupDb.Open();
+    Connect(setupDb, last.setup, password);
     int statements = 0;
     companyDb.OnExecuted = [&statements](const QString&, qint64) { ++statements; };
     setupDb.OnExecuted = [&statements](const QString&, qint64) { ++statements; };
@@ -105,7 +94,7 @@ void Measure(const QString& label, const std::function<Pair(int round)>& makeDat
         const SchemaBuilder::Report setupReport = Build(setupDb, setup);
         bestPass = std::min(bestPass, timer.nsecsElapsed() / 1e6);
         if (!companyReport.changes.isEmpty() || !setupReport.changes.isEmpty())
-            Fail(QStringLiteral("the upgrade pass changed: %1 %2")
+            FailBench(QStringLiteral("the upgrade pass changed: %1 %2")
                      .arg(companyReport.changes.join(u'\n'), setupReport.changes.join(u'\n')));
     }
     std::printf("%-10s %zu + %zu tables: create %8.1f ms   no-op upgrade pass %6.1f ms (%d statements)   "
@@ -120,51 +109,34 @@ void Measure(const QString& label, const std::function<Pair(int round)>& makeDat
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir temp;
-
-    Measure(
-        QStringLiteral("SQLite"),
-        [&](int round) {
-            auto file = [&](const QString& name) {
-                ConnectionDescriptor d;
-                d.backend = SqlBackend::Sqlite;
-                d.catalog = name;
-                d.file = QDir(temp.path()).filePath(QStringLiteral("%1_%2.db").arg(name).arg(round));
-                return d.ToString();
-            };
-            return Pair{file(QStringLiteral("BENCH")), file(QStringLiteral("VIDIVIZORU"))};
-        },
-        QString());
-
-    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"))) {
-        ConnectionDescriptor admin = *server;
-        admin.catalog.clear();
-        TSorvanaDB adminDb(QStringLiteral("BENCHADMIN"));
-        adminDb.SetConnectionString(admin.ToString());
-        adminDb.SetPassword(server->password);
-        QStringList schemas;
-        // Schema administration is no statement of the system's; it bypasses the rewriter.
+    ForEachBenchDatabase(QStringLiteral("bench_schema"), [](const BenchDatabase& database) {
+        if (database.backend == SqlBackend::Sqlite) {
+            Measure(
+                database.label,
+                [&](int round) {
+                    auto file = [&](const QString& name) {
+                        return SqliteConnectionString(database.folder, QStringLiteral("%1_%2").arg(name).arg(round),
+                                                      name);
+                    };
+                    return Pair{file(QStringLiteral("BENCH")), file(QStringLiteral("VIDIVIZORU"))};
+                },
+                QString());
+            return;
+        }
+        // Every round builds into empty schemas of its own, all dropped at the end.
+        std::vector<std::unique_ptr<BenchSchema>> schemas;
         auto schemaString = [&](const QString& name) {
-            QSqlQuery query(adminDb.Database());
-            if (!query.exec(QStringLiteral("CREATE SCHEMA %1").arg(name)))
-                Fail(query.lastError().text());
-            schemas.append(name);
-            ConnectionDescriptor d = *server;
-            d.catalog = name;
-            return d.ToString();
+            schemas.push_back(std::make_unique<BenchSchema>(database.descriptor, name));
+            return schemas.back()->ConnectionString();
         };
         const qint64 pid = QCoreApplication::applicationPid();
         Measure(
-            QStringLiteral("PostgreSQL"),
+            database.label,
             [&](int round) {
                 return Pair{schemaString(QStringLiteral("bench_company_%1_%2").arg(pid).arg(round)),
                             schemaString(QStringLiteral("bench_setup_%1_%2").arg(pid).arg(round))};
             },
-            server->password);
-        for (const QString& schema : std::as_const(schemas))
-            QSqlQuery(adminDb.Database()).exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-    } else {
-        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
-    }
+            database.descriptor.password);
+    });
     return 0;
 }

@@ -1,26 +1,20 @@
 // Cost of the settings reads: a cached ReadConfig (the read every screen makes all day)
 // and the statements a cold read sends to the database, counted through OnExecuted.
 #include "appglobals.h"
-#include "connectiondescriptor.h"
+#include "benchsite.h"
+#include "benchsupport.h"
 #include "settings.h"
-#include "sitefolder.h"
 #include "tfsdm.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -82,58 +76,15 @@ void Measure(const QString& label, const QString& connectionString)
     ConfigCacheClear();
 }
 
-// Schema statements on the cluster itself, outside the system's dialect.
-void AdminExec(const ConnectionDescriptor& server, const QString& sql)
-{
-    const QString name = QStringLiteral("bench-admin");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.Host());
-        db.setPort(server.Port());
-        db.setDatabaseName(server.cluster);
-        db.setUserName(server.user);
-        db.setPassword(server.password);
-        QSqlQuery q(db);
-        if (!db.open() || !q.exec(sql)) {
-            std::fprintf(stderr, "%s failed: %s %s\n", qPrintable(sql), qPrintable(db.lastError().text()),
-                         qPrintable(q.lastError().text()));
-            std::exit(1);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir temp;
-    SetSiteFolder(temp.path());
-    ProgName = QStringLiteral("KAVIX");
-    ModuleIniSection = QStringLiteral("Hotel");
-    ModuleNo = 8;
-    TFSDM::InitProcessValues();
-
-    {
-        ConnectionDescriptor d;
-        d.backend = SqlBackend::Sqlite;
-        d.file = QDir(temp.path()).filePath(QStringLiteral("BENCH.db"));
-        d.catalog = QStringLiteral("BENCH");
-        Measure(QStringLiteral("SQLite"), d.ToString());
-    }
-
-    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"))) {
-        const QString schema = QStringLiteral("bench_settings_%1").arg(QCoreApplication::applicationPid());
-        AdminExec(*server, QStringLiteral("CREATE SCHEMA %1").arg(schema));
-        ConnectionDescriptor d = *server;
-        d.catalog = schema;
-        Measure(QStringLiteral("PostgreSQL"), d.ToString());
-        AdminExec(*server, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-    } else {
-        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
-    }
-    SetSiteFolder(QString());
-    Q_UNUSED(argv);
+    BenchSite site;
+    InitPointOfSaleProcess();
+    ForEachBenchDatabase(QStringLiteral("bench_settings"), [](const BenchDatabase& database) {
+        Measure(database.label, database.connectionString);
+    });
     return 0;
 }

@@ -1,16 +1,13 @@
 // Cost of running the system's SQL Server statements through the connection class
 // against hand-written backend SQL on a raw QSqlQuery, on both backends, plus the cost
 // of one uncached rewrite.
-#include "connectiondescriptor.h"
+#include "benchsupport.h"
 #include "sqlrewriter.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <benchmark/benchmark.h>
@@ -40,14 +37,6 @@ const Statements kRaw{
     QStringLiteral("INSERT INTO BENCHSTOK (ID, KODU, ADI, FIYAT) VALUES (?, ?, ?, ?)"),
     QStringLiteral("UPDATE BENCHSTOK SET FIYAT = ? WHERE ID = ?"),
 };
-
-void Check(bool ok, const QSqlQuery& q)
-{
-    if (!ok) {
-        std::fprintf(stderr, "statement failed: %s\n", qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
 
 // One pass of the mix: per ten statements, six selects by key, two inserts, two updates.
 template <typename Run>
@@ -88,10 +77,10 @@ void Measure(TSorvanaDB& db, const QString& label)
     auto runRaw = [&](int kind, const QVariantList& params) {
         QSqlQuery q(raw);
         q.setForwardOnly(true);
-        Check(q.prepare(*rawTexts[kind]), q);
+        CheckStatement(q.prepare(*rawTexts[kind]), q);
         for (const QVariant& v : params)
             q.addBindValue(v);
-        Check(q.exec(), q);
+        CheckStatement(q.exec(), q);
         if (kind == 0)
             benchmark::DoNotOptimize(q.next());
     };
@@ -136,37 +125,11 @@ BENCHMARK(RewriteUncached)->Arg(static_cast<int>(SqlBackend::Sqlite))->Arg(stati
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir temp;
-
-    {
-        TSorvanaDB sqlite(QStringLiteral("BENCH"));
-        ConnectionDescriptor d;
-        d.backend = SqlBackend::Sqlite;
-        d.file = QDir(temp.path()).filePath(QStringLiteral("BENCH.db"));
-        d.catalog = QStringLiteral("BENCH");
-        sqlite.SetConnectionString(d.ToString());
-        Measure(sqlite, QStringLiteral("SQLite"));
-    }
-
-    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"))) {
-        const QString schema = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-        ConnectionDescriptor admin = *server;
-        admin.catalog.clear();
-        TSorvanaDB setup(QStringLiteral("BENCHADMIN"));
-        setup.SetConnectionString(admin.ToString());
-        // Schema administration is no statement of the system's; it bypasses the rewriter.
-        QSqlQuery(setup.Database()).exec(QStringLiteral("CREATE SCHEMA %1").arg(schema));
-        {
-            ConnectionDescriptor d = *server;
-            d.catalog = schema;
-            TSorvanaDB pg(QStringLiteral("BENCH"));
-            pg.SetConnectionString(d.ToString());
-            Measure(pg, QStringLiteral("PostgreSQL"));
-        }
-        QSqlQuery(setup.Database()).exec(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-    } else {
-        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
-    }
+    ForEachBenchDatabase(QStringLiteral("bench_sql"), [](const BenchDatabase& database) {
+        TSorvanaDB db(QStringLiteral("BENCH"));
+        database.Configure(db);
+        Measure(db, database.label);
+    });
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

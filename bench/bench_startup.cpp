@@ -2,7 +2,8 @@
 // every program start: from creating TFSDM to the end of DataModuleCreate, with the
 // statements it sends; and the cost of a cached form-right check.
 #include "appglobals.h"
-#include "connectiondescriptor.h"
+#include "benchsite.h"
+#include "benchsupport.h"
 #include "connectionparams.h"
 #include "dialogs.h"
 #include "rights.h"
@@ -18,17 +19,12 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -42,9 +38,7 @@ constexpr int kRightChecks = 1000000;
 void ProgramBody()
 {
     ResetAppGlobals();
-    ModuleIniSection = QStringLiteral("Hotel");
-    ProgName = QStringLiteral("KAVIX");
-    ModuleNo = 8;
+    SetPointOfSaleValues();
     ConfigCacheClear();
     RightsCacheClear();
 }
@@ -156,27 +150,6 @@ void Measure(const QString& label, const QString& site)
     std::printf("           cached HasFormRight: %6.1f ns per call (goal < 200 ns)\n", MeasureRightChecks());
 }
 
-// Schema statements on the cluster itself, outside the system's dialect.
-void AdminExec(const ConnectionDescriptor& server, const QString& sql)
-{
-    const QString name = QStringLiteral("bench-admin");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-        db.setHostName(server.Host());
-        db.setPort(server.Port());
-        db.setDatabaseName(server.cluster);
-        db.setUserName(server.user);
-        db.setPassword(server.password);
-        QSqlQuery q(db);
-        if (!db.open() || !q.exec(sql)) {
-            std::fprintf(stderr, "%s failed: %s %s\n", qPrintable(sql), qPrintable(db.lastError().text()),
-                         qPrintable(q.lastError().text()));
-            std::exit(1);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,35 +170,25 @@ int main(int argc, char** argv)
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
 
-    {
-        QTemporaryDir site;
-        SetSiteFolder(site.path());
-        WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
-        WriteDatabaseIni(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"),
-                         QDir(site.path()).filePath(QStringLiteral("DB/BENCH.db")));
-        Measure(QStringLiteral("SQLite"), site.path());
-        SetSiteFolder(QString());
-    }
-
-    if (const auto server = ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"))) {
-        QTemporaryDir site;
-        SetSiteFolder(site.path());
-        const QString schema = QStringLiteral("bench_startup_%1").arg(QCoreApplication::applicationPid());
-        AdminExec(*server, QStringLiteral("CREATE SCHEMA %1").arg(schema));
-        WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
-        WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), server->server);
-        WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), server->user);
-        WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("PostgreSQL Veritabanı"),
-                         server->cluster);
-        WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"), schema);
-        if (!server->password.isEmpty())
-            WriteSqlPassword(server->password);
-        Measure(QStringLiteral("PostgreSQL"), site.path());
-        AdminExec(*server, QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema));
-        SetSiteFolder(QString());
-    } else {
-        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
-    }
+    ForEachBenchDatabase(QStringLiteral("bench_startup"), [](const BenchDatabase& database) {
+        BenchSite site;
+        if (database.backend == SqlBackend::Sqlite) {
+            WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
+            WriteDatabaseIni(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"),
+                             QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));
+        } else {
+            const ConnectionDescriptor& server = database.descriptor;
+            WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
+            WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Server Name"), server.server);
+            WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Login Name"), server.user);
+            WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("PostgreSQL Veritabanı"),
+                             server.cluster);
+            WriteDatabaseIni(QStringLiteral("SQL Server Params"), QStringLiteral("Database Name"), server.catalog);
+            if (!server.password.isEmpty())
+                WriteSqlPassword(server.password);
+        }
+        Measure(database.label, site.Path());
+    });
     for (const ScriptedDialogs::Shown& shown : dialogs.Messages())
         std::fprintf(stderr, "message during the start: %s\n", qPrintable(shown.text));
     return 0;

@@ -1,0 +1,13 @@
+#include "benchsite.h"
+
+#include "sitefolder.h"
+
+BenchSite::BenchSite()
+{
+    SetSiteFolder(mFolder.path());
+}
+
+BenchSite::~BenchSite()
+{
+    SetSiteFolder(QString());
+}

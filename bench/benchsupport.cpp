@@ -1,0 +1,115 @@
+#include "benchsupport.h"
+
+#include "appglobals.h"
+#include "benchschema.h"
+#include "tfsdm.h"
+#include "tsorvanadb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+ConnectionDescriptor SqliteDescriptor(const QString& folder, const QString& fileBase, const QString& catalog)
+{
+    ConnectionDescriptor d;
+    d.backend = SqlBackend::Sqlite;
+    d.file = QDir(folder).filePath(fileBase + QStringLiteral(".db"));
+    d.catalog = catalog;
+    return d;
+}
+
+} // namespace
+
+void BenchDatabase::Configure(TSorvanaDB& db) const
+{
+    db.SetConnectionString(connectionString);
+    db.SetPassword(descriptor.password);
+}
+
+std::optional<ConnectionDescriptor> BenchServer()
+{
+    return ConnectionDescriptor::Parse(qEnvironmentVariable("KAVIX_TEST_PG"));
+}
+
+void ForEachBenchDatabase(const QString& name, const std::function<void(const BenchDatabase&)>& measure)
+{
+    {
+        QTemporaryDir temp;
+        BenchDatabase sqlite;
+        sqlite.backend = SqlBackend::Sqlite;
+        sqlite.label = QStringLiteral("SQLite");
+        sqlite.folder = temp.path();
+        sqlite.descriptor = SqliteDescriptor(temp.path(), QStringLiteral("BENCH"), QStringLiteral("BENCH"));
+        sqlite.connectionString = sqlite.descriptor.ToString();
+        measure(sqlite);
+    }
+
+    const std::optional<ConnectionDescriptor> server = BenchServer();
+    if (!server) {
+        std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");
+        return;
+    }
+    const BenchSchema schema(*server, QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid()));
+    BenchDatabase pg;
+    pg.backend = SqlBackend::Postgres;
+    pg.label = QStringLiteral("PostgreSQL");
+    pg.descriptor = *server;
+    pg.descriptor.catalog = schema.Name();
+    pg.connectionString = schema.ConnectionString();
+    measure(pg);
+}
+
+QString SqliteConnectionString(const QString& folder, const QString& fileBase, const QString& catalog)
+{
+    return SqliteDescriptor(folder, fileBase, catalog).ToString();
+}
+
+void SetPointOfSaleValues()
+{
+    ProgName = QStringLiteral("KAVIX");
+    ModuleIniSection = QStringLiteral("Hotel");
+    ModuleNo = 8;
+}
+
+void InitPointOfSaleProcess()
+{
+    SetPointOfSaleValues();
+    TFSDM::InitProcessValues();
+}
+
+void FailBench(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    std::exit(1);
+}
+
+void CheckStatement(bool ok, const QSqlQuery& q)
+{
+    if (!ok)
+        FailBench(QStringLiteral("statement failed: %1").arg(q.lastError().text()));
+}
+
+double Milliseconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double BestOf(int rounds, const std::function<double()>& run)
+{
+    double best = 1e300;
+    for (int i = 0; i < rounds; ++i)
+        best = std::min(best, run());
+    return best;
+}
