@@ -828,9 +828,14 @@ protected:
             admin.setUserName(server->user);
             admin.setPassword(server->password);
             if (admin.open()) {
+                // Roles and the grants on the shared function table belong to the whole
+                // cluster: tests running in parallel take turns changing them.
                 QSqlQuery query(admin);
+                query.exec(u"BEGIN"_s);
+                query.exec(u"SELECT pg_advisory_xact_lock(731953)"_s);
                 ok = query.exec(sql);
                 EXPECT_TRUE(ok) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+                QSqlQuery(admin).exec(ok ? u"COMMIT"_s : u"ROLLBACK"_s);
             }
         }
         QSqlDatabase::removeDatabase(name);
