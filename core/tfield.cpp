@@ -32,22 +32,18 @@ int Digits(QStringView text, qsizetype from, qsizetype count, bool& ok)
     return value;
 }
 
-QDateTime ParseIso(QStringView text)
+// The time that may follow a date of ten characters: " hh:mm[:ss]". The ISO form also
+// takes "T" as the separator and a fraction of the second (milliseconds from its first
+// three digits).
+QDateTime WithTimeOfDay(QStringView text, const QDate& date, bool isoForm)
 {
-    // yyyy-MM-dd[( |T)hh:mm[:ss[.z...]]]
-    bool ok = true;
-    const int year = Digits(text, 0, 4, ok);
-    const int month = Digits(text, 5, 2, ok);
-    const int day = Digits(text, 8, 2, ok);
-    if (!ok || text[4] != u'-' || text[7] != u'-')
-        return {};
-    const QDate date(year, month, day);
     if (!date.isValid())
         return {};
     if (text.size() == 10)
         return QDateTime(date, QTime(0, 0));
-    if (text.size() < 16 || (text[10] != u' ' && text[10] != u'T') || text[13] != u':')
+    if (text.size() < 16 || !(text[10] == u' ' || (isoForm && text[10] == u'T')) || text[13] != u':')
         return {};
+    bool ok = true;
     const int hour = Digits(text, 11, 2, ok);
     const int minute = Digits(text, 14, 2, ok);
     int second = 0;
@@ -56,8 +52,7 @@ QDateTime ParseIso(QStringView text)
     if (pos < text.size() && text[pos] == u':') {
         second = Digits(text, pos + 1, 2, ok);
         pos += 3;
-        if (pos < text.size() && text[pos] == u'.') {
-            // Fractions: milliseconds from the first three digits.
+        if (isoForm && pos < text.size() && text[pos] == u'.') {
             int scale = 100;
             ++pos;
             while (pos < text.size() && text[pos].isDigit()) {
@@ -75,6 +70,18 @@ QDateTime ParseIso(QStringView text)
     return QDateTime(date, time);
 }
 
+QDateTime ParseIso(QStringView text)
+{
+    // yyyy-MM-dd[( |T)hh:mm[:ss[.z...]]]
+    bool ok = true;
+    const int year = Digits(text, 0, 4, ok);
+    const int month = Digits(text, 5, 2, ok);
+    const int day = Digits(text, 8, 2, ok);
+    if (!ok || text[4] != u'-' || text[7] != u'-')
+        return {};
+    return WithTimeOfDay(text, QDate(year, month, day), true);
+}
+
 QDateTime ParseTurkish(QStringView text)
 {
     // dd.MM.yyyy[ hh:mm[:ss]]
@@ -84,24 +91,7 @@ QDateTime ParseTurkish(QStringView text)
     const int year = Digits(text, 6, 4, ok);
     if (!ok || text[2] != u'.' || text[5] != u'.')
         return {};
-    const QDate date(year, month, day);
-    if (!date.isValid())
-        return {};
-    if (text.size() == 10)
-        return QDateTime(date, QTime(0, 0));
-    if (text.size() < 16 || text[10] != u' ' || text[13] != u':')
-        return {};
-    const int hour = Digits(text, 11, 2, ok);
-    const int minute = Digits(text, 14, 2, ok);
-    int second = 0;
-    if (text.size() == 19 && text[16] == u':')
-        second = Digits(text, 17, 2, ok);
-    else if (text.size() != 16)
-        return {};
-    const QTime time(hour, minute, second);
-    if (!ok || !time.isValid())
-        return {};
-    return QDateTime(date, time);
+    return WithTimeOfDay(text, QDate(year, month, day), false);
 }
 
 [[noreturn]] void NotANumber(const QString& text)
