@@ -13,6 +13,7 @@
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "translate.h"
 #include "tsorvanadb.h"
 
 #include <QDateTime>
@@ -871,6 +872,33 @@ void CreateTableFromDataSet(TDDSet& dataSet)
     if (opened)
         CloseWaitForm();
     ReportSchemaResult(report);
+}
+
+void AddMissingColumns(TDDSet& dataSet)
+{
+    if (!FSDM)
+        throw ESystemError(u"Ana veri modülü yok."_s);
+    TSorvanaDB& company = FSDM->DB;
+    DialectFor(company).RefreshSchema(company);
+    TDDSet columns(&company);
+    columns.eTableName = dataSet.eTableName;
+    columns.eFilter = u"1=0"_s;
+    columns.Open();
+    for (const TField* field : dataSet.Fields()) {
+        if (!field->IsData() || columns.FindField(field->FieldName()))
+            continue;
+        const QString type = TDDSet::ColumnTypeSql(*field);
+        if (type.isEmpty()) {
+            ShowMsg(Translate(kNoColumnType) + field->FieldName());
+            continue;
+        }
+        RunSql3(u"ALTER TABLE "_s + TDDSet::Bracketed(dataSet.eTableName) + u" ADD ["_s + field->FieldName() +
+                u"] "_s + type);
+    }
+    columns.Close();
+    if (dataSet.Connection() && dataSet.Connection() != &company)
+        DialectFor(*dataSet.Connection()).RefreshSchema(*dataSet.Connection());
+    dataSet.Open();
 }
 
 void CreateTableFromDataSet(const schema::TableDef& table, TSorvanaDB* connection)

@@ -122,6 +122,10 @@ void ReportSchemaResult(const SchemaBuilder::Report& report, bool showMismatches
 // without a table name is left alone; a field type that has no column type shows "Bu Alan
 // Tipi Bulunamadı; Field Name :" with the field's name and is skipped.
 void CreateTableFromDataSet(TDDSet& dataSet);
+// Adds to the dataset's table (eTableName, on FSDM->DB) every data field of the dataset
+// that the table lacks, through RunSql3, then opens the dataset. A field type without a
+// column type shows "Bu Alan Tipi Bulunamadı; Field Name :" (translated) with its name.
+void AddMissingColumns(TDDSet& dataSet);
 // Builds or repairs one table from its definition on `connection` (FSDM->DB when null),
 // reporting as CreateTablesOfForm does.
 void CreateTableFromDataSet(const schema::TableDef& table, TSorvanaDB* connection = nullptr);

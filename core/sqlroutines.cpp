@@ -551,24 +551,6 @@ void SaveErrorLog(const QString& text)
     std::fflush(stderr);
 }
 
-void RunInSavepoint(TSorvanaDB& db, const std::function<void()>& step)
-{
-    if (!db.InTransaction()) {
-        step();
-        return;
-    }
-    TransactionScope scope(db);
-    step();
-    scope.Commit();
-}
-
-QString SqlQuote(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', u"''"_s);
-    return u'\'' + quoted + u'\'';
-}
-
 QString FloatToSql(double value)
 {
     if (!std::isfinite(value))

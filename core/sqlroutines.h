@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sqlbackend.h"
+#include "sqlbasics.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -105,15 +106,10 @@ int CountRecords(const QString& table, const QString& where = {}, const QVariant
 // goes to the standard error stream. Never throws.
 void SaveErrorLog(const QString& text);
 
-// Runs `step` so that its failure cannot spoil a transaction the caller holds open on
-// `db`: inside a transaction it gets a savepoint of its own, rolled back on failure.
-// Exceptions pass on.
-void RunInSavepoint(TSorvanaDB& db, const std::function<void()>& step);
+// RunInSavepoint and SqlQuote come with sqlbasics.h.
 
 // Literal builders: values written into SQL text the way both backends store and
 // compare them.
-// The text between single quotes, every inner quote doubled ("" gives '').
-QString SqlQuote(const QString& text);
 // The shortest exact decimal form with a dot, whatever the locale: 1234.5, 0.1, 1000000.
 // Throws ESystemError for infinity and NaN.
 QString FloatToSql(double value);

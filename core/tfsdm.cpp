@@ -119,6 +119,8 @@ TFSDM::TFSDM()
 {
     Q_ASSERT(!FSDM);
     FSDM = this;
+    // Datasets created without a connection work on the company database.
+    TDDSet::SetDefaultConnection(&DB);
     DB.BeforeConnect = [this](TSorvanaDB&) { PrepareMainConnection(); };
     // The spreadsheet connection shares the main connection's preparation.
     DBExcel.BeforeConnect = [this](TSorvanaDB&) { PrepareMainConnection(); };
@@ -146,6 +148,8 @@ TFSDM::~TFSDM()
          {&q, &q2, &q3, &q4, &q5, &q6, &qL, &qRapor, &qRapor2, &qRapor3, &qRapor4, &qRaporTarih})
         dataSet->reset();
     DataModuleDestroy();
+    if (TDDSet::DefaultConnection() == &DB)
+        TDDSet::SetDefaultConnection(nullptr);
     if (FSDM == this)
         FSDM = nullptr;
 }

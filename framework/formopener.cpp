@@ -9,6 +9,7 @@
 #include "formopenrules.h"
 #include "ilistform.h"
 #include "rights.h"
+#include "schemabuilder.h"
 #include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"

@@ -1,14 +1,12 @@
 #include "tddset.h"
 
-#include "dialogroutines.h"
+#include "dialogs.h"
 #include "eabort.h"
 #include "sqldialect.h"
-#include "sqlroutines.h"
+#include "sqlbasics.h"
 #include "tdatasource.h"
 #include "tddtransaction.h"
 #include "tfield.h"
-#include "tfsdm.h"
-#include "translate.h"
 #include "tsorvanadb.h"
 #include "turkishtext.h"
 
@@ -26,6 +24,8 @@ using namespace Qt::StringLiterals;
 std::function<void(const QStringList& lines)> TDDSet::InvalidDataSink;
 
 namespace {
+
+TSorvanaDB* sDefaultConnection = nullptr;
 
 const QString kFilterRefused = u"Transaction kullanıldığında filtre kullanılamaz.!"_s;
 const QString kNoColumnType = u"Bu Alan Tipi Bulunamadı; Field Name :"_s;
@@ -76,12 +76,10 @@ bool IsPlainIdentifier(const QString& name)
     return std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
 }
 
-// A table name in brackets, unless it is bracketed already or qualified.
-QString Bracketed(const QString& name)
+// Messages of the dataset go to the message box through the dialog seam.
+void ShowMessage(const QString& text)
 {
-    if (name.startsWith(u'[') || !IsPlainIdentifier(name))
-        return name;
-    return u'[' + name + u']';
+    CurrentDialogs().Show(Dialogs::Kind::Message, text);
 }
 
 QString Unbracketed(QString name)
@@ -173,6 +171,23 @@ void TDDSet::SeteTransaction(TDDTransaction* group)
         group->AddDataSet(this);
 }
 
+TSorvanaDB* TDDSet::DefaultConnection()
+{
+    return sDefaultConnection;
+}
+
+void TDDSet::SetDefaultConnection(TSorvanaDB* connection)
+{
+    sDefaultConnection = connection;
+}
+
+QString TDDSet::Bracketed(const QString& name)
+{
+    if (name.startsWith(u'[') || !IsPlainIdentifier(name))
+        return name;
+    return u'[' + name + u']';
+}
+
 TDataSet* TDDSet::Master() const
 {
     return MasterSource() ? MasterSource()->DataSet() : nullptr;
@@ -180,8 +195,8 @@ TDataSet* TDDSet::Master() const
 
 TSorvanaDB& TDDSet::RequireConnection()
 {
-    if (!Connection() && FSDM)
-        SetConnection(&FSDM->DB);
+    if (!Connection() && sDefaultConnection)
+        SetConnection(sDefaultConnection);
     if (!Connection())
         throw ESystemError(u"Veri kümesinin bağlantısı tanımlı değil."_s);
     return *Connection();
@@ -301,7 +316,7 @@ int TDDSet::GetBookmarkValue() const
 void TDDSet::SetFilter(const QString& text)
 {
     if (mTransaction) {
-        ShowMsg(kFilterRefused);
+        ShowMessage(kFilterRefused);
         return;
     }
     TDataSet::SetFilter(text);
@@ -310,7 +325,7 @@ void TDDSet::SetFilter(const QString& text)
 void TDDSet::SetFiltered(bool value)
 {
     if (mTransaction) {
-        ShowMsg(kFilterRefused);
+        ShowMessage(kFilterRefused);
         return;
     }
     TDataSet::SetFiltered(value);
@@ -321,8 +336,8 @@ void TDDSet::DoBeforeOpen()
     mDesignTimeFieldExists =
         std::any_of(Fields().begin(), Fields().end(), [](const TField* f) { return f->Persistent(); });
     TDataSet::DoBeforeOpen();
-    if (!Connection() && FSDM)
-        SetConnection(&FSDM->DB);
+    if (!Connection() && sDefaultConnection)
+        SetConnection(sDefaultConnection);
     // Posts write to the named table, also when a caller's statement joins others.
     if (!eTableName.isEmpty() && !eTableName.contains(u' ') && !eTableName.contains(u'('))
         SetUpdateTableName(Unbracketed(eTableName));
@@ -402,7 +417,7 @@ void TDDSet::ApplyDefaultExpressions()
             else if (!expression.isEmpty() && expression.compare(u"NULL"_s, Qt::CaseInsensitive) != 0)
                 field->SetAsString(expression);
         } catch (const ESystemError& error) {
-            ShowMsg(field->FieldName() + u" : "_s + error.Message());
+            ShowMessage(field->FieldName() + u" : "_s + error.Message());
         }
     }
 }
@@ -480,8 +495,8 @@ void TDDSet::DoBeforePost()
     }
     if (!eNotSetNumFZero)
         NormaliseFields();
-    if (!Connection() && FSDM)
-        SetConnection(&FSDM->DB);
+    if (!Connection() && sDefaultConnection)
+        SetConnection(sDefaultConnection);
     TDataSet::DoBeforePost();
 }
 
@@ -502,7 +517,7 @@ void TDDSet::NormaliseFields()
                        !field->FieldName().contains(u"ID"_s))
                 field->SetAsInteger(0);
         } catch (const ESystemError& error) {
-            ShowMsg(u"Null to Zero "_s + error.Message());
+            ShowMessage(u"Null to Zero "_s + error.Message());
         }
     }
 }
@@ -527,8 +542,8 @@ void TDDSet::DoBeforeDelete()
     if (!eAllowedUpdateKinds.testFlag(ukDelete) || (mTransaction && mTransaction->ReadOnly()))
         throw EAbort();
     TDataSet::DoBeforeDelete();
-    if (!Connection() && FSDM)
-        SetConnection(&FSDM->DB);
+    if (!Connection() && sDefaultConnection)
+        SetConnection(sDefaultConnection);
 }
 
 void TDDSet::DoAfterDelete()
@@ -631,7 +646,7 @@ void TDDSet::WriteChangeRow(const TRowChange& change)
     try {
         RunInSavepoint(db, [&] { db.Exec(kInsertLog, values); });
     } catch (const ESystemError& error) {
-        ShowMsg(kLogFailed + error.Message());
+        ShowMessage(kLogFailed + error.Message());
     }
 }
 
@@ -829,7 +844,7 @@ bool TDDSet::AlterTable()
             continue;
         const QString type = ColumnTypeSql(*field);
         if (type.isEmpty()) {
-            ShowMsg(kNoColumnType + field->FieldName());
+            ShowMessage(kNoColumnType + field->FieldName());
             continue;
         }
         db.Exec(u"ALTER TABLE "_s + Bracketed(table) + u" ADD  ["_s + field->FieldName() + u"] "_s + type);
@@ -920,31 +935,4 @@ QString TDDSet::DDSetExcStr(const QString& msg)
         return msg;
     }
     return result;
-}
-
-void AddMissingColumns(TDDSet& dataSet)
-{
-    if (!FSDM)
-        throw ESystemError(u"Ana veri modülü yok."_s);
-    TSorvanaDB& company = FSDM->DB;
-    DialectFor(company).RefreshSchema(company);
-    TDDSet columns(&company);
-    columns.eTableName = dataSet.eTableName;
-    columns.eFilter = u"1=0"_s;
-    columns.Open();
-    for (const TField* field : dataSet.Fields()) {
-        if (!field->IsData() || columns.FindField(field->FieldName()))
-            continue;
-        const QString type = TDDSet::ColumnTypeSql(*field);
-        if (type.isEmpty()) {
-            ShowMsg(Translate(kNoColumnType) + field->FieldName());
-            continue;
-        }
-        RunSql3(u"ALTER TABLE "_s + Bracketed(dataSet.eTableName) + u" ADD ["_s + field->FieldName() +
-                u"] "_s + type);
-    }
-    columns.Close();
-    if (dataSet.Connection() && dataSet.Connection() != &company)
-        DialectFor(*dataSet.Connection()).RefreshSchema(*dataSet.Connection());
-    dataSet.Open();
 }

@@ -47,7 +47,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TUpdateKinds)
 class TDDSet : public TDataSet
 {
 public:
-    // The connection is not owned; without one, the first open takes FSDM->DB.
+    // The connection is not owned; without one, the first open takes DefaultConnection().
     explicit TDDSet(TSorvanaDB* connection = nullptr);
     ~TDDSet() override;
 
@@ -141,6 +141,12 @@ public:
     static QString ColumnTypeSql(const TField& field);
     // Whether a column must be kept out of LOG's change texts.
     static bool IsSecretColumn(const QString& name);
+    // The connection datasets without one of their own take: the main data module's
+    // company connection, set by the module while it exists. Not owned; may be null.
+    static TSorvanaDB* DefaultConnection();
+    static void SetDefaultConnection(TSorvanaDB* connection);
+    // A table name in brackets, unless it is bracketed already or qualified.
+    static QString Bracketed(const QString& name);
     // Where CheckForInvalidData's lines go (the main form's diagnostic memo).
     static std::function<void(const QStringList& lines)> InvalidDataSink;
 
@@ -188,8 +194,3 @@ private:
     std::optional<bool> mFirstFieldIdentity;
     QList<TRowChange> mChangeQueue;
 };
-
-// Adds to the dataset's table (eTableName, on FSDM->DB) every data field of the dataset
-// that the table lacks, through RunSql3, then opens the dataset. A field type without a
-// column type shows "Bu Alan Tipi Bulunamadı; Field Name :" (translated) with its name.
-void AddMissingColumns(TDDSet& dataSet);

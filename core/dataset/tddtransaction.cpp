@@ -3,7 +3,6 @@
 #include "eabort.h"
 #include "tdatasource.h"
 #include "tddset.h"
-#include "tfsdm.h"
 #include "tsorvanadb.h"
 
 #include <QScopeGuard>
@@ -156,8 +155,8 @@ void TDDTransaction::Post()
         return;
 
     TDDSet* first = mDataSets.front();
-    if (!first->Connection() && FSDM)
-        first->SetConnection(&FSDM->DB);
+    if (!first->Connection() && TDDSet::DefaultConnection())
+        first->SetConnection(TDDSet::DefaultConnection());
     if (!first->Connection())
         throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
     QList<TDDSet*> written;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tfieldtype.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -7,25 +9,6 @@
 #include <functional>
 
 class TDataSet;
-
-enum TFieldType {
-    ftUnknown,
-    ftString,
-    ftMemo,
-    ftInteger,
-    ftSmallint,
-    ftLargeint,
-    ftFloat,
-    ftCurrency,
-    ftBCD,
-    ftBoolean,
-    ftDate,
-    ftTime,
-    ftDateTime,
-    ftBlob,
-    ftGuid,
-    ftAutoInc
-};
 
 enum TFieldKind { fkData, fkCalculated, fkLookup };
 

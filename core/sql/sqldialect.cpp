@@ -1,7 +1,7 @@
 #include "sqldialect.h"
 
 #include "edatabaseerror.h"
-#include "sqlroutines.h"
+#include "sqlbasics.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sqlbackend.h"
-#include "tfield.h"
+#include "tfieldtype.h"
 
 #include <QHash>
 #include <QList>

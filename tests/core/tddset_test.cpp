@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "schemabuilder.h"
 #include "sqldialect.h"
 #include "tdatasource.h"
 #include "tddset.h"
