@@ -6,6 +6,9 @@
 #include "edatabaseerror.h"
 #include "inifile.h"
 #include "sitefolder.h"
+#include "tddset.h"
+#include "tddtransaction.h"
+#include "tfield.h"
 #include "tfsdm.h"
 
 #include <QDir>
@@ -114,6 +117,28 @@ TEST_F(TFSDMStart, HotelLinkReadsTheBranchRowAsABoundNumber)
     EXPECT_EQ(dm.DBEnt.DefaultDatabase(), QStringLiteral("OTEL"));
 }
 
+TEST_F(TFSDMStart, DatasetsWithoutAConnectionNeedTheDataModule)
+{
+    {
+        TFSDM dm;
+        dm.DB.Exec(QStringLiteral("CREATE TABLE KASA (KASAID INT, ADI NVARCHAR(20))"));
+        dm.DB.Exec(QStringLiteral("INSERT INTO KASA (KASAID, ADI) VALUES (1, N'Merkez')"));
+        TDDSet ds;
+        ds.eTableName = QStringLiteral("KASA");
+        ds.Open();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("Merkez"));
+    }
+    // The module is gone, and with it the connection such datasets take.
+    TDDSet orphan;
+    orphan.eTableName = QStringLiteral("KASA");
+    try {
+        orphan.Open();
+        FAIL() << "a dataset without a connection cannot open";
+    } catch (const ESystemError& error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
+    }
+}
+
 TEST_F(TFSDMStart, AutoLogFollowsTheMainConnection)
 {
     TFSDM dm;
@@ -185,6 +210,39 @@ TEST_P(TFSDMServer, HotelLinkColumnsAreAddedOncePerSite)
     Fsdm().DBEnt.Close();
     Fsdm().DBEnt.Open();
     EXPECT_EQ(alters, 3) << "the columns are added once, not on every connect";
+}
+
+TEST_P(TFSDMServer, DatasetsWithoutAConnectionWorkOnTheCompanyDatabase)
+{
+    // The first column is no key, so new rows draw no counter.
+    Db().Exec(QStringLiteral("CREATE TABLE KASA (ADI NVARCHAR(20), KASAID INT)"));
+    Db().Exec(QStringLiteral("INSERT INTO KASA (ADI, KASAID) VALUES (N'Merkez', 1)"));
+
+    TDDSet single;
+    single.eTableName = QStringLiteral("KASA");
+    single.Open();
+    EXPECT_EQ(single.Connection(), &Fsdm().DB);
+    EXPECT_EQ(single.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("Merkez"));
+    single.Append();
+    single.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Bar"));
+    single.FieldByName(QStringLiteral("KASAID")).SetAsInteger(2);
+    single.Post();
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT ADI FROM KASA WHERE KASAID = 2")).toString(), QStringLiteral("Bar"));
+
+    // A batch group of such datasets writes there too, at the group's post.
+    TDDTransaction group;
+    group.SetCachedUpdates(true);
+    TDDSet grouped;
+    grouped.eTableName = QStringLiteral("KASA");
+    grouped.SeteTransaction(&group);
+    group.Open();
+    grouped.Append();
+    grouped.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Teras"));
+    grouped.FieldByName(QStringLiteral("KASAID")).SetAsInteger(3);
+    grouped.Post();
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM KASA")).toInt(), 2) << "held until the group posts";
+    group.Post();
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT ADI FROM KASA WHERE KASAID = 3")).toString(), QStringLiteral("Teras"));
 }
 
 KAVIX_BOTH_BACKENDS(TFSDMServer);
