@@ -677,6 +677,8 @@ private:
     bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text);
     void ApplyLike(Nodes& nodes) const;
+    void ApplyTextCollation(Nodes& nodes) const;
+    void TrimComparedLiterals(Nodes& nodes) const;
     void ApplyTop(Nodes& nodes) const;
     void ApplyOffsetFetch(Nodes& nodes) const;
 
@@ -1396,6 +1398,11 @@ void Rewriter::SelectStatement(Nodes& nodes)
     const ObjectName target = ParseObjectName(nodes, into + 1);
     if (target.parts.last().startsWith(u'#'))
         Fail(u"geçici tablo (%1)"_s.arg(target.parts.last()));
+    if (!mPg) {
+        // SQLite gives the columns of CREATE TABLE ... AS the binary collation.
+        const TableRef ref = ResolveTable(target);
+        mResult.collateTable = ref.db.isEmpty() ? ref.table : ref.db + u'.' + ref.table;
+    }
     Nodes out;
     out.push_back(MakeKw(Kw::kCREATE, false));
     out.push_back(MakeKw(Kw::kTABLE, true));
@@ -2267,8 +2274,12 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         }
     }
     ApplyConcat(nodes, 0, nodes.size());
-    if (mPg)
+    if (mPg) {
+        TrimComparedLiterals(nodes);
         ApplyLike(nodes);
+    } else {
+        ApplyTextCollation(nodes);
+    }
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
 }
@@ -2383,6 +2394,15 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         RewriteLevel(args);
         return;
     }
+    case Kw::kUPPER:
+    case Kw::kLOWER:
+        // PostgreSQL's own follow the column's collation, and a literal has none that is
+        // Turkish.
+        if (mPg)
+            name.SetText(name.kw == Kw::kUPPER ? u"kx_upper"_s : u"kx_lower"_s);
+        name.textValued = true;
+        RewriteLevel(group.children);
+        return;
     case Kw::kDATENAME:
         Fail(u"DATENAME"_s);
     case Kw::kCONVERT:
@@ -2795,6 +2815,44 @@ void Rewriter::ApplyLike(Nodes& nodes) const
         if (leftStart >= leftEnd || rightEnd <= i + 1)
             Fail(u"LIKE"_s);
 
+        // Character sets, the ESCAPE clause and patterns known only at run time go through
+        // kx_like, which reads SQL Server's pattern syntax; a plain literal pattern keeps
+        // PostgreSQL's own LIKE.
+        size_t escapeEnd = rightEnd;
+        if (At(nodes, rightEnd, Kw::kESCAPE)) {
+            escapeEnd = PrimaryEnd(nodes, rightEnd + 1);
+            if (escapeEnd <= rightEnd + 1)
+                Fail(u"LIKE ... ESCAPE"_s);
+        }
+        const Node& pattern = nodes[i + 1];
+        const bool plain = rightEnd == i + 2 && escapeEnd == rightEnd && pattern.kind == NodeKind::String &&
+                           !pattern.Text().contains(u'[') && !pattern.Text().contains(u'\\');
+        if (!plain) {
+            Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(leftStart)),
+                       std::make_move_iterator(nodes.begin() + qsizetype(leftEnd)));
+            const bool space = args.front().space;
+            const bool negated = leftEnd != i;
+            args.front().space = false;
+            args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+            for (size_t k = i + 1; k < rightEnd; ++k)
+                args.push_back(std::move(nodes[k]));
+            if (escapeEnd != rightEnd) {
+                args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+                for (size_t k = rightEnd + 1; k < escapeEnd; ++k)
+                    args.push_back(std::move(nodes[k]));
+            }
+            Nodes call;
+            if (negated)
+                call.push_back(MakeKw(Kw::kNOT, space));
+            call.push_back(MakeNode(NodeKind::Identifier, u"kx_like"_s, space || negated));
+            call.push_back(MakeGroup(std::move(args), false));
+            nodes.erase(nodes.begin() + qsizetype(leftStart), nodes.begin() + qsizetype(escapeEnd));
+            nodes.insert(nodes.begin() + qsizetype(leftStart), std::make_move_iterator(call.begin()),
+                         std::make_move_iterator(call.end()));
+            i = leftStart + call.size() - 1;
+            continue;
+        }
+
         Nodes right(std::make_move_iterator(nodes.begin() + qsizetype(i + 1)),
                     std::make_move_iterator(nodes.begin() + qsizetype(rightEnd)));
         Nodes upperRight = UpperOperand(std::move(right), rightChain);
@@ -2809,6 +2867,129 @@ void Rewriter::ApplyLike(Nodes& nodes) const
         nodes.insert(nodes.begin() + qsizetype(leftStart), std::make_move_iterator(upperLeft.begin()),
                      std::make_move_iterator(upperLeft.end()));
         i = i - (leftEnd - leftStart) + 2 + 2;
+    }
+}
+
+bool IsComparison(const Node& n)
+{
+    if (n.kind != NodeKind::Operator)
+        return false;
+    const QStringView op = n.Text();
+    return op == u"=" || op == u"<>" || op == u"!=" || op == u"<" || op == u">" || op == u"<=" || op == u">=";
+}
+
+// Operators that bind an operand into a larger expression.
+bool IsArithmetic(const Node& n)
+{
+    if (n.kind != NodeKind::Operator)
+        return false;
+    const QStringView op = n.Text();
+    return op == u"+" || op == u"-" || op == u"*" || op == u"/" || op == u"%" || op == u"||" || op == u"&" ||
+           op == u"|" || op == u"^";
+}
+
+// Whether nodes [begin, end) are one column name, standing alone as an operand.
+bool IsBareColumn(const Nodes& nodes, size_t begin, size_t end)
+{
+    if (begin >= end)
+        return false;
+    for (size_t k = begin; k < end; ++k) {
+        const bool name = (k - begin) % 2 == 0;
+        if (name ? !IsCallName(nodes, k) || nodes[k].kw == Kw::kCASE || nodes[k].kw == Kw::kNULL
+                 : nodes[k].kind != NodeKind::Dot)
+            return false;
+    }
+    if (begin > 0 && IsArithmetic(nodes[begin - 1]))
+        return false;
+    return end >= nodes.size() || (!IsArithmetic(nodes[end]) && nodes[end].kw != Kw::kCOLLATE);
+}
+
+// Text functions, whose result SQLite compares by bytes unless told otherwise.
+bool TakesTurkishCollation(const Node& name)
+{
+    switch (name.kw) {
+    case Kw::kISNULL:
+    case Kw::kCOALESCE:
+    case Kw::kCAST:
+        return true;
+    default:
+        return IsTextFunction(name.kw) || EqualsCi(name.Text(), u"sqlconvert");
+    }
+}
+
+void Rewriter::ApplyTextCollation(Nodes& nodes) const
+{
+    // SQLite compares text with a column's collation only when an operand is the column
+    // itself; expressions and literals compare by bytes. Text expressions and literals
+    // compared with anything but a plain column take the Turkish collation explicitly, so
+    // a column keeps its own (binary where declared so) and its index stays usable.
+    // COLLATE only acts when two text values meet, so numbers are not affected.
+    const auto marked = [&](size_t after) { return after < nodes.size() && nodes[after].kw == Kw::kCOLLATE; };
+    QVarLengthArray<size_t, 8> marks; // positions to mark before, collected first
+    const auto mark = [&](size_t at) {
+        if (!marked(at) && !marks.contains(at))
+            marks.append(at);
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (n.kind == NodeKind::Group && i > 0 && IsCallName(nodes, i - 1) && TakesTurkishCollation(nodes[i - 1])) {
+            mark(i + 1);
+        } else if (n.kw == Kw::kEND) {
+            if (MatchCase(nodes, i, 0) != size_t(-1))
+                mark(i + 1);
+        } else if (IsOp(n, u"||")) {
+            // A concatenation takes the collation of its marked operand.
+            const size_t end = PrimaryEnd(nodes, i + 1);
+            if (end > i + 1 && !(end < nodes.size() && IsOp(nodes[end], u"||")))
+                mark(end);
+        } else if (n.kind == NodeKind::String) {
+            bool literal = false;
+            if (i > 0 && IsComparison(nodes[i - 1])) {
+                const size_t start = PrimaryStart(nodes, i - 1);
+                literal = !IsBareColumn(nodes, start, i - 1);
+            }
+            if (!literal && i + 1 < nodes.size() && !IsArithmetic(nodes[i + 1]) &&
+                (IsComparison(nodes[i + 1]) || nodes[i + 1].kw == Kw::kIN || nodes[i + 1].kw == Kw::kBETWEEN ||
+                 (nodes[i + 1].kw == Kw::kNOT && i + 2 < nodes.size() &&
+                  (nodes[i + 2].kw == Kw::kIN || nodes[i + 2].kw == Kw::kBETWEEN)))) {
+                const size_t opEnd = nodes[i + 1].kw == Kw::kNOT ? i + 3 : i + 2;
+                literal = !IsBareColumn(nodes, opEnd, PrimaryEnd(nodes, opEnd));
+            }
+            if (literal)
+                mark(i + 1);
+        }
+    }
+    for (qsizetype m = marks.size(); m-- > 0;) {
+        const auto at = nodes.begin() + qsizetype(marks[m]);
+        const Node collation = MakeRaw(TurkishCollation(), true);
+        nodes.insert(at, {MakeKw(Kw::kCOLLATE, true), collation});
+    }
+}
+
+void Rewriter::TrimComparedLiterals(Nodes& nodes) const
+{
+    // SQL Server pads the shorter text with blanks before comparing, so a compared
+    // literal's trailing blanks never count; PostgreSQL's collation would count them.
+    const auto trim = [](Node& n) {
+        const QStringView t = n.Text();
+        qsizetype end = t.size() - 1;
+        while (end > 1 && t[end - 1] == u' ')
+            --end;
+        if (end != t.size() - 1)
+            n.SetText(t.left(end).toString() + u'\'');
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node& n = nodes[i];
+        if (n.kind == NodeKind::String && ((i > 0 && IsComparison(nodes[i - 1])) ||
+                                           (i + 1 < nodes.size() && IsComparison(nodes[i + 1])))) {
+            trim(n);
+        } else if (n.kw == Kw::kIN && IsGroupAt(nodes, i + 1)) {
+            Nodes& list = nodes[i + 1].children;
+            for (size_t k = 0; k < list.size(); ++k) {
+                if (list[k].kind == NodeKind::String && (k + 1 == list.size() || list[k + 1].kind == NodeKind::Comma))
+                    trim(list[k]);
+            }
+        }
     }
 }
 
@@ -3218,6 +3399,71 @@ void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change)
         undo.exec(u"PRAGMA writable_schema = OFF"_s);
         undo.exec(u"ROLLBACK TO kx_column_change"_s);
         undo.exec(u"RELEASE kx_column_change"_s);
+        throw;
+    }
+}
+
+void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table)
+{
+    const qsizetype dot = table.indexOf(u'.');
+    const QString schema = dot > 0 ? table.left(dot) : u"main"_s;
+    const QString name = dot > 0 ? table.mid(dot + 1) : table;
+    const auto quote = [](const QString& text) { return u"\"%1\""_s.arg(QString(text).replace(u"\""_s, u"\"\""_s)); };
+    const QString quotedSchema = quote(schema);
+
+    QSqlQuery q(db);
+    auto fail = [&](const QString& what) {
+        const QSqlError e = q.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Sqlite), u"%1: %2"_s.arg(what, e.text()),
+                             e.nativeErrorCode(), q.lastQuery());
+    };
+    auto run = [&](const QString& sql) {
+        if (!q.exec(sql))
+            fail(u"Tablo sıralama kuralı verilemedi (%1)"_s.arg(name));
+    };
+
+    // CREATE TABLE ... AS declares each column with its expression's affinity only.
+    q.prepare(u"SELECT name, type FROM pragma_table_info(?, ?)"_s);
+    q.addBindValue(name);
+    q.addBindValue(schema);
+    if (!q.exec())
+        fail(u"Tablo tanımı okunamadı (%1)"_s.arg(name));
+    QStringList columns;
+    while (q.next()) {
+        const QString type = q.value(1).toString();
+        QString column = quote(q.value(0).toString());
+        if (!type.isEmpty())
+            column += u' ' + type;
+        // Whole numbers and reals never compare as text; everything else may hold text.
+        if (type != u"INT" && type != u"REAL")
+            column += u" COLLATE "_s + QString::fromLatin1(kTurkishCollationSqlite);
+        columns.append(column);
+    }
+    q.finish();
+    if (columns.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Tablo bulunamadı: %1"_s.arg(table));
+    const QString createSql = u"CREATE TABLE %1(%2)"_s.arg(quote(name), columns.join(u", "_s));
+
+    run(u"SAVEPOINT kx_text_collation"_s);
+    try {
+        run(u"PRAGMA %1.schema_version"_s.arg(quotedSchema));
+        const qlonglong version = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        run(u"PRAGMA writable_schema = ON"_s);
+        q.prepare(u"UPDATE %1.sqlite_master SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE"_s.arg(
+            quotedSchema));
+        q.addBindValue(createSql);
+        q.addBindValue(name);
+        if (!q.exec())
+            fail(u"Tablo sıralama kuralı verilemedi (%1)"_s.arg(name));
+        run(u"PRAGMA %1.schema_version = %2"_s.arg(quotedSchema).arg(version + 1));
+        run(u"PRAGMA writable_schema = OFF"_s);
+        run(u"RELEASE kx_text_collation"_s);
+    } catch (...) {
+        QSqlQuery undo(db);
+        undo.exec(u"PRAGMA writable_schema = OFF"_s);
+        undo.exec(u"ROLLBACK TO kx_text_collation"_s);
+        undo.exec(u"RELEASE kx_text_collation"_s);
         throw;
     }
 }

@@ -27,6 +27,9 @@ struct RewrittenSql
     QStringList databases;
     // Set only for ALTER TABLE ... ALTER COLUMN on SQLite; `statements` is then empty.
     std::optional<SqliteColumnChange> columnChange;
+    // Set only for SELECT ... INTO on SQLite: the new table, whose text columns the
+    // connection then gives the Turkish collation.
+    QString collateTable;
 };
 
 // Rewrites the SQL Server subset the system writes into SQLite or PostgreSQL SQL. It
@@ -44,3 +47,8 @@ public:
 // Changes a column's declared type in SQLite by editing the table's stored definition.
 // Throws EDatabaseError when the table or column is not found.
 void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change);
+
+// Gives the columns of a table just made by CREATE TABLE ... AS the Turkish collation, as
+// SQL Server's SELECT ... INTO keeps the database's collation. `table` is "db.table" or
+// "table".
+void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table);

@@ -421,6 +421,8 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
             Execute(query, last);
         }
     }
+    if (!rewritten.collateTable.isEmpty())
+        ApplySqliteTextCollation(db, rewritten.collateTable);
     if (OnExecuted)
         OnExecuted(rewritten.statements.join(QStringLiteral(";\n")), timer.elapsed());
     return query;

@@ -177,6 +177,13 @@ QString TurkishUpper(const QString& text)
     });
 }
 
+QString TurkishLower(const QString& text)
+{
+    return IcuTransform(text, [&](UChar* dest, int32_t capacity, UErrorCode* status) {
+        return u_strToLower(dest, capacity, Utf16(text), int32_t(text.size()), "tr", status);
+    });
+}
+
 QString TurkishFold(const QString& text)
 {
     return IcuTransform(text, [&](UChar* dest, int32_t capacity, UErrorCode* status) {
