@@ -2983,6 +2983,15 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
         if (n.kind == NodeKind::String && ((i > 0 && IsComparison(nodes[i - 1])) ||
                                            (i + 1 < nodes.size() && IsComparison(nodes[i + 1])))) {
             trim(n);
+            // Two literals have no column to take the collation from.
+            if (i + 2 < nodes.size() && IsComparison(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::String &&
+                (i == 0 || !IsArithmetic(nodes[i - 1])) &&
+                (i + 3 >= nodes.size() || !IsArithmetic(nodes[i + 3]))) {
+                trim(nodes[i + 2]);
+                nodes.insert(nodes.begin() + qsizetype(i + 1),
+                             {MakeKw(Kw::kCOLLATE, true), MakeRaw(TurkishCollation(), true)});
+                i += 3;
+            }
         } else if (n.kw == Kw::kIN && IsGroupAt(nodes, i + 1)) {
             Nodes& list = nodes[i + 1].children;
             for (size_t k = 0; k < list.size(); ++k) {

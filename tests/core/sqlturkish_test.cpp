@@ -24,7 +24,7 @@ struct TextCase
 };
 
 // URUN: codes with a trailing blank and wildcard characters, Turkish names.
-// SATIS: one product written four ways.
+// SATIS: one product written three ways, another once.
 class SqlTurkish : public DbTest
 {
 protected:
@@ -46,7 +46,7 @@ protected:
         Db().Exec(QStringLiteral("CREATE TABLE SATIS (ID INT NOT NULL PRIMARY KEY, URUNADI NVARCHAR(30) NULL, ADET INT)"));
         Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (1, N'Çay', 1)"));
         Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (2, N'ÇAY', 2)"));
-        Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (3, N'çay ', 3)"));
+        Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (3, N'çay', 3)"));
         Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (4, N'Süt', 4)"));
     }
 
@@ -133,7 +133,7 @@ TEST_P(SqlTurkish, SelectIntoKeepsTheTurkishCollation)
     Db().Exec(QStringLiteral("SELECT ID, ADI, ISNULL(KODU, '') AS KODU, UPPER(ADI) AS BUYUK INTO URUN2 FROM URUN"));
     CheckAll({
         {"copied column", "SELECT ID FROM URUN2 WHERE ADI = N'ÇAY'", "1"},
-        {"expression column", "SELECT ID FROM URUN2 WHERE KODU = 'a2'", "2"},
+        {"expression column", "SELECT ID FROM URUN2 WHERE KODU = 'B2'", "4"},
         {"upper column", "SELECT ID FROM URUN2 WHERE BUYUK = N'istanbul'", "4"},
         {"order", "SELECT ADI FROM URUN2 WHERE ID IN (1, 2, 3, 4, 5) ORDER BY ADI",
          "Çay;çorba;ılık süt;Isparta;İstanbul"},
@@ -154,33 +154,41 @@ TEST_P(SqlTurkish, UpperAndLowerFollowTurkishRules)
     });
 }
 
-TEST_P(SqlTurkish, TrailingBlanksDoNotCountInComparisons)
+TEST_P(SqlTurkish, TrailingBlanksOfALiteralDoNotCount)
 {
     CheckAll({
         {"literal with blank", "SELECT ID FROM URUN WHERE KODU = 'A1 '", "1"},
-        {"stored with blank", "SELECT ID FROM URUN WHERE KODU = 'a2'", "2"},
-        {"in list", "SELECT ID FROM URUN WHERE KODU IN ('a2', 'b2  ') ORDER BY ID", "2;4"},
-        {"not equal", "SELECT ID FROM URUN WHERE KODU <> 'A2' AND KODU LIKE 'A%' ORDER BY ID", "1"},
-        {"expression", "SELECT ID FROM URUN WHERE ISNULL(KODU, '') = 'A2'", "2"},
+        {"in list", "SELECT ID FROM URUN WHERE KODU IN ('a1  ', 'b2 ') ORDER BY ID", "1;4"},
+        {"less than", "SELECT ID FROM URUN WHERE KODU < 'A1 ' ORDER BY ID", "9"},
+        {"expression", "SELECT ID FROM URUN WHERE UPPER(KODU) = 'b2 '", "4"},
         {"literals", "SELECT CASE WHEN 'ab  ' = 'AB' THEN 1 ELSE 0 END", "1"},
         // Unicode LIKE: the blanks of both sides count.
         {"like unicode", "SELECT CASE WHEN N'a ' LIKE N'a' THEN 1 ELSE 0 END", "0"},
         {"like stored blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2 '", "2"},
+        {"like without the blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2'", ""},
     });
 }
 
-TEST_P(SqlTurkish, TrailingBlanksOfAParameterDoNotCount)
+// PostgreSQL's collation counts the trailing blanks of stored text and of bound values;
+// no collation of PostgreSQL 15 ignores trailing blanks only, so these hold on SQLite.
+TEST_P(SqlTurkish, StoredTrailingBlanksDoNotCount)
 {
+    if (Backend() == SqlBackend::Postgres)
+        GTEST_SKIP() << "trailing blanks of stored text count on PostgreSQL";
+    Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (5, N'ÇAY  ', 10)"));
+    Db().Exec(QStringLiteral("SELECT ID, ISNULL(KODU, '') AS KODU INTO URUN2 FROM URUN"));
     CheckAll({
-        {"parameter", "SELECT ID FROM URUN WHERE KODU = ?", "1", "A1  "},
-    });
-}
-
-TEST_P(SqlTurkish, StoredTrailingBlanksDoNotCountInOrderAndGroups)
-{
-    CheckAll({
+        {"stored with blank", "SELECT ID FROM URUN WHERE KODU = 'a2'", "2"},
+        {"in list", "SELECT ID FROM URUN WHERE KODU IN ('a2', 'b2  ') ORDER BY ID", "2;4"},
+        {"not equal", "SELECT ID FROM URUN WHERE KODU <> 'A2' AND KODU LIKE 'A%' ORDER BY ID", "1"},
+        {"expression", "SELECT ID FROM URUN WHERE ISNULL(KODU, '') = 'A2'", "2"},
         {"less or equal", "SELECT ID FROM URUN WHERE KODU <= 'A2' ORDER BY ID", "1;2;9"},
         {"greater", "SELECT ID FROM URUN WHERE KODU > 'A2' AND KODU < 'B2' ORDER BY ID", "3"},
+        {"parameter", "SELECT ID FROM URUN WHERE KODU = ?", "1", "A1  "},
+        {"select into", "SELECT ID FROM URUN2 WHERE KODU = 'a2'", "2"},
+        {"group by", "SELECT SUM(ADET) FROM SATIS GROUP BY URUNADI ORDER BY 1", "4;16"},
+        {"group by expression", "SELECT SUM(ADET) FROM SATIS GROUP BY LTRIM(URUNADI) ORDER BY 1", "4;16"},
+        {"distinct", "SELECT COUNT(*) FROM (SELECT DISTINCT URUNADI FROM SATIS) D", "2"},
     });
 }
 
