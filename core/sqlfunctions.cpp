@@ -1294,13 +1294,21 @@ BEGIN
     RETURN r || '$';
 END
 $f$)"_s;
+    // Patterns without a set take PostgreSQL's own LIKE, which needs no translation per row
+    // when the pattern is only known at run time.
     sql << uR"(CREATE OR REPLACE FUNCTION public.kx_like(t text, p text) RETURNS boolean LANGUAGE sql IMMUTABLE
 PARALLEL SAFE AS $f$
-SELECT upper(t COLLATE "tr-x-icu") ~ public.kx_like_regex(upper(p COLLATE "tr-x-icu"), NULL)
+SELECT CASE WHEN strpos(p COLLATE "C", '[') = 0
+    THEN upper(t COLLATE "tr-x-icu") LIKE upper(p COLLATE "tr-x-icu") ESCAPE ''
+    ELSE upper(t COLLATE "tr-x-icu") ~ public.kx_like_regex(upper(p COLLATE "tr-x-icu"), NULL)
+END
 $f$)"_s;
     sql << uR"(CREATE OR REPLACE FUNCTION public.kx_like(t text, p text, e text) RETURNS boolean LANGUAGE sql
 IMMUTABLE PARALLEL SAFE AS $f$
-SELECT upper(t COLLATE "tr-x-icu") ~ public.kx_like_regex(upper(p COLLATE "tr-x-icu"), upper(e COLLATE "tr-x-icu"))
+SELECT CASE WHEN strpos(p COLLATE "C", '[') = 0 AND length(e) = 1
+    THEN upper(t COLLATE "tr-x-icu") LIKE upper(p COLLATE "tr-x-icu") ESCAPE upper(e COLLATE "tr-x-icu")
+    ELSE upper(t COLLATE "tr-x-icu") ~ public.kx_like_regex(upper(p COLLATE "tr-x-icu"), upper(e COLLATE "tr-x-icu"))
+END
 $f$)"_s;
 
     // Date parts.

@@ -2904,17 +2904,51 @@ bool IsBareColumn(const Nodes& nodes, size_t begin, size_t end)
     return end >= nodes.size() || (!IsArithmetic(nodes[end]) && nodes[end].kw != Kw::kCOLLATE);
 }
 
-// Text functions, whose result SQLite compares by bytes unless told otherwise.
-bool TakesTurkishCollation(const Node& name)
+bool NamesTextType(QStringView type)
+{
+    return type.contains(u"CHAR", Qt::CaseInsensitive) || type.contains(u"TEXT", Qt::CaseInsensitive);
+}
+
+// Calls whose result may be text, which SQLite compares by bytes unless told otherwise:
+// text functions, ISNULL without a number for its fallback, conversions to text.
+bool TakesTurkishCollation(const Node& name, const Nodes& args)
 {
     switch (name.kw) {
     case Kw::kISNULL:
     case Kw::kCOALESCE:
-    case Kw::kCAST:
-        return true;
-    default:
-        return IsTextFunction(name.kw) || EqualsCi(name.Text(), u"sqlconvert");
+        return std::none_of(args.begin(), args.end(), [](const Node& a) { return a.kind == NodeKind::Number; });
+    case Kw::kCAST: {
+        for (size_t k = 0; k + 1 < args.size(); ++k) {
+            if (args[k].kw == Kw::kAS)
+                return NamesTextType(args[k + 1].Text());
+        }
+        return false;
     }
+    default:
+        if (EqualsCi(name.Text(), u"sqlconvert"))
+            return !args.empty() && NamesTextType(args.front().Text());
+        return IsTextFunction(name.kw);
+    }
+}
+
+// Whether every result of the CASE ending at `end` is a number.
+bool CaseIsNumeric(const Nodes& nodes, size_t caseStart, size_t end)
+{
+    int depth = 0;
+    for (size_t k = caseStart + 1; k < end; ++k) {
+        if (nodes[k].kw == Kw::kCASE)
+            ++depth;
+        else if (nodes[k].kw == Kw::kEND)
+            --depth;
+        else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
+            const Node& next = nodes[k + 1];
+            const Node& after = nodes[k + 2];
+            if (next.kind != NodeKind::Number ||
+                !(after.kw == Kw::kWHEN || after.kw == Kw::kELSE || after.kw == Kw::kEND))
+                return false;
+        }
+    }
+    return true;
 }
 
 void Rewriter::ApplyTextCollation(Nodes& nodes) const
@@ -2932,10 +2966,12 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
     };
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Node& n = nodes[i];
-        if (n.kind == NodeKind::Group && i > 0 && IsCallName(nodes, i - 1) && TakesTurkishCollation(nodes[i - 1])) {
+        if (n.kind == NodeKind::Group && i > 0 && IsCallName(nodes, i - 1) &&
+            TakesTurkishCollation(nodes[i - 1], n.children)) {
             mark(i + 1);
         } else if (n.kw == Kw::kEND) {
-            if (MatchCase(nodes, i, 0) != size_t(-1))
+            const size_t start = MatchCase(nodes, i, 0);
+            if (start != size_t(-1) && !CaseIsNumeric(nodes, start, i))
                 mark(i + 1);
         } else if (IsOp(n, u"||")) {
             // A concatenation takes the collation of its marked operand.
