@@ -998,6 +998,9 @@ int SqliteTurkishCollation(void*, int leftSize, const void* left, int rightSize,
         WithoutTrailingBlanks(std::string_view(static_cast<const char*>(left), std::size_t(leftSize)));
     const std::string_view b =
         WithoutTrailingBlanks(std::string_view(static_cast<const char*>(right), std::size_t(rightSize)));
+    // Most comparisons in a lookup meet the same bytes; no collation needed for those.
+    if (a == b)
+        return 0;
     try {
         return TurkishCompareUtf8(a, b);
     } catch (...) {

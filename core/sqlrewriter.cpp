@@ -1398,10 +1398,11 @@ void Rewriter::SelectStatement(Nodes& nodes)
     const ObjectName target = ParseObjectName(nodes, into + 1);
     if (target.parts.last().startsWith(u'#'))
         Fail(u"geçici tablo (%1)"_s.arg(target.parts.last()));
-    if (!mPg) {
-        // SQLite gives the columns of CREATE TABLE ... AS the binary collation.
+    {
+        // CREATE TABLE ... AS gives SQLite's columns the binary collation and PostgreSQL's
+        // that of their expression, which for a literal is not the Turkish one.
         const TableRef ref = ResolveTable(target);
-        mResult.collateTable = ref.db.isEmpty() ? ref.table : ref.db + u'.' + ref.table;
+        mResult.collateTable = mPg ? TableSql(ref) : ref.db.isEmpty() ? ref.table : ref.db + u'.' + ref.table;
     }
     Nodes out;
     out.push_back(MakeKw(Kw::kCREATE, false));
@@ -3446,6 +3447,44 @@ void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change)
         undo.exec(u"RELEASE kx_column_change"_s);
         throw;
     }
+}
+
+namespace {
+
+void ApplyPostgresTextCollation(QSqlDatabase& db, const QString& table)
+{
+    QString name = table;
+    name.replace(u'\'', u"''"_s);
+    const QString sql = uR"(DO $kx$
+DECLARE
+    c record;
+BEGIN
+    FOR c IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
+             WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT a.attisdropped
+               AND a.atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype)
+               AND a.attcollation <> '%2'::regcollation
+    LOOP
+        EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE %s COLLATE %3', '%1', c.attname, c.type);
+    END LOOP;
+END
+$kx$)"_s.arg(name, QString::fromLatin1(kTurkishCollationPostgres), QString::fromLatin1(kTurkishCollationPostgres));
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        const QSqlError e = q.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Postgres),
+                             u"Tablo sıralama kuralı verilemedi (%1): %2"_s.arg(table, e.text()), e.nativeErrorCode(),
+                             sql);
+    }
+}
+
+} // namespace
+
+void ApplyTextCollation(QSqlDatabase& db, SqlBackend backend, const QString& table)
+{
+    if (backend == SqlBackend::Postgres)
+        ApplyPostgresTextCollation(db, table);
+    else
+        ApplySqliteTextCollation(db, table);
 }
 
 void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table)

@@ -27,8 +27,8 @@ struct RewrittenSql
     QStringList databases;
     // Set only for ALTER TABLE ... ALTER COLUMN on SQLite; `statements` is then empty.
     std::optional<SqliteColumnChange> columnChange;
-    // Set only for SELECT ... INTO on SQLite: the new table, whose text columns the
-    // connection then gives the Turkish collation.
+    // Set only for SELECT ... INTO: the new table, whose text columns the connection then
+    // gives the Turkish collation (ApplyTextCollation).
     QString collateTable;
 };
 
@@ -48,7 +48,8 @@ public:
 // Throws EDatabaseError when the table or column is not found.
 void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change);
 
-// Gives the columns of a table just made by CREATE TABLE ... AS the Turkish collation, as
-// SQL Server's SELECT ... INTO keeps the database's collation. `table` is "db.table" or
-// "table".
+// Gives the text columns of a table just made by CREATE TABLE ... AS the Turkish
+// collation, as SQL Server's SELECT ... INTO keeps the database's collation. `table` is
+// RewrittenSql::collateTable.
+void ApplyTextCollation(QSqlDatabase& db, SqlBackend backend, const QString& table);
 void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table);

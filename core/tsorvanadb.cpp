@@ -422,7 +422,7 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
         }
     }
     if (!rewritten.collateTable.isEmpty())
-        ApplySqliteTextCollation(db, rewritten.collateTable);
+        ApplyTextCollation(db, Backend(), rewritten.collateTable);
     if (OnExecuted)
         OnExecuted(rewritten.statements.join(QStringLiteral(";\n")), timer.elapsed());
     return query;

@@ -130,13 +130,15 @@ TEST_P(SqlTurkish, OrdersGroupsAndAggregatesByTheTurkishAlphabet)
 
 TEST_P(SqlTurkish, SelectIntoKeepsTheTurkishCollation)
 {
-    Db().Exec(QStringLiteral("SELECT ID, ADI, ISNULL(KODU, '') AS KODU, UPPER(ADI) AS BUYUK INTO URUN2 FROM URUN"));
+    Db().Exec(QStringLiteral(
+        "SELECT ID, ADI, ISNULL(KODU, '') AS KODU, UPPER(ADI) AS BUYUK, N'Çay' AS SABIT INTO URUN2 FROM URUN"));
     CheckAll({
         {"copied column", "SELECT ID FROM URUN2 WHERE ADI = N'ÇAY'", "1"},
         {"expression column", "SELECT ID FROM URUN2 WHERE KODU = 'B2'", "4"},
         {"upper column", "SELECT ID FROM URUN2 WHERE BUYUK = N'istanbul'", "4"},
         {"order", "SELECT ADI FROM URUN2 WHERE ID IN (1, 2, 3, 4, 5) ORDER BY ADI",
          "Çay;çorba;ılık süt;Isparta;İstanbul"},
+        {"literal column", "SELECT COUNT(*) FROM URUN2 WHERE SABIT = N'ÇAY'", "9"},
         {"numbers stay numbers", "SELECT SUM(ID) FROM URUN2 WHERE ID < 4", "6"},
     });
 }
