@@ -3015,8 +3015,16 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
         if (end != t.size() - 1)
             n.SetText(t.left(end).toString() + u'\'');
     };
+    // UPDATE ... SET c = 'x ' stores the blanks.
+    bool assignments = false;
     for (size_t i = 0; i < nodes.size(); ++i) {
         Node& n = nodes[i];
+        if (n.kw == Kw::kSET && !nodes.empty() && nodes.front().kw == Kw::kUPDATE)
+            assignments = true;
+        else if (n.kw == Kw::kWHERE || n.kw == Kw::kFROM)
+            assignments = false;
+        if (assignments)
+            continue;
         if (n.kind == NodeKind::String && ((i > 0 && IsComparison(nodes[i - 1])) ||
                                            (i + 1 < nodes.size() && IsComparison(nodes[i + 1])))) {
             trim(n);

@@ -158,12 +158,14 @@ TEST_P(SqlTurkish, UpperAndLowerFollowTurkishRules)
 
 TEST_P(SqlTurkish, TrailingBlanksOfALiteralDoNotCount)
 {
+    Db().Exec(QStringLiteral("UPDATE URUN SET ADI = 'Dana ' WHERE ID = 7"));
     CheckAll({
         {"literal with blank", "SELECT ID FROM URUN WHERE KODU = 'A1 '", "1"},
         {"in list", "SELECT ID FROM URUN WHERE KODU IN ('a1  ', 'b2 ') ORDER BY ID", "1;4"},
         {"less than", "SELECT ID FROM URUN WHERE KODU < 'A1 ' ORDER BY ID", "9"},
         {"expression", "SELECT ID FROM URUN WHERE UPPER(KODU) = 'b2 '", "4"},
         {"literals", "SELECT CASE WHEN 'ab  ' = 'AB' THEN 1 ELSE 0 END", "1"},
+        {"assignment keeps them", "SELECT LEN(ADI + '|') FROM URUN WHERE ID = 7", "6"},
         // Unicode LIKE: the blanks of both sides count.
         {"like unicode", "SELECT CASE WHEN N'a ' LIKE N'a' THEN 1 ELSE 0 END", "0"},
         {"like stored blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2 '", "2"},
