@@ -975,7 +975,8 @@ void SqliteLike(sqlite3_context* context, int argc, sqlite3_value** args)
 }
 
 // UPPER and LOWER by Turkish rules: SQLite's own change ASCII letters only.
-template <QString (*Transform)(const QString&)> void SqliteCaseMap(sqlite3_context* context, int, sqlite3_value** args)
+template <QString (*Transform)(const QString&)>
+void SqliteCaseMap(sqlite3_context* context, int, sqlite3_value** args)
 {
     Guarded(context, [&] {
         if (IsNull(args[0]))

@@ -2917,7 +2917,8 @@ bool TakesTurkishCollation(const Node& name, const Nodes& args)
     switch (name.kw) {
     case Kw::kISNULL:
     case Kw::kCOALESCE:
-        return std::none_of(args.begin(), args.end(), [](const Node& a) { return a.kind == NodeKind::Number; });
+        return std::none_of(args.begin(), args.end(),
+                            [](const Node& a) { return a.kind == NodeKind::Number; });
     case Kw::kCAST: {
         for (size_t k = 0; k + 1 < args.size(); ++k) {
             if (args[k].kw == Kw::kAS)
@@ -2986,7 +2987,8 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
                 literal = !IsBareColumn(nodes, start, i - 1);
             }
             if (!literal && i + 1 < nodes.size() && !IsArithmetic(nodes[i + 1]) &&
-                (IsComparison(nodes[i + 1]) || nodes[i + 1].kw == Kw::kIN || nodes[i + 1].kw == Kw::kBETWEEN ||
+                (IsComparison(nodes[i + 1]) || nodes[i + 1].kw == Kw::kIN ||
+                 nodes[i + 1].kw == Kw::kBETWEEN ||
                  (nodes[i + 1].kw == Kw::kNOT && i + 2 < nodes.size() &&
                   (nodes[i + 2].kw == Kw::kIN || nodes[i + 2].kw == Kw::kBETWEEN)))) {
                 const size_t opEnd = nodes[i + 1].kw == Kw::kNOT ? i + 3 : i + 2;
@@ -3025,8 +3027,8 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
             assignments = false;
         if (assignments)
             continue;
-        if (n.kind == NodeKind::String && ((i > 0 && IsComparison(nodes[i - 1])) ||
-                                           (i + 1 < nodes.size() && IsComparison(nodes[i + 1])))) {
+        if (n.kind == NodeKind::String &&
+            ((i > 0 && IsComparison(nodes[i - 1])) || (i + 1 < nodes.size() && IsComparison(nodes[i + 1])))) {
             trim(n);
             // Two literals have no column to take the collation from.
             if (i + 2 < nodes.size() && IsComparison(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::String &&
@@ -3040,7 +3042,8 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
         } else if (n.kw == Kw::kIN && IsGroupAt(nodes, i + 1)) {
             Nodes& list = nodes[i + 1].children;
             for (size_t k = 0; k < list.size(); ++k) {
-                if (list[k].kind == NodeKind::String && (k + 1 == list.size() || list[k + 1].kind == NodeKind::Comma))
+                if (list[k].kind == NodeKind::String &&
+                    (k + 1 == list.size() || list[k + 1].kind == NodeKind::Comma))
                     trim(list[k]);
             }
         }
@@ -3475,13 +3478,14 @@ BEGIN
         EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE %s COLLATE %3', '%1', c.attname, c.type);
     END LOOP;
 END
-$kx$)"_s.arg(name, QString::fromLatin1(kTurkishCollationPostgres), QString::fromLatin1(kTurkishCollationPostgres));
+$kx$)"_s.arg(name, QString::fromLatin1(kTurkishCollationPostgres),
+             QString::fromLatin1(kTurkishCollationPostgres));
     QSqlQuery q(db);
     if (!q.exec(sql)) {
         const QSqlError e = q.lastError();
         throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Postgres),
-                             u"Tablo sıralama kuralı verilemedi (%1): %2"_s.arg(table, e.text()), e.nativeErrorCode(),
-                             sql);
+                             u"Tablo sıralama kuralı verilemedi (%1): %2"_s.arg(table, e.text()),
+                             e.nativeErrorCode(), sql);
     }
 }
 
@@ -3500,7 +3504,9 @@ void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table)
     const qsizetype dot = table.indexOf(u'.');
     const QString schema = dot > 0 ? table.left(dot) : u"main"_s;
     const QString name = dot > 0 ? table.mid(dot + 1) : table;
-    const auto quote = [](const QString& text) { return u"\"%1\""_s.arg(QString(text).replace(u"\""_s, u"\"\""_s)); };
+    const auto quote = [](const QString& text) {
+        return u"\"%1\""_s.arg(QString(text).replace(u"\""_s, u"\"\""_s));
+    };
     const QString quotedSchema = quote(schema);
 
     QSqlQuery q(db);
@@ -3542,8 +3548,9 @@ void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table)
         const qlonglong version = q.next() ? q.value(0).toLongLong() : 0;
         q.finish();
         run(u"PRAGMA writable_schema = ON"_s);
-        q.prepare(u"UPDATE %1.sqlite_master SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE"_s.arg(
-            quotedSchema));
+        q.prepare(
+            u"UPDATE %1.sqlite_master SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE"_s.arg(
+                quotedSchema));
         q.addBindValue(createSql);
         q.addBindValue(name);
         if (!q.exec())

@@ -89,7 +89,8 @@ const std::array<unsigned char, 128>& AsciiRanks()
         std::array<char32_t, 0x7f - 0x20> chars{};
         for (char32_t c = 0x20; c < 0x7f; ++c)
             chars[c - 0x20] = c;
-        std::stable_sort(chars.begin(), chars.end(), [](char32_t a, char32_t b) { return CompareChars(a, b) < 0; });
+        std::stable_sort(chars.begin(), chars.end(),
+                         [](char32_t a, char32_t b) { return CompareChars(a, b) < 0; });
         std::array<unsigned char, 128> result{};
         unsigned char rank = 1;
         for (std::size_t i = 0; i < chars.size(); ++i) {

@@ -761,7 +761,8 @@ TEST(TurkishTextTest, AsciiTextOrdersAsTheCollator)
         const std::string a = text();
         const std::string b = text();
         SCOPED_TRACE("'" + a + "' / '" + b + "'");
-        ASSERT_EQ(sign(TurkishCompareUtf8(a, b)), sign(TurkishCompare(QString::fromStdString(a), QString::fromStdString(b))));
+        ASSERT_EQ(sign(TurkishCompareUtf8(a, b)),
+                  sign(TurkishCompare(QString::fromStdString(a), QString::fromStdString(b))));
     }
     // Every printable character against every other.
     for (char x = 0x20; x < 0x7f; ++x) {
@@ -769,7 +770,8 @@ TEST(TurkishTextTest, AsciiTextOrdersAsTheCollator)
             const std::string a(1, x);
             const std::string b(1, y);
             SCOPED_TRACE("'" + a + "' / '" + b + "'");
-            ASSERT_EQ(sign(TurkishCompareUtf8(a, b)), sign(TurkishCompare(QString::fromStdString(a), QString::fromStdString(b))));
+            ASSERT_EQ(sign(TurkishCompareUtf8(a, b)),
+                      sign(TurkishCompare(QString::fromStdString(a), QString::fromStdString(b))));
         }
     }
 }

@@ -133,7 +133,8 @@ const RewriteCase kQueries[] = {
      "SELECT CONVERT(NVARCHAR(10),TARIH,121) FROM X WHERE CONVERT(NVARCHAR(10),TARIH,121) BETWEEN "
      "'2026-01-01' AND "
      "'2026-01-31'",
-     "SELECT sqlconvert('NVARCHAR(10)',TARIH,121) COLLATE TR_CI FROM X WHERE sqlconvert('NVARCHAR(10)',TARIH,121) "
+     "SELECT sqlconvert('NVARCHAR(10)',TARIH,121) COLLATE TR_CI FROM X WHERE "
+     "sqlconvert('NVARCHAR(10)',TARIH,121) "
      "COLLATE TR_CI BETWEEN '2026-01-01' AND '2026-01-31'",
      "SELECT sqlconvert('NVARCHAR(10)',TARIH,121) FROM X WHERE sqlconvert('NVARCHAR(10)',TARIH,121) BETWEEN "
      "'2026-01-01' AND '2026-01-31'"},
@@ -157,7 +158,8 @@ const RewriteCase kQueries[] = {
      kSame},
     {"RegisteredFunctionNames",
      "SELECT LEN(A), LEFT(A, 2), RIGHT(A, 2), NEWID(), DAY(D) FROM T LEFT JOIN U ON 1=1",
-     "SELECT len(A), \"left\"(A, 2) COLLATE TR_CI, \"right\"(A, 2) COLLATE TR_CI, newid(), day(D) FROM T LEFT "
+     "SELECT len(A), \"left\"(A, 2) COLLATE TR_CI, \"right\"(A, 2) COLLATE TR_CI, newid(), day(D) FROM T "
+     "LEFT "
      "JOIN U ON 1=1",
      "SELECT len(A), \"left\"(A, 2), \"right\"(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1"},
 
@@ -167,18 +169,21 @@ const RewriteCase kQueries[] = {
      "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',', ',01,02,') > 0"},
     {"ConcatWithTextFunctions",
      "SELECT 'Fiş: ' + CAST(FISNO AS NVARCHAR(10)) + ' ' + LEFT(ACIKLAMA, 5) AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) COLLATE TR_CI || ' ' || \"left\"(ACIKLAMA, 5) COLLATE TR_CI AS "
+     "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) COLLATE TR_CI || ' ' || \"left\"(ACIKLAMA, 5) COLLATE "
+     "TR_CI AS "
      "X, A + 1 FROM T",
      "SELECT 'Fiş: ' || CAST(FISNO AS varchar(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T"},
     {"ConcatDecidedByOneOperand", "SELECT UPPER(A) + B + C, A + B + C, :A + :B, ISNULL(A,'') + B FROM T",
-     "SELECT UPPER(A) COLLATE TR_CI || B || C COLLATE TR_CI, A + B + C, :A + :B, COALESCE(A,'') COLLATE TR_CI || B "
+     "SELECT UPPER(A) COLLATE TR_CI || B || C COLLATE TR_CI, A + B + C, :A + :B, COALESCE(A,'') COLLATE "
+     "TR_CI || B "
      "COLLATE TR_CI FROM T",
      "SELECT kx_upper(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T"},
     {"ConcatThroughParenthesesAndCase",
      "SELECT (A + '-') + B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END + B, CASE WHEN A + 1 = 2 THEN B "
      "+ 'z' "
      "END FROM T",
-     "SELECT (A || '-' COLLATE TR_CI) || B COLLATE TR_CI, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END COLLATE "
+     "SELECT (A || '-' COLLATE TR_CI) || B COLLATE TR_CI, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END "
+     "COLLATE "
      "TR_CI || B COLLATE TR_CI, CASE WHEN A + 1 = 2 THEN B || 'z' COLLATE TR_CI END COLLATE TR_CI FROM T",
      "SELECT (A || '-') || B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN A + 1 = 2 "
      "THEN B || "
@@ -203,7 +208,8 @@ const RewriteCase kQueries[] = {
     {"LikeInsideCaseAndSubquery",
      "SELECT CASE WHEN A LIKE 'x%' THEN 1 END FROM T WHERE EXISTS (SELECT 1 FROM U "
      "WHERE U.B + 'y' LIKE T.C)",
-     "SELECT CASE WHEN A LIKE 'x%' THEN 1 END FROM T WHERE EXISTS (SELECT 1 FROM U WHERE U.B || 'y' COLLATE TR_CI "
+     "SELECT CASE WHEN A LIKE 'x%' THEN 1 END FROM T WHERE EXISTS (SELECT 1 FROM U WHERE U.B || 'y' COLLATE "
+     "TR_CI "
      "LIKE T.C)",
      "SELECT CASE WHEN upper(A COLLATE \"tr-x-icu\") LIKE upper('x%' COLLATE \"tr-x-icu\") THEN 1 END FROM T "
      "WHERE "
@@ -219,10 +225,12 @@ const RewriteCase kQueries[] = {
      "SELECT ID FROM T WHERE ISNULL(ADI, '') = N'ÇAY' AND KODU = 'A1 ' AND 'a' = 'A' ORDER BY UPPER(ADI)",
      "SELECT ID FROM T WHERE COALESCE(ADI, '') COLLATE TR_CI = 'ÇAY' COLLATE TR_CI AND KODU = 'A1 ' AND 'a' "
      "COLLATE TR_CI = 'A' COLLATE TR_CI ORDER BY UPPER(ADI) COLLATE TR_CI",
-     "SELECT ID FROM T WHERE COALESCE(ADI, '') = 'ÇAY' AND KODU = 'A1' AND 'a' COLLATE public.tr_ci = 'A' ORDER "
+     "SELECT ID FROM T WHERE COALESCE(ADI, '') = 'ÇAY' AND KODU = 'A1' AND 'a' COLLATE public.tr_ci = 'A' "
+     "ORDER "
      "BY kx_upper(ADI)"},
     {"NumbersTakeNoCollation",
-     "SELECT ISNULL(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= '2026-01-01'",
+     "SELECT ISNULL(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
+     "'2026-01-01'",
      "SELECT COALESCE(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
      "'2026-01-01'",
      "SELECT COALESCE(FIYAT, 0), CAST(A AS int), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
@@ -232,12 +240,14 @@ const RewriteCase kQueries[] = {
      "LEFT JOIN [STOKGRUP] B WITH(NOLOCK) ON B.[STOKGRUPID] = A.[GRUPID] WHERE A.[AKTIF] = 1 AND "
      "A.[ADI] LIKE N'%' + :ARA + N'%' AND A.[DEPKODU] IN ('01', '02') ORDER BY A.[ADI]",
      "SELECT A.KODU, A.ADI, COALESCE(A.FIYAT, 0) AS FIYAT, B.GRUPADI FROM STOK A LEFT JOIN STOKGRUP B ON "
-     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND A.ADI LIKE '%' || :ARA || '%' COLLATE TR_CI AND A.DEPKODU IN "
+     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND A.ADI LIKE '%' || :ARA || '%' COLLATE TR_CI AND "
+     "A.DEPKODU IN "
      "('01', "
      "'02') "
      "ORDER BY A.ADI LIMIT 50",
      "SELECT A.KODU, A.ADI, COALESCE(A.FIYAT, 0) AS FIYAT, B.GRUPADI FROM STOK A LEFT JOIN STOKGRUP B ON "
-     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND kx_like(A.ADI, '%' || :ARA || '%') AND A.DEPKODU IN ('01', "
+     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND kx_like(A.ADI, '%' || :ARA || '%') AND A.DEPKODU IN "
+     "('01', "
      "'02') ORDER BY A.ADI LIMIT 50"},
 
     // Names of other databases

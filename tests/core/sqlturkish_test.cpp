@@ -35,15 +35,19 @@ protected:
             return;
         Db().Exec(QStringLiteral("CREATE TABLE URUN (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(10) NULL, "
                                  "ADI NVARCHAR(30) NULL)"));
-        const QList<std::pair<int, const char*>> rows = {{1, "A1"},  {2, "A2 "}, {3, "B1"},  {4, "b2"}, {5, "C1"},
-                                                          {6, "C_1"}, {7, "C%1"}, {8, nullptr}, {9, "[X]"}};
-        const char* names[] = {"Çay", "çorba", "ılık süt", "İstanbul", "Isparta", "cacık", "Dana", nullptr, "ayran"};
+        const QList<std::pair<int, const char*>> rows = {{1, "A1"},  {2, "A2 "},   {3, "B1"},
+                                                         {4, "b2"},  {5, "C1"},    {6, "C_1"},
+                                                         {7, "C%1"}, {8, nullptr}, {9, "[X]"}};
+        const char* names[] = {"Çay",   "çorba", "ılık süt", "İstanbul", "Isparta",
+                               "cacık", "Dana",  nullptr,    "ayran"};
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QVariant code = rows[i].second ? QVariant(QString::fromUtf8(rows[i].second)) : QVariant();
             const QVariant name = names[i] ? QVariant(QString::fromUtf8(names[i])) : QVariant();
-            Db().Exec(QStringLiteral("INSERT INTO URUN (ID, KODU, ADI) VALUES (?, ?, ?)"), {rows[i].first, code, name});
+            Db().Exec(QStringLiteral("INSERT INTO URUN (ID, KODU, ADI) VALUES (?, ?, ?)"),
+                      {rows[i].first, code, name});
         }
-        Db().Exec(QStringLiteral("CREATE TABLE SATIS (ID INT NOT NULL PRIMARY KEY, URUNADI NVARCHAR(30) NULL, ADET INT)"));
+        Db().Exec(QStringLiteral(
+            "CREATE TABLE SATIS (ID INT NOT NULL PRIMARY KEY, URUNADI NVARCHAR(30) NULL, ADET INT)"));
         Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (1, N'Çay', 1)"));
         Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (2, N'ÇAY', 2)"));
         Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (3, N'çay', 3)"));
@@ -66,10 +70,10 @@ protected:
     void Check(const TextCase& c)
     {
         SCOPED_TRACE(c.sql);
-        const QVariantList params =
-            c.param ? QVariantList{QString::fromUtf8(c.param)} : QVariantList{};
+        const QVariantList params = c.param ? QVariantList{QString::fromUtf8(c.param)} : QVariantList{};
         try {
-            EXPECT_EQ(Rows(QString::fromUtf8(c.sql), params).toStdString(), std::string(c.expected)) << c.name;
+            EXPECT_EQ(Rows(QString::fromUtf8(c.sql), params).toStdString(), std::string(c.expected))
+                << c.name;
         } catch (const EDatabaseError& e) {
             ADD_FAILURE() << c.name << ": " << e.Message().toStdString();
         }
@@ -103,7 +107,8 @@ TEST_P(SqlTurkish, ComparesExpressionsAndLiteralsCaseInsensitively)
         {"in", "SELECT ID FROM URUN WHERE UPPER(ADI) IN (N'çay', 'dana') ORDER BY ID", "1;7"},
         {"literals", "SELECT CASE WHEN N'ılık' = N'ILIK' THEN 1 ELSE 0 END", "1"},
         {"i is not I", "SELECT CASE WHEN 'i' = 'I' THEN 1 ELSE 0 END", "0"},
-        {"case when value", "SELECT CASE ISNULL(ADI, '') WHEN N'ÇAY' THEN 'evet' ELSE 'hayır' END FROM URUN WHERE ID = 1",
+        {"case when value",
+         "SELECT CASE ISNULL(ADI, '') WHEN N'ÇAY' THEN 'evet' ELSE 'hayır' END FROM URUN WHERE ID = 1",
          "evet"},
         {"parameter", "SELECT ID FROM URUN WHERE ISNULL(ADI, '') = ?", "4", "istanbul"},
     });
@@ -123,15 +128,16 @@ TEST_P(SqlTurkish, OrdersGroupsAndAggregatesByTheTurkishAlphabet)
         {"group by column", "SELECT SUM(ADET) FROM SATIS GROUP BY URUNADI ORDER BY 1", "4;6"},
         {"group by expression", "SELECT SUM(ADET) FROM SATIS GROUP BY ISNULL(URUNADI, '') ORDER BY 1", "4;6"},
         {"distinct column", "SELECT COUNT(*) FROM (SELECT DISTINCT URUNADI FROM SATIS) D", "2"},
-        {"distinct expression", "SELECT COUNT(*) FROM (SELECT DISTINCT LTRIM(URUNADI) AS A FROM SATIS) D", "2"},
+        {"distinct expression", "SELECT COUNT(*) FROM (SELECT DISTINCT LTRIM(URUNADI) AS A FROM SATIS) D",
+         "2"},
         {"count distinct", "SELECT COUNT(DISTINCT UPPER(URUNADI)) FROM SATIS", "2"},
     });
 }
 
 TEST_P(SqlTurkish, SelectIntoKeepsTheTurkishCollation)
 {
-    Db().Exec(QStringLiteral(
-        "SELECT ID, ADI, ISNULL(KODU, '') AS KODU, UPPER(ADI) AS BUYUK, N'Çay' AS SABIT INTO URUN2 FROM URUN"));
+    Db().Exec(QStringLiteral("SELECT ID, ADI, ISNULL(KODU, '') AS KODU, UPPER(ADI) AS BUYUK, N'Çay' AS SABIT "
+                             "INTO URUN2 FROM URUN"));
     CheckAll({
         {"copied column", "SELECT ID FROM URUN2 WHERE ADI = N'ÇAY'", "1"},
         {"expression column", "SELECT ID FROM URUN2 WHERE KODU = 'B2'", "4"},
