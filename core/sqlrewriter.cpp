@@ -389,6 +389,7 @@ struct Node
     bool space = false;
     bool lineStart = false;
     bool textValued = false; // a call or group whose value is text
+    bool compared = false;   // a placeholder compared with another value
     QStringView view;        // into the statement text, unless `own` is set
     QString own;
     std::vector<Node> children;
@@ -832,9 +833,32 @@ QString Rewriter::Emit(const Nodes& nodes) const
     return out;
 }
 
+// Positions of the compared placeholders among all placeholders, in text order.
+void ComparedParameters(const Nodes& nodes, QStringList& names, QList<int>& compared)
+{
+    for (const Node& n : nodes) {
+        if (n.kind == NodeKind::Group) {
+            ComparedParameters(n.children, names, compared);
+        } else if (n.kind == NodeKind::Parameter) {
+            if (n.compared)
+                compared.append(int(names.size()));
+            names.append(n.Text().toString());
+        }
+    }
+}
+
 void Rewriter::Finish(Nodes& nodes)
 {
     RewriteLevel(nodes);
+    QStringList names;
+    QList<int> compared;
+    ComparedParameters(nodes, names, compared);
+    // A repeated name makes positions ambiguous.
+    for (const QString& name : std::as_const(names)) {
+        if (name != u"?" && names.count(name) > 1)
+            compared.clear();
+    }
+    mResult.comparedParameters = compared;
     Add(Emit(nodes));
 }
 
@@ -3008,7 +3032,8 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
 void Rewriter::TrimComparedLiterals(Nodes& nodes) const
 {
     // SQL Server pads the shorter text with blanks before comparing, so a compared
-    // literal's trailing blanks never count; PostgreSQL's collation would count them.
+    // literal's or placeholder's trailing blanks never count; PostgreSQL's collation would
+    // count them. Placeholders are marked, and the connection trims their values.
     const auto trim = [](Node& n) {
         const QStringView t = n.Text();
         qsizetype end = t.size() - 1;
@@ -3027,8 +3052,11 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
             assignments = false;
         if (assignments)
             continue;
-        if (n.kind == NodeKind::String &&
-            ((i > 0 && IsComparison(nodes[i - 1])) || (i + 1 < nodes.size() && IsComparison(nodes[i + 1])))) {
+        const bool comparison =
+            (i > 0 && IsComparison(nodes[i - 1])) || (i + 1 < nodes.size() && IsComparison(nodes[i + 1]));
+        if (n.kind == NodeKind::Parameter && comparison) {
+            n.compared = true;
+        } else if (n.kind == NodeKind::String && comparison) {
             trim(n);
             // Two literals have no column to take the collation from.
             if (i + 2 < nodes.size() && IsComparison(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::String &&
@@ -3042,9 +3070,12 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
         } else if (n.kw == Kw::kIN && IsGroupAt(nodes, i + 1)) {
             Nodes& list = nodes[i + 1].children;
             for (size_t k = 0; k < list.size(); ++k) {
-                if (list[k].kind == NodeKind::String &&
-                    (k + 1 == list.size() || list[k + 1].kind == NodeKind::Comma))
+                if (k + 1 < list.size() && list[k + 1].kind != NodeKind::Comma)
+                    continue;
+                if (list[k].kind == NodeKind::String)
                     trim(list[k]);
+                else if (list[k].kind == NodeKind::Parameter)
+                    list[k].compared = true;
             }
         }
     }

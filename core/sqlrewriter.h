@@ -3,6 +3,7 @@
 #include "sqlbackend.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -30,6 +31,9 @@ struct RewrittenSql
     // Set only for SELECT ... INTO: the new table, whose text columns the connection then
     // gives the Turkish collation (ApplyTextCollation).
     QString collateTable;
+    // Positions of the last statement's placeholders that are compared with another value:
+    // a text bound there loses its trailing blanks, which never count in a comparison.
+    QList<int> comparedParameters;
 };
 
 // Rewrites the SQL Server subset the system writes into SQLite or PostgreSQL SQL. It

@@ -162,16 +162,22 @@ TEST_P(SqlTurkish, UpperAndLowerFollowTurkishRules)
     });
 }
 
-TEST_P(SqlTurkish, TrailingBlanksOfALiteralDoNotCount)
+TEST_P(SqlTurkish, TrailingBlanksOfALiteralOrParameterDoNotCount)
 {
     Db().Exec(QStringLiteral("UPDATE URUN SET ADI = 'Dana ' WHERE ID = 7"));
+    Db().Exec(QStringLiteral("UPDATE URUN SET KODU = ? WHERE ID = ?"), {QStringLiteral("C1 "), 5});
     CheckAll({
         {"literal with blank", "SELECT ID FROM URUN WHERE KODU = 'A1 '", "1"},
         {"in list", "SELECT ID FROM URUN WHERE KODU IN ('a1  ', 'b2 ') ORDER BY ID", "1;4"},
         {"less than", "SELECT ID FROM URUN WHERE KODU < 'A1 ' ORDER BY ID", "9"},
         {"expression", "SELECT ID FROM URUN WHERE UPPER(KODU) = 'b2 '", "4"},
         {"literals", "SELECT CASE WHEN 'ab  ' = 'AB' THEN 1 ELSE 0 END", "1"},
+        {"parameter", "SELECT ID FROM URUN WHERE KODU = ?", "1", "A1  "},
+        {"parameter first", "SELECT ID FROM URUN WHERE ? = KODU", "1", "a1 "},
+        {"parameter in list", "SELECT ID FROM URUN WHERE KODU IN ('x', ?) ORDER BY ID", "4", "B2 "},
+        {"parameter pattern keeps them", "SELECT COUNT(*) FROM URUN WHERE KODU LIKE ?", "0", "A1 "},
         {"assignment keeps them", "SELECT LEN(ADI + '|') FROM URUN WHERE ID = 7", "6"},
+        {"assigned parameter keeps them", "SELECT LEN(KODU + '|') FROM URUN WHERE ID = 5", "4"},
         // Unicode LIKE: the blanks of both sides count.
         {"like unicode", "SELECT CASE WHEN N'a ' LIKE N'a' THEN 1 ELSE 0 END", "0"},
         {"like stored blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2 '", "2"},
@@ -179,8 +185,8 @@ TEST_P(SqlTurkish, TrailingBlanksOfALiteralDoNotCount)
     });
 }
 
-// PostgreSQL's collation counts the trailing blanks of stored text and of bound values;
-// no collation of PostgreSQL 15 ignores trailing blanks only, so these hold on SQLite.
+// PostgreSQL's collation counts the trailing blanks of stored text; no collation of
+// PostgreSQL 15 ignores trailing blanks only, so these hold on SQLite.
 TEST_P(SqlTurkish, StoredTrailingBlanksDoNotCount)
 {
     if (Backend() == SqlBackend::Postgres)
@@ -194,7 +200,6 @@ TEST_P(SqlTurkish, StoredTrailingBlanksDoNotCount)
         {"expression", "SELECT ID FROM URUN WHERE ISNULL(KODU, '') = 'A2'", "2"},
         {"less or equal", "SELECT ID FROM URUN WHERE KODU <= 'A2' ORDER BY ID", "1;2;9"},
         {"greater", "SELECT ID FROM URUN WHERE KODU > 'A2' AND KODU < 'B2' ORDER BY ID", "3"},
-        {"parameter", "SELECT ID FROM URUN WHERE KODU = ?", "1", "A1  "},
         {"select into", "SELECT ID FROM URUN2 WHERE KODU = 'a2'", "2"},
         {"group by", "SELECT SUM(ADET) FROM SATIS GROUP BY URUNADI ORDER BY 1", "4;16"},
         {"group by expression", "SELECT SUM(ADET) FROM SATIS GROUP BY LTRIM(URUNADI) ORDER BY 1", "4;16"},
