@@ -2967,6 +2967,8 @@ bool CaseIsNumeric(const Nodes& nodes, size_t caseStart, size_t end)
         else if (nodes[k].kw == Kw::kEND)
             --depth;
         else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
+            if (k + 2 > end)
+                return false;
             const Node& next = nodes[k + 1];
             const Node& after = nodes[k + 2];
             if (next.kind != NodeKind::Number ||
@@ -3052,8 +3054,12 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
             assignments = false;
         if (assignments)
             continue;
+        // Only an operand standing alone: 'a ' + x keeps the blank.
+        const bool afterOperator = i > 0 && IsArithmetic(nodes[i - 1]);
+        const bool beforeOperator = i + 1 < nodes.size() && IsArithmetic(nodes[i + 1]);
         const bool comparison =
-            (i > 0 && IsComparison(nodes[i - 1])) || (i + 1 < nodes.size() && IsComparison(nodes[i + 1]));
+            (i > 0 && IsComparison(nodes[i - 1]) && !beforeOperator) ||
+            (i + 1 < nodes.size() && IsComparison(nodes[i + 1]) && !afterOperator);
         if (n.kind == NodeKind::Parameter && comparison) {
             n.compared = true;
         } else if (n.kind == NodeKind::String && comparison) {
@@ -3070,7 +3076,8 @@ void Rewriter::TrimComparedLiterals(Nodes& nodes) const
         } else if (n.kw == Kw::kIN && IsGroupAt(nodes, i + 1)) {
             Nodes& list = nodes[i + 1].children;
             for (size_t k = 0; k < list.size(); ++k) {
-                if (k + 1 < list.size() && list[k + 1].kind != NodeKind::Comma)
+                if ((k + 1 < list.size() && list[k + 1].kind != NodeKind::Comma) ||
+                    (k > 0 && list[k - 1].kind != NodeKind::Comma))
                     continue;
                 if (list[k].kind == NodeKind::String)
                     trim(list[k]);

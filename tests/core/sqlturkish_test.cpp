@@ -174,6 +174,8 @@ TEST_P(SqlTurkish, TrailingBlanksOfALiteralOrParameterDoNotCount)
         {"literals", "SELECT CASE WHEN 'ab  ' = 'AB' THEN 1 ELSE 0 END", "1"},
         {"parameter", "SELECT ID FROM URUN WHERE KODU = ?", "1", "A1  "},
         {"parameter first", "SELECT ID FROM URUN WHERE ? = KODU", "1", "a1 "},
+        {"concatenated literal keeps them", "SELECT ID FROM URUN WHERE ADI + '|' = 'Dana ' + '|'", "7"},
+        {"concatenated parameter keeps them", "SELECT COUNT(*) FROM URUN WHERE ? + '|' = 'x|'", "0", "x "},
         {"parameter in list", "SELECT ID FROM URUN WHERE KODU IN ('x', ?) ORDER BY ID", "4", "B2 "},
         {"parameter pattern keeps them", "SELECT COUNT(*) FROM URUN WHERE KODU LIKE ?", "0", "A1 "},
         {"assignment keeps them", "SELECT LEN(ADI + '|') FROM URUN WHERE ID = 7", "6"},
