@@ -3,7 +3,10 @@
 #include "eabort.h"
 
 #include <QList>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <optional>
 #include <unicode/uchar.h>
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
@@ -75,6 +78,54 @@ int CompareChars(char32_t a, char32_t b)
     U16_APPEND_UNSAFE(left, leftLength, UChar32(a));
     U16_APPEND_UNSAFE(right, rightLength, UChar32(b));
     return ucol_strcoll(ThreadCollator(), left, leftLength, right, rightLength);
+}
+
+// Collation rank of each printable ASCII character, read from the collator once; 0 for
+// characters the fast comparison leaves to ICU. Such text has one primary weight per
+// character and no accents, so comparing ranks in order gives ICU's answer.
+const std::array<unsigned char, 128>& AsciiRanks()
+{
+    static const std::array<unsigned char, 128> ranks = [] {
+        std::array<char32_t, 0x7f - 0x20> chars{};
+        for (char32_t c = 0x20; c < 0x7f; ++c)
+            chars[c - 0x20] = c;
+        std::stable_sort(chars.begin(), chars.end(),
+                         [](char32_t a, char32_t b) { return CompareChars(a, b) < 0; });
+        std::array<unsigned char, 128> result{};
+        unsigned char rank = 1;
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            if (i > 0 && CompareChars(chars[i - 1], chars[i]) != 0)
+                ++rank;
+            result[chars[i]] = rank;
+        }
+        return result;
+    }();
+    return ranks;
+}
+
+// Compares printable ASCII text by rank; nullopt when either text holds anything else.
+std::optional<int> CompareAscii(std::string_view a, std::string_view b)
+{
+    const std::array<unsigned char, 128>& ranks = AsciiRanks();
+    const std::size_t common = std::min(a.size(), b.size());
+    int order = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 128 || y >= 128 || ranks[x] == 0 || ranks[y] == 0)
+            return std::nullopt;
+        if (order == 0 && ranks[x] != ranks[y])
+            order = ranks[x] < ranks[y] ? -1 : 1;
+    }
+    const std::string_view rest = a.size() > common ? a.substr(common) : b.substr(common);
+    for (const char c : rest) {
+        const auto x = static_cast<unsigned char>(c);
+        if (x >= 128 || ranks[x] == 0)
+            return std::nullopt;
+    }
+    if (order != 0)
+        return order;
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
 // One position of a LIKE pattern.
@@ -177,6 +228,13 @@ QString TurkishUpper(const QString& text)
     });
 }
 
+QString TurkishLower(const QString& text)
+{
+    return IcuTransform(text, [&](UChar* dest, int32_t capacity, UErrorCode* status) {
+        return u_strToLower(dest, capacity, Utf16(text), int32_t(text.size()), "tr", status);
+    });
+}
+
 QString TurkishFold(const QString& text)
 {
     return IcuTransform(text, [&](UChar* dest, int32_t capacity, UErrorCode* status) {
@@ -197,6 +255,8 @@ int TurkishCompare(const QString& a, const QString& b)
 
 int TurkishCompareUtf8(std::string_view a, std::string_view b)
 {
+    if (const std::optional<int> order = CompareAscii(a, b))
+        return *order;
     UErrorCode status = U_ZERO_ERROR;
     return ucol_strcollUTF8(ThreadCollator(), a.data(), int32_t(a.size()), b.data(), int32_t(b.size()),
                             &status);

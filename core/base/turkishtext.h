@@ -11,6 +11,9 @@
 // Upper case by Turkish rules: i → İ, ı → I.
 QString TurkishUpper(const QString& text);
 
+// Lower case by Turkish rules: I → ı, İ → i.
+QString TurkishLower(const QString& text);
+
 // Full case folding by Turkish rules: I → ı, İ → i; two texts that differ only in case
 // fold to the same text.
 QString TurkishFold(const QString& text);

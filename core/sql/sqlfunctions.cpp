@@ -29,7 +29,7 @@ namespace {
 // Raised whenever the installed functions or the marker table change: a new number makes every
 // cluster database re-create its functions once. CREATE OR REPLACE cannot change a
 // function's result type; such a change needs a DROP FUNCTION in the statements as well.
-constexpr int kPostgresFunctionsVersion = 1;
+constexpr int kPostgresFunctionsVersion = 2;
 // Serialises terminals that install at the same moment.
 constexpr qint64 kInstallLockKey = 0x4b61766978466eLL;
 
@@ -974,10 +974,34 @@ void SqliteLike(sqlite3_context* context, int argc, sqlite3_value** args)
     });
 }
 
+// UPPER and LOWER by Turkish rules: SQLite's own change ASCII letters only.
+template <QString (*Transform)(const QString&)>
+void SqliteCaseMap(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]))
+            return sqlite3_result_null(context);
+        ResultText(context, Transform(ArgText(args[0])));
+    });
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    return text;
+}
+
 int SqliteTurkishCollation(void*, int leftSize, const void* left, int rightSize, const void* right) noexcept
 {
-    const std::string_view a(static_cast<const char*>(left), std::size_t(leftSize));
-    const std::string_view b(static_cast<const char*>(right), std::size_t(rightSize));
+    // Trailing blanks never count, as SQL Server pads the shorter text before comparing.
+    const std::string_view a =
+        WithoutTrailingBlanks(std::string_view(static_cast<const char*>(left), std::size_t(leftSize)));
+    const std::string_view b =
+        WithoutTrailingBlanks(std::string_view(static_cast<const char*>(right), std::size_t(rightSize)));
+    // Most comparisons in a lookup meet the same bytes; no collation needed for those.
+    if (a == b)
+        return 0;
     try {
         return TurkishCompareUtf8(a, b);
     } catch (...) {
@@ -1012,6 +1036,8 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"sqlconvert", 3, true, SqliteConvert},
     {"like", 2, true, SqliteLike},
     {"like", 3, true, SqliteLike},
+    {"upper", 1, true, SqliteCaseMap<TurkishUpper>},
+    {"lower", 1, true, SqliteCaseMap<TurkishLower>},
 };
 
 void InstallSqlite(QSqlDatabase& db)
@@ -1173,6 +1199,119 @@ SELECT CASE
     WHEN length(needle) = 0 THEN 0
     ELSE coalesce(nullif(strpos(lower(substr(haystack, greatest(start, 1)) COLLATE "tr-x-icu"),
                                 lower(needle COLLATE "tr-x-icu")), 0) + greatest(start, 1) - 1, 0)
+END
+$f$)"_s;
+
+    // UPPER and LOWER by Turkish rules whatever the argument's collation; the result keeps
+    // the argument's collation, so it still compares case-insensitively.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_upper(s text) RETURNS text LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$SELECT upper(s COLLATE "tr-x-icu")$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_lower(s text) RETURNS text LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$SELECT lower(s COLLATE "tr-x-icu")$f$)"_s;
+
+    // SQL Server's LIKE pattern (already in upper case) as an anchored regular expression:
+    // % and _, [set], [^set], ranges in Turkish alphabet order, an escape character. Immutable,
+    // so a literal pattern is translated once when the statement is planned.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_like_regex(p text, e text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    alphabet constant text := 'AÂBCÇDEFGĞHIİÎJKLMNOÖPQRSŞTUÛÜVWXYZ';
+    n integer := length(p);
+    i integer := 1;
+    j integer;
+    head integer;
+    finish integer;
+    c text;
+    lo text;
+    hi text;
+    k integer;
+    letter text;
+    negated boolean;
+    members text;
+    r text := '^';
+BEGIN
+    IF p IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF e IS NOT NULL AND length(e) <> 1 THEN
+        RAISE EXCEPTION 'ESCAPE ifadesi tek bir karakter olmalı.' USING ERRCODE = '22025';
+    END IF;
+    WHILE i <= n LOOP
+        c := substr(p, i, 1);
+        IF e IS NOT NULL AND c = e AND i < n THEN
+            i := i + 1;
+            c := substr(p, i, 1);
+            r := r || CASE WHEN c ~ '^[\x01-\x7f]$' AND c !~ '^[A-Za-z0-9]$' THEN '\' || c ELSE c END;
+        ELSIF c = '%' THEN
+            r := r || '.*';
+        ELSIF c = '_' THEN
+            r := r || '.';
+        ELSIF c = '[' THEN
+            head := i + 1;
+            negated := head <= n AND substr(p, head, 1) = '^';
+            IF negated THEN
+                head := head + 1;
+            END IF;
+            finish := head;
+            WHILE finish <= n AND substr(p, finish, 1) <> ']' LOOP
+                finish := finish + 1;
+            END LOOP;
+            IF finish > n OR finish = head THEN
+                -- No set after all: the bracket stands for itself.
+                r := r || '\[';
+            ELSE
+                members := '';
+                j := head;
+                WHILE j < finish LOOP
+                    lo := substr(p, j, 1);
+                    IF j + 2 < finish AND substr(p, j + 1, 1) = '-' THEN
+                        hi := substr(p, j + 2, 1);
+                        IF strpos(alphabet, lo) > 0 AND strpos(alphabet, hi) > 0 THEN
+                            FOR k IN 1..length(alphabet) LOOP
+                                letter := substr(alphabet, k, 1);
+                                IF letter COLLATE "tr-x-icu" >= lo AND letter COLLATE "tr-x-icu" <= hi THEN
+                                    members := members || letter;
+                                END IF;
+                            END LOOP;
+                        ELSIF lo <= hi COLLATE "C" THEN
+                            members := members || regexp_replace(lo, '([\\\]\[^-])', '\\\1') || '-'
+                                               || regexp_replace(hi, '([\\\]\[^-])', '\\\1');
+                        END IF;
+                        j := j + 3;
+                    ELSE
+                        members := members || regexp_replace(lo, '([\\\]\[^-])', '\\\1');
+                        j := j + 1;
+                    END IF;
+                END LOOP;
+                IF members = '' THEN
+                    r := r || CASE WHEN negated THEN '.' ELSE '(?!)' END;
+                ELSE
+                    r := r || '[' || CASE WHEN negated THEN '^' ELSE '' END || members || ']';
+                END IF;
+                i := finish;
+            END IF;
+        ELSE
+            r := r || CASE WHEN c ~ '^[\x01-\x7f]$' AND c !~ '^[A-Za-z0-9]$' THEN '\' || c ELSE c END;
+        END IF;
+        i := i + 1;
+    END LOOP;
+    RETURN r || '$';
+END
+$f$)"_s;
+    // Patterns without a set take PostgreSQL's own LIKE, which needs no translation per row
+    // when the pattern is only known at run time.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_like(t text, p text) RETURNS boolean LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$
+SELECT CASE WHEN strpos(p COLLATE "C", '[') = 0
+    THEN upper(t COLLATE "tr-x-icu") LIKE upper(p COLLATE "tr-x-icu") ESCAPE ''
+    ELSE upper(t COLLATE "tr-x-icu") ~ public.kx_like_regex(upper(p COLLATE "tr-x-icu"), NULL)
+END
+$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_like(t text, p text, e text) RETURNS boolean LANGUAGE sql
+IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN strpos(p COLLATE "C", '[') = 0 AND length(e) = 1
+    THEN upper(t COLLATE "tr-x-icu") LIKE upper(p COLLATE "tr-x-icu") ESCAPE upper(e COLLATE "tr-x-icu")
+    ELSE upper(t COLLATE "tr-x-icu") ~ public.kx_like_regex(upper(p COLLATE "tr-x-icu"), upper(e COLLATE "tr-x-icu"))
 END
 $f$)"_s;
 

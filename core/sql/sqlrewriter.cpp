@@ -389,6 +389,7 @@ struct Node
     bool space = false;
     bool lineStart = false;
     bool textValued = false; // a call or group whose value is text
+    bool compared = false;   // a placeholder compared with another value
     QStringView view;        // into the statement text, unless `own` is set
     QString own;
     std::vector<Node> children;
@@ -677,6 +678,8 @@ private:
     bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text);
     void ApplyLike(Nodes& nodes) const;
+    void ApplyTextCollation(Nodes& nodes) const;
+    void TrimComparedLiterals(Nodes& nodes) const;
     void ApplyTop(Nodes& nodes) const;
     void ApplyOffsetFetch(Nodes& nodes) const;
 
@@ -830,9 +833,32 @@ QString Rewriter::Emit(const Nodes& nodes) const
     return out;
 }
 
+// Positions of the compared placeholders among all placeholders, in text order.
+void ComparedParameters(const Nodes& nodes, QStringList& names, QList<int>& compared)
+{
+    for (const Node& n : nodes) {
+        if (n.kind == NodeKind::Group) {
+            ComparedParameters(n.children, names, compared);
+        } else if (n.kind == NodeKind::Parameter) {
+            if (n.compared)
+                compared.append(int(names.size()));
+            names.append(n.Text().toString());
+        }
+    }
+}
+
 void Rewriter::Finish(Nodes& nodes)
 {
     RewriteLevel(nodes);
+    QStringList names;
+    QList<int> compared;
+    ComparedParameters(nodes, names, compared);
+    // A repeated name makes positions ambiguous.
+    for (const QString& name : std::as_const(names)) {
+        if (name != u"?" && names.count(name) > 1)
+            compared.clear();
+    }
+    mResult.comparedParameters = compared;
     Add(Emit(nodes));
 }
 
@@ -1396,6 +1422,12 @@ void Rewriter::SelectStatement(Nodes& nodes)
     const ObjectName target = ParseObjectName(nodes, into + 1);
     if (target.parts.last().startsWith(u'#'))
         Fail(u"geçici tablo (%1)"_s.arg(target.parts.last()));
+    {
+        // CREATE TABLE ... AS gives SQLite's columns the binary collation and PostgreSQL's
+        // that of their expression, which for a literal is not the Turkish one.
+        const TableRef ref = ResolveTable(target);
+        mResult.collateTable = mPg ? TableSql(ref) : ref.db.isEmpty() ? ref.table : ref.db + u'.' + ref.table;
+    }
     Nodes out;
     out.push_back(MakeKw(Kw::kCREATE, false));
     out.push_back(MakeKw(Kw::kTABLE, true));
@@ -2267,8 +2299,12 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         }
     }
     ApplyConcat(nodes, 0, nodes.size());
-    if (mPg)
+    if (mPg) {
+        TrimComparedLiterals(nodes);
         ApplyLike(nodes);
+    } else {
+        ApplyTextCollation(nodes);
+    }
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
 }
@@ -2383,6 +2419,15 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         RewriteLevel(args);
         return;
     }
+    case Kw::kUPPER:
+    case Kw::kLOWER:
+        // PostgreSQL's own follow the column's collation, and a literal has none that is
+        // Turkish.
+        if (mPg)
+            name.SetText(name.kw == Kw::kUPPER ? u"kx_upper"_s : u"kx_lower"_s);
+        name.textValued = true;
+        RewriteLevel(group.children);
+        return;
     case Kw::kDATENAME:
         Fail(u"DATENAME"_s);
     case Kw::kCONVERT:
@@ -2795,6 +2840,44 @@ void Rewriter::ApplyLike(Nodes& nodes) const
         if (leftStart >= leftEnd || rightEnd <= i + 1)
             Fail(u"LIKE"_s);
 
+        // Character sets, the ESCAPE clause and patterns known only at run time go through
+        // kx_like, which reads SQL Server's pattern syntax; a plain literal pattern keeps
+        // PostgreSQL's own LIKE.
+        size_t escapeEnd = rightEnd;
+        if (At(nodes, rightEnd, Kw::kESCAPE)) {
+            escapeEnd = PrimaryEnd(nodes, rightEnd + 1);
+            if (escapeEnd <= rightEnd + 1)
+                Fail(u"LIKE ... ESCAPE"_s);
+        }
+        const Node& pattern = nodes[i + 1];
+        const bool plain = rightEnd == i + 2 && escapeEnd == rightEnd && pattern.kind == NodeKind::String &&
+                           !pattern.Text().contains(u'[') && !pattern.Text().contains(u'\\');
+        if (!plain) {
+            Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(leftStart)),
+                       std::make_move_iterator(nodes.begin() + qsizetype(leftEnd)));
+            const bool space = args.front().space;
+            const bool negated = leftEnd != i;
+            args.front().space = false;
+            args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+            for (size_t k = i + 1; k < rightEnd; ++k)
+                args.push_back(std::move(nodes[k]));
+            if (escapeEnd != rightEnd) {
+                args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+                for (size_t k = rightEnd + 1; k < escapeEnd; ++k)
+                    args.push_back(std::move(nodes[k]));
+            }
+            Nodes call;
+            if (negated)
+                call.push_back(MakeKw(Kw::kNOT, space));
+            call.push_back(MakeNode(NodeKind::Identifier, u"kx_like"_s, space || negated));
+            call.push_back(MakeGroup(std::move(args), false));
+            nodes.erase(nodes.begin() + qsizetype(leftStart), nodes.begin() + qsizetype(escapeEnd));
+            nodes.insert(nodes.begin() + qsizetype(leftStart), std::make_move_iterator(call.begin()),
+                         std::make_move_iterator(call.end()));
+            i = leftStart + call.size() - 1;
+            continue;
+        }
+
         Nodes right(std::make_move_iterator(nodes.begin() + qsizetype(i + 1)),
                     std::make_move_iterator(nodes.begin() + qsizetype(rightEnd)));
         Nodes upperRight = UpperOperand(std::move(right), rightChain);
@@ -2809,6 +2892,199 @@ void Rewriter::ApplyLike(Nodes& nodes) const
         nodes.insert(nodes.begin() + qsizetype(leftStart), std::make_move_iterator(upperLeft.begin()),
                      std::make_move_iterator(upperLeft.end()));
         i = i - (leftEnd - leftStart) + 2 + 2;
+    }
+}
+
+bool IsComparison(const Node& n)
+{
+    if (n.kind != NodeKind::Operator)
+        return false;
+    const QStringView op = n.Text();
+    return op == u"=" || op == u"<>" || op == u"!=" || op == u"<" || op == u">" || op == u"<=" || op == u">=";
+}
+
+// Operators that bind an operand into a larger expression.
+bool IsArithmetic(const Node& n)
+{
+    if (n.kind != NodeKind::Operator)
+        return false;
+    const QStringView op = n.Text();
+    return op == u"+" || op == u"-" || op == u"*" || op == u"/" || op == u"%" || op == u"||" || op == u"&" ||
+           op == u"|" || op == u"^";
+}
+
+// Whether nodes [begin, end) are one column name, standing alone as an operand.
+bool IsBareColumn(const Nodes& nodes, size_t begin, size_t end)
+{
+    if (begin >= end)
+        return false;
+    for (size_t k = begin; k < end; ++k) {
+        const bool name = (k - begin) % 2 == 0;
+        if (name ? !IsCallName(nodes, k) || nodes[k].kw == Kw::kCASE || nodes[k].kw == Kw::kNULL
+                 : nodes[k].kind != NodeKind::Dot)
+            return false;
+    }
+    if (begin > 0 && IsArithmetic(nodes[begin - 1]))
+        return false;
+    return end >= nodes.size() || (!IsArithmetic(nodes[end]) && nodes[end].kw != Kw::kCOLLATE);
+}
+
+bool NamesTextType(QStringView type)
+{
+    return type.contains(u"CHAR", Qt::CaseInsensitive) || type.contains(u"TEXT", Qt::CaseInsensitive);
+}
+
+// Calls whose result may be text, which SQLite compares by bytes unless told otherwise:
+// text functions, ISNULL without a number for its fallback, conversions to text.
+bool TakesTurkishCollation(const Node& name, const Nodes& args)
+{
+    switch (name.kw) {
+    case Kw::kISNULL:
+    case Kw::kCOALESCE:
+        return std::none_of(args.begin(), args.end(),
+                            [](const Node& a) { return a.kind == NodeKind::Number; });
+    case Kw::kCAST: {
+        for (size_t k = 0; k + 1 < args.size(); ++k) {
+            if (args[k].kw == Kw::kAS)
+                return NamesTextType(args[k + 1].Text());
+        }
+        return false;
+    }
+    default:
+        if (EqualsCi(name.Text(), u"sqlconvert"))
+            return !args.empty() && NamesTextType(args.front().Text());
+        return IsTextFunction(name.kw);
+    }
+}
+
+// Whether every result of the CASE ending at `end` is a number.
+bool CaseIsNumeric(const Nodes& nodes, size_t caseStart, size_t end)
+{
+    int depth = 0;
+    for (size_t k = caseStart + 1; k < end; ++k) {
+        if (nodes[k].kw == Kw::kCASE)
+            ++depth;
+        else if (nodes[k].kw == Kw::kEND)
+            --depth;
+        else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
+            if (k + 2 > end)
+                return false;
+            const Node& next = nodes[k + 1];
+            const Node& after = nodes[k + 2];
+            if (next.kind != NodeKind::Number ||
+                !(after.kw == Kw::kWHEN || after.kw == Kw::kELSE || after.kw == Kw::kEND))
+                return false;
+        }
+    }
+    return true;
+}
+
+void Rewriter::ApplyTextCollation(Nodes& nodes) const
+{
+    // SQLite compares text with a column's collation only when an operand is the column
+    // itself; expressions and literals compare by bytes. Text expressions and literals
+    // compared with anything but a plain column take the Turkish collation explicitly, so
+    // a column keeps its own (binary where declared so) and its index stays usable.
+    // COLLATE only acts when two text values meet, so numbers are not affected.
+    const auto marked = [&](size_t after) { return after < nodes.size() && nodes[after].kw == Kw::kCOLLATE; };
+    QVarLengthArray<size_t, 8> marks; // positions to mark before, collected first
+    const auto mark = [&](size_t at) {
+        if (!marked(at) && !marks.contains(at))
+            marks.append(at);
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (n.kind == NodeKind::Group && i > 0 && IsCallName(nodes, i - 1) &&
+            TakesTurkishCollation(nodes[i - 1], n.children)) {
+            mark(i + 1);
+        } else if (n.kw == Kw::kEND) {
+            const size_t start = MatchCase(nodes, i, 0);
+            if (start != size_t(-1) && !CaseIsNumeric(nodes, start, i))
+                mark(i + 1);
+        } else if (IsOp(n, u"||")) {
+            // A concatenation takes the collation of its marked operand.
+            const size_t end = PrimaryEnd(nodes, i + 1);
+            if (end > i + 1 && !(end < nodes.size() && IsOp(nodes[end], u"||")))
+                mark(end);
+        } else if (n.kind == NodeKind::String) {
+            bool literal = false;
+            if (i > 0 && IsComparison(nodes[i - 1])) {
+                const size_t start = PrimaryStart(nodes, i - 1);
+                literal = !IsBareColumn(nodes, start, i - 1);
+            }
+            if (!literal && i + 1 < nodes.size() && !IsArithmetic(nodes[i + 1]) &&
+                (IsComparison(nodes[i + 1]) || nodes[i + 1].kw == Kw::kIN ||
+                 nodes[i + 1].kw == Kw::kBETWEEN ||
+                 (nodes[i + 1].kw == Kw::kNOT && i + 2 < nodes.size() &&
+                  (nodes[i + 2].kw == Kw::kIN || nodes[i + 2].kw == Kw::kBETWEEN)))) {
+                const size_t opEnd = nodes[i + 1].kw == Kw::kNOT ? i + 3 : i + 2;
+                literal = !IsBareColumn(nodes, opEnd, PrimaryEnd(nodes, opEnd));
+            }
+            if (literal)
+                mark(i + 1);
+        }
+    }
+    for (qsizetype m = marks.size(); m-- > 0;) {
+        const auto at = nodes.begin() + qsizetype(marks[m]);
+        const Node collation = MakeRaw(TurkishCollation(), true);
+        nodes.insert(at, {MakeKw(Kw::kCOLLATE, true), collation});
+    }
+}
+
+void Rewriter::TrimComparedLiterals(Nodes& nodes) const
+{
+    // SQL Server pads the shorter text with blanks before comparing, so a compared
+    // literal's or placeholder's trailing blanks never count; PostgreSQL's collation would
+    // count them. Placeholders are marked, and the connection trims their values.
+    const auto trim = [](Node& n) {
+        const QStringView t = n.Text();
+        qsizetype end = t.size() - 1;
+        while (end > 1 && t[end - 1] == u' ')
+            --end;
+        if (end != t.size() - 1)
+            n.SetText(t.left(end).toString() + u'\'');
+    };
+    // UPDATE ... SET c = 'x ' stores the blanks.
+    bool assignments = false;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        Node& n = nodes[i];
+        if (n.kw == Kw::kSET && !nodes.empty() && nodes.front().kw == Kw::kUPDATE)
+            assignments = true;
+        else if (n.kw == Kw::kWHERE || n.kw == Kw::kFROM)
+            assignments = false;
+        if (assignments)
+            continue;
+        // Only an operand standing alone: 'a ' + x keeps the blank.
+        const bool afterOperator = i > 0 && IsArithmetic(nodes[i - 1]);
+        const bool beforeOperator = i + 1 < nodes.size() && IsArithmetic(nodes[i + 1]);
+        const bool comparison =
+            (i > 0 && IsComparison(nodes[i - 1]) && !beforeOperator) ||
+            (i + 1 < nodes.size() && IsComparison(nodes[i + 1]) && !afterOperator);
+        if (n.kind == NodeKind::Parameter && comparison) {
+            n.compared = true;
+        } else if (n.kind == NodeKind::String && comparison) {
+            trim(n);
+            // Two literals have no column to take the collation from.
+            if (i + 2 < nodes.size() && IsComparison(nodes[i + 1]) && nodes[i + 2].kind == NodeKind::String &&
+                (i == 0 || !IsArithmetic(nodes[i - 1])) &&
+                (i + 3 >= nodes.size() || !IsArithmetic(nodes[i + 3]))) {
+                trim(nodes[i + 2]);
+                nodes.insert(nodes.begin() + qsizetype(i + 1),
+                             {MakeKw(Kw::kCOLLATE, true), MakeRaw(TurkishCollation(), true)});
+                i += 3;
+            }
+        } else if (n.kw == Kw::kIN && IsGroupAt(nodes, i + 1)) {
+            Nodes& list = nodes[i + 1].children;
+            for (size_t k = 0; k < list.size(); ++k) {
+                if ((k + 1 < list.size() && list[k + 1].kind != NodeKind::Comma) ||
+                    (k > 0 && list[k - 1].kind != NodeKind::Comma))
+                    continue;
+                if (list[k].kind == NodeKind::String)
+                    trim(list[k]);
+                else if (list[k].kind == NodeKind::Parameter)
+                    list[k].compared = true;
+            }
+        }
     }
 }
 
@@ -3218,6 +3494,113 @@ void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change)
         undo.exec(u"PRAGMA writable_schema = OFF"_s);
         undo.exec(u"ROLLBACK TO kx_column_change"_s);
         undo.exec(u"RELEASE kx_column_change"_s);
+        throw;
+    }
+}
+
+namespace {
+
+void ApplyPostgresTextCollation(QSqlDatabase& db, const QString& table)
+{
+    QString name = table;
+    name.replace(u'\'', u"''"_s);
+    const QString sql = uR"(DO $kx$
+DECLARE
+    c record;
+BEGIN
+    FOR c IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
+             WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT a.attisdropped
+               AND a.atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype)
+               AND a.attcollation <> '%2'::regcollation
+    LOOP
+        EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE %s COLLATE %3', '%1', c.attname, c.type);
+    END LOOP;
+END
+$kx$)"_s.arg(name, QString::fromLatin1(kTurkishCollationPostgres),
+             QString::fromLatin1(kTurkishCollationPostgres));
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        const QSqlError e = q.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Postgres),
+                             u"Tablo sıralama kuralı verilemedi (%1): %2"_s.arg(table, e.text()),
+                             e.nativeErrorCode(), sql);
+    }
+}
+
+} // namespace
+
+void ApplyTextCollation(QSqlDatabase& db, SqlBackend backend, const QString& table)
+{
+    if (backend == SqlBackend::Postgres)
+        ApplyPostgresTextCollation(db, table);
+    else
+        ApplySqliteTextCollation(db, table);
+}
+
+void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table)
+{
+    const qsizetype dot = table.indexOf(u'.');
+    const QString schema = dot > 0 ? table.left(dot) : u"main"_s;
+    const QString name = dot > 0 ? table.mid(dot + 1) : table;
+    const auto quote = [](const QString& text) {
+        return u"\"%1\""_s.arg(QString(text).replace(u"\""_s, u"\"\""_s));
+    };
+    const QString quotedSchema = quote(schema);
+
+    QSqlQuery q(db);
+    auto fail = [&](const QString& what) {
+        const QSqlError e = q.lastError();
+        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Sqlite), u"%1: %2"_s.arg(what, e.text()),
+                             e.nativeErrorCode(), q.lastQuery());
+    };
+    auto run = [&](const QString& sql) {
+        if (!q.exec(sql))
+            fail(u"Tablo sıralama kuralı verilemedi (%1)"_s.arg(name));
+    };
+
+    // CREATE TABLE ... AS declares each column with its expression's affinity only.
+    q.prepare(u"SELECT name, type FROM pragma_table_info(?, ?)"_s);
+    q.addBindValue(name);
+    q.addBindValue(schema);
+    if (!q.exec())
+        fail(u"Tablo tanımı okunamadı (%1)"_s.arg(name));
+    QStringList columns;
+    while (q.next()) {
+        const QString type = q.value(1).toString();
+        QString column = quote(q.value(0).toString());
+        if (!type.isEmpty())
+            column += u' ' + type;
+        // Whole numbers and reals never compare as text; everything else may hold text.
+        if (type != u"INT" && type != u"REAL")
+            column += u" COLLATE "_s + QString::fromLatin1(kTurkishCollationSqlite);
+        columns.append(column);
+    }
+    q.finish();
+    if (columns.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Tablo bulunamadı: %1"_s.arg(table));
+    const QString createSql = u"CREATE TABLE %1(%2)"_s.arg(quote(name), columns.join(u", "_s));
+
+    run(u"SAVEPOINT kx_text_collation"_s);
+    try {
+        run(u"PRAGMA %1.schema_version"_s.arg(quotedSchema));
+        const qlonglong version = q.next() ? q.value(0).toLongLong() : 0;
+        q.finish();
+        run(u"PRAGMA writable_schema = ON"_s);
+        q.prepare(
+            u"UPDATE %1.sqlite_master SET sql = ? WHERE type = 'table' AND name = ? COLLATE NOCASE"_s.arg(
+                quotedSchema));
+        q.addBindValue(createSql);
+        q.addBindValue(name);
+        if (!q.exec())
+            fail(u"Tablo sıralama kuralı verilemedi (%1)"_s.arg(name));
+        run(u"PRAGMA %1.schema_version = %2"_s.arg(quotedSchema).arg(version + 1));
+        run(u"PRAGMA writable_schema = OFF"_s);
+        run(u"RELEASE kx_text_collation"_s);
+    } catch (...) {
+        QSqlQuery undo(db);
+        undo.exec(u"PRAGMA writable_schema = OFF"_s);
+        undo.exec(u"ROLLBACK TO kx_text_collation"_s);
+        undo.exec(u"RELEASE kx_text_collation"_s);
         throw;
     }
 }

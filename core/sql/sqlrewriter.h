@@ -3,6 +3,7 @@
 #include "sqlbackend.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -27,6 +28,12 @@ struct RewrittenSql
     QStringList databases;
     // Set only for ALTER TABLE ... ALTER COLUMN on SQLite; `statements` is then empty.
     std::optional<SqliteColumnChange> columnChange;
+    // Set only for SELECT ... INTO: the new table, whose text columns the connection then
+    // gives the Turkish collation (ApplyTextCollation).
+    QString collateTable;
+    // Positions of the last statement's placeholders that are compared with another value:
+    // a text bound there loses its trailing blanks, which never count in a comparison.
+    QList<int> comparedParameters;
 };
 
 // Rewrites the SQL Server subset the system writes into SQLite or PostgreSQL SQL. It
@@ -44,3 +51,9 @@ public:
 // Changes a column's declared type in SQLite by editing the table's stored definition.
 // Throws EDatabaseError when the table or column is not found.
 void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change);
+
+// Gives the text columns of a table just made by CREATE TABLE ... AS the Turkish
+// collation, as SQL Server's SELECT ... INTO keeps the database's collation. `table` is
+// RewrittenSql::collateTable.
+void ApplyTextCollation(QSqlDatabase& db, SqlBackend backend, const QString& table);
+void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table);

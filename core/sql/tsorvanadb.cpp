@@ -412,6 +412,15 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
         if (bind) {
             Prepare(query, last);
             bind(query);
+            for (const int position : rewritten.comparedParameters) {
+                const QVariant value = query.boundValue(position);
+                if (value.typeId() == QMetaType::QString && value.toString().endsWith(u' ')) {
+                    QString text = value.toString();
+                    while (text.endsWith(u' '))
+                        text.chop(1);
+                    query.bindValue(position, text);
+                }
+            }
             if (!query.exec()) {
                 const QSqlError error = query.lastError();
                 throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error),
@@ -421,6 +430,8 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
             Execute(query, last);
         }
     }
+    if (!rewritten.collateTable.isEmpty())
+        ApplyTextCollation(db, Backend(), rewritten.collateTable);
     if (OnExecuted)
         OnExecuted(rewritten.statements.join(QStringLiteral(";\n")), timer.elapsed());
     return query;

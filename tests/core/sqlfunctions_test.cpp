@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -740,6 +741,38 @@ TEST(TurkishTextTest, Compare)
         EXPECT_EQ(sign(TurkishCompare(Utf8(c.a), Utf8(c.b))), c.sign);
         EXPECT_EQ(sign(TurkishCompare(Utf8(c.b), Utf8(c.a))), -c.sign);
         EXPECT_EQ(sign(TurkishCompareUtf8(c.a, c.b)), c.sign);
+    }
+}
+
+// Plain ASCII text takes a shortcut past ICU; it must order exactly as ICU does.
+TEST(TurkishTextTest, AsciiTextOrdersAsTheCollator)
+{
+    const std::string alphabet = " !-.09:AIZ[_aiz~";
+    std::mt19937 random(20261214);
+    const auto text = [&] {
+        std::string result;
+        const int length = int(random() % 5);
+        for (int i = 0; i < length; ++i)
+            result += alphabet[random() % alphabet.size()];
+        return result;
+    };
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (int n = 0; n < 5000; ++n) {
+        const std::string a = text();
+        const std::string b = text();
+        SCOPED_TRACE("'" + a + "' / '" + b + "'");
+        ASSERT_EQ(sign(TurkishCompareUtf8(a, b)),
+                  sign(TurkishCompare(QString::fromStdString(a), QString::fromStdString(b))));
+    }
+    // Every printable character against every other.
+    for (char x = 0x20; x < 0x7f; ++x) {
+        for (char y = 0x20; y < 0x7f; ++y) {
+            const std::string a(1, x);
+            const std::string b(1, y);
+            SCOPED_TRACE("'" + a + "' / '" + b + "'");
+            ASSERT_EQ(sign(TurkishCompareUtf8(a, b)),
+                      sign(TurkishCompare(QString::fromStdString(a), QString::fromStdString(b))));
+        }
     }
 }
 

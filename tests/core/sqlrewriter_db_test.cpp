@@ -1,6 +1,7 @@
 // Runs rewritten statements on real engines: an SQLite temp file and the PostgreSQL test
 // cluster, proving the output is valid SQL there and keeps SQL Server's results. The
-// registered functions (getdate, sqlconvert, ...) are left out on purpose.
+// registered functions (getdate, sqlconvert, ...) are left out on purpose on SQLite; PostgreSQL
+// has them, as LIKE with a run-time pattern calls kx_like.
 #include "dbtest.h"
 #include "edatabaseerror.h"
 #include "sqlfunctions.h"
@@ -83,6 +84,8 @@ protected:
                 1)
                 << q.lastError().text().toStdString();
         }
+        // LIKE with a pattern known only at run time needs kx_like.
+        InstallSqlFunctions(db, SqlBackend::Postgres);
     }
 
     void TearDown() override

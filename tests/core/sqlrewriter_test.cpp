@@ -127,23 +127,26 @@ const RewriteCase kQueries[] = {
 
     // Functions
     {"IsNull", "SELECT ISNULL(YGRUBU,0) FROM [USER] WHERE ISNULL(KODU,'') <> ''",
-     "SELECT COALESCE(YGRUBU,0) FROM USER WHERE COALESCE(KODU,'') <> ''",
+     "SELECT COALESCE(YGRUBU,0) FROM USER WHERE COALESCE(KODU,'') COLLATE TR_CI <> '' COLLATE TR_CI",
      "SELECT COALESCE(YGRUBU,0) FROM \"user\" WHERE COALESCE(KODU,'') <> ''"},
     {"ConvertWithStyle",
      "SELECT CONVERT(NVARCHAR(10),TARIH,121) FROM X WHERE CONVERT(NVARCHAR(10),TARIH,121) BETWEEN "
      "'2026-01-01' AND "
      "'2026-01-31'",
+     "SELECT sqlconvert('NVARCHAR(10)',TARIH,121) COLLATE TR_CI FROM X WHERE "
+     "sqlconvert('NVARCHAR(10)',TARIH,121) "
+     "COLLATE TR_CI BETWEEN '2026-01-01' AND '2026-01-31'",
      "SELECT sqlconvert('NVARCHAR(10)',TARIH,121) FROM X WHERE sqlconvert('NVARCHAR(10)',TARIH,121) BETWEEN "
-     "'2026-01-01' AND '2026-01-31'",
-     kSame},
+     "'2026-01-01' AND '2026-01-31'"},
     {"ConvertInsideSubstring", "SELECT SUBSTRING(CONVERT(NVARCHAR(10),SAAT,8),1,5) FROM X",
-     "SELECT SUBSTRING(sqlconvert('NVARCHAR(10)',SAAT,8),1,5) FROM X", kSame},
+     "SELECT SUBSTRING(sqlconvert('NVARCHAR(10)',SAAT,8) COLLATE TR_CI,1,5) COLLATE TR_CI FROM X",
+     "SELECT SUBSTRING(sqlconvert('NVARCHAR(10)',SAAT,8),1,5) FROM X"},
     {"ConvertAndCastToOtherTypes",
      "SELECT CAST(A AS DATETIME), CONVERT(INT, B), CONVERT(DATETIME, C, 104), CONVERT(DECIMAL(18,2), D), "
      "CAST(E AS NVARCHAR(MAX)) FROM T",
      "SELECT sqlconvert('DATETIME', A), CAST(B AS INT), sqlconvert('DATETIME', C, 104), CAST(D AS "
      "DECIMAL(18,2)), "
-     "CAST(E AS TEXT) FROM T",
+     "CAST(E AS TEXT) COLLATE TR_CI FROM T",
      "SELECT CAST(A AS timestamp), CAST(B AS int), CAST(sqlconvert('DATETIME', C, 104) AS timestamp), "
      "CAST(D AS numeric(18,2)), "
      "CAST(E AS text) FROM T"},
@@ -155,65 +158,97 @@ const RewriteCase kQueries[] = {
      kSame},
     {"RegisteredFunctionNames",
      "SELECT LEN(A), LEFT(A, 2), RIGHT(A, 2), NEWID(), DAY(D) FROM T LEFT JOIN U ON 1=1",
-     "SELECT len(A), \"left\"(A, 2), \"right\"(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1", kSame},
+     "SELECT len(A), \"left\"(A, 2) COLLATE TR_CI, \"right\"(A, 2) COLLATE TR_CI, newid(), day(D) FROM T "
+     "LEFT "
+     "JOIN U ON 1=1",
+     "SELECT len(A), \"left\"(A, 2), \"right\"(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1"},
 
     // String concatenation
     {"ConcatInCharindex", "SELECT * FROM SUBELER WHERE CHARINDEX(',' + SUBEKODU + ',', ',01,02,') > 0",
-     "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',', ',01,02,') > 0", kSame},
+     "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',' COLLATE TR_CI, ',01,02,') > 0",
+     "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',', ',01,02,') > 0"},
     {"ConcatWithTextFunctions",
      "SELECT 'Fiş: ' + CAST(FISNO AS NVARCHAR(10)) + ' ' + LEFT(ACIKLAMA, 5) AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T",
+     "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) COLLATE TR_CI || ' ' || \"left\"(ACIKLAMA, 5) COLLATE "
+     "TR_CI AS "
+     "X, A + 1 FROM T",
      "SELECT 'Fiş: ' || CAST(FISNO AS varchar(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T"},
     {"ConcatDecidedByOneOperand", "SELECT UPPER(A) + B + C, A + B + C, :A + :B, ISNULL(A,'') + B FROM T",
-     "SELECT UPPER(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T", kSame},
+     "SELECT UPPER(A) COLLATE TR_CI || B || C COLLATE TR_CI, A + B + C, :A + :B, COALESCE(A,'') COLLATE "
+     "TR_CI || B "
+     "COLLATE TR_CI FROM T",
+     "SELECT kx_upper(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T"},
     {"ConcatThroughParenthesesAndCase",
      "SELECT (A + '-') + B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END + B, CASE WHEN A + 1 = 2 THEN B "
      "+ 'z' "
      "END FROM T",
+     "SELECT (A || '-' COLLATE TR_CI) || B COLLATE TR_CI, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END "
+     "COLLATE "
+     "TR_CI || B COLLATE TR_CI, CASE WHEN A + 1 = 2 THEN B || 'z' COLLATE TR_CI END COLLATE TR_CI FROM T",
      "SELECT (A || '-') || B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN A + 1 = 2 "
      "THEN B || "
-     "'z' END FROM T",
-     kSame},
+     "'z' END FROM T"},
     {"ConcatEachSideOfComparison", "SELECT A FROM T WHERE A + 'x' = B + C AND D + 1 > 2",
-     "SELECT A FROM T WHERE A || 'x' = B + C AND D + 1 > 2", kSame},
+     "SELECT A FROM T WHERE A || 'x' COLLATE TR_CI = B + C AND D + 1 > 2",
+     "SELECT A FROM T WHERE A || 'x' = B + C AND D + 1 > 2"},
 
     // LIKE
     {"LikeWithConcatenatedPattern", "SELECT * FROM STOK WHERE ADI LIKE '%' + :ARA + '%'",
-     "SELECT * FROM STOK WHERE ADI LIKE '%' || :ARA || '%'",
-     "SELECT * FROM STOK WHERE upper(ADI COLLATE \"tr-x-icu\") LIKE upper(('%' || :ARA || '%') COLLATE "
-     "\"tr-x-icu\")"},
+     "SELECT * FROM STOK WHERE ADI LIKE '%' || :ARA || '%' COLLATE TR_CI",
+     "SELECT * FROM STOK WHERE kx_like(ADI, '%' || :ARA || '%')"},
     {"NotLike", "SELECT * FROM STOK WHERE KODU NOT LIKE 'A%'", "SELECT * FROM STOK WHERE KODU NOT LIKE 'A%'",
      "SELECT * FROM STOK WHERE upper(KODU COLLATE \"tr-x-icu\") NOT LIKE upper('A%' COLLATE \"tr-x-icu\")"},
     {"LikeOnCallWithNString", "SELECT * FROM STOK WHERE UPPER(ADI) LIKE N'İST%'",
-     "SELECT * FROM STOK WHERE UPPER(ADI) LIKE 'İST%'",
-     "SELECT * FROM STOK WHERE upper(UPPER(ADI) COLLATE \"tr-x-icu\") LIKE upper('İST%' COLLATE "
+     "SELECT * FROM STOK WHERE UPPER(ADI) COLLATE TR_CI LIKE 'İST%'",
+     "SELECT * FROM STOK WHERE upper(kx_upper(ADI) COLLATE \"tr-x-icu\") LIKE upper('İST%' COLLATE "
      "\"tr-x-icu\")"},
     {"LikeWithPlaceholderAndEscape", "SELECT X FROM T WHERE S.ADI LIKE :P ESCAPE '\\' AND B = 1",
      "SELECT X FROM T WHERE S.ADI LIKE :P ESCAPE '\\' AND B = 1",
-     "SELECT X FROM T WHERE upper(S.ADI COLLATE \"tr-x-icu\") LIKE upper(CAST(:P AS text) COLLATE "
-     "\"tr-x-icu\") "
-     "ESCAPE '\\' AND B = 1"},
+     "SELECT X FROM T WHERE kx_like(S.ADI, :P, '\\') AND B = 1"},
     {"LikeInsideCaseAndSubquery",
      "SELECT CASE WHEN A LIKE 'x%' THEN 1 END FROM T WHERE EXISTS (SELECT 1 FROM U "
      "WHERE U.B + 'y' LIKE T.C)",
-     "SELECT CASE WHEN A LIKE 'x%' THEN 1 END FROM T WHERE EXISTS (SELECT 1 FROM U WHERE U.B || 'y' LIKE "
-     "T.C)",
+     "SELECT CASE WHEN A LIKE 'x%' THEN 1 END FROM T WHERE EXISTS (SELECT 1 FROM U WHERE U.B || 'y' COLLATE "
+     "TR_CI "
+     "LIKE T.C)",
      "SELECT CASE WHEN upper(A COLLATE \"tr-x-icu\") LIKE upper('x%' COLLATE \"tr-x-icu\") THEN 1 END FROM T "
      "WHERE "
-     "EXISTS (SELECT 1 FROM U WHERE upper((U.B || 'y') COLLATE \"tr-x-icu\") LIKE upper(T.C COLLATE "
-     "\"tr-x-icu\"))"},
+     "EXISTS (SELECT 1 FROM U WHERE kx_like(U.B || 'y', T.C))"},
+    {"LikeWithCharacterSet", "SELECT * FROM STOK WHERE ADI NOT LIKE '[CÇ]%'",
+     "SELECT * FROM STOK WHERE ADI NOT LIKE '[CÇ]%'", "SELECT * FROM STOK WHERE NOT kx_like(ADI, '[CÇ]%')"},
+    {"LikeWithEscapeClause", "SELECT * FROM STOK WHERE KODU LIKE 'A!_%' ESCAPE '!' AND B = 1",
+     "SELECT * FROM STOK WHERE KODU LIKE 'A!_%' ESCAPE '!' AND B = 1",
+     "SELECT * FROM STOK WHERE kx_like(KODU, 'A!_%', '!') AND B = 1"},
+
+    // Turkish text comparisons
+    {"ComparedExpressionsTakeTheTurkishCollation",
+     "SELECT ID FROM T WHERE ISNULL(ADI, '') = N'ÇAY' AND KODU = 'A1 ' AND 'a' = 'A' ORDER BY UPPER(ADI)",
+     "SELECT ID FROM T WHERE COALESCE(ADI, '') COLLATE TR_CI = 'ÇAY' COLLATE TR_CI AND KODU = 'A1 ' AND 'a' "
+     "COLLATE TR_CI = 'A' COLLATE TR_CI ORDER BY UPPER(ADI) COLLATE TR_CI",
+     "SELECT ID FROM T WHERE COALESCE(ADI, '') = 'ÇAY' AND KODU = 'A1' AND 'a' COLLATE public.tr_ci = 'A' "
+     "ORDER "
+     "BY kx_upper(ADI)"},
+    {"NumbersTakeNoCollation",
+     "SELECT ISNULL(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
+     "'2026-01-01'",
+     "SELECT COALESCE(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
+     "'2026-01-01'",
+     "SELECT COALESCE(FIYAT, 0), CAST(A AS int), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
+     "'2026-01-01'"},
     {"BenchmarkStatement",
      "SELECT TOP 50 A.[KODU], A.[ADI], ISNULL(A.[FIYAT], 0) AS FIYAT, B.[GRUPADI] FROM [STOK] A WITH(NOLOCK) "
      "LEFT JOIN [STOKGRUP] B WITH(NOLOCK) ON B.[STOKGRUPID] = A.[GRUPID] WHERE A.[AKTIF] = 1 AND "
      "A.[ADI] LIKE N'%' + :ARA + N'%' AND A.[DEPKODU] IN ('01', '02') ORDER BY A.[ADI]",
      "SELECT A.KODU, A.ADI, COALESCE(A.FIYAT, 0) AS FIYAT, B.GRUPADI FROM STOK A LEFT JOIN STOKGRUP B ON "
-     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND A.ADI LIKE '%' || :ARA || '%' AND A.DEPKODU IN ('01', "
+     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND A.ADI LIKE '%' || :ARA || '%' COLLATE TR_CI AND "
+     "A.DEPKODU IN "
+     "('01', "
      "'02') "
      "ORDER BY A.ADI LIMIT 50",
      "SELECT A.KODU, A.ADI, COALESCE(A.FIYAT, 0) AS FIYAT, B.GRUPADI FROM STOK A LEFT JOIN STOKGRUP B ON "
-     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND upper(A.ADI COLLATE \"tr-x-icu\") LIKE upper(('%' || "
-     ":ARA || "
-     "'%') COLLATE \"tr-x-icu\") AND A.DEPKODU IN ('01', '02') ORDER BY A.ADI LIMIT 50"},
+     "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND kx_like(A.ADI, '%' || :ARA || '%') AND A.DEPKODU IN "
+     "('01', "
+     "'02') ORDER BY A.ADI LIMIT 50"},
 
     // Names of other databases
     {"ThreePartInsert",
