@@ -122,8 +122,9 @@ TEST_F(SimpleTest, KaydetClosesWithOkOnlyAfterTheCheckPasses)
         EXPECT_EQ(dialog.checks, 1);
         EXPECT_EQ(dialog.isVisible(), !c.closed);
         EXPECT_EQ(mDialogs.Texts(), c.messages);
-        if (c.closed)
+        if (c.closed) {
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        }
     }
 }
 
