@@ -93,11 +93,94 @@ QString DriverText(const QSqlError& error)
     return driver + QStringLiteral(": ") + db;
 }
 
+SqlValueType ValueTypeOf(const TableColumn& column)
+{
+    switch (column.fieldType) {
+    case ftString:
+    case ftMemo:
+    case ftGuid:
+        return SqlValueType::Text;
+    case ftInteger:
+    case ftSmallint:
+    case ftAutoInc:
+        return column.typeName == u"BIGINT" ? SqlValueType::BigInt : SqlValueType::Integer;
+    case ftLargeint:
+        return SqlValueType::BigInt;
+    case ftFloat:
+        return SqlValueType::Float;
+    case ftCurrency:
+    case ftBCD:
+        return SqlValueType::Decimal;
+    case ftBoolean:
+        return SqlValueType::Bit;
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+        return SqlValueType::Date;
+    case ftBlob:
+        return SqlValueType::Binary;
+    case ftUnknown:
+        break;
+    }
+    return SqlValueType::Unknown;
+}
+
+// Backend DDL run by the dialect's routines (views, numbering triggers, column changes).
+bool IsSchemaChange(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(u"CREATE", Qt::CaseInsensitive) || text.startsWith(u"ALTER", Qt::CaseInsensitive) ||
+           text.startsWith(u"DROP", Qt::CaseInsensitive);
+}
+
 } // namespace
+
+// The column types the rewriter asks for, read from the catalogue once per table.
+class ConnectionColumnTypes : public SqlColumnTypes
+{
+public:
+    explicit ConnectionColumnTypes(TSorvanaDB& db) : mDb(db) {}
+
+    QList<SqlColumnType> Columns(const QString& table) override
+    {
+        const QString key = table.toUpper();
+        auto found = mTables.constFind(key);
+        if (found != mTables.constEnd())
+            return *found;
+        if (!mDb.Connected())
+            return {};
+        // The read is the connection's own business: the statement hooks (logs) see only
+        // the statement being rewritten.
+        auto willExecute = std::exchange(mDb.OnWillExecute, nullptr);
+        auto executed = std::exchange(mDb.OnExecuted, nullptr);
+        auto failed = std::exchange(mDb.OnStatementError, nullptr);
+        QList<SqlColumnType> columns;
+        try {
+            for (const TableColumn& column : DialectFor(mDb.Backend()).Columns(mDb, table))
+                columns.append({column.name.toUpper(), ValueTypeOf(column)});
+        } catch (const EDatabaseError&) {
+            // An unreadable table gives unknown types; the statement reports its own error.
+            columns.clear();
+        }
+        mDb.OnWillExecute = std::move(willExecute);
+        mDb.OnExecuted = std::move(executed);
+        mDb.OnStatementError = std::move(failed);
+        // A missing table is asked again: another terminal may create it.
+        if (!columns.isEmpty())
+            mTables.insert(key, columns);
+        return columns;
+    }
+
+    void Clear() { mTables.clear(); }
+
+private:
+    TSorvanaDB& mDb;
+    QHash<QString, QList<SqlColumnType>> mTables;
+};
 
 TSorvanaDB::TSorvanaDB(const QString& name)
     : mName(name), mQtName(QStringLiteral("%1#%2").arg(name).arg(++gConnectionSerial)),
-      mDialect(&DialectFor(SqlBackend::Sqlite))
+      mDialect(&DialectFor(SqlBackend::Sqlite)), mColumnTypes(std::make_unique<ConnectionColumnTypes>(*this))
 {
 }
 
@@ -125,7 +208,13 @@ void TSorvanaDB::SetConnectionString(const QString& text)
         mDescriptor->password.clear();
     }
     // Rewrites depend on the backend and the current database.
+    ForgetSchema();
+}
+
+void TSorvanaDB::ForgetSchema()
+{
     mRewriteCache.clear();
+    static_cast<ConnectionColumnTypes&>(*mColumnTypes).Clear();
 }
 
 void TSorvanaDB::SetCommandTimeout(int seconds)
@@ -343,7 +432,8 @@ const RewrittenSql& TSorvanaDB::Rewrite(const QString& sql)
     auto found = mRewriteCache.constFind(sql);
     if (found != mRewriteCache.constEnd())
         return **found;
-    auto rewritten = std::make_shared<const RewrittenSql>(SqlRewriter::Rewrite(sql, Backend(), DefaultDatabase()));
+    auto rewritten = std::make_shared<const RewrittenSql>(
+        SqlRewriter::Rewrite(sql, Backend(), DefaultDatabase(), mColumnTypes.get()));
     return **mRewriteCache.insert(sql, std::move(rewritten));
 }
 
@@ -390,6 +480,18 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
 {
     EnsureOpen();
     const RewrittenSql& rewritten = Rewrite(sql);
+    // After a change of tables the types read from the catalogue are out of date, and so
+    // are the rewrites made with them; also when the change failed half-way.
+    struct SchemaGuard
+    {
+        TSorvanaDB& db;
+        bool changes;
+        ~SchemaGuard()
+        {
+            if (changes)
+                db.ForgetSchema();
+        }
+    } schemaGuard{*this, rewritten.changesSchema || rewritten.columnChange.has_value()};
     QSqlDatabase db = QSqlDatabase::database(mQtName, false);
     if (!rewritten.databases.isEmpty())
         AttachDatabases(rewritten.databases);
@@ -497,6 +599,8 @@ QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
     }
     if (OnExecuted)
         OnExecuted(sql, timer.elapsed());
+    if (IsSchemaChange(sql))
+        ForgetSchema();
     return query;
 }
 

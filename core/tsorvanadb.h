@@ -14,6 +14,7 @@
 
 class EDatabaseError;
 struct RewrittenSql;
+class SqlColumnTypes;
 class SqlDialect;
 
 // The outermost level of a transaction as the connection's transaction hook sees it.
@@ -115,6 +116,10 @@ public:
 
     // Statements rewritten so far (for tests and the benchmark).
     qsizetype RewriteCacheSize() const { return mRewriteCache.size(); }
+    // Forgets the column types and the rewrites made with them. Runs after every statement
+    // of the connection that creates, changes or drops a table; call it after such a
+    // change through another connection.
+    void ForgetSchema();
 
 private:
     QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
@@ -139,6 +144,7 @@ private:
     int mDepth = 0;
     QStringList mAttached;
     QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;
+    std::unique_ptr<SqlColumnTypes> mColumnTypes; // read from the catalogue, kept per table
 };
 
 // One transaction level that rolls back in its destructor unless committed.
