@@ -2428,6 +2428,11 @@ size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
     if (n.kw == Kw::None) {
         if (n.Text().front() == u'#')
             Fail(u"geçici tablo (%1)"_s.arg(n.Text().toString()));
+        // Aggregates whose result type follows their argument.
+        const QStringView fn = n.Text();
+        if (IsGroupAt(nodes, i + 1) && (EqualsCi(fn, u"SUM") || EqualsCi(fn, u"AVG") || EqualsCi(fn, u"COUNT") ||
+                                        EqualsCi(fn, u"MIN") || EqualsCi(fn, u"MAX") || EqualsCi(fn, u"ABS")))
+            return RewriteCall(nodes, i);
         return i;
     }
     if (n.kw == Kw::kCOLLATE && i + 1 < nodes.size() && IsNamePart(nodes[i + 1])) {
@@ -2567,6 +2572,22 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     // the average is cut to a whole number.
     if ((sum || average) && name.valueType == SqlValueType::Integer)
         return IntegerAggregate(nodes, i, average);
+    if (sum && mPg && name.valueType == SqlValueType::BigInt) {
+        // PostgreSQL sums bigint as numeric; SQL Server keeps bigint and overflows.
+        size_t callEnd = i + 2;
+        if (At(nodes, callEnd, Kw::kOVER))
+            callEnd += IsGroupAt(nodes, callEnd + 1) ? 2 : 1;
+        const bool space = nodes[i].space;
+        Nodes inner(std::make_move_iterator(nodes.begin() + qsizetype(i)),
+                    std::make_move_iterator(nodes.begin() + qsizetype(callEnd)));
+        nodes.erase(nodes.begin() + qsizetype(i + 1), nodes.begin() + qsizetype(callEnd));
+        inner.front().space = false;
+        inner.push_back(MakeRaw(u"AS bigint"_s, true));
+        nodes[i] = MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST);
+        nodes[i].valueType = SqlValueType::BigInt;
+        nodes.insert(nodes.begin() + qsizetype(i + 1), MakeGroup(std::move(inner), false));
+        return i + 1;
+    }
     if ((sum || average) && name.valueType == SqlValueType::Bit)
         Fail(u"%1(bit)"_s.arg(fn.toString().toUpper()));
     return i + 1;
