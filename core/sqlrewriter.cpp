@@ -783,9 +783,9 @@ private:
     void RewriteConvert(Node& name, Node& group);
     void RewriteCast(Node& name, Node& group);
     void RemoveHints(Nodes& nodes) const;
-    SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr);
+    SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr, bool typed = false);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t& end);
-    SqlValueType FoldRun(Nodes& nodes, const std::vector<Operand>& operands, const std::vector<size_t>& ops);
+    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
     SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
     Nodes ToNumber(Nodes operand, SqlValueType target) const;
@@ -2566,7 +2566,7 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     const size_t first = !args.empty() && (args[0].kw == Kw::kDISTINCT || args[0].kw == Kw::kALL) ? 1 : 0;
     size_t end = args.size();
     bool whole = false;
-    const SqlValueType type = ApplyConcat(args, first, end, &whole);
+    const SqlValueType type = ApplyConcat(args, first, end, &whole, true);
     name.valueType = whole ? type : SqlValueType::Unknown;
     // SUM and AVG of int are int in SQL Server: the sum overflows past int's range, and
     // the average is cut to a whole number.
@@ -2758,9 +2758,7 @@ size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
             const size_t before = nodes.size();
             ApplyConcat(nodes, i + 1, caseEnd);
             end += nodes.size() - before;
-            nodes[i].valueType = CaseType(nodes, i + 1, caseEnd);
-            nodes[i].textValued =
-                CaseIsText(nodes, i + 1, caseEnd) || nodes[i].valueType == SqlValueType::Text;
+            nodes[i].textValued = CaseIsText(nodes, i + 1, caseEnd);
             next = caseEnd + 1;
             break;
         }
@@ -2784,6 +2782,8 @@ size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
         next += 2;
     return next;
 }
+
+size_t PrimaryEnd(const Nodes& nodes, size_t i);
 
 Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
 {
@@ -2810,6 +2810,9 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         o.type = x.valueType != SqlValueType::Unknown ? x.valueType
                  : x.textValued                       ? SqlValueType::Text
                                                       : SqlValueType::Unknown;
+        if (o.type == SqlValueType::Unknown && !x.children.empty() &&
+            PrimaryEnd(x.children, 0) == x.children.size() && x.children.front().kw != Kw::kSELECT)
+            o.type = Describe(x.children, 0, x.children.size()).type;
         break;
     case NodeKind::Identifier:
         if (x.kw == Kw::kNULL) {
@@ -2817,7 +2820,11 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
             break;
         }
         if (x.kw == Kw::kCASE) {
-            o.type = x.valueType;
+            const size_t caseEnd = MatchEnd(nodes, k, end);
+            if (caseEnd != size_t(-1))
+                o.type = CaseType(nodes, k + 1, caseEnd);
+            if (o.type == SqlValueType::Unknown && x.textValued)
+                o.type = SqlValueType::Text;
             break;
         }
         [[fallthrough]];
@@ -2847,8 +2854,6 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
     return o;
 }
 
-size_t PrimaryEnd(const Nodes& nodes, size_t i);
-
 SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) const
 {
     // The branch of highest precedence decides, as in SQL Server.
@@ -2871,7 +2876,7 @@ SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) co
     return type;
 }
 
-SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole)
+SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole, bool typed)
 {
     // Splits the range into chains of operands joined by arithmetic operators; each chain
     // is then rewritten by the types of its operands. Returns the type of the range when
@@ -2915,7 +2920,10 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
                 close();
                 broken = true;
             }
-            current.operands.push_back(Describe(nodes, sign != size_t(-1) ? sign : i, next));
+            Operand operand;
+            operand.begin = sign != size_t(-1) ? sign : i;
+            operand.end = next;
+            current.operands.push_back(operand);
             expectOperand = false;
             sign = size_t(-1);
             i = next;
@@ -2931,7 +2939,7 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     SqlValueType type = SqlValueType::Unknown;
     for (size_t r = runs.size(); r-- > 0;) {
         const size_t before = nodes.size();
-        const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops);
+        const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops, typed && r == 0);
         end += nodes.size() - before;
         if (r == 0)
             type = t;
@@ -2996,10 +3004,20 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
     return out;
 }
 
-SqlValueType Rewriter::FoldRun(Nodes& nodes, const std::vector<Operand>& operands, const std::vector<size_t>& ops)
+SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed)
 {
     if (ops.size() + 1 != operands.size())
         return SqlValueType::Unknown;
+    // Types are looked up only where they change the rewrite or the caller asks for them:
+    // most operands are never read from the catalogue.
+    const bool adds = std::any_of(ops.begin(), ops.end(), [&](size_t k) {
+        const QStringView op = nodes[k].Text();
+        return op == u"+" || op == u"-" || op == u"||";
+    });
+    if (!adds && !typed)
+        return SqlValueType::Unknown;
+    for (Operand& o : operands)
+        o = Describe(nodes, o.begin, o.end);
     if (ops.empty())
         return operands.front().type;
 
@@ -3709,7 +3727,7 @@ void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
         const size_t before = args.size();
         size_t end = e;
         bool whole = false;
-        const SqlValueType t = b < e ? ApplyConcat(args, b, end, &whole) : SqlValueType::Unknown;
+        const SqlValueType t = b < e ? ApplyConcat(args, b, end, &whole, true) : SqlValueType::Unknown;
         const size_t grown = args.size() - before;
         e = end;
         for (auto& later : ranges) {

@@ -151,20 +151,36 @@ public:
             return {};
         // The read is the connection's own business: the statement hooks (logs) see only
         // the statement being rewritten.
-        auto willExecute = std::exchange(mDb.OnWillExecute, nullptr);
-        auto executed = std::exchange(mDb.OnExecuted, nullptr);
-        auto failed = std::exchange(mDb.OnStatementError, nullptr);
+        struct QuietHooks
+        {
+            TSorvanaDB& db;
+            decltype(db.OnWillExecute) willExecute = std::exchange(db.OnWillExecute, nullptr);
+            decltype(db.OnExecuted) executed = std::exchange(db.OnExecuted, nullptr);
+            decltype(db.OnStatementError) failed = std::exchange(db.OnStatementError, nullptr);
+            ~QuietHooks()
+            {
+                db.OnWillExecute = std::move(willExecute);
+                db.OnExecuted = std::move(executed);
+                db.OnStatementError = std::move(failed);
+            }
+        };
         QList<SqlColumnType> columns;
-        try {
-            for (const TableColumn& column : DialectFor(mDb.Backend()).Columns(mDb, table))
-                columns.append({column.name.toUpper(), ValueTypeOf(column)});
-        } catch (const EDatabaseError&) {
-            // An unreadable table gives unknown types; the statement reports its own error.
-            columns.clear();
+        {
+            QuietHooks quiet{mDb};
+            // A plain statement first: a connection the server has dropped fails here as a
+            // lost connection, as the statement itself would (a prepared read hides it).
+            mDb.ExecNative(QStringLiteral("SELECT 1"));
+            try {
+                for (const TableColumn& column : DialectFor(mDb.Backend()).Columns(mDb, table))
+                    columns.append({column.name.toUpper(), ValueTypeOf(column)});
+            } catch (const EDatabaseError& error) {
+                // A lost connection is the statement's failure; an unreadable table only
+                // leaves its types unknown, and the statement reports its own error.
+                if (error.ErrorKind() != EDatabaseError::Kind::Statement)
+                    throw;
+                columns.clear();
+            }
         }
-        mDb.OnWillExecute = std::move(willExecute);
-        mDb.OnExecuted = std::move(executed);
-        mDb.OnStatementError = std::move(failed);
         // A missing table is asked again: another terminal may create it.
         if (!columns.isEmpty())
             mTables.insert(key, columns);
@@ -215,6 +231,8 @@ void TSorvanaDB::ForgetSchema()
 {
     mRewriteCache.clear();
     static_cast<ConnectionColumnTypes&>(*mColumnTypes).Clear();
+    // PostgreSQL takes a table change back with the transaction.
+    mSchemaChangedInTransaction = mDepth > 0;
 }
 
 void TSorvanaDB::SetCommandTimeout(int seconds)
@@ -659,6 +677,8 @@ void TSorvanaDB::RollbackTrans()
 {
     if (mDepth == 0)
         throw EDatabaseError(EDatabaseError::Kind::Statement, QStringLiteral("Açık bir veritabanı işlemi yok."));
+    if (mSchemaChangedInTransaction)
+        ForgetSchema();
     if (mDepth == 1) {
         QSqlDatabase db = QSqlDatabase::database(mQtName, false);
         mDepth = 0;

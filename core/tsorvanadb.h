@@ -145,6 +145,7 @@ private:
     QStringList mAttached;
     QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;
     std::unique_ptr<SqlColumnTypes> mColumnTypes; // read from the catalogue, kept per table
+    bool mSchemaChangedInTransaction = false;
 };
 
 // One transaction level that rolls back in its destructor unless committed.

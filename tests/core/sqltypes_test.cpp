@@ -261,6 +261,24 @@ TEST_P(SqlTypes, TypesFollowTableChanges)
     EXPECT_EQ(Outcome(sql), "s:41");
 }
 
+TEST_P(SqlTypes, TypesFollowATableChangeTakenBack)
+{
+    Db().Exec(QStringLiteral("CREATE TABLE GERI (K NVARCHAR(5) NULL)"));
+    Db().Exec(QStringLiteral("INSERT INTO GERI (K) VALUES ('4')"));
+    const QString sql = QStringLiteral("SELECT K + '1' FROM GERI");
+    EXPECT_EQ(Outcome(sql), "s:41");
+    if (Backend() == SqlBackend::Postgres) {
+        // PostgreSQL changes tables inside a transaction, and takes the change back.
+        Db().BeginTrans();
+        Db().Exec(QStringLiteral("DROP TABLE GERI"));
+        Db().Exec(QStringLiteral("CREATE TABLE GERI (K INT NULL)"));
+        Db().Exec(QStringLiteral("INSERT INTO GERI (K) VALUES (4)"));
+        EXPECT_EQ(Outcome(sql), "i:5");
+        Db().RollbackTrans();
+        EXPECT_EQ(Outcome(sql), "s:41");
+    }
+}
+
 TEST_P(SqlTypes, EachTextIsRewrittenOnce)
 {
     const QString sql = QStringLiteral("SELECT KODU + ADI FROM TIPLER WHERE ID = 1");
