@@ -3106,8 +3106,11 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
             } else if (lt == SqlValueType::Date || rt == SqlValueType::Date) {
                 Fail(construct);
             } else if ((ln && ru) || (lu && rn)) {
-                // A parameter or an untyped operand beside a number is a number.
+                // A parameter or an untyped operand beside a number is a number; SQLite
+                // checks at run time that a text value really holds one.
                 result = ln ? lt : rt;
+                if (!mPg && mTypes)
+                    step = Step::Runtime;
             } else if (!mPg && mTypes) {
                 // The values decide when the statement runs.
                 step = Step::Runtime;

@@ -229,6 +229,9 @@ TEST_P(SqlTypes, ParametersNextToTypedOperands)
     EXPECT_EQ(Outcome(QStringLiteral("SELECT KODU + ? FROM TIPLER WHERE ID = 1"), {QStringLiteral("x")}),
               "s:A1x");
     EXPECT_EQ(Outcome(QStringLiteral("SELECT SAYI + ? FROM TIPLER WHERE ID = 1"), {5}), "i:105");
+    EXPECT_EQ(Outcome(QStringLiteral("SELECT TUTAR + ? FROM TIPLER WHERE ID = 2"), {1}), "d:3.25");
+    Db().Exec(QStringLiteral("UPDATE TIPLER SET SAYI = SAYI + ? WHERE ID = 2"), {7});
+    EXPECT_EQ(Outcome(QStringLiteral("SELECT SAYI FROM TIPLER WHERE ID = 2")), "i:157");
     EXPECT_EQ(Outcome(QStringLiteral("SELECT TARIH + ? FROM TIPLER WHERE ID = 2"), {2}), "t:2026-12-03 00:00:00");
     EXPECT_EQ(Outcome(QStringLiteral("SELECT ID FROM TIPLER WHERE ADI LIKE '%' + ? + '%'"), {QStringLiteral("rmu")}),
               "i:2");
