@@ -392,7 +392,7 @@ struct Node
     bool space = false;
     bool lineStart = false;
     bool textValued = false; // a call or group whose value is text
-    // A call's (on its name), group's or CASE's (on the CASE word) type, when known.
+    // A call's (on its name) or group's type, when known.
     SqlValueType valueType = SqlValueType::Unknown;
     QStringView view;        // into the statement text, unless `own` is set
     QString own;
@@ -687,28 +687,6 @@ struct ColumnInfo
     bool primaryKey = false;
 };
 
-// The class of a SQL Server type name (upper case).
-SqlValueType ValueTypeOf(const QString& name)
-{
-    static const QHash<QString, SqlValueType> kTypes = {
-        {u"CHAR"_s, SqlValueType::Text},         {u"NCHAR"_s, SqlValueType::Text},
-        {u"VARCHAR"_s, SqlValueType::Text},      {u"NVARCHAR"_s, SqlValueType::Text},
-        {u"TEXT"_s, SqlValueType::Text},         {u"NTEXT"_s, SqlValueType::Text},
-        {u"UNIQUEIDENTIFIER"_s, SqlValueType::Text},
-        {u"INT"_s, SqlValueType::Integer},       {u"INTEGER"_s, SqlValueType::Integer},
-        {u"SMALLINT"_s, SqlValueType::Integer},  {u"TINYINT"_s, SqlValueType::Integer},
-        {u"BIGINT"_s, SqlValueType::BigInt},     {u"BIT"_s, SqlValueType::Bit},
-        {u"FLOAT"_s, SqlValueType::Float},       {u"REAL"_s, SqlValueType::Float},
-        {u"DECIMAL"_s, SqlValueType::Decimal},   {u"NUMERIC"_s, SqlValueType::Decimal},
-        {u"MONEY"_s, SqlValueType::Decimal},     {u"SMALLMONEY"_s, SqlValueType::Decimal},
-        {u"DATETIME"_s, SqlValueType::Date},     {u"SMALLDATETIME"_s, SqlValueType::Date},
-        {u"DATETIME2"_s, SqlValueType::Date},    {u"DATE"_s, SqlValueType::Date},
-        {u"IMAGE"_s, SqlValueType::Binary},      {u"VARBINARY"_s, SqlValueType::Binary},
-        {u"BINARY"_s, SqlValueType::Binary},
-    };
-    return kTypes.value(name, SqlValueType::Unknown);
-}
-
 // Rewrites one SQL text for one backend. The tokens are grouped into a tree by their
 // parentheses; each statement kind reshapes its tree, then every level is rewritten.
 class Rewriter
@@ -794,7 +772,7 @@ private:
     size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
     void ApplyDateLiterals(Nodes& nodes) const;
     void DateLiteral(Node& n) const;
-    void InsertDateLiterals(Nodes& nodes);
+    void InsertDateLiterals(Nodes& nodes, size_t insert);
 
     // Types of the tables the statement names.
     void CollectScope(const Nodes& nodes);
@@ -1463,6 +1441,7 @@ void Rewriter::IfStatement(Nodes& nodes)
     }
     if (insert == 1 || insert >= nodes.size())
         Fail(u"IF"_s);
+    InsertDateLiterals(nodes, insert);
     for (size_t k = insert; k < nodes.size(); ++k) {
         if (nodes[k].kw == Kw::kELSE)
             Fail(u"IF ... ELSE"_s);
@@ -2277,7 +2256,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
             if (nodes[i].kw == Kw::kEXEC || nodes[i].kw == Kw::kEXECUTE)
                 Fail(u"INSERT ... EXEC"_s);
         }
-        InsertDateLiterals(nodes);
+        InsertDateLiterals(nodes, 0);
         break;
     case Kw::kUPDATE:
         for (size_t i = 1; i < nodes.size(); ++i) {
@@ -2617,7 +2596,7 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
     }
     const bool hasStyle = styleComma < c.size();
     const MappedType mapped = MapType(*type, TypeUse::Cast);
-    name.valueType = ValueTypeOf(type->name);
+    name.valueType = SqlValueTypeOf(type->name);
     const bool sqlconvert =
         mapped.cls == TypeClass::Char || (mapped.cls == TypeClass::Date && (hasStyle || !mPg));
     if (sqlconvert) {
@@ -2678,7 +2657,7 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     }
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.textValued = mapped.cls == TypeClass::Char || mapped.cls == TypeClass::Guid;
-    name.valueType = ValueTypeOf(type->name);
+    name.valueType = SqlValueTypeOf(type->name);
     if (!mPg && mapped.cls == TypeClass::Date) {
         // SQLite would cast a date text to a number; sqlconvert keeps SQL Server's
         // datetime text.
@@ -3875,13 +3854,14 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
     }
 }
 
-void Rewriter::InsertDateLiterals(Nodes& nodes)
+void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
 {
-    // INSERT INTO t [(columns)] VALUES (...), (...): a text literal for a date column is
+    // INSERT [INTO] t [(columns)] VALUES (...), (...): a text literal for a date column is
     // stored in the date's form.
-    if (!mTypes || nodes.size() < 4 || !IsNamePart(nodes[2]))
+    const size_t name = At(nodes, insert + 1, Kw::kINTO) ? insert + 2 : insert + 1;
+    if (!mTypes || name >= nodes.size() || !IsNamePart(nodes[name]))
         return;
-    const ObjectName target = ParseObjectName(nodes, 2);
+    const ObjectName target = ParseObjectName(nodes, name);
     const QStringList& parts = target.parts;
     const bool own = parts.size() == 1 ||
                      (parts.size() == 2 && (EqualsCi(parts[0], u"dbo") || IsCurrentDatabase(parts[0]))) ||
@@ -3937,6 +3917,27 @@ void Rewriter::InsertDateLiterals(Nodes& nodes)
 }
 
 } // namespace
+
+SqlValueType SqlValueTypeOf(const QString& typeName)
+{
+    static const QHash<QString, SqlValueType> kTypes = {
+        {u"CHAR"_s, SqlValueType::Text},         {u"NCHAR"_s, SqlValueType::Text},
+        {u"VARCHAR"_s, SqlValueType::Text},      {u"NVARCHAR"_s, SqlValueType::Text},
+        {u"TEXT"_s, SqlValueType::Text},         {u"NTEXT"_s, SqlValueType::Text},
+        {u"UNIQUEIDENTIFIER"_s, SqlValueType::Text},
+        {u"INT"_s, SqlValueType::Integer},       {u"INTEGER"_s, SqlValueType::Integer},
+        {u"SMALLINT"_s, SqlValueType::Integer},  {u"TINYINT"_s, SqlValueType::Integer},
+        {u"BIGINT"_s, SqlValueType::BigInt},     {u"BIT"_s, SqlValueType::Bit},
+        {u"FLOAT"_s, SqlValueType::Float},       {u"REAL"_s, SqlValueType::Float},
+        {u"DECIMAL"_s, SqlValueType::Decimal},   {u"NUMERIC"_s, SqlValueType::Decimal},
+        {u"MONEY"_s, SqlValueType::Decimal},     {u"SMALLMONEY"_s, SqlValueType::Decimal},
+        {u"DATETIME"_s, SqlValueType::Date},     {u"SMALLDATETIME"_s, SqlValueType::Date},
+        {u"DATETIME2"_s, SqlValueType::Date},    {u"DATE"_s, SqlValueType::Date},
+        {u"IMAGE"_s, SqlValueType::Binary},      {u"VARBINARY"_s, SqlValueType::Binary},
+        {u"BINARY"_s, SqlValueType::Binary},
+    };
+    return kTypes.value(typeName.toUpper(), SqlValueType::Unknown);
+}
 
 RewrittenSql SqlRewriter::Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase,
                                   SqlColumnTypes* types)

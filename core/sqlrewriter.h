@@ -47,6 +47,9 @@ enum class SqlValueType : quint8
     Binary
 };
 
+// The class of a SQL Server type name (NVARCHAR, INT, DATETIME, ...); Unknown for others.
+SqlValueType SqlValueTypeOf(const QString& typeName);
+
 struct SqlColumnType
 {
     QString name; // upper case

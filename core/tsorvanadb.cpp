@@ -93,38 +93,6 @@ QString DriverText(const QSqlError& error)
     return driver + QStringLiteral(": ") + db;
 }
 
-SqlValueType ValueTypeOf(const TableColumn& column)
-{
-    switch (column.fieldType) {
-    case ftString:
-    case ftMemo:
-    case ftGuid:
-        return SqlValueType::Text;
-    case ftInteger:
-    case ftSmallint:
-    case ftAutoInc:
-        return column.typeName == u"BIGINT" ? SqlValueType::BigInt : SqlValueType::Integer;
-    case ftLargeint:
-        return SqlValueType::BigInt;
-    case ftFloat:
-        return SqlValueType::Float;
-    case ftCurrency:
-    case ftBCD:
-        return SqlValueType::Decimal;
-    case ftBoolean:
-        return SqlValueType::Bit;
-    case ftDate:
-    case ftTime:
-    case ftDateTime:
-        return SqlValueType::Date;
-    case ftBlob:
-        return SqlValueType::Binary;
-    case ftUnknown:
-        break;
-    }
-    return SqlValueType::Unknown;
-}
-
 // Backend DDL run by the dialect's routines (views, numbering triggers, column changes).
 bool IsSchemaChange(const QString& sql)
 {
@@ -172,7 +140,7 @@ public:
             mDb.ExecNative(QStringLiteral("SELECT 1"));
             try {
                 for (const TableColumn& column : DialectFor(mDb.Backend()).Columns(mDb, table))
-                    columns.append({column.name.toUpper(), ValueTypeOf(column)});
+                    columns.append({column.name.toUpper(), SqlValueTypeOf(column.typeName)});
             } catch (const EDatabaseError& error) {
                 // A lost connection is the statement's failure; an unreadable table only
                 // leaves its types unknown, and the statement reports its own error.

@@ -220,6 +220,9 @@ TEST_P(SqlTypes, DateLiteralsAreStoredInTheDateForm)
               "i:2");
     Db().Exec(QStringLiteral("UPDATE TIPLER SET TARIH = '2026-12-20 18:45:10' WHERE ID = 10"));
     EXPECT_EQ(Outcome(QStringLiteral("SELECT TARIH FROM TIPLER WHERE ID = 10")), "t:2026-12-20 18:45:10");
+    Db().Exec(QStringLiteral("IF NOT EXISTS (SELECT 1 FROM TIPLER WHERE ID = 13) INSERT INTO TIPLER (ID, TARIH) "
+                             "VALUES (13, '20261215 23:59:59')"));
+    EXPECT_EQ(Outcome(QStringLiteral("SELECT TARIH FROM TIPLER WHERE ID = 13")), "t:2026-12-15 23:59:59");
     EXPECT_EQ(Outcome(QStringLiteral("INSERT INTO TIPLER (ID, TARIH) VALUES (12, '2026-02-30')")), "error");
     EXPECT_EQ(Outcome(QStringLiteral("SELECT COUNT(*) FROM TIPLER WHERE ID = 12")), "i:0");
 }
