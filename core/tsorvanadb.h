@@ -86,7 +86,8 @@ public:
     // The Qt connection; opens it when needed.
     QSqlDatabase Database();
 
-    // The rewritten form of `sql`, cached per text. Throws EDatabaseError(Rewrite).
+    // The rewritten form of `sql`, cached per text; valid until the connection next changes
+    // a table (ForgetSchema). Throws EDatabaseError(Rewrite).
     const RewrittenSql& Rewrite(const QString& sql);
 
     // Runs a statement with positional (?) or named (:name) parameters and returns the
