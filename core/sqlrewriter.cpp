@@ -2554,8 +2554,10 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     if (sum && mPg && name.valueType == SqlValueType::BigInt) {
         // PostgreSQL sums bigint as numeric; SQL Server keeps bigint and overflows.
         size_t callEnd = i + 2;
-        if (At(nodes, callEnd, Kw::kOVER))
-            callEnd += IsGroupAt(nodes, callEnd + 1) ? 2 : 1;
+        if (At(nodes, callEnd, Kw::kOVER) && IsGroupAt(nodes, callEnd + 1)) {
+            RewriteLevel(nodes[callEnd + 1].children);
+            callEnd += 2;
+        }
         const bool space = nodes[i].space;
         Nodes inner(std::make_move_iterator(nodes.begin() + qsizetype(i)),
                     std::make_move_iterator(nodes.begin() + qsizetype(callEnd)));
@@ -2789,9 +2791,18 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         o.type = x.valueType != SqlValueType::Unknown ? x.valueType
                  : x.textValued                       ? SqlValueType::Text
                                                       : SqlValueType::Unknown;
-        if (o.type == SqlValueType::Unknown && !x.children.empty() &&
-            PrimaryEnd(x.children, 0) == x.children.size() && x.children.front().kw != Kw::kSELECT)
+        if (o.type != SqlValueType::Unknown || x.children.empty())
+            break;
+        if (x.children.front().kw == Kw::kSELECT) {
+            // A scalar subquery has the type of its one column.
+            size_t from = 1;
+            while (from < x.children.size() && x.children[from].kw != Kw::kFROM)
+                ++from;
+            if (PrimaryEnd(x.children, 1) == from)
+                o.type = Describe(x.children, 1, from).type;
+        } else if (PrimaryEnd(x.children, 0) == x.children.size()) {
             o.type = Describe(x.children, 0, x.children.size()).type;
+        }
         break;
     case NodeKind::Identifier:
         if (x.kw == Kw::kNULL) {
@@ -3760,6 +3771,9 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     if (At(nodes, callEnd, Kw::kOVER)) {
         if (average)
             Fail(u"AVG(int) OVER"_s);
+        // The window goes inside the check, rewritten like the rest of the level.
+        if (IsGroupAt(nodes, callEnd + 1))
+            RewriteLevel(nodes[callEnd + 1].children);
         callEnd += IsGroupAt(nodes, callEnd + 1) ? 2 : 1;
     }
     const bool space = nodes[i].space;

@@ -130,6 +130,7 @@ constexpr TypeCase kDateArithmetic[] = {
     {"fraction of a day forward", "SELECT TARIH + 1.25 FROM TIPLER WHERE ID = 2", "t:2026-12-02 06:00:00"},
     {"days plus a date", "SELECT 2 + TARIH FROM TIPLER WHERE ID = 2", "t:2026-12-03 00:00:00"},
     {"int column of days", "SELECT TARIH - SAYI FROM TIPLER WHERE ID = 1", "t:2026-09-05 10:30:00"},
+    {"latest date of a subquery plus a day", "SELECT (SELECT MAX(TARIH) FROM TIPLER) + 1", "t:2026-12-15 10:30:00"},
     {"NULL date", "SELECT TARIH + 1 FROM TIPLER WHERE ID = 3", "null"},
     {"GETDATE minus a day", "SELECT DATEDIFF(day, GETDATE() - 1, GETDATE())", "i:1"},
     {"DATEADD result plus days", "SELECT DATEADD(month, 1, TARIH) + 1 FROM TIPLER WHERE ID = 2",
@@ -148,6 +149,8 @@ constexpr TypeCase kIntegerAggregates[] = {
     {"SUM of int past int's range", "SELECT SUM(N) FROM BUYUK", "error"},
     {"AVG of int past int's range", "SELECT AVG(N) FROM BUYUK", "error"},
     {"SUM of int widened first", "SELECT SUM(CAST(N AS BIGINT)) FROM BUYUK", "i:4000000000"},
+    {"SUM of int over a window", "SELECT SUM(SAYI) OVER (PARTITION BY [SAYI]) FROM TIPLER WHERE ID = 2", "i:150"},
+    {"AVG of int over a window", "SELECT AVG(SAYI) OVER () FROM TIPLER", "rewrite error"},
     {"AVG per group", "SELECT AVG(SAYI) FROM TIPLER GROUP BY SAYI ORDER BY 1 DESC", "i:150"},
 };
 
