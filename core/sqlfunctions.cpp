@@ -1014,6 +1014,15 @@ void SqliteAdd(sqlite3_context* context, int, sqlite3_value** args)
             throw ESystemError(u"İkili veri + işleminde kullanılamaz."_s);
         if (a == SQLITE_TEXT && b == SQLITE_TEXT)
             return ResultText(context, ArgText(args[0]) + ArgText(args[1]));
+        // SQLite keeps dates as text: a text in the stored date form beside a number is a
+        // date, and the number counts days.
+        if ((a == SQLITE_TEXT) != (b == SQLITE_TEXT)) {
+            sqlite3_value* text = a == SQLITE_TEXT ? args[0] : args[1];
+            if (const std::optional<QDateTime> date = ParseStorageForm(ArgText(text)); date && date->isValid()) {
+                const double days = sqlite3_value_double(a == SQLITE_TEXT ? args[1] : args[0]);
+                return ResultText(context, StorageText(date->addMSecs(qint64(std::llround(days * 86400000.0)))));
+            }
+        }
         const bool integers = (a == SQLITE_INTEGER || a == SQLITE_TEXT) && (b == SQLITE_INTEGER || b == SQLITE_TEXT);
         const auto number = [&](sqlite3_value* v) {
             return sqlite3_value_type(v) == SQLITE_TEXT ? NumberFromText(ArgText(v), ParseTargetType(u"FLOAT"_s), true)

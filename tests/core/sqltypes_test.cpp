@@ -252,6 +252,8 @@ TEST_P(SqlTypes, TwoParametersAddedAsTheirValuesSay)
         EXPECT_EQ(Outcome(sql, {QStringLiteral("7"), 2}), "i:9");
         EXPECT_EQ(Outcome(sql, {QStringLiteral("a"), 2}), "error");
         EXPECT_EQ(Outcome(sql, {1.5, 2}), "d:3.5");
+        // A date bound as a value is stored text; beside a number it is still a date.
+        EXPECT_EQ(Outcome(sql, {QDateTime(QDate(2026, 12, 14), QTime(12, 0)), 1}), "t:2026-12-15 12:00:00");
     } else {
         EXPECT_EQ(Outcome(sql, {QStringLiteral("a"), QStringLiteral("b")}), "rewrite error");
     }
