@@ -1010,6 +1010,71 @@ int SqliteTurkishCollation(void*, int leftSize, const void* left, int rightSize,
     }
 }
 
+// date + n and date - n: n counts days, its fraction hours and minutes, as SQL Server's
+// datetime arithmetic does.
+void SqliteDatePlus(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        const double days = sqlite3_value_type(args[1]) == SQLITE_TEXT
+                                ? NumberFromText(ArgText(args[1]), ParseTargetType(u"FLOAT"_s), true)
+                                : sqlite3_value_double(args[1]);
+        ResultText(context, StorageText(DateArg(args[0]).addMSecs(qint64(std::llround(days * 86400000.0)))));
+    });
+}
+
+// a + b where the rewriter could not tell the operands' types (bound parameters): the
+// values decide as SQL Server's types would. Two texts are joined; a text beside a number
+// is read as that number (an error when it is none).
+void SqliteAdd(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        const int a = sqlite3_value_type(args[0]);
+        const int b = sqlite3_value_type(args[1]);
+        if (a == SQLITE_BLOB || b == SQLITE_BLOB)
+            throw ESystemError(u"İkili veri + işleminde kullanılamaz."_s);
+        if (a == SQLITE_TEXT && b == SQLITE_TEXT)
+            return ResultText(context, ArgText(args[0]) + ArgText(args[1]));
+        // SQLite keeps dates as text: a text in the stored date form beside a number is a
+        // date, and the number counts days.
+        if ((a == SQLITE_TEXT) != (b == SQLITE_TEXT)) {
+            sqlite3_value* text = a == SQLITE_TEXT ? args[0] : args[1];
+            if (const std::optional<QDateTime> date = ParseStorageForm(ArgText(text)); date && date->isValid()) {
+                const double days = sqlite3_value_double(a == SQLITE_TEXT ? args[1] : args[0]);
+                return ResultText(context, StorageText(date->addMSecs(qint64(std::llround(days * 86400000.0)))));
+            }
+        }
+        const bool integers = (a == SQLITE_INTEGER || a == SQLITE_TEXT) && (b == SQLITE_INTEGER || b == SQLITE_TEXT);
+        const auto number = [&](sqlite3_value* v) {
+            return sqlite3_value_type(v) == SQLITE_TEXT ? NumberFromText(ArgText(v), ParseTargetType(u"FLOAT"_s), true)
+                                                        : sqlite3_value_double(v);
+        };
+        // Beside a whole number, text must hold a whole number too: '1.5' + 1 fails.
+        const auto whole = [&](sqlite3_value* v) -> qint64 {
+            if (sqlite3_value_type(v) != SQLITE_TEXT)
+                return sqlite3_value_int64(v);
+            const QString text = ArgText(v);
+            bool ok = text.trimmed().isEmpty();
+            const qint64 n = ok ? 0 : text.trimmed().toLongLong(&ok);
+            if (!ok)
+                throw ESystemError(u"'%1' değeri INT türüne çevrilemedi."_s.arg(text));
+            return n;
+        };
+        if (integers) {
+            const qint64 x = whole(args[0]);
+            const qint64 y = whole(args[1]);
+            qint64 sum = 0;
+            if (__builtin_add_overflow(x, y, &sum))
+                throw ESystemError(u"Aritmetik taşma: toplam tamsayı sınırlarını aşıyor."_s);
+            return sqlite3_result_int64(context, sum);
+        }
+        sqlite3_result_double(context, number(args[0]) + number(args[1]));
+    });
+}
+
 // One function registered on each SQLite connection.
 struct SqliteFunction
 {
@@ -1034,6 +1099,8 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"day", 1, true, SqliteDay},
     {"sqlconvert", 2, true, SqliteConvert},
     {"sqlconvert", 3, true, SqliteConvert},
+    {"sqladd", 2, true, SqliteAdd},
+    {"sqldateplus", 2, true, SqliteDatePlus},
     {"like", 2, true, SqliteLike},
     {"like", 3, true, SqliteLike},
     {"upper", 1, true, SqliteCaseMap<TurkishUpper>},
@@ -1617,6 +1684,25 @@ void InstallPostgres(QSqlDatabase& db)
 }
 
 } // namespace
+
+std::optional<QDateTime> ParseDateLiteral(const QString& text)
+{
+    // The forms without a style first, then 'yyyy/mm/dd', then a time alone.
+    for (const int style : {0, 111, 108}) {
+        try {
+            const QDateTime value = ParseDateTime(text, style);
+            if (value.isValid())
+                return value;
+        } catch (const ESystemError&) {
+        }
+    }
+    return std::nullopt;
+}
+
+QString DateStorageText(const QDateTime& value)
+{
+    return StorageText(value);
+}
 
 void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend)
 {

@@ -2,6 +2,11 @@
 
 #include "sqlbackend.h"
 
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
 class QSqlDatabase;
 
 // Name of the Turkish case-insensitive collation that rewritten DDL gives text columns.
@@ -20,3 +25,10 @@ inline constexpr const char* kTurkishCollationPostgres = "public.tr_ci";
 // advisory lock so that terminals starting together do not collide. Throws
 // EDatabaseError when it fails.
 void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend);
+
+// Reads a date text as SQL Server reads a literal: 'yyyy-mm-dd', 'yyyymmdd' or 'yyyy/mm/dd',
+// each with an optional time 'hh:mm[:ss[.fff]]', or a time alone (on 1900-01-01).
+// Empty when the text is no date.
+std::optional<QDateTime> ParseDateLiteral(const QString& text);
+// A date and time in the text form the backends store and read it.
+QString DateStorageText(const QDateTime& value);

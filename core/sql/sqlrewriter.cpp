@@ -4,12 +4,15 @@
 #include "sqlfunctions.h"
 #include "sqltokenizer.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -390,6 +393,8 @@ struct Node
     bool lineStart = false;
     bool textValued = false; // a call or group whose value is text
     bool compared = false;   // a placeholder compared with another value
+    // A call's (on its name) or group's type, when known.
+    SqlValueType valueType = SqlValueType::Unknown;
     QStringView view;        // into the statement text, unless `own` is set
     QString own;
     std::vector<Node> children;
@@ -593,6 +598,87 @@ struct TableRef
     QString table;
 };
 
+// A table a statement names, with the alias it is named by (upper case both).
+struct ScopeTable
+{
+    QString alias;
+    QString table;
+};
+
+// One operand of an arithmetic chain: its nodes [begin, end) and what is known of it.
+struct Operand
+{
+    size_t begin = 0;
+    size_t end = 0;
+    SqlValueType type = SqlValueType::Unknown;
+    bool param = false; // a bare placeholder
+    bool null = false;  // the NULL literal
+};
+
+bool IsNumericType(SqlValueType t)
+{
+    return t == SqlValueType::Integer || t == SqlValueType::BigInt || t == SqlValueType::Decimal ||
+           t == SqlValueType::Float || t == SqlValueType::Bit;
+}
+
+// SQL Server's data type precedence: the operand of lower rank is converted.
+int TypeRank(SqlValueType t)
+{
+    switch (t) {
+    case SqlValueType::Date:
+        return 7;
+    case SqlValueType::Float:
+        return 6;
+    case SqlValueType::Decimal:
+        return 5;
+    case SqlValueType::BigInt:
+        return 4;
+    case SqlValueType::Integer:
+        return 3;
+    case SqlValueType::Bit:
+        return 2;
+    case SqlValueType::Text:
+        return 1;
+    case SqlValueType::Binary:
+        return 0;
+    case SqlValueType::Unknown:
+        break;
+    }
+    return -1;
+}
+
+SqlValueType Higher(SqlValueType a, SqlValueType b)
+{
+    return TypeRank(b) > TypeRank(a) ? b : a;
+}
+
+SqlValueType NumberLiteralType(QStringView text)
+{
+    if (text.contains(u'e') || text.contains(u'E'))
+        return SqlValueType::Float;
+    if (text.contains(u'.'))
+        return SqlValueType::Decimal;
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok && n <= std::numeric_limits<qint32>::max() ? SqlValueType::Integer : SqlValueType::Decimal;
+}
+
+QString TypeWord(SqlValueType t)
+{
+    switch (t) {
+    case SqlValueType::Text:
+        return u"metin"_s;
+    case SqlValueType::Date:
+        return u"tarih"_s;
+    case SqlValueType::Binary:
+        return u"ikili veri"_s;
+    case SqlValueType::Unknown:
+        return u"?"_s;
+    default:
+        return u"sayı"_s;
+    }
+}
+
 struct ColumnInfo
 {
     QString name;
@@ -607,8 +693,9 @@ struct ColumnInfo
 class Rewriter
 {
 public:
-    Rewriter(const QString& sql, SqlBackend backend, const QString& currentDatabase)
-        : mSql(sql), mBackend(backend), mPg(backend == SqlBackend::Postgres), mCurrentDb(currentDatabase)
+    Rewriter(const QString& sql, SqlBackend backend, const QString& currentDatabase, SqlColumnTypes* types)
+        : mSql(sql), mBackend(backend), mPg(backend == SqlBackend::Postgres), mCurrentDb(currentDatabase),
+          mTypes(types)
     {}
 
     RewrittenSql Run();
@@ -671,12 +758,28 @@ private:
     void RewriteLevel(Nodes& nodes);
     size_t RewriteName(Nodes& nodes, size_t i);
     size_t RewriteMultipart(Nodes& nodes, size_t i);
-    void RewriteCall(Nodes& nodes, size_t i);
+    size_t RewriteCall(Nodes& nodes, size_t i);
     void RewriteConvert(Node& name, Node& group);
     void RewriteCast(Node& name, Node& group);
     void RemoveHints(Nodes& nodes) const;
-    bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
-    size_t ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text);
+    SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr, bool typed = false);
+    size_t ScanOperand(Nodes& nodes, size_t i, size_t& end);
+    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed);
+    Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
+    SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
+    Nodes ToNumber(Nodes operand, SqlValueType target) const;
+    Nodes ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct);
+    void TypeNullFunction(Node& name, Nodes& args, bool isNull);
+    size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
+    void ApplyDateLiterals(Nodes& nodes) const;
+    void DateLiteral(Node& n) const;
+    void InsertDateLiterals(Nodes& nodes, size_t insert);
+
+    // Types of the tables the statement names.
+    void CollectScope(const Nodes& nodes);
+    size_t ScopeItem(const Nodes& nodes, size_t j);
+    const QList<SqlColumnType>& TableTypes(const QString& table) const;
+    SqlValueType ColumnType(const QString& qualifier, const QString& column) const;
     void ApplyLike(Nodes& nodes) const;
     void ApplyTextCollation(Nodes& nodes) const;
     void TrimComparedLiterals(Nodes& nodes) const;
@@ -687,6 +790,9 @@ private:
     SqlBackend mBackend;
     bool mPg;
     QString mCurrentDb;
+    SqlColumnTypes* mTypes;
+    std::vector<ScopeTable> mScope;
+    mutable QHash<QString, QList<SqlColumnType>> mTableTypes;
     RewrittenSql mResult;
 };
 
@@ -1273,7 +1379,12 @@ void Rewriter::Statement(Nodes& nodes)
         if (nodes[i].kw == Kw::kGO && (nodes[i].lineStart || i == 0))
             Fail(u"GO"_s);
     }
+    mScope.clear();
+    if (mTypes)
+        CollectScope(nodes);
     const Node& first = nodes.front();
+    if (first.kw == Kw::kCREATE || first.kw == Kw::kALTER || first.kw == Kw::kDROP)
+        mResult.changesSchema = true;
     switch (first.kw) {
     case Kw::kDECLARE:
     case Kw::kEXEC:
@@ -1356,6 +1467,7 @@ void Rewriter::IfStatement(Nodes& nodes)
     }
     if (insert == 1 || insert >= nodes.size())
         Fail(u"IF"_s);
+    InsertDateLiterals(nodes, insert);
     for (size_t k = insert; k < nodes.size(); ++k) {
         if (nodes[k].kw == Kw::kELSE)
             Fail(u"IF ... ELSE"_s);
@@ -1419,6 +1531,7 @@ void Rewriter::SelectStatement(Nodes& nodes)
         Finish(nodes);
         return;
     }
+    mResult.changesSchema = true;
     const ObjectName target = ParseObjectName(nodes, into + 1);
     if (target.parts.last().startsWith(u'#'))
         Fail(u"geçici tablo (%1)"_s.arg(target.parts.last()));
@@ -2175,6 +2288,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
             if (nodes[i].kw == Kw::kEXEC || nodes[i].kw == Kw::kEXECUTE)
                 Fail(u"INSERT ... EXEC"_s);
         }
+        InsertDateLiterals(nodes, 0);
         break;
     case Kw::kUPDATE:
         for (size_t i = 1; i < nodes.size(); ++i) {
@@ -2291,14 +2405,20 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         case NodeKind::Group: {
             Node& group = nodes[i];
             RewriteLevel(group.children);
-            group.textValued = ApplyConcat(group.children, 0, group.children.size());
+            size_t end = group.children.size();
+            bool whole = false;
+            const SqlValueType type = ApplyConcat(group.children, 0, end, &whole);
+            group.valueType = whole ? type : SqlValueType::Unknown;
+            group.textValued = group.valueType == SqlValueType::Text;
             break;
         }
         default:
             break;
         }
     }
-    ApplyConcat(nodes, 0, nodes.size());
+    size_t end = nodes.size();
+    ApplyConcat(nodes, 0, end);
+    ApplyDateLiterals(nodes);
     if (mPg) {
         TrimComparedLiterals(nodes);
         ApplyLike(nodes);
@@ -2323,6 +2443,11 @@ size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
     if (n.kw == Kw::None) {
         if (n.Text().front() == u'#')
             Fail(u"geçici tablo (%1)"_s.arg(n.Text().toString()));
+        // Aggregates whose result type follows their argument.
+        const QStringView fn = n.Text();
+        if (IsGroupAt(nodes, i + 1) && (EqualsCi(fn, u"SUM") || EqualsCi(fn, u"AVG") || EqualsCi(fn, u"COUNT") ||
+                                        EqualsCi(fn, u"MIN") || EqualsCi(fn, u"MAX") || EqualsCi(fn, u"ABS")))
+            return RewriteCall(nodes, i);
         return i;
     }
     if (n.kw == Kw::kCOLLATE && i + 1 < nodes.size() && IsNamePart(nodes[i + 1])) {
@@ -2340,10 +2465,8 @@ size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
         (nodes[i + 1].kw == Kw::kINSERTED || nodes[i + 1].kw == Kw::kDELETED))
         Fail(u"OUTPUT"_s);
     // SELECT (...), IN (...), VALUES (...) are no calls.
-    if (call && !IsClauseWord(nodes, i)) {
-        RewriteCall(nodes, i);
-        return i + 1;
-    }
+    if (call && !IsClauseWord(nodes, i))
+        return RewriteCall(nodes, i);
     return i;
 }
 
@@ -2358,17 +2481,20 @@ bool AnyTextArgument(const Nodes& args)
     return false;
 }
 
-void Rewriter::RewriteCall(Nodes& nodes, size_t i)
+size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
 {
     Node& name = nodes[i];
     Node& group = nodes[i + 1];
     switch (name.kw) {
     case Kw::kISNULL:
-    case Kw::kCOALESCE:
+    case Kw::kCOALESCE: {
+        const bool isNull = name.kw == Kw::kISNULL;
         name.SetText(u"COALESCE"_s);
         RewriteLevel(group.children);
         name.textValued = AnyTextArgument(group.children);
-        return;
+        TypeNullFunction(name, group.children, isNull);
+        return i + 1;
+    }
     case Kw::kGETDATE:
     case Kw::kLEN:
     case Kw::kCHARINDEX:
@@ -2376,17 +2502,21 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
     case Kw::kMONTH:
     case Kw::kDAY:
     case Kw::kNEWID:
+        name.valueType = name.kw == Kw::kGETDATE ? SqlValueType::Date
+                         : name.kw == Kw::kNEWID ? SqlValueType::Text
+                                                 : SqlValueType::Integer;
         name.SetText(name.Text().toString().toLower());
         RewriteLevel(group.children);
-        return;
+        return i + 1;
     case Kw::kLEFT:
     case Kw::kRIGHT:
         // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar.
         name.SetText(name.kw == Kw::kLEFT ? u"\"left\""_s : u"\"right\""_s);
         name.kind = NodeKind::Quoted;
         name.textValued = true;
+        name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
-        return;
+        return i + 1;
     case Kw::kDATEADD:
     case Kw::kDATEDIFF:
     case Kw::kDATEPART: {
@@ -2416,8 +2546,9 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
             name.SetText(fn.toLower());
             args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(QStringView(part)), args[0].space);
         }
+        name.valueType = name.kw == Kw::kDATEADD ? SqlValueType::Date : SqlValueType::Integer;
         RewriteLevel(args);
-        return;
+        return i + 1;
     }
     case Kw::kUPPER:
     case Kw::kLOWER:
@@ -2426,21 +2557,67 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         if (mPg)
             name.SetText(name.kw == Kw::kUPPER ? u"kx_upper"_s : u"kx_lower"_s);
         name.textValued = true;
+        name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
-        return;
+        return i + 1;
     case Kw::kDATENAME:
         Fail(u"DATENAME"_s);
     case Kw::kCONVERT:
         RewriteConvert(name, group);
-        return;
+        return i + 1;
     case Kw::kCAST:
         RewriteCast(name, group);
-        return;
+        return i + 1;
     default:
-        name.textValued = IsTextFunction(name.kw);
-        RewriteLevel(group.children);
-        return;
+        break;
     }
+    name.textValued = IsTextFunction(name.kw);
+    if (name.textValued)
+        name.valueType = SqlValueType::Text;
+    RewriteLevel(group.children);
+    if (name.kind != NodeKind::Identifier || name.kw != Kw::None)
+        return i + 1;
+    const QStringView fn = name.Text();
+    if (EqualsCi(fn, u"COUNT")) {
+        name.valueType = SqlValueType::Integer;
+        return i + 1;
+    }
+    const bool sum = EqualsCi(fn, u"SUM");
+    const bool average = EqualsCi(fn, u"AVG");
+    if (!(sum || average || EqualsCi(fn, u"MIN") || EqualsCi(fn, u"MAX") || EqualsCi(fn, u"ABS")))
+        return i + 1;
+    // The argument's type, without a leading DISTINCT or ALL.
+    Nodes& args = group.children;
+    const size_t first = !args.empty() && (args[0].kw == Kw::kDISTINCT || args[0].kw == Kw::kALL) ? 1 : 0;
+    size_t end = args.size();
+    bool whole = false;
+    const SqlValueType type = ApplyConcat(args, first, end, &whole, true);
+    name.valueType = whole ? type : SqlValueType::Unknown;
+    // SUM and AVG of int are int in SQL Server: the sum overflows past int's range, and
+    // the average is cut to a whole number.
+    if ((sum || average) && name.valueType == SqlValueType::Integer)
+        return IntegerAggregate(nodes, i, average);
+    if (sum && mPg && name.valueType == SqlValueType::BigInt) {
+        // PostgreSQL sums bigint as numeric; SQL Server keeps bigint and overflows.
+        size_t callEnd = i + 2;
+        if (At(nodes, callEnd, Kw::kOVER) && IsGroupAt(nodes, callEnd + 1)) {
+            RewriteLevel(nodes[callEnd + 1].children);
+            callEnd += 2;
+        }
+        const bool space = nodes[i].space;
+        Nodes inner(std::make_move_iterator(nodes.begin() + qsizetype(i)),
+                    std::make_move_iterator(nodes.begin() + qsizetype(callEnd)));
+        nodes.erase(nodes.begin() + qsizetype(i + 1), nodes.begin() + qsizetype(callEnd));
+        inner.front().space = false;
+        inner.push_back(MakeRaw(u"AS bigint"_s, true));
+        nodes[i] = MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST);
+        nodes[i].valueType = SqlValueType::BigInt;
+        nodes.insert(nodes.begin() + qsizetype(i + 1), MakeGroup(std::move(inner), false));
+        return i + 1;
+    }
+    if ((sum || average) && name.valueType == SqlValueType::Bit)
+        Fail(u"%1(bit)"_s.arg(fn.toString().toUpper()));
+    return i + 1;
 }
 
 void Rewriter::RewriteConvert(Node& name, Node& group)
@@ -2467,6 +2644,7 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
     }
     const bool hasStyle = styleComma < c.size();
     const MappedType mapped = MapType(*type, TypeUse::Cast);
+    name.valueType = SqlValueTypeOf(type->name);
     const bool sqlconvert =
         mapped.cls == TypeClass::Char || (mapped.cls == TypeClass::Date && (hasStyle || !mPg));
     if (sqlconvert) {
@@ -2491,6 +2669,7 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
             c = std::move(inner);
             name.SetText(u"CAST"_s);
             name.kw = Kw::kCAST;
+            name.valueType = SqlValueType::Date;
         }
         return;
     }
@@ -2526,6 +2705,7 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     }
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.textValued = mapped.cls == TypeClass::Char || mapped.cls == TypeClass::Guid;
+    name.valueType = SqlValueTypeOf(type->name);
     if (!mPg && mapped.cls == TypeClass::Date) {
         // SQLite would cast a date text to a number; sqlconvert keeps SQL Server's
         // datetime text.
@@ -2586,30 +2766,26 @@ bool CaseIsText(const Nodes& nodes, size_t begin, size_t end)
     return false;
 }
 
-size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text)
+size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
 {
     const Node& x = nodes[i];
     size_t next = i;
     switch (x.kind) {
     case NodeKind::String:
-        text = true;
-        next = i + 1;
-        break;
     case NodeKind::Number:
     case NodeKind::Parameter:
-        next = i + 1;
-        break;
     case NodeKind::Group:
-        text = x.textValued;
         next = i + 1;
         break;
     case NodeKind::Identifier:
         if (x.kw == Kw::kCASE) {
-            const size_t caseEnd = MatchEnd(nodes, i, end);
+            size_t caseEnd = MatchEnd(nodes, i, end);
             if (caseEnd == size_t(-1))
                 return i;
+            const size_t before = nodes.size();
             ApplyConcat(nodes, i + 1, caseEnd);
-            text = CaseIsText(nodes, i + 1, caseEnd);
+            end += nodes.size() - before;
+            nodes[i].textValued = CaseIsText(nodes, i + 1, caseEnd);
             next = caseEnd + 1;
             break;
         }
@@ -2619,15 +2795,10 @@ size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text)
     case NodeKind::Bracketed:
     case NodeKind::Quoted: {
         size_t j = i + 1;
-        size_t last = i;
-        while (j + 1 < end && nodes[j].kind == NodeKind::Dot && IsNamePart(nodes[j + 1])) {
-            last = j + 1;
+        while (j + 1 < end && nodes[j].kind == NodeKind::Dot && IsNamePart(nodes[j + 1]))
             j += 2;
-        }
-        if (j < end && nodes[j].kind == NodeKind::Group) {
-            text = nodes[last].textValued;
+        if (j < end && nodes[j].kind == NodeKind::Group)
             ++j;
-        }
         next = j;
         break;
     }
@@ -2639,69 +2810,497 @@ size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text)
     return next;
 }
 
-bool Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t end)
+size_t PrimaryEnd(const Nodes& nodes, size_t i);
+
+Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
 {
-    // A chain of + is string concatenation as soon as one operand is text; then every
-    // + of the chain becomes ||. Returns whether the whole range is one text chain.
-    QVarLengthArray<size_t, 8> pluses;
-    bool text = false;
+    Operand o;
+    o.begin = begin;
+    o.end = end;
+    size_t k = begin;
+    while (k < end && nodes[k].kind == NodeKind::Operator)
+        ++k; // signs
+    if (k >= end)
+        return o;
+    const Node& x = nodes[k];
+    switch (x.kind) {
+    case NodeKind::String:
+        o.type = SqlValueType::Text;
+        break;
+    case NodeKind::Number:
+        o.type = NumberLiteralType(x.Text());
+        break;
+    case NodeKind::Parameter:
+        o.param = k + 1 == end;
+        break;
+    case NodeKind::Group:
+        o.type = x.valueType != SqlValueType::Unknown ? x.valueType
+                 : x.textValued                       ? SqlValueType::Text
+                                                      : SqlValueType::Unknown;
+        if (o.type != SqlValueType::Unknown || x.children.empty())
+            break;
+        if (x.children.front().kw == Kw::kSELECT) {
+            // A scalar subquery has the type of its one column.
+            size_t from = 1;
+            while (from < x.children.size() && x.children[from].kw != Kw::kFROM)
+                ++from;
+            if (PrimaryEnd(x.children, 1) == from)
+                o.type = Describe(x.children, 1, from).type;
+        } else if (PrimaryEnd(x.children, 0) == x.children.size()) {
+            o.type = Describe(x.children, 0, x.children.size()).type;
+        }
+        break;
+    case NodeKind::Identifier:
+        if (x.kw == Kw::kNULL) {
+            o.null = true;
+            break;
+        }
+        if (x.kw == Kw::kCASE) {
+            const size_t caseEnd = MatchEnd(nodes, k, end);
+            if (caseEnd != size_t(-1))
+                o.type = CaseType(nodes, k + 1, caseEnd);
+            if (o.type == SqlValueType::Unknown && x.textValued)
+                o.type = SqlValueType::Text;
+            break;
+        }
+        [[fallthrough]];
+    case NodeKind::Bracketed:
+    case NodeKind::Quoted: {
+        QStringList parts{RawName(x)};
+        size_t last = k;
+        while (last + 2 < end && nodes[last + 1].kind == NodeKind::Dot && IsNamePart(nodes[last + 2])) {
+            last += 2;
+            parts.append(RawName(nodes[last]));
+        }
+        if (last + 1 < end && nodes[last + 1].kind == NodeKind::Group) {
+            const Node& fn = nodes[last];
+            o.type = fn.valueType != SqlValueType::Unknown ? fn.valueType
+                     : fn.textValued                        ? SqlValueType::Text
+                                                            : SqlValueType::Unknown;
+        } else if (parts.size() == 1) {
+            o.type = ColumnType({}, parts[0]);
+        } else if (parts.size() == 2) {
+            o.type = ColumnType(parts[0], parts[1]);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return o;
+}
+
+SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // The branch of highest precedence decides, as in SQL Server.
+    SqlValueType type = SqlValueType::Unknown;
+    int depth = 0;
+    for (size_t k = begin; k < end; ++k) {
+        if (nodes[k].kw == Kw::kCASE) {
+            ++depth;
+        } else if (nodes[k].kw == Kw::kEND) {
+            --depth;
+        } else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
+            const size_t valueEnd = PrimaryEnd(nodes, k + 1);
+            const bool single =
+                valueEnd > k + 1 && (valueEnd >= end || nodes[valueEnd].kw == Kw::kWHEN ||
+                                     nodes[valueEnd].kw == Kw::kELSE || nodes[valueEnd].kw == Kw::kEND);
+            if (single)
+                type = Higher(type, Describe(nodes, k + 1, valueEnd).type);
+        }
+    }
+    return type;
+}
+
+SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole, bool typed)
+{
+    // Splits the range into chains of operands joined by arithmetic operators; each chain
+    // is then rewritten by the types of its operands. Returns the type of the range when
+    // it is one chain (`whole`), else Unknown.
+    struct Run
+    {
+        std::vector<Operand> operands;
+        std::vector<size_t> ops;
+    };
+    std::vector<Run> runs;
+    Run current;
     bool expectOperand = true;
     bool broken = false;
-    bool sawOperand = false;
-    auto flush = [&] {
-        if (text) {
-            for (size_t p : pluses)
-                nodes[p].SetText(u"||"_s);
-        }
-        pluses.clear();
+    size_t sign = size_t(-1);
+    auto close = [&] {
+        if (!current.operands.empty())
+            runs.push_back(std::move(current));
+        current = Run();
     };
     for (size_t i = begin; i < end;) {
         const Node& x = nodes[i];
         if (x.kind == NodeKind::Operator) {
             const QStringView op = x.Text();
-            if (op == u"+") {
-                if (!expectOperand)
-                    pluses.append(i);
-                expectOperand = true;
+            if (op == u"~" || (expectOperand && (op == u"+" || op == u"-"))) {
+                if (sign == size_t(-1))
+                    sign = i;
                 ++i;
                 continue;
             }
-            if (op == u"||") {
-                text = true;
-                expectOperand = true;
-                ++i;
-                continue;
-            }
-            if (op == u"-" || op == u"*" || op == u"/" || op == u"%" || op == u"&" || op == u"|" ||
-                op == u"^" || op == u"~") {
+            if (!expectOperand && (op == u"+" || op == u"-" || op == u"*" || op == u"/" || op == u"%" ||
+                                   op == u"&" || op == u"|" || op == u"^" || op == u"||")) {
+                current.ops.push_back(i);
                 expectOperand = true;
                 ++i;
                 continue;
             }
         }
-        bool operandText = false;
-        const size_t next = ScanOperand(nodes, i, end, operandText);
+        const size_t next = ScanOperand(nodes, i, end);
         if (next > i) {
             if (!expectOperand) {
-                flush();
-                text = false;
+                close();
                 broken = true;
             }
-            sawOperand = true;
-            text = text || operandText;
+            Operand operand;
+            operand.begin = sign != size_t(-1) ? sign : i;
+            operand.end = next;
+            current.operands.push_back(operand);
             expectOperand = false;
+            sign = size_t(-1);
             i = next;
             continue;
         }
-        flush();
-        text = false;
+        close();
         broken = true;
         expectOperand = true;
+        sign = size_t(-1);
         ++i;
     }
-    const bool whole = !broken && sawOperand && text;
-    flush();
-    return whole;
+    close();
+    SqlValueType type = SqlValueType::Unknown;
+    for (size_t r = runs.size(); r-- > 0;) {
+        const size_t before = nodes.size();
+        const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops, typed && r == 0);
+        end += nodes.size() - before;
+        if (r == 0)
+            type = t;
+    }
+    const bool one = !broken && runs.size() == 1 && runs[0].ops.size() + 1 == runs[0].operands.size();
+    if (whole)
+        *whole = one;
+    return one ? type : SqlValueType::Unknown;
+}
+
+Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
+{
+    const bool whole = target == SqlValueType::Integer || target == SqlValueType::BigInt ||
+                       target == SqlValueType::Bit;
+    const bool space = operand.front().space;
+    if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
+        // A literal is converted here, once: an error for text that is no number.
+        const QStringView t = operand.front().Text();
+        const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+        const QString trimmed = text.trimmed();
+        bool ok = trimmed.isEmpty();
+        QString number = u"0"_s;
+        if (!ok && whole) {
+            const qint64 n = trimmed.toLongLong(&ok);
+            number = QString::number(n);
+        } else if (!ok) {
+            const double d = trimmed.toDouble(&ok);
+            number = QString::number(d, 'g', 17);
+            if (!number.contains(u'.') && !number.contains(u'e'))
+                number += u".0"_s;
+        }
+        if (!ok)
+            throw EDatabaseError(EDatabaseError::Kind::Statement,
+                                 u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, whole ? u"INT"_s : u"FLOAT"_s), {},
+                                 mSql);
+        Node n = MakeNode(NodeKind::Number, number, space);
+        return {std::move(n)};
+    }
+    operand.front().space = false;
+    Nodes out;
+    if (mPg) {
+        Nodes inner = std::move(operand);
+        inner.push_back(MakeKw(Kw::kAS, true));
+        inner.push_back(MakeRaw(whole ? (target == SqlValueType::BigInt ? u"bigint"_s : u"integer"_s)
+                                      : u"double precision"_s,
+                                true));
+        out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
+        out.push_back(MakeGroup(std::move(inner), false));
+    } else {
+        Nodes inner;
+        inner.push_back(MakeNode(NodeKind::String,
+                                 whole ? (target == SqlValueType::BigInt ? u"'BIGINT'"_s : u"'INT'"_s) : u"'FLOAT'"_s,
+                                 false));
+        inner.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        operand.front().space = true;
+        for (Node& n : operand)
+            inner.push_back(std::move(n));
+        out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+        out.push_back(MakeGroup(std::move(inner), false));
+    }
+    out.front().valueType = target;
+    return out;
+}
+
+SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed)
+{
+    if (ops.size() + 1 != operands.size())
+        return SqlValueType::Unknown;
+    // Types are looked up only where they change the rewrite or the caller asks for them:
+    // most operands are never read from the catalogue.
+    const bool adds = std::any_of(ops.begin(), ops.end(), [&](size_t k) {
+        const QStringView op = nodes[k].Text();
+        return op == u"+" || op == u"-" || op == u"||";
+    });
+    if (!adds && !typed)
+        return SqlValueType::Unknown;
+    for (Operand& o : operands)
+        o = Describe(nodes, o.begin, o.end);
+    if (ops.empty())
+        return operands.front().type;
+
+    // Terms: operands joined by * / % & | ^, which bind tighter than + and -.
+    struct Term
+    {
+        Operand o;
+        bool single = true;
+    };
+    std::vector<Term> terms;
+    std::vector<QString> termOps;
+    Term term{operands[0]};
+    for (size_t k = 0; k < ops.size(); ++k) {
+        const QString op = nodes[ops[k]].Text().toString();
+        const Operand& next = operands[k + 1];
+        if (op == u"+" || op == u"-" || op == u"||") {
+            terms.push_back(term);
+            termOps.push_back(op);
+            term = Term{next};
+            continue;
+        }
+        const SqlValueType a = term.o.type;
+        const SqlValueType b = next.type;
+        term.o.type = IsNumericType(a) && IsNumericType(b)                               ? Higher(a, b)
+                      : IsNumericType(a) && (b == SqlValueType::Unknown || next.null)     ? a
+                      : IsNumericType(b) && (a == SqlValueType::Unknown || term.o.null)   ? b
+                                                                                         : SqlValueType::Unknown;
+        term.o.end = next.end;
+        term.o.param = false;
+        term.o.null = false;
+        term.single = false;
+    }
+    terms.push_back(term);
+    if (termOps.empty())
+        return term.o.type;
+
+    enum class Step { Plain, Concat, NumberLeft, NumberRight, DateLeft, DateRight, Runtime };
+    // Decide every step first: most chains need no change at all.
+    const size_t runBegin = terms.front().o.begin;
+    const size_t runEnd = terms.back().o.end;
+    std::vector<Step> steps;
+    std::vector<SqlValueType> targets;
+    Operand acc = terms[0].o;
+    bool changes = false;
+    for (size_t k = 0; k < termOps.size(); ++k) {
+        const QString& op = termOps[k];
+        Operand l = acc;
+        Operand r = terms[k + 1].o;
+        // NULL takes the other side's type: NULL + 'a' is NULL text.
+        if (l.null && !r.null)
+            l.type = r.type;
+        if (r.null && !l.null)
+            r.type = l.type;
+        const SqlValueType lt = l.type;
+        const SqlValueType rt = r.type;
+        const bool ln = IsNumericType(lt);
+        const bool rn = IsNumericType(rt);
+        const bool lu = lt == SqlValueType::Unknown;
+        const bool ru = rt == SqlValueType::Unknown;
+        const QString construct = u"%1 %2 %3"_s.arg(l.param ? u"?"_s : TypeWord(lt), op, r.param ? u"?"_s : TypeWord(rt));
+        Step step = Step::Plain;
+        SqlValueType result = SqlValueType::Unknown;
+        if (op == u"||") {
+            step = Step::Concat;
+            result = SqlValueType::Text;
+        } else if (lt == SqlValueType::Binary || rt == SqlValueType::Binary) {
+            Fail(construct);
+        } else if (op == u"+") {
+            if (lt == SqlValueType::Text && rt == SqlValueType::Text) {
+                step = Step::Concat;
+                result = SqlValueType::Text;
+            } else if (lt == SqlValueType::Text && rn) {
+                step = Step::NumberLeft;
+                result = rt;
+            } else if (ln && rt == SqlValueType::Text) {
+                step = Step::NumberRight;
+                result = lt;
+            } else if (ln && rn) {
+                result = Higher(lt, rt);
+            } else if (lt == SqlValueType::Date && (rn || ru)) {
+                step = Step::DateLeft;
+                result = SqlValueType::Date;
+            } else if ((ln || lu) && rt == SqlValueType::Date) {
+                step = Step::DateRight;
+                result = SqlValueType::Date;
+            } else if (lt == SqlValueType::Date || rt == SqlValueType::Date) {
+                Fail(construct);
+            } else if ((ln && ru) || (lu && rn)) {
+                // A parameter or an untyped operand beside a number is a number; SQLite
+                // checks at run time that a text value really holds one.
+                result = ln ? lt : rt;
+                if (!mPg && mTypes)
+                    step = Step::Runtime;
+            } else if (!mPg && mTypes) {
+                // The values decide when the statement runs.
+                step = Step::Runtime;
+            } else if (lt == SqlValueType::Text || rt == SqlValueType::Text) {
+                // PostgreSQL cannot look at the values: the other operand is taken as
+                // text, as PostgreSQL types a parameter. Without the catalogue, the same.
+                step = Step::Concat;
+                result = SqlValueType::Text;
+            } else if (l.param && r.param && mTypes) {
+                Fail(u"? + ?"_s);
+            }
+        } else { // -
+            if (ln && rn) {
+                result = Higher(lt, rt);
+            } else if (lt == SqlValueType::Text && rn) {
+                step = Step::NumberLeft;
+                result = rt;
+            } else if (ln && rt == SqlValueType::Text) {
+                step = Step::NumberRight;
+                result = lt;
+            } else if (lt == SqlValueType::Date && (rn || ru)) {
+                step = Step::DateLeft;
+                result = SqlValueType::Date;
+            } else if (lt == SqlValueType::Date || rt == SqlValueType::Date ||
+                       (lt == SqlValueType::Text && rt == SqlValueType::Text)) {
+                Fail(construct);
+            } else if ((ln && ru) || (lu && rn)) {
+                result = ln ? lt : rt;
+            }
+        }
+        if (step != Step::Plain)
+            changes = true;
+        steps.push_back(step);
+        targets.push_back(result);
+        acc = Operand{};
+        acc.type = result;
+    }
+    if (!changes)
+        return targets.back();
+
+    // Rebuild the chain from its terms.
+    const bool space = nodes[runBegin].space;
+    auto take = [&](const Term& t) {
+        Nodes part(std::make_move_iterator(nodes.begin() + qsizetype(t.o.begin)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(t.o.end)));
+        return part;
+    };
+    auto grouped = [](Nodes part, bool space) {
+        if (PrimaryEnd(part, 0) == part.size())
+            return part;
+        part.front().space = false;
+        Nodes out;
+        out.push_back(MakeGroup(std::move(part), space));
+        return out;
+    };
+    auto call = [](const QString& fn, Nodes a, Nodes b, bool space) {
+        a.front().space = false;
+        b.front().space = true;
+        Nodes args = std::move(a);
+        args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        for (Node& n : b)
+            args.push_back(std::move(n));
+        Nodes out;
+        out.push_back(MakeNode(NodeKind::Identifier, fn, space));
+        out.push_back(MakeGroup(std::move(args), false));
+        return out;
+    };
+    Nodes accNodes = take(terms[0]);
+    bool accConcat = false;
+    for (size_t k = 0; k < termOps.size(); ++k) {
+        const QString& op = termOps[k];
+        Nodes rhs = take(terms[k + 1]);
+        const bool rhsSingle = terms[k + 1].single;
+        const bool rhsParam = terms[k + 1].o.param;
+        const SqlValueType target = targets[k];
+        Step step = steps[k];
+        if (step == Step::NumberLeft) {
+            const bool accSpace = accNodes.front().space;
+            accNodes = ToNumber(grouped(std::move(accNodes), accSpace), target);
+            step = Step::Plain;
+        } else if (step == Step::NumberRight) {
+            const bool rhsSpace = rhs.front().space;
+            rhs = ToNumber(grouped(std::move(rhs), rhsSpace), target);
+            step = Step::Plain;
+        }
+        switch (step) {
+        case Step::Plain:
+        case Step::Concat: {
+            const bool concat = step == Step::Concat;
+            if (k > 0 && concat != accConcat) {
+                // || and + have different precedence on the backends: keep SQL Server's order.
+                const bool accSpace = accNodes.front().space;
+                accNodes = grouped(std::move(accNodes), accSpace);
+            }
+            accNodes.push_back(MakeNode(NodeKind::Operator, concat ? u"||"_s : op, true));
+            if (concat && !rhsSingle)
+                rhs = grouped(std::move(rhs), true);
+            rhs.front().space = true;
+            for (Node& n : rhs)
+                accNodes.push_back(std::move(n));
+            accConcat = concat;
+            break;
+        }
+        case Step::DateLeft:
+        case Step::DateRight: {
+            Nodes date = step == Step::DateLeft ? std::move(accNodes) : std::move(rhs);
+            Nodes days = step == Step::DateLeft ? std::move(rhs) : std::move(accNodes);
+            const bool daysParam = step == Step::DateLeft ? rhsParam : (k == 0 && terms[0].o.param);
+            if (mPg) {
+                // timestamp + n days; a fraction of a day is hours and minutes.
+                date = grouped(std::move(date), false);
+                date.front().space = false;
+                Nodes inner = std::move(date);
+                inner.push_back(MakeNode(NodeKind::Operator, op, true));
+                Nodes count;
+                days.front().space = false;
+                if (daysParam) {
+                    count.push_back(MakeKw(Kw::kCAST, true));
+                    days.push_back(MakeRaw(u"AS double precision"_s, true));
+                    count.push_back(MakeGroup(std::move(days), false));
+                } else {
+                    count.push_back(MakeGroup(std::move(days), true));
+                }
+                for (Node& n : count)
+                    inner.push_back(std::move(n));
+                inner.push_back(MakeNode(NodeKind::Operator, u"*"_s, true));
+                inner.push_back(MakeRaw(u"INTERVAL '1 day'"_s, true));
+                accNodes.clear();
+                accNodes.push_back(MakeGroup(std::move(inner), space));
+                accNodes.front().valueType = SqlValueType::Date;
+            } else {
+                if (op == u"-") {
+                    days = grouped(std::move(days), false);
+                    days.insert(days.begin(), MakeNode(NodeKind::Operator, u"-"_s, false));
+                }
+                accNodes = call(u"sqldateplus"_s, std::move(date), std::move(days), space);
+                accNodes.front().valueType = SqlValueType::Date;
+            }
+            accConcat = false;
+            break;
+        }
+        case Step::Runtime:
+            accNodes = call(u"sqladd"_s, std::move(accNodes), std::move(rhs), space);
+            accConcat = false;
+            break;
+        default:
+            break;
+        }
+    }
+    accNodes.front().space = space;
+    nodes.erase(nodes.begin() + qsizetype(runBegin), nodes.begin() + qsizetype(runEnd));
+    nodes.insert(nodes.begin() + qsizetype(runBegin), std::make_move_iterator(accNodes.begin()),
+                 std::make_move_iterator(accNodes.end()));
+    return targets.back();
 }
 
 bool IsChainOperator(const Node& n)
@@ -3228,11 +3827,405 @@ void Rewriter::ApplyOffsetFetch(Nodes& nodes) const
     }
 }
 
+
+// ---------------------------------------------------------------------------------------
+// Types of columns, literals and calls
+
+void Rewriter::CollectScope(const Nodes& nodes)
+{
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const Node& n = nodes[i];
+        if (n.kind == NodeKind::Group) {
+            CollectScope(n.children);
+            continue;
+        }
+        if (n.kw != Kw::kFROM && n.kw != Kw::kJOIN && n.kw != Kw::kUPDATE && n.kw != Kw::kINTO)
+            continue;
+        size_t j = ScopeItem(nodes, i + 1);
+        while (n.kw == Kw::kFROM && j < nodes.size() && nodes[j].kind == NodeKind::Comma)
+            j = ScopeItem(nodes, j + 1);
+    }
+}
+
+size_t Rewriter::ScopeItem(const Nodes& nodes, size_t j)
+{
+    if (j >= nodes.size() || !IsNamePart(nodes[j]) || IsClauseWord(nodes, j))
+        return j;
+    QStringList parts{RawName(nodes[j])};
+    size_t k = j + 1;
+    while (k + 1 < nodes.size() && nodes[k].kind == NodeKind::Dot) {
+        if (IsNamePart(nodes[k + 1])) {
+            parts.append(RawName(nodes[k + 1]));
+            k += 2;
+        } else if (nodes[k + 1].kind == NodeKind::Dot) {
+            parts.append(QString());
+            ++k;
+        } else {
+            break;
+        }
+    }
+    // Only tables of the connection's own database have known columns.
+    QString table;
+    if (parts.size() == 1)
+        table = parts[0];
+    else if (parts.size() == 2 && (EqualsCi(parts[0], u"dbo") || IsCurrentDatabase(parts[0])))
+        table = parts[1];
+    else if (parts.size() == 3 && IsCurrentDatabase(parts[0]) && (parts[1].isEmpty() || EqualsCi(parts[1], u"dbo")))
+        table = parts[2];
+    if (IsGroupAt(nodes, k) && IsHintGroup(nodes[k]))
+        ++k;
+    if (At(nodes, k, Kw::kAS))
+        ++k;
+    QString alias;
+    if (k < nodes.size() && IsNamePart(nodes[k]) && !IsClauseWord(nodes, k) && !IsGroupAt(nodes, k + 1)) {
+        alias = RawName(nodes[k]);
+        ++k;
+    }
+    if (!table.isEmpty() && !table.startsWith(u'#'))
+        mScope.push_back({alias.isEmpty() ? table.toUpper() : alias.toUpper(), table.toUpper()});
+    return k;
+}
+
+const QList<SqlColumnType>& Rewriter::TableTypes(const QString& table) const
+{
+    auto it = mTableTypes.constFind(table);
+    if (it == mTableTypes.constEnd())
+        it = mTableTypes.insert(table, mTypes ? mTypes->Columns(table) : QList<SqlColumnType>());
+    return *it;
+}
+
+SqlValueType Rewriter::ColumnType(const QString& qualifier, const QString& column) const
+{
+    // An unqualified name is looked up in every table the statement names; when tables
+    // disagree on its type it stays unknown rather than guessed.
+    if (!mTypes)
+        return SqlValueType::Unknown;
+    std::optional<SqlValueType> found;
+    for (const ScopeTable& t : mScope) {
+        if (!qualifier.isEmpty() && !EqualsCi(qualifier, t.alias) && !EqualsCi(qualifier, t.table))
+            continue;
+        for (const SqlColumnType& c : TableTypes(t.table)) {
+            if (EqualsCi(c.name, column)) {
+                if (found && *found != c.type)
+                    return SqlValueType::Unknown;
+                found = c.type;
+                break;
+            }
+        }
+    }
+    return found.value_or(SqlValueType::Unknown);
+}
+
+Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct)
+{
+    const bool space = operand.front().space;
+    if (from == target || from == SqlValueType::Unknown || target == SqlValueType::Unknown)
+        return operand;
+    if (IsNumericType(target) && from == SqlValueType::Text)
+        return ToNumber(std::move(operand), target);
+    if (IsNumericType(target) && IsNumericType(from)) {
+        if (TypeRank(from) <= TypeRank(target) || (target != SqlValueType::Integer && target != SqlValueType::BigInt))
+            return operand;
+        // A fraction becomes a whole number by cutting, as SQL Server converts.
+        operand.front().space = false;
+        Nodes inner;
+        if (mPg) {
+            inner.push_back(MakeNode(NodeKind::Identifier, u"trunc"_s, false));
+            inner.push_back(MakeGroup(std::move(operand), false));
+            inner.push_back(MakeRaw(target == SqlValueType::BigInt ? u"AS bigint"_s : u"AS integer"_s, true));
+            Nodes out;
+            out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
+            out.push_back(MakeGroup(std::move(inner), false));
+            return out;
+        }
+        inner.push_back(MakeNode(NodeKind::String, target == SqlValueType::BigInt ? u"'BIGINT'"_s : u"'INT'"_s, false));
+        inner.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        operand.front().space = true;
+        for (Node& n : operand)
+            inner.push_back(std::move(n));
+        Nodes out;
+        out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+        out.push_back(MakeGroup(std::move(inner), false));
+        return out;
+    }
+    if (target == SqlValueType::Text && IsNumericType(from)) {
+        operand.front().space = false;
+        operand.push_back(MakeRaw(mPg ? u"AS text"_s : u"AS TEXT"_s, true));
+        Nodes out;
+        out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
+        out.push_back(MakeGroup(std::move(operand), false));
+        out.front().valueType = SqlValueType::Text;
+        out.front().textValued = true;
+        return out;
+    }
+    if (target == SqlValueType::Date && from == SqlValueType::Text) {
+        if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
+            DateLiteral(operand.front());
+            return operand;
+        }
+        operand.front().space = false;
+        Nodes out;
+        if (mPg) {
+            operand.push_back(MakeRaw(u"AS timestamp"_s, true));
+            out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
+        } else {
+            operand.insert(operand.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+            operand.insert(operand.begin(), MakeNode(NodeKind::String, u"'DATETIME'"_s, false));
+            operand[2].space = true;
+            out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+        }
+        out.push_back(MakeGroup(std::move(operand), false));
+        return out;
+    }
+    Fail(construct);
+}
+
+void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
+{
+    // ISNULL gives its first argument's type, COALESCE the one of highest precedence; the
+    // other arguments are converted to it, so that both backends see one type.
+    std::vector<std::pair<size_t, size_t>> ranges;
+    size_t start = 0;
+    for (size_t k = 0; k <= args.size(); ++k) {
+        if (k == args.size() || args[k].kind == NodeKind::Comma) {
+            ranges.emplace_back(start, k);
+            start = k + 1;
+        }
+    }
+    std::vector<SqlValueType> types;
+    for (auto& [b, e] : ranges) {
+        const size_t before = args.size();
+        size_t end = e;
+        bool whole = false;
+        const SqlValueType t = b < e ? ApplyConcat(args, b, end, &whole, true) : SqlValueType::Unknown;
+        const size_t grown = args.size() - before;
+        e = end;
+        for (auto& later : ranges) {
+            if (later.first > b) {
+                later.first += grown;
+                later.second += grown;
+            }
+        }
+        types.push_back(whole ? t : SqlValueType::Unknown);
+    }
+    SqlValueType target = SqlValueType::Unknown;
+    if (isNull) {
+        target = types.front();
+        // An untyped first argument: the fallback value tells what the column holds.
+        for (size_t k = 1; target == SqlValueType::Unknown && k < types.size(); ++k)
+            target = types[k];
+    } else {
+        for (SqlValueType t : types)
+            target = Higher(target, t);
+    }
+    name.valueType = target;
+    if (target != SqlValueType::Unknown)
+        name.textValued = target == SqlValueType::Text;
+    if (target == SqlValueType::Unknown)
+        return;
+    const QString construct = isNull ? u"ISNULL"_s : u"COALESCE"_s;
+    for (size_t r = ranges.size(); r-- > 0;) {
+        const auto [b, e] = ranges[r];
+        if (b >= e || types[r] == target || types[r] == SqlValueType::Unknown)
+            continue;
+        Nodes part(std::make_move_iterator(args.begin() + qsizetype(b)),
+                   std::make_move_iterator(args.begin() + qsizetype(e)));
+        const bool space = part.front().space;
+        part = ToType(std::move(part), types[r], target,
+                      u"%1(%2, %3)"_s.arg(construct, TypeWord(target), TypeWord(types[r])));
+        part.front().space = space;
+        args.erase(args.begin() + qsizetype(b), args.begin() + qsizetype(e));
+        args.insert(args.begin() + qsizetype(b), std::make_move_iterator(part.begin()),
+                    std::make_move_iterator(part.end()));
+    }
+}
+
+size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
+{
+    // SUM(x) of int: checked against int's range. AVG(x): that sum divided by the count,
+    // which both backends cut toward zero when both are whole numbers.
+    size_t callEnd = i + 2;
+    if (At(nodes, callEnd, Kw::kOVER)) {
+        if (average)
+            Fail(u"AVG(int) OVER"_s);
+        // The window goes inside the check, rewritten like the rest of the level.
+        if (IsGroupAt(nodes, callEnd + 1))
+            RewriteLevel(nodes[callEnd + 1].children);
+        callEnd += IsGroupAt(nodes, callEnd + 1) ? 2 : 1;
+    }
+    const bool space = nodes[i].space;
+    Nodes sum(std::make_move_iterator(nodes.begin() + qsizetype(i)),
+              std::make_move_iterator(nodes.begin() + qsizetype(callEnd)));
+    nodes.erase(nodes.begin() + qsizetype(i + 1), nodes.begin() + qsizetype(callEnd));
+    Nodes count;
+    if (average) {
+        sum.front().SetText(u"SUM"_s);
+        count.push_back(MakeNode(NodeKind::Identifier, u"COUNT"_s, true));
+        count.push_back(sum[1]);
+    }
+    sum.front().space = false;
+    Nodes checked;
+    if (mPg) {
+        sum.push_back(MakeRaw(u"AS integer"_s, true));
+        checked.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, false, Kw::kCAST));
+        checked.push_back(MakeGroup(std::move(sum), false));
+    } else {
+        sum.front().space = true;
+        sum.insert(sum.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+        sum.insert(sum.begin(), MakeNode(NodeKind::String, u"'INT'"_s, false));
+        checked.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
+        checked.push_back(MakeGroup(std::move(sum), false));
+    }
+    if (average) {
+        checked.push_back(MakeNode(NodeKind::Operator, u"/"_s, true));
+        for (Node& n : count)
+            checked.push_back(std::move(n));
+    }
+    nodes[i] = MakeGroup(std::move(checked), space);
+    nodes[i].valueType = SqlValueType::Integer;
+    return i;
+}
+
+void Rewriter::DateLiteral(Node& n) const
+{
+    const QStringView t = n.Text();
+    const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+    const std::optional<QDateTime> value = ParseDateLiteral(text);
+    if (!value)
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"'%1' tarihe çevrilemedi."_s.arg(text), {}, mSql);
+    n.kind = NodeKind::String;
+    n.SetText(u"'"_s + DateStorageText(*value) + u"'"_s);
+}
+
+void Rewriter::ApplyDateLiterals(Nodes& nodes) const
+{
+    // A text literal compared with a date takes the date's stored form, as SQL Server
+    // converts the literal to the date's type.
+    const auto isDate = [&](size_t b, size_t e) {
+        return b < e && e <= nodes.size() && Describe(nodes, b, e).type == SqlValueType::Date;
+    };
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        Node& n = nodes[k];
+        if (n.kind == NodeKind::String) {
+            if (k >= 2 && IsComparison(nodes[k - 1]) && isDate(PrimaryStart(nodes, k - 1), k - 1))
+                DateLiteral(n);
+            else if (k + 2 < nodes.size() && IsComparison(nodes[k + 1]) && isDate(k + 2, PrimaryEnd(nodes, k + 2)))
+                DateLiteral(n);
+            continue;
+        }
+        if (n.kw != Kw::kBETWEEN && n.kw != Kw::kIN)
+            continue;
+        const size_t left = k > 0 && nodes[k - 1].kw == Kw::kNOT ? k - 1 : k;
+        if (left == 0 || !isDate(PrimaryStart(nodes, left), left))
+            continue;
+        if (n.kw == Kw::kIN) {
+            if (!IsGroupAt(nodes, k + 1))
+                continue;
+            Nodes& items = nodes[k + 1].children;
+            for (size_t j = 0; j < items.size(); ++j) {
+                const bool alone = (j == 0 || items[j - 1].kind == NodeKind::Comma) &&
+                                   (j + 1 == items.size() || items[j + 1].kind == NodeKind::Comma);
+                if (items[j].kind == NodeKind::String && alone)
+                    DateLiteral(items[j]);
+            }
+            continue;
+        }
+        if (k + 1 < nodes.size() && nodes[k + 1].kind == NodeKind::String)
+            DateLiteral(nodes[k + 1]);
+        if (k + 3 < nodes.size() && nodes[k + 2].kw == Kw::kAND && nodes[k + 3].kind == NodeKind::String)
+            DateLiteral(nodes[k + 3]);
+    }
+}
+
+void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
+{
+    // INSERT [INTO] t [(columns)] VALUES (...), (...): a text literal for a date column is
+    // stored in the date's form.
+    const size_t name = At(nodes, insert + 1, Kw::kINTO) ? insert + 2 : insert + 1;
+    if (!mTypes || name >= nodes.size() || !IsNamePart(nodes[name]))
+        return;
+    const ObjectName target = ParseObjectName(nodes, name);
+    const QStringList& parts = target.parts;
+    const bool own = parts.size() == 1 ||
+                     (parts.size() == 2 && (EqualsCi(parts[0], u"dbo") || IsCurrentDatabase(parts[0]))) ||
+                     (parts.size() == 3 && IsCurrentDatabase(parts[0]));
+    if (!own || parts.last().isEmpty())
+        return;
+    const QList<SqlColumnType>& columns = TableTypes(parts.last().toUpper());
+    if (columns.isEmpty())
+        return;
+    std::vector<SqlValueType> types;
+    size_t k = target.end;
+    if (IsGroupAt(nodes, k)) {
+        for (const Node& c : nodes[k].children) {
+            if (!IsNamePart(c))
+                continue;
+            const QString name = RawName(c);
+            SqlValueType t = SqlValueType::Unknown;
+            for (const SqlColumnType& column : columns) {
+                if (EqualsCi(column.name, name))
+                    t = column.type;
+            }
+            types.push_back(t);
+        }
+        ++k;
+    } else {
+        for (const SqlColumnType& column : columns)
+            types.push_back(column.type);
+    }
+    if (!At(nodes, k, Kw::kVALUES))
+        return;
+    for (++k; k < nodes.size(); ++k) {
+        if (!IsGroupAt(nodes, k))
+            continue;
+        Nodes& row = nodes[k].children;
+        size_t column = 0;
+        for (size_t j = 0; j < row.size(); ++j) {
+            if (row[j].kind == NodeKind::Comma) {
+                ++column;
+                continue;
+            }
+            const bool alone = (j == 0 || row[j - 1].kind == NodeKind::Comma) &&
+                               (j + 1 == row.size() || row[j + 1].kind == NodeKind::Comma);
+            if (alone && column < types.size() && types[column] == SqlValueType::Date &&
+                (row[j].kind == NodeKind::String || row[j].kind == NodeKind::NString)) {
+                if (row[j].kind == NodeKind::NString) {
+                    row[j].view = row[j].view.mid(1);
+                    row[j].kind = NodeKind::String;
+                }
+                DateLiteral(row[j]);
+            }
+        }
+    }
+}
+
 } // namespace
 
-RewrittenSql SqlRewriter::Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase)
+SqlValueType SqlValueTypeOf(const QString& typeName)
 {
-    Rewriter rewriter(sql, backend, currentDatabase);
+    static const QHash<QString, SqlValueType> kTypes = {
+        {u"CHAR"_s, SqlValueType::Text},         {u"NCHAR"_s, SqlValueType::Text},
+        {u"VARCHAR"_s, SqlValueType::Text},      {u"NVARCHAR"_s, SqlValueType::Text},
+        {u"TEXT"_s, SqlValueType::Text},         {u"NTEXT"_s, SqlValueType::Text},
+        {u"UNIQUEIDENTIFIER"_s, SqlValueType::Text},
+        {u"INT"_s, SqlValueType::Integer},       {u"INTEGER"_s, SqlValueType::Integer},
+        {u"SMALLINT"_s, SqlValueType::Integer},  {u"TINYINT"_s, SqlValueType::Integer},
+        {u"BIGINT"_s, SqlValueType::BigInt},     {u"BIT"_s, SqlValueType::Bit},
+        {u"FLOAT"_s, SqlValueType::Float},       {u"REAL"_s, SqlValueType::Float},
+        {u"DECIMAL"_s, SqlValueType::Decimal},   {u"NUMERIC"_s, SqlValueType::Decimal},
+        {u"MONEY"_s, SqlValueType::Decimal},     {u"SMALLMONEY"_s, SqlValueType::Decimal},
+        {u"DATETIME"_s, SqlValueType::Date},     {u"SMALLDATETIME"_s, SqlValueType::Date},
+        {u"DATETIME2"_s, SqlValueType::Date},    {u"DATE"_s, SqlValueType::Date},
+        {u"IMAGE"_s, SqlValueType::Binary},      {u"VARBINARY"_s, SqlValueType::Binary},
+        {u"BINARY"_s, SqlValueType::Binary},
+    };
+    return kTypes.value(typeName.toUpper(), SqlValueType::Unknown);
+}
+
+RewrittenSql SqlRewriter::Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase,
+                                  SqlColumnTypes* types)
+{
+    Rewriter rewriter(sql, backend, currentDatabase, types);
     return rewriter.Run();
 }
 

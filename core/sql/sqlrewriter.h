@@ -2,6 +2,7 @@
 
 #include "sqlbackend.h"
 
+#include <QList>
 #include <QString>
 #include <QList>
 #include <QStringList>
@@ -34,6 +35,42 @@ struct RewrittenSql
     // Positions of the last statement's placeholders that are compared with another value:
     // a text bound there loses its trailing blanks, which never count in a comparison.
     QList<int> comparedParameters;
+    // The statement creates, changes or drops a table, index or view: rewrites that used
+    // column types are out of date once it has run.
+    bool changesSchema = false;
+};
+
+// What the rewriter knows of a value's type, in SQL Server's classes.
+enum class SqlValueType : quint8
+{
+    Unknown,
+    Text,
+    Integer, // INT, SMALLINT, TINYINT
+    BigInt,
+    Decimal, // DECIMAL, NUMERIC, MONEY
+    Float,
+    Date,
+    Bit,
+    Binary
+};
+
+// The class of a SQL Server type name (NVARCHAR, INT, DATETIME, ...); Unknown for others.
+SqlValueType SqlValueTypeOf(const QString& typeName);
+
+struct SqlColumnType
+{
+    QString name; // upper case
+    SqlValueType type = SqlValueType::Unknown;
+};
+
+// The column types of the connection's tables, as the rewriter asks for them. The
+// connection answers from the backend's catalogue and keeps the answers.
+class SqlColumnTypes
+{
+public:
+    virtual ~SqlColumnTypes() = default;
+    // The table's columns in their order; empty when the table is unknown.
+    virtual QList<SqlColumnType> Columns(const QString& table) = 0;
 };
 
 // Rewrites the SQL Server subset the system writes into SQLite or PostgreSQL SQL. It
@@ -45,7 +82,10 @@ class SqlRewriter
 public:
     // `currentDatabase` is the logical database of the connection: three-part names
     // that name it lose their qualifier.
-    static RewrittenSql Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase = {});
+    // `types` (may be null) gives the column types of the tables a statement names, so that
+    // +, ISNULL, COALESCE, SUM, AVG and date literals follow the operands' types.
+    static RewrittenSql Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase = {},
+                                SqlColumnTypes* types = nullptr);
 };
 
 // Changes a column's declared type in SQLite by editing the table's stored definition.

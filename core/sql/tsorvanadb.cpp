@@ -93,11 +93,78 @@ QString DriverText(const QSqlError& error)
     return driver + QStringLiteral(": ") + db;
 }
 
+// Backend DDL run by the dialect's routines (views, numbering triggers, column changes).
+bool IsSchemaChange(const QString& sql)
+{
+    const QStringView text = QStringView(sql).trimmed();
+    return text.startsWith(u"CREATE", Qt::CaseInsensitive) || text.startsWith(u"ALTER", Qt::CaseInsensitive) ||
+           text.startsWith(u"DROP", Qt::CaseInsensitive);
+}
+
 } // namespace
+
+// The column types the rewriter asks for, read from the catalogue once per table.
+class ConnectionColumnTypes : public SqlColumnTypes
+{
+public:
+    explicit ConnectionColumnTypes(TSorvanaDB& db) : mDb(db) {}
+
+    QList<SqlColumnType> Columns(const QString& table) override
+    {
+        const QString key = table.toUpper();
+        auto found = mTables.constFind(key);
+        if (found != mTables.constEnd())
+            return *found;
+        if (!mDb.Connected())
+            return {};
+        // The read is the connection's own business: the statement hooks (logs) see only
+        // the statement being rewritten.
+        struct QuietHooks
+        {
+            TSorvanaDB& db;
+            decltype(db.OnWillExecute) willExecute = std::exchange(db.OnWillExecute, nullptr);
+            decltype(db.OnExecuted) executed = std::exchange(db.OnExecuted, nullptr);
+            decltype(db.OnStatementError) failed = std::exchange(db.OnStatementError, nullptr);
+            ~QuietHooks()
+            {
+                db.OnWillExecute = std::move(willExecute);
+                db.OnExecuted = std::move(executed);
+                db.OnStatementError = std::move(failed);
+            }
+        };
+        QList<SqlColumnType> columns;
+        {
+            QuietHooks quiet{mDb};
+            // A plain statement first: a connection the server has dropped fails here as a
+            // lost connection, as the statement itself would (a prepared read hides it).
+            mDb.ExecNative(QStringLiteral("SELECT 1"));
+            try {
+                for (const TableColumn& column : DialectFor(mDb.Backend()).Columns(mDb, table))
+                    columns.append({column.name.toUpper(), SqlValueTypeOf(column.typeName)});
+            } catch (const EDatabaseError& error) {
+                // A lost connection is the statement's failure; an unreadable table only
+                // leaves its types unknown, and the statement reports its own error.
+                if (error.ErrorKind() != EDatabaseError::Kind::Statement)
+                    throw;
+                columns.clear();
+            }
+        }
+        // A missing table is asked again: another terminal may create it.
+        if (!columns.isEmpty())
+            mTables.insert(key, columns);
+        return columns;
+    }
+
+    void Clear() { mTables.clear(); }
+
+private:
+    TSorvanaDB& mDb;
+    QHash<QString, QList<SqlColumnType>> mTables;
+};
 
 TSorvanaDB::TSorvanaDB(const QString& name)
     : mName(name), mQtName(QStringLiteral("%1#%2").arg(name).arg(++gConnectionSerial)),
-      mDialect(&DialectFor(SqlBackend::Sqlite))
+      mDialect(&DialectFor(SqlBackend::Sqlite)), mColumnTypes(std::make_unique<ConnectionColumnTypes>(*this))
 {
 }
 
@@ -125,7 +192,15 @@ void TSorvanaDB::SetConnectionString(const QString& text)
         mDescriptor->password.clear();
     }
     // Rewrites depend on the backend and the current database.
+    ForgetSchema();
+}
+
+void TSorvanaDB::ForgetSchema()
+{
     mRewriteCache.clear();
+    static_cast<ConnectionColumnTypes&>(*mColumnTypes).Clear();
+    // PostgreSQL takes a table change back with the transaction.
+    mSchemaChangedInTransaction = mDepth > 0;
 }
 
 void TSorvanaDB::SetCommandTimeout(int seconds)
@@ -343,7 +418,8 @@ const RewrittenSql& TSorvanaDB::Rewrite(const QString& sql)
     auto found = mRewriteCache.constFind(sql);
     if (found != mRewriteCache.constEnd())
         return **found;
-    auto rewritten = std::make_shared<const RewrittenSql>(SqlRewriter::Rewrite(sql, Backend(), DefaultDatabase()));
+    auto rewritten = std::make_shared<const RewrittenSql>(
+        SqlRewriter::Rewrite(sql, Backend(), DefaultDatabase(), mColumnTypes.get()));
     return **mRewriteCache.insert(sql, std::move(rewritten));
 }
 
@@ -390,6 +466,18 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
 {
     EnsureOpen();
     const RewrittenSql& rewritten = Rewrite(sql);
+    // After a change of tables the types read from the catalogue are out of date, and so
+    // are the rewrites made with them; also when the change failed half-way.
+    struct SchemaGuard
+    {
+        TSorvanaDB& db;
+        bool changes;
+        ~SchemaGuard()
+        {
+            if (changes)
+                db.ForgetSchema();
+        }
+    } schemaGuard{*this, rewritten.changesSchema || rewritten.columnChange.has_value()};
     QSqlDatabase db = QSqlDatabase::database(mQtName, false);
     if (!rewritten.databases.isEmpty())
         AttachDatabases(rewritten.databases);
@@ -508,6 +596,8 @@ QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
     }
     if (OnExecuted)
         OnExecuted(sql, timer.elapsed());
+    if (IsSchemaChange(sql))
+        ForgetSchema();
     return query;
 }
 
@@ -566,6 +656,8 @@ void TSorvanaDB::RollbackTrans()
 {
     if (mDepth == 0)
         throw EDatabaseError(EDatabaseError::Kind::Statement, QStringLiteral("Açık bir veritabanı işlemi yok."));
+    if (mSchemaChangedInTransaction)
+        ForgetSchema();
     if (mDepth == 1) {
         QSqlDatabase db = QSqlDatabase::database(mQtName, false);
         mDepth = 0;

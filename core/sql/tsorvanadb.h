@@ -14,6 +14,7 @@
 
 class EDatabaseError;
 struct RewrittenSql;
+class SqlColumnTypes;
 class SqlDialect;
 
 // The outermost level of a transaction as the connection's transaction hook sees it.
@@ -85,7 +86,8 @@ public:
     // The Qt connection; opens it when needed.
     QSqlDatabase Database();
 
-    // The rewritten form of `sql`, cached per text. Throws EDatabaseError(Rewrite).
+    // The rewritten form of `sql`, cached per text; valid until the connection next changes
+    // a table (ForgetSchema). Throws EDatabaseError(Rewrite).
     const RewrittenSql& Rewrite(const QString& sql);
 
     // Runs a statement with positional (?) or named (:name) parameters and returns the
@@ -115,6 +117,10 @@ public:
 
     // Statements rewritten so far (for tests and the benchmark).
     qsizetype RewriteCacheSize() const { return mRewriteCache.size(); }
+    // Forgets the column types and the rewrites made with them. Runs after every statement
+    // of the connection that creates, changes or drops a table; call it after such a
+    // change through another connection.
+    void ForgetSchema();
 
 private:
     QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
@@ -139,6 +145,8 @@ private:
     int mDepth = 0;
     QStringList mAttached;
     QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;
+    std::unique_ptr<SqlColumnTypes> mColumnTypes; // read from the catalogue, kept per table
+    bool mSchemaChangedInTransaction = false;
 };
 
 // One transaction level that rolls back in its destructor unless committed.
