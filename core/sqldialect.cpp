@@ -1503,7 +1503,8 @@ QString SqlDialect::NormaliseDefault(const QString& text)
         return {};
     const QString lower = value.toLower();
     if (lower.contains(u"getdate") || lower.contains(u"current_timestamp") || lower.contains(u"now()") ||
-        lower.contains(u"datetime('now'") || lower.contains(u"localtimestamp"))
+        lower.contains(u"datetime('now'") || lower.contains(u"'now','localtime')") ||
+        lower.contains(u"localtimestamp"))
         return u"getdate()"_s;
     const bool national = value.startsWith(u"N'"_s, Qt::CaseInsensitive);
     if ((national || value.startsWith(u'\'')) && value.endsWith(u'\'') &&

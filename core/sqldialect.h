@@ -34,7 +34,7 @@ struct TableColumn
     int size = 0; // string columns: characters, -1 for MAX and unbounded text; 0 otherwise
     bool nullable = true;
     // The default as the catalogue stores it ("(N'abc')", "'abc'::character varying",
-    // "datetime('now','localtime')"); empty when the column has none.
+    // "strftime('%Y-%m-%d %H:%M:%f','now','localtime')"); empty when the column has none.
     QString defaultText;
     // The same default normalised: the literal's value (strings unquoted, numbers as
     // written), "getdate()" for the current date and time, empty for none or NULL.

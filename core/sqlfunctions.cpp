@@ -29,7 +29,7 @@ namespace {
 // Raised whenever the installed functions or the marker table change: a new number makes every
 // cluster database re-create its functions once. CREATE OR REPLACE cannot change a
 // function's result type; such a change needs a DROP FUNCTION in the statements as well.
-constexpr int kPostgresFunctionsVersion = 1;
+constexpr int kPostgresFunctionsVersion = 2;
 // Serialises terminals that install at the same moment.
 constexpr qint64 kInstallLockKey = 0x4b61766978466eLL;
 
@@ -93,7 +93,9 @@ constexpr DatePartName kDatePartNames[] = {
     {u"ms", DatePart::Millisecond, u"millisecond"},
 };
 
-// CONVERT styles from a date to text: Qt's format and PostgreSQL's to_char pattern.
+// CONVERT styles from a date to text: Qt's format and PostgreSQL's to_char pattern. Null
+// formats mark SQL Server's default text 'mon dd yyyy hh:miAM' (0, 100) and its long form
+// 'mon dd yyyy hh:mi:ss:mmmAM' (9, 109), built by DefaultDateText and kx_defaulttext.
 struct DateOutputStyle
 {
     int style;
@@ -102,6 +104,10 @@ struct DateOutputStyle
 };
 
 constexpr DateOutputStyle kDateOutputStyles[] = {
+    {0, nullptr, nullptr},
+    {100, nullptr, nullptr},
+    {9, nullptr, nullptr},
+    {109, nullptr, nullptr},
     {1, u"MM/dd/yy", u"MM/DD/YY"},
     {101, u"MM/dd/yyyy", u"MM/DD/YYYY"},
     {2, u"yy.MM.dd", u"YY.MM.DD"},
@@ -131,8 +137,9 @@ constexpr DateOutputStyle kDateOutputStyles[] = {
     {23, u"yyyy-MM-dd", u"YYYY-MM-DD"},
 };
 
-// Text read as a date: the date part (three groups, their order given by the indexes),
-// then an optional time. Style 0 stands for "no style" and the ISO styles.
+// Text read as a date: the date part (its groups' order given by the indexes; a month or
+// day index of 0 means January or the first), then an optional time. Style 0 stands for
+// "no style" and the ISO styles; there a time alone is also read, on 1900-01-01.
 struct DateInputFormat
 {
     int style;
@@ -140,10 +147,14 @@ struct DateInputFormat
     int yearGroup;
     int monthGroup;
     int dayGroup;
+    int groups = 3;            // capture groups of the date part; the time's follow
+    bool twoDigitYear = false; // yy: 00-49 are 2000-2049, 50-99 are 1950-1999
 };
 
 constexpr DateInputFormat kDateInputFormats[] = {
     {0, uR"((\d{4})-(\d{1,2})-(\d{1,2}))", 1, 2, 3},   {0, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
+    {0, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3},   {0, uR"((\d{2})(\d{2})(\d{2}))", 1, 2, 3, 3, true},
+    {0, uR"((\d{4}))", 1, 0, 0, 1},
     {101, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 1, 2}, {102, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
     {103, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 2, 1}, {104, uR"((\d{1,2})\.(\d{1,2})\.(\d{4}))", 3, 2, 1},
     {105, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 2, 1}, {110, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 1, 2},
@@ -304,19 +315,36 @@ template <std::size_t N> bool Contains(const int (&list)[N], int value)
 }
 
 // ---------------------------------------------------------------------------------------
-// Dates as SQLite stores them: 'yyyy-MM-dd HH:mm:ss', milliseconds only when there are
-// some. Arithmetic runs on UTC values so that daylight-saving changes never shift a
-// wall-clock time.
+// Dates as SQLite stores them: 'yyyy-MM-dd HH:mm:ss.zzz', always with milliseconds, so
+// that equal values are equal texts. Arithmetic runs on UTC values so that
+// daylight-saving changes never shift a wall-clock time.
 
 QString StorageText(const QDateTime& value)
 {
     const QDate date = value.date();
     const QTime time = value.time();
-    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
-                                     time.hour(), time.minute(), time.second());
-    if (time.msec())
-        text += QString::asprintf(".%03d", time.msec());
-    return text;
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
+                             time.hour(), time.minute(), time.second(), time.msec());
+}
+
+constexpr const char* kMonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// SQL Server's default text of a date-time, 'Dec 14 2026 12:00AM' (day and hour padded
+// with a blank), or with seconds and milliseconds 'Dec 14 2026 12:00:00:000AM'. English
+// month names, as under SQL Server's default language.
+QString DefaultDateText(const QDateTime& value, bool withSeconds)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const char* half = time.hour() < 12 ? "AM" : "PM";
+    if (withSeconds)
+        return QString::asprintf("%s %2d %04d %2d:%02d:%02d:%03d%s", kMonthAbbreviations[date.month() - 1],
+                                 date.day(), date.year(), hour12, time.minute(), time.second(), time.msec(),
+                                 half);
+    return QString::asprintf("%s %2d %04d %2d:%02d%s", kMonthAbbreviations[date.month() - 1], date.day(),
+                             date.year(), hour12, time.minute(), half);
 }
 
 QDateTime NaiveDateTime(const QDate& date, const QTime& time = QTime(0, 0))
@@ -373,6 +401,20 @@ std::optional<QDateTime> ParseStorageForm(const QString& text)
     return date.isValid() && time.isValid() ? NaiveDateTime(date, time) : QDateTime();
 }
 
+// True for a date-time in a stored form, with its time of day (the old form without
+// milliseconds too). SQLite keeps dates as text, so such text stands for a date-time.
+bool IsStoredDateTimeText(const QString& text)
+{
+    return (text.size() == 19 || text.size() == 23) && ParseStorageForm(text).has_value();
+}
+
+int FullYear(int year, bool twoDigits)
+{
+    if (!twoDigits)
+        return year;
+    return year < 50 ? 2000 + year : 1900 + year;
+}
+
 // Reads a date written in the given CONVERT style (0: no style, ISO forms). An empty
 // text is SQL Server's base date 1900-01-01.
 QDateTime ParseDateTime(const QString& text, int style)
@@ -387,14 +429,19 @@ QDateTime ParseDateTime(const QString& text, int style)
             return *stored;
         }
     }
-    if (Contains(kTimeInputStyles, style)) {
+    const auto timeAlone = [&](bool required) {
         thread_local const QRegularExpression timeExpression(AnchoredTimePattern());
         const QRegularExpressionMatch match = timeExpression.match(text);
         const QTime time = match.hasMatch() ? TimeFromCaptures(match, 1) : QTime();
-        if (!time.isValid())
-            throw failed();
+        if (!time.isValid()) {
+            if (required || match.hasMatch())
+                throw failed();
+            return QDateTime();
+        }
         return NaiveDateTime(QDate(1900, 1, 1), time);
-    }
+    };
+    if (Contains(kTimeInputStyles, style))
+        return timeAlone(true);
     const int key = Contains(kIsoInputStyles, style) ? 0 : style;
     bool known = false;
     const QList<QRegularExpression>& expressions = DateInputExpressions();
@@ -406,15 +453,21 @@ QDateTime ParseDateTime(const QString& text, int style)
         const QRegularExpressionMatch match = expressions[i].match(text);
         if (!match.hasMatch())
             continue;
-        const QDate date(match.captured(format.yearGroup).toInt(), match.captured(format.monthGroup).toInt(),
-                         match.captured(format.dayGroup).toInt());
-        const QTime time = TimeFromCaptures(match, 4);
+        const QDate date(FullYear(match.captured(format.yearGroup).toInt(), format.twoDigitYear),
+                         format.monthGroup ? match.captured(format.monthGroup).toInt() : 1,
+                         format.dayGroup ? match.captured(format.dayGroup).toInt() : 1);
+        const QTime time = TimeFromCaptures(match, format.groups + 1);
         if (!date.isValid() || !time.isValid())
             throw failed();
         return NaiveDateTime(date, time);
     }
     if (!known)
         throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
+    if (key == 0) {
+        const QDateTime time = timeAlone(false);
+        if (time.isValid())
+            return time;
+    }
     throw failed();
 }
 
@@ -427,11 +480,12 @@ bool IsIsoDateText(const QString& text)
 
 QString FormatDate(const QDateTime& value, int style)
 {
-    if (style == 0)
-        return StorageText(value);
     for (const DateOutputStyle& entry : kDateOutputStyles) {
-        if (entry.style == style)
-            return value.toString(QString::fromUtf16(entry.qtFormat));
+        if (entry.style != style)
+            continue;
+        if (!entry.qtFormat)
+            return DefaultDateText(value, style == 9 || style == 109);
+        return value.toString(QString::fromUtf16(entry.qtFormat));
     }
     throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
 }
@@ -668,7 +722,7 @@ DatePart DatePartArg(sqlite3_value* value)
 
 void SqliteGetDate(sqlite3_context* context, int, sqlite3_value**)
 {
-    ResultText(context, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    ResultText(context, StorageText(QDateTime::currentDateTime()));
 }
 
 void SqliteNewId(sqlite3_context* context, int, sqlite3_value**)
@@ -838,7 +892,9 @@ void ConvertToChar(sqlite3_context* context, sqlite3_value* value, const TargetT
         break;
     default:
         text = ArgText(value);
-        if (style != 0 && IsIsoDateText(text))
+        // Dates are text here: a date-time in its stored form takes SQL Server's default
+        // text when no style is given.
+        if (style != 0 ? IsIsoDateText(text) : IsStoredDateTimeText(text))
             text = FormatDate(ParseDateTime(text, 0), style);
         break;
     }
@@ -901,6 +957,25 @@ void ConvertToDecimal(sqlite3_context* context, sqlite3_value* value, const Targ
     sqlite3_result_double(context, rounded);
 }
 
+// SQL Server's range of each date type: datetime from 1753, smalldatetime from 1900 to
+// 2079-06-06, the others from year 1; none beyond 9999.
+std::pair<QDateTime, QDateTime> DateRange(const QString& typeName)
+{
+    const QDateTime end = NaiveDateTime(QDate(10000, 1, 1));
+    if (typeName == u"DATETIME")
+        return {NaiveDateTime(QDate(1753, 1, 1)), end};
+    if (typeName == u"SMALLDATETIME")
+        return {NaiveDateTime(QDate(1900, 1, 1)), NaiveDateTime(QDate(2079, 6, 7))};
+    return {NaiveDateTime(QDate(1, 1, 1)), end};
+}
+
+void CheckDateRange(const QDateTime& value, const TargetType& type)
+{
+    const auto [first, end] = DateRange(QString::fromUtf16(type.info->name));
+    if (!value.isValid() || value < first || value >= end)
+        throw ESystemError(u"'%1' değeri %2 türünün aralığı dışında."_s.arg(StorageText(value), type.text));
+}
+
 void ConvertToDate(sqlite3_context* context, sqlite3_value* value, const TargetType& type, int style)
 {
     QDateTime result;
@@ -913,6 +988,7 @@ void ConvertToDate(sqlite3_context* context, sqlite3_value* value, const TargetT
     }
     if (type.info->kind == TypeKind::Date)
         result.setTime(QTime(0, 0));
+    CheckDateRange(result, type);
     ResultText(context, StorageText(result));
 }
 
@@ -1089,21 +1165,31 @@ QString ParseDateTimeFunction()
             if (format.style != style)
                 continue;
             sql += u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredDatePattern(format)));
+            const QString year =
+                format.twoDigitYear
+                    ? u"CAST(CAST(m[%1] AS integer) + CASE WHEN CAST(m[%1] AS integer) < 50 THEN 2000 ELSE 1900 "
+                      u"END AS text)"_s.arg(format.yearGroup)
+                    : u"m[%1]"_s.arg(format.yearGroup);
+            const auto group = [](int index) { return index ? u"m[%1]"_s.arg(index) : u"'1'"_s; };
+            const int t = format.groups + 1;
             sql += u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
-                build(u"m[%1], m[%2], m[%3], m[4], m[5], m[6], m[7]"_s.arg(format.yearGroup)
-                          .arg(format.monthGroup)
-                          .arg(format.dayGroup)));
+                build(u"%1, %2, %3, m[%4], m[%5], m[%6], m[%7]"_s.arg(year, group(format.monthGroup),
+                                                                      group(format.dayGroup))
+                          .arg(t)
+                          .arg(t + 1)
+                          .arg(t + 2)
+                          .arg(t + 3)));
         }
         return sql;
     };
-    body += branch(0);
+    const QString timeAlone = u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern())) +
+                              u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
+                                  build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
+    body += branch(0) + timeAlone;
     QStringList timeStyles;
     for (const int style : kTimeInputStyles)
         timeStyles.append(QString::number(style));
-    body += u"    ELSIF style IN (%1) THEN\n"_s.arg(timeStyles.join(u", "_s));
-    body += u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern()));
-    body += u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
-        build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
+    body += u"    ELSIF style IN (%1) THEN\n"_s.arg(timeStyles.join(u", "_s)) + timeAlone;
     QList<int> done;
     for (const DateInputFormat& format : kDateInputFormats) {
         if (format.style == 0 || done.contains(format.style))
@@ -1310,22 +1396,45 @@ SELECT left(v || CASE public.kx_typekind(t)
                      ELSE '' END,
             coalesce(public.kx_charlen(t), 2147483647))
 $f$)"_s;
-    // The storage form; milliseconds only when there are some (the form has one dot).
+    // The storage form, always with milliseconds.
     sql << uR"(CREATE OR REPLACE FUNCTION public.kx_storage(d timestamp) RETURNS text LANGUAGE sql STABLE
 PARALLEL SAFE AS $f$
-SELECT replace(to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS'), '.000', '')
+SELECT to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS')
+$f$)"_s;
+    // SQL Server's default text, as DefaultDateText: day and hour padded with a blank.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_defaulttext(d timestamp, long boolean) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT to_char(d, 'Mon') || ' ' || lpad(to_char(d, 'FMDD'), 2) || ' ' || to_char(d, 'YYYY') || ' '
+       || lpad(to_char(d, 'FMHH12'), 2) || to_char(d, CASE WHEN long THEN ':MI:SS:MS' ELSE ':MI' END)
+       || to_char(d, 'AM')
+$f$)"_s;
+    // SQL Server's range of each date type, as DateRange.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_daterange(t text, d timestamp) RETURNS timestamp
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN d < CASE public.kx_typebase(t) WHEN 'DATETIME' THEN TIMESTAMP '1753-01-01'
+                                         WHEN 'SMALLDATETIME' THEN TIMESTAMP '1900-01-01'
+                                         ELSE TIMESTAMP '0001-01-01' END
+      OR d >= CASE public.kx_typebase(t) WHEN 'SMALLDATETIME' THEN TIMESTAMP '2079-06-07'
+                                          ELSE TIMESTAMP '10000-01-01' END
+        THEN public.kx_raise('''' || public.kx_storage(d) || ''' değeri ' || t || ' türünün aralığı dışında.',
+                             CAST(NULL AS timestamp))
+    ELSE d
+END
 $f$)"_s;
     {
         QString styles = u"CASE style"_s;
         for (const DateOutputStyle& entry : kDateOutputStyles)
-            styles += u" WHEN %1 THEN to_char(d, %2)"_s.arg(entry.style)
-                          .arg(SqlLiteral(QString::fromUtf16(entry.pgFormat)));
+            styles += entry.pgFormat ? u" WHEN %1 THEN to_char(d, %2)"_s.arg(entry.style)
+                                           .arg(SqlLiteral(QString::fromUtf16(entry.pgFormat)))
+                                     : u" WHEN %1 THEN public.kx_defaulttext(d, %2)"_s.arg(entry.style)
+                                           .arg(entry.style == 9 || entry.style == 109 ? u"true"_s : u"false"_s);
         styles += u" ELSE public.kx_raise('Desteklenmeyen tarih stili: ' || style, CAST(NULL AS text)) END"_s;
         sql << uR"(CREATE OR REPLACE FUNCTION public.kx_datestyle(d timestamp, style integer) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $f$
 SELECT CASE
     WHEN d IS NULL THEN NULL
-    WHEN coalesce(style, 0) = 0 THEN public.kx_storage(d)
+    WHEN coalesce(style, 0) = 0 THEN public.kx_defaulttext(d, false)
     ELSE %1
 END
 $f$)"_s.arg(styles);
@@ -1356,7 +1465,7 @@ RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
 SELECT CASE public.kx_typekind(t)
     WHEN 'char' THEN public.kx_fitchar(t, public.kx_datestyle(v, style))
     WHEN 'fixedchar' THEN public.kx_fitchar(t, public.kx_datestyle(v, style))
-    WHEN 'datetime' THEN public.kx_storage(v)
+    WHEN 'datetime' THEN public.kx_storage(public.kx_daterange(t, v))
     WHEN 'date' THEN public.kx_storage(date_trunc('day', v))
     WHEN 'integer' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
     WHEN 'bit' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
@@ -1386,8 +1495,8 @@ SELECT CASE public.kx_typekind(t)
     WHEN 'float' THEN CAST(CASE WHEN length(btrim(v)) = 0 THEN 0
                                 ELSE CAST(btrim(v) AS double precision) END AS text)
     WHEN 'decimal' THEN public.kx_deccheck(t, round(CAST(btrim(v) AS numeric), public.kx_decscale(t)))
-    WHEN 'datetime' THEN public.kx_storage(public.kx_textdate(v, style))
-    WHEN 'date' THEN public.kx_storage(date_trunc('day', public.kx_textdate(v, style)))
+    WHEN 'datetime' THEN public.kx_storage(public.kx_daterange(t, public.kx_textdate(v, style)))
+    WHEN 'date' THEN public.kx_storage(public.kx_daterange(t, date_trunc('day', public.kx_textdate(v, style))))
     ELSE %1
 END
 $f$)"_s.arg(unsupported);
@@ -1401,8 +1510,8 @@ SELECT CASE public.kx_typekind(t)
     WHEN 'bit' THEN CASE WHEN v IS NULL THEN NULL WHEN v <> 0 THEN '1' ELSE '0' END
     WHEN 'float' THEN CAST(CAST(v AS double precision) AS text)
     WHEN 'decimal' THEN public.kx_deccheck(t, round(v, public.kx_decscale(t)))
-    WHEN 'datetime' THEN public.kx_storage(
-        TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day')
+    WHEN 'datetime' THEN public.kx_storage(public.kx_daterange(t,
+        TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day'))
     WHEN 'date' THEN public.kx_storage(date_trunc('day',
         TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day'))
     ELSE %1
@@ -1487,4 +1596,13 @@ void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend)
         InstallSqlite(db);
     else
         InstallPostgres(db);
+}
+
+QString StoredDateTimeText(const QDateTime& value, SqlBackend)
+{
+    // The same text serves both backends: PostgreSQL reads it as a timestamp without
+    // time zone, whatever the session's time zone.
+    if (!value.isValid())
+        return {};
+    return StorageText(value);
 }

@@ -2,6 +2,9 @@
 
 #include "sqlbackend.h"
 
+#include <QString>
+
+class QDateTime;
 class QSqlDatabase;
 
 // Name of the Turkish case-insensitive collation that rewritten DDL gives text columns.
@@ -20,3 +23,10 @@ inline constexpr const char* kTurkishCollationPostgres = "public.tr_ci";
 // advisory lock so that terminals starting together do not collide. Throws
 // EDatabaseError when it fails.
 void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend);
+
+// The form a date-time takes in the database on `backend`, as text to bind or to write
+// between quotes: 'yyyy-MM-dd hh:mm:ss.zzz', always with milliseconds. It holds the
+// value's own wall-clock date and time (never converted between zones); SQLite stores
+// exactly this text and PostgreSQL reads it as a timestamp without time zone. An
+// invalid value gives a null string.
+QString StoredDateTimeText(const QDateTime& value, SqlBackend backend);

@@ -1488,7 +1488,8 @@ void Rewriter::DefaultExpression(Nodes& item, size_t i)
     // getdate() of its own for a default.
     if (i >= item.size())
         Fail(u"DEFAULT"_s);
-    const QString now = u"datetime('now','localtime')"_s;
+    // The stored form, with milliseconds, in the terminal's time zone.
+    const QString now = u"strftime('%Y-%m-%d %H:%M:%f','now','localtime')"_s;
     Node& n = item[i];
     if (n.kw == Kw::kCURRENT_TIMESTAMP || (n.kw == Kw::kGETDATE && IsGroupAt(item, i + 1))) {
         if (mPg)
