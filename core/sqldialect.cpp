@@ -816,6 +816,31 @@ public:
         return numeric && (code == 3 || code == 8 || code == 23);
     }
 
+    int ConvertStoredDates(TSorvanaDB& db) const override
+    {
+        // strftime reads every form SQLite knows and writes the one with milliseconds;
+        // it gives NULL for text that is no date, which stays as it is. Numbers would be
+        // read as Julian days, so only text is touched.
+        const QString stored = u"strftime('%Y-%m-%d %H:%M:%f', %1)"_s;
+        int changed = 0;
+        const Catalogue tables = ReadCatalogue(db, {});
+        for (const CatalogueTable& table : tables) {
+            if (table.view)
+                continue;
+            for (const TableColumn& column : table.columns) {
+                const QString type = column.typeName.toUpper();
+                if (type != u"DATETIME" && type != u"SMALLDATETIME" && type != u"DATE")
+                    continue;
+                const QString name = QuoteName(column.name);
+                QSqlQuery query = db.ExecNative(
+                    u"UPDATE %1 SET %2 = %3 WHERE typeof(%2) = 'text' AND %3 IS NOT NULL AND %2 <> %3"_s.arg(
+                        QuoteName(table.name), name, stored.arg(name)));
+                changed += qMax(0, query.numRowsAffected());
+            }
+        }
+        return changed;
+    }
+
 private:
     // Every table and view of one database of the connection in one statement: SQLite
     // keeps each table as the text that created it (amended by every ALTER TABLE), and
@@ -1270,6 +1295,11 @@ public:
     {
         // insufficient_privilege
         return error.NativeCode() == u"42501";
+    }
+
+    int ConvertStoredDates(TSorvanaDB&) const override
+    {
+        return 0;
     }
 
 private:

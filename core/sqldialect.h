@@ -168,6 +168,14 @@ public:
     // schema or table, write a read-only database).
     virtual bool PermissionDenied(const EDatabaseError& error) const = 0;
 
+    // Rewrites the values of every date column (declared DATETIME, SMALLDATETIME or DATE)
+    // of the connection's database into the stored form of StoredDateTimeText, in the
+    // caller's transaction; returns the rows changed. Values in another form ('yyyy-mm-dd',
+    // 'yyyy-mm-dd hh:mm:ss') become the same instants with milliseconds; text that is no
+    // date is left alone. Nothing to do where the backend keeps timestamps. Throws
+    // EDatabaseError.
+    virtual int ConvertStoredDates(TSorvanaDB& db) const = 0;
+
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);
 };

@@ -1517,6 +1517,15 @@ SELECT CASE public.kx_typekind(t)
     ELSE %1
 END
 $f$)"_s.arg(unsupported);
+    // A time of day becomes text as PostgreSQL writes it; it is no date or number.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v time, style integer DEFAULT NULL)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE public.kx_typekind(t)
+    WHEN 'char' THEN public.kx_fitchar(t, CAST(v AS text))
+    WHEN 'fixedchar' THEN public.kx_fitchar(t, CAST(v AS text))
+    ELSE public.kx_raise('Saat ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
+END
+$f$)"_s;
     // Other numeric types go through numeric; a double is taken at 15 digits there.
     for (const QString& type : {u"integer"_s, u"bigint"_s, u"double precision"_s}) {
         sql << u"CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v %1, style integer DEFAULT NULL) "

@@ -672,6 +672,8 @@ private:
     size_t RewriteMultipart(Nodes& nodes, size_t i);
     void RewriteCall(Nodes& nodes, size_t i);
     void RewriteConvert(Node& name, Node& group);
+    bool ConvertedDate(const MappedType& mapped) const;
+    void CastBack(Node& name, Nodes& c, const QString& type);
     void RewriteCast(Node& name, Node& group);
     void RemoveHints(Nodes& nodes) const;
     bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
@@ -2399,6 +2401,25 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
     }
 }
 
+bool Rewriter::ConvertedDate(const MappedType& mapped) const
+{
+    // PostgreSQL's time and timestamptz keep their own casts; sqlconvert knows neither.
+    return mapped.cls == TypeClass::Date && (!mPg || mapped.sql == u"timestamp" || mapped.sql == u"date");
+}
+
+void Rewriter::CastBack(Node& name, Nodes& c, const QString& type)
+{
+    // PostgreSQL's sqlconvert returns text; give the caller its type back.
+    Nodes inner;
+    inner.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
+    inner.push_back(MakeGroup(std::move(c), false));
+    inner.push_back(MakeKw(Kw::kAS, true));
+    inner.push_back(MakeRaw(type, true));
+    c = std::move(inner);
+    name.SetText(u"CAST"_s);
+    name.kw = Kw::kCAST;
+}
+
 void Rewriter::RewriteConvert(Node& name, Node& group)
 {
     // CONVERT(type, expression[, style])
@@ -2423,8 +2444,8 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
     }
     const bool hasStyle = styleComma < c.size();
     const MappedType mapped = MapType(*type, TypeUse::Cast);
-    const bool sqlconvert =
-        mapped.cls == TypeClass::Char || (mapped.cls == TypeClass::Date && (hasStyle || !mPg));
+    // Text becomes a date by SQL Server's rules only through sqlconvert, on both backends.
+    const bool sqlconvert = mapped.cls == TypeClass::Char || ConvertedDate(mapped);
     if (sqlconvert) {
         // The registered sqlconvert() applies SQL Server's conversion styles.
         QString typeText = type->name;
@@ -2437,17 +2458,8 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
         c.erase(c.begin(), c.begin() + qsizetype(typeEnd));
         c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
         RewriteLevel(c);
-        if (mPg && mapped.cls == TypeClass::Date) {
-            // PostgreSQL's sqlconvert returns text; give the caller a timestamp back.
-            Nodes inner;
-            inner.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
-            inner.push_back(MakeGroup(std::move(c), false));
-            inner.push_back(MakeKw(Kw::kAS, true));
-            inner.push_back(MakeRaw(mapped.sql, true));
-            c = std::move(inner);
-            name.SetText(u"CAST"_s);
-            name.kw = Kw::kCAST;
-        }
+        if (mPg && mapped.cls == TypeClass::Date)
+            CastBack(name, c, mapped.sql);
         return;
     }
     // Numbers, binary and the rest: a plain CAST.
@@ -2482,17 +2494,23 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     }
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.textValued = mapped.cls == TypeClass::Char || mapped.cls == TypeClass::Guid;
-    if (!mPg && mapped.cls == TypeClass::Date) {
-        // SQLite would cast a date text to a number; sqlconvert keeps SQL Server's
-        // datetime text.
+    if (mapped.cls == TypeClass::Char || ConvertedDate(mapped)) {
+        // SQLite would cast a date text to a number, neither backend reads every date text
+        // SQL Server reads, and a date cast to text takes SQL Server's default text on
+        // neither: sqlconvert does all three as CONVERT does.
+        QString typeText = type->name;
+        if (mapped.cls == TypeClass::Char && !type->args.isEmpty())
+            typeText += u'(' + type->args + u')';
         c.erase(c.begin() + qsizetype(as), c.end());
         if (!c.empty())
             c.front().space = true;
         c.insert(c.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-        c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(type->name), false));
+        c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), false));
         name.SetText(u"sqlconvert"_s);
         name.kw = Kw::None;
         RewriteLevel(c);
+        if (mPg && mapped.cls == TypeClass::Date)
+            CastBack(name, c, mapped.sql);
         return;
     }
     c.erase(c.begin() + qsizetype(as + 1), c.end());

@@ -143,10 +143,10 @@ const RewriteCase kQueries[] = {
      "CAST(E AS NVARCHAR(MAX)) FROM T",
      "SELECT sqlconvert('DATETIME', A), CAST(B AS INT), sqlconvert('DATETIME', C, 104), CAST(D AS "
      "DECIMAL(18,2)), "
-     "CAST(E AS TEXT) FROM T",
+     "sqlconvert('NVARCHAR(MAX)', E) FROM T",
      "SELECT CAST(A AS timestamp), CAST(B AS int), CAST(sqlconvert('DATETIME', C, 104) AS timestamp), "
      "CAST(D AS numeric(18,2)), "
-     "CAST(E AS text) FROM T"},
+     "sqlconvert('NVARCHAR(MAX)', E) FROM T"},
     {"DateFunctions",
      "SELECT DATEADD(day, 1, GETDATE()), DATEDIFF(mi, A, B), DATEADD(yyyy, -1, A) FROM T "
      "WHERE YEAR(TARIH)=2026 AND MONTH(TARIH) = DATEPART(m, GETDATE())",
@@ -162,8 +162,8 @@ const RewriteCase kQueries[] = {
      "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',', ',01,02,') > 0", kSame},
     {"ConcatWithTextFunctions",
      "SELECT 'Fiş: ' + CAST(FISNO AS NVARCHAR(10)) + ' ' + LEFT(ACIKLAMA, 5) AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || CAST(FISNO AS varchar(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T"},
+     "SELECT 'Fiş: ' || sqlconvert('NVARCHAR(10)', FISNO) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T",
+     "SELECT 'Fiş: ' || sqlconvert('NVARCHAR(10)', FISNO) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T"},
     {"ConcatDecidedByOneOperand", "SELECT UPPER(A) + B + C, A + B + C, :A + :B, ISNULL(A,'') + B FROM T",
      "SELECT UPPER(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T", kSame},
     {"ConcatThroughParenthesesAndCase",
