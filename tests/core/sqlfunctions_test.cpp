@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -110,6 +111,8 @@ protected:
             Exec(u"CREATE SCHEMA %1"_s.arg(mSchema));
             Exec(u"SET search_path TO %1, public"_s.arg(mSchema));
             Exec(u"SET client_min_messages TO warning"_s);
+            // As TSorvanaDB sets it when it connects: GETDATE() is the terminal's time.
+            Exec(u"SET TIME ZONE '%1'"_s.arg(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
         }
         QSqlDatabase db = Db();
         ASSERT_NO_THROW(InstallSqlFunctions(db, Backend()));

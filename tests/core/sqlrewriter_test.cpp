@@ -144,7 +144,7 @@ const RewriteCase kQueries[] = {
      "SELECT sqlconvert('DATETIME', A), CAST(B AS INT), sqlconvert('DATETIME', C, 104), CAST(D AS "
      "DECIMAL(18,2)), "
      "sqlconvert('NVARCHAR(MAX)', E) FROM T",
-     "SELECT CAST(A AS timestamp), CAST(B AS int), CAST(sqlconvert('DATETIME', C, 104) AS timestamp), "
+     "SELECT CAST(sqlconvert('DATETIME', A) AS timestamp), CAST(B AS int), CAST(sqlconvert('DATETIME', C, 104) AS timestamp), "
      "CAST(D AS numeric(18,2)), "
      "sqlconvert('NVARCHAR(MAX)', E) FROM T"},
     {"DateFunctions",
