@@ -163,6 +163,16 @@ constexpr DateInputFormat kDateInputFormats[] = {
 constexpr int kIsoInputStyles[] = {0, 20, 21, 23, 25, 120, 121, 126};
 constexpr int kTimeInputStyles[] = {8, 24, 108};
 
+// SQL Server's default text read back: 'Dec 14 2026 12:00AM', 'Dec 14 2026 12:00:00:000AM'
+// (styles 0, 100, 9, 109). Nine groups: month name, day, year, hour, minute, second, the
+// fraction's separator, the fraction, AM or PM. After a colon the fraction counts
+// milliseconds (':5' is 5 ms), after a dot it is a decimal fraction, as in SQL Server.
+constexpr char16_t kMonthTextPattern[] = uR"(^\s*([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4}))"
+                                         uR"((?:\s+(\d{1,2}):(\d{2})(?::(\d{2})(?:([:.])(\d{1,3}))?)?)"
+                                         uR"(\s*([AaPp][Mm])?)?\s*$)";
+constexpr int kMonthTextStyles[] = {9, 100, 109};
+constexpr char16_t kMonthLetters[] = u"janfebmaraprmayjunjulaugsepoctnovdec";
+
 // Four groups: hour, minute, second, fraction. A zone offset (as PostgreSQL prints a
 // timestamp with time zone) is accepted and ignored: the wall-clock time counts.
 constexpr char16_t kTimePattern[] =
@@ -442,6 +452,34 @@ QDateTime ParseDateTime(const QString& text, int style)
     };
     if (Contains(kTimeInputStyles, style))
         return timeAlone(true);
+    const auto monthText = [&]() -> std::optional<QDateTime> {
+        thread_local const QRegularExpression expression(QString::fromUtf16(kMonthTextPattern));
+        const QRegularExpressionMatch match = expression.match(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        const qsizetype letters = QStringView(kMonthLetters).indexOf(match.captured(1).toLower());
+        int hour = match.captured(4).toInt();
+        const QString half = match.captured(9).toUpper();
+        if (!half.isEmpty()) {
+            if (hour > 12)
+                throw failed();
+            hour = hour % 12 + (half == u"PM" ? 12 : 0);
+        }
+        const QString fraction = match.captured(8);
+        const int msec = fraction.isEmpty()           ? 0
+                         : match.captured(7) == u":" ? fraction.toInt()
+                                                      : fraction.leftJustified(3, u'0').toInt();
+        const QDate date(match.captured(3).toInt(), int(letters / 3) + 1, match.captured(2).toInt());
+        const QTime time(hour, match.captured(5).toInt(), match.captured(6).toInt(), msec);
+        if (letters < 0 || letters % 3 != 0 || !date.isValid() || !time.isValid())
+            throw failed();
+        return NaiveDateTime(date, time);
+    };
+    if (Contains(kMonthTextStyles, style)) {
+        if (const std::optional<QDateTime> value = monthText())
+            return *value;
+        throw failed();
+    }
     const int key = Contains(kIsoInputStyles, style) ? 0 : style;
     bool known = false;
     const QList<QRegularExpression>& expressions = DateInputExpressions();
@@ -464,6 +502,8 @@ QDateTime ParseDateTime(const QString& text, int style)
     if (!known)
         throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
     if (key == 0) {
+        if (const std::optional<QDateTime> value = monthText())
+            return *value;
         const QDateTime time = timeAlone(false);
         if (time.isValid())
             return time;
@@ -1185,7 +1225,14 @@ QString ParseDateTimeFunction()
     const QString timeAlone = u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern())) +
                               u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
                                   build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
-    body += branch(0) + timeAlone;
+    const QString monthText =
+        u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(QString::fromUtf16(kMonthTextPattern))) +
+        u"        IF m IS NOT NULL THEN RETURN public.kx_monthtext(m); END IF;\n"_s;
+    body += branch(0) + monthText + timeAlone;
+    QStringList monthStyles;
+    for (const int style : kMonthTextStyles)
+        monthStyles.append(QString::number(style));
+    body += u"    ELSIF style IN (%1) THEN\n"_s.arg(monthStyles.join(u", "_s)) + monthText;
     QStringList timeStyles;
     for (const int style : kTimeInputStyles)
         timeStyles.append(QString::number(style));
@@ -1450,6 +1497,23 @@ SELECT make_timestamp(CAST(y AS integer), CAST(mo AS integer), CAST(d AS integer
                       coalesce(CAST(s AS integer), 0)
                           + coalesce(CAST('0.' || left(f, 3) AS double precision), 0))
 $f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_monthtext(m text[]) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN position(lower(m[1]) IN '%1') % 3 <> 1
+         OR (m[9] IS NOT NULL AND CAST(m[4] AS integer) > 12)
+        THEN public.kx_raise('''' || array_to_string(m, ' ') || ''' tarihe çevrilemedi.', CAST(NULL AS timestamp))
+    ELSE make_timestamp(CAST(m[3] AS integer), (position(lower(m[1]) IN '%1') + 2) / 3, CAST(m[2] AS integer),
+                        CASE WHEN m[9] IS NULL THEN coalesce(CAST(m[4] AS integer), 0)
+                             ELSE CAST(m[4] AS integer) % 12 + CASE WHEN upper(m[9]) = 'PM' THEN 12 ELSE 0 END
+                        END,
+                        coalesce(CAST(m[5] AS integer), 0),
+                        coalesce(CAST(m[6] AS integer), 0)
+                            + CASE WHEN m[8] IS NULL THEN 0
+                                   WHEN m[7] = ':' THEN CAST(m[8] AS integer) / 1000.0
+                                   ELSE CAST('0.' || m[8] AS double precision) END)
+END
+$f$)"_s.arg(QString::fromUtf16(kMonthLetters));
     sql << ParseDateTimeFunction();
     // The storage form itself is read by a cast, which the planner can inline.
     sql << uR"(CREATE OR REPLACE FUNCTION public.kx_textdate(v text, style integer) RETURNS timestamp

@@ -240,6 +240,15 @@ TEST_P(SqlDatesTest, DateTextsAreReadAndWrittenAsSqlServerDoes)
         // The default length of VARCHAR in CAST is 30.
         {"CAST(DATEADD(day, 1, CONVERT(DATETIME, '2026-12-31', 121)) AS VARCHAR)", "Jan  1 2027 12:00AM"},
         {"CONVERT(VARCHAR(11), CONVERT(DATETIME, '2026-12-14'))", "Dec 14 2026"},
+        // SQL Server's default text is read back.
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 14 2026 12:00AM'), 121)", "2026-12-14 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec  4 2026  9:05:07:045PM', 109), 121)", "2026-12-04 21:05:07.045"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Jun 15 2026 12:30PM', 100), 121)", "2026-06-15 12:30:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 14 2026 10:00:00:5AM'), 121)", "2026-12-14 10:00:00.005"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'December 14 2026 10:00:00.5'), 121)", "2026-12-14 10:00:00.500"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, CAST(CONVERT(DATETIME, '2026-12-14 18:45', 120) AS VARCHAR(30))), "
+         "121)",
+         "2026-12-14 18:45:00.000"},
     };
     for (const TextCase& c : cases) {
         const QString sql = u"SELECT "_s + QString::fromUtf8(c.sql);
@@ -273,6 +282,9 @@ TEST_P(SqlDatesTest, DatesOutsideTheRangeOfTheirTypeAreErrors)
         "CONVERT(SMALLDATETIME, '2079-06-07')",
         "CONVERT(DATETIME, '2026-02-30')",
         "CONVERT(DATETIME, 'yarın')",
+        "CONVERT(DATETIME, 'Xyz 14 2026')",
+        "CONVERT(DATETIME, 'Dec 14 2026 13:00PM')",
+        "CONVERT(DATETIME, '2026-12-14', 100)",
     };
     for (const char* sql : refused) {
         SCOPED_TRACE(sql);
