@@ -1012,7 +1012,8 @@ bool ConvertStoredDates(TSorvanaDB* connection)
         const int changed = DialectFor(db).ConvertStoredDates(db);
         scope.Commit();
         if (changed > 0)
-            SaveErrorLog(u"%1: %2 tarih milisaniyeli biçime çevrildi."_s.arg(db.DefaultDatabase()).arg(changed));
+            SaveErrorLog(
+                u"%1: %2 tarih milisaniyeli biçime çevrildi."_s.arg(db.DefaultDatabase()).arg(changed));
         done = true;
     } catch (const ESystemError& error) {
         ReportStepFailure(u"%1 veritabanındaki tarihler güncellenemedi."_s.arg(db.DefaultDatabase()), error);

@@ -1297,10 +1297,7 @@ public:
         return error.NativeCode() == u"42501";
     }
 
-    int ConvertStoredDates(TSorvanaDB&) const override
-    {
-        return 0;
-    }
+    int ConvertStoredDates(TSorvanaDB&) const override { return 0; }
 
 private:
     // The tables and views of a schema (`schema` is SQL: current_schema() or a parameter

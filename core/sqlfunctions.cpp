@@ -152,13 +152,19 @@ struct DateInputFormat
 };
 
 constexpr DateInputFormat kDateInputFormats[] = {
-    {0, uR"((\d{4})-(\d{1,2})-(\d{1,2}))", 1, 2, 3},   {0, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
-    {0, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3},   {0, uR"((\d{2})(\d{2})(\d{2}))", 1, 2, 3, 3, true},
+    {0, uR"((\d{4})-(\d{1,2})-(\d{1,2}))", 1, 2, 3},
+    {0, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
+    {0, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3},
+    {0, uR"((\d{2})(\d{2})(\d{2}))", 1, 2, 3, 3, true},
     {0, uR"((\d{4}))", 1, 0, 0, 1},
-    {101, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 1, 2}, {102, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
-    {103, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 2, 1}, {104, uR"((\d{1,2})\.(\d{1,2})\.(\d{4}))", 3, 2, 1},
-    {105, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 2, 1}, {110, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 1, 2},
-    {111, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3}, {112, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
+    {101, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 1, 2},
+    {102, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
+    {103, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 2, 1},
+    {104, uR"((\d{1,2})\.(\d{1,2})\.(\d{4}))", 3, 2, 1},
+    {105, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 2, 1},
+    {110, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 1, 2},
+    {111, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3},
+    {112, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
 };
 constexpr int kIsoInputStyles[] = {0, 20, 21, 23, 25, 120, 121, 126};
 constexpr int kTimeInputStyles[] = {8, 24, 108};
@@ -466,9 +472,9 @@ QDateTime ParseDateTime(const QString& text, int style)
             hour = hour % 12 + (half == u"PM" ? 12 : 0);
         }
         const QString fraction = match.captured(8);
-        const int msec = fraction.isEmpty()           ? 0
+        const int msec = fraction.isEmpty()          ? 0
                          : match.captured(7) == u":" ? fraction.toInt()
-                                                      : fraction.leftJustified(3, u'0').toInt();
+                                                     : fraction.leftJustified(3, u'0').toInt();
         const QDate date(match.captured(3).toInt(), int(letters / 3) + 1, match.captured(2).toInt());
         const QTime time(hour, match.captured(5).toInt(), match.captured(6).toInt(), msec);
         if (letters < 0 || letters % 3 != 0 || !date.isValid() || !time.isValid())
@@ -1205,16 +1211,15 @@ QString ParseDateTimeFunction()
             if (format.style != style)
                 continue;
             sql += u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredDatePattern(format)));
-            const QString year =
-                format.twoDigitYear
-                    ? u"CAST(CAST(m[%1] AS integer) + CASE WHEN CAST(m[%1] AS integer) < 50 THEN 2000 ELSE 1900 "
-                      u"END AS text)"_s.arg(format.yearGroup)
-                    : u"m[%1]"_s.arg(format.yearGroup);
+            const QString year = format.twoDigitYear ? u"CAST(CAST(m[%1] AS integer) + CASE WHEN CAST(m[%1] "
+                                                       u"AS integer) < 50 THEN 2000 ELSE 1900 "
+                                                       u"END AS text)"_s.arg(format.yearGroup)
+                                                     : u"m[%1]"_s.arg(format.yearGroup);
             const auto group = [](int index) { return index ? u"m[%1]"_s.arg(index) : u"'1'"_s; };
             const int t = format.groups + 1;
             sql += u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
-                build(u"%1, %2, %3, m[%4], m[%5], m[%6], m[%7]"_s.arg(year, group(format.monthGroup),
-                                                                      group(format.dayGroup))
+                build(u"%1, %2, %3, m[%4], m[%5], m[%6], m[%7]"_s
+                          .arg(year, group(format.monthGroup), group(format.dayGroup))
                           .arg(t)
                           .arg(t + 1)
                           .arg(t + 2)
@@ -1222,9 +1227,10 @@ QString ParseDateTimeFunction()
         }
         return sql;
     };
-    const QString timeAlone = u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern())) +
-                              u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
-                                  build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
+    const QString timeAlone =
+        u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern())) +
+        u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
+            build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
     const QString monthText =
         u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(QString::fromUtf16(kMonthTextPattern))) +
         u"        IF m IS NOT NULL THEN RETURN public.kx_monthtext(m); END IF;\n"_s;
@@ -1472,10 +1478,11 @@ $f$)"_s;
     {
         QString styles = u"CASE style"_s;
         for (const DateOutputStyle& entry : kDateOutputStyles)
-            styles += entry.pgFormat ? u" WHEN %1 THEN to_char(d, %2)"_s.arg(entry.style)
-                                           .arg(SqlLiteral(QString::fromUtf16(entry.pgFormat)))
-                                     : u" WHEN %1 THEN public.kx_defaulttext(d, %2)"_s.arg(entry.style)
-                                           .arg(entry.style == 9 || entry.style == 109 ? u"true"_s : u"false"_s);
+            styles += entry.pgFormat
+                          ? u" WHEN %1 THEN to_char(d, %2)"_s.arg(entry.style)
+                                .arg(SqlLiteral(QString::fromUtf16(entry.pgFormat)))
+                          : u" WHEN %1 THEN public.kx_defaulttext(d, %2)"_s.arg(entry.style)
+                                .arg(entry.style == 9 || entry.style == 109 ? u"true"_s : u"false"_s);
         styles += u" ELSE public.kx_raise('Desteklenmeyen tarih stili: ' || style, CAST(NULL AS text)) END"_s;
         sql << uR"(CREATE OR REPLACE FUNCTION public.kx_datestyle(d timestamp, style integer) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $f$

@@ -297,7 +297,8 @@ void TSorvanaDB::SetSessionTimeZone()
     const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
     if (!zone.isEmpty()) {
         try {
-            ExecRaw(QStringLiteral("SET TIME ZONE '%1'").arg(QString(zone).replace(u'\'', QStringLiteral("''"))));
+            ExecRaw(
+                QStringLiteral("SET TIME ZONE '%1'").arg(QString(zone).replace(u'\'', QStringLiteral("''"))));
             return;
         } catch (const EDatabaseError&) {
             // A zone name the server does not know: its present offset instead.

@@ -13,7 +13,6 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimeZone>
-
 #include <ctime>
 #include <optional>
 
@@ -26,7 +25,8 @@ namespace {
 class ProcessTimeZone
 {
 public:
-    explicit ProcessTimeZone(const QByteArray& zone) : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ"))
+    explicit ProcessTimeZone(const QByteArray& zone)
+        : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
@@ -103,11 +103,12 @@ TEST_P(SqlDatesTest, BoundLiteralCopiedAndConvertedDatesAreTheSameValue)
     const QDateTime moment(QDate(2026, 12, 14), QTime(10, 20, 30, 250));
     const QDate day(2026, 12, 14);
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (1, ?, ?)"_s, {moment, day});
-    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (2, %1, %2)"_s.arg(DateTimeSqlLiteral(moment),
-                                                                                DateSqlLiteral(day, Backend())));
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (2, %1, %2)"_s.arg(
+        DateTimeSqlLiteral(moment), DateSqlLiteral(day, Backend())));
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) SELECT 3, TARIH, GUN FROM TARIHLER WHERE ID = 1"_s);
-    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (4, CONVERT(DATETIME, '2026-12-14 10:20:30.250', "
-              u"121), CONVERT(DATETIME, '14.12.2026', 104))"_s);
+    Db().Exec(
+        u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (4, CONVERT(DATETIME, '2026-12-14 10:20:30.250', "
+        u"121), CONVERT(DATETIME, '14.12.2026', 104))"_s);
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (5, DATEADD(ms, 250, CONVERT(DATETIME, "
               u"'20261214 10:20:30')), CAST('2026-12-14' AS DATETIME))"_s);
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (6, ?, ?)"_s,
@@ -138,7 +139,8 @@ TEST_P(SqlDatesTest, TheDefaultTimeIsStoredInTheSameFormWithMilliseconds)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE YAZILDI = CONVERT(DATETIME, YAZILDI)"_s), 1);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE ABS(DATEDIFF(mi, YAZILDI, GETDATE())) <= 1"_s), 1);
     const QString text = Text(u"SELECT CONVERT(VARCHAR(23), YAZILDI, 121) FROM TARIHLER"_s);
-    EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"_s).match(text).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"_s).match(text).hasMatch())
         << text.toStdString();
 }
 
@@ -163,9 +165,11 @@ TEST_P(SqlDatesTest, GetDateKeepsMilliseconds)
     while (q.next())
         ids.append(q.value(0).toInt());
     EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
-    EXPECT_EQ(Text(u"SELECT CONVERT(VARCHAR(12), DATEADD(ms, 7, CONVERT(DATETIME, '2026-12-14 10:20:30.250', 121)), "
-                   u"114)"_s),
-              u"10:20:30:257"_s);
+    EXPECT_EQ(
+        Text(
+            u"SELECT CONVERT(VARCHAR(12), DATEADD(ms, 7, CONVERT(DATETIME, '2026-12-14 10:20:30.250', 121)), "
+            u"114)"_s),
+        u"10:20:30:257"_s);
 }
 
 TEST_P(SqlDatesTest, DatesKeepTheirWallClockTimeInZonesEastAndWestOfUtc)
@@ -184,11 +188,12 @@ TEST_P(SqlDatesTest, DatesKeepTheirWallClockTimeInZonesEastAndWestOfUtc)
         EXPECT_EQ(WallClock(AsDateTime(db->Scalar(u"SELECT GUN FROM TARIHLER WHERE ID = ?"_s, {id}))),
                   "2026-12-14 00:00:00.000");
         // The server holds the wall-clock value itself, not its UTC instant.
-        EXPECT_EQ(db->Scalar(u"SELECT COUNT(*) FROM TARIHLER WHERE ID = ? AND TARIH = '2026-12-14 10:00:00.000' "
-                             u"AND GUN = '2026-12-14 00:00:00.000'"_s,
-                             {id})
-                      .toInt(),
-                  1);
+        EXPECT_EQ(
+            db->Scalar(u"SELECT COUNT(*) FROM TARIHLER WHERE ID = ? AND TARIH = '2026-12-14 10:00:00.000' "
+                       u"AND GUN = '2026-12-14 00:00:00.000'"_s,
+                       {id})
+                .toInt(),
+            1);
         EXPECT_EQ(db->Scalar(u"SELECT CONVERT(VARCHAR(16), TARIH, 120) FROM TARIHLER WHERE ID = ?"_s, {id})
                       .toString(),
                   u"2026-12-14 10:00"_s);
@@ -196,7 +201,8 @@ TEST_P(SqlDatesTest, DatesKeepTheirWallClockTimeInZonesEastAndWestOfUtc)
         const QDateTime now = AsDateTime(db->Scalar(u"SELECT GETDATE()"_s));
         EXPECT_LT(std::abs(now.secsTo(QDateTime::currentDateTime())), 600) << now.toString().toStdString();
         db->Exec(u"INSERT INTO TARIHLER (ID) VALUES (?)"_s, {id + 100});
-        const QDateTime written = AsDateTime(db->Scalar(u"SELECT YAZILDI FROM TARIHLER WHERE ID = ?"_s, {id + 100}));
+        const QDateTime written =
+            AsDateTime(db->Scalar(u"SELECT YAZILDI FROM TARIHLER WHERE ID = ?"_s, {id + 100}));
         EXPECT_LT(std::abs(written.secsTo(QDateTime::currentDateTime())), 600)
             << written.toString().toStdString();
     }
@@ -229,10 +235,12 @@ TEST_P(SqlDatesTest, DateTextsAreReadAndWrittenAsSqlServerDoes)
         {"CAST(CONVERT(DATETIME, '2026-12-14') AS VARCHAR(30))", "Dec 14 2026 12:00AM"},
         {"CAST(CAST('2026-12-04 09:05:07.045' AS DATETIME) AS NVARCHAR(30))", "Dec  4 2026  9:05AM"},
         {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 0)", "Dec  4 2026  9:05AM"},
-        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 100)", "Dec  4 2026  9:05AM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 100)",
+         "Dec  4 2026  9:05AM"},
         {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 109)",
          "Dec  4 2026  9:05:07:045AM"},
-        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 9)", "Dec  4 2026  9:05:07:045AM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 9)",
+         "Dec  4 2026  9:05:07:045AM"},
         {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-01-31 23:40:29.999', 121), 109)",
          "Jan 31 2026 11:40:29:999PM"},
         {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-06-15 12:00', 120), 100)", "Jun 15 2026 12:00PM"},
@@ -242,11 +250,16 @@ TEST_P(SqlDatesTest, DateTextsAreReadAndWrittenAsSqlServerDoes)
         {"CONVERT(VARCHAR(11), CONVERT(DATETIME, '2026-12-14'))", "Dec 14 2026"},
         // SQL Server's default text is read back.
         {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 14 2026 12:00AM'), 121)", "2026-12-14 00:00:00.000"},
-        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec  4 2026  9:05:07:045PM', 109), 121)", "2026-12-04 21:05:07.045"},
-        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Jun 15 2026 12:30PM', 100), 121)", "2026-06-15 12:30:00.000"},
-        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 14 2026 10:00:00:5AM'), 121)", "2026-12-14 10:00:00.005"},
-        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'December 14 2026 10:00:00.5'), 121)", "2026-12-14 10:00:00.500"},
-        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, CAST(CONVERT(DATETIME, '2026-12-14 18:45', 120) AS VARCHAR(30))), "
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec  4 2026  9:05:07:045PM', 109), 121)",
+         "2026-12-04 21:05:07.045"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Jun 15 2026 12:30PM', 100), 121)",
+         "2026-06-15 12:30:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 14 2026 10:00:00:5AM'), 121)",
+         "2026-12-14 10:00:00.005"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'December 14 2026 10:00:00.5'), 121)",
+         "2026-12-14 10:00:00.500"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, CAST(CONVERT(DATETIME, '2026-12-14 18:45', 120) AS "
+         "VARCHAR(30))), "
          "121)",
          "2026-12-14 18:45:00.000"},
     };
@@ -265,7 +278,8 @@ TEST_P(SqlDatesTest, DatesOutsideTheRangeOfTheirTypeAreErrors)
 {
     const TextCase accepted[] = {
         {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '1753-01-01'), 121)", "1753-01-01 00:00:00.000"},
-        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '9999-12-31 23:59:59.999', 121), 121)", "9999-12-31 23:59:59.999"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '9999-12-31 23:59:59.999', 121), 121)",
+         "9999-12-31 23:59:59.999"},
         {"CONVERT(VARCHAR(10), CONVERT(DATE, '1700-01-01'), 121)", "1700-01-01"},
         {"CONVERT(VARCHAR(10), CONVERT(DATE, '0001-01-01'), 121)", "0001-01-01"},
         {"CONVERT(VARCHAR(16), CONVERT(SMALLDATETIME, '2079-06-06 23:59', 120), 120)", "2079-06-06 23:59"},
@@ -348,7 +362,8 @@ TEST_P(StoredDatesUpgradeTest, AnOlderDatabaseHoldingBothFormsIsRewrittenOnce)
         SCOPED_TRACE(c.sql);
         EXPECT_EQ(db.Scalar(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.expected));
     }
-    EXPECT_EQ(db.Scalar(u"SELECT ID FROM ESKI WHERE TARIH = ?"_s, {QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30))})
+    EXPECT_EQ(db.Scalar(u"SELECT ID FROM ESKI WHERE TARIH = ?"_s,
+                        {QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30))})
                   .toInt(),
               2);
     EXPECT_EQ(ReadConfigRaw(u"Guncelleme"_s, StoredDatesFlag(db.DefaultDatabase()), u"0"_s), u"1"_s);

@@ -481,8 +481,9 @@ TEST_P(SqlFunctionsTest, GetDateIsNow)
         value = q.value(0).toDateTime();
     } else {
         const QString text = q.value(0).toString();
-        EXPECT_TRUE(
-            QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"_s).match(text).hasMatch())
+        EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"_s)
+                        .match(text)
+                        .hasMatch())
             << text.toStdString();
         value = QDateTime::fromString(text, u"yyyy-MM-dd HH:mm:ss.zzz"_s);
     }

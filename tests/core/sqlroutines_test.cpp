@@ -492,7 +492,8 @@ TEST_P(SqlRoutines, DateLiteralsFindWhatBoundValuesStored)
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH) VALUES (?, ?)"_s, {2, moment});
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH) VALUES (3, "_s + DateSqlLiteral(QDate(2026, 1, 2)) + u')');
 
-    const QString expected = Backend() == SqlBackend::Sqlite ? u"'2026-12-13 00:00:00.000'"_s : u"'2026-12-13'"_s;
+    const QString expected =
+        Backend() == SqlBackend::Sqlite ? u"'2026-12-13 00:00:00.000'"_s : u"'2026-12-13'"_s;
     EXPECT_EQ(DateSqlLiteral(day, Backend()), expected);
     EXPECT_EQ(DateSqlLiteral(day), expected);
     EXPECT_EQ(DateSqlLiteral(moment), expected); // the time of day is dropped
