@@ -823,6 +823,29 @@ public:
         // read as Julian days, so only text is touched.
         const QString stored = u"strftime('%Y-%m-%d %H:%M:%f', %1)"_s;
         int changed = 0;
+        // Tables made before default to the time without milliseconds. A default is part
+        // of the table's text only, so it changes there, by the procedure SQLite gives for
+        // changing a default without rebuilding the table.
+        const QString oldDefault = u"'datetime(''now'',''localtime'')'"_s;
+        const auto number = [&](const QString& sql) {
+            QSqlQuery query = db.ExecNative(sql);
+            return query.next() ? query.value(0).toLongLong() : 0;
+        };
+        if (number(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND instr(sql, %1) > 0"_s.arg(
+                oldDefault)) > 0) {
+            const qint64 schemaVersion = number(u"PRAGMA schema_version"_s);
+            db.ExecNative(u"PRAGMA writable_schema = ON"_s);
+            try {
+                db.ExecNative(u"UPDATE sqlite_master SET sql = replace(sql, %1, "
+                              u"'strftime(''%Y-%m-%d %H:%M:%f'',''now'',''localtime'')') "
+                              u"WHERE type = 'table' AND instr(sql, %1) > 0"_s.arg(oldDefault));
+                db.ExecNative(u"PRAGMA schema_version = %1"_s.arg(schemaVersion + 1));
+            } catch (...) {
+                db.ExecNative(u"PRAGMA writable_schema = OFF"_s);
+                throw;
+            }
+            db.ExecNative(u"PRAGMA writable_schema = OFF"_s);
+        }
         const Catalogue tables = ReadCatalogue(db, {});
         for (const CatalogueTable& table : tables) {
             if (table.view)

@@ -342,6 +342,12 @@ TEST_P(StoredDatesUpgradeTest, AnOlderDatabaseHoldingBothFormsIsRewrittenOnce)
                   u"(3, '2026-12-14 10:20:30.250', NULL, NULL, NULL), "
                   u"(4, NULL, NULL, NULL, '2026-12-14 10:20:30')"_s);
     db.ExecNative(u"INSERT INTO ESKI2 (NO, ZAMAN) VALUES (1, '2026-01-02 03:04:05')"_s);
+    // A table whose default time was written without milliseconds.
+    if (Backend() == SqlBackend::Sqlite)
+        db.ExecNative(u"CREATE TABLE ESKI3 (NO INT NOT NULL PRIMARY KEY, ZAMAN DATETIME DEFAULT "
+                      u"(datetime('now','localtime')))"_s);
+    else
+        db.Exec(u"CREATE TABLE ESKI3 (NO INT NOT NULL PRIMARY KEY, ZAMAN DATETIME DEFAULT GETDATE())"_s);
 
     ASSERT_TRUE(ConvertStoredDates());
 
@@ -367,6 +373,16 @@ TEST_P(StoredDatesUpgradeTest, AnOlderDatabaseHoldingBothFormsIsRewrittenOnce)
                   .toInt(),
               2);
     EXPECT_EQ(ReadConfigRaw(u"Guncelleme"_s, StoredDatesFlag(db.DefaultDatabase()), u"0"_s), u"1"_s);
+    if (Backend() == SqlBackend::Sqlite) {
+        QSqlQuery check = db.ExecNative(u"PRAGMA integrity_check"_s);
+        ASSERT_TRUE(check.next());
+        EXPECT_EQ(check.value(0).toString(), u"ok"_s);
+    }
+    // New rows take the default time in the stored form.
+    db.Exec(u"INSERT INTO ESKI3 (NO) VALUES (1)"_s);
+    EXPECT_EQ(db.Scalar(u"SELECT COUNT(*) FROM ESKI3 WHERE ZAMAN = CONVERT(DATETIME, ZAMAN)"_s).toInt(), 1);
+    EXPECT_EQ(
+        db.Scalar(u"SELECT COUNT(*) FROM ESKI3 WHERE ABS(DATEDIFF(mi, ZAMAN, GETDATE())) <= 1"_s).toInt(), 1);
 
     // Once done, the step does not run again.
     db.ExecNative(u"INSERT INTO ESKI2 (NO, ZAMAN) VALUES (2, '2026-01-02 03:04:05')"_s);
