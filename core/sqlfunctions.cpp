@@ -850,7 +850,11 @@ void SqliteDateAdd(sqlite3_context* context, int, sqlite3_value** args)
         if (IsNull(args[1]) || IsNull(args[2]))
             return sqlite3_result_null(context);
         const auto n = qint64(std::trunc(sqlite3_value_double(args[1])));
-        ResultText(context, StorageText(AddToDate(part, n, DateArg(args[2]))));
+        const QDateTime result = AddToDate(part, n, DateArg(args[2]));
+        // No date type of SQL Server goes beyond year 9999 or before year 1.
+        if (result.date().year() < 1 || result.date().year() > 9999)
+            throw ESystemError(u"DATEADD sonucu tarih aralığının dışında."_s);
+        ResultText(context, StorageText(result));
     });
 }
 
@@ -1324,9 +1328,17 @@ $f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.kx_datepart(part text) RETURNS text LANGUAGE sql IMMUTABLE "
            "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(parts);
 
+    // No date type of SQL Server goes beyond year 9999 or before year 1.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_inrange(d timestamp) RETURNS timestamp LANGUAGE sql
+IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN d < TIMESTAMP '0001-01-01' OR d >= TIMESTAMP '10000-01-01'
+            THEN public.kx_raise('DATEADD sonucu tarih aralığının dışında: ' || CAST(d AS text),
+                                 CAST(NULL AS timestamp))
+            ELSE d END
+$f$)"_s;
     sql << uR"(CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d timestamp)
 RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE public.kx_datepart(part)
+SELECT public.kx_inrange(CASE public.kx_datepart(part)
     WHEN 'year' THEN d + make_interval(years => CAST(trunc(n) AS integer))
     WHEN 'quarter' THEN d + make_interval(months => 3 * CAST(trunc(n) AS integer))
     WHEN 'month' THEN d + make_interval(months => CAST(trunc(n) AS integer))
@@ -1337,7 +1349,7 @@ SELECT CASE public.kx_datepart(part)
     WHEN 'second' THEN d + make_interval(secs => trunc(n))
     WHEN 'millisecond' THEN d + make_interval(secs => trunc(n) / 1000)
     ELSE public.kx_raise('Geçersiz tarih bölümü: ' || part, CAST(NULL AS timestamp))
-END
+END)
 $f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d text) RETURNS "
            u"timestamp "

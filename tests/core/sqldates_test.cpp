@@ -299,6 +299,8 @@ TEST_P(SqlDatesTest, DatesOutsideTheRangeOfTheirTypeAreErrors)
         "CONVERT(DATETIME, 'Xyz 14 2026')",
         "CONVERT(DATETIME, 'Dec 14 2026 13:00PM')",
         "CONVERT(DATETIME, '2026-12-14', 100)",
+        "DATEADD(year, 8000, CONVERT(DATETIME, '2026-01-01'))",
+        "DATEADD(day, -1, CONVERT(DATE, '0001-01-01'))",
     };
     for (const char* sql : refused) {
         SCOPED_TRACE(sql);
