@@ -1021,6 +1021,38 @@ QString VersionedObjectFlag(const QString& name, const QString& version)
     return name + u' ' + version + u" Olusturuldu"_s;
 }
 
+QString StoredDatesFlag(const QString& database)
+{
+    return database + u" Tarihler Milisaniyeli"_s;
+}
+
+bool ConvertStoredDates(TSorvanaDB* connection)
+{
+    TSorvanaDB& db = CompanyConnection(connection);
+    const QString flag = StoredDatesFlag(db.DefaultDatabase());
+    if (FlagSet(kUpdateSection, flag))
+        return true;
+    const bool opened = !WaitFormShown();
+    ShowWaitForm(u"Tarihler güncelleniyor..."_s);
+    bool done = false;
+    try {
+        TransactionScope scope(db);
+        const int changed = DialectFor(db).ConvertStoredDates(db);
+        scope.Commit();
+        if (changed > 0)
+            SaveErrorLog(
+                u"%1: %2 tarih milisaniyeli biçime çevrildi."_s.arg(db.DefaultDatabase()).arg(changed));
+        done = true;
+    } catch (const ESystemError& error) {
+        ReportStepFailure(u"%1 veritabanındaki tarihler güncellenemedi."_s.arg(db.DefaultDatabase()), error);
+    }
+    if (done)
+        done = WriteConfig(kUpdateSection, flag, u"1"_s);
+    if (opened)
+        CloseWaitForm();
+    return done;
+}
+
 // ---------------------------------------------------------------------------------------
 // Views and routines
 

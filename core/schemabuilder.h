@@ -159,6 +159,14 @@ bool CreateOrReplaceFunction(const QString& version, const QString& name, const 
 bool CreateOrReplaceProcedure(const QString& version, const QString& name, const QString& postgresDefinition,
                               TSorvanaDB* connection = nullptr, bool dropFirst = false);
 
+// Rewrites the stored dates of the database of `connection` (FSDM->DB when null) into the
+// stored form with milliseconds, once: the flag "Guncelleme" / StoredDatesFlag(<database>)
+// is set only after the whole change was committed in one transaction. A failure is
+// reported and tried again at the next call. True when the dates are in that form.
+bool ConvertStoredDates(TSorvanaDB* connection = nullptr);
+// "<database> Tarihler Milisaniyeli", the flag of ConvertStoredDates.
+QString StoredDatesFlag(const QString& database);
+
 // The once-only flag of a view, function or procedure: "<name> <version> Olusturuldu" in
 // the section "Guncelleme".
 QString VersionedObjectFlag(const QString& name, const QString& version);

@@ -9,6 +9,7 @@
 #include "inifile.h"
 #include "settings.h"
 #include "sitefolder.h"
+#include "sqlfunctions.h"
 #include "sqltokenizer.h"
 #include "tdataset.h"
 #include "tfield.h"
@@ -318,7 +319,8 @@ QString ToText(const QVariant& value)
         return {};
     switch (value.typeId()) {
     case QMetaType::QDateTime:
-        return value.toDateTime().toString(u"yyyy-MM-dd hh:mm:ss");
+        // The stored form, so that both backends give the same text.
+        return StoredDateTimeText(value.toDateTime(), SqlBackend::Postgres);
     case QMetaType::QDate:
         return value.toDate().toString(u"yyyy-MM-dd");
     default:
@@ -564,7 +566,7 @@ QString DateSqlLiteral(const QDate& date, SqlBackend backend)
     if (!date.isValid())
         return u"NULL"_s;
     // Date-only values are stored at midnight: ISO text on SQLite, a timestamp on PostgreSQL.
-    return backend == SqlBackend::Sqlite ? u'\'' + date.toString(u"yyyy-MM-dd") + u" 00:00:00'"_s
+    return backend == SqlBackend::Sqlite ? SqlQuote(StoredDateTimeText(QDateTime(date, QTime(0, 0)), backend))
                                          : u'\'' + date.toString(u"yyyy-MM-dd") + u'\'';
 }
 
@@ -586,7 +588,8 @@ QString DateTimeSqlLiteral(const QDateTime& dateTime)
 {
     if (!dateTime.isValid())
         return u"NULL"_s;
-    return u'\'' + dateTime.toString(u"yyyy-MM-dd HH:mm:ss") + u'\'';
+    // The stored form is the same text on both backends.
+    return SqlQuote(StoredDateTimeText(dateTime, SqlBackend::Sqlite));
 }
 
 QString TimeSqlLiteral(const QString& format, const QTime& time)

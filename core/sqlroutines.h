@@ -114,12 +114,13 @@ void SaveErrorLog(const QString& text);
 // Throws ESystemError for infinity and NaN.
 QString FloatToSql(double value);
 // The date (time of day dropped) as the backend stores a date-only value: 'yyyy-mm-dd'
-// on PostgreSQL, 'yyyy-mm-dd 00:00:00' on SQLite, so `TARIH = literal` finds it. An
+// on PostgreSQL, 'yyyy-mm-dd 00:00:00.000' on SQLite, so `TARIH = literal` finds it. An
 // invalid date gives NULL. Without a backend, the one of FSDM->DB.
 QString DateSqlLiteral(const QDate& date, SqlBackend backend);
 QString DateSqlLiteral(const QDate& date);
 QString DateSqlLiteral(const QDateTime& dateTime);
-// 'yyyy-mm-dd hh:mm:ss' on both backends; an invalid value gives NULL.
+// 'yyyy-mm-dd hh:mm:ss.zzz' (the stored form, the same on both backends); an invalid
+// value gives NULL.
 QString DateTimeSqlLiteral(const QDateTime& dateTime);
 // The time written with `format` between quotes. The format is the system's: h, hh, n,
 // nn, m, mm (minutes), s, ss, z, zzz, case-insensitive, text in quotes kept as it is:

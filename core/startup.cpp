@@ -177,6 +177,7 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
          [m] {
              OpenMainConnection(*m);
              CreateOrReplaceView(u"3"_s, u"LOGLISTESI"_s, kLogListView);
+             ConvertStoredDates(&m->DB);
              CloseWaitForm();
          }},
         {u"4"_s, false, [] { RightsFormColumn = u" FORM "_s; }},

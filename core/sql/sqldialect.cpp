@@ -816,6 +816,54 @@ public:
         return numeric && (code == 3 || code == 8 || code == 23);
     }
 
+    int ConvertStoredDates(TSorvanaDB& db) const override
+    {
+        // strftime reads every form SQLite knows and writes the one with milliseconds;
+        // it gives NULL for text that is no date, which stays as it is. Numbers would be
+        // read as Julian days, so only text is touched.
+        const QString stored = u"strftime('%Y-%m-%d %H:%M:%f', %1)"_s;
+        int changed = 0;
+        // Tables made before default to the time without milliseconds. A default is part
+        // of the table's text only, so it changes there, by the procedure SQLite gives for
+        // changing a default without rebuilding the table.
+        const QString oldDefault = u"'datetime(''now'',''localtime'')'"_s;
+        const auto number = [&](const QString& sql) {
+            QSqlQuery query = db.ExecNative(sql);
+            return query.next() ? query.value(0).toLongLong() : 0;
+        };
+        if (number(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND instr(sql, %1) > 0"_s.arg(
+                oldDefault)) > 0) {
+            const qint64 schemaVersion = number(u"PRAGMA schema_version"_s);
+            db.ExecNative(u"PRAGMA writable_schema = ON"_s);
+            try {
+                db.ExecNative(u"UPDATE sqlite_master SET sql = replace(sql, %1, "
+                              u"'strftime(''%Y-%m-%d %H:%M:%f'',''now'',''localtime'')') "
+                              u"WHERE type = 'table' AND instr(sql, %1) > 0"_s.arg(oldDefault));
+                db.ExecNative(u"PRAGMA schema_version = %1"_s.arg(schemaVersion + 1));
+            } catch (...) {
+                db.ExecNative(u"PRAGMA writable_schema = OFF"_s);
+                throw;
+            }
+            db.ExecNative(u"PRAGMA writable_schema = OFF"_s);
+        }
+        const Catalogue tables = ReadCatalogue(db, {});
+        for (const CatalogueTable& table : tables) {
+            if (table.view)
+                continue;
+            for (const TableColumn& column : table.columns) {
+                const QString type = column.typeName.toUpper();
+                if (type != u"DATETIME" && type != u"SMALLDATETIME" && type != u"DATE")
+                    continue;
+                const QString name = QuoteName(column.name);
+                QSqlQuery query = db.ExecNative(
+                    u"UPDATE %1 SET %2 = %3 WHERE typeof(%2) = 'text' AND %3 IS NOT NULL AND %2 <> %3"_s.arg(
+                        QuoteName(table.name), name, stored.arg(name)));
+                changed += qMax(0, query.numRowsAffected());
+            }
+        }
+        return changed;
+    }
+
 private:
     // Every table and view of one database of the connection in one statement: SQLite
     // keeps each table as the text that created it (amended by every ALTER TABLE), and
@@ -1272,6 +1320,8 @@ public:
         return error.NativeCode() == u"42501";
     }
 
+    int ConvertStoredDates(TSorvanaDB&) const override { return 0; }
+
 private:
     // The tables and views of a schema (`schema` is SQL: current_schema() or a parameter
     // already in `params`), or only the one named `only`: three statements whatever their
@@ -1503,7 +1553,8 @@ QString SqlDialect::NormaliseDefault(const QString& text)
         return {};
     const QString lower = value.toLower();
     if (lower.contains(u"getdate") || lower.contains(u"current_timestamp") || lower.contains(u"now()") ||
-        lower.contains(u"datetime('now'") || lower.contains(u"localtimestamp"))
+        lower.contains(u"datetime('now'") || lower.contains(u"'now','localtime')") ||
+        lower.contains(u"localtimestamp"))
         return u"getdate()"_s;
     const bool national = value.startsWith(u"N'"_s, Qt::CaseInsensitive);
     if ((national || value.startsWith(u'\'')) && value.endsWith(u'\'') &&

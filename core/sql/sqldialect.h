@@ -34,7 +34,7 @@ struct TableColumn
     int size = 0; // string columns: characters, -1 for MAX and unbounded text; 0 otherwise
     bool nullable = true;
     // The default as the catalogue stores it ("(N'abc')", "'abc'::character varying",
-    // "datetime('now','localtime')"); empty when the column has none.
+    // "strftime('%Y-%m-%d %H:%M:%f','now','localtime')"); empty when the column has none.
     QString defaultText;
     // The same default normalised: the literal's value (strings unquoted, numbers as
     // written), "getdate()" for the current date and time, empty for none or NULL.
@@ -167,6 +167,14 @@ public:
     // Whether an error says that the login lacks the right for what it tried (create a
     // schema or table, write a read-only database).
     virtual bool PermissionDenied(const EDatabaseError& error) const = 0;
+
+    // Rewrites the values of every date column (declared DATETIME, SMALLDATETIME or DATE)
+    // of the connection's database into the stored form of StoredDateTimeText, in the
+    // caller's transaction; returns the rows changed. Values in another form ('yyyy-mm-dd',
+    // 'yyyy-mm-dd hh:mm:ss') become the same instants with milliseconds; text that is no
+    // date is left alone. Nothing to do where the backend keeps timestamps. Throws
+    // EDatabaseError.
+    virtual int ConvertStoredDates(TSorvanaDB& db) const = 0;
 
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);

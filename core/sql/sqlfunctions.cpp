@@ -93,7 +93,9 @@ constexpr DatePartName kDatePartNames[] = {
     {u"ms", DatePart::Millisecond, u"millisecond"},
 };
 
-// CONVERT styles from a date to text: Qt's format and PostgreSQL's to_char pattern.
+// CONVERT styles from a date to text: Qt's format and PostgreSQL's to_char pattern. Null
+// formats mark SQL Server's default text 'mon dd yyyy hh:miAM' (0, 100) and its long form
+// 'mon dd yyyy hh:mi:ss:mmmAM' (9, 109), built by DefaultDateText and kx_defaulttext.
 struct DateOutputStyle
 {
     int style;
@@ -102,6 +104,10 @@ struct DateOutputStyle
 };
 
 constexpr DateOutputStyle kDateOutputStyles[] = {
+    {0, nullptr, nullptr},
+    {100, nullptr, nullptr},
+    {9, nullptr, nullptr},
+    {109, nullptr, nullptr},
     {1, u"MM/dd/yy", u"MM/DD/YY"},
     {101, u"MM/dd/yyyy", u"MM/DD/YYYY"},
     {2, u"yy.MM.dd", u"YY.MM.DD"},
@@ -131,8 +137,9 @@ constexpr DateOutputStyle kDateOutputStyles[] = {
     {23, u"yyyy-MM-dd", u"YYYY-MM-DD"},
 };
 
-// Text read as a date: the date part (three groups, their order given by the indexes),
-// then an optional time. Style 0 stands for "no style" and the ISO styles.
+// Text read as a date: the date part (its groups' order given by the indexes; a month or
+// day index of 0 means January or the first), then an optional time. Style 0 stands for
+// "no style" and the ISO styles; there a time alone is also read, on 1900-01-01.
 struct DateInputFormat
 {
     int style;
@@ -140,17 +147,37 @@ struct DateInputFormat
     int yearGroup;
     int monthGroup;
     int dayGroup;
+    int groups = 3;            // capture groups of the date part; the time's follow
+    bool twoDigitYear = false; // yy: 00-49 are 2000-2049, 50-99 are 1950-1999
 };
 
 constexpr DateInputFormat kDateInputFormats[] = {
-    {0, uR"((\d{4})-(\d{1,2})-(\d{1,2}))", 1, 2, 3},   {0, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
-    {101, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 1, 2}, {102, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
-    {103, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 2, 1}, {104, uR"((\d{1,2})\.(\d{1,2})\.(\d{4}))", 3, 2, 1},
-    {105, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 2, 1}, {110, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 1, 2},
-    {111, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3}, {112, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
+    {0, uR"((\d{4})-(\d{1,2})-(\d{1,2}))", 1, 2, 3},
+    {0, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
+    {0, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3},
+    {0, uR"((\d{2})(\d{2})(\d{2}))", 1, 2, 3, 3, true},
+    {0, uR"((\d{4}))", 1, 0, 0, 1},
+    {101, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 1, 2},
+    {102, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
+    {103, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 2, 1},
+    {104, uR"((\d{1,2})\.(\d{1,2})\.(\d{4}))", 3, 2, 1},
+    {105, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 2, 1},
+    {110, uR"((\d{1,2})-(\d{1,2})-(\d{4}))", 3, 1, 2},
+    {111, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3},
+    {112, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
 };
 constexpr int kIsoInputStyles[] = {0, 20, 21, 23, 25, 120, 121, 126};
 constexpr int kTimeInputStyles[] = {8, 24, 108};
+
+// SQL Server's default text read back: 'Dec 14 2026 12:00AM', 'Dec 14 2026 12:00:00:000AM'
+// (styles 0, 100, 9, 109). Nine groups: month name, day, year, hour, minute, second, the
+// fraction's separator, the fraction, AM or PM. After a colon the fraction counts
+// milliseconds (':5' is 5 ms), after a dot it is a decimal fraction, as in SQL Server.
+constexpr char16_t kMonthTextPattern[] = uR"(^\s*([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4}))"
+                                         uR"((?:\s+(\d{1,2}):(\d{2})(?::(\d{2})(?:([:.])(\d{1,3}))?)?)"
+                                         uR"(\s*([AaPp][Mm])?)?\s*$)";
+constexpr int kMonthTextStyles[] = {9, 100, 109};
+constexpr char16_t kMonthLetters[] = u"janfebmaraprmayjunjulaugsepoctnovdec";
 
 // Four groups: hour, minute, second, fraction. A zone offset (as PostgreSQL prints a
 // timestamp with time zone) is accepted and ignored: the wall-clock time counts.
@@ -304,19 +331,36 @@ template <std::size_t N> bool Contains(const int (&list)[N], int value)
 }
 
 // ---------------------------------------------------------------------------------------
-// Dates as SQLite stores them: 'yyyy-MM-dd HH:mm:ss', milliseconds only when there are
-// some. Arithmetic runs on UTC values so that daylight-saving changes never shift a
-// wall-clock time.
+// Dates as SQLite stores them: 'yyyy-MM-dd HH:mm:ss.zzz', always with milliseconds, so
+// that equal values are equal texts. Arithmetic runs on UTC values so that
+// daylight-saving changes never shift a wall-clock time.
 
 QString StorageText(const QDateTime& value)
 {
     const QDate date = value.date();
     const QTime time = value.time();
-    QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
-                                     time.hour(), time.minute(), time.second());
-    if (time.msec())
-        text += QString::asprintf(".%03d", time.msec());
-    return text;
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
+                             time.hour(), time.minute(), time.second(), time.msec());
+}
+
+constexpr const char* kMonthAbbreviations[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                               "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// SQL Server's default text of a date-time, 'Dec 14 2026 12:00AM' (day and hour padded
+// with a blank), or with seconds and milliseconds 'Dec 14 2026 12:00:00:000AM'. English
+// month names, as under SQL Server's default language.
+QString DefaultDateText(const QDateTime& value, bool withSeconds)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    const int hour12 = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
+    const char* half = time.hour() < 12 ? "AM" : "PM";
+    if (withSeconds)
+        return QString::asprintf("%s %2d %04d %2d:%02d:%02d:%03d%s", kMonthAbbreviations[date.month() - 1],
+                                 date.day(), date.year(), hour12, time.minute(), time.second(), time.msec(),
+                                 half);
+    return QString::asprintf("%s %2d %04d %2d:%02d%s", kMonthAbbreviations[date.month() - 1], date.day(),
+                             date.year(), hour12, time.minute(), half);
 }
 
 QDateTime NaiveDateTime(const QDate& date, const QTime& time = QTime(0, 0))
@@ -373,6 +417,20 @@ std::optional<QDateTime> ParseStorageForm(const QString& text)
     return date.isValid() && time.isValid() ? NaiveDateTime(date, time) : QDateTime();
 }
 
+// True for a date-time in a stored form, with its time of day (the old form without
+// milliseconds too). SQLite keeps dates as text, so such text stands for a date-time.
+bool IsStoredDateTimeText(const QString& text)
+{
+    return (text.size() == 19 || text.size() == 23) && ParseStorageForm(text).has_value();
+}
+
+int FullYear(int year, bool twoDigits)
+{
+    if (!twoDigits)
+        return year;
+    return year < 50 ? 2000 + year : 1900 + year;
+}
+
 // Reads a date written in the given CONVERT style (0: no style, ISO forms). An empty
 // text is SQL Server's base date 1900-01-01.
 QDateTime ParseDateTime(const QString& text, int style)
@@ -387,13 +445,46 @@ QDateTime ParseDateTime(const QString& text, int style)
             return *stored;
         }
     }
-    if (Contains(kTimeInputStyles, style)) {
+    const auto timeAlone = [&](bool required) {
         thread_local const QRegularExpression timeExpression(AnchoredTimePattern());
         const QRegularExpressionMatch match = timeExpression.match(text);
         const QTime time = match.hasMatch() ? TimeFromCaptures(match, 1) : QTime();
-        if (!time.isValid())
-            throw failed();
+        if (!time.isValid()) {
+            if (required || match.hasMatch())
+                throw failed();
+            return QDateTime();
+        }
         return NaiveDateTime(QDate(1900, 1, 1), time);
+    };
+    if (Contains(kTimeInputStyles, style))
+        return timeAlone(true);
+    const auto monthText = [&]() -> std::optional<QDateTime> {
+        thread_local const QRegularExpression expression(QString::fromUtf16(kMonthTextPattern));
+        const QRegularExpressionMatch match = expression.match(text);
+        if (!match.hasMatch())
+            return std::nullopt;
+        const qsizetype letters = QStringView(kMonthLetters).indexOf(match.captured(1).toLower());
+        int hour = match.captured(4).toInt();
+        const QString half = match.captured(9).toUpper();
+        if (!half.isEmpty()) {
+            if (hour > 12)
+                throw failed();
+            hour = hour % 12 + (half == u"PM" ? 12 : 0);
+        }
+        const QString fraction = match.captured(8);
+        const int msec = fraction.isEmpty()          ? 0
+                         : match.captured(7) == u":" ? fraction.toInt()
+                                                     : fraction.leftJustified(3, u'0').toInt();
+        const QDate date(match.captured(3).toInt(), int(letters / 3) + 1, match.captured(2).toInt());
+        const QTime time(hour, match.captured(5).toInt(), match.captured(6).toInt(), msec);
+        if (letters < 0 || letters % 3 != 0 || !date.isValid() || !time.isValid())
+            throw failed();
+        return NaiveDateTime(date, time);
+    };
+    if (Contains(kMonthTextStyles, style)) {
+        if (const std::optional<QDateTime> value = monthText())
+            return *value;
+        throw failed();
     }
     const int key = Contains(kIsoInputStyles, style) ? 0 : style;
     bool known = false;
@@ -406,15 +497,23 @@ QDateTime ParseDateTime(const QString& text, int style)
         const QRegularExpressionMatch match = expressions[i].match(text);
         if (!match.hasMatch())
             continue;
-        const QDate date(match.captured(format.yearGroup).toInt(), match.captured(format.monthGroup).toInt(),
-                         match.captured(format.dayGroup).toInt());
-        const QTime time = TimeFromCaptures(match, 4);
+        const QDate date(FullYear(match.captured(format.yearGroup).toInt(), format.twoDigitYear),
+                         format.monthGroup ? match.captured(format.monthGroup).toInt() : 1,
+                         format.dayGroup ? match.captured(format.dayGroup).toInt() : 1);
+        const QTime time = TimeFromCaptures(match, format.groups + 1);
         if (!date.isValid() || !time.isValid())
             throw failed();
         return NaiveDateTime(date, time);
     }
     if (!known)
         throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
+    if (key == 0) {
+        if (const std::optional<QDateTime> value = monthText())
+            return *value;
+        const QDateTime time = timeAlone(false);
+        if (time.isValid())
+            return time;
+    }
     throw failed();
 }
 
@@ -427,11 +526,12 @@ bool IsIsoDateText(const QString& text)
 
 QString FormatDate(const QDateTime& value, int style)
 {
-    if (style == 0)
-        return StorageText(value);
     for (const DateOutputStyle& entry : kDateOutputStyles) {
-        if (entry.style == style)
-            return value.toString(QString::fromUtf16(entry.qtFormat));
+        if (entry.style != style)
+            continue;
+        if (!entry.qtFormat)
+            return DefaultDateText(value, style == 9 || style == 109);
+        return value.toString(QString::fromUtf16(entry.qtFormat));
     }
     throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
 }
@@ -668,7 +768,7 @@ DatePart DatePartArg(sqlite3_value* value)
 
 void SqliteGetDate(sqlite3_context* context, int, sqlite3_value**)
 {
-    ResultText(context, QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    ResultText(context, StorageText(QDateTime::currentDateTime()));
 }
 
 void SqliteNewId(sqlite3_context* context, int, sqlite3_value**)
@@ -750,7 +850,11 @@ void SqliteDateAdd(sqlite3_context* context, int, sqlite3_value** args)
         if (IsNull(args[1]) || IsNull(args[2]))
             return sqlite3_result_null(context);
         const auto n = qint64(std::trunc(sqlite3_value_double(args[1])));
-        ResultText(context, StorageText(AddToDate(part, n, DateArg(args[2]))));
+        const QDateTime result = AddToDate(part, n, DateArg(args[2]));
+        // No date type of SQL Server goes beyond year 9999 or before year 1.
+        if (result.date().year() < 1 || result.date().year() > 9999)
+            throw ESystemError(u"DATEADD sonucu tarih aralığının dışında."_s);
+        ResultText(context, StorageText(result));
     });
 }
 
@@ -838,7 +942,9 @@ void ConvertToChar(sqlite3_context* context, sqlite3_value* value, const TargetT
         break;
     default:
         text = ArgText(value);
-        if (style != 0 && IsIsoDateText(text))
+        // Dates are text here: a date-time in its stored form takes SQL Server's default
+        // text when no style is given.
+        if (style != 0 ? IsIsoDateText(text) : IsStoredDateTimeText(text))
             text = FormatDate(ParseDateTime(text, 0), style);
         break;
     }
@@ -901,6 +1007,25 @@ void ConvertToDecimal(sqlite3_context* context, sqlite3_value* value, const Targ
     sqlite3_result_double(context, rounded);
 }
 
+// SQL Server's range of each date type: datetime from 1753, smalldatetime from 1900 to
+// 2079-06-06, the others from year 1; none beyond 9999.
+std::pair<QDateTime, QDateTime> DateRange(const QString& typeName)
+{
+    const QDateTime end = NaiveDateTime(QDate(10000, 1, 1));
+    if (typeName == u"DATETIME")
+        return {NaiveDateTime(QDate(1753, 1, 1)), end};
+    if (typeName == u"SMALLDATETIME")
+        return {NaiveDateTime(QDate(1900, 1, 1)), NaiveDateTime(QDate(2079, 6, 7))};
+    return {NaiveDateTime(QDate(1, 1, 1)), end};
+}
+
+void CheckDateRange(const QDateTime& value, const TargetType& type)
+{
+    const auto [first, end] = DateRange(QString::fromUtf16(type.info->name));
+    if (!value.isValid() || value < first || value >= end)
+        throw ESystemError(u"'%1' değeri %2 türünün aralığı dışında."_s.arg(StorageText(value), type.text));
+}
+
 void ConvertToDate(sqlite3_context* context, sqlite3_value* value, const TargetType& type, int style)
 {
     QDateTime result;
@@ -913,6 +1038,7 @@ void ConvertToDate(sqlite3_context* context, sqlite3_value* value, const TargetT
     }
     if (type.info->kind == TypeKind::Date)
         result.setTime(QTime(0, 0));
+    CheckDateRange(result, type);
     ResultText(context, StorageText(result));
 }
 
@@ -1182,21 +1308,38 @@ QString ParseDateTimeFunction()
             if (format.style != style)
                 continue;
             sql += u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredDatePattern(format)));
+            const QString year = format.twoDigitYear ? u"CAST(CAST(m[%1] AS integer) + CASE WHEN CAST(m[%1] "
+                                                       u"AS integer) < 50 THEN 2000 ELSE 1900 "
+                                                       u"END AS text)"_s.arg(format.yearGroup)
+                                                     : u"m[%1]"_s.arg(format.yearGroup);
+            const auto group = [](int index) { return index ? u"m[%1]"_s.arg(index) : u"'1'"_s; };
+            const int t = format.groups + 1;
             sql += u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
-                build(u"m[%1], m[%2], m[%3], m[4], m[5], m[6], m[7]"_s.arg(format.yearGroup)
-                          .arg(format.monthGroup)
-                          .arg(format.dayGroup)));
+                build(u"%1, %2, %3, m[%4], m[%5], m[%6], m[%7]"_s
+                          .arg(year, group(format.monthGroup), group(format.dayGroup))
+                          .arg(t)
+                          .arg(t + 1)
+                          .arg(t + 2)
+                          .arg(t + 3)));
         }
         return sql;
     };
-    body += branch(0);
+    const QString timeAlone =
+        u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern())) +
+        u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
+            build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
+    const QString monthText =
+        u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(QString::fromUtf16(kMonthTextPattern))) +
+        u"        IF m IS NOT NULL THEN RETURN public.kx_monthtext(m); END IF;\n"_s;
+    body += branch(0) + monthText + timeAlone;
+    QStringList monthStyles;
+    for (const int style : kMonthTextStyles)
+        monthStyles.append(QString::number(style));
+    body += u"    ELSIF style IN (%1) THEN\n"_s.arg(monthStyles.join(u", "_s)) + monthText;
     QStringList timeStyles;
     for (const int style : kTimeInputStyles)
         timeStyles.append(QString::number(style));
-    body += u"    ELSIF style IN (%1) THEN\n"_s.arg(timeStyles.join(u", "_s));
-    body += u"        m := regexp_match(s, %1);\n"_s.arg(SqlLiteral(AnchoredTimePattern()));
-    body += u"        IF m IS NOT NULL THEN RETURN %1; END IF;\n"_s.arg(
-        build(u"'1900', '1', '1', m[1], m[2], m[3], m[4]"_s));
+    body += u"    ELSIF style IN (%1) THEN\n"_s.arg(timeStyles.join(u", "_s)) + timeAlone;
     QList<int> done;
     for (const DateInputFormat& format : kDateInputFormats) {
         if (format.style == 0 || done.contains(format.style))
@@ -1391,9 +1534,17 @@ $f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.kx_datepart(part text) RETURNS text LANGUAGE sql IMMUTABLE "
            "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(parts);
 
+    // No date type of SQL Server goes beyond year 9999 or before year 1.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_inrange(d timestamp) RETURNS timestamp LANGUAGE sql
+IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN d < TIMESTAMP '0001-01-01' OR d >= TIMESTAMP '10000-01-01'
+            THEN public.kx_raise('DATEADD sonucu tarih aralığının dışında: ' || CAST(d AS text),
+                                 CAST(NULL AS timestamp))
+            ELSE d END
+$f$)"_s;
     sql << uR"(CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d timestamp)
 RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE public.kx_datepart(part)
+SELECT public.kx_inrange(CASE public.kx_datepart(part)
     WHEN 'year' THEN d + make_interval(years => CAST(trunc(n) AS integer))
     WHEN 'quarter' THEN d + make_interval(months => 3 * CAST(trunc(n) AS integer))
     WHEN 'month' THEN d + make_interval(months => CAST(trunc(n) AS integer))
@@ -1404,7 +1555,7 @@ SELECT CASE public.kx_datepart(part)
     WHEN 'second' THEN d + make_interval(secs => trunc(n))
     WHEN 'millisecond' THEN d + make_interval(secs => trunc(n) / 1000)
     ELSE public.kx_raise('Geçersiz tarih bölümü: ' || part, CAST(NULL AS timestamp))
-END
+END)
 $f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d text) RETURNS "
            u"timestamp "
@@ -1516,22 +1667,46 @@ SELECT left(v || CASE public.kx_typekind(t)
                      ELSE '' END,
             coalesce(public.kx_charlen(t), 2147483647))
 $f$)"_s;
-    // The storage form; milliseconds only when there are some (the form has one dot).
+    // The storage form, always with milliseconds.
     sql << uR"(CREATE OR REPLACE FUNCTION public.kx_storage(d timestamp) RETURNS text LANGUAGE sql STABLE
 PARALLEL SAFE AS $f$
-SELECT replace(to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS'), '.000', '')
+SELECT to_char(d, 'YYYY-MM-DD HH24:MI:SS.MS')
+$f$)"_s;
+    // SQL Server's default text, as DefaultDateText: day and hour padded with a blank.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_defaulttext(d timestamp, long boolean) RETURNS text
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT to_char(d, 'Mon') || ' ' || lpad(to_char(d, 'FMDD'), 2) || ' ' || to_char(d, 'YYYY') || ' '
+       || lpad(to_char(d, 'FMHH12'), 2) || to_char(d, CASE WHEN long THEN ':MI:SS:MS' ELSE ':MI' END)
+       || to_char(d, 'AM')
+$f$)"_s;
+    // SQL Server's range of each date type, as DateRange.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_daterange(t text, d timestamp) RETURNS timestamp
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN d < CASE public.kx_typebase(t) WHEN 'DATETIME' THEN TIMESTAMP '1753-01-01'
+                                         WHEN 'SMALLDATETIME' THEN TIMESTAMP '1900-01-01'
+                                         ELSE TIMESTAMP '0001-01-01' END
+      OR d >= CASE public.kx_typebase(t) WHEN 'SMALLDATETIME' THEN TIMESTAMP '2079-06-07'
+                                          ELSE TIMESTAMP '10000-01-01' END
+        THEN public.kx_raise('''' || public.kx_storage(d) || ''' değeri ' || t || ' türünün aralığı dışında.',
+                             CAST(NULL AS timestamp))
+    ELSE d
+END
 $f$)"_s;
     {
         QString styles = u"CASE style"_s;
         for (const DateOutputStyle& entry : kDateOutputStyles)
-            styles += u" WHEN %1 THEN to_char(d, %2)"_s.arg(entry.style)
-                          .arg(SqlLiteral(QString::fromUtf16(entry.pgFormat)));
+            styles += entry.pgFormat
+                          ? u" WHEN %1 THEN to_char(d, %2)"_s.arg(entry.style)
+                                .arg(SqlLiteral(QString::fromUtf16(entry.pgFormat)))
+                          : u" WHEN %1 THEN public.kx_defaulttext(d, %2)"_s.arg(entry.style)
+                                .arg(entry.style == 9 || entry.style == 109 ? u"true"_s : u"false"_s);
         styles += u" ELSE public.kx_raise('Desteklenmeyen tarih stili: ' || style, CAST(NULL AS text)) END"_s;
         sql << uR"(CREATE OR REPLACE FUNCTION public.kx_datestyle(d timestamp, style integer) RETURNS text
 LANGUAGE sql STABLE PARALLEL SAFE AS $f$
 SELECT CASE
     WHEN d IS NULL THEN NULL
-    WHEN coalesce(style, 0) = 0 THEN public.kx_storage(d)
+    WHEN coalesce(style, 0) = 0 THEN public.kx_defaulttext(d, false)
     ELSE %1
 END
 $f$)"_s.arg(styles);
@@ -1547,6 +1722,23 @@ SELECT make_timestamp(CAST(y AS integer), CAST(mo AS integer), CAST(d AS integer
                       coalesce(CAST(s AS integer), 0)
                           + coalesce(CAST('0.' || left(f, 3) AS double precision), 0))
 $f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_monthtext(m text[]) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN position(lower(m[1]) IN '%1') % 3 <> 1
+         OR (m[9] IS NOT NULL AND CAST(m[4] AS integer) > 12)
+        THEN public.kx_raise('''' || array_to_string(m, ' ') || ''' tarihe çevrilemedi.', CAST(NULL AS timestamp))
+    ELSE make_timestamp(CAST(m[3] AS integer), (position(lower(m[1]) IN '%1') + 2) / 3, CAST(m[2] AS integer),
+                        CASE WHEN m[9] IS NULL THEN coalesce(CAST(m[4] AS integer), 0)
+                             ELSE CAST(m[4] AS integer) % 12 + CASE WHEN upper(m[9]) = 'PM' THEN 12 ELSE 0 END
+                        END,
+                        coalesce(CAST(m[5] AS integer), 0),
+                        coalesce(CAST(m[6] AS integer), 0)
+                            + CASE WHEN m[8] IS NULL THEN 0
+                                   WHEN m[7] = ':' THEN CAST(m[8] AS integer) / 1000.0
+                                   ELSE CAST('0.' || m[8] AS double precision) END)
+END
+$f$)"_s.arg(QString::fromUtf16(kMonthLetters));
     sql << ParseDateTimeFunction();
     // The storage form itself is read by a cast, which the planner can inline.
     sql << uR"(CREATE OR REPLACE FUNCTION public.kx_textdate(v text, style integer) RETURNS timestamp
@@ -1562,7 +1754,7 @@ RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
 SELECT CASE public.kx_typekind(t)
     WHEN 'char' THEN public.kx_fitchar(t, public.kx_datestyle(v, style))
     WHEN 'fixedchar' THEN public.kx_fitchar(t, public.kx_datestyle(v, style))
-    WHEN 'datetime' THEN public.kx_storage(v)
+    WHEN 'datetime' THEN public.kx_storage(public.kx_daterange(t, v))
     WHEN 'date' THEN public.kx_storage(date_trunc('day', v))
     WHEN 'integer' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
     WHEN 'bit' THEN public.kx_raise('Tarih ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
@@ -1592,8 +1784,8 @@ SELECT CASE public.kx_typekind(t)
     WHEN 'float' THEN CAST(CASE WHEN length(btrim(v)) = 0 THEN 0
                                 ELSE CAST(btrim(v) AS double precision) END AS text)
     WHEN 'decimal' THEN public.kx_deccheck(t, round(CAST(btrim(v) AS numeric), public.kx_decscale(t)))
-    WHEN 'datetime' THEN public.kx_storage(public.kx_textdate(v, style))
-    WHEN 'date' THEN public.kx_storage(date_trunc('day', public.kx_textdate(v, style)))
+    WHEN 'datetime' THEN public.kx_storage(public.kx_daterange(t, public.kx_textdate(v, style)))
+    WHEN 'date' THEN public.kx_storage(public.kx_daterange(t, date_trunc('day', public.kx_textdate(v, style))))
     ELSE %1
 END
 $f$)"_s.arg(unsupported);
@@ -1607,13 +1799,22 @@ SELECT CASE public.kx_typekind(t)
     WHEN 'bit' THEN CASE WHEN v IS NULL THEN NULL WHEN v <> 0 THEN '1' ELSE '0' END
     WHEN 'float' THEN CAST(CAST(v AS double precision) AS text)
     WHEN 'decimal' THEN public.kx_deccheck(t, round(v, public.kx_decscale(t)))
-    WHEN 'datetime' THEN public.kx_storage(
-        TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day')
+    WHEN 'datetime' THEN public.kx_storage(public.kx_daterange(t,
+        TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day'))
     WHEN 'date' THEN public.kx_storage(date_trunc('day',
         TIMESTAMP '1900-01-01' + CAST(v AS double precision) * INTERVAL '1 day'))
     ELSE %1
 END
 $f$)"_s.arg(unsupported);
+    // A time of day becomes text as PostgreSQL writes it; it is no date or number.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v time, style integer DEFAULT NULL)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE public.kx_typekind(t)
+    WHEN 'char' THEN public.kx_fitchar(t, CAST(v AS text))
+    WHEN 'fixedchar' THEN public.kx_fitchar(t, CAST(v AS text))
+    ELSE public.kx_raise('Saat ' || t || ' türüne çevrilemez.', CAST(NULL AS text))
+END
+$f$)"_s;
     // Other numeric types go through numeric; a double is taken at 15 digits there.
     for (const QString& type : {u"integer"_s, u"bigint"_s, u"double precision"_s}) {
         sql << u"CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v %1, style integer DEFAULT NULL) "
@@ -1699,11 +1900,6 @@ std::optional<QDateTime> ParseDateLiteral(const QString& text)
     return std::nullopt;
 }
 
-QString DateStorageText(const QDateTime& value)
-{
-    return StorageText(value);
-}
-
 void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend)
 {
     if (!db.isOpen())
@@ -1712,4 +1908,13 @@ void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend)
         InstallSqlite(db);
     else
         InstallPostgres(db);
+}
+
+QString StoredDateTimeText(const QDateTime& value, SqlBackend)
+{
+    // The same text serves both backends: PostgreSQL reads it as a timestamp without
+    // time zone, whatever the session's time zone.
+    if (!value.isValid())
+        return {};
+    return StorageText(value);
 }

@@ -30,5 +30,9 @@ void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend);
 // each with an optional time 'hh:mm[:ss[.fff]]', or a time alone (on 1900-01-01).
 // Empty when the text is no date.
 std::optional<QDateTime> ParseDateLiteral(const QString& text);
-// A date and time in the text form the backends store and read it.
-QString DateStorageText(const QDateTime& value);
+// The form a date-time takes in the database on `backend`, as text to bind or to write
+// between quotes: 'yyyy-MM-dd hh:mm:ss.zzz', always with milliseconds. It holds the
+// value's own wall-clock date and time (never converted between zones); SQLite stores
+// exactly this text and PostgreSQL reads it as a timestamp without time zone. An
+// invalid value gives a null string.
+QString StoredDateTimeText(const QDateTime& value, SqlBackend backend);

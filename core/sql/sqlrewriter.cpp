@@ -760,6 +760,8 @@ private:
     size_t RewriteMultipart(Nodes& nodes, size_t i);
     size_t RewriteCall(Nodes& nodes, size_t i);
     void RewriteConvert(Node& name, Node& group);
+    bool ConvertedDate(const MappedType& mapped) const;
+    void CastBack(Node& name, Nodes& c, const QString& type);
     void RewriteCast(Node& name, Node& group);
     void RemoveHints(Nodes& nodes) const;
     SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr, bool typed = false);
@@ -1633,7 +1635,8 @@ void Rewriter::DefaultExpression(Nodes& item, size_t i)
     // getdate() of its own for a default.
     if (i >= item.size())
         Fail(u"DEFAULT"_s);
-    const QString now = u"datetime('now','localtime')"_s;
+    // The stored form, with milliseconds, in the terminal's time zone.
+    const QString now = u"strftime('%Y-%m-%d %H:%M:%f','now','localtime')"_s;
     Node& n = item[i];
     if (n.kw == Kw::kCURRENT_TIMESTAMP || (n.kw == Kw::kGETDATE && IsGroupAt(item, i + 1))) {
         if (mPg)
@@ -2620,6 +2623,25 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     return i + 1;
 }
 
+bool Rewriter::ConvertedDate(const MappedType& mapped) const
+{
+    // PostgreSQL's time and timestamptz keep their own casts; sqlconvert knows neither.
+    return mapped.cls == TypeClass::Date && (!mPg || mapped.sql == u"timestamp" || mapped.sql == u"date");
+}
+
+void Rewriter::CastBack(Node& name, Nodes& c, const QString& type)
+{
+    // PostgreSQL's sqlconvert returns text; give the caller its type back.
+    Nodes inner;
+    inner.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
+    inner.push_back(MakeGroup(std::move(c), false));
+    inner.push_back(MakeKw(Kw::kAS, true));
+    inner.push_back(MakeRaw(type, true));
+    c = std::move(inner);
+    name.SetText(u"CAST"_s);
+    name.kw = Kw::kCAST;
+}
+
 void Rewriter::RewriteConvert(Node& name, Node& group)
 {
     // CONVERT(type, expression[, style])
@@ -2645,8 +2667,8 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
     const bool hasStyle = styleComma < c.size();
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.valueType = SqlValueTypeOf(type->name);
-    const bool sqlconvert =
-        mapped.cls == TypeClass::Char || (mapped.cls == TypeClass::Date && (hasStyle || !mPg));
+    // Text becomes a date by SQL Server's rules only through sqlconvert, on both backends.
+    const bool sqlconvert = mapped.cls == TypeClass::Char || ConvertedDate(mapped);
     if (sqlconvert) {
         // The registered sqlconvert() applies SQL Server's conversion styles.
         QString typeText = type->name;
@@ -2659,18 +2681,8 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
         c.erase(c.begin(), c.begin() + qsizetype(typeEnd));
         c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
         RewriteLevel(c);
-        if (mPg && mapped.cls == TypeClass::Date) {
-            // PostgreSQL's sqlconvert returns text; give the caller a timestamp back.
-            Nodes inner;
-            inner.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
-            inner.push_back(MakeGroup(std::move(c), false));
-            inner.push_back(MakeKw(Kw::kAS, true));
-            inner.push_back(MakeRaw(mapped.sql, true));
-            c = std::move(inner);
-            name.SetText(u"CAST"_s);
-            name.kw = Kw::kCAST;
-            name.valueType = SqlValueType::Date;
-        }
+        if (mPg && mapped.cls == TypeClass::Date)
+            CastBack(name, c, mapped.sql);
         return;
     }
     // Numbers, binary and the rest: a plain CAST.
@@ -2706,17 +2718,23 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.textValued = mapped.cls == TypeClass::Char || mapped.cls == TypeClass::Guid;
     name.valueType = SqlValueTypeOf(type->name);
-    if (!mPg && mapped.cls == TypeClass::Date) {
-        // SQLite would cast a date text to a number; sqlconvert keeps SQL Server's
-        // datetime text.
+    if (mapped.cls == TypeClass::Char || ConvertedDate(mapped)) {
+        // SQLite would cast a date text to a number, neither backend reads every date text
+        // SQL Server reads, and a date cast to text takes SQL Server's default text on
+        // neither: sqlconvert does all three as CONVERT does.
+        QString typeText = type->name;
+        if (mapped.cls == TypeClass::Char && !type->args.isEmpty())
+            typeText += u'(' + type->args + u')';
         c.erase(c.begin() + qsizetype(as), c.end());
         if (!c.empty())
             c.front().space = true;
         c.insert(c.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-        c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(type->name), false));
+        c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), false));
         name.SetText(u"sqlconvert"_s);
         name.kw = Kw::None;
         RewriteLevel(c);
+        if (mPg && mapped.cls == TypeClass::Date)
+            CastBack(name, c, mapped.sql);
         return;
     }
     c.erase(c.begin() + qsizetype(as + 1), c.end());
@@ -4094,7 +4112,7 @@ void Rewriter::DateLiteral(Node& n) const
     if (!value)
         throw EDatabaseError(EDatabaseError::Kind::Statement, u"'%1' tarihe çevrilemedi."_s.arg(text), {}, mSql);
     n.kind = NodeKind::String;
-    n.SetText(u"'"_s + DateStorageText(*value) + u"'"_s);
+    n.SetText(u"'"_s + StoredDateTimeText(*value, mBackend) + u"'"_s);
 }
 
 void Rewriter::ApplyDateLiterals(Nodes& nodes) const

@@ -5,12 +5,14 @@
 #include "sqlfunctions.h"
 #include "sqlrewriter.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QTimeZone>
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -360,6 +362,26 @@ void TSorvanaDB::OpenPostgres()
     }
     if (mCommandTimeout > 0)
         ExecRaw(QStringLiteral("SET statement_timeout = %1").arg(mCommandTimeout * 1000));
+    SetSessionTimeZone();
+}
+
+void TSorvanaDB::SetSessionTimeZone()
+{
+    // GETDATE() and every conversion between timestamps with and without a zone follow
+    // the session's time zone: it is the terminal's, whatever the server's own setting.
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!zone.isEmpty()) {
+        try {
+            ExecRaw(
+                QStringLiteral("SET TIME ZONE '%1'").arg(QString(zone).replace(u'\'', QStringLiteral("''"))));
+            return;
+        } catch (const EDatabaseError&) {
+            // A zone name the server does not know: its present offset instead.
+        }
+    }
+    const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    ExecRaw(QString::asprintf("SET TIME ZONE INTERVAL '%c%02d:%02d' HOUR TO MINUTE", offset < 0 ? '-' : '+',
+                              qAbs(offset) / 60, qAbs(offset) % 60));
 }
 
 void TSorvanaDB::Close()
@@ -429,21 +451,15 @@ QVariant TSorvanaDB::StorageValue(const QVariant& value) const
     case QMetaType::Bool:
         // BIT columns are small integers on both backends.
         return value.toBool() ? 1 : 0;
+    // Dates are bound as zone-free text: Qt's PostgreSQL driver would send a QDateTime
+    // converted to UTC, which a timestamp without time zone keeps shifted.
     case QMetaType::QDate:
-        if (Backend() == SqlBackend::Sqlite)
-            return value.toDate().toString(u"yyyy-MM-dd 00:00:00");
-        return QDateTime(value.toDate(), QTime(0, 0));
+        return StoredDateTimeText(QDateTime(value.toDate(), QTime(0, 0)), Backend());
     case QMetaType::QTime:
         // A time written into a datetime column carries SQL Server's base date.
-        if (Backend() == SqlBackend::Sqlite)
-            return QStringLiteral("1900-01-01 ") + value.toTime().toString(u"hh:mm:ss");
-        return QDateTime(QDate(1900, 1, 1), value.toTime());
+        return StoredDateTimeText(QDateTime(QDate(1900, 1, 1), value.toTime()), Backend());
     case QMetaType::QDateTime:
-        if (Backend() == SqlBackend::Sqlite) {
-            const QDateTime dt = value.toDateTime();
-            return dt.toString(dt.time().msec() ? u"yyyy-MM-dd hh:mm:ss.zzz" : u"yyyy-MM-dd hh:mm:ss");
-        }
-        return value;
+        return StoredDateTimeText(value.toDateTime(), Backend());
     default:
         return value;
     }

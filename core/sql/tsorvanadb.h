@@ -132,6 +132,7 @@ private:
     void AttachDatabases(const QStringList& names);
     void OpenSqlite();
     void OpenPostgres();
+    void SetSessionTimeZone();
     void ExecRaw(const QString& sql);
 
     QString mName;

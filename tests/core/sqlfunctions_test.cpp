@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -84,7 +85,7 @@ std::optional<QString> Normalised(const QVariant& value)
         return std::nullopt;
     if (value.typeId() == QMetaType::QDateTime) {
         const QDateTime dt = value.toDateTime();
-        return dt.toString(dt.time().msec() ? u"yyyy-MM-dd HH:mm:ss.zzz"_s : u"yyyy-MM-dd HH:mm:ss"_s);
+        return dt.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
     }
     return value.toString();
 }
@@ -111,6 +112,8 @@ protected:
             Exec(u"CREATE SCHEMA %1"_s.arg(mSchema));
             Exec(u"SET search_path TO %1, public"_s.arg(mSchema));
             Exec(u"SET client_min_messages TO warning"_s);
+            // As TSorvanaDB sets it when it connects: GETDATE() is the terminal's time.
+            Exec(u"SET TIME ZONE '%1'"_s.arg(QString::fromUtf8(QTimeZone::systemTimeZoneId())));
         }
         QSqlDatabase db = Db();
         ASSERT_NO_THROW(InstallSqlFunctions(db, Backend()));
@@ -262,23 +265,23 @@ TEST_P(SqlFunctionsTest, LeftWithNegativeLengthFailsOnSqlite)
 TEST_P(SqlFunctionsTest, DateAdd)
 {
     const ValueCase cases[] = {
-        {"dateadd('month', 1, '2026-01-31')", "2026-02-28 00:00:00"},
-        {"dateadd('month', 1, '2024-01-31 10:30:00')", "2024-02-29 10:30:00"},
-        {"dateadd('month', -1, '2026-03-31 08:00:00')", "2026-02-28 08:00:00"},
-        {"dateadd('month', 13, '2026-01-15')", "2027-02-15 00:00:00"},
-        {"dateadd('year', 1, '2024-02-29')", "2025-02-28 00:00:00"},
-        {"dateadd('quarter', 1, '2026-11-30')", "2027-02-28 00:00:00"},
-        {"dateadd('day', -1, '2026-03-01')", "2026-02-28 00:00:00"},
-        {"dateadd('dayofyear', 1, '2026-12-31')", "2027-01-01 00:00:00"},
-        {"dateadd('weekday', 2, '2026-12-31')", "2027-01-02 00:00:00"},
-        {"dateadd('week', 2, '2026-12-25')", "2027-01-08 00:00:00"},
-        {"dateadd('hour', 25, '2026-12-31 00:00:00')", "2027-01-01 01:00:00"},
-        {"dateadd('minute', -90, '2026-01-01 01:00:00')", "2025-12-31 23:30:00"},
-        {"dateadd('second', -1, '2027-01-01 00:00:00')", "2026-12-31 23:59:59"},
+        {"dateadd('month', 1, '2026-01-31')", "2026-02-28 00:00:00.000"},
+        {"dateadd('month', 1, '2024-01-31 10:30:00')", "2024-02-29 10:30:00.000"},
+        {"dateadd('month', -1, '2026-03-31 08:00:00')", "2026-02-28 08:00:00.000"},
+        {"dateadd('month', 13, '2026-01-15')", "2027-02-15 00:00:00.000"},
+        {"dateadd('year', 1, '2024-02-29')", "2025-02-28 00:00:00.000"},
+        {"dateadd('quarter', 1, '2026-11-30')", "2027-02-28 00:00:00.000"},
+        {"dateadd('day', -1, '2026-03-01')", "2026-02-28 00:00:00.000"},
+        {"dateadd('dayofyear', 1, '2026-12-31')", "2027-01-01 00:00:00.000"},
+        {"dateadd('weekday', 2, '2026-12-31')", "2027-01-02 00:00:00.000"},
+        {"dateadd('week', 2, '2026-12-25')", "2027-01-08 00:00:00.000"},
+        {"dateadd('hour', 25, '2026-12-31 00:00:00')", "2027-01-01 01:00:00.000"},
+        {"dateadd('minute', -90, '2026-01-01 01:00:00')", "2025-12-31 23:30:00.000"},
+        {"dateadd('second', -1, '2027-01-01 00:00:00')", "2026-12-31 23:59:59.000"},
         {"dateadd('millisecond', 250, '2026-01-01 10:00:00')", "2026-01-01 10:00:00.250"},
-        {"dateadd('day', 1.9, '2026-01-01')", "2026-01-02 00:00:00"}, // the fraction is dropped
-        {"dateadd('mm', 2, '2026-12-14 10:05:09')", "2027-02-14 10:05:09"},
-        {"dateadd('dd', 1, dateadd('month', 1, '2026-01-31'))", "2026-03-01 00:00:00"},
+        {"dateadd('day', 1.9, '2026-01-01')", "2026-01-02 00:00:00.000"}, // the fraction is dropped
+        {"dateadd('mm', 2, '2026-12-14 10:05:09')", "2027-02-14 10:05:09.000"},
+        {"dateadd('dd', 1, dateadd('month', 1, '2026-01-31'))", "2026-03-01 00:00:00.000"},
         {"dateadd('day', NULL, '2026-01-01')", nullptr},
         {"dateadd('day', 1, NULL)", nullptr},
     };
@@ -345,7 +348,7 @@ TEST_P(SqlFunctionsTest, ConvertDatesToTextByStyle)
         {"sqlconvert('NVARCHAR(8)', '2026-12-14 10:05:09', 4)", "14.12.26"},
         {"sqlconvert('NVARCHAR(10)', '2026-12-14', 104)", "14.12.2026"},
         {"sqlconvert('NVARCHAR(10)', dateadd('day', 1, '2026-12-31'), 104)", "01.01.2027"},
-        {"sqlconvert('NVARCHAR(30)', dateadd('day', 1, '2026-12-31'))", "2027-01-01 00:00:00"},
+        {"sqlconvert('NVARCHAR(30)', dateadd('day', 1, '2026-12-31'))", "Jan  1 2027 12:00AM"},
         {"sqlconvert('CHAR(10)', dateadd('day', 1, '2026-12-31'), 112)", "20270101  "},
         {"sqlconvert('NVARCHAR(10)', NULL, 104)", nullptr},
     };
@@ -398,19 +401,19 @@ TEST_P(SqlFunctionsTest, ConvertToNumbers)
 TEST_P(SqlFunctionsTest, ConvertToDates)
 {
     const ValueCase cases[] = {
-        {"sqlconvert('DATETIME', '14.12.2026', 104)", "2026-12-14 00:00:00", "timestamp"},
-        {"sqlconvert('DATETIME', '1.2.2026 10:30', 104)", "2026-02-01 10:30:00", "timestamp"},
-        {"sqlconvert('DATETIME', '14/12/2026', 103)", "2026-12-14 00:00:00", "timestamp"},
-        {"sqlconvert('DATETIME', '12/14/2026', 101)", "2026-12-14 00:00:00", "timestamp"},
-        {"sqlconvert('DATETIME', '20261214', 112)", "2026-12-14 00:00:00", "timestamp"},
-        {"sqlconvert('DATETIME', '2026-12-14T10:05:09')", "2026-12-14 10:05:09", "timestamp"},
+        {"sqlconvert('DATETIME', '14.12.2026', 104)", "2026-12-14 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', '1.2.2026 10:30', 104)", "2026-02-01 10:30:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', '14/12/2026', 103)", "2026-12-14 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', '12/14/2026', 101)", "2026-12-14 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', '20261214', 112)", "2026-12-14 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', '2026-12-14T10:05:09')", "2026-12-14 10:05:09.000", "timestamp"},
         {"sqlconvert('DATETIME', '2026-12-14 10:05:09.250', 121)", "2026-12-14 10:05:09.250", "timestamp"},
-        {"sqlconvert('DATETIME', '20261214')", "2026-12-14 00:00:00", "timestamp"},
-        {"sqlconvert('DATETIME', '10:05:09', 108)", "1900-01-01 10:05:09", "timestamp"},
-        {"sqlconvert('DATETIME', '')", "1900-01-01 00:00:00", "timestamp"},
-        {"sqlconvert('DATETIME', 2)", "1900-01-03 00:00:00", "timestamp"},
-        {"sqlconvert('DATE', '2026-12-14 10:05:09')", "2026-12-14 00:00:00", "timestamp"},
-        {"sqlconvert('DATETIME', dateadd('day', 1, '2026-12-31'))", "2027-01-01 00:00:00", "timestamp"},
+        {"sqlconvert('DATETIME', '20261214')", "2026-12-14 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', '10:05:09', 108)", "1900-01-01 10:05:09.000", "timestamp"},
+        {"sqlconvert('DATETIME', '')", "1900-01-01 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', 2)", "1900-01-03 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATE', '2026-12-14 10:05:09')", "2026-12-14 00:00:00.000", "timestamp"},
+        {"sqlconvert('DATETIME', dateadd('day', 1, '2026-12-31'))", "2027-01-01 00:00:00.000", "timestamp"},
         {"sqlconvert('DATETIME', NULL, 104)", nullptr, "timestamp"},
     };
     ExpectValues(cases);
@@ -479,10 +482,11 @@ TEST_P(SqlFunctionsTest, GetDateIsNow)
         value = q.value(0).toDateTime();
     } else {
         const QString text = q.value(0).toString();
-        EXPECT_TRUE(
-            QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"_s).match(text).hasMatch())
+        EXPECT_TRUE(QRegularExpression(u"^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3}$"_s)
+                        .match(text)
+                        .hasMatch())
             << text.toStdString();
-        value = QDateTime::fromString(text, u"yyyy-MM-dd HH:mm:ss"_s);
+        value = QDateTime::fromString(text, u"yyyy-MM-dd HH:mm:ss.zzz"_s);
     }
     ASSERT_TRUE(value.isValid());
     const QDateTime now = QDateTime::currentDateTime();
@@ -491,7 +495,7 @@ TEST_P(SqlFunctionsTest, GetDateIsNow)
     const QVariant tomorrow = q.value(1);
     const QDateTime next = tomorrow.typeId() == QMetaType::QDateTime
                                ? tomorrow.toDateTime()
-                               : QDateTime::fromString(tomorrow.toString(), u"yyyy-MM-dd HH:mm:ss"_s);
+                               : QDateTime::fromString(tomorrow.toString(), u"yyyy-MM-dd HH:mm:ss.zzz"_s);
     EXPECT_LT(std::abs(next.secsTo(now.addDays(1))), 60) << tomorrow.toString().toStdString();
 }
 

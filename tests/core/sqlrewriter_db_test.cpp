@@ -44,6 +44,9 @@ protected:
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mConnection);
             db.setDatabaseName(QDir(mTemp.path()).filePath(QStringLiteral("RWMAIN.db")));
             ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+            // The system's functions (a CAST to text calls sqlconvert); the byte collation
+            // below then takes the place of the Turkish one.
+            ASSERT_NO_THROW(InstallSqlFunctions(db, SqlBackend::Sqlite));
             const QVariant handle = db.driver()->handle();
             ASSERT_STREQ(handle.typeName(), "sqlite3*");
             sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data());
@@ -73,6 +76,7 @@ protected:
         Exec(QStringLiteral("CREATE SCHEMA %1").arg(mSchema));
         Exec(QStringLiteral("CREATE SCHEMA %1").arg(mOther.toLower()));
         Exec(QStringLiteral("SET search_path TO %1, public").arg(mSchema));
+        ASSERT_NO_THROW(InstallSqlFunctions(db, SqlBackend::Postgres));
         // Other test processes may create it at the same moment.
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("CREATE COLLATION IF NOT EXISTS public.tr_ci (provider = icu, locale = "

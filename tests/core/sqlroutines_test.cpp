@@ -435,7 +435,7 @@ TEST_P(SqlRoutines, LookupsGiveTheFirstValueOrEmptyOrZero)
     EXPECT_EQ(SQLLookupDate(u"SELECT TARIH FROM STOK WHERE ID = ?"_s, {2}), QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
     EXPECT_FALSE(SQLLookupDate(u"SELECT TARIH FROM STOK WHERE ID = ?"_s, {3}).isValid());
     EXPECT_FALSE(SQLLookupDate(u"SELECT TARIH FROM STOK WHERE ID = ?"_s, {42}).isValid());
-    EXPECT_EQ(SQLLookup(u"SELECT TARIH FROM STOK WHERE ID = 1"_s), u"2026-12-01 00:00:00"_s);
+    EXPECT_EQ(SQLLookup(u"SELECT TARIH FROM STOK WHERE ID = 1"_s), u"2026-12-01 00:00:00.000"_s);
     // The shared datasets are left alone.
     RunSql(u"SELECT KODU FROM STOK WHERE ID = 1"_s);
     SQLLookup(u"SELECT KODU FROM STOK WHERE ID = 2"_s);
@@ -492,12 +492,13 @@ TEST_P(SqlRoutines, DateLiteralsFindWhatBoundValuesStored)
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH) VALUES (?, ?)"_s, {2, moment});
     Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH) VALUES (3, "_s + DateSqlLiteral(QDate(2026, 1, 2)) + u')');
 
-    const QString expected = Backend() == SqlBackend::Sqlite ? u"'2026-12-13 00:00:00'"_s : u"'2026-12-13'"_s;
+    const QString expected =
+        Backend() == SqlBackend::Sqlite ? u"'2026-12-13 00:00:00.000'"_s : u"'2026-12-13'"_s;
     EXPECT_EQ(DateSqlLiteral(day, Backend()), expected);
     EXPECT_EQ(DateSqlLiteral(day), expected);
     EXPECT_EQ(DateSqlLiteral(moment), expected); // the time of day is dropped
     EXPECT_EQ(DateSqlLiteral(QDate(), Backend()), u"NULL"_s);
-    EXPECT_EQ(DateTimeSqlLiteral(moment), u"'2026-12-13 14:30:05'"_s);
+    EXPECT_EQ(DateTimeSqlLiteral(moment), u"'2026-12-13 14:30:05.000'"_s);
 
     auto idAt = [&](const QString& literal) {
         return Db().Scalar(u"SELECT ID FROM TARIHLER WHERE TARIH = "_s + literal).toInt();
@@ -510,7 +511,7 @@ TEST_P(SqlRoutines, DateLiteralsFindWhatBoundValuesStored)
 
 TEST(SqlRoutinesText, BothBackendsGetTheirDateOnlyForm)
 {
-    EXPECT_EQ(DateSqlLiteral(QDate(2026, 12, 13), SqlBackend::Sqlite), u"'2026-12-13 00:00:00'"_s);
+    EXPECT_EQ(DateSqlLiteral(QDate(2026, 12, 13), SqlBackend::Sqlite), u"'2026-12-13 00:00:00.000'"_s);
     EXPECT_EQ(DateSqlLiteral(QDate(2026, 12, 13), SqlBackend::Postgres), u"'2026-12-13'"_s);
     EXPECT_EQ(DateTimeSqlLiteral(QDateTime()), u"NULL"_s);
 }

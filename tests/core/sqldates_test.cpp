@@ -1,0 +1,398 @@
+#include "configtable.h"
+#include "dbtest.h"
+#include "edatabaseerror.h"
+#include "schemabuilder.h"
+#include "settings.h"
+#include "sqlfunctions.h"
+#include "sqlroutines.h"
+#include "tfsdm.h"
+#include "tsorvanadb.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimeZone>
+#include <ctime>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The process's time zone for the life of the object, as a terminal set to that zone has
+// it; the previous one comes back afterwards.
+class ProcessTimeZone
+{
+public:
+    explicit ProcessTimeZone(const QByteArray& zone)
+        : mHad(qEnvironmentVariableIsSet("TZ")), mOld(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ProcessTimeZone()
+    {
+        if (mHad)
+            qputenv("TZ", mOld);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    ProcessTimeZone(const ProcessTimeZone&) = delete;
+    ProcessTimeZone& operator=(const ProcessTimeZone&) = delete;
+
+private:
+    bool mHad;
+    QByteArray mOld;
+};
+
+// A date-time read back through either backend: a QDateTime from PostgreSQL, the stored
+// text from SQLite.
+QDateTime AsDateTime(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return QDateTime::fromString(value.toString(), u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+}
+
+// The wall-clock reading of a date-time, compared as text so that the zone a QDateTime
+// was made in does not count.
+std::string WallClock(const QDateTime& value)
+{
+    return value.toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s).toStdString();
+}
+
+class SqlDatesTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Db().Exec(u"CREATE TABLE TARIHLER (ID INT NOT NULL PRIMARY KEY, TARIH DATETIME, GUN DATETIME, "
+                  u"YAZILDI DATETIME DEFAULT GETDATE())"_s);
+    }
+
+    QString Text(const QString& sql, const QVariantList& params = {})
+    {
+        return Db().Scalar(sql, params).toString();
+    }
+
+    int Count(const QString& sql, const QVariantList& params = {})
+    {
+        return Db().Scalar(sql, params).toInt();
+    }
+
+    // A second connection to the test database, opened now (so under the process's
+    // present time zone).
+    std::unique_ptr<TSorvanaDB> OpenSecondConnection()
+    {
+        auto db = std::make_unique<TSorvanaDB>(u"DBZ"_s);
+        db->SetConnectionString(ConnectionStringFor(Catalog()));
+        if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres)
+            db->SetPassword(server->password);
+        db->Open();
+        return db;
+    }
+};
+
+TEST_P(SqlDatesTest, BoundLiteralCopiedAndConvertedDatesAreTheSameValue)
+{
+    const QDateTime moment(QDate(2026, 12, 14), QTime(10, 20, 30, 250));
+    const QDate day(2026, 12, 14);
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (1, ?, ?)"_s, {moment, day});
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (2, %1, %2)"_s.arg(
+        DateTimeSqlLiteral(moment), DateSqlLiteral(day, Backend())));
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) SELECT 3, TARIH, GUN FROM TARIHLER WHERE ID = 1"_s);
+    Db().Exec(
+        u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (4, CONVERT(DATETIME, '2026-12-14 10:20:30.250', "
+        u"121), CONVERT(DATETIME, '14.12.2026', 104))"_s);
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (5, DATEADD(ms, 250, CONVERT(DATETIME, "
+              u"'20261214 10:20:30')), CAST('2026-12-14' AS DATETIME))"_s);
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (6, ?, ?)"_s,
+              {StoredDateTimeText(moment, Backend()), StoredDateTimeText(day.startOfDay(), Backend())});
+    Db().Exec(u"INSERT INTO TARIHLER (ID) VALUES (7)"_s);
+    Db().Exec(u"UPDATE TARIHLER SET TARIH = (SELECT TARIH FROM TARIHLER WHERE ID = 4), "
+              u"GUN = (SELECT GUN FROM TARIHLER WHERE ID = 2) WHERE ID = 7"_s);
+
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE TARIH = ?"_s, {moment}), 7);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE GUN = ?"_s, {day}), 7);
+    EXPECT_EQ(Count(u"SELECT COUNT(DISTINCT TARIH) FROM TARIHLER"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(DISTINCT GUN) FROM TARIHLER"_s), 1);
+    // The stored form itself, written in the statement, finds every one of them.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE TARIH = '2026-12-14 10:20:30.250'"_s), 7);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE GUN = '2026-12-14 00:00:00.000'"_s), 7);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE TARIH > ?"_s, {moment.addMSecs(-1)}), 7);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE TARIH > ?"_s, {moment}), 0);
+    for (int id = 1; id <= 7; ++id)
+        EXPECT_EQ(WallClock(AsDateTime(Db().Scalar(u"SELECT TARIH FROM TARIHLER WHERE ID = ?"_s, {id}))),
+                  WallClock(moment))
+            << id;
+}
+
+TEST_P(SqlDatesTest, TheDefaultTimeIsStoredInTheSameFormWithMilliseconds)
+{
+    Db().Exec(u"INSERT INTO TARIHLER (ID) VALUES (1)"_s);
+    // CONVERT gives the stored form; a value in any other form would differ from it.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE YAZILDI = CONVERT(DATETIME, YAZILDI)"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE ABS(DATEDIFF(mi, YAZILDI, GETDATE())) <= 1"_s), 1);
+    const QString text = Text(u"SELECT CONVERT(VARCHAR(23), YAZILDI, 121) FROM TARIHLER"_s);
+    EXPECT_TRUE(
+        QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3}$"_s).match(text).hasMatch())
+        << text.toStdString();
+}
+
+TEST_P(SqlDatesTest, GetDateKeepsMilliseconds)
+{
+    // A whole-second clock would give .000 every time.
+    bool fraction = false;
+    for (int i = 0; i < 20 && !fraction; ++i) {
+        const QDateTime now = AsDateTime(Db().Scalar(u"SELECT GETDATE()"_s));
+        ASSERT_TRUE(now.isValid());
+        fraction = now.time().msec() != 0;
+        QThread::msleep(7);
+    }
+    EXPECT_TRUE(fraction);
+    // Lines written one after another keep their order by time.
+    for (int id = 1; id <= 3; ++id) {
+        Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH) VALUES (?, GETDATE())"_s, {id});
+        QThread::msleep(3);
+    }
+    QSqlQuery q = Db().Exec(u"SELECT ID FROM TARIHLER ORDER BY TARIH, ID DESC"_s);
+    QList<int> ids;
+    while (q.next())
+        ids.append(q.value(0).toInt());
+    EXPECT_EQ(ids, (QList<int>{1, 2, 3}));
+    EXPECT_EQ(
+        Text(
+            u"SELECT CONVERT(VARCHAR(12), DATEADD(ms, 7, CONVERT(DATETIME, '2026-12-14 10:20:30.250', 121)), "
+            u"114)"_s),
+        u"10:20:30:257"_s);
+}
+
+TEST_P(SqlDatesTest, DatesKeepTheirWallClockTimeInZonesEastAndWestOfUtc)
+{
+    const QDateTime moment(QDate(2026, 12, 14), QTime(10, 0));
+    int id = 0;
+    for (const QByteArray& zone : {QByteArray("Europe/Istanbul"), QByteArray("America/New_York")}) {
+        SCOPED_TRACE(zone.toStdString());
+        const ProcessTimeZone inZone(zone);
+        ASSERT_NE(QDateTime::currentDateTime().offsetFromUtc(), 0);
+        const std::unique_ptr<TSorvanaDB> db = OpenSecondConnection();
+        ++id;
+        db->Exec(u"INSERT INTO TARIHLER (ID, TARIH, GUN) VALUES (?, ?, ?)"_s, {id, moment, moment.date()});
+        EXPECT_EQ(WallClock(AsDateTime(db->Scalar(u"SELECT TARIH FROM TARIHLER WHERE ID = ?"_s, {id}))),
+                  "2026-12-14 10:00:00.000");
+        EXPECT_EQ(WallClock(AsDateTime(db->Scalar(u"SELECT GUN FROM TARIHLER WHERE ID = ?"_s, {id}))),
+                  "2026-12-14 00:00:00.000");
+        // The server holds the wall-clock value itself, not its UTC instant.
+        EXPECT_EQ(
+            db->Scalar(u"SELECT COUNT(*) FROM TARIHLER WHERE ID = ? AND TARIH = '2026-12-14 10:00:00.000' "
+                       u"AND GUN = '2026-12-14 00:00:00.000'"_s,
+                       {id})
+                .toInt(),
+            1);
+        EXPECT_EQ(db->Scalar(u"SELECT CONVERT(VARCHAR(16), TARIH, 120) FROM TARIHLER WHERE ID = ?"_s, {id})
+                      .toString(),
+                  u"2026-12-14 10:00"_s);
+        // GETDATE() is the terminal's clock, whatever zone the server runs in.
+        const QDateTime now = AsDateTime(db->Scalar(u"SELECT GETDATE()"_s));
+        EXPECT_LT(std::abs(now.secsTo(QDateTime::currentDateTime())), 600) << now.toString().toStdString();
+        db->Exec(u"INSERT INTO TARIHLER (ID) VALUES (?)"_s, {id + 100});
+        const QDateTime written =
+            AsDateTime(db->Scalar(u"SELECT YAZILDI FROM TARIHLER WHERE ID = ?"_s, {id + 100}));
+        EXPECT_LT(std::abs(written.secsTo(QDateTime::currentDateTime())), 600)
+            << written.toString().toStdString();
+    }
+    // The first connection, opened under the test's own zone, reads the same values.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TARIHLER WHERE TARIH = ?"_s, {moment}), 2);
+}
+
+struct TextCase
+{
+    const char* sql;
+    const char* expected;
+};
+
+TEST_P(SqlDatesTest, DateTextsAreReadAndWrittenAsSqlServerDoes)
+{
+    // SQL Server's datetime would round .999 to .997 (steps of 1/300 second); here the
+    // milliseconds are kept as written.
+    const TextCase cases[] = {
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '240129'), 121)", "2024-01-29 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '491231'), 121)", "2049-12-31 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '500101'), 121)", "1950-01-01 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '2001'), 121)", "2001-01-01 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '2021/12/30'), 121)", "2021-12-30 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CAST('23:40:29.999' AS DATETIME), 121)", "1900-01-01 23:40:29.999"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '20211230 10:20:30'), 121)", "2021-12-30 10:20:30.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '2021-12-30T10:20:30.5'), 121)", "2021-12-30 10:20:30.500"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '2021-12-30 10:20'), 121)", "2021-12-30 10:20:00.000"},
+        {"CONVERT(VARCHAR(10), CONVERT(DATE, '2021-12-30 10:20'), 121)", "2021-12-30"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-14'))", "Dec 14 2026 12:00AM"},
+        {"CAST(CONVERT(DATETIME, '2026-12-14') AS VARCHAR(30))", "Dec 14 2026 12:00AM"},
+        {"CAST(CAST('2026-12-04 09:05:07.045' AS DATETIME) AS NVARCHAR(30))", "Dec  4 2026  9:05AM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 0)", "Dec  4 2026  9:05AM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 100)",
+         "Dec  4 2026  9:05AM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 109)",
+         "Dec  4 2026  9:05:07:045AM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-12-04 09:05:07.045', 121), 9)",
+         "Dec  4 2026  9:05:07:045AM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-01-31 23:40:29.999', 121), 109)",
+         "Jan 31 2026 11:40:29:999PM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-06-15 12:00', 120), 100)", "Jun 15 2026 12:00PM"},
+        {"CONVERT(VARCHAR(30), CONVERT(DATETIME, '2026-06-15 00:30', 120), 100)", "Jun 15 2026 12:30AM"},
+        // The default length of VARCHAR in CAST is 30.
+        {"CAST(DATEADD(day, 1, CONVERT(DATETIME, '2026-12-31', 121)) AS VARCHAR)", "Jan  1 2027 12:00AM"},
+        {"CONVERT(VARCHAR(11), CONVERT(DATETIME, '2026-12-14'))", "Dec 14 2026"},
+        // SQL Server's default text is read back.
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 14 2026 12:00AM'), 121)", "2026-12-14 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec  4 2026  9:05:07:045PM', 109), 121)",
+         "2026-12-04 21:05:07.045"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Jun 15 2026 12:30PM', 100), 121)",
+         "2026-06-15 12:30:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 14 2026 10:00:00:5AM'), 121)",
+         "2026-12-14 10:00:00.005"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, 'December 14 2026 10:00:00.5'), 121)",
+         "2026-12-14 10:00:00.500"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, CAST(CONVERT(DATETIME, '2026-12-14 18:45', 120) AS "
+         "VARCHAR(30))), "
+         "121)",
+         "2026-12-14 18:45:00.000"},
+    };
+    for (const TextCase& c : cases) {
+        const QString sql = u"SELECT "_s + QString::fromUtf8(c.sql);
+        SCOPED_TRACE(c.sql);
+        try {
+            EXPECT_EQ(Text(sql), QString::fromUtf8(c.expected));
+        } catch (const EDatabaseError& error) {
+            ADD_FAILURE() << error.Message().toStdString();
+        }
+    }
+}
+
+TEST_P(SqlDatesTest, DatesOutsideTheRangeOfTheirTypeAreErrors)
+{
+    const TextCase accepted[] = {
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '1753-01-01'), 121)", "1753-01-01 00:00:00.000"},
+        {"CONVERT(VARCHAR(23), CONVERT(DATETIME, '9999-12-31 23:59:59.999', 121), 121)",
+         "9999-12-31 23:59:59.999"},
+        {"CONVERT(VARCHAR(10), CONVERT(DATE, '1700-01-01'), 121)", "1700-01-01"},
+        {"CONVERT(VARCHAR(10), CONVERT(DATE, '0001-01-01'), 121)", "0001-01-01"},
+        {"CONVERT(VARCHAR(16), CONVERT(SMALLDATETIME, '2079-06-06 23:59', 120), 120)", "2079-06-06 23:59"},
+    };
+    for (const TextCase& c : accepted) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(Text(u"SELECT "_s + QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected));
+    }
+    const char* refused[] = {
+        "CONVERT(DATETIME, '1752-12-31')",
+        "CAST('1700-01-01 10:00' AS DATETIME)",
+        "CONVERT(DATETIME, '17000101', 112)",
+        "CONVERT(SMALLDATETIME, '1899-12-31')",
+        "CONVERT(SMALLDATETIME, '2079-06-07')",
+        "CONVERT(DATETIME, '2026-02-30')",
+        "CONVERT(DATETIME, 'yarın')",
+        "CONVERT(DATETIME, 'Xyz 14 2026')",
+        "CONVERT(DATETIME, 'Dec 14 2026 13:00PM')",
+        "CONVERT(DATETIME, '2026-12-14', 100)",
+        "DATEADD(year, 8000, CONVERT(DATETIME, '2026-01-01'))",
+        "DATEADD(day, -1, CONVERT(DATE, '0001-01-01'))",
+    };
+    for (const char* sql : refused) {
+        SCOPED_TRACE(sql);
+        EXPECT_THROW(Db().Scalar(u"SELECT "_s + QString::fromUtf8(sql)), EDatabaseError);
+    }
+}
+
+KAVIX_BOTH_BACKENDS(SqlDatesTest);
+
+// The once-only change of an older database's dates to the stored form.
+class StoredDatesUpgradeTest : public FsdmTest
+{
+protected:
+    void SetUp() override
+    {
+        FsdmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateConfigTable(Fsdm().DB);
+        ConfigCacheClear();
+    }
+
+    void TearDown() override
+    {
+        ConfigCacheClear();
+        FsdmTest::TearDown();
+    }
+};
+
+TEST_P(StoredDatesUpgradeTest, AnOlderDatabaseHoldingBothFormsIsRewrittenOnce)
+{
+    TSorvanaDB& db = Fsdm().DB;
+    db.Exec(u"CREATE TABLE ESKI (ID INT NOT NULL PRIMARY KEY, TARIH DATETIME, GUN DATE, SAAT SMALLDATETIME, "
+            u"ACIKLAMA NVARCHAR(30))"_s);
+    db.Exec(u"CREATE TABLE ESKI2 (NO INT NOT NULL PRIMARY KEY, ZAMAN DATETIME)"_s);
+    // Written as the program wrote them before: a literal kept as typed, bound values
+    // with seconds only, some with milliseconds.
+    db.ExecNative(u"INSERT INTO ESKI (ID, TARIH, GUN, SAAT, ACIKLAMA) VALUES "
+                  u"(1, '2026-12-14', '2026-12-14', '2026-12-14 10:20:00', '2026-12-14'), "
+                  u"(2, '2026-12-14 10:20:30', '2026-12-15 00:00:00', '2026-12-14 10:21:00', 'not'), "
+                  u"(3, '2026-12-14 10:20:30.250', NULL, NULL, NULL), "
+                  u"(4, NULL, NULL, NULL, '2026-12-14 10:20:30')"_s);
+    db.ExecNative(u"INSERT INTO ESKI2 (NO, ZAMAN) VALUES (1, '2026-01-02 03:04:05')"_s);
+    // A table whose default time was written without milliseconds.
+    if (Backend() == SqlBackend::Sqlite)
+        db.ExecNative(u"CREATE TABLE ESKI3 (NO INT NOT NULL PRIMARY KEY, ZAMAN DATETIME DEFAULT "
+                      u"(datetime('now','localtime')))"_s);
+    else
+        db.Exec(u"CREATE TABLE ESKI3 (NO INT NOT NULL PRIMARY KEY, ZAMAN DATETIME DEFAULT GETDATE())"_s);
+
+    ASSERT_TRUE(ConvertStoredDates());
+
+    const TextCase rows[] = {
+        {"SELECT COUNT(*) FROM ESKI WHERE ID = 1 AND TARIH = '2026-12-14 00:00:00.000' AND GUN = '2026-12-14 "
+         "00:00:00.000' AND SAAT = '2026-12-14 10:20:00.000'",
+         "1"},
+        {"SELECT COUNT(*) FROM ESKI WHERE ID = 2 AND TARIH = '2026-12-14 10:20:30.000' AND GUN = '2026-12-15 "
+         "00:00:00.000' AND SAAT = '2026-12-14 10:21:00.000'",
+         "1"},
+        {"SELECT COUNT(*) FROM ESKI WHERE ID = 3 AND TARIH = '2026-12-14 10:20:30.250' AND GUN IS NULL", "1"},
+        {"SELECT COUNT(*) FROM ESKI2 WHERE ZAMAN = '2026-01-02 03:04:05.000'", "1"},
+        // Text columns keep what they hold, dates or not.
+        {"SELECT ACIKLAMA FROM ESKI WHERE ID = 1", "2026-12-14"},
+        {"SELECT ACIKLAMA FROM ESKI WHERE ID = 4", "2026-12-14 10:20:30"},
+    };
+    for (const TextCase& c : rows) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(db.Scalar(QString::fromUtf8(c.sql)).toString(), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(db.Scalar(u"SELECT ID FROM ESKI WHERE TARIH = ?"_s,
+                        {QDateTime(QDate(2026, 12, 14), QTime(10, 20, 30))})
+                  .toInt(),
+              2);
+    EXPECT_EQ(ReadConfigRaw(u"Guncelleme"_s, StoredDatesFlag(db.DefaultDatabase()), u"0"_s), u"1"_s);
+    if (Backend() == SqlBackend::Sqlite) {
+        QSqlQuery check = db.ExecNative(u"PRAGMA integrity_check"_s);
+        ASSERT_TRUE(check.next());
+        EXPECT_EQ(check.value(0).toString(), u"ok"_s);
+    }
+    // New rows take the default time in the stored form.
+    db.Exec(u"INSERT INTO ESKI3 (NO) VALUES (1)"_s);
+    EXPECT_EQ(db.Scalar(u"SELECT COUNT(*) FROM ESKI3 WHERE ZAMAN = CONVERT(DATETIME, ZAMAN)"_s).toInt(), 1);
+    EXPECT_EQ(
+        db.Scalar(u"SELECT COUNT(*) FROM ESKI3 WHERE ABS(DATEDIFF(mi, ZAMAN, GETDATE())) <= 1"_s).toInt(), 1);
+
+    // Once done, the step does not run again.
+    db.ExecNative(u"INSERT INTO ESKI2 (NO, ZAMAN) VALUES (2, '2026-01-02 03:04:05')"_s);
+    ASSERT_TRUE(ConvertStoredDates());
+    EXPECT_EQ(db.Scalar(u"SELECT COUNT(*) FROM ESKI2 WHERE ZAMAN = '2026-01-02 03:04:05.000'"_s).toInt(),
+              Backend() == SqlBackend::Sqlite ? 1 : 2);
+}
+
+KAVIX_BOTH_BACKENDS(StoredDatesUpgradeTest);
+
+} // namespace
