@@ -1,5 +1,6 @@
 #include "sqlfunctions.h"
 
+#include "codepage.h"
 #include "edatabaseerror.h"
 #include "turkishtext.h"
 
@@ -29,7 +30,7 @@ namespace {
 // Raised whenever the installed functions or the marker table change: a new number makes every
 // cluster database re-create its functions once. CREATE OR REPLACE cannot change a
 // function's result type; such a change needs a DROP FUNCTION in the statements as well.
-constexpr int kPostgresFunctionsVersion = 1;
+constexpr int kPostgresFunctionsVersion = 2;
 // Serialises terminals that install at the same moment.
 constexpr qint64 kInstallLockKey = 0x4b61766978466eLL;
 
@@ -562,8 +563,9 @@ QString PlainDecimal(double value)
     return d.negative ? u'-' + text : text;
 }
 
-// Rounds half away from zero, as SQL Server's conversion to DECIMAL(p, s) does.
-double RoundDecimal(double value, int scale)
+// Rounds half away from zero, as SQL Server's conversion to DECIMAL(p, s) does, or cuts
+// the digits off. A negative scale rounds to tens, hundreds and so on.
+double RoundDecimal(double value, int scale, bool truncate = false)
 {
     if (!std::isfinite(value) || scale > 15)
         return value;
@@ -577,12 +579,41 @@ double RoundDecimal(double value, int scale)
     for (int i = 0; i < -shift; ++i)
         divisor *= 10;
     qint64 scaled = d.digits / divisor;
-    if ((d.digits % divisor) * 2 >= divisor)
+    if (!truncate && (d.digits % divisor) * 2 >= divisor)
         ++scaled;
     if (scaled == 0)
         return 0;
-    const double result = double(scaled) / std::pow(10.0, scale);
+    const double result = scale < 0 ? double(scaled) * std::pow(10.0, -scale) : double(scaled) / std::pow(10.0, scale);
     return d.negative ? -result : result;
+}
+
+// The Turkish Windows code page, for ASCII() and CHAR(): character n is the byte n.
+const QString& CodePageTable()
+{
+    static const QString table = [] {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes.append(char(i));
+        return Cp1254ToString(bytes);
+    }();
+    return table;
+}
+
+// Number text as SQL Server converts a number for a string function.
+QString FormatStr(double value, int length, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 16);
+    QString text;
+    for (;; --decimals) {
+        text = QString::number(RoundDecimal(value, decimals), 'f', decimals);
+        if (text.startsWith(u'-') && text.toDouble() == 0)
+            text.remove(0, 1);
+        if (text.size() <= length || decimals == 0)
+            break;
+    }
+    if (text.size() > length)
+        return QString(length, u'*');
+    return text.rightJustified(length, u' ');
 }
 
 // ---------------------------------------------------------------------------------------
@@ -686,6 +717,227 @@ void SqliteLen(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int64(context, Utf8Length(text));
 }
 
+// A number or text argument as the text SQL Server's string functions see.
+QString ValueText(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return PlainDecimal(sqlite3_value_double(value));
+    default:
+        return ArgText(value);
+    }
+}
+
+double NumberArg(sqlite3_value* value, const char* function)
+{
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        bool ok = false;
+        const double number = ArgText(value).trimmed().toDouble(&ok);
+        if (!ok)
+            throw ESystemError(u"'%1' değeri %2 işlevi için sayıya çevrilemedi."_s.arg(
+                ArgText(value), QString::fromLatin1(function)));
+        return number;
+    }
+    return sqlite3_value_double(value);
+}
+
+// ROUND(x, places[, cut]) and kx_round(x, places, cut, integer digits), the form a
+// decimal literal takes: its result may not grow an integer digit.
+void SqliteRound(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        for (int i = 0; i < argc; ++i) {
+            if (IsNull(args[i]))
+                return sqlite3_result_null(context);
+        }
+        const qint64 places = sqlite3_value_int64(args[1]);
+        const bool truncate = argc > 2 && sqlite3_value_int64(args[2]) != 0;
+        if (sqlite3_value_type(args[0]) == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(args[0]);
+            if (places >= 0)
+                return sqlite3_result_int64(context, n);
+            if (places < -18)
+                return sqlite3_result_int64(context, 0);
+            qint64 unit = 1;
+            for (qint64 i = 0; i < -places; ++i)
+                unit *= 10;
+            qint64 result = n / unit * unit;
+            const qint64 rest = n % unit;
+            if (!truncate && (rest < 0 ? -rest : rest) * 2 >= unit)
+                result += n < 0 ? -unit : unit;
+            return sqlite3_result_int64(context, result);
+        }
+        const double value = NumberArg(args[0], "ROUND");
+        const double result = RoundDecimal(value, int(std::clamp<qint64>(places, -40, 40)), truncate);
+        if (argc > 3 && std::fabs(result) >= std::pow(10.0, double(sqlite3_value_int64(args[3]))))
+            throw ESystemError(u"%1 değeri ROUND sonucuna sığmıyor: aritmetik taşma."_s.arg(PlainDecimal(result)));
+        sqlite3_result_double(context, result);
+    });
+}
+
+// POWER keeps a whole number whole, cutting the fraction off as SQL Server's int result.
+void SqlitePower(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        const double result = std::pow(NumberArg(args[0], "POWER"), NumberArg(args[1], "POWER"));
+        if (!std::isfinite(result))
+            throw ESystemError(u"POWER işleminde aritmetik taşma."_s);
+        if (sqlite3_value_type(args[0]) != SQLITE_INTEGER)
+            return sqlite3_result_double(context, result);
+        const double whole = std::trunc(result);
+        if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+            throw ESystemError(u"POWER işleminde aritmetik taşma."_s);
+        sqlite3_result_int64(context, qint64(whole));
+    });
+}
+
+void SqliteSqrt(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]))
+            return sqlite3_result_null(context);
+        const double value = NumberArg(args[0], "SQRT");
+        if (value < 0)
+            throw ESystemError(u"Geçersiz kayan nokta işlemi: SQRT(%1)."_s.arg(PlainDecimal(value)));
+        sqlite3_result_double(context, std::sqrt(value));
+    });
+}
+
+void SqliteReverse(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const QList<uint> chars = ValueText(args[0]).toUcs4();
+    QString reversed;
+    reversed.reserve(chars.size());
+    for (qsizetype i = chars.size(); i-- > 0;)
+        reversed += QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[i]), 1);
+    ResultText(context, reversed);
+}
+
+// CONCAT: NULL counts as empty text, numbers as their text.
+void SqliteConcat(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    QString text;
+    for (int i = 0; i < argc; ++i) {
+        if (!IsNull(args[i]))
+            text += ValueText(args[i]);
+    }
+    ResultText(context, text);
+}
+
+// SUBSTRING counts its characters from the start even when that lies before the first
+// character: SUBSTRING('abc', -1, 3) is 'a'.
+void SqliteSubstring(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]) || IsNull(args[2]))
+            return sqlite3_result_null(context);
+        if (sqlite3_value_type(args[0]) == SQLITE_INTEGER || sqlite3_value_type(args[0]) == SQLITE_FLOAT)
+            throw ESystemError(u"SUBSTRING işlevine metin yerine sayı verildi."_s);
+        const qint64 start = sqlite3_value_int64(args[1]);
+        const qint64 length = sqlite3_value_int64(args[2]);
+        if (length < 0)
+            throw ESystemError(u"SUBSTRING işlevine geçersiz uzunluk verildi."_s);
+        const qint64 first = std::max<qint64>(start, 1);
+        const qint64 end = start > std::numeric_limits<qint64>::max() - length ? std::numeric_limits<qint64>::max()
+                                                                                : start + length;
+        if (end <= first) {
+            sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+            return;
+        }
+        const std::string_view text = ArgUtf8(args[0]);
+        const std::size_t from = Utf8Offset(text, first - 1);
+        const std::size_t to = Utf8Offset(text, end - 1);
+        const std::string_view part = text.substr(from, to - from);
+        sqlite3_result_text(context, part.data(), int(part.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void SqliteSpace(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || sqlite3_value_int64(args[0]) < 0)
+        return sqlite3_result_null(context);
+    ResultText(context, QString(qsizetype(std::min<qint64>(sqlite3_value_int64(args[0]), 8000)), u' '));
+}
+
+void SqliteReplicate(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || IsNull(args[1]) || sqlite3_value_int64(args[1]) < 0)
+        return sqlite3_result_null(context);
+    ResultText(context, ValueText(args[0]).repeated(qsizetype(sqlite3_value_int64(args[1]))));
+}
+
+// STR(x[, length[, decimals]]): right-justified, '*' when the whole number does not fit.
+void SqliteStr(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        for (int i = 0; i < argc; ++i) {
+            if (IsNull(args[i]))
+                return sqlite3_result_null(context);
+        }
+        const qint64 length = argc > 1 ? sqlite3_value_int64(args[1]) : 10;
+        const qint64 decimals = argc > 2 ? sqlite3_value_int64(args[2]) : 0;
+        if (length <= 0 || length > 8000 || decimals < 0)
+            return sqlite3_result_null(context);
+        ResultText(context, FormatStr(NumberArg(args[0], "STR"), int(length), int(decimals)));
+    });
+}
+
+void SqliteStuff(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || IsNull(args[1]) || IsNull(args[2]))
+        return sqlite3_result_null(context);
+    const QList<uint> chars = ValueText(args[0]).toUcs4();
+    const qint64 start = sqlite3_value_int64(args[1]);
+    const qint64 length = sqlite3_value_int64(args[2]);
+    if (start < 1 || start > chars.size() || length < 0)
+        return sqlite3_result_null(context);
+    const auto* data = reinterpret_cast<const char32_t*>(chars.constData());
+    QString text = QString::fromUcs4(data, qsizetype(start - 1));
+    if (!IsNull(args[3]))
+        text += ValueText(args[3]);
+    const qint64 rest = std::min<qint64>(chars.size(), start - 1 + length);
+    text += QString::fromUcs4(data + rest, chars.size() - qsizetype(rest));
+    ResultText(context, text);
+}
+
+void SqliteAscii(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const QString text = ValueText(args[0]);
+    if (text.isEmpty())
+        return sqlite3_result_null(context);
+    const qsizetype code = text.front().unicode() < 128 ? text.front().unicode()
+                                                        : CodePageTable().indexOf(text.front(), 128);
+    sqlite3_result_int64(context, code < 0 ? u'?' : code);
+}
+
+void SqliteChar(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const qint64 code = sqlite3_value_int64(args[0]);
+    if (code < 0 || code > 255)
+        return sqlite3_result_null(context);
+    ResultText(context, CodePageTable().mid(qsizetype(code), 1));
+}
+
+void SqliteNChar(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const qint64 code = sqlite3_value_int64(args[0]);
+    if (code < 0 || code > 0xFFFF)
+        return sqlite3_result_null(context);
+    ResultText(context, QString(QChar(char16_t(code))));
+}
+
 void SqliteLeftRight(sqlite3_context* context, sqlite3_value** args, bool left)
 {
     Guarded(context, [&] {
@@ -750,7 +1002,11 @@ void SqliteDateAdd(sqlite3_context* context, int, sqlite3_value** args)
         if (IsNull(args[1]) || IsNull(args[2]))
             return sqlite3_result_null(context);
         const auto n = qint64(std::trunc(sqlite3_value_double(args[1])));
-        ResultText(context, StorageText(AddToDate(part, n, DateArg(args[2]))));
+        const QDateTime result = AddToDate(part, n, DateArg(args[2]));
+        // SQL Server's datetime holds the years 1753 to 9999.
+        if (!result.isValid() || result.date().year() < 1753 || result.date().year() > 9999)
+            throw ESystemError(u"DATEADD sonucu tarih aralığının dışında."_s);
+        ResultText(context, StorageText(result));
     });
 }
 
@@ -1012,6 +1268,23 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"sqlconvert", 3, true, SqliteConvert},
     {"like", 2, true, SqliteLike},
     {"like", 3, true, SqliteLike},
+    {"round", 2, true, SqliteRound},
+    {"round", 3, true, SqliteRound},
+    {"kx_round", 4, true, SqliteRound},
+    {"power", 2, true, SqlitePower},
+    {"sqrt", 1, true, SqliteSqrt},
+    {"reverse", 1, true, SqliteReverse},
+    {"concat", -1, true, SqliteConcat},
+    {"substring", 3, true, SqliteSubstring},
+    {"space", 1, true, SqliteSpace},
+    {"replicate", 2, true, SqliteReplicate},
+    {"str", 1, true, SqliteStr},
+    {"str", 2, true, SqliteStr},
+    {"str", 3, true, SqliteStr},
+    {"stuff", 4, true, SqliteStuff},
+    {"kx_ascii", 1, true, SqliteAscii},
+    {"kx_char", 1, true, SqliteChar},
+    {"kx_nchar", 1, true, SqliteNChar},
 };
 
 void InstallSqlite(QSqlDatabase& db)
@@ -1132,6 +1405,126 @@ END
 $f$)"_s;
 }
 
+// ROUND, POWER and the string functions SQL Server has and PostgreSQL lacks or answers
+// differently. Numbers and dates reach the string functions as text, as in SQL Server.
+void NumberAndTextFunctions(QStringList& sql)
+{
+    // ROUND of a double at its 15 significant digits, half away from zero as numeric
+    // rounds; a third argument other than 0 cuts the digits off instead.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.round(x double precision, places integer)
+RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CAST(round(CAST(x AS numeric), places) AS double precision)
+$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.round(x double precision, places integer, cut integer)
+RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CAST(CASE WHEN cut <> 0 THEN trunc(CAST(x AS numeric), places)
+                 ELSE round(CAST(x AS numeric), places) END AS double precision)
+$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.round(x numeric, places integer, cut integer)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN cut <> 0 THEN trunc(x, places) ELSE round(x, places) END
+$f$)"_s;
+    // A decimal literal's ROUND may not grow an integer digit.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_round(x numeric, places integer, cut integer, digits integer)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT public.kx_raise(CASE WHEN abs(public.round(x, places, cut)) >= power(CAST(10 AS numeric), digits)
+                            THEN CAST(public.round(x, places, cut) AS text)
+                                 || ' değeri ROUND sonucuna sığmıyor: aritmetik taşma.' END,
+                       public.round(x, places, cut))
+$f$)"_s;
+    // POWER of a whole number stays whole, the fraction cut off.
+    for (const QString& type : {u"integer"_s, u"bigint"_s}) {
+        for (const QString& exponent : {u"integer"_s, u"numeric"_s}) {
+            sql << uR"(CREATE OR REPLACE FUNCTION public.power(x %1, y %2) RETURNS %1
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT CAST(trunc(power(CAST(x AS numeric), y)) AS %1)$f$)"_s
+                       .arg(type, exponent);
+        }
+    }
+    sql << u"CREATE OR REPLACE FUNCTION public.unicode(s text) RETURNS integer LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT CASE WHEN length(s) = 0 THEN NULL ELSE ascii(s) END$f$"_s;
+    {
+        // Character n of the Turkish code page is its byte n; NUL cannot stand in a text.
+        const QString table = CodePageTable().mid(1);
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_ascii(s text) RETURNS integer LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN length(s) = 0 THEN NULL
+    WHEN ascii(s) < 128 THEN ascii(s)
+    ELSE coalesce(nullif(position((left(s, 1) COLLATE "C") IN %1), 0), 63)
+END
+$f$)"_s.arg(SqlLiteral(table));
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_char(n integer) RETURNS text LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$SELECT CASE WHEN n BETWEEN 1 AND 255 THEN substr(%1, n, 1) WHEN n = 0 THEN '' END$f$)"_s
+                   .arg(SqlLiteral(table));
+    }
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_nchar(n integer) RETURNS text LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT CASE WHEN n BETWEEN 1 AND 65535 THEN chr(n) WHEN n = 0 THEN '' END$f$"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.space(n integer) RETURNS text LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT CASE WHEN n >= 0 THEN repeat(' ', least(n, 8000)) END$f$"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.replicate(s text, n integer) RETURNS text LANGUAGE sql "
+           "IMMUTABLE PARALLEL SAFE AS $f$SELECT CASE WHEN n >= 0 THEN repeat(s, n) END$f$"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.stuff(s text, start integer, n integer, r text)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN start < 1 OR start > length(s) OR n < 0 THEN NULL
+    ELSE left(s, start - 1) || coalesce(r, '') || substr(s, start + n)
+END
+$f$)"_s;
+    // STR: right-justified; decimals give way first, then '*' fills the length.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.str(x double precision, len integer DEFAULT 10,
+                                      decimals integer DEFAULT 0)
+RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    d integer;
+    t text;
+BEGIN
+    IF x IS NULL OR len IS NULL OR decimals IS NULL OR len <= 0 OR len > 8000 OR decimals < 0 THEN
+        RETURN NULL;
+    END IF;
+    d := least(decimals, 16);
+    LOOP
+        t := CAST(round(CAST(x AS numeric), d) AS text);
+        EXIT WHEN length(t) <= len OR d = 0;
+        d := d - 1;
+    END LOOP;
+    IF length(t) > len THEN
+        RETURN repeat('*', len);
+    END IF;
+    RETURN lpad(t, len);
+END
+$f$)"_s;
+    // LEFT and RIGHT refuse a negative length.
+    for (const QString& side : {u"left"_s, u"right"_s}) {
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_%1(s text, n integer) RETURNS text LANGUAGE sql
+IMMUTABLE PARALLEL SAFE AS $f$
+SELECT public.kx_raise(CASE WHEN n < 0 THEN '%2 işlevine geçersiz uzunluk verildi.' END, %1(s, greatest(n, 0)))
+$f$)"_s.arg(side, side.toUpper());
+    }
+    // Numbers and dates as the string functions see them: a double at 15 digits, a
+    // date in CONVERT's style 0.
+    for (const QString& type : {u"integer"_s, u"bigint"_s, u"numeric"_s}) {
+        sql << u"CREATE OR REPLACE FUNCTION public.kx_text(v %1) RETURNS text LANGUAGE sql IMMUTABLE "
+               "PARALLEL SAFE AS $f$SELECT CAST(v AS text)$f$"_s.arg(type);
+    }
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_text(v double precision) RETURNS text LANGUAGE sql "
+           "IMMUTABLE PARALLEL SAFE AS $f$SELECT CAST(CAST(v AS numeric) AS text)$f$"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_text(v timestamp) RETURNS text LANGUAGE sql STABLE "
+           "PARALLEL SAFE AS $f$SELECT public.kx_datestyle(v, 0)$f$"_s;
+    for (const QString& type :
+         {u"integer"_s, u"bigint"_s, u"numeric"_s, u"double precision"_s, u"timestamp"_s}) {
+        for (const QString& fn : {u"ltrim"_s, u"rtrim"_s, u"reverse"_s}) {
+            sql << u"CREATE OR REPLACE FUNCTION public.%1(v %2) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE "
+                   "AS $f$SELECT %1(public.kx_text(v))$f$"_s.arg(fn, type);
+        }
+        sql << u"CREATE OR REPLACE FUNCTION public.len(v %1) RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE "
+               "AS $f$SELECT public.len(public.kx_text(v))$f$"_s.arg(type);
+        for (const QString& fn : {u"kx_left"_s, u"kx_right"_s}) {
+            sql << u"CREATE OR REPLACE FUNCTION public.%1(v %2, n integer) RETURNS text LANGUAGE sql STABLE "
+                   "PARALLEL SAFE AS $f$SELECT public.%1(public.kx_text(v), n)$f$"_s.arg(fn, type);
+        }
+    }
+}
+
 QStringList PostgresInstallStatements()
 {
     QStringList sql;
@@ -1185,9 +1578,15 @@ $f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.kx_datepart(part text) RETURNS text LANGUAGE sql IMMUTABLE "
            "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(parts);
 
+    // SQL Server's datetime holds the years 1753 to 9999.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_daterange(d timestamp) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT public.kx_raise(CASE WHEN d < TIMESTAMP '1753-01-01' OR d >= TIMESTAMP '10000-01-01'
+                            THEN 'DATEADD sonucu tarih aralığının dışında.' END, d)
+$f$)"_s;
     sql << uR"(CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d timestamp)
 RETURNS timestamp LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE public.kx_datepart(part)
+SELECT public.kx_daterange(CASE public.kx_datepart(part)
     WHEN 'year' THEN d + make_interval(years => CAST(trunc(n) AS integer))
     WHEN 'quarter' THEN d + make_interval(months => 3 * CAST(trunc(n) AS integer))
     WHEN 'month' THEN d + make_interval(months => CAST(trunc(n) AS integer))
@@ -1198,7 +1597,7 @@ SELECT CASE public.kx_datepart(part)
     WHEN 'second' THEN d + make_interval(secs => trunc(n))
     WHEN 'millisecond' THEN d + make_interval(secs => trunc(n) / 1000)
     ELSE public.kx_raise('Geçersiz tarih bölümü: ' || part, CAST(NULL AS timestamp))
-END
+END)
 $f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d text) RETURNS "
            u"timestamp "
@@ -1414,6 +1813,7 @@ $f$)"_s.arg(unsupported);
                "RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS "
                "$f$SELECT public.sqlconvert(t, CAST(v AS numeric), style)$f$"_s.arg(type);
     }
+    NumberAndTextFunctions(sql);
     return sql;
 }
 

@@ -673,6 +673,12 @@ private:
     void RewriteCall(Nodes& nodes, size_t i);
     void RewriteConvert(Node& name, Node& group);
     void RewriteCast(Node& name, Node& group);
+    bool IsCheckedNumberCast(const TypeSpec& type) const;
+    void RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const TypeSpec& type,
+                           const MappedType& mapped);
+    void RewriteOtherCall(Node& name, Node& group);
+    void RewriteRound(Node& name, Node& group);
+    void ApplyNullOrder(Nodes& nodes) const;
     void RemoveHints(Nodes& nodes) const;
     bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text);
@@ -2267,8 +2273,10 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         }
     }
     ApplyConcat(nodes, 0, nodes.size());
-    if (mPg)
+    if (mPg) {
         ApplyLike(nodes);
+        ApplyNullOrder(nodes);
+    }
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
 }
@@ -2287,6 +2295,10 @@ size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
     if (n.kw == Kw::None) {
         if (n.Text().front() == u'#')
             Fail(u"geçici tablo (%1)"_s.arg(n.Text().toString()));
+        if (IsGroupAt(nodes, i + 1)) {
+            RewriteOtherCall(n, nodes[i + 1]);
+            return i + 1;
+        }
         return i;
     }
     if (n.kw == Kw::kCOLLATE && i + 1 < nodes.size() && IsNamePart(nodes[i + 1])) {
@@ -2345,9 +2357,15 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return;
     case Kw::kLEFT:
     case Kw::kRIGHT:
-        // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar.
-        name.SetText(name.kw == Kw::kLEFT ? u"\"left\""_s : u"\"right\""_s);
-        name.kind = NodeKind::Quoted;
+        // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar. PostgreSQL's own
+        // left() and right() take a negative length and numbers not at all.
+        if (mPg) {
+            name.SetText(name.kw == Kw::kLEFT ? u"kx_left"_s : u"kx_right"_s);
+            name.kind = NodeKind::Identifier;
+        } else {
+            name.SetText(name.kw == Kw::kLEFT ? u"\"left\""_s : u"\"right\""_s);
+            name.kind = NodeKind::Quoted;
+        }
         name.textValued = true;
         RewriteLevel(group.children);
         return;
@@ -2390,6 +2408,14 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return;
     case Kw::kCAST:
         RewriteCast(name, group);
+        return;
+    case Kw::kCHAR:
+    case Kw::kNCHAR:
+        // CHAR(n) would be read as a type; the code page lives in the registered function.
+        name.SetText(name.kw == Kw::kCHAR ? u"kx_char"_s : u"kx_nchar"_s);
+        name.kw = Kw::None;
+        name.textValued = true;
+        RewriteLevel(group.children);
         return;
     default:
         name.textValued = IsTextFunction(name.kw);
@@ -2452,6 +2478,12 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
     // Numbers, binary and the rest: a plain CAST.
     if (hasStyle)
         c.erase(c.begin() + qsizetype(styleComma), c.end());
+    if (IsCheckedNumberCast(*type)) {
+        Nodes expression(std::make_move_iterator(c.begin() + qsizetype(typeEnd + 1)),
+                         std::make_move_iterator(c.end()));
+        RewriteNumberCast(name, c, std::move(expression), *type, mapped);
+        return;
+    }
     c.erase(c.begin(), c.begin() + qsizetype(typeEnd + 1));
     if (!c.empty())
         c.front().space = false;
@@ -2494,9 +2526,179 @@ void Rewriter::RewriteCast(Node& name, Node& group)
         RewriteLevel(c);
         return;
     }
+    if (IsCheckedNumberCast(*type)) {
+        c.erase(c.begin() + qsizetype(as), c.end());
+        Nodes expression = std::move(c);
+        RewriteNumberCast(name, c, std::move(expression), *type, mapped);
+        return;
+    }
     c.erase(c.begin() + qsizetype(as + 1), c.end());
     c.push_back(MakeRaw(mapped.sql, true));
     RewriteLevel(c);
+}
+
+bool Rewriter::IsCheckedNumberCast(const TypeSpec& type) const
+{
+    // Whole numbers truncate toward zero and text must hold a whole number, on both
+    // engines. SQLite's CAST would also keep every decimal place, read '12abc' as 12
+    // and 'abc' as 0, so there every number type takes sqlconvert's rules.
+    for (const char16_t* name : {u"TINYINT", u"SMALLINT", u"INT", u"INTEGER", u"BIGINT"}) {
+        if (type.name == QStringView(name))
+            return true;
+    }
+    if (mPg)
+        return false;
+    for (const char16_t* name : {u"DECIMAL", u"NUMERIC", u"MONEY", u"SMALLMONEY", u"FLOAT", u"REAL"}) {
+        if (type.name == QStringView(name))
+            return true;
+    }
+    return false;
+}
+
+void Rewriter::RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const TypeSpec& type,
+                                 const MappedType& mapped)
+{
+    QString typeText = type.name;
+    if (!type.args.isEmpty())
+        typeText += u'(' + type.args + u')';
+    Nodes args;
+    args.push_back(MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), false));
+    args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    if (!expression.empty())
+        expression.front().space = true;
+    args.insert(args.end(), std::make_move_iterator(expression.begin()), std::make_move_iterator(expression.end()));
+    RewriteLevel(args);
+    name.textValued = false;
+    if (!mPg) {
+        name.SetText(u"sqlconvert"_s);
+        name.kw = Kw::None;
+        c = std::move(args);
+        return;
+    }
+    // PostgreSQL's sqlconvert returns text; give the caller the number back.
+    Nodes inner;
+    inner.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
+    inner.push_back(MakeGroup(std::move(args), false));
+    inner.push_back(MakeKw(Kw::kAS, true));
+    inner.push_back(MakeRaw(mapped.sql, true));
+    c = std::move(inner);
+    name.SetText(u"CAST"_s);
+    name.kw = Kw::kCAST;
+}
+
+// Functions the rewriter knows by name only (no keyword of their own).
+void Rewriter::RewriteOtherCall(Node& name, Node& group)
+{
+    const QStringView fn = name.Text();
+    // SQL Server functions neither engine gives with the same answer.
+    for (const char16_t* refused :
+         {u"PATINDEX", u"SOUNDEX", u"DIFFERENCE", u"QUOTENAME", u"FORMAT", u"TRANSLATE", u"STRING_AGG",
+          u"STRING_SPLIT", u"STRING_ESCAPE", u"TRY_CAST", u"TRY_CONVERT", u"TRY_PARSE", u"PARSE", u"SQUARE",
+          u"RAND", u"ATN2", u"CHECKSUM", u"BINARY_CHECKSUM", u"HASHBYTES", u"DATALENGTH"}) {
+        if (EqualsCi(fn, refused))
+            Fail(QString::fromUtf16(refused));
+    }
+    if (EqualsCi(fn, u"ROUND")) {
+        RewriteRound(name, group);
+        return;
+    }
+    if (EqualsCi(fn, u"ASCII")) {
+        // The code of the first character in the Turkish code page.
+        name.SetText(u"kx_ascii"_s);
+    } else if (EqualsCi(fn, u"LOG")) {
+        // SQL Server's LOG is the natural logarithm; both engines' log() is base 10.
+        for (const Node& a : group.children) {
+            if (a.kind == NodeKind::Comma)
+                Fail(u"LOG(x, taban)"_s);
+        }
+        name.SetText(u"ln"_s);
+    }
+    RewriteLevel(group.children);
+}
+
+void Rewriter::RewriteRound(Node& name, Node& group)
+{
+    // ROUND(x, places[, truncate]). A decimal literal keeps its precision as in SQL
+    // Server: the result may not grow an integer digit (ROUND(999.9, 0) overflows), so
+    // such a call goes to kx_round with the digits allowed.
+    Nodes& c = group.children;
+    std::vector<size_t> commas;
+    for (size_t k = 0; k < c.size(); ++k) {
+        if (c[k].kind == NodeKind::Comma)
+            commas.push_back(k);
+    }
+    if (commas.empty() || commas.size() > 2)
+        Fail(u"ROUND"_s);
+    size_t first = 0;
+    if (first < commas[0] && IsOp(c[first], u"-"))
+        ++first;
+    std::optional<int> integerDigits;
+    if (first + 1 == commas[0] && c[first].kind == NodeKind::Number) {
+        const QStringView number = c[first].Text();
+        const qsizetype point = number.indexOf(u'.');
+        if (point >= 0 && !number.contains(u'e', Qt::CaseInsensitive)) {
+            int digits = 0;
+            for (qsizetype k = 0; k < point; ++k) {
+                if (digits > 0 || number[k] != u'0')
+                    ++digits;
+            }
+            integerDigits = digits;
+        }
+    }
+    RewriteLevel(c);
+    name.textValued = false;
+    if (!integerDigits) {
+        name.SetText(u"round"_s);
+        return;
+    }
+    name.SetText(u"kx_round"_s);
+    if (commas.size() == 1) {
+        c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        c.push_back(MakeNode(NodeKind::Number, u"0"_s, true));
+    }
+    c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    c.push_back(MakeNode(NodeKind::Number, QString::number(*integerDigits), true));
+}
+
+// PostgreSQL puts NULLs last in ascending order; SQL Server puts them first, and last
+// in descending order, as SQLite does already.
+void Rewriter::ApplyNullOrder(Nodes& nodes) const
+{
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        if (nodes[i].kw != Kw::kORDER || nodes[i + 1].kw != Kw::kBY)
+            continue;
+        size_t start = i + 2;
+        size_t k = start;
+        const auto ends = [&](size_t at) {
+            if (at >= nodes.size())
+                return true;
+            const Node& n = nodes[at];
+            return n.kind == NodeKind::Comma || n.kw == Kw::kOFFSET || n.kw == Kw::kFOR || n.kw == Kw::kOPTION ||
+                   n.kw == Kw::kUNION || n.kw == Kw::kEXCEPT || n.kw == Kw::kINTERSECT || n.kw == Kw::kROWS ||
+                   (n.kind == NodeKind::Identifier && EqualsCi(n.Text(), u"RANGE"));
+        };
+        for (;;) {
+            while (!ends(k))
+                ++k;
+            if (k > start) {
+                bool named = false;
+                for (size_t j = start; j < k; ++j) {
+                    if (nodes[j].kind == NodeKind::Identifier && EqualsCi(nodes[j].Text(), u"NULLS"))
+                        named = true;
+                }
+                if (!named) {
+                    const bool desc = nodes[k - 1].kw == Kw::kDESC;
+                    nodes.insert(nodes.begin() + qsizetype(k),
+                                 MakeRaw(desc ? u"NULLS LAST"_s : u"NULLS FIRST"_s, true));
+                    ++k;
+                }
+            }
+            if (k >= nodes.size() || nodes[k].kind != NodeKind::Comma)
+                break;
+            start = ++k;
+        }
+        i = k;
+    }
 }
 
 size_t MatchEnd(const Nodes& nodes, size_t i, size_t end)
