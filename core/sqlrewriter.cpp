@@ -2281,6 +2281,38 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     ApplyOffsetFetch(nodes);
 }
 
+// A name followed by parentheses that is a table, view or procedure (INSERT INTO LOG (...)),
+// not a call.
+bool NamesObject(const Nodes& nodes, size_t i)
+{
+    if (i == 0)
+        return false;
+    switch (nodes[i - 1].kw) {
+    case Kw::kINTO:
+    case Kw::kTABLE:
+    case Kw::kFROM:
+    case Kw::kJOIN:
+    case Kw::kUPDATE:
+    case Kw::kREFERENCES:
+    case Kw::kVIEW:
+    case Kw::kINDEX:
+    case Kw::kEXEC:
+    case Kw::kEXECUTE:
+    case Kw::kPROC:
+    case Kw::kPROCEDURE:
+    case Kw::kFUNCTION:
+    case Kw::kTRIGGER:
+    case Kw::kWITH:
+    case Kw::kAPPLY:
+        return true;
+    case Kw::kON:
+        // CREATE INDEX ... ON T (columns); a join condition may start with a call.
+        return i >= 3 && nodes[i - 3].kw == Kw::kINDEX;
+    default:
+        return false;
+    }
+}
+
 size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
 {
     if (i + 1 < nodes.size() && nodes[i + 1].kind == NodeKind::Dot)
@@ -2295,7 +2327,7 @@ size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
     if (n.kw == Kw::None) {
         if (n.Text().front() == u'#')
             Fail(u"geçici tablo (%1)"_s.arg(n.Text().toString()));
-        if (IsGroupAt(nodes, i + 1)) {
+        if (IsGroupAt(nodes, i + 1) && !NamesObject(nodes, i)) {
             RewriteOtherCall(n, nodes[i + 1]);
             return i + 1;
         }

@@ -98,15 +98,17 @@ const RewriteCase kQueries[] = {
     {"TopOne", "SELECT TOP 1 * FROM [CONFIG]", "SELECT * FROM CONFIG LIMIT 1", kSame},
     {"TopZero", "SELECT TOP 0 * FROM ADISYON", "SELECT * FROM ADISYON LIMIT 0", kSame},
     {"DistinctTop", "SELECT DISTINCT TOP 10 KODU FROM STOK ORDER BY KODU",
-     "SELECT DISTINCT KODU FROM STOK ORDER BY KODU LIMIT 10", kSame},
+     "SELECT DISTINCT KODU FROM STOK ORDER BY KODU LIMIT 10",
+     "SELECT DISTINCT KODU FROM STOK ORDER BY KODU NULLS FIRST LIMIT 10"},
     {"TopWithPlaceholder", "SELECT TOP 1 [ADI], [FIYAT] FROM [BENCHSTOK] WITH(NOLOCK) WHERE [ID] = ?",
      "SELECT ADI, FIYAT FROM BENCHSTOK WHERE ID = ? LIMIT 1", kSame},
     {"TopHundredPercentWrap", "SELECT TOP 100 PERCENT * FROM (SELECT A FROM T) AS X ORDER BY A",
-     "SELECT * FROM (SELECT A FROM T) AS X ORDER BY A", kSame},
+     "SELECT * FROM (SELECT A FROM T) AS X ORDER BY A", "SELECT * FROM (SELECT A FROM T) AS X ORDER BY A NULLS FIRST"},
     {"TopPercent", "SELECT TOP 10 PERCENT A FROM T ORDER BY A",
      "SELECT * FROM (SELECT A FROM T ORDER BY A) AS kx_top LIMIT (SELECT CAST((COUNT(*) * 10 + 99) / 100 AS "
      "INTEGER) FROM (SELECT A FROM T ORDER BY A) AS kx_cnt)",
-     kSame},
+     "SELECT * FROM (SELECT A FROM T ORDER BY A NULLS FIRST) AS kx_top LIMIT (SELECT CAST((COUNT(*) * 10 + 99) / "
+     "100 AS INTEGER) FROM (SELECT A FROM T ORDER BY A NULLS FIRST) AS kx_cnt)"},
     {"TopFractionalPercent", "SELECT TOP 12.5 PERCENT A FROM T",
      "SELECT * FROM (SELECT A FROM T) AS kx_top LIMIT (SELECT CAST((COUNT(*) * 125 + 999) / 1000 AS INTEGER) "
      "FROM "
@@ -117,13 +119,15 @@ const RewriteCase kQueries[] = {
      "SELECT CASE WHEN EXISTS(SELECT TR FROM LANGDICT WHERE APPNAME = :APP LIMIT 1) THEN 1 ELSE 0 END",
      kSame},
     {"NestedTops", "SELECT TOP 1 A FROM (SELECT TOP 5 B AS A FROM (SELECT B FROM T) X ORDER BY B) Y",
-     "SELECT A FROM (SELECT B AS A FROM (SELECT B FROM T) X ORDER BY B LIMIT 5) Y LIMIT 1", kSame},
+     "SELECT A FROM (SELECT B AS A FROM (SELECT B FROM T) X ORDER BY B LIMIT 5) Y LIMIT 1",
+     "SELECT A FROM (SELECT B AS A FROM (SELECT B FROM T) X ORDER BY B NULLS FIRST LIMIT 5) Y LIMIT 1"},
     {"TopInUnionArm", "SELECT 1 AS A\nUNION ALL\nSELECT TOP 3 B FROM T ORDER BY B",
-     "SELECT 1 AS A UNION ALL SELECT * FROM (SELECT B FROM T ORDER BY B LIMIT 3) AS kx_top", kSame},
+     "SELECT 1 AS A UNION ALL SELECT * FROM (SELECT B FROM T ORDER BY B LIMIT 3) AS kx_top",
+     "SELECT 1 AS A UNION ALL SELECT * FROM (SELECT B FROM T ORDER BY B NULLS FIRST LIMIT 3) AS kx_top"},
     {"OffsetFetch", "SELECT A FROM T ORDER BY A OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY",
-     "SELECT A FROM T ORDER BY A LIMIT 5 OFFSET 10", kSame},
+     "SELECT A FROM T ORDER BY A LIMIT 5 OFFSET 10", "SELECT A FROM T ORDER BY A NULLS FIRST LIMIT 5 OFFSET 10"},
     {"OffsetOnly", "SELECT A FROM T ORDER BY A OFFSET 10 ROWS",
-     "SELECT A FROM T ORDER BY A LIMIT -1 OFFSET 10", "SELECT A FROM T ORDER BY A OFFSET 10"},
+     "SELECT A FROM T ORDER BY A LIMIT -1 OFFSET 10", "SELECT A FROM T ORDER BY A NULLS FIRST OFFSET 10"},
 
     // Functions
     {"IsNull", "SELECT ISNULL(YGRUBU,0) FROM [USER] WHERE ISNULL(KODU,'') <> ''",
@@ -141,10 +145,11 @@ const RewriteCase kQueries[] = {
     {"ConvertAndCastToOtherTypes",
      "SELECT CAST(A AS DATETIME), CONVERT(INT, B), CONVERT(DATETIME, C, 104), CONVERT(DECIMAL(18,2), D), "
      "CAST(E AS NVARCHAR(MAX)) FROM T",
-     "SELECT sqlconvert('DATETIME', A), CAST(B AS INT), sqlconvert('DATETIME', C, 104), CAST(D AS "
-     "DECIMAL(18,2)), "
+     "SELECT sqlconvert('DATETIME', A), sqlconvert('INT', B), sqlconvert('DATETIME', C, 104), "
+     "sqlconvert('DECIMAL(18,2)', D), "
      "CAST(E AS TEXT) FROM T",
-     "SELECT CAST(A AS timestamp), CAST(B AS int), CAST(sqlconvert('DATETIME', C, 104) AS timestamp), "
+     "SELECT CAST(A AS timestamp), CAST(sqlconvert('INT', B) AS int), CAST(sqlconvert('DATETIME', C, 104) AS "
+     "timestamp), "
      "CAST(D AS numeric(18,2)), "
      "CAST(E AS text) FROM T"},
     {"DateFunctions",
@@ -155,7 +160,8 @@ const RewriteCase kQueries[] = {
      kSame},
     {"RegisteredFunctionNames",
      "SELECT LEN(A), LEFT(A, 2), RIGHT(A, 2), NEWID(), DAY(D) FROM T LEFT JOIN U ON 1=1",
-     "SELECT len(A), \"left\"(A, 2), \"right\"(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1", kSame},
+     "SELECT len(A), \"left\"(A, 2), \"right\"(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1",
+     "SELECT len(A), kx_left(A, 2), kx_right(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1"},
 
     // String concatenation
     {"ConcatInCharindex", "SELECT * FROM SUBELER WHERE CHARINDEX(',' + SUBEKODU + ',', ',01,02,') > 0",
@@ -163,7 +169,7 @@ const RewriteCase kQueries[] = {
     {"ConcatWithTextFunctions",
      "SELECT 'Fiş: ' + CAST(FISNO AS NVARCHAR(10)) + ' ' + LEFT(ACIKLAMA, 5) AS X, A + 1 FROM T",
      "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || CAST(FISNO AS varchar(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T"},
+     "SELECT 'Fiş: ' || CAST(FISNO AS varchar(10)) || ' ' || kx_left(ACIKLAMA, 5) AS X, A + 1 FROM T"},
     {"ConcatDecidedByOneOperand", "SELECT UPPER(A) + B + C, A + B + C, :A + :B, ISNULL(A,'') + B FROM T",
      "SELECT UPPER(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T", kSame},
     {"ConcatThroughParenthesesAndCase",
@@ -213,7 +219,7 @@ const RewriteCase kQueries[] = {
      "SELECT A.KODU, A.ADI, COALESCE(A.FIYAT, 0) AS FIYAT, B.GRUPADI FROM STOK A LEFT JOIN STOKGRUP B ON "
      "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND upper(A.ADI COLLATE \"tr-x-icu\") LIKE upper(('%' || "
      ":ARA || "
-     "'%') COLLATE \"tr-x-icu\") AND A.DEPKODU IN ('01', '02') ORDER BY A.ADI LIMIT 50"},
+     "'%') COLLATE \"tr-x-icu\") AND A.DEPKODU IN ('01', '02') ORDER BY A.ADI NULLS FIRST LIMIT 50"},
 
     // Names of other databases
     {"ThreePartInsert",
@@ -260,7 +266,8 @@ const RewriteCase kStatements[] = {
     {"SelectInto", "SELECT A, B INTO YEDEK FROM T WHERE 1=0",
      "CREATE TABLE YEDEK AS SELECT A, B FROM T WHERE 1=0", kSame},
     {"SelectTopInto", "SELECT TOP 5 A INTO [dbo].[X] FROM T ORDER BY A",
-     "CREATE TABLE X AS SELECT A FROM T ORDER BY A LIMIT 5", kSame},
+     "CREATE TABLE X AS SELECT A FROM T ORDER BY A LIMIT 5",
+     "CREATE TABLE X AS SELECT A FROM T ORDER BY A NULLS FIRST LIMIT 5"},
     {"IfCountInsert", "IF (SELECT COUNT(*) FROM PTARIH)=0\r\nINSERT INTO PTARIH (TARIH) VALUES('2026-12-14')",
      "INSERT INTO PTARIH (TARIH) SELECT '2026-12-14' WHERE (SELECT COUNT(*) FROM PTARIH)=0", kSame},
     {"IfNotExistsInsert",
