@@ -807,6 +807,47 @@ void SqliteSqrt(sqlite3_context* context, int, sqlite3_value** args)
     });
 }
 
+// The divisor of / and %: SQL Server raises on zero where SQLite would give NULL.
+void SqliteDivisor(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        sqlite3_value* value = args[0];
+        bool zero = false;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            zero = sqlite3_value_int64(value) == 0;
+            break;
+        case SQLITE_FLOAT:
+            zero = sqlite3_value_double(value) == 0;
+            break;
+        case SQLITE_TEXT: {
+            bool ok = false;
+            zero = ArgText(value).trimmed().toDouble(&ok) == 0 && ok;
+            break;
+        }
+        default:
+            break;
+        }
+        if (zero)
+            throw ESystemError(u"Sıfıra bölme hatası."_s);
+        sqlite3_result_value(context, value);
+    });
+}
+
+// A whole-number result of arithmetic: SQL Server's int holds 32 bits.
+void SqliteIntRange(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        sqlite3_value* value = args[0];
+        if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(value);
+            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+                throw ESystemError(u"Aritmetik taşma: %1 değeri int türüne sığmıyor."_s.arg(n));
+        }
+        sqlite3_result_value(context, value);
+    });
+}
+
 void SqliteReverse(sqlite3_context* context, int, sqlite3_value** args)
 {
     if (IsNull(args[0]))
@@ -1272,6 +1313,8 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"round", 3, true, SqliteRound},
     {"kx_round", 4, true, SqliteRound},
     {"power", 2, true, SqlitePower},
+    {"kx_divisor", 1, true, SqliteDivisor},
+    {"kx_int", 1, true, SqliteIntRange},
     {"sqrt", 1, true, SqliteSqrt},
     {"reverse", 1, true, SqliteReverse},
     {"concat", -1, true, SqliteConcat},

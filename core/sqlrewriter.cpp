@@ -679,6 +679,8 @@ private:
     void RewriteOtherCall(Node& name, Node& group);
     void RewriteRound(Node& name, Node& group);
     void ApplyNullOrder(Nodes& nodes) const;
+    void ApplyDivisor(Nodes& nodes) const;
+    void ApplyIntegerRange(Nodes& nodes) const;
     void RemoveHints(Nodes& nodes) const;
     bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t end, bool& text);
@@ -691,6 +693,9 @@ private:
     bool mPg;
     QString mCurrentDb;
     RewrittenSql mResult;
+    // Off for table and index definitions: the checks are calls the stored schema must
+    // not depend on.
+    bool mArithmeticChecks = true;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -1302,9 +1307,11 @@ void Rewriter::Statement(Nodes& nodes)
         SelectStatement(nodes);
         return;
     case Kw::kCREATE:
+        mArithmeticChecks = false;
         CreateStatement(nodes);
         return;
     case Kw::kALTER:
+        mArithmeticChecks = false;
         if (!At(nodes, 1, Kw::kTABLE))
             Fail(u"ALTER %1"_s.arg(nodes.size() > 1 ? nodes[1].Text().toString().toUpper() : QString()));
         AlterTable(nodes);
@@ -2276,6 +2283,9 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     if (mPg) {
         ApplyLike(nodes);
         ApplyNullOrder(nodes);
+    } else if (mArithmeticChecks) {
+        ApplyDivisor(nodes);
+        ApplyIntegerRange(nodes);
     }
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
@@ -3153,6 +3163,105 @@ void Rewriter::ApplyTop(Nodes& nodes) const
         nodes.insert(nodes.begin() + qsizetype(s), std::make_move_iterator(replacement.begin()),
                      std::make_move_iterator(replacement.end()));
         s += count2 - 1;
+    }
+}
+
+// SQLite divides by zero into NULL; SQL Server raises an error, so on SQLite every
+// divisor that is not a literal goes through kx_divisor, which raises on zero.
+void Rewriter::ApplyDivisor(Nodes& nodes) const
+{
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        if (!IsOp(nodes[i], u"/") && !IsOp(nodes[i], u"%"))
+            continue;
+        const size_t begin = i + 1;
+        const Node& first = nodes[begin];
+        if (first.kind == NodeKind::Identifier && first.Text() == u"kx_divisor")
+            continue;
+        if (first.kind == NodeKind::Number && first.Text().toDouble() != 0)
+            continue;
+        const size_t end = PrimaryEnd(nodes, begin);
+        if (end == begin)
+            continue;
+        const bool space = first.space;
+        Nodes operand(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                      std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        operand.front().space = false;
+        nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(begin), MakeGroup(std::move(operand), false));
+        nodes.insert(nodes.begin() + qsizetype(begin), MakeNode(NodeKind::Identifier, u"kx_divisor"_s, space));
+        i = begin + 1;
+    }
+}
+
+// SQLite computes whole numbers in 64 bits where SQL Server's int raises beyond 32. On
+// SQLite each run of arithmetic goes through kx_int, which raises when a whole-number
+// result leaves int's range. Runs with a BIGINT cast, a literal beyond int or a
+// parameter keep bigint's range.
+void Rewriter::ApplyIntegerRange(Nodes& nodes) const
+{
+    const auto isArithmetic = [](const Node& n) {
+        return IsOp(n, u"+") || IsOp(n, u"-") || IsOp(n, u"*") || IsOp(n, u"/") || IsOp(n, u"%");
+    };
+    const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
+    // End of an operand (signs, then a primary) starting at k; k when there is none.
+    const auto operandEnd = [&](size_t k) {
+        size_t j = k;
+        while (j < nodes.size() && isSign(nodes[j]))
+            ++j;
+        const size_t e = PrimaryEnd(nodes, j);
+        return e == j ? k : e;
+    };
+    const auto keepsBigint = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const Node& n = nodes[k];
+            // A parameter's type is the caller's: a 64-bit value may be a bigint.
+            if (n.kind == NodeKind::Parameter)
+                return true;
+            if (n.kind == NodeKind::Number) {
+                bool ok = false;
+                const qint64 value = n.Text().toLongLong(&ok);
+                if (ok && value > std::numeric_limits<qint32>::max())
+                    return true;
+            }
+            if (n.kind == NodeKind::Identifier && n.Text() == u"sqlconvert" && IsGroupAt(nodes, k + 1) &&
+                !nodes[k + 1].children.empty() && nodes[k + 1].children[0].Text() == u"'BIGINT'")
+                return true;
+        }
+        return false;
+    };
+    size_t i = 0;
+    while (i < nodes.size()) {
+        if (i > 0 && PrimaryStart(nodes, i) != i) {
+            // Right after an operand: a sign here is a binary operator.
+            ++i;
+            continue;
+        }
+        const size_t first = operandEnd(i);
+        if (first == i) {
+            ++i;
+            continue;
+        }
+        size_t end = first;
+        int operators = 0;
+        while (end < nodes.size() && isArithmetic(nodes[end])) {
+            const size_t next = operandEnd(end + 1);
+            if (next == end + 1)
+                break;
+            end = next;
+            ++operators;
+        }
+        if (operators == 0 || keepsBigint(i, end)) {
+            i = end;
+            continue;
+        }
+        const bool space = nodes[i].space;
+        Nodes run(std::make_move_iterator(nodes.begin() + qsizetype(i)),
+                  std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        run.front().space = false;
+        nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(i), MakeGroup(std::move(run), false));
+        nodes.insert(nodes.begin() + qsizetype(i), MakeNode(NodeKind::Identifier, u"kx_int"_s, space));
+        i += 2;
     }
 }
 

@@ -92,7 +92,7 @@ const RewriteCase kQueries[] = {
      "SELECT \"ORDER\", \"Sipariş No\", \"Ad\", \"GROUP\" FROM \"ORDER\"",
      "SELECT \"order\", \"sipariş no\", \"Ad\", \"group\" FROM \"order\""},
     {"StringAliases", "SELECT A + B AS 'Toplam Tutar', C AS 'X' FROM T",
-     "SELECT A + B AS \"Toplam Tutar\", C AS X FROM T", "SELECT A + B AS \"toplam tutar\", C AS X FROM T"},
+     "SELECT kx_int(A + B) AS \"Toplam Tutar\", C AS X FROM T", "SELECT A + B AS \"toplam tutar\", C AS X FROM T"},
 
     // TOP
     {"TopOne", "SELECT TOP 1 * FROM [CONFIG]", "SELECT * FROM CONFIG LIMIT 1", kSame},
@@ -168,20 +168,22 @@ const RewriteCase kQueries[] = {
      "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',', ',01,02,') > 0", kSame},
     {"ConcatWithTextFunctions",
      "SELECT 'Fiş: ' + CAST(FISNO AS NVARCHAR(10)) + ' ' + LEFT(ACIKLAMA, 5) AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM T",
+     "SELECT 'Fiş: ' || CAST(FISNO AS NVARCHAR(10)) || ' ' || \"left\"(ACIKLAMA, 5) AS X, kx_int(A + 1) FROM T",
      "SELECT 'Fiş: ' || CAST(FISNO AS varchar(10)) || ' ' || kx_left(ACIKLAMA, 5) AS X, A + 1 FROM T"},
     {"ConcatDecidedByOneOperand", "SELECT UPPER(A) + B + C, A + B + C, :A + :B, ISNULL(A,'') + B FROM T",
-     "SELECT UPPER(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T", kSame},
+     "SELECT UPPER(A) || B || C, kx_int(A + B + C), :A + :B, COALESCE(A,'') || B FROM T",
+     "SELECT UPPER(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T"},
     {"ConcatThroughParenthesesAndCase",
      "SELECT (A + '-') + B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END + B, CASE WHEN A + 1 = 2 THEN B "
      "+ 'z' "
      "END FROM T",
+     "SELECT (A || '-') || B, kx_int((kx_int(A + 1)) + B), CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN "
+     "A + 1 = 2 THEN B || 'z' END FROM T",
      "SELECT (A || '-') || B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN A + 1 = 2 "
-     "THEN B || "
-     "'z' END FROM T",
-     kSame},
+     "THEN B || 'z' END FROM T"},
     {"ConcatEachSideOfComparison", "SELECT A FROM T WHERE A + 'x' = B + C AND D + 1 > 2",
-     "SELECT A FROM T WHERE A || 'x' = B + C AND D + 1 > 2", kSame},
+     "SELECT A FROM T WHERE A || 'x' = kx_int(B + C) AND kx_int(D + 1) > 2",
+     "SELECT A FROM T WHERE A || 'x' = B + C AND D + 1 > 2"},
 
     // LIKE
     {"LikeWithConcatenatedPattern", "SELECT * FROM STOK WHERE ADI LIKE '%' + :ARA + '%'",
