@@ -678,6 +678,7 @@ private:
                            const MappedType& mapped);
     void RewriteOtherCall(Node& name, Node& group);
     void RewriteRound(Node& name, Node& group);
+    void KeepDecimalText(Nodes& args, bool all) const;
     void ApplyNullOrder(Nodes& nodes) const;
     void ApplyDivisor(Nodes& nodes) const;
     void ApplyIntegerRange(Nodes& nodes) const;
@@ -2387,8 +2388,12 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         RewriteLevel(group.children);
         name.textValued = AnyTextArgument(group.children);
         return;
-    case Kw::kGETDATE:
     case Kw::kLEN:
+        name.SetText(u"len"_s);
+        RewriteLevel(group.children);
+        KeepDecimalText(group.children, false);
+        return;
+    case Kw::kGETDATE:
     case Kw::kCHARINDEX:
     case Kw::kYEAR:
     case Kw::kMONTH:
@@ -2410,6 +2415,7 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         }
         name.textValued = true;
         RewriteLevel(group.children);
+        KeepDecimalText(group.children, false);
         return;
     case Kw::kDATEADD:
     case Kw::kDATEDIFF:
@@ -2450,6 +2456,14 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return;
     case Kw::kCAST:
         RewriteCast(name, group);
+        return;
+    case Kw::kLTRIM:
+    case Kw::kRTRIM:
+    case Kw::kREVERSE:
+    case Kw::kCONCAT:
+        name.textValued = true;
+        RewriteLevel(group.children);
+        KeepDecimalText(group.children, name.kw == Kw::kCONCAT);
         return;
     case Kw::kCHAR:
     case Kw::kNCHAR:
@@ -2656,6 +2670,34 @@ void Rewriter::RewriteOtherCall(Node& name, Node& group)
         name.SetText(u"ln"_s);
     }
     RewriteLevel(group.children);
+}
+
+// SQLite holds no decimal type, so 2.50 would reach a string function as 2.5; SQL Server
+// gives the literal's text with its scale. A decimal literal argument becomes that text.
+void Rewriter::KeepDecimalText(Nodes& args, bool all) const
+{
+    if (mPg)
+        return;
+    size_t start = 0;
+    for (size_t k = 0; k <= args.size(); ++k) {
+        if (k < args.size() && args[k].kind != NodeKind::Comma)
+            continue;
+        const bool sign = k - start == 2 && IsOp(args[start], u"-");
+        if (k - start == 1 + (sign ? 1 : 0)) {
+            Node& number = args[k - 1];
+            const QStringView text = number.Text();
+            if (number.kind == NodeKind::Number && text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive)) {
+                const bool space = args[start].space;
+                const QString literal = u"'%1%2'"_s.arg(sign ? u"-"_s : QString(), text.toString());
+                args.erase(args.begin() + qsizetype(start), args.begin() + qsizetype(k));
+                args.insert(args.begin() + qsizetype(start), MakeNode(NodeKind::String, literal, space));
+                k = start + 1;
+            }
+        }
+        if (!all)
+            return;
+        start = k + 1;
+    }
 }
 
 void Rewriter::RewriteRound(Node& name, Node& group)
