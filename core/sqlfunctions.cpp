@@ -788,8 +788,9 @@ void SqlitePower(sqlite3_context* context, int, sqlite3_value** args)
             throw ESystemError(u"POWER işleminde aritmetik taşma."_s);
         if (sqlite3_value_type(args[0]) != SQLITE_INTEGER)
             return sqlite3_result_double(context, result);
+        // A whole number is an int here, as every whole-number column of the system.
         const double whole = std::trunc(result);
-        if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+        if (whole < double(std::numeric_limits<qint32>::min()) || whole > double(std::numeric_limits<qint32>::max()))
             throw ESystemError(u"POWER işleminde aritmetik taşma."_s);
         sqlite3_result_int64(context, qint64(whole));
     });
@@ -846,6 +847,31 @@ void SqliteIntRange(sqlite3_context* context, int, sqlite3_value** args)
         }
         sqlite3_result_value(context, value);
     });
+}
+
+// LOG (rewritten to ln) and LOG10: SQLite gives NULL where SQL Server raises, and its
+// log10 misses exact powers of ten.
+void SqliteLogarithm(sqlite3_context* context, sqlite3_value* value, bool base10)
+{
+    Guarded(context, [&] {
+        if (IsNull(value))
+            return sqlite3_result_null(context);
+        const double x = NumberArg(value, base10 ? "LOG10" : "LOG");
+        if (x <= 0)
+            throw ESystemError(u"Geçersiz kayan nokta işlemi: %1(%2)."_s.arg(base10 ? u"LOG10"_s : u"LOG"_s,
+                                                                              PlainDecimal(x)));
+        sqlite3_result_double(context, base10 ? std::log10(x) : std::log(x));
+    });
+}
+
+void SqliteLn(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteLogarithm(context, args[0], false);
+}
+
+void SqliteLog10(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteLogarithm(context, args[0], true);
 }
 
 void SqliteReverse(sqlite3_context* context, int, sqlite3_value** args)
@@ -1316,6 +1342,8 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"kx_divisor", 1, true, SqliteDivisor},
     {"kx_int", 1, true, SqliteIntRange},
     {"sqrt", 1, true, SqliteSqrt},
+    {"ln", 1, true, SqliteLn},
+    {"log10", 1, true, SqliteLog10},
     {"reverse", 1, true, SqliteReverse},
     {"concat", -1, true, SqliteConcat},
     {"substring", 3, true, SqliteSubstring},

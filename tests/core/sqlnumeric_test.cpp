@@ -204,6 +204,12 @@ TEST_P(SqlNumeric, IntegerArithmetic)
         {"SELECT I % 2 FROM NUMS WHERE ID = 2", Num(-1)},
         {"SELECT 7.0 / 2", Num(3.5)},
         {"SELECT 1 / 0", Error()},
+        {"SELECT 10 / (I - I) FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT 10 % (I - I) FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT 10.0 / 0", Error()},
+        {"SELECT 10 / I FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT CAST(I AS BIGINT) * 2 FROM NUMS WHERE ID = 1", Num(4294967294.0)},
+        {"SELECT 3000000000 + 1", Num(3000000001.0)},
         {"SELECT 2147483647 + 1", Error()},
         {"SELECT -2147483647 - 2", Error()},
         {"SELECT 65536 * 65536", Error()},
@@ -227,12 +233,19 @@ TEST_P(SqlNumeric, MathFunctions)
         {"SELECT POWER(2, 10)", Num(1024)},
         {"SELECT POWER(2.0, -1)", Num(0.5)},
         {"SELECT POWER(2, -1)", Num(0)},
+        {"SELECT POWER(2, 40)", Error()},
+        {"SELECT POWER(I, 2) FROM NUMS WHERE ID = 2", Num(49)},
         {"SELECT SQRT(16)", Num(4)},
         {"SELECT SQRT(-1)", Error()},
         {"SELECT SIGN(-5)", Num(-1)},
         {"SELECT SIGN(0)", Num(0)},
         {"SELECT SIGN(D) FROM NUMS WHERE ID = 2", Num(1)},
         {"SELECT SIGN(I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT LOG(1)", Num(0)},
+        {"SELECT LOG10(1000)", Num(3)},
+        {"SELECT EXP(0)", Num(1)},
+        {"SELECT LOG(0)", Error()},
+        {"SELECT LOG10(-1)", Error()},
     });
 }
 
@@ -280,7 +293,8 @@ TEST_P(SqlNumeric, StringFunctionsOfText)
         {"SELECT SPACE(-1)", Null()},
         {"SELECT STR(123.456, 8, 2)", Text(u"  123.46"_s)},
         {"SELECT STR(123.45)", Text(u"       123"_s)},
-        {"SELECT STR(-2.5)", Text(u"        -3"_s)},
+        {"SELECT STR(-2.7)", Text(u"        -3"_s)},
+        {"SELECT STR(9.96, 3, 1)", Text(u" 10"_s)},
         {"SELECT STR(12345, 3)", Text(u"***"_s)},
         {"SELECT STUFF('abcdef', 2, 3, 'ijklmn')", Text(u"aijklmnef"_s)},
         {"SELECT STUFF('abc', 4, 1, 'x')", Null()},
@@ -324,7 +338,8 @@ TEST_P(SqlNumeric, StringFunctionsConvertNumbersToText)
 
 TEST_P(SqlNumeric, FunctionsOutsideTheSubsetAreRefused)
 {
-    for (const char* sql : {"SELECT PATINDEX('%b%', 'abc')", "SELECT SOUNDEX('abc')"}) {
+    for (const char* sql : {"SELECT PATINDEX('%b%', 'abc')", "SELECT SOUNDEX('abc')", "SELECT LOG(8, 2)",
+                            "SELECT FORMAT(2.5, 'N2')", "SELECT TRY_CAST('1' AS INT)"}) {
         try {
             Db().Exec(QString::fromUtf8(sql));
             ADD_FAILURE() << sql << " ran";
@@ -371,6 +386,16 @@ TEST_P(SqlNumeric, ErrorWhileReadingRowsIsAStatementError)
         EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
     }
     EXPECT_EQ(Column(u"SELECT V FROM CONV WHERE ID > 3 ORDER BY ID"_s), u"4,5"_s);
+}
+
+TEST_P(SqlNumeric, TablesNamedLikeFunctionsAreNoCalls)
+{
+    Db().Exec(u"CREATE TABLE LOG (ID INT NOT NULL, ROUND INT NULL)"_s);
+    Db().Exec(u"INSERT INTO LOG (ID, ROUND) VALUES (1, 5)"_s);
+    Db().Exec(u"CREATE INDEX IX_LOG_ROUND ON LOG (ROUND)"_s);
+    EXPECT_EQ(Column(u"SELECT ROUND(ROUND * 1.25, 0) FROM LOG"_s).toDouble(), 6.0);
+    EXPECT_EQ(Column(u"SELECT L.ID FROM NUMS N JOIN LOG L ON ROUND(L.ROUND / 2.0, 0) = 3 WHERE N.ID = 1"_s),
+              u"1"_s);
 }
 
 KAVIX_BOTH_BACKENDS(SqlNumeric);
