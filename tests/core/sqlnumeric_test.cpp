@@ -2,6 +2,7 @@
 // backends. Every expected value is SQL Server's documented answer.
 #include "dbtest.h"
 #include "edatabaseerror.h"
+#include "tdataset.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -386,6 +387,26 @@ TEST_P(SqlNumeric, ErrorWhileReadingRowsIsAStatementError)
         EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
     }
     EXPECT_EQ(Column(u"SELECT V FROM CONV WHERE ID > 3 ORDER BY ID"_s), u"4,5"_s);
+
+    // A dataset reading the rows reports the same error instead of keeping the first rows.
+    TDataSet ds(&Db());
+    ds.SetCommandText(u"SELECT ID, CAST(V AS INT) AS N FROM CONV ORDER BY ID"_s);
+    try {
+        ds.Open();
+        ADD_FAILURE() << "opened with " << ds.RecordCount() << " rows";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+    }
+}
+
+TEST_P(SqlNumeric, CharacterTypesStayTypes)
+{
+    // CHAR and NCHAR are calls only in expressions, never in column definitions or casts.
+    Db().Exec(u"CREATE TABLE CH (A CHAR(3) NULL, B NCHAR(2) NULL)"_s);
+    Db().Exec(u"ALTER TABLE CH ADD C CHAR(4) NULL"_s);
+    Db().Exec(u"INSERT INTO CH (A, B, C) VALUES ('ab', N'Ş', 'x')"_s);
+    EXPECT_EQ(Column(u"SELECT RTRIM(CAST(A AS NCHAR(4))) + '|' FROM CH"_s), u"ab|"_s);
+    EXPECT_EQ(Column(u"SELECT CONVERT(CHAR(2), C) + CHAR(124) + NCHAR(350) FROM CH"_s), u"x |Ş"_s);
 }
 
 TEST_P(SqlNumeric, TablesNamedLikeFunctionsAreNoCalls)
