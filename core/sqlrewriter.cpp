@@ -2759,7 +2759,8 @@ void Rewriter::ApplyNullOrder(Nodes& nodes) const
             const Node& n = nodes[at];
             return n.kind == NodeKind::Comma || n.kw == Kw::kOFFSET || n.kw == Kw::kFOR || n.kw == Kw::kOPTION ||
                    n.kw == Kw::kUNION || n.kw == Kw::kEXCEPT || n.kw == Kw::kINTERSECT || n.kw == Kw::kROWS ||
-                   (n.kind == NodeKind::Identifier && EqualsCi(n.Text(), u"RANGE"));
+                   (n.kind == NodeKind::Identifier && EqualsCi(n.Text(), u"RANGE")) ||
+                   (n.kind == NodeKind::Raw && (n.Text().startsWith(u"LIMIT") || n.Text().startsWith(u"OFFSET")));
         };
         for (;;) {
             while (!ends(k))
@@ -2767,7 +2768,8 @@ void Rewriter::ApplyNullOrder(Nodes& nodes) const
             if (k > start) {
                 bool named = false;
                 for (size_t j = start; j < k; ++j) {
-                    if (nodes[j].kind == NodeKind::Identifier && EqualsCi(nodes[j].Text(), u"NULLS"))
+                    if ((nodes[j].kind == NodeKind::Identifier && EqualsCi(nodes[j].Text(), u"NULLS")) ||
+                        (nodes[j].kind == NodeKind::Raw && nodes[j].Text().startsWith(u"NULLS")))
                         named = true;
                 }
                 if (!named) {

@@ -313,6 +313,12 @@ TEST_P(SqlNumeric, StringFunctionsOfText)
         {"SELECT CHAR(65)", Text(u"A"_s)},
         {"SELECT CHAR(300)", Null()},
         {"SELECT NCHAR(350)", Text(u"Ş"_s)},
+        // Non-Unicode characters are bytes of the Turkish code page (1254).
+        {"SELECT ASCII(N'Şeker')", Num(222)},
+        {"SELECT ASCII(N'€')", Num(128)},
+        {"SELECT CHAR(222)", Text(u"Ş"_s)},
+        {"SELECT CHAR(253)", Text(u"ı"_s)},
+        {"SELECT CHAR(13) + CHAR(10)", Text(u"\r\n"_s)},
     });
 }
 
