@@ -1060,6 +1060,32 @@ void SqliteCharIndex(sqlite3_context* context, int argc, sqlite3_value** args)
     sqlite3_result_int64(context, 0);
 }
 
+// REPLACE finds its text as the Turkish case-insensitive collation compares: 'B' finds 'b'.
+void SqliteReplace(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || IsNull(args[1]) || IsNull(args[2]))
+        return sqlite3_result_null(context);
+    const QString text = ValueText(args[0]);
+    const QList<char32_t> search = FoldedCodePoints(ValueText(args[1]));
+    if (search.isEmpty())
+        return ResultText(context, text);
+    const QString replacement = ValueText(args[2]);
+    const QList<uint> chars = text.toUcs4();
+    const QList<char32_t> folded = FoldedCodePoints(text);
+    QString result;
+    qsizetype i = 0;
+    while (i < chars.size()) {
+        if (i + search.size() <= folded.size() && std::equal(search.begin(), search.end(), folded.begin() + i)) {
+            result += replacement;
+            i += search.size();
+        } else {
+            result += QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[i]), 1);
+            ++i;
+        }
+    }
+    ResultText(context, result);
+}
+
 void SqliteDateAdd(sqlite3_context* context, int, sqlite3_value** args)
 {
     Guarded(context, [&] {
@@ -1345,6 +1371,7 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"ln", 1, true, SqliteLn},
     {"log10", 1, true, SqliteLog10},
     {"reverse", 1, true, SqliteReverse},
+    {"kx_replace", 3, true, SqliteReplace},
     {"concat", -1, true, SqliteConcat},
     {"substring", 3, true, SqliteSubstring},
     {"space", 1, true, SqliteSpace},
@@ -1562,6 +1589,35 @@ BEGIN
         RETURN repeat('*', len);
     END IF;
     RETURN lpad(t, len);
+END
+$f$)"_s;
+    // REPLACE finds its text as tr_ci compares. Searching is refused on the
+    // nondeterministic collation, so it runs on lower-case copies under the Turkish ICU
+    // collation; lower keeps the length, so positions carry over to the original.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_replace(s text, f text, r text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    rest text := s;
+    low text := lower(s COLLATE "tr-x-icu");
+    find text := lower(f COLLATE "tr-x-icu");
+    result text := '';
+    pos integer;
+BEGIN
+    IF s IS NULL OR f IS NULL OR r IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF length(f) = 0 THEN
+        RETURN s;
+    END IF;
+    LOOP
+        -- Local variables take the caller's collation, which may be tr_ci.
+        pos := strpos(low COLLATE "C", find COLLATE "C");
+        EXIT WHEN pos = 0;
+        result := result || left(rest, pos - 1) || r;
+        rest := substr(rest, pos + length(find));
+        low := substr(low, pos + length(find));
+    END LOOP;
+    RETURN result || rest;
 END
 $f$)"_s;
     // LEFT and RIGHT refuse a negative length.

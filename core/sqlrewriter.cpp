@@ -2465,6 +2465,13 @@ void Rewriter::RewriteCall(Nodes& nodes, size_t i)
         RewriteLevel(group.children);
         KeepDecimalText(group.children, name.kw == Kw::kCONCAT);
         return;
+    case Kw::kREPLACE:
+        // Case-insensitive as the Turkish collation; both engines' replace() is not.
+        name.SetText(u"kx_replace"_s);
+        name.kw = Kw::None;
+        name.textValued = true;
+        RewriteLevel(group.children);
+        return;
     case Kw::kCHAR:
     case Kw::kNCHAR:
         // CHAR(n) would be read as a type; the code page lives in the registered function.
