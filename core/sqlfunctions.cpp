@@ -835,6 +835,29 @@ void SqliteDivisor(sqlite3_context* context, int, sqlite3_value** args)
     });
 }
 
+// a % b: whole numbers stay whole, others keep their fraction (7.5 % 2 is 1.5); the
+// result takes the sign of a, and a zero divisor raises.
+void SqliteModulo(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        if (sqlite3_value_type(args[0]) == SQLITE_INTEGER && sqlite3_value_type(args[1]) == SQLITE_INTEGER) {
+            const qint64 a = sqlite3_value_int64(args[0]);
+            const qint64 b = sqlite3_value_int64(args[1]);
+            if (b == 0)
+                throw ESystemError(u"Sıfıra bölme hatası."_s);
+            return sqlite3_result_int64(context, b == -1 ? 0 : a % b);
+        }
+        const double b = NumberArg(args[1], "%");
+        if (b == 0)
+            throw ESystemError(u"Sıfıra bölme hatası."_s);
+        // At 15 significant digits, as a double is read elsewhere: 748.58 % 100 is 48.58.
+        const double rest = std::fmod(NumberArg(args[0], "%"), b);
+        sqlite3_result_double(context, std::strtod(QByteArray::number(rest, 'g', 15).constData(), nullptr));
+    });
+}
+
 // A whole-number result of arithmetic: SQL Server's int holds 32 bits.
 void SqliteIntRange(sqlite3_context* context, int, sqlite3_value** args)
 {
@@ -1367,6 +1390,7 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"power", 2, true, SqlitePower},
     {"kx_divisor", 1, true, SqliteDivisor},
     {"kx_int", 1, true, SqliteIntRange},
+    {"kx_mod", 2, true, SqliteModulo},
     {"sqrt", 1, true, SqliteSqrt},
     {"ln", 1, true, SqliteLn},
     {"log10", 1, true, SqliteLog10},

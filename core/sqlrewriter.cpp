@@ -681,6 +681,7 @@ private:
     void KeepDecimalText(Nodes& args, bool all) const;
     void ApplyNullOrder(Nodes& nodes) const;
     void ApplyDivisor(Nodes& nodes) const;
+    void ApplyModulo(Nodes& nodes) const;
     void ApplyIntegerRange(Nodes& nodes) const;
     void RemoveHints(Nodes& nodes) const;
     bool ApplyConcat(Nodes& nodes, size_t begin, size_t end);
@@ -2285,6 +2286,7 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         ApplyLike(nodes);
         ApplyNullOrder(nodes);
     } else if (mArithmeticChecks) {
+        ApplyModulo(nodes);
         ApplyDivisor(nodes);
         ApplyIntegerRange(nodes);
     }
@@ -3217,12 +3219,61 @@ void Rewriter::ApplyTop(Nodes& nodes) const
     }
 }
 
+// SQLite's % turns both sides into whole numbers (7.5 % 2 is 1, SQL Server gives 1.5)
+// and gives NULL for a zero divisor. On SQLite a % b becomes kx_mod(a, b); the left
+// side takes in the *, / and % before it, which bind as tightly.
+void Rewriter::ApplyModulo(Nodes& nodes) const
+{
+    const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
+    // Start of the operand (a primary and its unary signs) that ends before `end`.
+    const auto operandStart = [&](size_t end) {
+        size_t s = PrimaryStart(nodes, end);
+        if (s == end)
+            return end;
+        while (s > 0 && isSign(nodes[s - 1]) && (s == 1 || PrimaryStart(nodes, s - 1) == s - 1))
+            --s;
+        return s;
+    };
+    for (size_t i = 1; i + 1 < nodes.size(); ++i) {
+        if (!IsOp(nodes[i], u"%"))
+            continue;
+        size_t start = operandStart(i);
+        if (start == i)
+            continue;
+        while (start > 1 && (IsOp(nodes[start - 1], u"*") || IsOp(nodes[start - 1], u"/") ||
+                             IsOp(nodes[start - 1], u"%"))) {
+            const size_t before = operandStart(start - 1);
+            if (before == start - 1)
+                break;
+            start = before;
+        }
+        size_t right = i + 1;
+        while (right < nodes.size() && isSign(nodes[right]))
+            ++right;
+        const size_t end = PrimaryEnd(nodes, right);
+        if (end == right)
+            continue;
+        const bool space = nodes[start].space;
+        Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(start)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        const size_t op = i - start;
+        args[op] = MakeNode(NodeKind::Comma, u","_s, false);
+        args.front().space = false;
+        if (op + 1 < args.size())
+            args[op + 1].space = true;
+        nodes.erase(nodes.begin() + qsizetype(start), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(start), MakeGroup(std::move(args), false));
+        nodes.insert(nodes.begin() + qsizetype(start), MakeNode(NodeKind::Identifier, u"kx_mod"_s, space));
+        i = start + 1;
+    }
+}
+
 // SQLite divides by zero into NULL; SQL Server raises an error, so on SQLite every
 // divisor that is not a literal goes through kx_divisor, which raises on zero.
 void Rewriter::ApplyDivisor(Nodes& nodes) const
 {
     for (size_t i = 0; i + 1 < nodes.size(); ++i) {
-        if (!IsOp(nodes[i], u"/") && !IsOp(nodes[i], u"%"))
+        if (!IsOp(nodes[i], u"/"))
             continue;
         const size_t begin = i + 1;
         const Node& first = nodes[begin];
