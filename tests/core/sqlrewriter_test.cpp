@@ -181,6 +181,10 @@ const RewriteCase kQueries[] = {
      "A + 1 = 2 THEN B || 'z' END FROM T",
      "SELECT (A || '-') || B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN A + 1 = 2 "
      "THEN B || 'z' END FROM T"},
+    {"ArithmeticChecks", "SELECT A % B, -A % 2, X * Y % Z + 1, A / B, -7 / 2 FROM T ORDER BY A DESC, B",
+     "SELECT kx_mod(A, B), kx_mod(-A, 2), kx_int(kx_mod(X * Y, Z) + 1), kx_int(A / kx_divisor(B)), kx_int(-7 / 2) "
+     "FROM T ORDER BY A DESC, B",
+     "SELECT A % B, -A % 2, X * Y % Z + 1, A / B, -7 / 2 FROM T ORDER BY A DESC NULLS LAST, B NULLS FIRST"},
     {"ConcatEachSideOfComparison", "SELECT A FROM T WHERE A + 'x' = B + C AND D + 1 > 2",
      "SELECT A FROM T WHERE A || 'x' = kx_int(B + C) AND kx_int(D + 1) > 2",
      "SELECT A FROM T WHERE A || 'x' = B + C AND D + 1 > 2"},
