@@ -1387,7 +1387,7 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"round", 2, true, SqliteRound},
     {"round", 3, true, SqliteRound},
     {"kx_round", 4, true, SqliteRound},
-    {"power", 2, true, SqlitePower},
+    {"kx_power", 2, true, SqlitePower},
     {"kx_divisor", 1, true, SqliteDivisor},
     {"kx_int", 1, true, SqliteIntRange},
     {"kx_mod", 2, true, SqliteModulo},
@@ -1554,14 +1554,14 @@ SELECT public.kx_raise(CASE WHEN abs(public.round(x, places, cut)) >= power(CAST
                                  || ' değeri ROUND sonucuna sığmıyor: aritmetik taşma.' END,
                        public.round(x, places, cut))
 $f$)"_s;
-    // POWER of a whole number stays whole, the fraction cut off.
-    for (const QString& type : {u"integer"_s, u"bigint"_s}) {
-        for (const QString& exponent : {u"integer"_s, u"numeric"_s}) {
-            sql << uR"(CREATE OR REPLACE FUNCTION public.power(x %1, y %2) RETURNS %1
-LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT CAST(trunc(power(CAST(x AS numeric), y)) AS %1)$f$)"_s
-                       .arg(type, exponent);
-        }
-    }
+    // POWER of a whole number stays whole, the fraction cut off. A name of its own: an
+    // overload of power() would make power(?, 2) ambiguous.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_power(x integer, y numeric) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT CAST(trunc(power(CAST(x AS numeric), y)) AS integer)$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_power(x numeric, y numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT power(x, y)$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_power(x double precision, y double precision)
+RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT power(x, y)$f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.unicode(s text) RETURNS integer LANGUAGE sql IMMUTABLE "
            "PARALLEL SAFE AS $f$SELECT CASE WHEN length(s) = 0 THEN NULL ELSE ascii(s) END$f$"_s;
     {

@@ -2626,6 +2626,16 @@ void Rewriter::RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const T
     QString typeText = type.name;
     if (!type.args.isEmpty())
         typeText += u'(' + type.args + u')';
+    if (mPg && expression.size() == 1 && expression.front().kind == NodeKind::Parameter) {
+        // A bound value would be read as text, so 2.7 could not become 2: it is taken as
+        // a number.
+        Nodes parameter = std::move(expression);
+        parameter.front().space = false;
+        parameter.push_back(MakeRaw(u"AS numeric"_s, true));
+        expression.clear();
+        expression.push_back(MakeRaw(u"CAST"_s, true));
+        expression.push_back(MakeGroup(std::move(parameter), false));
+    }
     Nodes args;
     args.push_back(MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), false));
     args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
@@ -2670,6 +2680,9 @@ void Rewriter::RewriteOtherCall(Node& name, Node& group)
     if (EqualsCi(fn, u"ASCII")) {
         // The code of the first character in the Turkish code page.
         name.SetText(u"kx_ascii"_s);
+    } else if (EqualsCi(fn, u"POWER")) {
+        // A whole number's power stays whole, as SQL Server's int result.
+        name.SetText(u"kx_power"_s);
     } else if (EqualsCi(fn, u"LOG")) {
         // SQL Server's LOG is the natural logarithm; both engines' log() is base 10.
         for (const Node& a : group.children) {

@@ -151,6 +151,19 @@ TEST_P(SqlNumeric, CastsToWholeNumbersTruncateTowardZero)
     });
 }
 
+TEST_P(SqlNumeric, BoundValues)
+{
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {2.7}).toInt(), 2);
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {-2.7}).toInt(), -2);
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {12}).toInt(), 12);
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {u"12"_s}).toInt(), 12);
+    EXPECT_TRUE(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {QVariant()}).isNull());
+    EXPECT_EQ(Db().Scalar(u"SELECT CONVERT(INT, :N)"_s, {99.9}).toInt(), 99);
+    EXPECT_DOUBLE_EQ(Db().Scalar(u"SELECT ROUND(?, 1)"_s, {2.25}).toDouble(), 2.3);
+    EXPECT_DOUBLE_EQ(Db().Scalar(u"SELECT POWER(?, 2)"_s, {1.5}).toDouble(), 2.25);
+    EXPECT_EQ(Db().Scalar(u"SELECT LEFT(?, 2)"_s, {u"abc"_s}).toString(), u"ab"_s);
+}
+
 TEST_P(SqlNumeric, CastsToDecimalRoundHalfAwayFromZero)
 {
     CheckAll({
