@@ -3365,7 +3365,12 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
             end = next;
             ++operators;
         }
-        if (operators == 0 || keepsBigint(i, end)) {
+        if (operators == 0) {
+            // A CASE holds its own arithmetic.
+            ++i;
+            continue;
+        }
+        if (keepsBigint(i, end)) {
             i = end;
             continue;
         }

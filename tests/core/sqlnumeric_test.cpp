@@ -236,6 +236,8 @@ TEST_P(SqlNumeric, IntegerArithmetic)
         {"SELECT 65536 * 65536", Error()},
         {"SELECT I + 1 FROM NUMS WHERE ID = 1", Error()},
         {"SELECT I * 2 FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN I + 1 END FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN I + 1 END FROM NUMS WHERE ID = 2", Null()},
         {"SELECT I - 1 FROM NUMS WHERE ID = 1", Num(2147483646)},
     });
 }

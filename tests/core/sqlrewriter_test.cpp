@@ -178,7 +178,7 @@ const RewriteCase kQueries[] = {
      "+ 'z' "
      "END FROM T",
      "SELECT (A || '-') || B, kx_int((kx_int(A + 1)) + B), CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN "
-     "A + 1 = 2 THEN B || 'z' END FROM T",
+     "kx_int(A + 1) = 2 THEN B || 'z' END FROM T",
      "SELECT (A || '-') || B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN A + 1 = 2 "
      "THEN B || 'z' END FROM T"},
     {"ArithmeticChecks", "SELECT A % B, -A % 2, X * Y % Z + 1, A / B, -7 / 2 FROM T ORDER BY A DESC, B",
