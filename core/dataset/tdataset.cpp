@@ -571,7 +571,7 @@ void TDataSet::ReadRows(QSqlQuery& query)
     const size_t stride = mFields.size();
     if (query.size() > 0)
         mStore.reserve(size_t(query.size()));
-    while (query.next()) {
+    while (mConnection->Next(query)) {
         RowValues row = std::make_unique<QVariant[]>(stride);
         for (const Column& c : columns) {
             QVariant value = query.value(c.column);

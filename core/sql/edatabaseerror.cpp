@@ -15,6 +15,11 @@ EDatabaseError::Kind EDatabaseError::Classify(const QSqlError& error, SqlBackend
         default:
             break;
         }
+        // The driver files every failure while rows are read as a connection error, though
+        // an embedded database cannot lose its connection: a native code means the
+        // statement failed.
+        if (!code.isEmpty())
+            return Kind::Statement;
         return error.type() == QSqlError::ConnectionError ? Kind::ConnectionFailed : Kind::Statement;
     }
     // PostgreSQL SQLSTATE classes.

@@ -1,5 +1,6 @@
 #include "sqlfunctions.h"
 
+#include "codepage.h"
 #include "edatabaseerror.h"
 #include "turkishtext.h"
 
@@ -662,8 +663,9 @@ QString PlainDecimal(double value)
     return d.negative ? u'-' + text : text;
 }
 
-// Rounds half away from zero, as SQL Server's conversion to DECIMAL(p, s) does.
-double RoundDecimal(double value, int scale)
+// Rounds half away from zero, as SQL Server's conversion to DECIMAL(p, s) does, or cuts
+// the digits off. A negative scale rounds to tens, hundreds and so on.
+double RoundDecimal(double value, int scale, bool truncate = false)
 {
     if (!std::isfinite(value) || scale > 15)
         return value;
@@ -677,12 +679,41 @@ double RoundDecimal(double value, int scale)
     for (int i = 0; i < -shift; ++i)
         divisor *= 10;
     qint64 scaled = d.digits / divisor;
-    if ((d.digits % divisor) * 2 >= divisor)
+    if (!truncate && (d.digits % divisor) * 2 >= divisor)
         ++scaled;
     if (scaled == 0)
         return 0;
-    const double result = double(scaled) / std::pow(10.0, scale);
+    const double result = scale < 0 ? double(scaled) * std::pow(10.0, -scale) : double(scaled) / std::pow(10.0, scale);
     return d.negative ? -result : result;
+}
+
+// The Turkish Windows code page, for ASCII() and CHAR(): character n is the byte n.
+const QString& CodePageTable()
+{
+    static const QString table = [] {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes.append(char(i));
+        return Cp1254ToString(bytes);
+    }();
+    return table;
+}
+
+// Number text as SQL Server converts a number for a string function.
+QString FormatStr(double value, int length, int decimals)
+{
+    decimals = std::clamp(decimals, 0, 16);
+    QString text;
+    for (;; --decimals) {
+        text = QString::number(RoundDecimal(value, decimals), 'f', decimals);
+        if (text.startsWith(u'-') && text.toDouble() == 0)
+            text.remove(0, 1);
+        if (text.size() <= length || decimals == 0)
+            break;
+    }
+    if (text.size() > length)
+        return QString(length, u'*');
+    return text.rightJustified(length, u' ');
 }
 
 // ---------------------------------------------------------------------------------------
@@ -786,6 +817,317 @@ void SqliteLen(sqlite3_context* context, int, sqlite3_value** args)
     sqlite3_result_int64(context, Utf8Length(text));
 }
 
+// A number or text argument as the text SQL Server's string functions see.
+QString ValueText(sqlite3_value* value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return QString::number(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return PlainDecimal(sqlite3_value_double(value));
+    default:
+        return ArgText(value);
+    }
+}
+
+double NumberArg(sqlite3_value* value, const char* function)
+{
+    if (sqlite3_value_type(value) == SQLITE_TEXT) {
+        bool ok = false;
+        const double number = ArgText(value).trimmed().toDouble(&ok);
+        if (!ok)
+            throw ESystemError(u"'%1' değeri %2 işlevi için sayıya çevrilemedi."_s.arg(
+                ArgText(value), QString::fromLatin1(function)));
+        return number;
+    }
+    return sqlite3_value_double(value);
+}
+
+// ROUND(x, places[, cut]) and kx_round(x, places, cut, integer digits), the form a
+// decimal literal takes: its result may not grow an integer digit.
+void SqliteRound(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        for (int i = 0; i < argc; ++i) {
+            if (IsNull(args[i]))
+                return sqlite3_result_null(context);
+        }
+        const qint64 places = sqlite3_value_int64(args[1]);
+        const bool truncate = argc > 2 && sqlite3_value_int64(args[2]) != 0;
+        if (sqlite3_value_type(args[0]) == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(args[0]);
+            if (places >= 0)
+                return sqlite3_result_int64(context, n);
+            if (places < -18)
+                return sqlite3_result_int64(context, 0);
+            qint64 unit = 1;
+            for (qint64 i = 0; i < -places; ++i)
+                unit *= 10;
+            qint64 result = n / unit * unit;
+            const qint64 rest = n % unit;
+            if (!truncate && (rest < 0 ? -rest : rest) * 2 >= unit)
+                result += n < 0 ? -unit : unit;
+            return sqlite3_result_int64(context, result);
+        }
+        const double value = NumberArg(args[0], "ROUND");
+        const double result = RoundDecimal(value, int(std::clamp<qint64>(places, -40, 40)), truncate);
+        if (argc > 3 && std::fabs(result) >= std::pow(10.0, double(sqlite3_value_int64(args[3]))))
+            throw ESystemError(u"%1 değeri ROUND sonucuna sığmıyor: aritmetik taşma."_s.arg(PlainDecimal(result)));
+        sqlite3_result_double(context, result);
+    });
+}
+
+// POWER keeps a whole number whole, cutting the fraction off as SQL Server's int result.
+void SqlitePower(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        const double result = std::pow(NumberArg(args[0], "POWER"), NumberArg(args[1], "POWER"));
+        if (!std::isfinite(result))
+            throw ESystemError(u"POWER işleminde aritmetik taşma."_s);
+        if (sqlite3_value_type(args[0]) != SQLITE_INTEGER)
+            return sqlite3_result_double(context, result);
+        // A whole number is an int here, as every whole-number column of the system.
+        const double whole = std::trunc(result);
+        if (whole < double(std::numeric_limits<qint32>::min()) || whole > double(std::numeric_limits<qint32>::max()))
+            throw ESystemError(u"POWER işleminde aritmetik taşma."_s);
+        sqlite3_result_int64(context, qint64(whole));
+    });
+}
+
+void SqliteSqrt(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]))
+            return sqlite3_result_null(context);
+        const double value = NumberArg(args[0], "SQRT");
+        if (value < 0)
+            throw ESystemError(u"Geçersiz kayan nokta işlemi: SQRT(%1)."_s.arg(PlainDecimal(value)));
+        sqlite3_result_double(context, std::sqrt(value));
+    });
+}
+
+// The divisor of / and %: SQL Server raises on zero where SQLite would give NULL.
+void SqliteDivisor(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        sqlite3_value* value = args[0];
+        bool zero = false;
+        switch (sqlite3_value_type(value)) {
+        case SQLITE_INTEGER:
+            zero = sqlite3_value_int64(value) == 0;
+            break;
+        case SQLITE_FLOAT:
+            zero = sqlite3_value_double(value) == 0;
+            break;
+        case SQLITE_TEXT: {
+            bool ok = false;
+            zero = ArgText(value).trimmed().toDouble(&ok) == 0 && ok;
+            break;
+        }
+        default:
+            break;
+        }
+        if (zero)
+            throw ESystemError(u"Sıfıra bölme hatası."_s);
+        sqlite3_result_value(context, value);
+    });
+}
+
+// a % b: whole numbers stay whole, others keep their fraction (7.5 % 2 is 1.5); the
+// result takes the sign of a, and a zero divisor raises.
+void SqliteModulo(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        if (sqlite3_value_type(args[0]) == SQLITE_INTEGER && sqlite3_value_type(args[1]) == SQLITE_INTEGER) {
+            const qint64 a = sqlite3_value_int64(args[0]);
+            const qint64 b = sqlite3_value_int64(args[1]);
+            if (b == 0)
+                throw ESystemError(u"Sıfıra bölme hatası."_s);
+            return sqlite3_result_int64(context, b == -1 ? 0 : a % b);
+        }
+        const double b = NumberArg(args[1], "%");
+        if (b == 0)
+            throw ESystemError(u"Sıfıra bölme hatası."_s);
+        // At 15 significant digits, as a double is read elsewhere: 748.58 % 100 is 48.58.
+        const double rest = std::fmod(NumberArg(args[0], "%"), b);
+        sqlite3_result_double(context, std::strtod(QByteArray::number(rest, 'g', 15).constData(), nullptr));
+    });
+}
+
+// A whole-number result of arithmetic: SQL Server's int holds 32 bits.
+void SqliteIntRange(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        sqlite3_value* value = args[0];
+        if (sqlite3_value_type(value) == SQLITE_INTEGER) {
+            const qint64 n = sqlite3_value_int64(value);
+            if (n < std::numeric_limits<qint32>::min() || n > std::numeric_limits<qint32>::max())
+                throw ESystemError(u"Aritmetik taşma: %1 değeri int türüne sığmıyor."_s.arg(n));
+        }
+        sqlite3_result_value(context, value);
+    });
+}
+
+// LOG (rewritten to ln) and LOG10: SQLite gives NULL where SQL Server raises, and its
+// log10 misses exact powers of ten.
+void SqliteLogarithm(sqlite3_context* context, sqlite3_value* value, bool base10)
+{
+    Guarded(context, [&] {
+        if (IsNull(value))
+            return sqlite3_result_null(context);
+        const double x = NumberArg(value, base10 ? "LOG10" : "LOG");
+        if (x <= 0)
+            throw ESystemError(u"Geçersiz kayan nokta işlemi: %1(%2)."_s.arg(base10 ? u"LOG10"_s : u"LOG"_s,
+                                                                              PlainDecimal(x)));
+        sqlite3_result_double(context, base10 ? std::log10(x) : std::log(x));
+    });
+}
+
+void SqliteLn(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteLogarithm(context, args[0], false);
+}
+
+void SqliteLog10(sqlite3_context* context, int, sqlite3_value** args)
+{
+    SqliteLogarithm(context, args[0], true);
+}
+
+void SqliteReverse(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const QList<uint> chars = ValueText(args[0]).toUcs4();
+    QString reversed;
+    reversed.reserve(chars.size());
+    for (qsizetype i = chars.size(); i-- > 0;)
+        reversed += QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[i]), 1);
+    ResultText(context, reversed);
+}
+
+// CONCAT: NULL counts as empty text, numbers as their text.
+void SqliteConcat(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    QString text;
+    for (int i = 0; i < argc; ++i) {
+        if (!IsNull(args[i]))
+            text += ValueText(args[i]);
+    }
+    ResultText(context, text);
+}
+
+// SUBSTRING counts its characters from the start even when that lies before the first
+// character: SUBSTRING('abc', -1, 3) is 'a'.
+void SqliteSubstring(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]) || IsNull(args[2]))
+            return sqlite3_result_null(context);
+        if (sqlite3_value_type(args[0]) == SQLITE_INTEGER || sqlite3_value_type(args[0]) == SQLITE_FLOAT)
+            throw ESystemError(u"SUBSTRING işlevine metin yerine sayı verildi."_s);
+        const qint64 start = sqlite3_value_int64(args[1]);
+        const qint64 length = sqlite3_value_int64(args[2]);
+        if (length < 0)
+            throw ESystemError(u"SUBSTRING işlevine geçersiz uzunluk verildi."_s);
+        const qint64 first = std::max<qint64>(start, 1);
+        const qint64 end = start > std::numeric_limits<qint64>::max() - length ? std::numeric_limits<qint64>::max()
+                                                                                : start + length;
+        if (end <= first) {
+            sqlite3_result_text(context, "", 0, SQLITE_STATIC);
+            return;
+        }
+        const std::string_view text = ArgUtf8(args[0]);
+        const std::size_t from = Utf8Offset(text, first - 1);
+        const std::size_t to = Utf8Offset(text, end - 1);
+        const std::string_view part = text.substr(from, to - from);
+        sqlite3_result_text(context, part.data(), int(part.size()), SQLITE_TRANSIENT);
+    });
+}
+
+void SqliteSpace(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || sqlite3_value_int64(args[0]) < 0)
+        return sqlite3_result_null(context);
+    ResultText(context, QString(qsizetype(std::min<qint64>(sqlite3_value_int64(args[0]), 8000)), u' '));
+}
+
+void SqliteReplicate(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || IsNull(args[1]) || sqlite3_value_int64(args[1]) < 0)
+        return sqlite3_result_null(context);
+    ResultText(context, ValueText(args[0]).repeated(qsizetype(sqlite3_value_int64(args[1]))));
+}
+
+// STR(x[, length[, decimals]]): right-justified, '*' when the whole number does not fit.
+void SqliteStr(sqlite3_context* context, int argc, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        for (int i = 0; i < argc; ++i) {
+            if (IsNull(args[i]))
+                return sqlite3_result_null(context);
+        }
+        const qint64 length = argc > 1 ? sqlite3_value_int64(args[1]) : 10;
+        const qint64 decimals = argc > 2 ? sqlite3_value_int64(args[2]) : 0;
+        if (length <= 0 || length > 8000 || decimals < 0)
+            return sqlite3_result_null(context);
+        ResultText(context, FormatStr(NumberArg(args[0], "STR"), int(length), int(decimals)));
+    });
+}
+
+void SqliteStuff(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || IsNull(args[1]) || IsNull(args[2]))
+        return sqlite3_result_null(context);
+    const QList<uint> chars = ValueText(args[0]).toUcs4();
+    const qint64 start = sqlite3_value_int64(args[1]);
+    const qint64 length = sqlite3_value_int64(args[2]);
+    if (start < 1 || start > chars.size() || length < 0)
+        return sqlite3_result_null(context);
+    const auto* data = reinterpret_cast<const char32_t*>(chars.constData());
+    QString text = QString::fromUcs4(data, qsizetype(start - 1));
+    if (!IsNull(args[3]))
+        text += ValueText(args[3]);
+    const qint64 rest = std::min<qint64>(chars.size(), start - 1 + length);
+    text += QString::fromUcs4(data + rest, chars.size() - qsizetype(rest));
+    ResultText(context, text);
+}
+
+void SqliteAscii(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const QString text = ValueText(args[0]);
+    if (text.isEmpty())
+        return sqlite3_result_null(context);
+    const qsizetype code = text.front().unicode() < 128 ? text.front().unicode()
+                                                        : CodePageTable().indexOf(text.front(), 128);
+    sqlite3_result_int64(context, code < 0 ? u'?' : code);
+}
+
+void SqliteChar(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const qint64 code = sqlite3_value_int64(args[0]);
+    if (code < 0 || code > 255)
+        return sqlite3_result_null(context);
+    ResultText(context, CodePageTable().mid(qsizetype(code), 1));
+}
+
+void SqliteNChar(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]))
+        return sqlite3_result_null(context);
+    const qint64 code = sqlite3_value_int64(args[0]);
+    if (code < 0 || code > 0xFFFF)
+        return sqlite3_result_null(context);
+    ResultText(context, QString(QChar(char16_t(code))));
+}
+
 void SqliteLeftRight(sqlite3_context* context, sqlite3_value** args, bool left)
 {
     Guarded(context, [&] {
@@ -841,6 +1183,32 @@ void SqliteCharIndex(sqlite3_context* context, int argc, sqlite3_value** args)
     sqlite3_result_int64(context, 0);
 }
 
+// REPLACE finds its text as the Turkish case-insensitive collation compares: 'B' finds 'b'.
+void SqliteReplace(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (IsNull(args[0]) || IsNull(args[1]) || IsNull(args[2]))
+        return sqlite3_result_null(context);
+    const QString text = ValueText(args[0]);
+    const QList<char32_t> search = FoldedCodePoints(ValueText(args[1]));
+    if (search.isEmpty())
+        return ResultText(context, text);
+    const QString replacement = ValueText(args[2]);
+    const QList<uint> chars = text.toUcs4();
+    const QList<char32_t> folded = FoldedCodePoints(text);
+    QString result;
+    qsizetype i = 0;
+    while (i < chars.size()) {
+        if (i + search.size() <= folded.size() && std::equal(search.begin(), search.end(), folded.begin() + i)) {
+            result += replacement;
+            i += search.size();
+        } else {
+            result += QString::fromUcs4(reinterpret_cast<const char32_t*>(&chars[i]), 1);
+            ++i;
+        }
+    }
+    ResultText(context, result);
+}
+
 void SqliteDateAdd(sqlite3_context* context, int, sqlite3_value** args)
 {
     Guarded(context, [&] {
@@ -851,8 +1219,8 @@ void SqliteDateAdd(sqlite3_context* context, int, sqlite3_value** args)
             return sqlite3_result_null(context);
         const auto n = qint64(std::trunc(sqlite3_value_double(args[1])));
         const QDateTime result = AddToDate(part, n, DateArg(args[2]));
-        // No date type of SQL Server goes beyond year 9999 or before year 1.
-        if (result.date().year() < 1 || result.date().year() > 9999)
+        // The dates here are datetime values, which hold the years 1753 to 9999.
+        if (!result.isValid() || result.date().year() < 1753 || result.date().year() > 9999)
             throw ESystemError(u"DATEADD sonucu tarih aralığının dışında."_s);
         ResultText(context, StorageText(result));
     });
@@ -1231,6 +1599,29 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"like", 3, true, SqliteLike},
     {"upper", 1, true, SqliteCaseMap<TurkishUpper>},
     {"lower", 1, true, SqliteCaseMap<TurkishLower>},
+    {"round", 2, true, SqliteRound},
+    {"round", 3, true, SqliteRound},
+    {"kx_round", 4, true, SqliteRound},
+    {"kx_power", 2, true, SqlitePower},
+    {"kx_divisor", 1, true, SqliteDivisor},
+    {"kx_int", 1, true, SqliteIntRange},
+    {"kx_mod", 2, true, SqliteModulo},
+    {"sqrt", 1, true, SqliteSqrt},
+    {"ln", 1, true, SqliteLn},
+    {"log10", 1, true, SqliteLog10},
+    {"reverse", 1, true, SqliteReverse},
+    {"kx_replace", 3, true, SqliteReplace},
+    {"concat", -1, true, SqliteConcat},
+    {"substring", 3, true, SqliteSubstring},
+    {"space", 1, true, SqliteSpace},
+    {"replicate", 2, true, SqliteReplicate},
+    {"str", 1, true, SqliteStr},
+    {"str", 2, true, SqliteStr},
+    {"str", 3, true, SqliteStr},
+    {"stuff", 4, true, SqliteStuff},
+    {"kx_ascii", 1, true, SqliteAscii},
+    {"kx_char", 1, true, SqliteChar},
+    {"kx_nchar", 1, true, SqliteNChar},
 };
 
 void InstallSqlite(QSqlDatabase& db)
@@ -1366,6 +1757,155 @@ BEGIN
            uR"(    RAISE EXCEPTION '''%'' tarihe çevrilemedi.', v USING ERRCODE = '22007';
 END
 $f$)"_s;
+}
+
+// ROUND, POWER and the string functions SQL Server has and PostgreSQL lacks or answers
+// differently. Numbers and dates reach the string functions as text, as in SQL Server.
+void NumberAndTextFunctions(QStringList& sql)
+{
+    // ROUND of a double at its 15 significant digits, half away from zero as numeric
+    // rounds; a third argument other than 0 cuts the digits off instead.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.round(x double precision, places integer)
+RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CAST(round(CAST(x AS numeric), places) AS double precision)
+$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.round(x double precision, places integer, cut integer)
+RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CAST(CASE WHEN cut <> 0 THEN trunc(CAST(x AS numeric), places)
+                 ELSE round(CAST(x AS numeric), places) END AS double precision)
+$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.round(x numeric, places integer, cut integer)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN cut <> 0 THEN trunc(x, places) ELSE round(x, places) END
+$f$)"_s;
+    // A decimal literal's ROUND may not grow an integer digit.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_round(x numeric, places integer, cut integer, digits integer)
+RETURNS numeric LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT public.kx_raise(CASE WHEN abs(public.round(x, places, cut)) >= power(CAST(10 AS numeric), digits)
+                            THEN CAST(public.round(x, places, cut) AS text)
+                                 || ' değeri ROUND sonucuna sığmıyor: aritmetik taşma.' END,
+                       public.round(x, places, cut))
+$f$)"_s;
+    // POWER of a whole number stays whole, the fraction cut off. A name of its own: an
+    // overload of power() would make power(?, 2) ambiguous.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_power(x integer, y numeric) RETURNS integer
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT CAST(trunc(power(CAST(x AS numeric), y)) AS integer)$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_power(x numeric, y numeric) RETURNS numeric
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT power(x, y)$f$)"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_power(x double precision, y double precision)
+RETURNS double precision LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$SELECT power(x, y)$f$)"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.unicode(s text) RETURNS integer LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT CASE WHEN length(s) = 0 THEN NULL ELSE ascii(s) END$f$"_s;
+    {
+        // Character n of the Turkish code page is its byte n; NUL cannot stand in a text.
+        const QString table = CodePageTable().mid(1);
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_ascii(s text) RETURNS integer LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN length(s) = 0 THEN NULL
+    WHEN ascii(s) < 128 THEN ascii(s)
+    ELSE coalesce(nullif(position((left(s, 1) COLLATE "C") IN %1), 0), 63)
+END
+$f$)"_s.arg(SqlLiteral(table));
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_char(n integer) RETURNS text LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$SELECT CASE WHEN n BETWEEN 1 AND 255 THEN substr(%1, n, 1) WHEN n = 0 THEN '' END$f$)"_s
+                   .arg(SqlLiteral(table));
+    }
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_nchar(n integer) RETURNS text LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT CASE WHEN n BETWEEN 1 AND 65535 THEN chr(n) WHEN n = 0 THEN '' END$f$"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.space(n integer) RETURNS text LANGUAGE sql IMMUTABLE "
+           "PARALLEL SAFE AS $f$SELECT CASE WHEN n >= 0 THEN repeat(' ', least(n, 8000)) END$f$"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.replicate(s text, n integer) RETURNS text LANGUAGE sql "
+           "IMMUTABLE PARALLEL SAFE AS $f$SELECT CASE WHEN n >= 0 THEN repeat(s, n) END$f$"_s;
+    sql << uR"(CREATE OR REPLACE FUNCTION public.stuff(s text, start integer, n integer, r text)
+RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN start < 1 OR start > length(s) OR n < 0 THEN NULL
+    ELSE left(s, start - 1) || coalesce(r, '') || substr(s, start + n)
+END
+$f$)"_s;
+    // STR: right-justified; decimals give way first, then '*' fills the length.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.str(x double precision, len integer DEFAULT 10,
+                                      decimals integer DEFAULT 0)
+RETURNS text LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    d integer;
+    t text;
+BEGIN
+    IF x IS NULL OR len IS NULL OR decimals IS NULL OR len <= 0 OR len > 8000 OR decimals < 0 THEN
+        RETURN NULL;
+    END IF;
+    d := least(decimals, 16);
+    LOOP
+        t := CAST(round(CAST(x AS numeric), d) AS text);
+        EXIT WHEN length(t) <= len OR d = 0;
+        d := d - 1;
+    END LOOP;
+    IF length(t) > len THEN
+        RETURN repeat('*', len);
+    END IF;
+    RETURN lpad(t, len);
+END
+$f$)"_s;
+    // REPLACE finds its text as tr_ci compares. Searching is refused on the
+    // nondeterministic collation, so it runs on lower-case copies under the Turkish ICU
+    // collation; lower keeps the length, so positions carry over to the original.
+    sql << uR"(CREATE OR REPLACE FUNCTION public.kx_replace(s text, f text, r text) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    rest text := s;
+    low text := lower(s COLLATE "tr-x-icu");
+    find text := lower(f COLLATE "tr-x-icu");
+    result text := '';
+    pos integer;
+BEGIN
+    IF s IS NULL OR f IS NULL OR r IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF length(f) = 0 THEN
+        RETURN s;
+    END IF;
+    LOOP
+        -- Local variables take the caller's collation, which may be tr_ci.
+        pos := strpos(low COLLATE "C", find COLLATE "C");
+        EXIT WHEN pos = 0;
+        result := result || left(rest, pos - 1) || r;
+        rest := substr(rest, pos + length(find));
+        low := substr(low, pos + length(find));
+    END LOOP;
+    RETURN result || rest;
+END
+$f$)"_s;
+    // LEFT and RIGHT refuse a negative length.
+    for (const QString& side : {u"left"_s, u"right"_s}) {
+        sql << uR"(CREATE OR REPLACE FUNCTION public.kx_%1(s text, n integer) RETURNS text LANGUAGE sql
+IMMUTABLE PARALLEL SAFE AS $f$
+SELECT public.kx_raise(CASE WHEN n < 0 THEN '%2 işlevine geçersiz uzunluk verildi.' END, %1(s, greatest(n, 0)))
+$f$)"_s.arg(side, side.toUpper());
+    }
+    // Numbers and dates as the string functions see them: a double at 15 digits, a
+    // date in CONVERT's style 0.
+    for (const QString& type : {u"integer"_s, u"bigint"_s, u"numeric"_s}) {
+        sql << u"CREATE OR REPLACE FUNCTION public.kx_text(v %1) RETURNS text LANGUAGE sql IMMUTABLE "
+               "PARALLEL SAFE AS $f$SELECT CAST(v AS text)$f$"_s.arg(type);
+    }
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_text(v double precision) RETURNS text LANGUAGE sql "
+           "IMMUTABLE PARALLEL SAFE AS $f$SELECT CAST(CAST(v AS numeric) AS text)$f$"_s;
+    sql << u"CREATE OR REPLACE FUNCTION public.kx_text(v timestamp) RETURNS text LANGUAGE sql STABLE "
+           "PARALLEL SAFE AS $f$SELECT public.kx_datestyle(v, 0)$f$"_s;
+    for (const QString& type :
+         {u"integer"_s, u"bigint"_s, u"numeric"_s, u"double precision"_s, u"timestamp"_s}) {
+        for (const QString& fn : {u"ltrim"_s, u"rtrim"_s, u"reverse"_s}) {
+            sql << u"CREATE OR REPLACE FUNCTION public.%1(v %2) RETURNS text LANGUAGE sql STABLE PARALLEL SAFE "
+                   "AS $f$SELECT %1(public.kx_text(v))$f$"_s.arg(fn, type);
+        }
+        sql << u"CREATE OR REPLACE FUNCTION public.len(v %1) RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE "
+               "AS $f$SELECT public.len(public.kx_text(v))$f$"_s.arg(type);
+        for (const QString& fn : {u"kx_left"_s, u"kx_right"_s}) {
+            sql << u"CREATE OR REPLACE FUNCTION public.%1(v %2, n integer) RETURNS text LANGUAGE sql STABLE "
+                   "PARALLEL SAFE AS $f$SELECT public.%1(public.kx_text(v), n)$f$"_s.arg(fn, type);
+        }
+    }
 }
 
 QStringList PostgresInstallStatements()
@@ -1534,10 +2074,10 @@ $f$)"_s;
     sql << u"CREATE OR REPLACE FUNCTION public.kx_datepart(part text) RETURNS text LANGUAGE sql IMMUTABLE "
            "PARALLEL SAFE AS $f$SELECT %1$f$"_s.arg(parts);
 
-    // No date type of SQL Server goes beyond year 9999 or before year 1.
+    // The dates here are datetime values, which hold the years 1753 to 9999.
     sql << uR"(CREATE OR REPLACE FUNCTION public.kx_inrange(d timestamp) RETURNS timestamp LANGUAGE sql
 IMMUTABLE PARALLEL SAFE AS $f$
-SELECT CASE WHEN d < TIMESTAMP '0001-01-01' OR d >= TIMESTAMP '10000-01-01'
+SELECT CASE WHEN d < TIMESTAMP '1753-01-01' OR d >= TIMESTAMP '10000-01-01'
             THEN public.kx_raise('DATEADD sonucu tarih aralığının dışında: ' || CAST(d AS text),
                                  CAST(NULL AS timestamp))
             ELSE d END
@@ -1821,6 +2361,7 @@ $f$)"_s;
                "RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS "
                "$f$SELECT public.sqlconvert(t, CAST(v AS numeric), style)$f$"_s.arg(type);
     }
+    NumberAndTextFunctions(sql);
     return sql;
 }
 

@@ -763,6 +763,16 @@ private:
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type);
     void RewriteCast(Node& name, Node& group);
+    bool IsCheckedNumberCast(const TypeSpec& type) const;
+    void RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const TypeSpec& type,
+                           const MappedType& mapped);
+    void RewriteOtherCall(Node& name, Node& group);
+    void RewriteRound(Node& name, Node& group);
+    void KeepDecimalText(Nodes& args, bool all) const;
+    void ApplyNullOrder(Nodes& nodes) const;
+    void ApplyDivisor(Nodes& nodes) const;
+    void ApplyModulo(Nodes& nodes) const;
+    void ApplyIntegerRange(Nodes& nodes) const;
     void RemoveHints(Nodes& nodes) const;
     SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr, bool typed = false);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t& end);
@@ -796,6 +806,9 @@ private:
     std::vector<ScopeTable> mScope;
     mutable QHash<QString, QList<SqlColumnType>> mTableTypes;
     RewrittenSql mResult;
+    // Off for table and index definitions: the checks are calls the stored schema must
+    // not depend on.
+    bool mArithmeticChecks = true;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -1435,9 +1448,11 @@ void Rewriter::Statement(Nodes& nodes)
         SelectStatement(nodes);
         return;
     case Kw::kCREATE:
+        mArithmeticChecks = false;
         CreateStatement(nodes);
         return;
     case Kw::kALTER:
+        mArithmeticChecks = false;
         if (!At(nodes, 1, Kw::kTABLE))
             Fail(u"ALTER %1"_s.arg(nodes.size() > 1 ? nodes[1].Text().toString().toUpper() : QString()));
         AlterTable(nodes);
@@ -2425,11 +2440,49 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     if (mPg) {
         TrimComparedLiterals(nodes);
         ApplyLike(nodes);
+        ApplyNullOrder(nodes);
     } else {
         ApplyTextCollation(nodes);
+        if (mArithmeticChecks) {
+            ApplyModulo(nodes);
+            ApplyDivisor(nodes);
+            ApplyIntegerRange(nodes);
+        }
     }
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
+}
+
+// A name followed by parentheses that is a table, view or procedure (INSERT INTO LOG (...)),
+// not a call.
+bool NamesObject(const Nodes& nodes, size_t i)
+{
+    if (i == 0)
+        return false;
+    switch (nodes[i - 1].kw) {
+    case Kw::kINTO:
+    case Kw::kTABLE:
+    case Kw::kFROM:
+    case Kw::kJOIN:
+    case Kw::kUPDATE:
+    case Kw::kREFERENCES:
+    case Kw::kVIEW:
+    case Kw::kINDEX:
+    case Kw::kEXEC:
+    case Kw::kEXECUTE:
+    case Kw::kPROC:
+    case Kw::kPROCEDURE:
+    case Kw::kFUNCTION:
+    case Kw::kTRIGGER:
+    case Kw::kWITH:
+    case Kw::kAPPLY:
+        return true;
+    case Kw::kON:
+        // CREATE INDEX ... ON T (columns); a join condition may start with a call.
+        return i >= 3 && nodes[i - 3].kw == Kw::kINDEX;
+    default:
+        return false;
+    }
 }
 
 size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
@@ -2446,11 +2499,15 @@ size_t Rewriter::RewriteName(Nodes& nodes, size_t i)
     if (n.kw == Kw::None) {
         if (n.Text().front() == u'#')
             Fail(u"geçici tablo (%1)"_s.arg(n.Text().toString()));
-        // Aggregates whose result type follows their argument.
-        const QStringView fn = n.Text();
-        if (IsGroupAt(nodes, i + 1) && (EqualsCi(fn, u"SUM") || EqualsCi(fn, u"AVG") || EqualsCi(fn, u"COUNT") ||
-                                        EqualsCi(fn, u"MIN") || EqualsCi(fn, u"MAX") || EqualsCi(fn, u"ABS")))
-            return RewriteCall(nodes, i);
+        if (IsGroupAt(nodes, i + 1) && !NamesObject(nodes, i)) {
+            // Aggregates whose result type follows their argument.
+            const QStringView fn = n.Text();
+            if (EqualsCi(fn, u"SUM") || EqualsCi(fn, u"AVG") || EqualsCi(fn, u"COUNT") || EqualsCi(fn, u"MIN") ||
+                EqualsCi(fn, u"MAX") || EqualsCi(fn, u"ABS"))
+                return RewriteCall(nodes, i);
+            RewriteOtherCall(n, nodes[i + 1]);
+            return i + 1;
+        }
         return i;
     }
     if (n.kw == Kw::kCOLLATE && i + 1 < nodes.size() && IsNamePart(nodes[i + 1])) {
@@ -2498,8 +2555,13 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         TypeNullFunction(name, group.children, isNull);
         return i + 1;
     }
-    case Kw::kGETDATE:
     case Kw::kLEN:
+        name.SetText(u"len"_s);
+        name.valueType = SqlValueType::Integer;
+        RewriteLevel(group.children);
+        KeepDecimalText(group.children, false);
+        return i + 1;
+    case Kw::kGETDATE:
     case Kw::kCHARINDEX:
     case Kw::kYEAR:
     case Kw::kMONTH:
@@ -2513,12 +2575,19 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return i + 1;
     case Kw::kLEFT:
     case Kw::kRIGHT:
-        // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar.
-        name.SetText(name.kw == Kw::kLEFT ? u"\"left\""_s : u"\"right\""_s);
-        name.kind = NodeKind::Quoted;
+        // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar. PostgreSQL's own
+        // left() and right() take a negative length and numbers not at all.
+        if (mPg) {
+            name.SetText(name.kw == Kw::kLEFT ? u"kx_left"_s : u"kx_right"_s);
+            name.kind = NodeKind::Identifier;
+        } else {
+            name.SetText(name.kw == Kw::kLEFT ? u"\"left\""_s : u"\"right\""_s);
+            name.kind = NodeKind::Quoted;
+        }
         name.textValued = true;
         name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
+        KeepDecimalText(group.children, false);
         return i + 1;
     case Kw::kDATEADD:
     case Kw::kDATEDIFF:
@@ -2570,6 +2639,32 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return i + 1;
     case Kw::kCAST:
         RewriteCast(name, group);
+        return i + 1;
+    case Kw::kLTRIM:
+    case Kw::kRTRIM:
+    case Kw::kREVERSE:
+    case Kw::kCONCAT:
+        name.textValued = true;
+        name.valueType = SqlValueType::Text;
+        RewriteLevel(group.children);
+        KeepDecimalText(group.children, name.kw == Kw::kCONCAT);
+        return i + 1;
+    case Kw::kREPLACE:
+        // Case-insensitive as the Turkish collation; both engines' replace() is not.
+        name.SetText(u"kx_replace"_s);
+        name.kw = Kw::None;
+        name.textValued = true;
+        name.valueType = SqlValueType::Text;
+        RewriteLevel(group.children);
+        return i + 1;
+    case Kw::kCHAR:
+    case Kw::kNCHAR:
+        // CHAR(n) would be read as a type; the code page lives in the registered function.
+        name.SetText(name.kw == Kw::kCHAR ? u"kx_char"_s : u"kx_nchar"_s);
+        name.kw = Kw::None;
+        name.textValued = true;
+        name.valueType = SqlValueType::Text;
+        RewriteLevel(group.children);
         return i + 1;
     default:
         break;
@@ -2688,6 +2783,12 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
     // Numbers, binary and the rest: a plain CAST.
     if (hasStyle)
         c.erase(c.begin() + qsizetype(styleComma), c.end());
+    if (IsCheckedNumberCast(*type)) {
+        Nodes expression(std::make_move_iterator(c.begin() + qsizetype(typeEnd + 1)),
+                         std::make_move_iterator(c.end()));
+        RewriteNumberCast(name, c, std::move(expression), *type, mapped);
+        return;
+    }
     c.erase(c.begin(), c.begin() + qsizetype(typeEnd + 1));
     if (!c.empty())
         c.front().space = false;
@@ -2737,9 +2838,222 @@ void Rewriter::RewriteCast(Node& name, Node& group)
             CastBack(name, c, mapped.sql);
         return;
     }
+    if (IsCheckedNumberCast(*type)) {
+        c.erase(c.begin() + qsizetype(as), c.end());
+        Nodes expression = std::move(c);
+        RewriteNumberCast(name, c, std::move(expression), *type, mapped);
+        return;
+    }
     c.erase(c.begin() + qsizetype(as + 1), c.end());
     c.push_back(MakeRaw(mapped.sql, true));
     RewriteLevel(c);
+}
+
+bool Rewriter::IsCheckedNumberCast(const TypeSpec& type) const
+{
+    // Whole numbers truncate toward zero and text must hold a whole number, on both
+    // engines. SQLite's CAST would also keep every decimal place, read '12abc' as 12
+    // and 'abc' as 0, so there every number type takes sqlconvert's rules.
+    for (const char16_t* name : {u"TINYINT", u"SMALLINT", u"INT", u"INTEGER", u"BIGINT"}) {
+        if (type.name == QStringView(name))
+            return true;
+    }
+    if (mPg)
+        return false;
+    for (const char16_t* name : {u"DECIMAL", u"NUMERIC", u"MONEY", u"SMALLMONEY", u"FLOAT", u"REAL"}) {
+        if (type.name == QStringView(name))
+            return true;
+    }
+    return false;
+}
+
+void Rewriter::RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const TypeSpec& type,
+                                 const MappedType& mapped)
+{
+    QString typeText = type.name;
+    if (!type.args.isEmpty())
+        typeText += u'(' + type.args + u')';
+    if (mPg && expression.size() == 1 && expression.front().kind == NodeKind::Parameter) {
+        // A bound value would be read as text, so 2.7 could not become 2: it is taken as
+        // a number.
+        Nodes parameter = std::move(expression);
+        parameter.front().space = false;
+        parameter.push_back(MakeRaw(u"AS numeric"_s, true));
+        expression.clear();
+        expression.push_back(MakeRaw(u"CAST"_s, true));
+        expression.push_back(MakeGroup(std::move(parameter), false));
+    }
+    Nodes args;
+    args.push_back(MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), false));
+    args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    if (!expression.empty())
+        expression.front().space = true;
+    args.insert(args.end(), std::make_move_iterator(expression.begin()), std::make_move_iterator(expression.end()));
+    RewriteLevel(args);
+    name.textValued = false;
+    if (!mPg) {
+        name.SetText(u"sqlconvert"_s);
+        name.kw = Kw::None;
+        c = std::move(args);
+        return;
+    }
+    // PostgreSQL's sqlconvert returns text; give the caller the number back.
+    Nodes inner;
+    inner.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
+    inner.push_back(MakeGroup(std::move(args), false));
+    inner.push_back(MakeKw(Kw::kAS, true));
+    inner.push_back(MakeRaw(mapped.sql, true));
+    c = std::move(inner);
+    name.SetText(u"CAST"_s);
+    name.kw = Kw::kCAST;
+}
+
+// Functions the rewriter knows by name only (no keyword of their own).
+void Rewriter::RewriteOtherCall(Node& name, Node& group)
+{
+    const QStringView fn = name.Text();
+    // SQL Server functions neither engine gives with the same answer.
+    for (const char16_t* refused :
+         {u"PATINDEX", u"SOUNDEX", u"DIFFERENCE", u"QUOTENAME", u"FORMAT", u"TRANSLATE", u"STRING_AGG",
+          u"STRING_SPLIT", u"STRING_ESCAPE", u"TRY_CAST", u"TRY_CONVERT", u"TRY_PARSE", u"PARSE", u"SQUARE",
+          u"RAND", u"ATN2", u"CHECKSUM", u"BINARY_CHECKSUM", u"HASHBYTES", u"DATALENGTH"}) {
+        if (EqualsCi(fn, refused))
+            Fail(QString::fromUtf16(refused));
+    }
+    if (EqualsCi(fn, u"ROUND")) {
+        RewriteRound(name, group);
+        return;
+    }
+    if (EqualsCi(fn, u"ASCII")) {
+        // The code of the first character in the Turkish code page.
+        name.SetText(u"kx_ascii"_s);
+    } else if (EqualsCi(fn, u"POWER")) {
+        // A whole number's power stays whole, as SQL Server's int result.
+        name.SetText(u"kx_power"_s);
+    } else if (EqualsCi(fn, u"LOG")) {
+        // SQL Server's LOG is the natural logarithm; both engines' log() is base 10.
+        for (const Node& a : group.children) {
+            if (a.kind == NodeKind::Comma)
+                Fail(u"LOG(x, taban)"_s);
+        }
+        name.SetText(u"ln"_s);
+    }
+    RewriteLevel(group.children);
+}
+
+// SQLite holds no decimal type, so 2.50 would reach a string function as 2.5; SQL Server
+// gives the literal's text with its scale. A decimal literal argument becomes that text.
+void Rewriter::KeepDecimalText(Nodes& args, bool all) const
+{
+    if (mPg)
+        return;
+    size_t start = 0;
+    for (size_t k = 0; k <= args.size(); ++k) {
+        if (k < args.size() && args[k].kind != NodeKind::Comma)
+            continue;
+        const bool sign = k - start == 2 && IsOp(args[start], u"-");
+        if (k - start == 1 + (sign ? 1 : 0)) {
+            Node& number = args[k - 1];
+            const QStringView text = number.Text();
+            if (number.kind == NodeKind::Number && text.contains(u'.') && !text.contains(u'e', Qt::CaseInsensitive)) {
+                const bool space = args[start].space;
+                const QString literal = u"'%1%2'"_s.arg(sign ? u"-"_s : QString(), text.toString());
+                args.erase(args.begin() + qsizetype(start), args.begin() + qsizetype(k));
+                args.insert(args.begin() + qsizetype(start), MakeNode(NodeKind::String, literal, space));
+                k = start + 1;
+            }
+        }
+        if (!all)
+            return;
+        start = k + 1;
+    }
+}
+
+void Rewriter::RewriteRound(Node& name, Node& group)
+{
+    // ROUND(x, places[, truncate]). A decimal literal keeps its precision as in SQL
+    // Server: the result may not grow an integer digit (ROUND(999.9, 0) overflows), so
+    // such a call goes to kx_round with the digits allowed.
+    Nodes& c = group.children;
+    std::vector<size_t> commas;
+    for (size_t k = 0; k < c.size(); ++k) {
+        if (c[k].kind == NodeKind::Comma)
+            commas.push_back(k);
+    }
+    if (commas.empty() || commas.size() > 2)
+        Fail(u"ROUND"_s);
+    size_t first = 0;
+    if (first < commas[0] && IsOp(c[first], u"-"))
+        ++first;
+    std::optional<int> integerDigits;
+    if (first + 1 == commas[0] && c[first].kind == NodeKind::Number) {
+        const QStringView number = c[first].Text();
+        const qsizetype point = number.indexOf(u'.');
+        if (point >= 0 && !number.contains(u'e', Qt::CaseInsensitive)) {
+            int digits = 0;
+            for (qsizetype k = 0; k < point; ++k) {
+                if (digits > 0 || number[k] != u'0')
+                    ++digits;
+            }
+            integerDigits = digits;
+        }
+    }
+    RewriteLevel(c);
+    name.textValued = false;
+    if (!integerDigits) {
+        name.SetText(u"round"_s);
+        return;
+    }
+    name.SetText(u"kx_round"_s);
+    if (commas.size() == 1) {
+        c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        c.push_back(MakeNode(NodeKind::Number, u"0"_s, true));
+    }
+    c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    c.push_back(MakeNode(NodeKind::Number, QString::number(*integerDigits), true));
+}
+
+// PostgreSQL puts NULLs last in ascending order; SQL Server puts them first, and last
+// in descending order, as SQLite does already.
+void Rewriter::ApplyNullOrder(Nodes& nodes) const
+{
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        if (nodes[i].kw != Kw::kORDER || nodes[i + 1].kw != Kw::kBY)
+            continue;
+        size_t start = i + 2;
+        size_t k = start;
+        const auto ends = [&](size_t at) {
+            if (at >= nodes.size())
+                return true;
+            const Node& n = nodes[at];
+            return n.kind == NodeKind::Comma || n.kw == Kw::kOFFSET || n.kw == Kw::kFOR || n.kw == Kw::kOPTION ||
+                   n.kw == Kw::kUNION || n.kw == Kw::kEXCEPT || n.kw == Kw::kINTERSECT || n.kw == Kw::kROWS ||
+                   (n.kind == NodeKind::Identifier && EqualsCi(n.Text(), u"RANGE")) ||
+                   (n.kind == NodeKind::Raw && (n.Text().startsWith(u"LIMIT") || n.Text().startsWith(u"OFFSET")));
+        };
+        for (;;) {
+            while (!ends(k))
+                ++k;
+            if (k > start) {
+                bool named = false;
+                for (size_t j = start; j < k; ++j) {
+                    if ((nodes[j].kind == NodeKind::Identifier && EqualsCi(nodes[j].Text(), u"NULLS")) ||
+                        (nodes[j].kind == NodeKind::Raw && nodes[j].Text().startsWith(u"NULLS")))
+                        named = true;
+                }
+                if (!named) {
+                    const bool desc = nodes[k - 1].kw == Kw::kDESC;
+                    nodes.insert(nodes.begin() + qsizetype(k),
+                                 MakeRaw(desc ? u"NULLS LAST"_s : u"NULLS FIRST"_s, true));
+                    ++k;
+                }
+            }
+            if (k >= nodes.size() || nodes[k].kind != NodeKind::Comma)
+                break;
+            start = ++k;
+        }
+        i = k;
+    }
 }
 
 size_t MatchEnd(const Nodes& nodes, size_t i, size_t end)
@@ -3812,6 +4126,164 @@ void Rewriter::ApplyTop(Nodes& nodes) const
         nodes.insert(nodes.begin() + qsizetype(s), std::make_move_iterator(replacement.begin()),
                      std::make_move_iterator(replacement.end()));
         s += count2 - 1;
+    }
+}
+
+// SQLite's % turns both sides into whole numbers (7.5 % 2 is 1, SQL Server gives 1.5)
+// and gives NULL for a zero divisor. On SQLite a % b becomes kx_mod(a, b); the left
+// side takes in the *, / and % before it, which bind as tightly.
+void Rewriter::ApplyModulo(Nodes& nodes) const
+{
+    const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
+    // Start of the operand (a primary and its unary signs) that ends before `end`.
+    const auto operandStart = [&](size_t end) {
+        size_t s = PrimaryStart(nodes, end);
+        if (s == end)
+            return end;
+        while (s > 0 && isSign(nodes[s - 1]) && (s == 1 || PrimaryStart(nodes, s - 1) == s - 1))
+            --s;
+        return s;
+    };
+    for (size_t i = 1; i + 1 < nodes.size(); ++i) {
+        if (!IsOp(nodes[i], u"%"))
+            continue;
+        size_t start = operandStart(i);
+        if (start == i)
+            continue;
+        while (start > 1 && (IsOp(nodes[start - 1], u"*") || IsOp(nodes[start - 1], u"/") ||
+                             IsOp(nodes[start - 1], u"%"))) {
+            const size_t before = operandStart(start - 1);
+            if (before == start - 1)
+                break;
+            start = before;
+        }
+        size_t right = i + 1;
+        while (right < nodes.size() && isSign(nodes[right]))
+            ++right;
+        const size_t end = PrimaryEnd(nodes, right);
+        if (end == right)
+            continue;
+        const bool space = nodes[start].space;
+        Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(start)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        const size_t op = i - start;
+        args[op] = MakeNode(NodeKind::Comma, u","_s, false);
+        args.front().space = false;
+        if (op + 1 < args.size())
+            args[op + 1].space = true;
+        nodes.erase(nodes.begin() + qsizetype(start), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(start), MakeGroup(std::move(args), false));
+        nodes.insert(nodes.begin() + qsizetype(start), MakeNode(NodeKind::Identifier, u"kx_mod"_s, space));
+        i = start + 1;
+    }
+}
+
+// SQLite divides by zero into NULL; SQL Server raises an error, so on SQLite every
+// divisor that is not a literal goes through kx_divisor, which raises on zero.
+void Rewriter::ApplyDivisor(Nodes& nodes) const
+{
+    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
+        if (!IsOp(nodes[i], u"/"))
+            continue;
+        const size_t begin = i + 1;
+        const Node& first = nodes[begin];
+        if (first.kind == NodeKind::Identifier && first.Text() == u"kx_divisor")
+            continue;
+        if (first.kind == NodeKind::Number && first.Text().toDouble() != 0)
+            continue;
+        const size_t end = PrimaryEnd(nodes, begin);
+        if (end == begin)
+            continue;
+        const bool space = first.space;
+        Nodes operand(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                      std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        operand.front().space = false;
+        nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(begin), MakeGroup(std::move(operand), false));
+        nodes.insert(nodes.begin() + qsizetype(begin), MakeNode(NodeKind::Identifier, u"kx_divisor"_s, space));
+        i = begin + 1;
+    }
+}
+
+// SQLite computes whole numbers in 64 bits where SQL Server's int raises beyond 32. On
+// SQLite each run of arithmetic goes through kx_int, which raises when a whole-number
+// result leaves int's range. Runs with a BIGINT cast, a literal beyond int or a
+// parameter keep bigint's range.
+void Rewriter::ApplyIntegerRange(Nodes& nodes) const
+{
+    const auto isArithmetic = [](const Node& n) {
+        return IsOp(n, u"+") || IsOp(n, u"-") || IsOp(n, u"*") || IsOp(n, u"/") || IsOp(n, u"%");
+    };
+    const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
+    // End of an operand (signs, then a primary) starting at k; k when there is none.
+    const auto operandEnd = [&](size_t k) {
+        size_t j = k;
+        while (j < nodes.size() && isSign(nodes[j]))
+            ++j;
+        const size_t e = PrimaryEnd(nodes, j);
+        return e == j ? k : e;
+    };
+    const auto keepsBigint = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            const Node& n = nodes[k];
+            // A parameter's type is the caller's: a 64-bit value may be a bigint.
+            if (n.kind == NodeKind::Parameter)
+                return true;
+            if (n.kind == NodeKind::Number) {
+                bool ok = false;
+                const qint64 value = n.Text().toLongLong(&ok);
+                if (ok && value > std::numeric_limits<qint32>::max())
+                    return true;
+            }
+            if (n.kind == NodeKind::Identifier && n.Text() == u"sqlconvert" && IsGroupAt(nodes, k + 1) &&
+                !nodes[k + 1].children.empty() && nodes[k + 1].children[0].Text() == u"'BIGINT'")
+                return true;
+        }
+        return false;
+    };
+    size_t i = 0;
+    while (i < nodes.size()) {
+        if (i > 0 && PrimaryStart(nodes, i) != i) {
+            // Right after an operand: a sign here is a binary operator.
+            ++i;
+            continue;
+        }
+        const size_t first = operandEnd(i);
+        if (first == i) {
+            ++i;
+            continue;
+        }
+        size_t end = first;
+        int operators = 0;
+        // Only int arithmetic overflows at int's range: a float or decimal operand (money
+        // is float) may hold any whole value, and an operand of unknown type is not checked.
+        bool integers = Describe(nodes, i, first).type == SqlValueType::Integer;
+        while (end < nodes.size() && isArithmetic(nodes[end])) {
+            const size_t next = operandEnd(end + 1);
+            if (next == end + 1)
+                break;
+            integers = integers && Describe(nodes, end + 1, next).type == SqlValueType::Integer;
+            end = next;
+            ++operators;
+        }
+        if (operators == 0) {
+            // A CASE holds its own arithmetic.
+            ++i;
+            continue;
+        }
+        if (!integers || keepsBigint(i, end)) {
+            i = end;
+            continue;
+        }
+        const bool space = nodes[i].space;
+        Nodes run(std::make_move_iterator(nodes.begin() + qsizetype(i)),
+                  std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        run.front().space = false;
+        nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
+        nodes.insert(nodes.begin() + qsizetype(i), MakeGroup(std::move(run), false));
+        nodes.insert(nodes.begin() + qsizetype(i), MakeNode(NodeKind::Identifier, u"kx_int"_s, space));
+        nodes[i].valueType = SqlValueType::Integer;
+        i += 2;
     }
 }
 

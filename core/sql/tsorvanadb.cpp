@@ -617,6 +617,17 @@ QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
     return query;
 }
 
+bool TSorvanaDB::Next(QSqlQuery& query) const
+{
+    if (query.next())
+        return true;
+    const QSqlError error = query.lastError();
+    if (error.isValid())
+        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(),
+                             query.lastQuery());
+    return false;
+}
+
 int TSorvanaDB::ExecCount(const QString& sql, const QVariantList& params)
 {
     return Exec(sql, params).numRowsAffected();
@@ -625,7 +636,7 @@ int TSorvanaDB::ExecCount(const QString& sql, const QVariantList& params)
 QVariant TSorvanaDB::Scalar(const QString& sql, const QVariantList& params)
 {
     QSqlQuery q = Exec(sql, params);
-    if (q.next())
+    if (Next(q))
         return q.value(0);
     return {};
 }

@@ -100,6 +100,10 @@ public:
     // system's statements.
     QSqlQuery ExecNative(const QString& sql, const QVariantList& params = {});
 
+    // Moves a query of Exec to its next row; false after the last one. A row that fails
+    // while it is read (a conversion or a function's error) throws EDatabaseError.
+    bool Next(QSqlQuery& query) const;
+
     // Rows changed by a statement.
     int ExecCount(const QString& sql, const QVariantList& params = {});
     // First column of the first row; an invalid QVariant when there is none.

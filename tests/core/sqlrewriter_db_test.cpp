@@ -1,7 +1,8 @@
 // Runs rewritten statements on real engines: an SQLite temp file and the PostgreSQL test
 // cluster, proving the output is valid SQL there and keeps SQL Server's results. The
-// registered functions (getdate, sqlconvert, ...) are left out on purpose on SQLite; PostgreSQL
-// has them, as LIKE with a run-time pattern calls kx_like.
+// registered functions (getdate, sqlconvert, ...) are left out on purpose on SQLite, where
+// the checks its arithmetic calls have stand-ins that pass the value on; PostgreSQL has them,
+// as LIKE with a run-time pattern calls kx_like.
 #include "dbtest.h"
 #include "edatabaseerror.h"
 #include "sqlfunctions.h"
@@ -29,6 +30,12 @@ int CompareBytes(void*, int leftLength, const void* left, int rightLength, const
     return order != 0 ? order : leftLength - rightLength;
 }
 
+// Stand-in for the registered range and divisor checks of arithmetic: the value as it is.
+void PassValue(sqlite3_context* context, int, sqlite3_value** args)
+{
+    sqlite3_result_value(context, args[0]);
+}
+
 class SqlRewriterDb : public ::testing::TestWithParam<SqlBackend>
 {
 protected:
@@ -53,6 +60,10 @@ protected:
             ASSERT_EQ(sqlite3_create_collation_v2(sqlite, kTurkishCollationSqlite, SQLITE_UTF8, nullptr,
                                                   CompareBytes, nullptr),
                       SQLITE_OK);
+            for (const char* check : {"kx_int", "kx_divisor"})
+                ASSERT_EQ(sqlite3_create_function_v2(sqlite, check, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                                     PassValue, nullptr, nullptr, nullptr),
+                          SQLITE_OK);
             Exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
                      .arg(QDir(mTemp.path()).filePath(mOther + QStringLiteral(".db")), mOther));
             return;

@@ -92,21 +92,24 @@ const RewriteCase kQueries[] = {
      "SELECT \"ORDER\", \"Sipariş No\", \"Ad\", \"GROUP\" FROM \"ORDER\"",
      "SELECT \"order\", \"sipariş no\", \"Ad\", \"group\" FROM \"order\""},
     {"StringAliases", "SELECT A + B AS 'Toplam Tutar', C AS 'X' FROM T",
-     "SELECT A + B AS \"Toplam Tutar\", C AS X FROM T", "SELECT A + B AS \"toplam tutar\", C AS X FROM T"},
+     "SELECT A + B AS \"Toplam Tutar\", C AS X FROM T",
+     "SELECT A + B AS \"toplam tutar\", C AS X FROM T"},
 
     // TOP
     {"TopOne", "SELECT TOP 1 * FROM [CONFIG]", "SELECT * FROM CONFIG LIMIT 1", kSame},
     {"TopZero", "SELECT TOP 0 * FROM ADISYON", "SELECT * FROM ADISYON LIMIT 0", kSame},
     {"DistinctTop", "SELECT DISTINCT TOP 10 KODU FROM STOK ORDER BY KODU",
-     "SELECT DISTINCT KODU FROM STOK ORDER BY KODU LIMIT 10", kSame},
+     "SELECT DISTINCT KODU FROM STOK ORDER BY KODU LIMIT 10",
+     "SELECT DISTINCT KODU FROM STOK ORDER BY KODU NULLS FIRST LIMIT 10"},
     {"TopWithPlaceholder", "SELECT TOP 1 [ADI], [FIYAT] FROM [BENCHSTOK] WITH(NOLOCK) WHERE [ID] = ?",
      "SELECT ADI, FIYAT FROM BENCHSTOK WHERE ID = ? LIMIT 1", kSame},
     {"TopHundredPercentWrap", "SELECT TOP 100 PERCENT * FROM (SELECT A FROM T) AS X ORDER BY A",
-     "SELECT * FROM (SELECT A FROM T) AS X ORDER BY A", kSame},
+     "SELECT * FROM (SELECT A FROM T) AS X ORDER BY A", "SELECT * FROM (SELECT A FROM T) AS X ORDER BY A NULLS FIRST"},
     {"TopPercent", "SELECT TOP 10 PERCENT A FROM T ORDER BY A",
      "SELECT * FROM (SELECT A FROM T ORDER BY A) AS kx_top LIMIT (SELECT CAST((COUNT(*) * 10 + 99) / 100 AS "
      "INTEGER) FROM (SELECT A FROM T ORDER BY A) AS kx_cnt)",
-     kSame},
+     "SELECT * FROM (SELECT A FROM T ORDER BY A NULLS FIRST) AS kx_top LIMIT (SELECT CAST((COUNT(*) * 10 + 99) / "
+     "100 AS INTEGER) FROM (SELECT A FROM T ORDER BY A NULLS FIRST) AS kx_cnt)"},
     {"TopFractionalPercent", "SELECT TOP 12.5 PERCENT A FROM T",
      "SELECT * FROM (SELECT A FROM T) AS kx_top LIMIT (SELECT CAST((COUNT(*) * 125 + 999) / 1000 AS INTEGER) "
      "FROM "
@@ -117,13 +120,15 @@ const RewriteCase kQueries[] = {
      "SELECT CASE WHEN EXISTS(SELECT TR FROM LANGDICT WHERE APPNAME = :APP LIMIT 1) THEN 1 ELSE 0 END",
      kSame},
     {"NestedTops", "SELECT TOP 1 A FROM (SELECT TOP 5 B AS A FROM (SELECT B FROM T) X ORDER BY B) Y",
-     "SELECT A FROM (SELECT B AS A FROM (SELECT B FROM T) X ORDER BY B LIMIT 5) Y LIMIT 1", kSame},
+     "SELECT A FROM (SELECT B AS A FROM (SELECT B FROM T) X ORDER BY B LIMIT 5) Y LIMIT 1",
+     "SELECT A FROM (SELECT B AS A FROM (SELECT B FROM T) X ORDER BY B NULLS FIRST LIMIT 5) Y LIMIT 1"},
     {"TopInUnionArm", "SELECT 1 AS A\nUNION ALL\nSELECT TOP 3 B FROM T ORDER BY B",
-     "SELECT 1 AS A UNION ALL SELECT * FROM (SELECT B FROM T ORDER BY B LIMIT 3) AS kx_top", kSame},
+     "SELECT 1 AS A UNION ALL SELECT * FROM (SELECT B FROM T ORDER BY B LIMIT 3) AS kx_top",
+     "SELECT 1 AS A UNION ALL SELECT * FROM (SELECT B FROM T ORDER BY B NULLS FIRST LIMIT 3) AS kx_top"},
     {"OffsetFetch", "SELECT A FROM T ORDER BY A OFFSET 10 ROWS FETCH NEXT 5 ROWS ONLY",
-     "SELECT A FROM T ORDER BY A LIMIT 5 OFFSET 10", kSame},
+     "SELECT A FROM T ORDER BY A LIMIT 5 OFFSET 10", "SELECT A FROM T ORDER BY A NULLS FIRST LIMIT 5 OFFSET 10"},
     {"OffsetOnly", "SELECT A FROM T ORDER BY A OFFSET 10 ROWS",
-     "SELECT A FROM T ORDER BY A LIMIT -1 OFFSET 10", "SELECT A FROM T ORDER BY A OFFSET 10"},
+     "SELECT A FROM T ORDER BY A LIMIT -1 OFFSET 10", "SELECT A FROM T ORDER BY A NULLS FIRST OFFSET 10"},
 
     // Functions
     {"IsNull", "SELECT ISNULL(YGRUBU,0) FROM [USER] WHERE ISNULL(KODU,'') <> ''",
@@ -141,15 +146,12 @@ const RewriteCase kQueries[] = {
     {"ConvertInsideSubstring", "SELECT SUBSTRING(CONVERT(NVARCHAR(10),SAAT,8),1,5) FROM X",
      "SELECT SUBSTRING(sqlconvert('NVARCHAR(10)',SAAT,8) COLLATE TR_CI,1,5) COLLATE TR_CI FROM X",
      "SELECT SUBSTRING(sqlconvert('NVARCHAR(10)',SAAT,8),1,5) FROM X"},
-    {"ConvertAndCastToOtherTypes",
-     "SELECT CAST(A AS DATETIME), CONVERT(INT, B), CONVERT(DATETIME, C, 104), CONVERT(DECIMAL(18,2), D), "
+    {"ConvertAndCastToOtherTypes", "SELECT CAST(A AS DATETIME), CONVERT(INT, B), CONVERT(DATETIME, C, 104), CONVERT(DECIMAL(18,2), D), "
      "CAST(E AS NVARCHAR(MAX)) FROM T",
-     "SELECT sqlconvert('DATETIME', A), CAST(B AS INT), sqlconvert('DATETIME', C, 104), CAST(D AS "
-     "DECIMAL(18,2)), "
-     "sqlconvert('NVARCHAR(MAX)', E) COLLATE TR_CI FROM T",
-     "SELECT CAST(sqlconvert('DATETIME', A) AS timestamp), CAST(B AS int), CAST(sqlconvert('DATETIME', C, "
-     "104) AS timestamp), "
-     "CAST(D AS numeric(18,2)), "
+     "SELECT sqlconvert('DATETIME', A), sqlconvert('INT', B), sqlconvert('DATETIME', C, 104), "
+     "sqlconvert('DECIMAL(18,2)', D), sqlconvert('NVARCHAR(MAX)', E) COLLATE TR_CI FROM T",
+     "SELECT CAST(sqlconvert('DATETIME', A) AS timestamp), CAST(sqlconvert('INT', B) AS int), "
+     "CAST(sqlconvert('DATETIME', C, 104) AS timestamp), CAST(D AS numeric(18,2)), "
      "sqlconvert('NVARCHAR(MAX)', E) FROM T"},
     {"DateFunctions",
      "SELECT DATEADD(day, 1, GETDATE()), DATEDIFF(mi, A, B), DATEADD(yyyy, -1, A) FROM T "
@@ -157,38 +159,36 @@ const RewriteCase kQueries[] = {
      "SELECT dateadd('day', 1, getdate()), datediff('minute', A, B), dateadd('year', -1, A) FROM T "
      "WHERE year(TARIH)=2026 AND month(TARIH) = month(getdate())",
      kSame},
-    {"RegisteredFunctionNames",
-     "SELECT LEN(A), LEFT(A, 2), RIGHT(A, 2), NEWID(), DAY(D) FROM T LEFT JOIN U ON 1=1",
+    {"RegisteredFunctionNames", "SELECT LEN(A), LEFT(A, 2), RIGHT(A, 2), NEWID(), DAY(D) FROM T LEFT JOIN U ON 1=1",
      "SELECT len(A), \"left\"(A, 2) COLLATE TR_CI, \"right\"(A, 2) COLLATE TR_CI, newid(), day(D) FROM T "
-     "LEFT "
-     "JOIN U ON 1=1",
-     "SELECT len(A), \"left\"(A, 2), \"right\"(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1"},
+     "LEFT JOIN U ON 1=1",
+     "SELECT len(A), kx_left(A, 2), kx_right(A, 2), newid(), day(D) FROM T LEFT JOIN U ON 1=1"},
 
     // String concatenation
     {"ConcatInCharindex", "SELECT * FROM SUBELER WHERE CHARINDEX(',' + SUBEKODU + ',', ',01,02,') > 0",
      "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',' COLLATE TR_CI, ',01,02,') > 0",
      "SELECT * FROM SUBELER WHERE charindex(',' || SUBEKODU || ',', ',01,02,') > 0"},
-    {"ConcatWithTextFunctions",
-     "SELECT 'Fiş: ' + CAST(FISNO AS NVARCHAR(10)) + ' ' + LEFT(ACIKLAMA, 5) AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || sqlconvert('NVARCHAR(10)', FISNO) COLLATE TR_CI || ' ' || \"left\"(ACIKLAMA, 5) COLLATE "
-     "TR_CI AS X, A + 1 FROM T",
-     "SELECT 'Fiş: ' || sqlconvert('NVARCHAR(10)', FISNO) || ' ' || \"left\"(ACIKLAMA, 5) AS X, A + 1 FROM "
+    {"ConcatWithTextFunctions", "SELECT 'Fiş: ' + CAST(FISNO AS NVARCHAR(10)) + ' ' + LEFT(ACIKLAMA, 5) AS X, A + 1 FROM T",
+     "SELECT 'Fiş: ' || sqlconvert('NVARCHAR(10)', FISNO) COLLATE TR_CI || ' ' || \"left\"(ACIKLAMA, 5) "
+     "COLLATE TR_CI AS X, A + 1 FROM T",
+     "SELECT 'Fiş: ' || sqlconvert('NVARCHAR(10)', FISNO) || ' ' || kx_left(ACIKLAMA, 5) AS X, A + 1 FROM "
      "T"},
     {"ConcatDecidedByOneOperand", "SELECT UPPER(A) + B + C, A + B + C, :A + :B, ISNULL(A,'') + B FROM T",
      "SELECT UPPER(A) COLLATE TR_CI || B || C COLLATE TR_CI, A + B + C, :A + :B, COALESCE(A,'') COLLATE "
-     "TR_CI || B "
-     "COLLATE TR_CI FROM T",
+     "TR_CI || B COLLATE TR_CI FROM T",
      "SELECT kx_upper(A) || B || C, A + B + C, :A + :B, COALESCE(A,'') || B FROM T"},
-    {"ConcatThroughParenthesesAndCase",
-     "SELECT (A + '-') + B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END + B, CASE WHEN A + 1 = 2 THEN B "
+    {"ConcatThroughParenthesesAndCase", "SELECT (A + '-') + B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END + B, CASE WHEN A + 1 = 2 THEN B "
      "+ 'z' "
      "END FROM T",
-     "SELECT (A || '-' COLLATE TR_CI) || B COLLATE TR_CI, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END "
-     "COLLATE "
-     "TR_CI || B COLLATE TR_CI, CASE WHEN A + 1 = 2 THEN B || 'z' COLLATE TR_CI END COLLATE TR_CI FROM T",
+     "SELECT (A || '-' COLLATE TR_CI) || B COLLATE TR_CI, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' "
+     "END COLLATE TR_CI || B COLLATE TR_CI, CASE WHEN A + 1 = 2 THEN B || 'z' COLLATE TR_CI END COLLATE "
+     "TR_CI FROM T",
      "SELECT (A || '-') || B, (A + 1) + B, CASE WHEN A=1 THEN 'x' ELSE 'y' END || B, CASE WHEN A + 1 = 2 "
-     "THEN B || "
-     "'z' END FROM T"},
+     "THEN B || 'z' END FROM T"},
+    {"ArithmeticChecks", "SELECT A % B, -A % 2, X * Y % Z + 1, A / B, -7 / 2 FROM T ORDER BY A DESC, B",
+     "SELECT kx_mod(A, B), kx_mod(-A, 2), kx_mod(X * Y, Z) + 1, A / kx_divisor(B), kx_int(-7 / 2) FROM T "
+     "ORDER BY A DESC, B",
+     "SELECT A % B, -A % 2, X * Y % Z + 1, A / B, -7 / 2 FROM T ORDER BY A DESC NULLS LAST, B NULLS FIRST"},
     {"ConcatEachSideOfComparison", "SELECT A FROM T WHERE A + 'x' = B + C AND D + 1 > 2",
      "SELECT A FROM T WHERE A || 'x' COLLATE TR_CI = B + C AND D + 1 > 2",
      "SELECT A FROM T WHERE A || 'x' = B + C AND D + 1 > 2"},
@@ -222,34 +222,26 @@ const RewriteCase kQueries[] = {
      "SELECT * FROM STOK WHERE kx_like(KODU, 'A!_%', '!') AND B = 1"},
 
     // Turkish text comparisons
-    {"ComparedExpressionsTakeTheTurkishCollation",
-     "SELECT ID FROM T WHERE ISNULL(ADI, '') = N'ÇAY' AND KODU = 'A1 ' AND 'a' = 'A' ORDER BY UPPER(ADI)",
-     "SELECT ID FROM T WHERE COALESCE(ADI, '') COLLATE TR_CI = 'ÇAY' COLLATE TR_CI AND KODU = 'A1 ' AND 'a' "
-     "COLLATE TR_CI = 'A' COLLATE TR_CI ORDER BY UPPER(ADI) COLLATE TR_CI",
+    {"ComparedExpressionsTakeTheTurkishCollation", "SELECT ID FROM T WHERE ISNULL(ADI, '') = N'ÇAY' AND KODU = 'A1 ' AND 'a' = 'A' ORDER BY UPPER(ADI)",
+     "SELECT ID FROM T WHERE COALESCE(ADI, '') COLLATE TR_CI = 'ÇAY' COLLATE TR_CI AND KODU = 'A1 ' AND "
+     "'a' COLLATE TR_CI = 'A' COLLATE TR_CI ORDER BY UPPER(ADI) COLLATE TR_CI",
      "SELECT ID FROM T WHERE COALESCE(ADI, '') = 'ÇAY' AND KODU = 'A1' AND 'a' COLLATE public.tr_ci = 'A' "
-     "ORDER "
-     "BY kx_upper(ADI)"},
-    {"NumbersTakeNoCollation",
-     "SELECT ISNULL(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
+     "ORDER BY kx_upper(ADI) NULLS FIRST"},
+    {"NumbersTakeNoCollation", "SELECT ISNULL(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
      "'2026-01-01'",
-     "SELECT COALESCE(FIYAT, 0), CAST(A AS INT), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
-     "'2026-01-01'",
-     "SELECT COALESCE(FIYAT, 0), CAST(A AS int), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE TARIH >= "
-     "'2026-01-01'"},
-    {"BenchmarkStatement",
-     "SELECT TOP 50 A.[KODU], A.[ADI], ISNULL(A.[FIYAT], 0) AS FIYAT, B.[GRUPADI] FROM [STOK] A WITH(NOLOCK) "
+     "SELECT COALESCE(FIYAT, 0), sqlconvert('INT', A), CASE WHEN B = 1 THEN 1 ELSE 0 END FROM T WHERE "
+     "TARIH >= '2026-01-01'",
+     "SELECT COALESCE(FIYAT, 0), CAST(sqlconvert('INT', A) AS int), CASE WHEN B = 1 THEN 1 ELSE 0 END "
+     "FROM T WHERE TARIH >= '2026-01-01'"},
+    {"BenchmarkStatement", "SELECT TOP 50 A.[KODU], A.[ADI], ISNULL(A.[FIYAT], 0) AS FIYAT, B.[GRUPADI] FROM [STOK] A WITH(NOLOCK) "
      "LEFT JOIN [STOKGRUP] B WITH(NOLOCK) ON B.[STOKGRUPID] = A.[GRUPID] WHERE A.[AKTIF] = 1 AND "
      "A.[ADI] LIKE N'%' + :ARA + N'%' AND A.[DEPKODU] IN ('01', '02') ORDER BY A.[ADI]",
      "SELECT A.KODU, A.ADI, COALESCE(A.FIYAT, 0) AS FIYAT, B.GRUPADI FROM STOK A LEFT JOIN STOKGRUP B ON "
      "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND A.ADI LIKE '%' || :ARA || '%' COLLATE TR_CI AND "
-     "A.DEPKODU IN "
-     "('01', "
-     "'02') "
-     "ORDER BY A.ADI LIMIT 50",
+     "A.DEPKODU IN ('01', '02') ORDER BY A.ADI LIMIT 50",
      "SELECT A.KODU, A.ADI, COALESCE(A.FIYAT, 0) AS FIYAT, B.GRUPADI FROM STOK A LEFT JOIN STOKGRUP B ON "
      "B.STOKGRUPID = A.GRUPID WHERE A.AKTIF = 1 AND kx_like(A.ADI, '%' || :ARA || '%') AND A.DEPKODU IN "
-     "('01', "
-     "'02') ORDER BY A.ADI LIMIT 50"},
+     "('01', '02') ORDER BY A.ADI NULLS FIRST LIMIT 50"},
 
     // Names of other databases
     {"ThreePartInsert",
@@ -296,7 +288,8 @@ const RewriteCase kStatements[] = {
     {"SelectInto", "SELECT A, B INTO YEDEK FROM T WHERE 1=0",
      "CREATE TABLE YEDEK AS SELECT A, B FROM T WHERE 1=0", kSame},
     {"SelectTopInto", "SELECT TOP 5 A INTO [dbo].[X] FROM T ORDER BY A",
-     "CREATE TABLE X AS SELECT A FROM T ORDER BY A LIMIT 5", kSame},
+     "CREATE TABLE X AS SELECT A FROM T ORDER BY A LIMIT 5",
+     "CREATE TABLE X AS SELECT A FROM T ORDER BY A NULLS FIRST LIMIT 5"},
     {"IfCountInsert", "IF (SELECT COUNT(*) FROM PTARIH)=0\r\nINSERT INTO PTARIH (TARIH) VALUES('2026-12-14')",
      "INSERT INTO PTARIH (TARIH) SELECT '2026-12-14' WHERE (SELECT COUNT(*) FROM PTARIH)=0", kSame},
     {"IfNotExistsInsert",

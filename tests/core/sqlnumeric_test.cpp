@@ -1,0 +1,466 @@
+// Numbers, NULL order, string functions and error classes through TSorvanaDB on both
+// backends. Every expected value is SQL Server's documented answer.
+#include "dbtest.h"
+#include "edatabaseerror.h"
+#include "tdataset.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What a statement gives: a number, a text, NULL, or an error of kind Statement.
+struct Expected
+{
+    enum class Shape { Number, Text, Null, Error };
+    Shape shape;
+    double number = 0;
+    QString text;
+};
+
+Expected Num(double value)
+{
+    return {Expected::Shape::Number, value, {}};
+}
+Expected Text(const QString& value)
+{
+    return {Expected::Shape::Text, 0, value};
+}
+Expected Null()
+{
+    return {Expected::Shape::Null, 0, {}};
+}
+Expected Error()
+{
+    return {Expected::Shape::Error, 0, {}};
+}
+
+struct Case
+{
+    const char* sql;
+    Expected expected;
+};
+
+class SqlNumeric : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Db().Exec(u"CREATE TABLE NUMS (ID INT NOT NULL, I INT NULL, F FLOAT NULL, D DECIMAL(10,2) NULL, "
+                  "S NVARCHAR(20) NULL, DT DATETIME NULL)"_s);
+        Db().Exec(u"INSERT INTO NUMS (ID, I, F, D, S, DT) VALUES (1, 2147483647, 2.7, -2.75, N'12', "
+                  "'2024-03-05 14:30:00')"_s);
+        Db().Exec(u"INSERT INTO NUMS (ID, I, F, D, S, DT) VALUES (2, -7, -2.7, 748.58, N'abc', NULL)"_s);
+        Db().Exec(u"INSERT INTO NUMS (ID, I, F, D, S, DT) VALUES (3, NULL, NULL, NULL, NULL, NULL)"_s);
+    }
+
+    void Check(const Case& c)
+    {
+        const QString sql = QString::fromUtf8(c.sql);
+        SCOPED_TRACE(c.sql);
+        if (c.expected.shape == Expected::Shape::Error) {
+            try {
+                QSqlQuery q = Db().Exec(sql);
+                while (Db().Next(q)) {
+                }
+                ADD_FAILURE() << "no error; first value " << Db().Scalar(sql).toString().toStdString();
+            } catch (const EDatabaseError& error) {
+                EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement) << error.Message().toStdString();
+            }
+            return;
+        }
+        QVariant value;
+        try {
+            value = Db().Scalar(sql);
+        } catch (const EDatabaseError& error) {
+            ADD_FAILURE() << error.Message().toStdString();
+            return;
+        }
+        switch (c.expected.shape) {
+        case Expected::Shape::Null:
+            EXPECT_TRUE(value.isNull()) << value.toString().toStdString();
+            break;
+        case Expected::Shape::Text:
+            EXPECT_EQ(value.toString().toStdString(), c.expected.text.toStdString());
+            break;
+        case Expected::Shape::Number: {
+            bool ok = false;
+            const double number = value.toString().toDouble(&ok);
+            EXPECT_TRUE(ok && number == c.expected.number)
+                << value.toString().toStdString() << " instead of " << c.expected.number;
+            break;
+        }
+        case Expected::Shape::Error:
+            break;
+        }
+    }
+
+    void CheckAll(const std::vector<Case>& cases)
+    {
+        for (const Case& c : cases)
+            Check(c);
+    }
+
+    // The values of a one-column statement as one text, NULL as "-".
+    QString Column(const QString& sql)
+    {
+        QStringList values;
+        QSqlQuery q = Db().Exec(sql);
+        while (Db().Next(q))
+            values << (q.value(0).isNull() ? u"-"_s : q.value(0).toString());
+        return values.join(u',');
+    }
+};
+
+TEST_P(SqlNumeric, CastsToWholeNumbersTruncateTowardZero)
+{
+    CheckAll({
+        {"SELECT CAST(2.7 AS INT)", Num(2)},
+        {"SELECT CAST(-2.7 AS INT)", Num(-2)},
+        {"SELECT CONVERT(int, 99.9)", Num(99)},
+        {"SELECT CONVERT(INT, -99.9)", Num(-99)},
+        {"SELECT CAST(2.7 AS SMALLINT)", Num(2)},
+        {"SELECT CAST(-2.7 AS BIGINT)", Num(-2)},
+        {"SELECT CAST(2.7 AS TINYINT)", Num(2)},
+        {"SELECT CAST(F AS INT) FROM NUMS WHERE ID = 1", Num(2)},
+        {"SELECT CAST(F AS INT) FROM NUMS WHERE ID = 2", Num(-2)},
+        {"SELECT CAST(D AS INT) FROM NUMS WHERE ID = 1", Num(-2)},
+        {"SELECT CONVERT(int, D) FROM NUMS WHERE ID = 2", Num(748)},
+        {"SELECT CAST(S AS INT) FROM NUMS WHERE ID = 1", Num(12)},
+        {"SELECT CAST(' 12 ' AS INT)", Num(12)},
+        {"SELECT CAST(I AS INT) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT CAST(I AS BIGINT) + 1 FROM NUMS WHERE ID = 1", Num(2147483648.0)},
+        {"SELECT CAST('2.7' AS INT)", Error()},
+        {"SELECT CONVERT(int, '99.9')", Error()},
+        {"SELECT CAST(S AS INT) FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CAST(300 AS TINYINT)", Error()},
+        {"SELECT CAST(-1 AS TINYINT)", Error()},
+        {"SELECT CAST(40000 AS SMALLINT)", Error()},
+        {"SELECT CAST(2147483648.5 AS INT)", Error()},
+    });
+}
+
+TEST_P(SqlNumeric, BoundValues)
+{
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {2.7}).toInt(), 2);
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {-2.7}).toInt(), -2);
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {12}).toInt(), 12);
+    EXPECT_EQ(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {u"12"_s}).toInt(), 12);
+    EXPECT_TRUE(Db().Scalar(u"SELECT CAST(? AS INT)"_s, {QVariant()}).isNull());
+    EXPECT_EQ(Db().Scalar(u"SELECT CONVERT(INT, :N)"_s, {99.9}).toInt(), 99);
+    EXPECT_DOUBLE_EQ(Db().Scalar(u"SELECT ROUND(?, 1)"_s, {2.25}).toDouble(), 2.3);
+    EXPECT_DOUBLE_EQ(Db().Scalar(u"SELECT POWER(?, 2)"_s, {1.5}).toDouble(), 2.25);
+    EXPECT_EQ(Db().Scalar(u"SELECT LEFT(?, 2)"_s, {u"abc"_s}).toString(), u"ab"_s);
+}
+
+TEST_P(SqlNumeric, CastsToDecimalRoundHalfAwayFromZero)
+{
+    CheckAll({
+        {"SELECT CAST(2.75 AS DECIMAL(5,1))", Num(2.8)},
+        {"SELECT CAST(-2.75 AS DECIMAL(5,1))", Num(-2.8)},
+        {"SELECT CONVERT(NUMERIC(6,2), 1.005)", Num(1.01)},
+        {"SELECT CAST(D AS DECIMAL(10,1)) FROM NUMS WHERE ID = 1", Num(-2.8)},
+        {"SELECT CAST(12345.6 AS DECIMAL(4,1))", Error()},
+        {"SELECT CAST('abc' AS DECIMAL(10,2))", Error()},
+        {"SELECT CAST('abc' AS FLOAT)", Error()},
+    });
+}
+
+TEST_P(SqlNumeric, RoundsAsSqlServer)
+{
+    CheckAll({
+        {"SELECT ROUND(748.58, -1)", Num(750)},
+        {"SELECT ROUND(748.58, -2)", Num(700)},
+        {"SELECT ROUND(748.58, 1)", Num(748.6)},
+        {"SELECT ROUND(2.5, 0)", Num(3)},
+        {"SELECT ROUND(-2.5, 0)", Num(-3)},
+        {"SELECT ROUND(1.005, 2)", Num(1.01)},
+        {"SELECT ROUND(150.75, 0, 1)", Num(150)},
+        {"SELECT ROUND(-150.75, 1, 1)", Num(-150.7)},
+        {"SELECT ROUND(150.75, 0, 0)", Num(151)},
+        {"SELECT ROUND(5, -1)", Num(10)},
+        {"SELECT ROUND(D, -1) FROM NUMS WHERE ID = 2", Num(750)},
+        {"SELECT ROUND(D, 1) FROM NUMS WHERE ID = 1", Num(-2.8)},
+        {"SELECT ROUND(D, 0, 1) FROM NUMS WHERE ID = 2", Num(748)},
+        {"SELECT ROUND(F, 0) FROM NUMS WHERE ID = 1", Num(3)},
+        {"SELECT ROUND(F, 0, 1) FROM NUMS WHERE ID = 2", Num(-2)},
+        {"SELECT ROUND(F, -1) FROM NUMS WHERE ID = 1", Num(0)},
+        {"SELECT ROUND(F * 100, 2) FROM NUMS WHERE ID = 1", Num(270)},
+        {"SELECT ROUND(F, 1) FROM NUMS WHERE ID = 3", Null()},
+        // A literal keeps its precision: 1000 no longer fits.
+        {"SELECT ROUND(748.58, -3)", Error()},
+        {"SELECT ROUND(999.9, 0)", Error()},
+        {"SELECT ROUND(-999.9, 0)", Error()},
+        {"SELECT ROUND(99.94, 1)", Num(99.9)},
+    });
+}
+
+TEST_P(SqlNumeric, IntegerArithmetic)
+{
+    CheckAll({
+        {"SELECT 7 / 2", Num(3)},
+        {"SELECT -7 / 2", Num(-3)},
+        {"SELECT 7 / -2", Num(-3)},
+        {"SELECT -7 % 2", Num(-1)},
+        {"SELECT 7 % -2", Num(1)},
+        {"SELECT 7.5 % 2", Num(1.5)},
+        {"SELECT -7.5 % 2", Num(-1.5)},
+        {"SELECT 2 * 7 % 4", Num(2)},
+        {"SELECT 1 + 7 % 4 * 2", Num(7)},
+        {"SELECT 20 / 3 % 4", Num(2)},
+        {"SELECT D % 100 FROM NUMS WHERE ID = 2", Num(48.58)},
+        {"SELECT 10 % 0", Error()},
+        {"SELECT I / 2 FROM NUMS WHERE ID = 2", Num(-3)},
+        {"SELECT I % 2 FROM NUMS WHERE ID = 2", Num(-1)},
+        {"SELECT 7.0 / 2", Num(3.5)},
+        {"SELECT 1 / 0", Error()},
+        {"SELECT 10 / (I - I) FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT 10 % (I - I) FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT 10.0 / 0", Error()},
+        {"SELECT 10 / I FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT CAST(I AS BIGINT) * 2 FROM NUMS WHERE ID = 1", Num(4294967294.0)},
+        {"SELECT 3000000000 + 1", Num(3000000001.0)},
+        {"SELECT 2147483647 + 1", Error()},
+        {"SELECT -2147483647 - 2", Error()},
+        {"SELECT 65536 * 65536", Error()},
+        {"SELECT I + 1 FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT I * 2 FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN I + 1 END FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN I + 1 END FROM NUMS WHERE ID = 2", Null()},
+        {"SELECT I - 1 FROM NUMS WHERE ID = 1", Num(2147483646)},
+        // Float and decimal hold whole values past int's range (money is float).
+        {"SELECT F * 1000000000 FROM NUMS WHERE ID = 1", Num(2700000000.0)},
+        {"SELECT F * 1000000000 + F - F FROM NUMS WHERE ID = 1", Num(2700000000.0)},
+        {"SELECT D * 1000000000 FROM NUMS WHERE ID = 1", Num(-2750000000.0)},
+        {"SELECT I * (F - F + 2) FROM NUMS WHERE ID = 1", Num(4294967294.0)},
+    });
+}
+
+TEST_P(SqlNumeric, MathFunctions)
+{
+    CheckAll({
+        {"SELECT ABS(-3)", Num(3)},
+        {"SELECT ABS(-2.5)", Num(2.5)},
+        {"SELECT ABS(I) FROM NUMS WHERE ID = 2", Num(7)},
+        {"SELECT CEILING(2.1)", Num(3)},
+        {"SELECT CEILING(-2.1)", Num(-2)},
+        {"SELECT CEILING(F) FROM NUMS WHERE ID = 2", Num(-2)},
+        {"SELECT FLOOR(-2.1)", Num(-3)},
+        {"SELECT FLOOR(F) FROM NUMS WHERE ID = 1", Num(2)},
+        {"SELECT POWER(2, 10)", Num(1024)},
+        {"SELECT POWER(2.0, -1)", Num(0.5)},
+        {"SELECT POWER(2, -1)", Num(0)},
+        {"SELECT POWER(2, 40)", Error()},
+        {"SELECT POWER(I, 2) FROM NUMS WHERE ID = 2", Num(49)},
+        {"SELECT SQRT(16)", Num(4)},
+        {"SELECT SQRT(-1)", Error()},
+        {"SELECT SIGN(-5)", Num(-1)},
+        {"SELECT SIGN(0)", Num(0)},
+        {"SELECT SIGN(D) FROM NUMS WHERE ID = 2", Num(1)},
+        {"SELECT SIGN(I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT LOG(1)", Num(0)},
+        {"SELECT LOG10(1000)", Num(3)},
+        {"SELECT EXP(0)", Num(1)},
+        {"SELECT LOG(0)", Error()},
+        {"SELECT LOG10(-1)", Error()},
+    });
+}
+
+TEST_P(SqlNumeric, NullsFirstAscendingLastDescending)
+{
+    EXPECT_EQ(Column(u"SELECT I FROM NUMS ORDER BY I"_s), u"-,-7,2147483647"_s);
+    EXPECT_EQ(Column(u"SELECT I FROM NUMS ORDER BY I ASC"_s), u"-,-7,2147483647"_s);
+    EXPECT_EQ(Column(u"SELECT I FROM NUMS ORDER BY I DESC"_s), u"2147483647,-7,-"_s);
+    EXPECT_EQ(Column(u"SELECT ID FROM NUMS ORDER BY DT DESC, ID"_s), u"1,2,3"_s);
+    EXPECT_EQ(Column(u"SELECT ID FROM NUMS ORDER BY DT, ID DESC"_s), u"3,2,1"_s);
+    EXPECT_EQ(Column(u"SELECT TOP 1 ID FROM NUMS ORDER BY S"_s), u"3"_s);
+    EXPECT_EQ(Column(u"SELECT TOP 2 S FROM NUMS ORDER BY S DESC"_s), u"abc,12"_s);
+    EXPECT_EQ(Column(u"SELECT ID FROM (SELECT TOP 2 ID, F FROM NUMS ORDER BY F) X ORDER BY ID"_s), u"2,3"_s);
+    EXPECT_EQ(Column(u"SELECT ROW_NUMBER() OVER (ORDER BY F) FROM NUMS ORDER BY ID"_s), u"3,2,1"_s);
+    EXPECT_EQ(Column(u"SELECT ROW_NUMBER() OVER (ORDER BY F DESC) FROM NUMS ORDER BY ID"_s), u"1,2,3"_s);
+    EXPECT_EQ(Column(u"SELECT ID FROM NUMS ORDER BY F OFFSET 1 ROWS FETCH NEXT 1 ROWS ONLY"_s), u"2"_s);
+}
+
+TEST_P(SqlNumeric, StringFunctionsOfText)
+{
+    CheckAll({
+        {"SELECT REVERSE('abc')", Text(u"cba"_s)},
+        {"SELECT REVERSE(N'Şğı')", Text(u"ığŞ"_s)},
+        {"SELECT CONCAT('a', NULL, 'b')", Text(u"ab"_s)},
+        {"SELECT CONCAT('a', 1, 2.5)", Text(u"a12.5"_s)},
+        {"SELECT CONCAT(S, '-', I) FROM NUMS WHERE ID = 2", Text(u"abc--7"_s)},
+        {"SELECT CONCAT(S, I) FROM NUMS WHERE ID = 3", Text(u""_s)},
+        {"SELECT SUBSTRING('abc', 2, 5)", Text(u"bc"_s)},
+        {"SELECT SUBSTRING('abc', 0, 2)", Text(u"a"_s)},
+        {"SELECT SUBSTRING('abc', -1, 3)", Text(u"a"_s)},
+        {"SELECT SUBSTRING('abc', -3, 3)", Text(u""_s)},
+        {"SELECT SUBSTRING('abc', 5, 1)", Text(u""_s)},
+        {"SELECT SUBSTRING(N'ŞEKER', 2, 2)", Text(u"EK"_s)},
+        {"SELECT SUBSTRING('abc', 1, -1)", Error()},
+        {"SELECT LEFT('abc', -1)", Error()},
+        {"SELECT RIGHT('abc', -1)", Error()},
+        {"SELECT LEFT('abc', 5)", Text(u"abc"_s)},
+        {"SELECT RIGHT('abc', 2)", Text(u"bc"_s)},
+        {"SELECT REPLACE('abcabc', 'b', 'x')", Text(u"axcaxc"_s)},
+        {"SELECT REPLACE('ABCabc', 'b', 'x')", Text(u"AxCaxc"_s)},
+        {"SELECT REPLACE(N'KIRMIZI İPEK', N'i', N'-')", Text(u"KIRMIZI -PEK"_s)},
+        {"SELECT REPLACE('abc', 'b', NULL)", Null()},
+        {"SELECT REPLACE(S, 'B', '') FROM NUMS WHERE ID = 2", Text(u"ac"_s)},
+        {"SELECT SUBSTRING(S, 2, 2) FROM NUMS WHERE ID = 2", Text(u"bc"_s)},
+        {"SELECT REVERSE(S) FROM NUMS WHERE ID = 2", Text(u"cba"_s)},
+        {"SELECT LEFT(S, 1) + RIGHT(S, 1) FROM NUMS WHERE ID = 2", Text(u"ac"_s)},
+        {"SELECT STUFF(S, 2, 1, 'X') FROM NUMS WHERE ID = 2", Text(u"aXc"_s)},
+        {"SELECT REPLICATE(S, 2) FROM NUMS WHERE ID = 2", Text(u"abcabc"_s)},
+        {"SELECT REPLICATE('ab', 3)", Text(u"ababab"_s)},
+        {"SELECT REPLICATE('ab', 0)", Text(u""_s)},
+        {"SELECT REPLICATE('ab', -1)", Null()},
+        {"SELECT LEN(SPACE(3))", Num(0)},
+        {"SELECT 'x' + SPACE(2) + 'y'", Text(u"x  y"_s)},
+        {"SELECT SPACE(-1)", Null()},
+        {"SELECT STR(123.456, 8, 2)", Text(u"  123.46"_s)},
+        {"SELECT STR(123.45)", Text(u"       123"_s)},
+        {"SELECT STR(-2.7)", Text(u"        -3"_s)},
+        {"SELECT STR(9.96, 3, 1)", Text(u" 10"_s)},
+        {"SELECT STR(12345, 3)", Text(u"***"_s)},
+        {"SELECT STUFF('abcdef', 2, 3, 'ijklmn')", Text(u"aijklmnef"_s)},
+        {"SELECT STUFF('abc', 4, 1, 'x')", Null()},
+        {"SELECT STUFF('abc', 0, 1, 'x')", Null()},
+        {"SELECT STUFF('abc', 3, 5, 'x')", Text(u"abx"_s)},
+        {"SELECT CHARINDEX('b', 'abcb', 3)", Num(4)},
+        {"SELECT CHARINDEX('b', 'abcb', 0)", Num(2)},
+        {"SELECT CHARINDEX('z', 'abc')", Num(0)},
+        {"SELECT LTRIM('  a ')", Text(u"a "_s)},
+        {"SELECT RTRIM('  a ')", Text(u"  a"_s)},
+        {"SELECT ASCII('A')", Num(65)},
+        {"SELECT ASCII('')", Null()},
+        {"SELECT UNICODE(N'Ş')", Num(350)},
+        {"SELECT UNICODE('')", Null()},
+        {"SELECT CHAR(65)", Text(u"A"_s)},
+        {"SELECT CHAR(300)", Null()},
+        {"SELECT NCHAR(350)", Text(u"Ş"_s)},
+        // Non-Unicode characters are bytes of the Turkish code page (1254).
+        {"SELECT ASCII(N'Şeker')", Num(222)},
+        {"SELECT ASCII(N'€')", Num(128)},
+        {"SELECT CHAR(222)", Text(u"Ş"_s)},
+        {"SELECT CHAR(253)", Text(u"ı"_s)},
+        {"SELECT CHAR(13) + CHAR(10)", Text(u"\r\n"_s)},
+    });
+}
+
+TEST_P(SqlNumeric, StringFunctionsConvertNumbersToText)
+{
+    CheckAll({
+        {"SELECT LEFT(12345, 2)", Text(u"12"_s)},
+        {"SELECT RIGHT(12345, 2)", Text(u"45"_s)},
+        {"SELECT LEFT(I, 3) FROM NUMS WHERE ID = 1", Text(u"214"_s)},
+        {"SELECT RIGHT(D, 4) FROM NUMS WHERE ID = 2", Text(u"8.58"_s)},
+        {"SELECT LEN(12345)", Num(5)},
+        {"SELECT LEN(I) FROM NUMS WHERE ID = 2", Num(2)},
+        {"SELECT LEN(2.50)", Num(4)},
+        {"SELECT LEFT(-2.50, 5)", Text(u"-2.50"_s)},
+        {"SELECT CONCAT('x', 2.50, 'y', 1.0)", Text(u"x2.50y1.0"_s)},
+        {"SELECT REVERSE(2.50)", Text(u"05.2"_s)},
+        {"SELECT REVERSE(123)", Text(u"321"_s)},
+        {"SELECT REVERSE(I) FROM NUMS WHERE ID = 2", Text(u"7-"_s)},
+        {"SELECT LTRIM(123)", Text(u"123"_s)},
+        {"SELECT RTRIM(I) FROM NUMS WHERE ID = 2", Text(u"-7"_s)},
+        {"SELECT LEFT(I, 3) FROM NUMS WHERE ID = 3", Null()},
+    });
+}
+
+TEST_P(SqlNumeric, FunctionsOutsideTheSubsetAreRefused)
+{
+    for (const char* sql : {"SELECT PATINDEX('%b%', 'abc')", "SELECT SOUNDEX('abc')", "SELECT LOG(8, 2)",
+                            "SELECT FORMAT(2.5, 'N2')", "SELECT TRY_CAST('1' AS INT)"}) {
+        try {
+            Db().Exec(QString::fromUtf8(sql));
+            ADD_FAILURE() << sql << " ran";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Rewrite) << sql;
+        }
+    }
+}
+
+TEST_P(SqlNumeric, DatesOutOfRangeRaise)
+{
+    CheckAll({
+        {"SELECT DATEADD(year, 8000, '2024-01-01')", Error()},
+        {"SELECT DATEADD(year, -300, '2024-01-01')", Error()},
+        {"SELECT YEAR(DATEADD(year, 7975, '2024-01-01'))", Num(9999)},
+    });
+}
+
+TEST_P(SqlNumeric, ErrorWhileReadingRowsIsAStatementError)
+{
+    // The third row cannot be converted: the rows before it are read, then the error
+    // comes with its own message and the connection stays usable.
+    Db().Exec(u"CREATE TABLE CONV (ID INT NOT NULL, V NVARCHAR(10) NULL)"_s);
+    for (int i = 1; i <= 5; ++i)
+        Db().Exec(u"INSERT INTO CONV (ID, V) VALUES (?, ?)"_s,
+                  {i, i == 3 ? u"x3"_s : QString::number(i)});
+    try {
+        QSqlQuery q = Db().Exec(u"SELECT CAST(V AS INT) FROM CONV ORDER BY ID"_s);
+        while (Db().Next(q)) {
+        }
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+        EXPECT_TRUE(error.Message().contains(u"x3"_s)) << error.Message().toStdString();
+    }
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM CONV"_s).toInt(), 5);
+
+    try {
+        QSqlQuery q = Db().Exec(u"SELECT LEFT(V, ID - 4) FROM CONV ORDER BY ID"_s);
+        while (Db().Next(q)) {
+        }
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+    }
+    EXPECT_EQ(Column(u"SELECT V FROM CONV WHERE ID > 3 ORDER BY ID"_s), u"4,5"_s);
+
+    // A dataset reading the rows reports the same error instead of keeping the first rows.
+    TDataSet ds(&Db());
+    ds.SetCommandText(u"SELECT ID, CAST(V AS INT) AS N FROM CONV ORDER BY ID"_s);
+    try {
+        ds.Open();
+        ADD_FAILURE() << "opened with " << ds.RecordCount() << " rows";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+    }
+}
+
+TEST_P(SqlNumeric, CharacterTypesStayTypes)
+{
+    // CHAR and NCHAR are calls only in expressions, never in column definitions or casts.
+    Db().Exec(u"CREATE TABLE CH (A CHAR(3) NULL, B NCHAR(2) NULL)"_s);
+    Db().Exec(u"ALTER TABLE CH ADD C CHAR(4) NULL"_s);
+    Db().Exec(u"INSERT INTO CH (A, B, C) VALUES ('ab', N'Ş', 'x')"_s);
+    EXPECT_EQ(Column(u"SELECT RTRIM(CAST(A AS NCHAR(4))) + '|' FROM CH"_s), u"ab|"_s);
+    EXPECT_EQ(Column(u"SELECT CONVERT(CHAR(2), C) + CHAR(124) + NCHAR(350) FROM CH"_s), u"x |Ş"_s);
+}
+
+TEST_P(SqlNumeric, TablesNamedLikeFunctionsAreNoCalls)
+{
+    Db().Exec(u"CREATE TABLE LOG (ID INT NOT NULL, ROUND INT NULL)"_s);
+    Db().Exec(u"INSERT INTO LOG (ID, ROUND) VALUES (1, 5)"_s);
+    Db().Exec(u"CREATE INDEX IX_LOG_ROUND ON LOG (ROUND)"_s);
+    EXPECT_EQ(Column(u"SELECT ROUND(ROUND * 1.25, 0) FROM LOG"_s).toDouble(), 6.0);
+    EXPECT_EQ(Column(u"SELECT L.ID FROM NUMS N JOIN LOG L ON ROUND(L.ROUND / 2.0, 0) = 3 WHERE N.ID = 1"_s),
+              u"1"_s);
+}
+
+KAVIX_BOTH_BACKENDS(SqlNumeric);
+
+} // namespace
