@@ -37,8 +37,8 @@ std::optional<QDateTime> ParseDateLiteral(const QString& text);
 // invalid value gives a null string.
 QString StoredDateTimeText(const QDateTime& value, SqlBackend backend);
 
-// Shared by the functions of both backends and the statement rewriting, so that they accept
-// and produce the same texts. For the SQL layer only.
+// The date and CONVERT rules the SQLite functions share with the entry points above.
+// For the SQL layer only.
 namespace sqlfunctions {
 
 // DATEADD and DATEDIFF parts, after SQL Server's abbreviations are resolved.
@@ -112,8 +112,5 @@ QDateTime ParseDateTime(const QString& text, int style);
 bool IsIsoDateText(const QString& text);
 // A date-time as text in a CONVERT style. Throws ESystemError for an unknown style.
 QString FormatDate(const QDateTime& value, int style);
-
-// The Turkish Windows code page, for ASCII() and CHAR(): character n is the byte n.
-const QString& CodePageTable();
 
 } // namespace sqlfunctions

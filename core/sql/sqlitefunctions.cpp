@@ -1,5 +1,6 @@
 #include "sqlitefunctions.h"
 
+#include "codepage.h"
 #include "edatabaseerror.h"
 #include "sqlfunctions.h"
 #include "turkishtext.h"
@@ -105,6 +106,18 @@ double RoundDecimal(double value, int scale, bool truncate = false)
         return 0;
     const double result = scale < 0 ? double(scaled) * std::pow(10.0, -scale) : double(scaled) / std::pow(10.0, scale);
     return d.negative ? -result : result;
+}
+
+// The Turkish Windows code page, for ASCII() and CHAR(): character n is the byte n.
+const QString& CodePageTable()
+{
+    static const QString table = [] {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes.append(char(i));
+        return Cp1254ToString(bytes);
+    }();
+    return table;
 }
 
 // Number text as SQL Server converts a number for a string function.
