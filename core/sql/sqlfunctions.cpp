@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -15,52 +14,10 @@ using namespace Qt::StringLiterals;
 namespace sqlfunctions {
 
 // ---------------------------------------------------------------------------------------
-// Definitions the SQLite functions and the rewriter share. The PostgreSQL functions
-// (postgres/*.sql) spell out the same part names, styles, types and patterns in SQL, so
+// Dates as text, read and written by the SQLite functions and the rewriter. The
+// PostgreSQL functions (postgres/*.sql) spell out the same styles and patterns in SQL, so
 // that both backends accept and produce the same texts: a change here needs the same
 // change there.
-
-struct DatePartName
-{
-    const char16_t* name;
-    DatePart part;
-};
-
-// DATEADD/DATEDIFF part names and SQL Server's abbreviations. dayofyear and weekday add
-// and count days, as in SQL Server.
-constexpr DatePartName kDatePartNames[] = {
-    {u"year", DatePart::Year},
-    {u"yy", DatePart::Year},
-    {u"yyyy", DatePart::Year},
-    {u"quarter", DatePart::Quarter},
-    {u"qq", DatePart::Quarter},
-    {u"q", DatePart::Quarter},
-    {u"month", DatePart::Month},
-    {u"mm", DatePart::Month},
-    {u"m", DatePart::Month},
-    {u"dayofyear", DatePart::Day},
-    {u"dy", DatePart::Day},
-    {u"y", DatePart::Day},
-    {u"day", DatePart::Day},
-    {u"dd", DatePart::Day},
-    {u"d", DatePart::Day},
-    {u"weekday", DatePart::Day},
-    {u"dw", DatePart::Day},
-    {u"w", DatePart::Day},
-    {u"week", DatePart::Week},
-    {u"wk", DatePart::Week},
-    {u"ww", DatePart::Week},
-    {u"hour", DatePart::Hour},
-    {u"hh", DatePart::Hour},
-    {u"minute", DatePart::Minute},
-    {u"mi", DatePart::Minute},
-    {u"n", DatePart::Minute},
-    {u"second", DatePart::Second},
-    {u"ss", DatePart::Second},
-    {u"s", DatePart::Second},
-    {u"millisecond", DatePart::Millisecond},
-    {u"ms", DatePart::Millisecond},
-};
 
 // CONVERT styles from a date to text, as Qt formats. Null formats mark SQL Server's
 // default text 'mon dd yyyy hh:miAM' (0, 100) and its long form 'mon dd yyyy
@@ -161,74 +118,6 @@ QString AnchoredDatePattern(const DateInputFormat& format)
 QString AnchoredTimePattern()
 {
     return u"^\\s*"_s + QString::fromUtf16(kTimePattern) + u"\\s*$"_s;
-}
-
-constexpr SqlTypeInfo kSqlTypes[] = {
-    {u"CHAR", TypeKind::FixedChar, 30},
-    {u"NCHAR", TypeKind::FixedChar, 30},
-    {u"VARCHAR", TypeKind::Char, 30},
-    {u"NVARCHAR", TypeKind::Char, 30},
-    {u"TEXT", TypeKind::Char, -1, 0, true},
-    {u"NTEXT", TypeKind::Char, -1, 0, true},
-    {u"TINYINT", TypeKind::Integer, 0, 0, true, 0, 255},
-    {u"SMALLINT", TypeKind::Integer, 0, 0, true, -32768, 32767},
-    {u"INT", TypeKind::Integer, 0, 0, true, std::numeric_limits<qint32>::min(),
-     std::numeric_limits<qint32>::max()},
-    {u"INTEGER", TypeKind::Integer, 0, 0, true, std::numeric_limits<qint32>::min(),
-     std::numeric_limits<qint32>::max()},
-    {u"BIGINT", TypeKind::Integer, 0, 0, true, std::numeric_limits<qint64>::min(),
-     std::numeric_limits<qint64>::max()},
-    {u"BIT", TypeKind::Bit, 0, 0, true},
-    {u"FLOAT", TypeKind::Float, 0, 0, true},
-    {u"REAL", TypeKind::Float, 0, 0, true},
-    {u"DECIMAL", TypeKind::Decimal, 18, 0},
-    {u"NUMERIC", TypeKind::Decimal, 18, 0},
-    {u"MONEY", TypeKind::Decimal, 19, 4, true},
-    {u"SMALLMONEY", TypeKind::Decimal, 10, 4, true},
-    {u"DATETIME", TypeKind::DateTime, 0, 0, true},
-    {u"SMALLDATETIME", TypeKind::DateTime, 0, 0, true},
-    {u"DATETIME2", TypeKind::DateTime, 0, 0, true},
-    {u"DATE", TypeKind::Date, 0, 0, true},
-};
-
-TargetType ParseTargetType(const QString& text)
-{
-    thread_local const QRegularExpression pattern(
-        uR"(^\s*(\w+)\s*(?:\(\s*(\d+|max)\s*(?:,\s*(\d+)\s*)?\))?\s*$)"_s,
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = pattern.match(text);
-    TargetType type;
-    type.text = text.trimmed();
-    if (match.hasMatch()) {
-        const QString name = match.captured(1).toUpper();
-        for (const SqlTypeInfo& info : kSqlTypes) {
-            if (name == QStringView(info.name)) {
-                type.info = &info;
-                break;
-            }
-        }
-    }
-    if (!type.info)
-        throw ESystemError(u"Desteklenmeyen veri türü: %1"_s.arg(text));
-    type.length = type.info->size;
-    type.scale = type.info->scale;
-    if (!type.info->fixed && match.hasCaptured(2)) {
-        const QString size = match.captured(2);
-        type.length = size.compare(u"max"_s, Qt::CaseInsensitive) == 0 ? -1 : size.toInt();
-        if (match.hasCaptured(3))
-            type.scale = match.captured(3).toInt();
-    }
-    return type;
-}
-
-std::optional<DatePart> FindDatePart(const QString& name)
-{
-    const QString lower = name.trimmed().toLower();
-    for (const DatePartName& entry : kDatePartNames) {
-        if (lower == QStringView(entry.name))
-            return entry.part;
-    }
-    return std::nullopt;
 }
 
 template <std::size_t N> bool Contains(const int (&list)[N], int value)
@@ -445,75 +334,6 @@ QString FormatDate(const QDateTime& value, int style)
     }
     throw ESystemError(u"Desteklenmeyen tarih stili: %1"_s.arg(style));
 }
-
-qint64 FloorDiv(qint64 a, qint64 b)
-{
-    const qint64 q = a / b;
-    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-QDateTime AddToDate(DatePart part, qint64 n, const QDateTime& value)
-{
-    switch (part) {
-    case DatePart::Year:
-        return value.addYears(int(n));
-    case DatePart::Quarter:
-        return value.addMonths(int(n * 3));
-    case DatePart::Month:
-        return value.addMonths(int(n));
-    case DatePart::Day:
-        return value.addDays(n);
-    case DatePart::Week:
-        return value.addDays(n * 7);
-    case DatePart::Hour:
-        return value.addSecs(n * 3600);
-    case DatePart::Minute:
-        return value.addSecs(n * 60);
-    case DatePart::Second:
-        return value.addSecs(n);
-    case DatePart::Millisecond:
-        return value.addMSecs(n);
-    }
-    return value;
-}
-
-// Part boundaries crossed from a to b, as SQL Server's DATEDIFF counts them.
-qint64 DateDifference(DatePart part, const QDateTime& a, const QDateTime& b)
-{
-    const QDate da = a.date();
-    const QDate db = b.date();
-    const QTime ta = a.time();
-    const QTime tb = b.time();
-    const qint64 days = da.daysTo(db);
-    const qint64 hours = days * 24 + tb.hour() - ta.hour();
-    const qint64 minutes = hours * 60 + tb.minute() - ta.minute();
-    const qint64 seconds = minutes * 60 + tb.second() - ta.second();
-    switch (part) {
-    case DatePart::Year:
-        return db.year() - da.year();
-    case DatePart::Quarter:
-        return (db.year() * 4 + (db.month() - 1) / 3) - (da.year() * 4 + (da.month() - 1) / 3);
-    case DatePart::Month:
-        return (db.year() * 12 + db.month()) - (da.year() * 12 + da.month());
-    case DatePart::Day:
-        return days;
-    case DatePart::Week: {
-        // Weeks start on Sunday whatever the language settings say.
-        const qint64 sunday = QDate(2000, 1, 2).toJulianDay();
-        return FloorDiv(db.toJulianDay() - sunday, 7) - FloorDiv(da.toJulianDay() - sunday, 7);
-    }
-    case DatePart::Hour:
-        return hours;
-    case DatePart::Minute:
-        return minutes;
-    case DatePart::Second:
-        return seconds;
-    case DatePart::Millisecond:
-        return seconds * 1000 + tb.msec() - ta.msec();
-    }
-    return 0;
-}
-
 
 } // namespace sqlfunctions
 

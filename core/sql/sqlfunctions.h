@@ -37,71 +37,14 @@ std::optional<QDateTime> ParseDateLiteral(const QString& text);
 // invalid value gives a null string.
 QString StoredDateTimeText(const QDateTime& value, SqlBackend backend);
 
-// The date and CONVERT rules the SQLite functions share with the entry points above.
-// For the SQL layer only.
+// Dates as text, shared by the SQLite functions and the entry points above. For the SQL
+// layer only.
 namespace sqlfunctions {
-
-// DATEADD and DATEDIFF parts, after SQL Server's abbreviations are resolved.
-enum class DatePart
-{
-    Year,
-    Quarter,
-    Month,
-    Day,
-    Week,
-    Hour,
-    Minute,
-    Second,
-    Millisecond
-};
-
-enum class TypeKind
-{
-    Char,
-    FixedChar,
-    Integer,
-    Bit,
-    Float,
-    Decimal,
-    DateTime,
-    Date
-};
-
-// The CONVERT target types. Char: `size` is the length without one (30, as CONVERT
-// has it) or -1 for unlimited. Decimal: `size` is the default precision. `fixed` types
-// take no length or precision from the text.
-struct SqlTypeInfo
-{
-    const char16_t* name;
-    TypeKind kind;
-    int size = 0;
-    int scale = 0;
-    bool fixed = false;
-    qint64 minimum = 0;
-    qint64 maximum = 0;
-};
-
-// A parsed CONVERT target such as NVARCHAR(10) or DECIMAL(18,2).
-struct TargetType
-{
-    QString text;
-    const SqlTypeInfo* info = nullptr;
-    int length = 0; // Char: characters, -1 for unlimited; Decimal: precision
-    int scale = 0;
-};
-
-// The part a DATEADD/DATEDIFF part name or abbreviation stands for; empty when none.
-std::optional<DatePart> FindDatePart(const QString& name);
-QDateTime AddToDate(DatePart part, qint64 n, const QDateTime& value);
-// Part boundaries crossed from a to b, as SQL Server's DATEDIFF counts them.
-qint64 DateDifference(DatePart part, const QDateTime& a, const QDateTime& b);
-
-// Throws ESystemError for a type CONVERT does not know.
-TargetType ParseTargetType(const QString& text);
 
 // A date-time in the form SQLite stores it: 'yyyy-MM-dd HH:mm:ss.zzz'.
 QString StorageText(const QDateTime& value);
-// A wall-clock value, free of any time zone.
+// A wall-clock date and time, held as UTC so that arithmetic never meets a
+// daylight-saving change.
 QDateTime NaiveDateTime(const QDate& date, const QTime& time = QTime(0, 0));
 // The storage forms 'yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss' and with '.zzz'; empty for other
 // text, an invalid value for a form holding an impossible date.
