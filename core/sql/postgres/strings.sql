@@ -7,8 +7,8 @@ SELECT CASE WHEN length(s) = 0 THEN NULL ELSE ascii(s) END
 $f$
 ;;
 
--- Character n of the Turkish Windows code page is its byte n; NUL cannot stand in a text. Bytes 1
--- to 255 as escapes where the character is invisible.
+-- Character n of the Turkish Windows code page is its byte n; NUL cannot stand in a text. The
+-- table holds bytes 1 to 255, the invisible ones written as escapes.
 CREATE OR REPLACE FUNCTION public.kx_ascii(s text) RETURNS integer LANGUAGE sql IMMUTABLE
 PARALLEL SAFE AS $f$
 SELECT CASE
