@@ -36,3 +36,24 @@ std::optional<QDateTime> ParseDateLiteral(const QString& text);
 // exactly this text and PostgreSQL reads it as a timestamp without time zone. An
 // invalid value gives a null string.
 QString StoredDateTimeText(const QDateTime& value, SqlBackend backend);
+
+// Dates as text, shared by the SQLite functions and the entry points above. For the SQL
+// layer only.
+namespace sqlfunctions {
+
+// A date-time in the form SQLite stores it: 'yyyy-MM-dd HH:mm:ss.zzz'.
+QString StorageText(const QDateTime& value);
+// A wall-clock date and time, held as UTC so that arithmetic never meets a
+// daylight-saving change.
+QDateTime NaiveDateTime(const QDate& date, const QTime& time = QTime(0, 0));
+// The storage forms 'yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss' and with '.zzz'; empty for other
+// text, an invalid value for a form holding an impossible date.
+std::optional<QDateTime> ParseStorageForm(const QString& text);
+bool IsStoredDateTimeText(const QString& text);
+// Reads a date in a CONVERT style (0: no style). Throws ESystemError when it cannot.
+QDateTime ParseDateTime(const QString& text, int style);
+bool IsIsoDateText(const QString& text);
+// A date-time as text in a CONVERT style. Throws ESystemError for an unknown style.
+QString FormatDate(const QDateTime& value, int style);
+
+} // namespace sqlfunctions
