@@ -793,6 +793,7 @@ private:
     void ApplyNonUnicodeLike(Nodes& nodes) const;
     int TextColumnSize(const Nodes& nodes, size_t begin, size_t end) const;
     void CutToColumnLength(Nodes& args) const;
+    void TrimComparedExpressions(Nodes& nodes) const;
 
     // Types of the tables the statement names.
     void CollectScope(const Nodes& nodes);
@@ -2449,6 +2450,7 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     ApplyDateLiterals(nodes);
     if (mPg) {
         TrimComparedLiterals(nodes);
+        TrimComparedExpressions(nodes);
         ApplyLike(nodes);
         ApplyNullOrder(nodes);
     } else {
@@ -5007,6 +5009,68 @@ void Rewriter::CutToColumnLength(Nodes& args) const
     args.back().textValued = true;
     args.back().valueType = SqlValueType::Text;
     args.push_back(MakeGroup(std::move(inner), false));
+}
+
+void Rewriter::TrimComparedExpressions(Nodes& nodes) const
+{
+    // A text expression may end in blanks (a concatenation, LEFT of a text with inner
+    // blanks), which PostgreSQL's collation would count; SQL Server ignores them. Columns,
+    // literals and placeholders hold none by then.
+    const auto trim = [&](size_t begin, size_t end) {
+        if (end == begin + 1 && nodes[begin].kind != NodeKind::Group)
+            return false;
+        bool column = (end - begin) % 2 == 1;
+        for (size_t k = begin; column && k < end; ++k)
+            column = (k - begin) % 2 == 0 ? IsNamePart(nodes[k]) : nodes[k].kind == NodeKind::Dot;
+        if (column || Describe(nodes, begin, end).type != SqlValueType::Text)
+            return false;
+        // ISNULL(column, 'x'): stored text and a literal without blanks end in none.
+        if (end == begin + 2 && nodes[begin].kind == NodeKind::Identifier &&
+            EqualsCi(nodes[begin].Text(), u"COALESCE") && nodes[begin + 1].kind == NodeKind::Group) {
+            const Nodes& args = nodes[begin + 1].children;
+            bool plain = true;
+            for (size_t k = 0; plain && k < args.size(); ++k) {
+                const Node& a = args[k];
+                plain = a.kind == NodeKind::Comma || a.kind == NodeKind::Dot || IsNamePart(a) ||
+                        a.kind == NodeKind::Number ||
+                        (a.kind == NodeKind::String && !a.Text().endsWith(u" '"));
+            }
+            if (plain)
+                return false;
+        }
+        Nodes inner(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                    std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        const bool space = inner.front().space;
+        inner.front().space = false;
+        nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+        nodes[begin] = MakeNode(NodeKind::Identifier, u"rtrim"_s, space);
+        nodes[begin].textValued = true;
+        nodes[begin].valueType = SqlValueType::Text;
+        nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
+        return true;
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (!IsComparison(nodes[i]))
+            continue;
+        size_t rightEnd = PrimaryEnd(nodes, i + 1);
+        while (rightEnd > i + 1 && rightEnd < nodes.size() && IsChainOperator(nodes[rightEnd])) {
+            const size_t e = PrimaryEnd(nodes, rightEnd + 1);
+            if (e == rightEnd + 1)
+                break;
+            rightEnd = e;
+        }
+        size_t leftStart = PrimaryStart(nodes, i);
+        while (leftStart < i && leftStart >= 2 && IsChainOperator(nodes[leftStart - 1])) {
+            const size_t s = PrimaryStart(nodes, leftStart - 1);
+            if (s == leftStart - 1)
+                break;
+            leftStart = s;
+        }
+        if (rightEnd > i + 1 && (rightEnd >= nodes.size() || !IsArithmetic(nodes[rightEnd])))
+            trim(i + 1, rightEnd);
+        if (leftStart < i && (leftStart == 0 || !IsArithmetic(nodes[leftStart - 1])) && trim(leftStart, i))
+            i = leftStart + 2;
+    }
 }
 
 } // namespace

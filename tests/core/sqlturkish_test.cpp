@@ -184,6 +184,12 @@ TEST_P(SqlTurkish, TrailingBlanksOfALiteralOrParameterDoNotCount)
         {"parameter pattern keeps them", "SELECT COUNT(*) FROM URUN WHERE KODU LIKE ?", "0", "A1 "},
         {"assignment keeps them", "SELECT LEN(ADI + '|') FROM URUN WHERE ID = 7", "6", nullptr, "5"},
         {"assigned parameter keeps them", "SELECT LEN(KODU + '|') FROM URUN WHERE ID = 5", "4", nullptr, "3"},
+        {"expression ending in a blank", "SELECT ID FROM URUN WHERE KODU = LEFT('A1 x', 3)", "1"},
+        {"expression on the left", "SELECT ID FROM URUN WHERE UPPER(KODU) + ' ' = 'B2'", "4"},
+        {"joined on an expression",
+         "SELECT COUNT(*) FROM URUN A JOIN URUN B ON B.ID = A.ID WHERE B.KODU = A.KODU + '  '", "8"},
+        {"fallback ending in a blank", "SELECT ID FROM URUN WHERE ISNULL(KODU, 'x ') = 'X'", "8"},
+        {"expressions on both sides", "SELECT COUNT(*) FROM URUN WHERE ADI + ' ' = LOWER(ADI) + '  '", "8"},
         // Unicode LIKE: the blanks of both sides count.
         {"like unicode", "SELECT CASE WHEN N'a ' LIKE N'a' THEN 1 ELSE 0 END", "0"},
         {"like stored blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2 '", "2", nullptr, ""},
