@@ -4837,7 +4837,9 @@ void Rewriter::TrimStoredText(Nodes& nodes)
             else if (aliases && end >= start + 2 && IsNamePart(list[end - 1]) && list[end - 1].kw != Kw::kEND &&
                      list[end - 2].kind != NodeKind::Dot && list[end - 2].kind != NodeKind::Operator)
                 end -= 1;
-            if (column < text.size() && text[column] && !(end == start + 1 && IsOp(list[start], u"*")))
+            const bool star = end > start && IsOp(list[end - 1], u"*") &&
+                              (end == start + 1 || list[end - 2].kind == NodeKind::Dot);
+            if (column < text.size() && text[column] && !star)
                 j = StoredTextValue(list, start, end) + (j - end);
             if (j >= list.size() || list[j].kind != NodeKind::Comma)
                 return j;

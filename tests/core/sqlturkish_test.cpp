@@ -227,6 +227,8 @@ TEST_P(SqlTurkish, TextWrittenAnyWayComparesWithoutItsTrailingBlanks)
     Db().Exec(QStringLiteral("INSERT INTO KOD (K, AD) SELECT DISTINCT 'k4 ' AS K, ADI FROM URUN WHERE ID = 4"));
     Db().Exec(QStringLiteral("INSERT INTO KOD (K, AD) SELECT AD + 'x ', AD FROM KOD WHERE K = 'k3' "
                              "UNION ALL SELECT 'k5 ', AD FROM KOD WHERE K = 'k2'"));
+    Db().Exec(QStringLiteral("CREATE TABLE KOD2 (K NVARCHAR(10) NOT NULL, AD NVARCHAR(20) NULL)"));
+    Db().Exec(QStringLiteral("INSERT INTO KOD2 SELECT KOD.* FROM KOD WHERE K = 'k2'"));
     Db().Exec(QStringLiteral("UPDATE KOD SET AD = 'ab  ' WHERE K = 'k4'"));
     Db().Exec(QStringLiteral("UPDATE KOD SET AD = ? WHERE K = ?"), {QStringLiteral("ab "), QStringLiteral("k5")});
     Db().Exec(QStringLiteral("UPDATE KOD SET K = K + ' ', AD = UPPER(AD) + ' ' WHERE K = 'b1'"));
@@ -243,6 +245,7 @@ TEST_P(SqlTurkish, TextWrittenAnyWayComparesWithoutItsTrailingBlanks)
         {"group by", "SELECT COUNT(*) FROM KOD GROUP BY AD HAVING COUNT(*) > 1", "4"},
         {"distinct", "SELECT COUNT(*) FROM (SELECT DISTINCT AD FROM KOD WHERE K IN ('k3', 'k4', 'k5')) D", "1"},
         {"join", "SELECT URUN.ID FROM KOD JOIN URUN ON URUN.KODU = KOD.K", "3"},
+        {"copied by star", "SELECT COUNT(*) FROM KOD2 JOIN KOD ON KOD.K = KOD2.K AND KOD.AD = KOD2.AD", "1"},
         {"concatenation", "SELECT COUNT(*) FROM KOD WHERE K + '|' = 'k1|'", "0", nullptr, "1"},
     });
     // The key was written with a blank: the same key without it is the same key.
