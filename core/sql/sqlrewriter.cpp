@@ -5377,12 +5377,19 @@ void ApplyPostgresTextCollation(QSqlDatabase& db, const QString& table)
 DECLARE
     c record;
 BEGIN
-    FOR c IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type FROM pg_attribute a
+    FOR c IN SELECT a.attname, format_type(a.atttypid, a.atttypmod) AS type,
+                    a.attcollation = '%2'::regcollation AS turkish FROM pg_attribute a
              WHERE a.attrelid = '%1'::regclass AND a.attnum > 0 AND NOT a.attisdropped
                AND a.atttypid IN ('text'::regtype, 'varchar'::regtype, 'bpchar'::regtype)
-               AND a.attcollation <> '%2'::regcollation
     LOOP
-        EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE %s COLLATE %3', '%1', c.attname, c.type);
+        -- Text is stored without its trailing blanks, as every write into a table does.
+        IF c.turkish THEN
+            EXECUTE format('UPDATE %s SET %I = rtrim(%I) WHERE octet_length(%I) <> octet_length(rtrim(%I))',
+                           '%1', c.attname, c.attname, c.attname, c.attname);
+        ELSE
+            EXECUTE format('ALTER TABLE %s ALTER COLUMN %I TYPE %s COLLATE %3 USING rtrim(%I)', '%1',
+                           c.attname, c.type, c.attname);
+        END IF;
     END LOOP;
 END
 $kx$)"_s.arg(name, QString::fromLatin1(kTurkishCollationPostgres),

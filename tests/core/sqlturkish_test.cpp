@@ -229,6 +229,7 @@ TEST_P(SqlTurkish, TextWrittenAnyWayComparesWithoutItsTrailingBlanks)
                              "UNION ALL SELECT 'k5 ', AD FROM KOD WHERE K = 'k2'"));
     Db().Exec(QStringLiteral("CREATE TABLE KOD2 (K NVARCHAR(10) NOT NULL, AD NVARCHAR(20) NULL)"));
     Db().Exec(QStringLiteral("INSERT INTO KOD2 SELECT KOD.* FROM KOD WHERE K = 'k2'"));
+    Db().Exec(QStringLiteral("SELECT K, ISNULL(AD, 'x ') AS AD, K + ' ' AS K2, 'z ' AS L INTO KOD3 FROM KOD WHERE K = 'k2'"));
     Db().Exec(QStringLiteral("UPDATE KOD SET AD = 'ab  ' WHERE K = 'k4'"));
     Db().Exec(QStringLiteral("UPDATE KOD SET AD = ? WHERE K = ?"), {QStringLiteral("ab "), QStringLiteral("k5")});
     Db().Exec(QStringLiteral("UPDATE KOD SET K = K + ' ', AD = UPPER(AD) + ' ' WHERE K = 'b1'"));
@@ -245,6 +246,9 @@ TEST_P(SqlTurkish, TextWrittenAnyWayComparesWithoutItsTrailingBlanks)
         {"group by", "SELECT COUNT(*) FROM KOD GROUP BY AD HAVING COUNT(*) > 1", "4"},
         {"distinct", "SELECT COUNT(*) FROM (SELECT DISTINCT AD FROM KOD WHERE K IN ('k3', 'k4', 'k5')) D", "1"},
         {"join", "SELECT URUN.ID FROM KOD JOIN URUN ON URUN.KODU = KOD.K", "3"},
+        {"select into", "SELECT COUNT(*) FROM KOD3 JOIN KOD ON KOD.K = KOD3.K2 AND KOD.AD = KOD3.AD", "1"},
+        {"select into groups", "SELECT COUNT(*) FROM (SELECT K2 FROM KOD3 UNION SELECT K FROM KOD3) U", "1"},
+        {"select into of a literal", "SELECT COUNT(*) FROM (SELECT L FROM KOD3 UNION SELECT 'Z') U", "1"},
         {"copied by star", "SELECT COUNT(*) FROM KOD2 JOIN KOD ON KOD.K = KOD2.K AND KOD.AD = KOD2.AD", "1"},
         {"concatenation", "SELECT COUNT(*) FROM KOD WHERE K + '|' = 'k1|'", "0", nullptr, "1"},
     });
