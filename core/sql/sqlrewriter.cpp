@@ -4703,9 +4703,21 @@ void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
     }
 }
 
-
 // ---------------------------------------------------------------------------------------
 // Text written into columns, LIKE on non-Unicode text, column lengths
+
+// Drops the trailing blanks inside a '...' literal; false when it has none.
+bool TrimLiteralBlanks(Node& literal)
+{
+    const QStringView t = literal.Text();
+    qsizetype last = t.size() - 1;
+    while (last > 1 && t[last - 1] == u' ')
+        --last;
+    if (last == t.size() - 1)
+        return false;
+    literal.SetText(t.left(last).toString() + u'\'');
+    return true;
+}
 
 QList<SqlColumnType> Rewriter::TargetColumns(const Nodes& nodes, size_t name, size_t& end) const
 {
@@ -4734,15 +4746,9 @@ size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
             first.view = first.view.mid(1);
             first.kind = NodeKind::String;
             [[fallthrough]];
-        case NodeKind::String: {
-            const QStringView t = first.Text();
-            qsizetype last = t.size() - 1;
-            while (last > 1 && t[last - 1] == u' ')
-                --last;
-            if (last != t.size() - 1)
-                first.SetText(t.left(last).toString() + u'\'');
+        case NodeKind::String:
+            TrimLiteralBlanks(first);
             return end;
-        }
         case NodeKind::Parameter:
             // The connection trims the bound text, as it does a compared one.
             first.compared = true;
@@ -4922,13 +4928,8 @@ void Rewriter::ApplyNonUnicodeLike(Nodes& nodes) const
         Nodes text(nodes.begin() + qsizetype(leftStart), nodes.begin() + qsizetype(leftEnd));
         Nodes trimmed = text;
         if (trimmed.size() == 1) {
-            const QStringView t = trimmed.front().Text();
-            qsizetype last = t.size() - 1;
-            while (last > 1 && t[last - 1] == u' ')
-                --last;
-            if (last == t.size() - 1)
+            if (!TrimLiteralBlanks(trimmed.front()))
                 continue;
-            trimmed.front().SetText(t.left(last).toString() + u'\'');
         } else {
             const bool space = trimmed.front().space;
             trimmed.front().space = false;
