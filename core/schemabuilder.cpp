@@ -1053,6 +1053,43 @@ bool ConvertStoredDates(TSorvanaDB* connection)
     return done;
 }
 
+QString TrailingBlanksFlag(const QString& database)
+{
+    return database + u" Sondaki Bosluklar Silindi"_s;
+}
+
+bool TrimStoredTrailingBlanks(TSorvanaDB* connection)
+{
+    TSorvanaDB& db = CompanyConnection(connection);
+    const QString flag = TrailingBlanksFlag(db.DefaultDatabase());
+    if (FlagSet(kUpdateSection, flag))
+        return true;
+    const bool opened = !WaitFormShown();
+    ShowWaitForm(u"Metinler güncelleniyor..."_s);
+    bool done = false;
+    try {
+        TransactionScope scope(db);
+        const int changed = DialectFor(db).TrimStoredTrailingBlanks(db);
+        scope.Commit();
+        if (changed > 0)
+            SaveErrorLog(u"%1: %2 metnin sonundaki boşluklar silindi."_s.arg(db.DefaultDatabase()).arg(changed));
+        done = true;
+    } catch (const ESystemError& error) {
+        QString what = u"%1 veritabanındaki metinlerin sonundaki boşluklar silinemedi."_s.arg(db.DefaultDatabase());
+        // Rows that a unique key keeps apart only by their blanks need the user's hand, so
+        // which ones is always shown.
+        const auto* database = dynamic_cast<const EDatabaseError*>(&error);
+        if (database && database->NativeCode() == u"23505")
+            what += u' ' + error.Message();
+        ReportStepFailure(what, error);
+    }
+    if (done)
+        done = WriteConfig(kUpdateSection, flag, u"1"_s);
+    if (opened)
+        CloseWaitForm();
+    return done;
+}
+
 // ---------------------------------------------------------------------------------------
 // Views and routines
 

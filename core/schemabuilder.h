@@ -167,6 +167,15 @@ bool ConvertStoredDates(TSorvanaDB* connection = nullptr);
 // "<database> Tarihler Milisaniyeli", the flag of ConvertStoredDates.
 QString StoredDatesFlag(const QString& database);
 
+// Removes the trailing blanks of the stored text of the database of `connection` (FSDM->DB
+// when null) where the backend would count them, once: the flag "Guncelleme" /
+// TrailingBlanksFlag(<database>) is set only after the whole change was committed in one
+// transaction. Two rows of a unique index that would become equal are reported by table,
+// column and value, and nothing is changed. True when the stored text has no trailing blanks.
+bool TrimStoredTrailingBlanks(TSorvanaDB* connection = nullptr);
+// "<database> Sondaki Bosluklar Silindi", the flag of TrimStoredTrailingBlanks.
+QString TrailingBlanksFlag(const QString& database);
+
 // The once-only flag of a view, function or procedure: "<name> <version> Olusturuldu" in
 // the section "Guncelleme".
 QString VersionedObjectFlag(const QString& name, const QString& version);

@@ -178,6 +178,7 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
              OpenMainConnection(*m);
              CreateOrReplaceView(u"3"_s, u"LOGLISTESI"_s, kLogListView);
              ConvertStoredDates(&m->DB);
+             TrimStoredTrailingBlanks(&m->DB);
              CloseWaitForm();
          }},
         {u"4"_s, false, [] { RightsFormColumn = u" FORM "_s; }},

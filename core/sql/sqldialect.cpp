@@ -864,6 +864,9 @@ public:
         return changed;
     }
 
+    // The Turkish collation ignores trailing blanks already.
+    int TrimStoredTrailingBlanks(TSorvanaDB&) const override { return 0; }
+
 private:
     // Every table and view of one database of the connection in one statement: SQLite
     // keeps each table as the text that created it (amended by every ALTER TABLE), and
@@ -1321,6 +1324,66 @@ public:
     }
 
     int ConvertStoredDates(TSorvanaDB&) const override { return 0; }
+
+    int TrimStoredTrailingBlanks(TSorvanaDB& db) const override
+    {
+        const auto isText = [](const TableColumn& column) {
+            const QString type = column.typeName.toUpper();
+            return type == u"NVARCHAR" || type == u"VARCHAR" || type == u"NCHAR" || type == u"CHAR" ||
+                   type == u"NTEXT" || type == u"TEXT";
+        };
+        const Catalogue tables = ReadCatalogue(db, {});
+        // Every unique key first, so that a collision leaves the rows as they were. The
+        // key's columns compare with their own collation, as the index does.
+        for (const CatalogueTable& table : tables) {
+            if (table.view)
+                continue;
+            for (const TableIndex& index : table.indexes) {
+                if (!index.unique || index.columns.isEmpty())
+                    continue;
+                QStringList keys;
+                QStringList texts;
+                for (const QString& name : index.columns) {
+                    const auto column = std::find_if(table.columns.begin(), table.columns.end(),
+                                                     [&](const TableColumn& c) { return c.name == name; });
+                    const bool text = column != table.columns.end() && isText(*column);
+                    keys.append(text ? u"rtrim(%1)"_s.arg(QuoteName(name)) : QuoteName(name));
+                    if (text)
+                        texts.append(name);
+                }
+                if (texts.isEmpty())
+                    continue;
+                const QString sql = u"SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 LIMIT 1"_s.arg(
+                    keys.join(u", "_s), QuoteName(table.name));
+                QSqlQuery query = db.ExecNative(sql);
+                if (!query.next())
+                    continue;
+                const qsizetype first = index.columns.indexOf(texts.front());
+                throw EDatabaseError(
+                    EDatabaseError::Kind::Statement,
+                    u"%1 tablosunun %2 alanında '%3' değeri sonundaki boşluklarla birden çok satırda var; "
+                    u"%4 benzersiz indeksi yüzünden boşluklar silinemiyor."_s.arg(
+                        table.name, texts.join(u", "_s), query.value(int(first)).toString(), index.name),
+                    u"23505"_s, sql);
+            }
+        }
+        int changed = 0;
+        for (const CatalogueTable& table : tables) {
+            if (table.view)
+                continue;
+            for (const TableColumn& column : table.columns) {
+                if (!isText(column))
+                    continue;
+                // rtrim removes blanks only; a tab or line end stays.
+                const QString name = QuoteName(column.name);
+                QSqlQuery query = db.ExecNative(
+                    u"UPDATE %1 SET %2 = rtrim(%2) WHERE octet_length(%2) <> octet_length(rtrim(%2))"_s.arg(
+                        QuoteName(table.name), name));
+                changed += qMax(0, query.numRowsAffected());
+            }
+        }
+        return changed;
+    }
 
 private:
     // The tables and views of a schema (`schema` is SQL: current_schema() or a parameter

@@ -176,6 +176,12 @@ public:
     // EDatabaseError.
     virtual int ConvertStoredDates(TSorvanaDB& db) const = 0;
 
+    // Removes the trailing blanks of the values of every text column of the connection's
+    // database, in the caller's transaction; returns the values changed. Nothing to do where
+    // the collation ignores them. Throws EDatabaseError, before changing anything, when two
+    // rows of a unique index would become equal, naming the table, column and value.
+    virtual int TrimStoredTrailingBlanks(TSorvanaDB& db) const = 0;
+
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);
 };

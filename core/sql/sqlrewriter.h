@@ -32,8 +32,9 @@ struct RewrittenSql
     // Set only for SELECT ... INTO: the new table, whose text columns the connection then
     // gives the Turkish collation (ApplyTextCollation).
     QString collateTable;
-    // Positions of the last statement's placeholders that are compared with another value:
-    // a text bound there loses its trailing blanks, which never count in a comparison.
+    // Positions of the last statement's placeholders that are compared with another value,
+    // or (on PostgreSQL) written into a text column: a text bound there loses its trailing
+    // blanks, which never count in a comparison and are not stored.
     QList<int> comparedParameters;
     // The statement creates, changes or drops a table, index or view: rewrites that used
     // column types are out of date once it has run.
@@ -61,6 +62,7 @@ struct SqlColumnType
 {
     QString name; // upper case
     SqlValueType type = SqlValueType::Unknown;
+    int size = 0; // characters of a text column, -1 for MAX; 0 when not known
 };
 
 // The column types of the connection's tables, as the rewriter asks for them. The

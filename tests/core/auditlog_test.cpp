@@ -53,7 +53,7 @@ TEST_P(AuditLog, OneRowWithTheColumnsCutAsTheTableHoldsThem)
                               u"ORDER BY LOGID"_s);
     ASSERT_TRUE(row.next());
     EXPECT_EQ(row.value(4).toString(), u"ADISYON"_s);
-    EXPECT_EQ(row.value(3).toString(), u"KASIYERSIFRE VE UZUN BIR "_s);
+    EXPECT_EQ(row.value(3).toString(), StoredText(u"KASIYERSIFRE VE UZUN BIR "_s));
     EXPECT_EQ(row.value(6).toString(), u"12345"_s);
     QString expectedChange = longChange;
     expectedChange.remove(u'\'').remove(u'"');

@@ -520,6 +520,68 @@ TEST_P(SchemaBuilderTest, AViewIsReplacedOncePerVersionAndItsFlagSetOnlyAfterItW
     EXPECT_EQ(Db().Scalar(u"SELECT B FROM KXLISTE"_s).toInt(), 8);
 }
 
+TEST_P(SchemaBuilderTest, StoredTextLosesItsTrailingBlanksOnceWhereTheBackendWouldCountThem)
+{
+    Build(Fsdm().DB, Defs({"CONFIG"}));
+    Db().Exec(u"CREATE TABLE KXBOSLUK (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(10) NOT NULL, "
+              u"ADI NVARCHAR(20) NULL, NOTU NTEXT NULL)"_s);
+    Db().Exec(u"CREATE UNIQUE INDEX IX_KXBOSLUK_KODU ON KXBOSLUK (KODU)"_s);
+    // Rows written before text was stored without its trailing blanks.
+    Db().ExecNative(u"INSERT INTO KXBOSLUK (ID, KODU, ADI, NOTU) VALUES (1, 'A1  ', '  iç  ', 'not '), "
+                    u"(2, 'b2', 'a b', NULL), (3, 'C3 ', NULL, '   ')"_s);
+
+    ASSERT_TRUE(TrimStoredTrailingBlanks());
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(ReadConfigRaw(u"Guncelleme"_s, TrailingBlanksFlag(Db().DefaultDatabase()), u"0"_s), u"1"_s);
+    const QString row = u"SELECT KODU, ADI, NOTU FROM KXBOSLUK WHERE ID = ?"_s;
+    QSqlQuery first = Db().Exec(row, {1});
+    ASSERT_TRUE(first.next());
+    EXPECT_EQ(first.value(0).toString(), StoredText(u"A1  "_s));
+    EXPECT_EQ(first.value(1).toString(), StoredText(u"  iç  "_s)) << "leading blanks stay";
+    EXPECT_EQ(first.value(2).toString(), StoredText(u"not "_s));
+    EXPECT_EQ(Db().Scalar(row, {2}).toString(), u"b2"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KXBOSLUK WHERE ID = 2"_s).toString(), u"a b"_s);
+    // SQL Server's answers on both backends.
+    EXPECT_EQ(Db().Scalar(u"SELECT ID FROM KXBOSLUK WHERE KODU = 'a1'"_s).toInt(), 1);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM KXBOSLUK WHERE ADI = '  İÇ'"_s).toInt(), 1);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM KXBOSLUK WHERE ADI = 'iç'"_s).toInt(), 0);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM (SELECT DISTINCT KODU FROM KXBOSLUK) D"_s).toInt(), 3);
+    EXPECT_THROW(Db().Exec(u"INSERT INTO KXBOSLUK (ID, KODU) VALUES (4, 'c3')"_s), EDatabaseError);
+
+    // Once done, the step does not run again.
+    Db().ExecNative(u"UPDATE KXBOSLUK SET ADI = 'x ' WHERE ID = 2"_s);
+    ASSERT_TRUE(TrimStoredTrailingBlanks());
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KXBOSLUK WHERE ID = 2"_s).toString(), u"x "_s);
+}
+
+TEST_P(SchemaBuilderTest, RowsThatOnlyTheirTrailingBlanksKeepApartInAUniqueKeyAreReportedAndKept)
+{
+    if (Backend() != SqlBackend::Postgres)
+        GTEST_SKIP() << "SQLite's Turkish collation never let such rows in";
+    Build(Fsdm().DB, Defs({"CONFIG"}));
+    Db().Exec(u"CREATE TABLE KXCIFT (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(10) NOT NULL, ADI NVARCHAR(10) NULL)"_s);
+    Db().Exec(u"CREATE UNIQUE INDEX IX_KXCIFT_KODU ON KXCIFT (KODU)"_s);
+    Db().ExecNative(u"INSERT INTO KXCIFT (ID, KODU, ADI) VALUES (1, 'A1', 'x '), (2, 'a1 ', 'y ')"_s);
+
+    EXPECT_FALSE(TrimStoredTrailingBlanks());
+    ASSERT_EQ(mDialogs.Messages().size(), 1);
+    const QString text = mDialogs.Messages().front().text;
+    EXPECT_TRUE(text.contains(u"KXCIFT"_s) && text.contains(u"KODU"_s) && text.contains(u"IX_KXCIFT_KODU"_s,
+                                                                                      Qt::CaseInsensitive) &&
+                text.contains(u"'a1'"_s, Qt::CaseInsensitive))
+        << text.toStdString();
+    EXPECT_EQ(ReadConfigRaw(u"Guncelleme"_s, TrailingBlanksFlag(Db().DefaultDatabase()), u"0"_s), u"0"_s);
+    // Nothing changed, not even the columns without a unique key.
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KXCIFT WHERE ID = 1"_s).toString(), u"x "_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT KODU FROM KXCIFT WHERE ID = 2"_s).toString(), u"a1 "_s);
+
+    // Once the user has settled the rows, the next start does the rest.
+    Db().Exec(u"DELETE FROM KXCIFT WHERE ID = 2"_s);
+    mDialogs.Clear();
+    EXPECT_TRUE(TrimStoredTrailingBlanks());
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KXCIFT WHERE ID = 1"_s).toString(), u"x"_s);
+}
+
 TEST_P(SchemaBuilderTest, AColumnIsAddedOnceAndItsFlagSetOnlyWhenTheTableHasIt)
 {
     Build(Fsdm().DB, Defs({"CONFIG"}));

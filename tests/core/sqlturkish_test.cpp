@@ -21,6 +21,9 @@ struct TextCase
     const char* expected;
     // One bound value for a "?" in the statement, when not null.
     const char* param = nullptr;
+    // The answer on PostgreSQL where it differs, because text is stored there without its
+    // trailing blanks.
+    const char* postgres = nullptr;
 };
 
 // URUN: codes with a trailing blank and wildcard characters, Turkish names.
@@ -72,7 +75,8 @@ protected:
         SCOPED_TRACE(c.sql);
         const QVariantList params = c.param ? QVariantList{QString::fromUtf8(c.param)} : QVariantList{};
         try {
-            EXPECT_EQ(Rows(QString::fromUtf8(c.sql), params).toStdString(), std::string(c.expected))
+            const char* expected = c.postgres && Backend() == SqlBackend::Postgres ? c.postgres : c.expected;
+            EXPECT_EQ(Rows(QString::fromUtf8(c.sql), params).toStdString(), std::string(expected))
                 << c.name;
         } catch (const EDatabaseError& e) {
             ADD_FAILURE() << c.name << ": " << e.Message().toStdString();
@@ -174,25 +178,29 @@ TEST_P(SqlTurkish, TrailingBlanksOfALiteralOrParameterDoNotCount)
         {"literals", "SELECT CASE WHEN 'ab  ' = 'AB' THEN 1 ELSE 0 END", "1"},
         {"parameter", "SELECT ID FROM URUN WHERE KODU = ?", "1", "A1  "},
         {"parameter first", "SELECT ID FROM URUN WHERE ? = KODU", "1", "a1 "},
-        {"concatenated literal keeps them", "SELECT ID FROM URUN WHERE ADI + '|' = 'Dana ' + '|'", "7"},
+        {"concatenated literal keeps them", "SELECT ID FROM URUN WHERE ADI + '|' = 'Dana ' + '|'", "7", nullptr, ""},
         {"concatenated parameter keeps them", "SELECT COUNT(*) FROM URUN WHERE ? + '|' = 'x|'", "0", "x "},
         {"parameter in list", "SELECT ID FROM URUN WHERE KODU IN ('x', ?) ORDER BY ID", "4", "B2 "},
         {"parameter pattern keeps them", "SELECT COUNT(*) FROM URUN WHERE KODU LIKE ?", "0", "A1 "},
-        {"assignment keeps them", "SELECT LEN(ADI + '|') FROM URUN WHERE ID = 7", "6"},
-        {"assigned parameter keeps them", "SELECT LEN(KODU + '|') FROM URUN WHERE ID = 5", "4"},
+        {"assignment keeps them", "SELECT LEN(ADI + '|') FROM URUN WHERE ID = 7", "6", nullptr, "5"},
+        {"assigned parameter keeps them", "SELECT LEN(KODU + '|') FROM URUN WHERE ID = 5", "4", nullptr, "3"},
+        {"expression ending in a blank", "SELECT ID FROM URUN WHERE KODU = LEFT('A1 x', 3)", "1"},
+        {"expression on the left", "SELECT ID FROM URUN WHERE UPPER(KODU) + ' ' = 'B2'", "4"},
+        {"joined on an expression",
+         "SELECT COUNT(*) FROM URUN A JOIN URUN B ON B.ID = A.ID WHERE B.KODU = A.KODU + '  '", "8"},
+        {"fallback ending in a blank", "SELECT ID FROM URUN WHERE ISNULL(KODU, 'x ') = 'X'", "8"},
+        {"expressions on both sides", "SELECT COUNT(*) FROM URUN WHERE ADI + ' ' = LOWER(ADI) + '  '", "8"},
         // Unicode LIKE: the blanks of both sides count.
         {"like unicode", "SELECT CASE WHEN N'a ' LIKE N'a' THEN 1 ELSE 0 END", "0"},
-        {"like stored blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2 '", "2"},
-        {"like without the blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2'", ""},
+        {"like stored blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2 '", "2", nullptr, ""},
+        {"like without the blank", "SELECT ID FROM URUN WHERE KODU LIKE 'A2'", "", nullptr, "2"},
     });
 }
 
-// PostgreSQL's collation counts the trailing blanks of stored text; no collation of
-// PostgreSQL 15 ignores trailing blanks only, so these hold on SQLite.
+// PostgreSQL's collation would count the trailing blanks of stored text, so text is stored
+// there without them; the answers are SQL Server's on both backends.
 TEST_P(SqlTurkish, StoredTrailingBlanksDoNotCount)
 {
-    if (Backend() == SqlBackend::Postgres)
-        GTEST_SKIP() << "trailing blanks of stored text count on PostgreSQL";
     Db().Exec(QStringLiteral("INSERT INTO SATIS (ID, URUNADI, ADET) VALUES (5, N'ÇAY  ', 10)"));
     Db().Exec(QStringLiteral("SELECT ID, ISNULL(KODU, '') AS KODU INTO URUN2 FROM URUN"));
     CheckAll({
@@ -206,6 +214,67 @@ TEST_P(SqlTurkish, StoredTrailingBlanksDoNotCount)
         {"group by", "SELECT SUM(ADET) FROM SATIS GROUP BY URUNADI ORDER BY 1", "4;16"},
         {"group by expression", "SELECT SUM(ADET) FROM SATIS GROUP BY LTRIM(URUNADI) ORDER BY 1", "4;16"},
         {"distinct", "SELECT COUNT(*) FROM (SELECT DISTINCT URUNADI FROM SATIS) D", "2"},
+    });
+}
+
+TEST_P(SqlTurkish, TextWrittenAnyWayComparesWithoutItsTrailingBlanks)
+{
+    Db().Exec(QStringLiteral("CREATE TABLE KOD (K NVARCHAR(10) NOT NULL PRIMARY KEY, AD NVARCHAR(20) NULL)"));
+    Db().Exec(QStringLiteral("INSERT INTO KOD (K, AD) VALUES ('k1 ', N'  iç boşluk  ')"));
+    Db().Exec(QStringLiteral("INSERT INTO KOD (K, AD) VALUES (?, ?)"), {QStringLiteral("k2  "), QStringLiteral("a b ")});
+    Db().Exec(QStringLiteral("INSERT INTO KOD VALUES (N'k3 ', 'ab')"));
+    Db().Exec(QStringLiteral("INSERT INTO KOD (AD, K) SELECT ADI + '  ', KODU + ' ' FROM URUN WHERE ID = 3"));
+    Db().Exec(QStringLiteral("INSERT INTO KOD (K, AD) SELECT DISTINCT 'k4 ' AS K, ADI FROM URUN WHERE ID = 4"));
+    Db().Exec(QStringLiteral("INSERT INTO KOD (K, AD) SELECT AD + 'x ', AD FROM KOD WHERE K = 'k3' "
+                             "UNION ALL SELECT 'k5 ', AD FROM KOD WHERE K = 'k2'"));
+    Db().Exec(QStringLiteral("CREATE TABLE KOD2 (K NVARCHAR(10) NOT NULL, AD NVARCHAR(20) NULL)"));
+    Db().Exec(QStringLiteral("INSERT INTO KOD2 SELECT KOD.* FROM KOD WHERE K = 'k2'"));
+    Db().Exec(QStringLiteral("SELECT K, ISNULL(AD, 'x ') AS AD, K + ' ' AS K2, 'z ' AS L INTO KOD3 FROM KOD WHERE K = 'k2'"));
+    Db().Exec(QStringLiteral("UPDATE KOD SET AD = 'ab  ' WHERE K = 'k4'"));
+    Db().Exec(QStringLiteral("UPDATE KOD SET AD = ? WHERE K = ?"), {QStringLiteral("ab "), QStringLiteral("k5")});
+    Db().Exec(QStringLiteral("UPDATE KOD SET K = K + ' ', AD = UPPER(AD) + ' ' WHERE K = 'b1'"));
+    CheckAll({
+        {"literal", "SELECT AD FROM KOD WHERE K = 'K1'", "  iç boşluk  ", nullptr, "  iç boşluk"},
+        {"parameter", "SELECT COUNT(*) FROM KOD WHERE K = 'k2'", "1"},
+        {"no column list", "SELECT COUNT(*) FROM KOD WHERE K = 'k3'", "1"},
+        {"select of expressions", "SELECT COUNT(*) FROM KOD WHERE AD = N'ILIK SÜT' AND K = 'b1'", "1"},
+        {"select with an alias", "SELECT COUNT(*) FROM KOD WHERE K = 'k4' AND AD = 'ab'", "1"},
+        {"union", "SELECT COUNT(*) FROM KOD WHERE K IN ('abx', 'k5')", "2"},
+        {"leading blanks count", "SELECT COUNT(*) FROM KOD WHERE AD = 'iç boşluk'", "0"},
+        {"inner blanks count", "SELECT COUNT(*) FROM KOD WHERE AD = 'ab'", "4"},
+        {"length without trailing blanks", "SELECT LEN(AD) FROM KOD WHERE K = 'k1'", "11"},
+        {"group by", "SELECT COUNT(*) FROM KOD GROUP BY AD HAVING COUNT(*) > 1", "4"},
+        {"distinct", "SELECT COUNT(*) FROM (SELECT DISTINCT AD FROM KOD WHERE K IN ('k3', 'k4', 'k5')) D", "1"},
+        {"join", "SELECT URUN.ID FROM KOD JOIN URUN ON URUN.KODU = KOD.K", "3"},
+        {"select into", "SELECT COUNT(*) FROM KOD3 JOIN KOD ON KOD.K = KOD3.K2 AND KOD.AD = KOD3.AD", "1"},
+        {"select into groups", "SELECT COUNT(*) FROM (SELECT K2 FROM KOD3 UNION SELECT K FROM KOD3) U", "1"},
+        {"select into of a literal", "SELECT COUNT(*) FROM (SELECT L FROM KOD3 UNION SELECT 'Z') U", "1"},
+        {"copied by star", "SELECT COUNT(*) FROM KOD2 JOIN KOD ON KOD.K = KOD2.K AND KOD.AD = KOD2.AD", "1"},
+        {"concatenation", "SELECT COUNT(*) FROM KOD WHERE K + '|' = 'k1|'", "0", nullptr, "1"},
+    });
+    // The key was written with a blank: the same key without it is the same key.
+    EXPECT_THROW(Db().Exec(QStringLiteral("INSERT INTO KOD (K) VALUES ('k1')")), EDatabaseError);
+    EXPECT_THROW(Db().Exec(QStringLiteral("INSERT INTO KOD (K) VALUES (?)"), {QStringLiteral("K2")}), EDatabaseError);
+}
+
+TEST_P(SqlTurkish, LikeOnNonUnicodeTextIgnoresItsTrailingBlanks)
+{
+    CheckAll({
+        {"literals", "SELECT CASE WHEN 'a ' LIKE 'a' THEN 1 ELSE 0 END", "1"},
+        {"dotless I is not i", "SELECT CASE WHEN 'I ' LIKE 'i' THEN 1 ELSE 0 END", "0"},
+        {"Turkish case", "SELECT CASE WHEN 'İi  ' LIKE 'iİ' THEN 1 ELSE 0 END", "1"},
+        {"wildcard", "SELECT CASE WHEN 'ab ' LIKE 'a_' THEN 1 ELSE 0 END", "1"},
+        {"set", "SELECT CASE WHEN 'ab ' LIKE 'a[bc]' THEN 1 ELSE 0 END", "1"},
+        {"escape", "SELECT CASE WHEN 'a% ' LIKE 'a!%' ESCAPE '!' THEN 1 ELSE 0 END", "1"},
+        {"not like", "SELECT CASE WHEN 'a ' NOT LIKE 'a' THEN 1 ELSE 0 END", "0"},
+        {"blanks of the pattern count", "SELECT CASE WHEN 'a' LIKE 'a ' THEN 1 ELSE 0 END", "0"},
+        {"blanks on both sides", "SELECT CASE WHEN 'a ' LIKE 'a ' THEN 1 ELSE 0 END", "1"},
+        {"unicode text", "SELECT CASE WHEN N'a ' LIKE 'a' THEN 1 ELSE 0 END", "0"},
+        {"unicode pattern", "SELECT CASE WHEN 'a ' LIKE N'a' THEN 1 ELSE 0 END", "0"},
+        {"parameter pattern", "SELECT CASE WHEN 'a ' LIKE ? THEN 1 ELSE 0 END", "0", "a"},
+        {"cast to varchar", "SELECT ID FROM URUN WHERE CAST(KODU AS VARCHAR(10)) LIKE 'a2'", "2"},
+        {"convert to varchar", "SELECT ID FROM URUN WHERE CONVERT(VARCHAR(10), KODU) LIKE 'A2'", "2"},
+        {"cast to nvarchar", "SELECT ID FROM URUN WHERE CAST(KODU AS NVARCHAR(10)) LIKE 'A2'", "", nullptr, "2"},
     });
 }
 

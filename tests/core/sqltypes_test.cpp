@@ -166,6 +166,24 @@ constexpr TypeCase kNullFunctions[] = {
     {"COALESCE of text", "SELECT COALESCE(ADI, KODU) FROM TIPLER WHERE ID = 3", "s:C3"},
 };
 
+// ISNULL takes its first argument's type, length included; COALESCE the longest.
+constexpr TypeCase kIsNullLength[] = {
+    {"fallback cut to the column's length", "SELECT ISNULL(METINSAYI, 'abcdefghijklmn') FROM TIPLER WHERE ID = 3",
+     "s:abcdefghij"},
+    {"Turkish letters counted as characters",
+     "SELECT ISNULL(METINSAYI, N'çşğüöıİçşğüö') FROM TIPLER WHERE ID = 3", "s:çşğüöıİçşğ"},
+    {"short fallback kept", "SELECT ISNULL(METINSAYI, 'abc') FROM TIPLER WHERE ID = 3", "s:abc"},
+    {"qualified column", "SELECT ISNULL(T.METINSAYI, 'abcdefghijklmn') FROM TIPLER T WHERE T.ID = 3",
+     "s:abcdefghij"},
+    {"expression as fallback", "SELECT ISNULL(METINSAYI, KODU + 'abcdefghijk') FROM TIPLER WHERE ID = 3",
+     "s:C3abcdefgh"},
+    {"longer column as fallback", "SELECT ISNULL(KODU, ADI) FROM TIPLER WHERE ID = 1", "s:A1"},
+    {"value present", "SELECT ISNULL(KODU, 'abcdefghijklmn') FROM TIPLER WHERE ID = 1", "s:A1"},
+    {"cut value compared", "SELECT ID FROM TIPLER WHERE ISNULL(METINSAYI, 'abcdefghijklmn') = 'abcdefghij'", "i:3"},
+    {"COALESCE keeps the whole fallback", "SELECT COALESCE(METINSAYI, 'abcdefghijklmn') FROM TIPLER WHERE ID = 3",
+     "s:abcdefghijklmn"},
+};
+
 constexpr TypeCase kDateLiterals[] = {
     {"yyyymmdd", "SELECT COUNT(*) FROM TIPLER WHERE TARIH >= '20261201'", "i:2"},
     {"yyyy-mm-dd", "SELECT COUNT(*) FROM TIPLER WHERE TARIH >= '2026-12-14'", "i:1"},
@@ -207,6 +225,16 @@ TEST_P(SqlTypes, IntegerAggregates)
 TEST_P(SqlTypes, IsNullAndCoalesce)
 {
     RunCases(kNullFunctions);
+}
+
+TEST_P(SqlTypes, IsNullTakesTheColumnsLength)
+{
+    RunCases(kIsNullLength);
+    EXPECT_EQ(Outcome(QStringLiteral("SELECT ISNULL(METINSAYI, ?) FROM TIPLER WHERE ID = 3"),
+                      {QStringLiteral("0123456789abc")}),
+              "s:0123456789");
+    Db().Exec(QStringLiteral("UPDATE TIPLER SET KODU = ISNULL(METINSAYI, 'uzun bir metin') WHERE ID = 3"));
+    EXPECT_EQ(Outcome(QStringLiteral("SELECT KODU FROM TIPLER WHERE ID = 3")), "s:uzun bir m");
 }
 
 TEST_P(SqlTypes, DateLiterals)

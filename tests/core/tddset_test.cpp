@@ -497,7 +497,7 @@ TEST_P(TDDSetTest, EditAndDeleteWriteChangeRowsWhileAUserIsKnown)
     EXPECT_EQ(rows[0].table, u"STOK"_s);
     EXPECT_EQ(rows[0].kayitNo, u"1"_s);
     EXPECT_EQ(rows[0].tarih, QDate::currentDate());
-    EXPECT_EQ(rows[0].degisiklik, u"BP : ADI:Elma->Elmas / FIYAT:10->12.5 / "_s);
+    EXPECT_EQ(rows[0].degisiklik, StoredText(u"BP : ADI:Elma->Elmas / FIYAT:10->12.5 / "_s));
     EXPECT_TRUE(rows[0].icerik.contains(u"ADI         : Elma\t--> Elmas\r"_s))
         << rows[0].icerik.toStdString();
     EXPECT_TRUE(rows[0].icerik.contains(u"KODU        : S1\r"_s));
@@ -551,8 +551,8 @@ TEST_P(TDDSetTest, PasswordColumnsNeverReachTheChangeTexts)
     ds.Delete();
     const QList<LogRow> rows = LogRows();
     ASSERT_EQ(rows.size(), 3);
-    EXPECT_EQ(rows[0].degisiklik, u"BP : KODU:ali->veli / "_s);
-    EXPECT_EQ(rows[1].degisiklik, u"BP : "_s) << "the change is recorded, not the password";
+    EXPECT_EQ(rows[0].degisiklik, StoredText(u"BP : KODU:ali->veli / "_s));
+    EXPECT_EQ(rows[1].degisiklik, StoredText(u"BP : "_s)) << "the change is recorded, not the password";
     for (const LogRow& row : rows) {
         for (const QString& text : {row.degisiklik, row.icerik}) {
             EXPECT_FALSE(text.contains(u"eski"_s)) << text.toStdString();

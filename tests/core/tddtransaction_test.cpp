@@ -139,7 +139,7 @@ TEST_P(TDDTransactionTest, FailedPostWritesNothingAndARetryWritesEverything)
     ASSERT_EQ(log.size(), 2) << "change rows go with their changes";
     EXPECT_EQ(log[0].islem, u"YENILE"_s);
     EXPECT_EQ(log[0].table, u"ADISYON"_s);
-    EXPECT_EQ(log[0].degisiklik, u"BP : MASA:M1->M2 / "_s);
+    EXPECT_EQ(log[0].degisiklik, StoredText(u"BP : MASA:M1->M2 / "_s));
     EXPECT_EQ(log[1].islem, u"SIL"_s);
     EXPECT_EQ(log[1].kayitNo, u"2"_s);
 }
