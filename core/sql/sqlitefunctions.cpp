@@ -1305,4 +1305,9 @@ void InstallSqliteFunctions(QSqlDatabase& db)
     check(sqlite3_create_collation_v2(connection, kTurkishCollationSqlite, SQLITE_UTF8, nullptr,
                                       SqliteTurkishCollation, nullptr),
           kTurkishCollationSqlite);
+    // The join Bloom filter of this SQLite version hashes text by its length, so it drops
+    // rows that the collation finds equal but that differ in trailing blanks ('A' and 'A  ').
+    // Turning it off only costs the filter's shortcut.
+    constexpr int kBloomFilter = 0x00080000;
+    sqlite3_test_control(SQLITE_TESTCTRL_OPTIMIZATIONS, connection, kBloomFilter);
 }

@@ -188,6 +188,8 @@ TEST_P(SqlTurkish, TrailingBlanksOfALiteralOrParameterDoNotCount)
         {"expression on the left", "SELECT ID FROM URUN WHERE UPPER(KODU) + ' ' = 'B2'", "4"},
         {"joined on an expression",
          "SELECT COUNT(*) FROM URUN A JOIN URUN B ON B.ID = A.ID WHERE B.KODU = A.KODU + '  '", "8"},
+        {"joined on an expression alone", "SELECT COUNT(*) FROM URUN A JOIN URUN B ON B.KODU = A.KODU + '  '",
+         "8"},
         {"fallback ending in a blank", "SELECT ID FROM URUN WHERE ISNULL(KODU, 'x ') = 'X'", "8"},
         {"expressions on both sides", "SELECT COUNT(*) FROM URUN WHERE ADI + ' ' = LOWER(ADI) + '  '", "8"},
         // Unicode LIKE: the blanks of both sides count.
