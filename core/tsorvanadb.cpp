@@ -18,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 
@@ -93,6 +94,20 @@ QString DriverText(const QSqlError& error)
     return driver + QStringLiteral(": ") + db;
 }
 
+// Whether a statement's result columns follow a table's current layout: only a `*` expands
+// to a number of columns that another terminal's ALTER TABLE can change. Anything else
+// with a `*` (COUNT(*), a product, a comment) only costs a needless schema check.
+bool ColumnsFollowLayout(const QString& statement)
+{
+    return statement.contains(QLatin1Char('*'));
+}
+
+bool ColumnsFollowLayout(const QStringList& statements)
+{
+    return std::any_of(statements.cbegin(), statements.cend(),
+                       [](const QString& statement) { return ColumnsFollowLayout(statement); });
+}
+
 } // namespace
 
 TSorvanaDB::TSorvanaDB(const QString& name)
@@ -107,6 +122,7 @@ TSorvanaDB::~TSorvanaDB()
     OnTransaction = nullptr;
     Close();
     mRewriteCache.clear();
+    mDb = QSqlDatabase();
     if (QSqlDatabase::contains(mQtName))
         QSqlDatabase::removeDatabase(mQtName);
 }
@@ -164,7 +180,7 @@ QString TSorvanaDB::DefaultDatabase() const
 
 bool TSorvanaDB::Connected() const
 {
-    return QSqlDatabase::contains(mQtName) && QSqlDatabase::database(mQtName, false).isOpen();
+    return mDb.isOpen();
 }
 
 void TSorvanaDB::EnsureOpen()
@@ -176,7 +192,7 @@ void TSorvanaDB::EnsureOpen()
 QSqlDatabase TSorvanaDB::Database()
 {
     EnsureOpen();
-    return QSqlDatabase::database(mQtName, false);
+    return mDb;
 }
 
 void TSorvanaDB::Open()
@@ -219,6 +235,7 @@ void TSorvanaDB::OpenSqlite()
                              QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
     QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mQtName);
+    mDb = db;
     db.setDatabaseName(file);
     // Other terminals may hold the file briefly; wait rather than fail at once.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mLockWaitMs));
@@ -254,6 +271,7 @@ void TSorvanaDB::OpenPostgres()
                              QStringLiteral("Veritabanı sunucusuna ulaşılamıyor: %1").arg(d.server));
     QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mQtName);
+    mDb = db;
     db.setHostName(d.Host());
     db.setPort(d.Port());
     db.setDatabaseName(d.cluster);
@@ -390,16 +408,20 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
 {
     EnsureOpen();
     const RewrittenSql& rewritten = Rewrite(sql);
-    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    QSqlDatabase& db = mDb;
     if (!rewritten.databases.isEmpty())
         AttachDatabases(rewritten.databases);
     if (rewritten.columnChange) {
         ApplySqliteColumnChange(db, *rewritten.columnChange);
         return QSqlQuery(db);
     }
-    mDialect->BeforeStatement(db);
+    // A statement with a fixed list of result columns is safe on an outdated copy of the
+    // schema: the backend prepares it again by itself, with the same columns.
+    if (ColumnsFollowLayout(rewritten.statements))
+        mDialect->BeforeStatement(db);
     QElapsedTimer timer;
-    timer.start();
+    if (OnExecuted)
+        timer.start();
     const qsizetype count = rewritten.statements.size();
     for (qsizetype i = 0; i + 1 < count; ++i) {
         QSqlQuery step(db);
@@ -422,7 +444,8 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
         }
     }
     if (OnExecuted)
-        OnExecuted(rewritten.statements.join(QStringLiteral(";\n")), timer.elapsed());
+        OnExecuted(count == 1 ? rewritten.statements.first() : rewritten.statements.join(QStringLiteral(";\n")),
+                   timer.elapsed());
     return query;
 }
 
@@ -478,12 +501,14 @@ QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
 QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
 {
     EnsureOpen();
-    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
-    mDialect->BeforeStatement(db);
+    QSqlDatabase& db = mDb;
+    if (ColumnsFollowLayout(sql))
+        mDialect->BeforeStatement(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     QElapsedTimer timer;
-    timer.start();
+    if (OnExecuted)
+        timer.start();
     if (params.isEmpty()) {
         Execute(query, sql);
     } else {
