@@ -115,10 +115,10 @@ public:
     // statement is never prepared against a layout another terminal has changed since
     // (SQLite; nothing on PostgreSQL).
     virtual void BeforeStatement(QSqlDatabase& db) const = 0;
-    // The statement that opens a transaction. SQLite takes the write lock at once, so two
-    // terminals that read and then write in their transactions wait for each other
-    // instead of failing at the first write.
-    virtual QString BeginTransactionStatement() const = 0;
+    // The statements that open a transaction, run in order. SQLite takes the write lock of
+    // the connection's own database at once, so two terminals that read and then write in
+    // their transactions wait for each other instead of failing at the first write.
+    virtual QStringList BeginTransactionStatements() const = 0;
 
     // The columns of an executed query with the engine's types and string sizes.
     virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;

@@ -542,7 +542,20 @@ void TSorvanaDB::BeginTrans()
 {
     EnsureOpen();
     if (mDepth == 0) {
-        ExecRaw(mDialect->BeginTransactionStatement());
+        const QStringList statements = mDialect->BeginTransactionStatements();
+        QSqlDatabase& db = mDb;
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            try {
+                ExecRaw(statements.at(i));
+            } catch (...) {
+                // A transaction begun but not locked must not stay open.
+                if (i > 0) {
+                    QSqlQuery undo(db);
+                    undo.exec(QStringLiteral("ROLLBACK"));
+                }
+                throw;
+            }
+        }
     } else {
         ExecRaw(QStringLiteral("SAVEPOINT kx_level%1").arg(mDepth));
     }
