@@ -543,14 +543,13 @@ void TSorvanaDB::BeginTrans()
     EnsureOpen();
     if (mDepth == 0) {
         const QStringList statements = mDialect->BeginTransactionStatements();
-        QSqlDatabase& db = mDb;
         for (qsizetype i = 0; i < statements.size(); ++i) {
             try {
                 ExecRaw(statements.at(i));
             } catch (...) {
                 // A transaction begun but not locked must not stay open.
                 if (i > 0) {
-                    QSqlQuery undo(db);
+                    QSqlQuery undo(mDb);
                     undo.exec(QStringLiteral("ROLLBACK"));
                 }
                 throw;
