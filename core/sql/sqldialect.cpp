@@ -681,7 +681,15 @@ public:
         BeforeStatement(handle);
     }
 
-    QString BeginTransactionStatement() const override { return u"BEGIN IMMEDIATE"_s; }
+    QStringList BeginTransactionStatements() const override
+    {
+        // BEGIN IMMEDIATE would lock the attached setup file too, and a commit with two
+        // files in a write transaction goes through a super-journal: a file created,
+        // synced and deleted on every commit. The pragma is a write of the main file
+        // that changes nothing (the files do not vacuum automatically), so it takes
+        // only that file's write lock, waiting for another terminal as BEGIN IMMEDIATE does.
+        return {u"BEGIN"_s, u"PRAGMA main.incremental_vacuum"_s};
+    }
 
     void BeforeStatement(QSqlDatabase& db) const override
     {
@@ -1204,7 +1212,7 @@ public:
     }
 
     void BeforeStatement(QSqlDatabase&) const override {}
-    QString BeginTransactionStatement() const override { return u"BEGIN"_s; }
+    QStringList BeginTransactionStatements() const override { return {u"BEGIN"_s}; }
 
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override
     {

@@ -110,14 +110,15 @@ public:
     // of the schema per connection, and a query prepared on an outdated copy of a changed
     // table is not safe to run through the driver). Call it after DDL on another connection.
     virtual void RefreshSchema(TSorvanaDB& db) const = 0;
-    // Runs before every statement of the connection: brings the connection's copy of the
-    // schema up to date, so a statement is never prepared against a layout another
-    // terminal has changed since (SQLite; nothing on PostgreSQL).
+    // Runs before every statement of the connection whose result columns follow a table's
+    // layout (a `*`): brings the connection's copy of the schema up to date, so such a
+    // statement is never prepared against a layout another terminal has changed since
+    // (SQLite; nothing on PostgreSQL).
     virtual void BeforeStatement(QSqlDatabase& db) const = 0;
-    // The statement that opens a transaction. SQLite takes the write lock at once, so two
-    // terminals that read and then write in their transactions wait for each other
-    // instead of failing at the first write.
-    virtual QString BeginTransactionStatement() const = 0;
+    // The statements that open a transaction, run in order. SQLite takes the write lock of
+    // the connection's own database at once, so two terminals that read and then write in
+    // their transactions wait for each other instead of failing at the first write.
+    virtual QStringList BeginTransactionStatements() const = 0;
 
     // The columns of an executed query with the engine's types and string sizes.
     virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;

@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fcntl.h>
 
@@ -103,6 +104,20 @@ bool IsSchemaChange(const QString& sql)
            text.startsWith(u"DROP", Qt::CaseInsensitive);
 }
 
+// Whether a statement's result columns follow a table's current layout: only a `*` expands
+// to a number of columns that another terminal's ALTER TABLE can change. Anything else
+// with a `*` (COUNT(*), a product, a comment) only costs a needless schema check.
+bool ColumnsFollowLayout(const QString& statement)
+{
+    return statement.contains(QLatin1Char('*'));
+}
+
+bool ColumnsFollowLayout(const QStringList& statements)
+{
+    return std::any_of(statements.cbegin(), statements.cend(),
+                       [](const QString& statement) { return ColumnsFollowLayout(statement); });
+}
+
 } // namespace
 
 // The column types the rewriter asks for, read from the catalogue once per table.
@@ -176,6 +191,7 @@ TSorvanaDB::~TSorvanaDB()
     OnTransaction = nullptr;
     Close();
     mRewriteCache.clear();
+    mDb = QSqlDatabase();
     if (QSqlDatabase::contains(mQtName))
         QSqlDatabase::removeDatabase(mQtName);
 }
@@ -241,7 +257,7 @@ QString TSorvanaDB::DefaultDatabase() const
 
 bool TSorvanaDB::Connected() const
 {
-    return QSqlDatabase::contains(mQtName) && QSqlDatabase::database(mQtName, false).isOpen();
+    return mDb.isOpen();
 }
 
 void TSorvanaDB::EnsureOpen()
@@ -253,7 +269,7 @@ void TSorvanaDB::EnsureOpen()
 QSqlDatabase TSorvanaDB::Database()
 {
     EnsureOpen();
-    return QSqlDatabase::database(mQtName, false);
+    return mDb;
 }
 
 void TSorvanaDB::Open()
@@ -296,6 +312,7 @@ void TSorvanaDB::OpenSqlite()
                              QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
     QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mQtName);
+    mDb = db;
     db.setDatabaseName(file);
     // Other terminals may hold the file briefly; wait rather than fail at once.
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mLockWaitMs));
@@ -331,6 +348,7 @@ void TSorvanaDB::OpenPostgres()
                              QStringLiteral("Veritabanı sunucusuna ulaşılamıyor: %1").arg(d.server));
     QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mQtName);
+    mDb = db;
     db.setHostName(d.Host());
     db.setPort(d.Port());
     db.setDatabaseName(d.cluster);
@@ -494,16 +512,20 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
                 db.ForgetSchema();
         }
     } schemaGuard{*this, rewritten.changesSchema || rewritten.columnChange.has_value()};
-    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    QSqlDatabase& db = mDb;
     if (!rewritten.databases.isEmpty())
         AttachDatabases(rewritten.databases);
     if (rewritten.columnChange) {
         ApplySqliteColumnChange(db, *rewritten.columnChange);
         return QSqlQuery(db);
     }
-    mDialect->BeforeStatement(db);
+    // A statement with a fixed list of result columns is safe on an outdated copy of the
+    // schema: the backend prepares it again by itself, with the same columns.
+    if (ColumnsFollowLayout(rewritten.statements))
+        mDialect->BeforeStatement(db);
     QElapsedTimer timer;
-    timer.start();
+    if (OnExecuted)
+        timer.start();
     const qsizetype count = rewritten.statements.size();
     for (qsizetype i = 0; i + 1 < count; ++i) {
         QSqlQuery step(db);
@@ -537,7 +559,8 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
     if (!rewritten.collateTable.isEmpty())
         ApplyTextCollation(db, Backend(), rewritten.collateTable);
     if (OnExecuted)
-        OnExecuted(rewritten.statements.join(QStringLiteral(";\n")), timer.elapsed());
+        OnExecuted(count == 1 ? rewritten.statements.first() : rewritten.statements.join(QStringLiteral(";\n")),
+                   timer.elapsed());
     return query;
 }
 
@@ -593,12 +616,14 @@ QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
 QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
 {
     EnsureOpen();
-    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
-    mDialect->BeforeStatement(db);
+    QSqlDatabase& db = mDb;
+    if (ColumnsFollowLayout(sql))
+        mDialect->BeforeStatement(db);
     QSqlQuery query(db);
     query.setForwardOnly(true);
     QElapsedTimer timer;
-    timer.start();
+    if (OnExecuted)
+        timer.start();
     if (params.isEmpty()) {
         Execute(query, sql);
     } else {
@@ -645,7 +670,19 @@ void TSorvanaDB::BeginTrans()
 {
     EnsureOpen();
     if (mDepth == 0) {
-        ExecRaw(mDialect->BeginTransactionStatement());
+        const QStringList statements = mDialect->BeginTransactionStatements();
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            try {
+                ExecRaw(statements.at(i));
+            } catch (...) {
+                // A transaction begun but not locked must not stay open.
+                if (i > 0) {
+                    QSqlQuery undo(mDb);
+                    undo.exec(QStringLiteral("ROLLBACK"));
+                }
+                throw;
+            }
+        }
     } else {
         ExecRaw(QStringLiteral("SAVEPOINT kx_level%1").arg(mDepth));
     }

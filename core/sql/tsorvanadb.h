@@ -144,6 +144,8 @@ private:
     QString mConnectionString;
     QString mPassword;
     std::optional<ConnectionDescriptor> mDescriptor;
+    // The registered Qt connection, kept so that a statement needs no look-up by name.
+    QSqlDatabase mDb;
     const SqlDialect* mDialect;
     int mCommandTimeout = 300;
     int mLockWaitMs = 10000;

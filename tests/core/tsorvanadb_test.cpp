@@ -241,6 +241,55 @@ TEST(TSorvanaDBOpen, SqliteFailuresAreClassified)
     lock.exec(QStringLiteral("ROLLBACK"));
 }
 
+TEST(TSorvanaDBSqliteLocks, TransactionLocksItsOwnFileAtOnceAndNotTheSetupFile)
+{
+    QTemporaryDir temp;
+    const QString company = QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(QDir(temp.path()).filePath(QStringLiteral("FIRMA.db")));
+    const QString setupFile = QDir(temp.path()).filePath(QStringLiteral("VIDIVIZORU.db"));
+    TSorvanaDB setup(QStringLiteral("SETUP"));
+    setup.SetLockWait(100);
+    setup.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(setupFile));
+    setup.Exec(QStringLiteral("CREATE TABLE AYAR (ID INT NOT NULL PRIMARY KEY)"));
+
+    TSorvanaDB holder(QStringLiteral("HOLDER"));
+    holder.SetConnectionString(company);
+    holder.Exec(QStringLiteral("CREATE TABLE KASA (ID INT NOT NULL PRIMARY KEY)"));
+    TSorvanaDB other(QStringLiteral("OTHER"));
+    other.SetLockWait(100);
+    other.SetConnectionString(company);
+    other.EnsureOpen();
+
+    holder.BeginTrans();
+    // Another terminal cannot open a transaction on the same file: it waits, then fails.
+    try {
+        other.BeginTrans();
+        ADD_FAILURE() << "the second transaction was not refused";
+        other.RollbackTrans();
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Locked);
+    }
+    EXPECT_FALSE(other.InTransaction());
+    // The setup file stays free for other terminals meanwhile.
+    setup.Exec(QStringLiteral("INSERT INTO AYAR (ID) VALUES (1)"));
+    holder.CommitTrans();
+
+    other.BeginTrans();
+    other.Exec(QStringLiteral("INSERT INTO KASA (ID) VALUES (1)"));
+    other.CommitTrans();
+    EXPECT_EQ(holder.Scalar(QStringLiteral("SELECT COUNT(*) FROM KASA")).toInt(), 1);
+    // A transaction writing both files still commits or rolls back both.
+    holder.BeginTrans();
+    holder.Exec(QStringLiteral("INSERT INTO KASA (ID) VALUES (2)"));
+    holder.Exec(QStringLiteral("INSERT INTO VIDIVIZORU.DBO.AYAR (ID) VALUES (2)"));
+    holder.RollbackTrans();
+    holder.BeginTrans();
+    holder.Exec(QStringLiteral("INSERT INTO KASA (ID) VALUES (3)"));
+    holder.Exec(QStringLiteral("INSERT INTO VIDIVIZORU.DBO.AYAR (ID) VALUES (3)"));
+    holder.CommitTrans();
+    EXPECT_EQ(setup.Scalar(QStringLiteral("SELECT SUM(ID) FROM AYAR")).toInt(), 4);
+    EXPECT_EQ(other.Scalar(QStringLiteral("SELECT SUM(ID) FROM KASA")).toInt(), 4);
+}
+
 TEST(TSorvanaDBOpen, PostgresFailuresAreClassified)
 {
     const auto server = TestPostgresServer();
