@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -1026,31 +1027,48 @@ QString StoredDatesFlag(const QString& database)
     return database + u" Tarihler Milisaniyeli"_s;
 }
 
-bool ConvertStoredDates(TSorvanaDB* connection)
+namespace {
+
+// A once-only rewrite of stored values in one transaction; the flag is written only after the
+// commit, so a failed run is tried again at the next start. `step` returns how many values it
+// changed; `changedText` takes that number, `failure` words the error for the user.
+bool RunStoredValuesStep(TSorvanaDB& db, const QString& flag, const QString& waitText,
+                         const std::function<int(TSorvanaDB&)>& step, const QString& changedText,
+                         const std::function<QString(const ESystemError&)>& failure)
 {
-    TSorvanaDB& db = CompanyConnection(connection);
-    const QString flag = StoredDatesFlag(db.DefaultDatabase());
     if (FlagSet(kUpdateSection, flag))
         return true;
     const bool opened = !WaitFormShown();
-    ShowWaitForm(u"Tarihler güncelleniyor..."_s);
+    ShowWaitForm(waitText);
     bool done = false;
     try {
         TransactionScope scope(db);
-        const int changed = DialectFor(db).ConvertStoredDates(db);
+        const int changed = step(db);
         scope.Commit();
         if (changed > 0)
-            SaveErrorLog(
-                u"%1: %2 tarih milisaniyeli biçime çevrildi."_s.arg(db.DefaultDatabase()).arg(changed));
+            SaveErrorLog(changedText.arg(db.DefaultDatabase()).arg(changed));
         done = true;
     } catch (const ESystemError& error) {
-        ReportStepFailure(u"%1 veritabanındaki tarihler güncellenemedi."_s.arg(db.DefaultDatabase()), error);
+        ReportStepFailure(failure(error), error);
     }
     if (done)
         done = WriteConfig(kUpdateSection, flag, u"1"_s);
     if (opened)
         CloseWaitForm();
     return done;
+}
+
+} // namespace
+
+bool ConvertStoredDates(TSorvanaDB* connection)
+{
+    TSorvanaDB& db = CompanyConnection(connection);
+    return RunStoredValuesStep(
+        db, StoredDatesFlag(db.DefaultDatabase()), u"Tarihler güncelleniyor..."_s,
+        [](TSorvanaDB& d) { return DialectFor(d).ConvertStoredDates(d); },
+        u"%1: %2 tarih milisaniyeli biçime çevrildi."_s, [&db](const ESystemError&) {
+            return u"%1 veritabanındaki tarihler güncellenemedi."_s.arg(db.DefaultDatabase());
+        });
 }
 
 QString TrailingBlanksFlag(const QString& database)
@@ -1061,33 +1079,19 @@ QString TrailingBlanksFlag(const QString& database)
 bool TrimStoredTrailingBlanks(TSorvanaDB* connection)
 {
     TSorvanaDB& db = CompanyConnection(connection);
-    const QString flag = TrailingBlanksFlag(db.DefaultDatabase());
-    if (FlagSet(kUpdateSection, flag))
-        return true;
-    const bool opened = !WaitFormShown();
-    ShowWaitForm(u"Metinler güncelleniyor..."_s);
-    bool done = false;
-    try {
-        TransactionScope scope(db);
-        const int changed = DialectFor(db).TrimStoredTrailingBlanks(db);
-        scope.Commit();
-        if (changed > 0)
-            SaveErrorLog(u"%1: %2 metnin sonundaki boşluklar silindi."_s.arg(db.DefaultDatabase()).arg(changed));
-        done = true;
-    } catch (const ESystemError& error) {
-        QString what = u"%1 veritabanındaki metinlerin sonundaki boşluklar silinemedi."_s.arg(db.DefaultDatabase());
-        // Rows that a unique key keeps apart only by their blanks need the user's hand, so
-        // which ones is always shown.
-        const auto* database = dynamic_cast<const EDatabaseError*>(&error);
-        if (database && database->NativeCode() == u"23505")
-            what += u' ' + error.Message();
-        ReportStepFailure(what, error);
-    }
-    if (done)
-        done = WriteConfig(kUpdateSection, flag, u"1"_s);
-    if (opened)
-        CloseWaitForm();
-    return done;
+    return RunStoredValuesStep(
+        db, TrailingBlanksFlag(db.DefaultDatabase()), u"Metinler güncelleniyor..."_s,
+        [](TSorvanaDB& d) { return DialectFor(d).TrimStoredTrailingBlanks(d); },
+        u"%1: %2 metnin sonundaki boşluklar silindi."_s, [&db](const ESystemError& error) {
+            QString what =
+                u"%1 veritabanındaki metinlerin sonundaki boşluklar silinemedi."_s.arg(db.DefaultDatabase());
+            // Rows that a unique key keeps apart only by their blanks need the user's hand, so
+            // which ones is always shown.
+            const auto* database = dynamic_cast<const EDatabaseError*>(&error);
+            if (database && database->NativeCode() == u"23505")
+                what += u' ' + error.Message();
+            return what;
+        });
 }
 
 // ---------------------------------------------------------------------------------------
