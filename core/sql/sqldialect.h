@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class EDatabaseError;
@@ -186,3 +188,34 @@ const SqlDialect& DialectFor(SqlBackend backend);
 // with it the backend, may be set only just before connecting. Throws EDatabaseError
 // when it cannot connect.
 const SqlDialect& DialectFor(TSorvanaDB& db);
+
+// Helpers the backend dialects share. For the dialect classes only.
+namespace sqldialect {
+
+// A table name as the system writes it, split into its database and its own name.
+struct ObjectName
+{
+    QString database; // empty: the connection's own database
+    QString name;
+};
+
+QString StripDelimiters(const QString& part);
+// "T", "[T]", "DBO.T" and "DB.T" (an attached database), "DB.DBO.T" and "DB..T".
+ObjectName ParseObjectName(const TSorvanaDB& db, const QString& text);
+// Expression columns carry no declared type: take the type of the value.
+TFieldType TypeFromMeta(int typeId);
+// The next number of a counter that has one; empty when its row is missing or NULL.
+std::optional<qint64> TakeNumber(TSorvanaDB& db, const QString& name);
+// DrawCounter for both backends; `keyTableSql` is the key table as the backend names it.
+qint64 DrawWithSeed(const SqlDialect& dialect, TSorvanaDB& db, const QString& name, const QString& keyTable,
+                    const QString& keyColumn, const QString& keyTableSql);
+// The quoted column list of an insert; `marks` gets as many placeholders.
+QString InsertColumns(const SqlDialect& dialect, const QStringList& columns, QString& marks);
+// The name of the numbering of a column from a counter: the trigger (and on PostgreSQL its
+// function) is named after the table and column, as the catalogue looks for it.
+QString CounterIdentityName(const QString& table, const QString& column);
+// Runs `step` in a transaction level of its own: it commits with the caller's transaction,
+// and a failure undoes all of it.
+void InOneStep(TSorvanaDB& db, const std::function<void()>& step);
+
+} // namespace sqldialect

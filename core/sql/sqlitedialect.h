@@ -1,0 +1,53 @@
+#pragma once
+
+#include "sqldialect.h"
+
+#include <optional>
+
+// The dialect of an SQLite file: catalogue questions answered from the stored table texts
+// and pragmas, counters drawn under the write lock, views and numbering triggers.
+class SqliteDialect final : public SqlDialect
+{
+public:
+    SqlBackend Backend() const override;
+    QString QuoteName(const QString& name) const override;
+    bool TableExists(TSorvanaDB& db, const QString& table) const override;
+    QList<TableColumn> Columns(TSorvanaDB& db, const QString& table) const override;
+    bool InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
+                        const QVariantList& values) const override;
+    qint64 DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
+                       const QString& keyColumn) const override;
+    void RefreshSchema(TSorvanaDB& db) const override;
+    QString BeginTransactionStatement() const override;
+    void BeforeStatement(QSqlDatabase& db) const override;
+    std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
+    Catalogue ReadCatalogue(TSorvanaDB& db, const QString& table) const override;
+    QList<TableIndex> Indexes(TSorvanaDB& db, const QString& table) const override;
+    void CreateDatabase(const ConnectionDescriptor& target, const QString&) const override;
+    void CreateOrReplaceView(TSorvanaDB& db, const QString& name, const QString& selectSql) const override;
+    void CreateOrReplaceRoutine(TSorvanaDB& db, RoutineKind kind, const QString& name, const QString&,
+                                bool) const override;
+    void CreateCounterIdentity(TSorvanaDB& db, const QString& table, const QString& column,
+                               const QString& counter) const override;
+    bool PermissionDenied(const EDatabaseError& error) const override;
+    int ConvertStoredDates(TSorvanaDB& db) const override;
+
+private:
+    // Every table and view of one database of the connection in one statement: SQLite
+    // keeps each table as the text that created it (amended by every ALTER TABLE), and
+    // reading those texts costs a fraction of asking SQLite table by table. A text this
+    // reading does not follow is asked about as pragma_table_info answers (ReadTables).
+    Catalogue ReadStoredTables(TSorvanaDB& db, const QString& schema) const;
+
+    // The tables and views of one database of the connection ("main" or an attached one),
+    // or only the one named `only`: three statements whatever their number.
+    Catalogue ReadTables(TSorvanaDB& db, const QString& schema, const QString& only) const;
+
+    // "main" for the connection's own file; an attached database by its name; nothing
+    // when the database is not attached.
+    std::optional<QString> Schema(TSorvanaDB& db, const sqldialect::ObjectName& object) const;
+
+    QString TableSql(TSorvanaDB& db, const QString& table) const;
+
+    static QString SqlServerTypeName(const QString& declared, int& size);
+};
