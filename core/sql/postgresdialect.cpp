@@ -1,21 +1,34 @@
 #include "postgresdialect.h"
 
 #include "edatabaseerror.h"
+#include "postgresfunctions.h"
 #include "sqlbasics.h"
+#include "sqlfunctions.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QTimeZone>
+
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 #include <tuple>
@@ -503,4 +516,213 @@ void PostgresDialect::MapType(const QString& type, int length, int precision, in
         column.typeName = type.toUpper();
         column.fieldType = ftUnknown;
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Connections and values
+
+namespace {
+
+QString QuotePgIdentifier(const QString& name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// True when a TCP connection to host:port can be made within a few seconds. Lets an
+// unreachable server be told apart from a refused login without reading message texts.
+bool ServerReachable(const QString& host, int port)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const QByteArray hostBytes = host.isEmpty() ? QByteArrayLiteral("localhost") : host.toUtf8();
+    if (getaddrinfo(hostBytes.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
+        return false;
+    bool reachable = false;
+    for (addrinfo* a = found; a && !reachable; a = a->ai_next) {
+        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
+        if (fd < 0)
+            continue;
+        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
+            reachable = true;
+        } else if (errno == EINPROGRESS) {
+            pollfd p{fd, POLLOUT, 0};
+            if (poll(&p, 1, 5000) == 1) {
+                int err = 0;
+                socklen_t len = sizeof err;
+                reachable = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+            }
+        }
+        close(fd);
+    }
+    freeaddrinfo(found);
+    return reachable;
+}
+
+} // namespace
+
+void PostgresDialect::OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
+                                     const SessionSettings& settings, QStringList&) const
+{
+    const ConnectionDescriptor& d = descriptor;
+    if (d.server.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected, QStringLiteral("Sunucu adı tanımlı değil."));
+    if (!ServerReachable(d.Host(), d.Port()))
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
+                             QStringLiteral("Veritabanı sunucusuna ulaşılamıyor: %1").arg(d.server));
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(d.Host());
+    db.setPort(d.Port());
+    db.setDatabaseName(d.cluster);
+    db.setUserName(d.user);
+    db.setPassword(settings.password);
+    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kavix"));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        db.setPassword(QString());
+        // The server answered, so a refused open is the login or the cluster database.
+        throw EDatabaseError(EDatabaseError::Kind::LoginFailed,
+                             QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, şifre veya "
+                                            "veritabanı (%1) hatalı.")
+                                 .arg(d.cluster),
+                             error.nativeErrorCode());
+    }
+    db.setPassword(QString());
+    {
+        QSqlQuery q(db);
+        if (!d.catalog.isEmpty()) {
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
+            q.addBindValue(d.catalog.toLower());
+            if (!q.exec() || !q.next()) {
+                q = QSqlQuery();
+                db.close();
+                throw EDatabaseError(EDatabaseError::Kind::DatabaseMissing,
+                                     QStringLiteral("Veritabanı bulunamadı: %1").arg(d.catalog));
+            }
+            ExecSession(db, QStringLiteral("SET search_path TO %1, public").arg(QuotePgIdentifier(d.catalog.toLower())));
+        }
+    }
+    if (settings.commandTimeout > 0)
+        ApplyCommandTimeout(db, settings.commandTimeout);
+    SetSessionTimeZone(db);
+    try {
+        InstallSqlFunctions(db);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+void PostgresDialect::ExecSession(QSqlDatabase& db, const QString& sql) const
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        const QSqlError error = q.lastError();
+        throw EDatabaseError(ClassifyError(error), DriverText(error), error.nativeErrorCode(), sql);
+    }
+}
+
+void PostgresDialect::SetSessionTimeZone(QSqlDatabase& db) const
+{
+    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    if (!zone.isEmpty()) {
+        try {
+            ExecSession(db, QStringLiteral("SET TIME ZONE '%1'").arg(QString(zone).replace(u'\'', QStringLiteral("''"))));
+            return;
+        } catch (const EDatabaseError&) {
+            // A zone name the server does not know: its present offset instead.
+        }
+    }
+    const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
+    ExecSession(db, QString::asprintf("SET TIME ZONE INTERVAL '%c%02d:%02d' HOUR TO MINUTE", offset < 0 ? '-' : '+',
+                                      qAbs(offset) / 60, qAbs(offset) % 60));
+}
+
+void PostgresDialect::AttachDatabases(QSqlDatabase&, const ConnectionDescriptor&, const QStringList&,
+                                      QStringList&) const
+{
+}
+
+bool PostgresDialect::DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password) const
+{
+    if (descriptor.catalog.isEmpty())
+        return false;
+    TSorvanaDB probe(QStringLiteral("DatabaseExists"));
+    probe.SetConnectionString(descriptor.ToString());
+    probe.SetPassword(password);
+    try {
+        probe.Open();
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    return true;
+}
+
+bool PostgresDialect::NeedsServerPassword() const
+{
+    return true;
+}
+
+QString PostgresDialect::DescribeDatabase(const ConnectionDescriptor& descriptor) const
+{
+    return QStringLiteral("PostgreSQL %1/%2 şema %3")
+        .arg(descriptor.server, descriptor.cluster, descriptor.catalog.toLower());
+}
+
+void PostgresDialect::ApplyCommandTimeout(QSqlDatabase& db, int seconds) const
+{
+    ExecSession(db, QStringLiteral("SET statement_timeout = %1").arg(qMax(0, seconds) * 1000));
+}
+
+void PostgresDialect::InstallSqlFunctions(QSqlDatabase& db) const
+{
+    InstallPostgresFunctions(db);
+}
+
+EDatabaseError::Kind PostgresDialect::ClassifyError(const QSqlError& error) const
+{
+    using Kind = EDatabaseError::Kind;
+    const QString code = error.nativeErrorCode();
+    // PostgreSQL SQLSTATE classes.
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+        || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+        return Kind::ConnectionFailed;
+    if (code.startsWith(QLatin1String("28")))
+        return Kind::LoginFailed;
+    if (code == QLatin1String("3D000") || code == QLatin1String("3F000"))
+        return Kind::DatabaseMissing;
+    if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
+        return Kind::Locked;
+    if (code.isEmpty() && error.type() == QSqlError::ConnectionError)
+        return Kind::ConnectionFailed;
+    return Kind::Statement;
+}
+
+QString PostgresDialect::StoredDateTimeText(const QDateTime& value) const
+{
+    // Bound as zone-free text, which PostgreSQL reads as a timestamp without time zone
+    // whatever the session's time zone: Qt's driver would send a QDateTime converted to UTC.
+    if (!value.isValid())
+        return {};
+    return sqlfunctions::StorageText(value);
+}
+
+QString PostgresDialect::DateLiteral(const QDate& date) const
+{
+    if (!date.isValid())
+        return u"NULL"_s;
+    // Date-only values are stored at midnight; the server reads the date alone as that.
+    return u'\'' + date.toString(u"yyyy-MM-dd") + u'\'';
+}
+
+QString PostgresDialect::DateTimeLiteral(const QDateTime& value) const
+{
+    if (!value.isValid())
+        return u"NULL"_s;
+    return SqlQuote(StoredDateTimeText(value));
 }

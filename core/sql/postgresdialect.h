@@ -29,8 +29,27 @@ public:
                                const QString& counter) const override;
     bool PermissionDenied(const EDatabaseError& error) const override;
     int ConvertStoredDates(TSorvanaDB&) const override;
+    void OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
+                        const SessionSettings& settings, QStringList& attached) const override;
+    void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,
+                         QStringList& attached) const override;
+    bool DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password) const override;
+    bool NeedsServerPassword() const override;
+    QString DescribeDatabase(const ConnectionDescriptor& descriptor) const override;
+    void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const override;
+    void InstallSqlFunctions(QSqlDatabase& db) const override;
+    EDatabaseError::Kind ClassifyError(const QSqlError& error) const override;
+    QString StoredDateTimeText(const QDateTime& value) const override;
+    QString DateLiteral(const QDate& date) const override;
+    QString DateTimeLiteral(const QDateTime& value) const override;
 
 private:
+    // Runs a statement of the session's set-up. Throws EDatabaseError.
+    void ExecSession(QSqlDatabase& db, const QString& sql) const;
+    // GETDATE() and every conversion between timestamps with and without a zone follow
+    // the session's time zone: it is the terminal's, whatever the server's own setting.
+    void SetSessionTimeZone(QSqlDatabase& db) const;
+
     // The tables and views of a schema (`schema` is SQL: current_schema() or a parameter
     // already in `params`), or only the one named `only`: three statements whatever their
     // number.

@@ -2,6 +2,8 @@
 
 #include "edatabaseerror.h"
 #include "sqlbasics.h"
+#include "sqlfunctions.h"
+#include "sqlitefunctions.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
 
@@ -10,7 +12,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -872,4 +876,170 @@ QString SqliteDialect::SqlServerTypeName(const QString& declared, int& size)
             size = -1;
     }
     return base;
+}
+
+// ---------------------------------------------------------------------------------------
+// Connections and values
+
+namespace {
+
+// The setup database travels with every SQLite company file, so names like
+// VIDIVIZORU.DBO.SIRKETLER resolve without further set-up.
+const QString kSetupDatabase = QStringLiteral("VIDIVIZORU");
+
+bool IsPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                        || c == QLatin1Char('_') || (i > 0 && c.isDigit());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SqliteDialect::OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
+                                   const SessionSettings& settings, QStringList& attached) const
+{
+    const QString file = descriptor.file;
+    if (file.isEmpty() || !QFileInfo(file).isAbsolute())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected,
+                             QStringLiteral("Veritabanı dosyası tanımlı değil."));
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
+                             QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(file);
+    // Other terminals may hold the file briefly; wait rather than fail at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        throw EDatabaseError(ClassifyError(error),
+                             QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
+                             error.nativeErrorCode());
+    }
+    // Opening is lazy in SQLite: touch the schema so a file that is no database, or one
+    // locked exclusively, fails here rather than at the first statement.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+        const QSqlError error = probe.lastError();
+        probe = QSqlQuery();
+        db.close();
+        const auto kind = ClassifyError(error);
+        throw EDatabaseError(kind,
+                             kind == EDatabaseError::Kind::Locked
+                                 ? QStringLiteral("Veritabanı dosyası başka bir işlem tarafından kilitli: %1").arg(file)
+                                 : QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
+                             error.nativeErrorCode());
+    }
+    probe = QSqlQuery();
+    try {
+        InstallSqlFunctions(db);
+        if (descriptor.catalog.compare(kSetupDatabase, Qt::CaseInsensitive) != 0)
+            AttachDatabases(db, descriptor, {kSetupDatabase}, attached);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+void SqliteDialect::AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor,
+                                    const QStringList& names, QStringList& attached) const
+{
+    const QString folder = QFileInfo(descriptor.file).absolutePath();
+    for (const QString& name : names) {
+        if (name.compare(descriptor.catalog, Qt::CaseInsensitive) == 0
+            || attached.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (!IsPlainIdentifier(name))
+            throw EDatabaseError(EDatabaseError::Kind::Statement,
+                                 QStringLiteral("Geçersiz veritabanı adı: %1").arg(name));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
+        q.addBindValue(QDir(folder).filePath(name + QStringLiteral(".db")));
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            throw EDatabaseError(ClassifyError(error),
+                                 QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, DriverText(error)),
+                                 error.nativeErrorCode());
+        }
+        attached.append(name);
+    }
+}
+
+bool SqliteDialect::DatabaseExists(const ConnectionDescriptor& descriptor, const QString&) const
+{
+    return !descriptor.file.isEmpty() && QFileInfo(descriptor.file).isFile();
+}
+
+bool SqliteDialect::NeedsServerPassword() const
+{
+    return false;
+}
+
+QString SqliteDialect::DescribeDatabase(const ConnectionDescriptor& descriptor) const
+{
+    return QStringLiteral("SQLite %1").arg(descriptor.file);
+}
+
+void SqliteDialect::ApplyCommandTimeout(QSqlDatabase&, int) const
+{
+}
+
+void SqliteDialect::InstallSqlFunctions(QSqlDatabase& db) const
+{
+    InstallSqliteFunctions(db);
+}
+
+EDatabaseError::Kind SqliteDialect::ClassifyError(const QSqlError& error) const
+{
+    using Kind = EDatabaseError::Kind;
+    const QString code = error.nativeErrorCode();
+    // SQLite result codes; the extended codes keep the primary code in the low byte.
+    switch (code.toInt() & 0xff) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return Kind::Locked;
+    case 14: // SQLITE_CANTOPEN
+    case 26: // SQLITE_NOTADB
+        return Kind::ConnectionFailed;
+    default:
+        break;
+    }
+    // The driver files every failure while rows are read as a connection error, though
+    // an embedded database cannot lose its connection: a native code means the
+    // statement failed.
+    if (!code.isEmpty())
+        return Kind::Statement;
+    return error.type() == QSqlError::ConnectionError ? Kind::ConnectionFailed : Kind::Statement;
+}
+
+QString SqliteDialect::StoredDateTimeText(const QDateTime& value) const
+{
+    // SQLite keeps dates as this text, so it sorts and compares as the dates do.
+    if (!value.isValid())
+        return {};
+    return sqlfunctions::StorageText(value);
+}
+
+QString SqliteDialect::DateLiteral(const QDate& date) const
+{
+    if (!date.isValid())
+        return u"NULL"_s;
+    // Date-only values are stored as the text of their midnight.
+    return SqlQuote(StoredDateTimeText(QDateTime(date, QTime(0, 0))));
+}
+
+QString SqliteDialect::DateTimeLiteral(const QDateTime& value) const
+{
+    if (!value.isValid())
+        return u"NULL"_s;
+    return SqlQuote(StoredDateTimeText(value));
 }

@@ -31,6 +31,19 @@ public:
                                const QString& counter) const override;
     bool PermissionDenied(const EDatabaseError& error) const override;
     int ConvertStoredDates(TSorvanaDB& db) const override;
+    void OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
+                        const SessionSettings& settings, QStringList& attached) const override;
+    void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,
+                         QStringList& attached) const override;
+    bool DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password) const override;
+    bool NeedsServerPassword() const override;
+    QString DescribeDatabase(const ConnectionDescriptor& descriptor) const override;
+    void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const override;
+    void InstallSqlFunctions(QSqlDatabase& db) const override;
+    EDatabaseError::Kind ClassifyError(const QSqlError& error) const override;
+    QString StoredDateTimeText(const QDateTime& value) const override;
+    QString DateLiteral(const QDate& date) const override;
+    QString DateTimeLiteral(const QDateTime& value) const override;
 
 private:
     // Every table and view of one database of the connection in one statement: SQLite
