@@ -82,12 +82,13 @@ struct SessionSettings
 // What a stored routine is.
 enum class RoutineKind { Function, Procedure };
 
-// The routines that differ between the backends and that the SQL rewriter cannot express:
-// catalogue questions, the atomic counter draw, insert-or-ignore and the typing of result
-// columns. Everything here runs backend SQL through TSorvanaDB::ExecNative; names given in
-// the system's form ("STOK", "[STOK]", "VIDIVIZORU.DBO.SIRKETLER", "DB..T", "DB.T") are
-// resolved on the connection's own database. Later routines (database creation, views,
-// functions) join this class, one implementation per backend.
+// Every difference between the backends that the SQL rewriter does not express: opening a
+// connection and its session, the stored form of dates and the date literals, the kinds of
+// driver errors, catalogue questions, the atomic counter draw, insert-or-ignore and the
+// typing of result columns. The routines on tables run backend SQL through
+// TSorvanaDB::ExecNative; names given in the system's form ("STOK", "[STOK]",
+// "VIDIVIZORU.DBO.SIRKETLER", "DB..T", "DB.T") are resolved on the connection's own
+// database. One implementation per backend: SqliteDialect and PostgresDialect.
 class SqlDialect
 {
 public:
