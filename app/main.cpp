@@ -5,6 +5,7 @@
 #include "guidialogs.h"
 #include "guiwaitindicator.h"
 #include "kavixapplication.h"
+#include "sqldialect.h"
 #include "tfsdm.h"
 #include "tlookandfeel.h"
 #include "waitindicator.h"
@@ -21,9 +22,7 @@ QString DescribeConnection(const TSorvanaDB& db)
     const ConnectionDescriptor* d = db.Descriptor();
     if (!d)
         return QStringLiteral("(yok)");
-    if (d->backend == SqlBackend::Sqlite)
-        return QStringLiteral("SQLite %1").arg(d->file);
-    return QStringLiteral("PostgreSQL %1/%2 şema %3").arg(d->server, d->cluster, d->catalog.toLower());
+    return db.Dialect().DescribeDatabase(*d);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "inifile.h"
 #include "settings.h"
 #include "sitefolder.h"
+#include "sqldialect.h"
 #include "sqlfunctions.h"
 #include "sqltokenizer.h"
 #include "tdataset.h"
@@ -563,11 +564,7 @@ QString FloatToSql(double value)
 
 QString DateSqlLiteral(const QDate& date, SqlBackend backend)
 {
-    if (!date.isValid())
-        return u"NULL"_s;
-    // Date-only values are stored at midnight: ISO text on SQLite, a timestamp on PostgreSQL.
-    return backend == SqlBackend::Sqlite ? SqlQuote(StoredDateTimeText(QDateTime(date, QTime(0, 0)), backend))
-                                         : u'\'' + date.toString(u"yyyy-MM-dd") + u'\'';
+    return DialectFor(backend).DateLiteral(date);
 }
 
 QString DateSqlLiteral(const QDate& date)
@@ -576,7 +573,7 @@ QString DateSqlLiteral(const QDate& date)
     // The backend is known once the connection string is; before that, connecting sets it.
     if (!db.Descriptor())
         db.EnsureOpen();
-    return DateSqlLiteral(date, db.Backend());
+    return db.Dialect().DateLiteral(date);
 }
 
 QString DateSqlLiteral(const QDateTime& dateTime)
@@ -586,10 +583,9 @@ QString DateSqlLiteral(const QDateTime& dateTime)
 
 QString DateTimeSqlLiteral(const QDateTime& dateTime)
 {
-    if (!dateTime.isValid())
-        return u"NULL"_s;
-    // The stored form is the same text on both backends.
-    return SqlQuote(StoredDateTimeText(dateTime, SqlBackend::Sqlite));
+    // The stored form is the same text on both backends, so no connection is needed: the
+    // main connection's dialect, or the default backend's before there is one.
+    return (FSDM ? FSDM->DB.Dialect() : DialectFor(SqlBackend::Sqlite)).DateTimeLiteral(dateTime);
 }
 
 QString TimeSqlLiteral(const QString& format, const QTime& time)

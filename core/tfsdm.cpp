@@ -11,6 +11,7 @@
 #include "edatabaseerror.h"
 #include "formtab.h"
 #include "schemabuilder.h"
+#include "sqldialect.h"
 #include "sqlroutines.h"
 #include "startup.h"
 #include "tdataset.h"
@@ -393,7 +394,7 @@ void TFSDM::PrepareMainConnection()
         DB.Close();
         DB.SetConnectionString(CompanyConnStr);
         // Company strings carry no password; the server's password is kept locally.
-        if (DB.Descriptor() && DB.Descriptor()->backend == SqlBackend::Postgres)
+        if (DB.Descriptor() && DB.Dialect().NeedsServerPassword())
             DB.SetPassword(ReadSqlPassword());
         return;
     }

@@ -39,3 +39,7 @@ private:
     QString mNativeCode;
     QString mStatement;
 };
+
+// A driver error's text for messages and the error log: the driver's words, then the
+// database's.
+QString DriverText(const QSqlError& error);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "edatabaseerror.h"
 #include "sqlbackend.h"
 #include "tfieldtype.h"
 
@@ -8,9 +9,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <optional>
 #include <vector>
 
-class EDatabaseError;
+class QDate;
+class QDateTime;
+class QSqlError;
 class QSqlQuery;
 class QSqlDatabase;
 class TSorvanaDB;
@@ -66,15 +71,24 @@ struct CatalogueTable
 // Every table and view of a database, keyed by the name in upper case.
 using Catalogue = QHash<QString, CatalogueTable>;
 
+// What a connection is opened with besides the descriptor.
+struct SessionSettings
+{
+    QString password;       // kept in memory only, never logged
+    int commandTimeout = 0; // seconds, 0: none
+    int lockWaitMs = 0;     // how long SQLite waits for another terminal's lock
+};
+
 // What a stored routine is.
 enum class RoutineKind { Function, Procedure };
 
-// The routines that differ between the backends and that the SQL rewriter cannot express:
-// catalogue questions, the atomic counter draw, insert-or-ignore and the typing of result
-// columns. Everything here runs backend SQL through TSorvanaDB::ExecNative; names given in
-// the system's form ("STOK", "[STOK]", "VIDIVIZORU.DBO.SIRKETLER", "DB..T", "DB.T") are
-// resolved on the connection's own database. Later routines (database creation, views,
-// functions) join this class, one implementation per backend.
+// Every difference between the backends that the SQL rewriter does not express: opening a
+// connection and its session, the stored form of dates and the date literals, the kinds of
+// driver errors, catalogue questions, the atomic counter draw, insert-or-ignore and the
+// typing of result columns. The routines on tables run backend SQL through
+// TSorvanaDB::ExecNative; names given in the system's form ("STOK", "[STOK]",
+// "VIDIVIZORU.DBO.SIRKETLER", "DB..T", "DB.T") are resolved on the connection's own
+// database. One implementation per backend: SqliteDialect and PostgresDialect.
 class SqlDialect
 {
 public:
@@ -122,6 +136,48 @@ public:
 
     // The columns of an executed query with the engine's types and string sizes.
     virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;
+
+    // Connections and values. Everything else that tells the backends apart.
+
+    // Opens the Qt connection `connectionName` (added with the backend's driver when it is
+    // new) on the database `descriptor` names and makes it ready for the system's
+    // statements: the session (PostgreSQL: schema search path, statement time-out, the
+    // terminal's time zone; SQLite: lock wait, a first read of the schema), the SQL
+    // functions and, on SQLite, the setup database attached (recorded in `attached`).
+    // Throws EDatabaseError with a Turkish message.
+    virtual void OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
+                                const SessionSettings& settings, QStringList& attached) const = 0;
+    // Makes the databases `names` reachable by name on the connection (SQLite attaches the
+    // files beside the connection's own; every PostgreSQL schema already is). `attached`
+    // lists those attached so far and grows. Throws EDatabaseError.
+    virtual void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,
+                                 QStringList& attached) const = 0;
+    // Whether the database a descriptor names exists, without creating it. False when the
+    // server cannot be reached or refuses the login.
+    virtual bool DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password) const = 0;
+    // Whether a connection logs in to a server with a password kept on the terminal.
+    virtual bool NeedsServerPassword() const = 0;
+    // The database a descriptor names, as the start-up line shows it.
+    virtual QString DescribeDatabase(const ConnectionDescriptor& descriptor) const = 0;
+    // Applies the command time-out (seconds, 0: none) to an open connection. SQLite has no
+    // statement time-out: a statement waits only for locks, as long as the lock wait.
+    virtual void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const = 0;
+    // Makes the SQL Server functions and the Turkish collation available on an open
+    // connection (sqlfunctions.h). Throws EDatabaseError.
+    virtual void InstallSqlFunctions(QSqlDatabase& db) const = 0;
+
+    // The kind of a driver error, from its class and native code (SQLite result code,
+    // PostgreSQL SQLSTATE), never from the message text.
+    virtual EDatabaseError::Kind ClassifyError(const QSqlError& error) const = 0;
+
+    // The form a date-time is bound and stored in: 'yyyy-MM-dd hh:mm:ss.zzz', the value's
+    // own wall-clock time. A null string for an invalid value.
+    virtual QString StoredDateTimeText(const QDateTime& value) const = 0;
+    // A date (time of day dropped) between quotes as a date-only value is stored, so that
+    // `column = literal` finds it; NULL for an invalid date.
+    virtual QString DateLiteral(const QDate& date) const = 0;
+    // A date-time between quotes in its stored form; NULL for an invalid value.
+    virtual QString DateTimeLiteral(const QDateTime& value) const = 0;
 
     // Structure. Everything below works on the connection's own database.
 
@@ -193,3 +249,34 @@ const SqlDialect& DialectFor(SqlBackend backend);
 // with it the backend, may be set only just before connecting. Throws EDatabaseError
 // when it cannot connect.
 const SqlDialect& DialectFor(TSorvanaDB& db);
+
+// Helpers the backend dialects share. For the dialect classes only.
+namespace sqldialect {
+
+// A table name as the system writes it, split into its database and its own name.
+struct ObjectName
+{
+    QString database; // empty: the connection's own database
+    QString name;
+};
+
+QString StripDelimiters(const QString& part);
+// "T", "[T]", "DBO.T" and "DB.T" (an attached database), "DB.DBO.T" and "DB..T".
+ObjectName ParseObjectName(const TSorvanaDB& db, const QString& text);
+// Expression columns carry no declared type: take the type of the value.
+TFieldType TypeFromMeta(int typeId);
+// The next number of a counter that has one; empty when its row is missing or NULL.
+std::optional<qint64> TakeNumber(TSorvanaDB& db, const QString& name);
+// DrawCounter for both backends; `keyTableSql` is the key table as the backend names it.
+qint64 DrawWithSeed(const SqlDialect& dialect, TSorvanaDB& db, const QString& name, const QString& keyTable,
+                    const QString& keyColumn, const QString& keyTableSql);
+// The quoted column list of an insert; `marks` gets as many placeholders.
+QString InsertColumns(const SqlDialect& dialect, const QStringList& columns, QString& marks);
+// The name of the numbering of a column from a counter: the trigger (and on PostgreSQL its
+// function) is named after the table and column, as the catalogue looks for it.
+QString CounterIdentityName(const QString& table, const QString& column);
+// Runs `step` in a transaction level of its own: it commits with the caller's transaction,
+// and a failure undoes all of it.
+void InOneStep(TSorvanaDB& db, const std::function<void()>& step);
+
+} // namespace sqldialect

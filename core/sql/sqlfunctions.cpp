@@ -1,8 +1,7 @@
 #include "sqlfunctions.h"
 
 #include "edatabaseerror.h"
-#include "postgresfunctions.h"
-#include "sqlitefunctions.h"
+#include "sqldialect.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -357,17 +356,10 @@ void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend)
 {
     if (!db.isOpen())
         throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed, u"Veritabanı bağlantısı açık değil."_s);
-    if (backend == SqlBackend::Sqlite)
-        InstallSqliteFunctions(db);
-    else
-        InstallPostgresFunctions(db);
+    DialectFor(backend).InstallSqlFunctions(db);
 }
 
-QString StoredDateTimeText(const QDateTime& value, SqlBackend)
+QString StoredDateTimeText(const QDateTime& value, SqlBackend backend)
 {
-    // The same text serves both backends: PostgreSQL reads it as a timestamp without
-    // time zone, whatever the session's time zone.
-    if (!value.isValid())
-        return {};
-    return StorageText(value);
+    return DialectFor(backend).StoredDateTimeText(value);
 }

@@ -6,95 +6,17 @@
 #include "sqlrewriter.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QTimeZone>
-
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <fcntl.h>
 
 namespace {
 
 std::atomic<int> gConnectionSerial{0};
-
-// The setup database travels with every SQLite company file, so names like
-// VIDIVIZORU.DBO.SIRKETLER resolve without further set-up.
-const QString kSetupDatabase = QStringLiteral("VIDIVIZORU");
-
-bool IsPlainIdentifier(const QString& name)
-{
-    if (name.isEmpty() || name.size() > 63)
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
-                        || c == QLatin1Char('_') || (i > 0 && c.isDigit());
-        if (!ok)
-            return false;
-    }
-    return true;
-}
-
-QString QuotePgIdentifier(const QString& name)
-{
-    QString quoted = name;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-// True when a TCP connection to host:port can be made within a few seconds. Lets an
-// unreachable server be told apart from a refused login without reading message texts.
-bool ServerReachable(const QString& host, int port)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    const QByteArray hostBytes = host.isEmpty() ? QByteArrayLiteral("localhost") : host.toUtf8();
-    if (getaddrinfo(hostBytes.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
-        return false;
-    bool reachable = false;
-    for (addrinfo* a = found; a && !reachable; a = a->ai_next) {
-        const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
-        if (fd < 0)
-            continue;
-        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-            reachable = true;
-        } else if (errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, 5000) == 1) {
-                int err = 0;
-                socklen_t len = sizeof err;
-                reachable = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
-            }
-        }
-        close(fd);
-    }
-    freeaddrinfo(found);
-    return reachable;
-}
-
-QString DriverText(const QSqlError& error)
-{
-    const QString db = error.databaseText().trimmed();
-    const QString driver = error.driverText().trimmed();
-    if (db.isEmpty())
-        return driver;
-    if (driver.isEmpty())
-        return db;
-    return driver + QStringLiteral(": ") + db;
-}
 
 // Backend DDL run by the dialect's routines (views, numbering triggers, column changes).
 bool IsSchemaChange(const QString& sql)
@@ -224,25 +146,15 @@ void TSorvanaDB::ForgetSchema()
 void TSorvanaDB::SetCommandTimeout(int seconds)
 {
     mCommandTimeout = seconds;
-    if (Connected() && Backend() == SqlBackend::Postgres)
-        ExecRaw(QStringLiteral("SET statement_timeout = %1").arg(qMax(0, seconds) * 1000));
+    if (Connected()) {
+        QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+        mDialect->ApplyCommandTimeout(db, seconds);
+    }
 }
 
 bool TSorvanaDB::DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password)
 {
-    if (descriptor.backend == SqlBackend::Sqlite)
-        return !descriptor.file.isEmpty() && QFileInfo(descriptor.file).isFile();
-    if (descriptor.catalog.isEmpty())
-        return false;
-    TSorvanaDB probe(QStringLiteral("DatabaseExists"));
-    probe.SetConnectionString(descriptor.ToString());
-    probe.SetPassword(password);
-    try {
-        probe.Open();
-    } catch (const EDatabaseError&) {
-        return false;
-    }
-    return true;
+    return DialectFor(descriptor.backend).DatabaseExists(descriptor, password);
 }
 
 SqlBackend TSorvanaDB::Backend() const
@@ -283,123 +195,11 @@ void TSorvanaDB::Open()
                                  ? QStringLiteral("Veritabanı bağlantı bilgileri tanımlı değil.")
                                  : QStringLiteral("Bağlantı bilgisi anlaşılamadı."));
     }
-    if (mDescriptor->backend == SqlBackend::Sqlite)
-        OpenSqlite();
-    else
-        OpenPostgres();
-    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
-    try {
-        InstallSqlFunctions(db, mDescriptor->backend);
-        if (mDescriptor->backend == SqlBackend::Sqlite
-            && mDescriptor->catalog.compare(kSetupDatabase, Qt::CaseInsensitive) != 0)
-            AttachDatabases({kSetupDatabase});
-    } catch (...) {
-        db.close();
-        throw;
-    }
+    mDialect->OpenConnection(mQtName, *mDescriptor, {mPassword, mCommandTimeout, mLockWaitMs}, mAttached);
+    // Kept so that the statement path needs no look-up by name.
+    mDb = QSqlDatabase::database(mQtName, false);
     if (AfterConnect)
         AfterConnect(*this);
-}
-
-void TSorvanaDB::OpenSqlite()
-{
-    const QString file = mDescriptor->file;
-    if (file.isEmpty() || !QFileInfo(file).isAbsolute())
-        throw EDatabaseError(EDatabaseError::Kind::NotConnected,
-                             QStringLiteral("Veritabanı dosyası tanımlı değil."));
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
-                             QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
-    QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
-                                                      : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), mQtName);
-    mDb = db;
-    db.setDatabaseName(file);
-    // Other terminals may hold the file briefly; wait rather than fail at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(mLockWaitMs));
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        throw EDatabaseError(EDatabaseError::Classify(error, SqlBackend::Sqlite),
-                             QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
-                             error.nativeErrorCode());
-    }
-    // Opening is lazy in SQLite: touch the schema so a file that is no database, or one
-    // locked exclusively, fails here rather than at the first statement.
-    QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
-        const QSqlError error = probe.lastError();
-        probe = QSqlQuery();
-        db.close();
-        const auto kind = EDatabaseError::Classify(error, SqlBackend::Sqlite);
-        throw EDatabaseError(kind,
-                             kind == EDatabaseError::Kind::Locked
-                                 ? QStringLiteral("Veritabanı dosyası başka bir işlem tarafından kilitli: %1").arg(file)
-                                 : QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
-                             error.nativeErrorCode());
-    }
-}
-
-void TSorvanaDB::OpenPostgres()
-{
-    const ConnectionDescriptor& d = *mDescriptor;
-    if (d.server.isEmpty())
-        throw EDatabaseError(EDatabaseError::Kind::NotConnected, QStringLiteral("Sunucu adı tanımlı değil."));
-    if (!ServerReachable(d.Host(), d.Port()))
-        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
-                             QStringLiteral("Veritabanı sunucusuna ulaşılamıyor: %1").arg(d.server));
-    QSqlDatabase db = QSqlDatabase::contains(mQtName) ? QSqlDatabase::database(mQtName, false)
-                                                      : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), mQtName);
-    mDb = db;
-    db.setHostName(d.Host());
-    db.setPort(d.Port());
-    db.setDatabaseName(d.cluster);
-    db.setUserName(d.user);
-    db.setPassword(mPassword);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kavix"));
-    if (!db.open()) {
-        const QSqlError error = db.lastError();
-        db.setPassword(QString());
-        // The server answered, so a refused open is the login or the cluster database.
-        throw EDatabaseError(EDatabaseError::Kind::LoginFailed,
-                             QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, şifre veya "
-                                            "veritabanı (%1) hatalı.")
-                                 .arg(d.cluster),
-                             error.nativeErrorCode());
-    }
-    db.setPassword(QString());
-    QSqlQuery q(db);
-    if (!d.catalog.isEmpty()) {
-        q.prepare(QStringLiteral("SELECT 1 FROM pg_namespace WHERE nspname = ?"));
-        q.addBindValue(d.catalog.toLower());
-        if (!q.exec() || !q.next()) {
-            q = QSqlQuery();
-            db.close();
-            throw EDatabaseError(EDatabaseError::Kind::DatabaseMissing,
-                                 QStringLiteral("Veritabanı bulunamadı: %1").arg(d.catalog));
-        }
-        ExecRaw(QStringLiteral("SET search_path TO %1, public").arg(QuotePgIdentifier(d.catalog.toLower())));
-    }
-    if (mCommandTimeout > 0)
-        ExecRaw(QStringLiteral("SET statement_timeout = %1").arg(mCommandTimeout * 1000));
-    SetSessionTimeZone();
-}
-
-void TSorvanaDB::SetSessionTimeZone()
-{
-    // GETDATE() and every conversion between timestamps with and without a zone follow
-    // the session's time zone: it is the terminal's, whatever the server's own setting.
-    const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
-    if (!zone.isEmpty()) {
-        try {
-            ExecRaw(
-                QStringLiteral("SET TIME ZONE '%1'").arg(QString(zone).replace(u'\'', QStringLiteral("''"))));
-            return;
-        } catch (const EDatabaseError&) {
-            // A zone name the server does not know: its present offset instead.
-        }
-    }
-    const int offset = QDateTime::currentDateTime().offsetFromUtc() / 60;
-    ExecRaw(QString::asprintf("SET TIME ZONE INTERVAL '%c%02d:%02d' HOUR TO MINUTE", offset < 0 ? '-' : '+',
-                              qAbs(offset) / 60, qAbs(offset) % 60));
 }
 
 void TSorvanaDB::Close()
@@ -430,27 +230,10 @@ void TSorvanaDB::ExecRaw(const QString& sql)
 
 void TSorvanaDB::AttachDatabases(const QStringList& names)
 {
-    if (!mDescriptor || mDescriptor->backend != SqlBackend::Sqlite)
+    if (!mDescriptor)
         return;
-    const QString folder = QFileInfo(mDescriptor->file).absolutePath();
-    for (const QString& name : names) {
-        if (name.compare(mDescriptor->catalog, Qt::CaseInsensitive) == 0
-            || mAttached.contains(name, Qt::CaseInsensitive))
-            continue;
-        if (!IsPlainIdentifier(name))
-            throw EDatabaseError(EDatabaseError::Kind::Statement,
-                                 QStringLiteral("Geçersiz veritabanı adı: %1").arg(name));
-        QSqlQuery q(QSqlDatabase::database(mQtName, false));
-        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
-        q.addBindValue(QDir(folder).filePath(name + QStringLiteral(".db")));
-        if (!q.exec()) {
-            const QSqlError error = q.lastError();
-            throw EDatabaseError(EDatabaseError::Classify(error, SqlBackend::Sqlite),
-                                 QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, DriverText(error)),
-                                 error.nativeErrorCode());
-        }
-        mAttached.append(name);
-    }
+    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    mDialect->AttachDatabases(db, *mDescriptor, names, mAttached);
 }
 
 const RewrittenSql& TSorvanaDB::Rewrite(const QString& sql)
@@ -472,12 +255,12 @@ QVariant TSorvanaDB::StorageValue(const QVariant& value) const
     // Dates are bound as zone-free text: Qt's PostgreSQL driver would send a QDateTime
     // converted to UTC, which a timestamp without time zone keeps shifted.
     case QMetaType::QDate:
-        return StoredDateTimeText(QDateTime(value.toDate(), QTime(0, 0)), Backend());
+        return mDialect->StoredDateTimeText(QDateTime(value.toDate(), QTime(0, 0)));
     case QMetaType::QTime:
         // A time written into a datetime column carries SQL Server's base date.
-        return StoredDateTimeText(QDateTime(QDate(1900, 1, 1), value.toTime()), Backend());
+        return mDialect->StoredDateTimeText(QDateTime(QDate(1900, 1, 1), value.toTime()));
     case QMetaType::QDateTime:
-        return StoredDateTimeText(value.toDateTime(), Backend());
+        return mDialect->StoredDateTimeText(value.toDateTime());
     default:
         return value;
     }

@@ -79,6 +79,8 @@ public:
     static bool DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password);
 
     SqlBackend Backend() const;
+    // The dialect of the backend the connection string names (SQLite before one is set).
+    const SqlDialect& Dialect() const { return *mDialect; }
     // The logical database of the connection (schema or file base name); empty when the
     // connection string names none.
     QString DefaultDatabase() const;
@@ -134,9 +136,6 @@ private:
     void Execute(QSqlQuery& query, const QString& text);
     QVariant StorageValue(const QVariant& value) const;
     void AttachDatabases(const QStringList& names);
-    void OpenSqlite();
-    void OpenPostgres();
-    void SetSessionTimeZone();
     void ExecRaw(const QString& sql);
 
     QString mName;

@@ -1,8 +1,12 @@
+#include "connectiondescriptor.h"
 #include "dbtest.h"
 #include "edatabaseerror.h"
 #include "sqldialect.h"
 #include "tsorvanadb.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
@@ -252,6 +256,117 @@ TEST_P(SqlDialectTest, ResultColumnsAreTypedFromTheTable)
         EXPECT_EQ(columns[i].type, expected[i].type) << expected[i].name.toStdString();
         EXPECT_EQ(columns[i].size, expected[i].size) << expected[i].name.toStdString();
     }
+}
+
+TEST_P(SqlDialectTest, BoundDatesAndDateLiteralsMeetInTheStoredForm)
+{
+    Db().Exec(u"CREATE TABLE T (ID INT NOT NULL PRIMARY KEY, TARIH DATETIME)"_s);
+    const QDateTime moment(QDate(2026, 12, 13), QTime(14, 30, 5, 250));
+    Db().Exec(u"INSERT INTO T (ID, TARIH) VALUES (1, ?)"_s, {moment});
+    Db().Exec(u"INSERT INTO T (ID, TARIH) VALUES (2, ?)"_s, {moment.date()});
+    Db().Exec(u"INSERT INTO T (ID, TARIH) VALUES (3, "_s + Dialect().DateTimeLiteral(moment) + u')');
+    Db().Exec(u"INSERT INTO T (ID, TARIH) VALUES (4, "_s + Dialect().DateLiteral(moment.date()) + u')');
+    // A time alone is a time of SQL Server's base date.
+    Db().Exec(u"INSERT INTO T (ID, TARIH) VALUES (5, ?)"_s, {QTime(8, 15)});
+    const auto ids = [&](const QString& literal) {
+        QStringList found;
+        QSqlQuery query = Db().Exec(u"SELECT ID FROM T WHERE TARIH = "_s + literal + u" ORDER BY ID"_s);
+        while (Db().Next(query))
+            found.append(query.value(0).toString());
+        return found.join(u',');
+    };
+    EXPECT_EQ(ids(Dialect().DateTimeLiteral(moment)), u"1,3"_s);
+    EXPECT_EQ(ids(Dialect().DateLiteral(moment.date())), u"2,4"_s);
+    EXPECT_EQ(ids(Dialect().DateTimeLiteral(QDateTime(QDate(1900, 1, 1), QTime(8, 15)))), u"5"_s);
+    EXPECT_EQ(Dialect().StoredDateTimeText(moment), u"2026-12-13 14:30:05.250"_s);
+    EXPECT_TRUE(Dialect().StoredDateTimeText(QDateTime()).isNull());
+    EXPECT_EQ(Dialect().DateLiteral(QDate()), u"NULL"_s);
+    EXPECT_EQ(Dialect().DateTimeLiteral(QDateTime()), u"NULL"_s);
+}
+
+TEST_P(SqlDialectTest, DatabaseExistsOnlyForTheDatabaseThatIsThere)
+{
+    const ConnectionDescriptor here = *ConnectionDescriptor::Parse(Db().ConnectionString());
+    const auto server = TestPostgresServer();
+    const QString password = server ? server->password : QString();
+    EXPECT_TRUE(TSorvanaDB::DatabaseExists(here, password));
+    ConnectionDescriptor missing = here;
+    missing.catalog = u"KX_NO_SUCH_DB"_s;
+    missing.file = QDir(TempPath()).filePath(u"KX_NO_SUCH_DB.db"_s);
+    EXPECT_FALSE(TSorvanaDB::DatabaseExists(missing, password));
+    // Asking creates nothing: the answer stays the same.
+    EXPECT_FALSE(TSorvanaDB::DatabaseExists(missing, password));
+    EXPECT_FALSE(QFileInfo::exists(missing.file));
+}
+
+TEST_P(SqlDialectTest, TheConnectionAsksTheDialectOfItsBackend)
+{
+    EXPECT_EQ(&Db().Dialect(), &DialectFor(Backend()));
+    EXPECT_EQ(Db().Dialect().Backend(), Backend());
+    // The default backend's dialect before a connection string is set.
+    TSorvanaDB fresh(u"FRESH"_s);
+    EXPECT_EQ(&fresh.Dialect(), &DialectFor(SqlBackend::Sqlite));
+}
+
+struct ErrorKindCase
+{
+    SqlBackend backend;
+    const char* nativeCode;
+    QSqlError::ErrorType type;
+    EDatabaseError::Kind kind;
+};
+
+TEST(SqlDialectErrors, KindsComeFromTheNativeCodeAndTheDriversClass)
+{
+    using Kind = EDatabaseError::Kind;
+    const ErrorKindCase cases[] = {
+        {SqlBackend::Sqlite, "5", QSqlError::StatementError, Kind::Locked},            // busy
+        {SqlBackend::Sqlite, "261", QSqlError::StatementError, Kind::Locked},          // busy, recovering
+        {SqlBackend::Sqlite, "6", QSqlError::StatementError, Kind::Locked},            // table locked
+        {SqlBackend::Sqlite, "14", QSqlError::ConnectionError, Kind::ConnectionFailed}, // cannot open
+        {SqlBackend::Sqlite, "26", QSqlError::StatementError, Kind::ConnectionFailed},  // not a database
+        // A failure while rows are read is filed as a connection error by the driver.
+        {SqlBackend::Sqlite, "1", QSqlError::ConnectionError, Kind::Statement},
+        {SqlBackend::Sqlite, "2067", QSqlError::StatementError, Kind::Statement}, // unique key
+        {SqlBackend::Sqlite, "", QSqlError::ConnectionError, Kind::ConnectionFailed},
+        {SqlBackend::Sqlite, "", QSqlError::StatementError, Kind::Statement},
+        {SqlBackend::Postgres, "08006", QSqlError::StatementError, Kind::ConnectionFailed},
+        {SqlBackend::Postgres, "57P01", QSqlError::StatementError, Kind::ConnectionFailed}, // server shut down
+        {SqlBackend::Postgres, "57P03", QSqlError::StatementError, Kind::ConnectionFailed}, // cannot connect now
+        {SqlBackend::Postgres, "28P01", QSqlError::ConnectionError, Kind::LoginFailed},
+        {SqlBackend::Postgres, "3D000", QSqlError::ConnectionError, Kind::DatabaseMissing},
+        {SqlBackend::Postgres, "3F000", QSqlError::StatementError, Kind::DatabaseMissing},
+        {SqlBackend::Postgres, "55P03", QSqlError::StatementError, Kind::Locked},
+        {SqlBackend::Postgres, "40P01", QSqlError::StatementError, Kind::Locked}, // deadlock
+        {SqlBackend::Postgres, "57014", QSqlError::StatementError, Kind::Statement}, // statement time-out
+        {SqlBackend::Postgres, "23505", QSqlError::StatementError, Kind::Statement},
+        {SqlBackend::Postgres, "", QSqlError::ConnectionError, Kind::ConnectionFailed},
+        {SqlBackend::Postgres, "", QSqlError::StatementError, Kind::Statement},
+    };
+    for (const ErrorKindCase& c : cases) {
+        const QSqlError error(u"driver"_s, u"database"_s, c.type, QString::fromLatin1(c.nativeCode));
+        EXPECT_EQ(DialectFor(c.backend).ClassifyError(error), c.kind)
+            << BackendName(c.backend).toStdString() << " " << c.nativeCode;
+        EXPECT_EQ(EDatabaseError::Classify(error, c.backend), c.kind)
+            << BackendName(c.backend).toStdString() << " " << c.nativeCode;
+    }
+}
+
+TEST(SqlDialectConnections, DescriptionAndPasswordFollowTheBackend)
+{
+    ConnectionDescriptor file;
+    file.backend = SqlBackend::Sqlite;
+    file.catalog = u"OTEL"_s;
+    file.file = u"/site/DB/OTEL.db"_s;
+    ConnectionDescriptor server;
+    server.backend = SqlBackend::Postgres;
+    server.server = u"db1:5433"_s;
+    server.cluster = u"kavix"_s;
+    server.catalog = u"OTEL"_s;
+    EXPECT_EQ(DialectFor(SqlBackend::Sqlite).DescribeDatabase(file), u"SQLite /site/DB/OTEL.db"_s);
+    EXPECT_EQ(DialectFor(SqlBackend::Postgres).DescribeDatabase(server), u"PostgreSQL db1:5433/kavix şema otel"_s);
+    EXPECT_FALSE(DialectFor(SqlBackend::Sqlite).NeedsServerPassword());
+    EXPECT_TRUE(DialectFor(SqlBackend::Postgres).NeedsServerPassword());
 }
 
 KAVIX_BOTH_BACKENDS(SqlDialectTest);

@@ -1,0 +1,1056 @@
+#include "sqlitedialect.h"
+
+#include "edatabaseerror.h"
+#include "sqlbasics.h"
+#include "sqlfunctions.h"
+#include "sqlitefunctions.h"
+#include "sqltokenizer.h"
+#include "tsorvanadb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <sqlite3.h>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
+using namespace sqldialect;
+
+namespace {
+
+// The declared type of a column (SQLite keeps the DDL's words).
+TFieldType TypeFromDeclared(const QString& declared, int& size)
+{
+    const QString text = declared.trimmed().toUpper();
+    const qsizetype open = text.indexOf(u'(');
+    const QString base = (open >= 0 ? text.left(open) : text).trimmed();
+    QString argument;
+    if (open >= 0) {
+        const qsizetype close = text.indexOf(u')', open);
+        argument =
+            text.mid(open + 1, (close < 0 ? text.size() : close) - open - 1).section(u',', 0, 0).trimmed();
+    }
+    size = 0;
+    if (base.contains(u"CHAR") || base == u"STRING") {
+        // MAX is declared as -1 in SQLite; a column without a length has one character.
+        if (argument == u"MAX" || argument.toInt() < 0)
+            return ftMemo;
+        size = argument.isEmpty() ? 1 : argument.toInt();
+        return ftString;
+    }
+    if (base.contains(u"TEXT") || base.contains(u"CLOB"))
+        return ftMemo;
+    if (base == u"BIT" || base == u"TINYINT" || base == u"SMALLINT" || base == u"INT2")
+        return ftSmallint;
+    if (base == u"BIGINT" || base == u"INT8")
+        return ftLargeint;
+    if (base.contains(u"INT"))
+        return ftInteger;
+    if (base == u"FLOAT" || base == u"REAL" || base.startsWith(u"DOUBLE"))
+        return ftFloat;
+    if (base == u"MONEY" || base == u"SMALLMONEY")
+        return ftCurrency;
+    if (base == u"DECIMAL" || base == u"NUMERIC")
+        return ftBCD;
+    if (base == u"DATE")
+        return ftDate;
+    if (base == u"TIME")
+        return ftTime;
+    if (base.contains(u"DATETIME") || base.startsWith(u"TIMESTAMP"))
+        return ftDateTime;
+    if (base.contains(u"BLOB") || base == u"IMAGE" || base.contains(u"BINARY") || base == u"BYTEA")
+        return ftBlob;
+    if (base == u"UNIQUEIDENTIFIER") {
+        // Kept as text of 38 characters on both backends, and read as such on both.
+        size = 38;
+        return ftString;
+    }
+    if (base == u"UUID" || base == u"GUID") {
+        size = 38;
+        return ftGuid;
+    }
+    if (base == u"BOOLEAN" || base == u"BOOL")
+        return ftBoolean;
+    return ftUnknown;
+}
+
+// The name a key constraint is given in a table's text ("CONSTRAINT [PK_T] PRIMARY KEY"),
+// without its delimiters; empty when the key has none.
+QString PrimaryKeyConstraintName(const QString& createSql)
+{
+    static const QRegularExpression pattern(
+        uR"(CONSTRAINT\s+("(?:[^"]|"")+"|\[[^\]]+\]|`[^`]+`|[A-Za-z_][A-Za-z0-9_$]*)\s+PRIMARY\s+KEY)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(createSql);
+    if (!match.hasMatch())
+        return {};
+    QString name = StripDelimiters(match.captured(1));
+    return name.replace(u"\"\""_s, u"\""_s);
+}
+
+// ---------------------------------------------------------------------------------------
+// SQLite's catalogue read from the stored table texts
+
+// A table's columns and key as SQLite's stored CREATE TABLE text declares them.
+struct StoredTable
+{
+    struct Column
+    {
+        QString name;
+        QString declared;
+        bool notNull = false;
+        QString defaultText;
+        int keyPosition = 0; // 1-based position in the primary key; 0 outside it
+    };
+    std::vector<Column> columns;
+    QString keyName; // the key constraint's name; empty when it has none
+};
+
+// The word's length is known when compiled: these checks run for every token of every table.
+template <qsizetype N>
+bool IsWord(QStringView sql, const SqlToken& token, const char16_t (&word)[N])
+{
+    return token.kind == SqlTokenKind::Identifier && token.length == N - 1 &&
+           sql.mid(token.start, token.length).compare(QStringView(word, N - 1), Qt::CaseInsensitive) == 0;
+}
+
+bool IsColumnConstraintStart(QStringView sql, const SqlToken& token)
+{
+    return IsWord(sql, token, u"CONSTRAINT") || IsWord(sql, token, u"PRIMARY") || IsWord(sql, token, u"NOT") ||
+           IsWord(sql, token, u"NULL") || IsWord(sql, token, u"UNIQUE") || IsWord(sql, token, u"CHECK") ||
+           IsWord(sql, token, u"DEFAULT") || IsWord(sql, token, u"COLLATE") || IsWord(sql, token, u"REFERENCES") ||
+           IsWord(sql, token, u"GENERATED") || IsWord(sql, token, u"AS");
+}
+
+QString TokenText(QStringView sql, const SqlToken& token)
+{
+    const QStringView text = sql.mid(token.start, token.length);
+    if (token.kind == SqlTokenKind::Bracketed || token.kind == SqlTokenKind::Quoted) {
+        const QChar close = token.kind == SqlTokenKind::Bracketed ? QChar(u']') : text.front();
+        return text.mid(1, text.size() - 2).toString().replace(QString(2, close), QString(close));
+    }
+    return text.toString();
+}
+
+bool IsName(const SqlToken& token)
+{
+    return token.kind == SqlTokenKind::Identifier || token.kind == SqlTokenKind::Bracketed ||
+           token.kind == SqlTokenKind::Quoted || token.kind == SqlTokenKind::String;
+}
+
+// The items of the outermost parenthesised list after `from`: [begin, end) token ranges.
+std::vector<std::pair<size_t, size_t>> ListItems(const std::vector<SqlToken>& tokens, size_t from, size_t& after)
+{
+    std::vector<std::pair<size_t, size_t>> items;
+    size_t i = from;
+    while (i < tokens.size() && tokens[i].kind != SqlTokenKind::OpenParen)
+        ++i;
+    after = tokens.size();
+    if (i == tokens.size())
+        return items;
+    size_t begin = ++i;
+    int depth = 0;
+    for (; i < tokens.size(); ++i) {
+        const SqlTokenKind kind = tokens[i].kind;
+        if (kind == SqlTokenKind::OpenParen) {
+            ++depth;
+        } else if (kind == SqlTokenKind::CloseParen && depth-- == 0) {
+            items.emplace_back(begin, i);
+            after = i + 1;
+            return items;
+        } else if (kind == SqlTokenKind::Comma && depth == 0) {
+            items.emplace_back(begin, i);
+            begin = i + 1;
+        }
+    }
+    return {}; // no closing parenthesis
+}
+
+// The end of the group opened at `open` (the token after its closing parenthesis).
+size_t GroupEnd(const std::vector<SqlToken>& tokens, size_t open, size_t end)
+{
+    int depth = 0;
+    for (size_t i = open; i < end; ++i) {
+        if (tokens[i].kind == SqlTokenKind::OpenParen)
+            ++depth;
+        else if (tokens[i].kind == SqlTokenKind::CloseParen && --depth == 0)
+            return i + 1;
+    }
+    return end;
+}
+
+// std::nullopt for a text this reading does not follow; the caller then asks SQLite.
+// `tokens` is work space, kept by the caller from one text to the next.
+std::optional<StoredTable> ParseStoredTable(const QString& text, std::vector<SqlToken>& tokens)
+{
+    const QStringView sql(text);
+    tokens.clear();
+    QString error;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error) || tokens.size() < 4 || !IsWord(sql, tokens[0], u"CREATE") ||
+        !IsWord(sql, tokens[1], u"TABLE"))
+        return std::nullopt;
+    size_t after = 0;
+    const std::vector<std::pair<size_t, size_t>> items = ListItems(tokens, 2, after);
+    // Anything after the list (WITHOUT ROWID, STRICT) keeps rules of its own.
+    if (items.empty() || after != tokens.size())
+        return std::nullopt;
+    StoredTable table;
+    for (const auto& [begin, end] : items) {
+        if (begin == end)
+            return std::nullopt;
+        const SqlToken& first = tokens[begin];
+        const bool constraint = IsWord(sql, first, u"CONSTRAINT") || IsWord(sql, first, u"PRIMARY") ||
+                                IsWord(sql, first, u"UNIQUE") || IsWord(sql, first, u"CHECK") ||
+                                IsWord(sql, first, u"FOREIGN");
+        if (constraint) {
+            size_t k = begin;
+            QString name;
+            if (IsWord(sql, first, u"CONSTRAINT")) {
+                if (begin + 1 >= end)
+                    return std::nullopt;
+                name = TokenText(sql, tokens[begin + 1]);
+                k = begin + 2;
+            }
+            if (k + 1 < end && IsWord(sql, tokens[k], u"PRIMARY") && IsWord(sql, tokens[k + 1], u"KEY")) {
+                size_t keyAfter = 0;
+                const auto keys = ListItems(tokens, k + 2, keyAfter);
+                if (keys.empty())
+                    return std::nullopt;
+                int position = 0;
+                for (const auto& [keyBegin, keyEnd] : keys) {
+                    if (keyBegin == keyEnd || !IsName(tokens[keyBegin]))
+                        return std::nullopt;
+                    const QString column = TokenText(sql, tokens[keyBegin]);
+                    ++position;
+                    auto found = std::find_if(table.columns.begin(), table.columns.end(), [&](const auto& c) {
+                        return c.name.compare(column, Qt::CaseInsensitive) == 0;
+                    });
+                    if (found == table.columns.end())
+                        return std::nullopt;
+                    found->keyPosition = position;
+                }
+                table.keyName = name;
+            }
+            continue;
+        }
+        if (!IsName(first))
+            return std::nullopt;
+        StoredTable::Column column;
+        column.name = TokenText(sql, first);
+        size_t k = begin + 1;
+        while (k < end && tokens[k].kind == SqlTokenKind::Identifier && !IsColumnConstraintStart(sql, tokens[k]))
+            ++k;
+        if (k < end && k > begin + 1 && tokens[k].kind == SqlTokenKind::OpenParen)
+            k = GroupEnd(tokens, k, end);
+        if (k > begin + 1) {
+            const qsizetype from = tokens[begin + 1].start;
+            column.declared = text.mid(from, tokens[k - 1].start + tokens[k - 1].length - from);
+        }
+        QString constraintName;
+        while (k < end) {
+            const SqlToken& token = tokens[k];
+            if (IsWord(sql, token, u"CONSTRAINT") && k + 1 < end) {
+                constraintName = TokenText(sql, tokens[k + 1]);
+                k += 2;
+            } else if (IsWord(sql, token, u"NOT") && k + 1 < end && IsWord(sql, tokens[k + 1], u"NULL")) {
+                column.notNull = true;
+                k += 2;
+            } else if (IsWord(sql, token, u"PRIMARY") && k + 1 < end && IsWord(sql, tokens[k + 1], u"KEY")) {
+                column.keyPosition = 1;
+                table.keyName = constraintName;
+                k += 2;
+            } else if (IsWord(sql, token, u"DEFAULT") && k + 1 < end) {
+                size_t valueEnd = k + 2;
+                // SQLite gives an expression in parentheses without them.
+                size_t first = k + 1;
+                size_t last = k + 1;
+                if (tokens[k + 1].kind == SqlTokenKind::OpenParen) {
+                    valueEnd = GroupEnd(tokens, k + 1, end);
+                    first = k + 2;
+                    last = valueEnd - 2;
+                } else if (tokens[k + 1].kind == SqlTokenKind::Operator && k + 2 < end) {
+                    valueEnd = k + 3; // a signed number
+                    last = k + 2;
+                }
+                if (first <= last && last < end) {
+                    const qsizetype from = tokens[first].start;
+                    column.defaultText = text.mid(from, tokens[last].start + tokens[last].length - from);
+                }
+                k = valueEnd;
+            } else if (token.kind == SqlTokenKind::OpenParen) {
+                k = GroupEnd(tokens, k, end); // CHECK (...), REFERENCES t (...)
+            } else {
+                ++k;
+            }
+        }
+        table.columns.push_back(std::move(column));
+    }
+    if (table.columns.empty())
+        return std::nullopt;
+    return table;
+}
+
+// The name, uniqueness and columns of an index from its CREATE INDEX text.
+std::optional<TableIndex> ParseStoredIndex(const QString& text, std::vector<SqlToken>& tokens)
+{
+    const QStringView sql(text);
+    tokens.clear();
+    QString error;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error) || tokens.size() < 5 || !IsWord(sql, tokens[0], u"CREATE"))
+        return std::nullopt;
+    TableIndex index;
+    size_t k = 1;
+    if (IsWord(sql, tokens[k], u"UNIQUE")) {
+        index.unique = true;
+        ++k;
+    }
+    if (k >= tokens.size() || !IsWord(sql, tokens[k], u"INDEX"))
+        return std::nullopt;
+    ++k;
+    if (k + 2 < tokens.size() && IsWord(sql, tokens[k], u"IF") && IsWord(sql, tokens[k + 1], u"NOT"))
+        k += 3;
+    if (k >= tokens.size() || !IsName(tokens[k]))
+        return std::nullopt;
+    index.name = TokenText(sql, tokens[k]);
+    size_t after = 0;
+    for (const auto& [begin, end] : ListItems(tokens, k + 1, after)) {
+        if (begin == end)
+            return std::nullopt;
+        // A column, or an expression kept as it is written.
+        if (end == begin + 1 || (end > begin + 1 && (IsWord(sql, tokens[begin + 1], u"COLLATE") ||
+                                                     IsWord(sql, tokens[begin + 1], u"ASC") ||
+                                                     IsWord(sql, tokens[begin + 1], u"DESC"))))
+            index.columns.append(TokenText(sql, tokens[begin]));
+        else
+            index.columns.append(text.mid(tokens[begin].start, tokens[end - 1].start + tokens[end - 1].length -
+                                                                   tokens[begin].start));
+    }
+    if (index.columns.isEmpty())
+        return std::nullopt;
+    return index;
+}
+
+} // namespace
+
+SqlBackend SqliteDialect::Backend() const
+{
+    return SqlBackend::Sqlite;
+}
+
+QString SqliteDialect::QuoteName(const QString& name) const
+{
+    return u'"' + QString(name).replace(u"\""_s, u"\"\""_s) + u'"';
+}
+
+bool SqliteDialect::TableExists(TSorvanaDB& db, const QString& table) const
+{
+    const ObjectName object = ParseObjectName(db, table);
+    const std::optional<QString> schema = Schema(db, object);
+    if (!schema || object.name.isEmpty())
+        return false;
+    QSqlQuery query = db.ExecNative(
+        u"SELECT 1 FROM %1.sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"_s
+            .arg(QuoteName(*schema)),
+        {object.name});
+    return query.next();
+}
+
+QList<TableColumn> SqliteDialect::Columns(TSorvanaDB& db, const QString& table) const
+{
+    const ObjectName object = ParseObjectName(db, table);
+    const std::optional<QString> schema = Schema(db, object);
+    QList<TableColumn> columns;
+    if (!schema || object.name.isEmpty())
+        return columns;
+    const QString master = QuoteName(*schema) + u".sqlite_master"_s;
+    QString createSql;
+    QStringList triggers;
+    {
+        QSqlQuery query = db.ExecNative(
+            u"SELECT type, name, sql FROM %1 WHERE tbl_name = ? COLLATE NOCASE"_s.arg(master),
+            {object.name});
+        while (query.next()) {
+            if (query.value(0).toString() == u"table")
+                createSql = query.value(2).toString();
+            else if (query.value(0).toString() == u"trigger")
+                triggers.append(query.value(1).toString().toUpper());
+        }
+    }
+    QSqlQuery query =
+        db.ExecNative(u"SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?, ?) "
+                      u"ORDER BY cid"_s,
+                      {object.name, *schema});
+    while (query.next()) {
+        TableColumn column;
+        column.name = query.value(0).toString();
+        const QString declared = query.value(1).toString().trimmed();
+        column.fieldType = TypeFromDeclared(declared, column.size);
+        column.typeName = SqlServerTypeName(declared, column.size);
+        const bool key = query.value(4).toInt() > 0;
+        // An INTEGER PRIMARY KEY is the row id: never NULL.
+        column.nullable = query.value(2).toInt() == 0 &&
+                          !(key && declared.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0);
+        column.defaultText = query.value(3).isNull() ? QString() : query.value(3).toString();
+        column.defaultValue = NormaliseDefault(column.defaultText);
+        // Identity columns are INTEGER PRIMARY KEY AUTOINCREMENT, or carry the trigger
+        // that numbers them.
+        column.identity =
+            (key && declared.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0 &&
+             createSql.contains(u"AUTOINCREMENT"_s, Qt::CaseInsensitive)) ||
+            triggers.contains((object.name + u'_' + column.name + u"_identity"_s).toUpper());
+        columns.append(column);
+    }
+    return columns;
+}
+
+bool SqliteDialect::InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
+                                   const QVariantList& values) const
+{
+    QString marks;
+    const QString names = InsertColumns(*this, columns, marks);
+    QSqlQuery query = db.ExecNative(
+        u"INSERT OR IGNORE INTO %1 (%2) VALUES (%3)"_s.arg(TableSql(db, table), names, marks), values);
+    return query.numRowsAffected() > 0;
+}
+
+qint64 SqliteDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
+                                  const QString& keyColumn) const
+{
+    // The UPDATE ... RETURNING takes the file's write lock for itself: atomic alone.
+    // Inside the caller's transaction the draw joins it.
+    if (const std::optional<qint64> number = TakeNumber(db, name))
+        return *number;
+    const QString keySql = keyTable.isEmpty() ? QString() : TableSql(db, keyTable);
+    if (db.InTransaction())
+        return DrawWithSeed(*this, db, name, keyTable, keyColumn, keySql);
+    // A counter's first draw: the write lock is taken up front, so the read of the key
+    // table, the new row and the draw are one step.
+    db.ExecNative(u"BEGIN IMMEDIATE"_s);
+    try {
+        const qint64 number = DrawWithSeed(*this, db, name, keyTable, keyColumn, keySql);
+        db.ExecNative(u"COMMIT"_s);
+        return number;
+    } catch (...) {
+        try {
+            db.ExecNative(u"ROLLBACK"_s);
+        } catch (...) {
+            // The original error is the one to report.
+        }
+        throw;
+    }
+}
+
+void SqliteDialect::RefreshSchema(TSorvanaDB& db) const
+{
+    QSqlDatabase handle = db.Database();
+    BeforeStatement(handle);
+}
+
+QStringList SqliteDialect::BeginTransactionStatements() const
+{
+    // BEGIN IMMEDIATE would lock the attached setup file too, and a commit with two
+    // files in a write transaction goes through a super-journal: a file created,
+    // synced and deleted on every commit. The pragma is a write of the main file
+    // that changes nothing (the files do not vacuum automatically), so it takes
+    // only that file's write lock, waiting for another terminal as BEGIN IMMEDIATE does.
+    return {u"BEGIN"_s, u"PRAGMA main.incremental_vacuum"_s};
+}
+
+void SqliteDialect::BeforeStatement(QSqlDatabase& db) const
+{
+    // Stepping a read of the schema table checks the schema's version and reloads the
+    // connection's copy when another connection changed it. The driver sizes its row
+    // buffer when it prepares, so a statement prepared on an outdated copy of a
+    // widened table would overrun it.
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (connection)
+        sqlite3_exec(connection, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+}
+
+std::vector<ResultColumn> SqliteDialect::DescribeResult(const QSqlQuery& query) const
+{
+    const QSqlRecord record = query.record();
+    sqlite3_stmt* statement = nullptr;
+    if (query.result()) {
+        const QVariant handle = query.result()->handle();
+        if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3_stmt*") == 0)
+            statement = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    }
+    std::vector<ResultColumn> columns(size_t(record.count()));
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField field = record.field(i);
+        ResultColumn& column = columns[size_t(i)];
+        column.name = field.name();
+        // SQLite's own type of a value is its storage class; the declared type of the
+        // table column is what tells a DATETIME or NVARCHAR(20) apart.
+        if (statement) {
+            if (const char* declared = sqlite3_column_decltype(statement, i))
+                column.type = TypeFromDeclared(QString::fromUtf8(declared), column.size);
+        }
+        if (column.type == ftUnknown)
+            column.type = TypeFromMeta(field.metaType().id());
+    }
+    return columns;
+}
+
+Catalogue SqliteDialect::ReadCatalogue(TSorvanaDB& db, const QString& table) const
+{
+    if (table.isEmpty())
+        return ReadStoredTables(db, u"main"_s);
+    return ReadTables(db, u"main"_s, StripDelimiters(table));
+}
+
+QList<TableIndex> SqliteDialect::Indexes(TSorvanaDB& db, const QString& table) const
+{
+    const ObjectName object = ParseObjectName(db, table);
+    const std::optional<QString> schema = Schema(db, object);
+    if (!schema || object.name.isEmpty())
+        return {};
+    const Catalogue tables = ReadTables(db, *schema, object.name);
+    return tables.isEmpty() ? QList<TableIndex>() : tables.cbegin()->indexes;
+}
+
+void SqliteDialect::CreateDatabase(const ConnectionDescriptor& target, const QString&) const
+{
+    if (target.file.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected, u"Veritabanı dosyası tanımlı değil."_s);
+    const QString folder = QFileInfo(target.file).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw EDatabaseError(EDatabaseError::Kind::Statement,
+                             u"Veritabanı klasörü oluşturulamadı: %1"_s.arg(folder));
+    // An empty file is an empty database. Created only when it does not exist yet, in
+    // one step, so two terminals never both believe they made it.
+    QFile file(target.file);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (file.exists())
+            throw EDatabaseError(EDatabaseError::Kind::Statement,
+                                 u"Veritabanı zaten mevcut: %1"_s.arg(target.file));
+        throw EDatabaseError(EDatabaseError::Kind::Statement,
+                             u"Veritabanı dosyası oluşturulamadı: %1\n%2"_s.arg(target.file, file.errorString()),
+                             file.error() == QFileDevice::PermissionsError ? u"3"_s : QString());
+    }
+    file.close();
+}
+
+void SqliteDialect::CreateOrReplaceView(TSorvanaDB& db, const QString& name, const QString& selectSql) const
+{
+    const QString view = QuoteName(name);
+    InOneStep(db, [&] {
+        db.ExecNative(u"DROP VIEW IF EXISTS %1"_s.arg(view));
+        db.ExecNative(u"CREATE VIEW %1 AS %2"_s.arg(view, selectSql));
+        // SQLite checks a view's tables only when it is read.
+        db.ExecNative(u"SELECT * FROM %1 LIMIT 0"_s.arg(view));
+    });
+}
+
+void SqliteDialect::CreateOrReplaceRoutine(TSorvanaDB& db, RoutineKind kind, const QString& name, const QString&,
+                                           bool) const
+{
+    if (kind == RoutineKind::Procedure)
+        throw EDatabaseError(EDatabaseError::Kind::Statement,
+                             u"SQLite saklı yordam desteklemez: %1"_s.arg(name));
+    QSqlQuery query =
+        db.ExecNative(u"SELECT 1 FROM pragma_function_list WHERE name = ? COLLATE NOCASE"_s, {name});
+    if (!query.next())
+        throw EDatabaseError(EDatabaseError::Kind::Statement,
+                             u"Fonksiyon programda tanımlı değil: %1"_s.arg(name));
+}
+
+void SqliteDialect::CreateCounterIdentity(TSorvanaDB& db, const QString& table, const QString& column,
+                                          const QString& counter) const
+{
+    const QString trigger = QuoteName(CounterIdentityName(table, column));
+    const QString t = QuoteName(table);
+    const QString c = QuoteName(column);
+    const QString name = SqlQuote(counter);
+    // After the insert: SQLite lets a trigger change only rows that exist. The first
+    // draw of a counter starts after the column's highest value, as DrawCounter does.
+    const QString body =
+        u"CREATE TRIGGER %1 AFTER INSERT ON %2 FOR EACH ROW WHEN NEW.%3 IS NULL BEGIN "
+        u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) SELECT %4, (SELECT COALESCE(MAX(%3), 0) + 1 FROM %2) "
+        u"WHERE 1 ON CONFLICT (TABLENAME) DO UPDATE SET SIRANO = excluded.SIRANO WHERE SAYACLAR.SIRANO IS NULL; "
+        u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = %4; "
+        u"UPDATE %2 SET %3 = (SELECT SIRANO - 1 FROM SAYACLAR WHERE TABLENAME = %4) WHERE rowid = NEW.rowid; "
+        u"END"_s.arg(trigger, t, c, name);
+    InOneStep(db, [&] {
+        db.ExecNative(u"DROP TRIGGER IF EXISTS %1"_s.arg(trigger));
+        db.ExecNative(body);
+    });
+}
+
+bool SqliteDialect::PermissionDenied(const EDatabaseError& error) const
+{
+    // SQLITE_PERM, SQLITE_READONLY (and its extended codes), SQLITE_AUTH.
+    bool numeric = false;
+    const int code = error.NativeCode().toInt(&numeric) & 0xff;
+    return numeric && (code == 3 || code == 8 || code == 23);
+}
+
+int SqliteDialect::TrimStoredTrailingBlanks(TSorvanaDB&) const
+{
+    // The Turkish collation ignores trailing blanks already.
+    return 0;
+}
+
+int SqliteDialect::ConvertStoredDates(TSorvanaDB& db) const
+{
+    // strftime reads every form SQLite knows and writes the one with milliseconds;
+    // it gives NULL for text that is no date, which stays as it is. Numbers would be
+    // read as Julian days, so only text is touched.
+    const QString stored = u"strftime('%Y-%m-%d %H:%M:%f', %1)"_s;
+    int changed = 0;
+    // Tables made before default to the time without milliseconds. A default is part
+    // of the table's text only, so it changes there, by the procedure SQLite gives for
+    // changing a default without rebuilding the table.
+    const QString oldDefault = u"'datetime(''now'',''localtime'')'"_s;
+    const auto number = [&](const QString& sql) {
+        QSqlQuery query = db.ExecNative(sql);
+        return query.next() ? query.value(0).toLongLong() : 0;
+    };
+    if (number(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND instr(sql, %1) > 0"_s.arg(
+            oldDefault)) > 0) {
+        const qint64 schemaVersion = number(u"PRAGMA schema_version"_s);
+        db.ExecNative(u"PRAGMA writable_schema = ON"_s);
+        try {
+            db.ExecNative(u"UPDATE sqlite_master SET sql = replace(sql, %1, "
+                          u"'strftime(''%Y-%m-%d %H:%M:%f'',''now'',''localtime'')') "
+                          u"WHERE type = 'table' AND instr(sql, %1) > 0"_s.arg(oldDefault));
+            db.ExecNative(u"PRAGMA schema_version = %1"_s.arg(schemaVersion + 1));
+        } catch (...) {
+            db.ExecNative(u"PRAGMA writable_schema = OFF"_s);
+            throw;
+        }
+        db.ExecNative(u"PRAGMA writable_schema = OFF"_s);
+    }
+    const Catalogue tables = ReadCatalogue(db, {});
+    for (const CatalogueTable& table : tables) {
+        if (table.view)
+            continue;
+        for (const TableColumn& column : table.columns) {
+            const QString type = column.typeName.toUpper();
+            if (type != u"DATETIME" && type != u"SMALLDATETIME" && type != u"DATE")
+                continue;
+            const QString name = QuoteName(column.name);
+            QSqlQuery query = db.ExecNative(
+                u"UPDATE %1 SET %2 = %3 WHERE typeof(%2) = 'text' AND %3 IS NOT NULL AND %2 <> %3"_s.arg(
+                    QuoteName(table.name), name, stored.arg(name)));
+            changed += qMax(0, query.numRowsAffected());
+        }
+    }
+    return changed;
+}
+
+Catalogue SqliteDialect::ReadStoredTables(TSorvanaDB& db, const QString& schema) const
+{
+    struct Row
+    {
+        QString type, name, table, sql;
+    };
+    std::vector<Row> rows;
+    QHash<QString, QStringList> triggers; // by the table's name in upper case
+    {
+        // Not LIKE: the connection's like() folds Turkish text, which costs on every row.
+        // The texts come as bytes: Qt reads UTF-8 faster than SQLite turns it into UTF-16.
+        QSqlQuery query = db.ExecNative(
+            u"SELECT type, name, tbl_name, CAST(sql AS BLOB) FROM %1.sqlite_master WHERE type IN ('table', "
+            u"'view', 'index', 'trigger') AND substr(name, 1, 7) <> 'sqlite_'"_s.arg(QuoteName(schema)));
+        while (query.next()) {
+            Row row{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                    QString::fromUtf8(query.value(3).toByteArray())};
+            if (row.type == u"trigger")
+                triggers[row.table.toUpper()].append(row.name);
+            else
+                rows.push_back(std::move(row));
+        }
+    }
+    Catalogue catalogue;
+    QStringList unread;
+    std::vector<SqlToken> tokens;
+    tokens.reserve(1024);
+    // Column types repeat from table to table; each is read once.
+    QHash<QString, std::tuple<TFieldType, QString, int>> types;
+    for (const Row& row : rows) {
+        if (row.type == u"index")
+            continue;
+        CatalogueTable& table = catalogue[row.name.toUpper()];
+        table.name = row.name;
+        table.view = row.type == u"view";
+        if (table.view)
+            continue;
+        const std::optional<StoredTable> stored = ParseStoredTable(row.sql, tokens);
+        if (!stored) {
+            unread.append(row.name);
+            continue;
+        }
+        const QStringList tableTriggers = triggers.value(row.name.toUpper());
+        QList<std::pair<int, QString>> keyColumns;
+        for (const StoredTable::Column& c : stored->columns) {
+            TableColumn column;
+            column.name = c.name;
+            auto type = types.constFind(c.declared);
+            if (type == types.constEnd()) {
+                int size = 0;
+                const TFieldType fieldType = TypeFromDeclared(c.declared, size);
+                const QString typeName = SqlServerTypeName(c.declared, size);
+                type = types.insert(c.declared, {fieldType, typeName, size});
+            }
+            std::tie(column.fieldType, column.typeName, column.size) = *type;
+            const bool integerKey = c.keyPosition > 0 && c.declared.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
+            column.nullable = !c.notNull && !integerKey;
+            column.defaultText = c.defaultText;
+            column.defaultValue = NormaliseDefault(column.defaultText);
+            column.identity = integerKey && row.sql.contains(u"AUTOINCREMENT"_s, Qt::CaseInsensitive);
+            for (const QString& trigger : tableTriggers)
+                column.identity = column.identity ||
+                                  trigger.compare(CounterIdentityName(row.name, c.name), Qt::CaseInsensitive) == 0;
+            if (c.keyPosition > 0)
+                keyColumns.append({c.keyPosition, c.name});
+            table.columns.append(std::move(column));
+        }
+        if (!keyColumns.isEmpty()) {
+            std::sort(keyColumns.begin(), keyColumns.end());
+            TableIndex key;
+            key.name = stored->keyName;
+            key.unique = true;
+            key.primaryKey = true;
+            for (const auto& part : std::as_const(keyColumns))
+                key.columns.append(part.second);
+            table.indexes.append(key);
+        }
+    }
+    for (const Row& row : rows) {
+        if (row.type != u"index" || row.sql.isEmpty())
+            continue;
+        auto table = catalogue.find(row.table.toUpper());
+        if (table == catalogue.end() || unread.contains(table->name))
+            continue;
+        if (const std::optional<TableIndex> index = ParseStoredIndex(row.sql, tokens))
+            table->indexes.append(*index);
+        else
+            unread.append(table->name);
+    }
+    for (const QString& name : std::as_const(unread)) {
+        const Catalogue asked = ReadTables(db, schema, name);
+        if (!asked.isEmpty())
+            catalogue.insert(name.toUpper(), asked.cbegin().value());
+    }
+    return catalogue;
+}
+
+Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const QString& only) const
+{
+    const QString master = QuoteName(schema) + u".sqlite_master"_s;
+    const QString filter = only.isEmpty() ? QString() : u" AND m.name = ? COLLATE NOCASE"_s;
+    QVariantList filterParams;
+    if (!only.isEmpty())
+        filterParams.append(only);
+
+    Catalogue catalogue;
+    QHash<QString, QString> createSql;
+    QSet<QString> triggers;
+    {
+        QSqlQuery query = db.ExecNative(
+            u"SELECT m.type, m.name, m.tbl_name, m.sql FROM %1 m WHERE m.type IN ('table', 'view', 'trigger') "
+            u"AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'%2"_s.arg(master, only.isEmpty() ? QString()
+                                                                              : u" AND m.tbl_name = ? COLLATE NOCASE"_s),
+            filterParams);
+        while (query.next()) {
+            const QString type = query.value(0).toString();
+            const QString name = query.value(1).toString();
+            if (type == u"trigger") {
+                triggers.insert(name.toUpper());
+                continue;
+            }
+            CatalogueTable& table = catalogue[name.toUpper()];
+            table.name = name;
+            table.view = type == u"view";
+            createSql.insert(name.toUpper(), query.value(3).toString());
+        }
+    }
+    QHash<QString, QList<std::pair<int, QString>>> keyColumns;
+    {
+        QVariantList params{schema};
+        params.append(filterParams);
+        // Views are left out: reading the columns of a view over a missing table fails.
+        QSqlQuery query = db.ExecNative(
+            u"SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM %1 m "
+            u"JOIN pragma_table_info(m.name, ?) p WHERE m.type = 'table' "
+            u"AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'%2 ORDER BY m.name, p.cid"_s.arg(master, filter),
+            params);
+        while (query.next()) {
+            const QString key = query.value(0).toString().toUpper();
+            auto table = catalogue.find(key);
+            if (table == catalogue.end())
+                continue;
+            const QString& sql = createSql[key];
+            TableColumn column;
+            column.name = query.value(1).toString();
+            const QString declared = query.value(2).toString().trimmed();
+            column.fieldType = TypeFromDeclared(declared, column.size);
+            column.typeName = SqlServerTypeName(declared, column.size);
+            const int pk = query.value(5).toInt();
+            const bool integerKey = pk > 0 && declared.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
+            column.nullable = query.value(3).toInt() == 0 && !integerKey;
+            column.defaultText = query.value(4).isNull() ? QString() : query.value(4).toString();
+            column.defaultValue = NormaliseDefault(column.defaultText);
+            column.identity = (integerKey && sql.contains(u"AUTOINCREMENT"_s, Qt::CaseInsensitive)) ||
+                              triggers.contains(CounterIdentityName(table->name, column.name).toUpper());
+            if (pk > 0)
+                keyColumns[key].append({pk, column.name});
+            table->columns.append(column);
+        }
+    }
+    for (auto it = keyColumns.begin(); it != keyColumns.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        TableIndex key;
+        key.name = PrimaryKeyConstraintName(createSql.value(it.key()));
+        key.unique = true;
+        key.primaryKey = true;
+        for (const auto& part : std::as_const(*it))
+            key.columns.append(part.second);
+        catalogue[it.key()].indexes.append(key);
+    }
+    {
+        QVariantList params{schema, schema};
+        params.append(filterParams);
+        // Indexes made by CREATE INDEX; the key is reported above with the key's name,
+        // and the indexes of UNIQUE constraints are left out.
+        QSqlQuery query = db.ExecNative(
+            u"SELECT m.name, il.name, il.\"unique\", ii.name FROM %1 m JOIN pragma_index_list(m.name, ?) il "
+            u"JOIN pragma_index_info(il.name, ?) ii WHERE m.type = 'table' AND il.origin = 'c'%2 "
+            u"ORDER BY m.name, il.name, ii.seqno"_s.arg(master, filter),
+            params);
+        while (query.next()) {
+            auto table = catalogue.find(query.value(0).toString().toUpper());
+            if (table == catalogue.end())
+                continue;
+            const QString name = query.value(1).toString();
+            if (table->indexes.isEmpty() || table->indexes.back().name != name ||
+                table->indexes.back().primaryKey) {
+                TableIndex index;
+                index.name = name;
+                index.unique = query.value(2).toInt() != 0;
+                table->indexes.append(index);
+            }
+            table->indexes.back().columns.append(query.value(3).toString());
+        }
+    }
+    return catalogue;
+}
+
+std::optional<QString> SqliteDialect::Schema(TSorvanaDB& db, const ObjectName& object) const
+{
+    if (object.database.isEmpty())
+        return u"main"_s;
+    QSqlQuery query = db.ExecNative(
+        u"SELECT name FROM pragma_database_list WHERE name = ? COLLATE NOCASE"_s, {object.database});
+    if (query.next())
+        return query.value(0).toString();
+    return std::nullopt;
+}
+
+QString SqliteDialect::TableSql(TSorvanaDB& db, const QString& table) const
+{
+    const ObjectName object = ParseObjectName(db, table);
+    if (object.database.isEmpty())
+        return QuoteName(object.name);
+    return QuoteName(object.database) + u'.' + QuoteName(object.name);
+}
+
+QString SqliteDialect::SqlServerTypeName(const QString& declared, int& size)
+{
+    QString base = declared.section(u'(', 0, 0).trimmed().toUpper();
+    if (base == u"INTEGER")
+        base = u"INT"_s;
+    else if (base == u"BLOB")
+        base = u"IMAGE"_s;
+    if (base.contains(u"TEXT") || base.contains(u"CLOB"))
+        size = -1;
+    else if (base.contains(u"CHAR") && declared.contains(u'(')) {
+        const QString argument = declared.section(u'(', 1).section(u')', 0, 0).trimmed();
+        if (argument.compare(u"MAX"_s, Qt::CaseInsensitive) == 0 || argument.toInt() < 0)
+            size = -1;
+    }
+    return base;
+}
+
+// ---------------------------------------------------------------------------------------
+// Connections and values
+
+namespace {
+
+// The setup database travels with every SQLite company file, so names like
+// VIDIVIZORU.DBO.SIRKETLER resolve without further set-up.
+const QString kSetupDatabase = QStringLiteral("VIDIVIZORU");
+
+bool IsPlainIdentifier(const QString& name)
+{
+    if (name.isEmpty() || name.size() > 63)
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        const bool ok = (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+                        || c == QLatin1Char('_') || (i > 0 && c.isDigit());
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void SqliteDialect::OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
+                                   const SessionSettings& settings, QStringList& attached) const
+{
+    const QString file = descriptor.file;
+    if (file.isEmpty() || !QFileInfo(file).isAbsolute())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected,
+                             QStringLiteral("Veritabanı dosyası tanımlı değil."));
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
+                             QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
+    QSqlDatabase db = QSqlDatabase::contains(connectionName)
+                          ? QSqlDatabase::database(connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(file);
+    // Other terminals may hold the file briefly; wait rather than fail at once.
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs));
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        throw EDatabaseError(ClassifyError(error),
+                             QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
+                             error.nativeErrorCode());
+    }
+    // Opening is lazy in SQLite: touch the schema so a file that is no database, or one
+    // locked exclusively, fails here rather than at the first statement.
+    QSqlQuery probe(db);
+    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+        const QSqlError error = probe.lastError();
+        probe = QSqlQuery();
+        db.close();
+        const auto kind = ClassifyError(error);
+        throw EDatabaseError(kind,
+                             kind == EDatabaseError::Kind::Locked
+                                 ? QStringLiteral("Veritabanı dosyası başka bir işlem tarafından kilitli: %1").arg(file)
+                                 : QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
+                             error.nativeErrorCode());
+    }
+    probe = QSqlQuery();
+    try {
+        InstallSqlFunctions(db);
+        if (descriptor.catalog.compare(kSetupDatabase, Qt::CaseInsensitive) != 0)
+            AttachDatabases(db, descriptor, {kSetupDatabase}, attached);
+    } catch (...) {
+        db.close();
+        throw;
+    }
+}
+
+void SqliteDialect::AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor,
+                                    const QStringList& names, QStringList& attached) const
+{
+    const QString folder = QFileInfo(descriptor.file).absolutePath();
+    for (const QString& name : names) {
+        if (name.compare(descriptor.catalog, Qt::CaseInsensitive) == 0
+            || attached.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (!IsPlainIdentifier(name))
+            throw EDatabaseError(EDatabaseError::Kind::Statement,
+                                 QStringLiteral("Geçersiz veritabanı adı: %1").arg(name));
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
+        q.addBindValue(QDir(folder).filePath(name + QStringLiteral(".db")));
+        if (!q.exec()) {
+            const QSqlError error = q.lastError();
+            throw EDatabaseError(ClassifyError(error),
+                                 QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, DriverText(error)),
+                                 error.nativeErrorCode());
+        }
+        attached.append(name);
+    }
+}
+
+bool SqliteDialect::DatabaseExists(const ConnectionDescriptor& descriptor, const QString&) const
+{
+    return !descriptor.file.isEmpty() && QFileInfo(descriptor.file).isFile();
+}
+
+bool SqliteDialect::NeedsServerPassword() const
+{
+    return false;
+}
+
+QString SqliteDialect::DescribeDatabase(const ConnectionDescriptor& descriptor) const
+{
+    return QStringLiteral("SQLite %1").arg(descriptor.file);
+}
+
+void SqliteDialect::ApplyCommandTimeout(QSqlDatabase&, int) const
+{
+}
+
+void SqliteDialect::InstallSqlFunctions(QSqlDatabase& db) const
+{
+    InstallSqliteFunctions(db);
+}
+
+EDatabaseError::Kind SqliteDialect::ClassifyError(const QSqlError& error) const
+{
+    using Kind = EDatabaseError::Kind;
+    const QString code = error.nativeErrorCode();
+    // SQLite result codes; the extended codes keep the primary code in the low byte.
+    switch (code.toInt() & 0xff) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return Kind::Locked;
+    case 14: // SQLITE_CANTOPEN
+    case 26: // SQLITE_NOTADB
+        return Kind::ConnectionFailed;
+    default:
+        break;
+    }
+    // The driver files every failure while rows are read as a connection error, though
+    // an embedded database cannot lose its connection: a native code means the
+    // statement failed.
+    if (!code.isEmpty())
+        return Kind::Statement;
+    return error.type() == QSqlError::ConnectionError ? Kind::ConnectionFailed : Kind::Statement;
+}
+
+QString SqliteDialect::StoredDateTimeText(const QDateTime& value) const
+{
+    // SQLite keeps dates as this text, so it sorts and compares as the dates do.
+    if (!value.isValid())
+        return {};
+    return sqlfunctions::StorageText(value);
+}
+
+QString SqliteDialect::DateLiteral(const QDate& date) const
+{
+    if (!date.isValid())
+        return u"NULL"_s;
+    // Date-only values are stored as the text of their midnight.
+    return SqlQuote(StoredDateTimeText(QDateTime(date, QTime(0, 0))));
+}
+
+QString SqliteDialect::DateTimeLiteral(const QDateTime& value) const
+{
+    if (!value.isValid())
+        return u"NULL"_s;
+    return SqlQuote(StoredDateTimeText(value));
+}
