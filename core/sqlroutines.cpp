@@ -321,7 +321,7 @@ QString ToText(const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::QDateTime:
         // The stored form, so that both backends give the same text.
-        return StoredDateTimeText(value.toDateTime(), SqlBackend::Postgres);
+        return DefaultDialect().StoredDateTimeText(value.toDateTime());
     case QMetaType::QDate:
         return value.toDate().toString(u"yyyy-MM-dd");
     default:
@@ -585,7 +585,7 @@ QString DateTimeSqlLiteral(const QDateTime& dateTime)
 {
     // The stored form is the same text on both backends, so no connection is needed: the
     // main connection's dialect, or the default backend's before there is one.
-    return (FSDM ? FSDM->DB.Dialect() : DialectFor(SqlBackend::Sqlite)).DateTimeLiteral(dateTime);
+    return (FSDM ? FSDM->DB.Dialect() : DefaultDialect()).DateTimeLiteral(dateTime);
 }
 
 QString TimeSqlLiteral(const QString& format, const QTime& time)

@@ -239,6 +239,11 @@ bool SqlDialect::IndexExists(TSorvanaDB& db, const QString& table, const QString
     });
 }
 
+const SqlDialect& DefaultDialect()
+{
+    return DialectFor(SqlBackend::Sqlite);
+}
+
 const SqlDialect& DialectFor(SqlBackend backend)
 {
     static const SqliteDialect sqlite;

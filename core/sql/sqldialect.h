@@ -245,6 +245,9 @@ public:
 
 // The dialect of a backend; lives for the whole run.
 const SqlDialect& DialectFor(SqlBackend backend);
+// The dialect of the embedded database, the default backend: for text that is the same on
+// every backend when no connection is at hand.
+const SqlDialect& DefaultDialect();
 // The dialect of a connection. Connects first when needed: the connection string, and
 // with it the backend, may be set only just before connecting. Throws EDatabaseError
 // when it cannot connect.
