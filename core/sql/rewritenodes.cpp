@@ -1,0 +1,400 @@
+#include "rewritenodes.h"
+
+#include <limits>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace SqlRewrite {
+
+const WordTable& Keywords()
+{
+    static const WordTable table = [] {
+        WordTable t;
+        for (int i = 1; i < int(Kw::Count); ++i)
+            t.Insert(kKeywordNames[i], i);
+        return t;
+    }();
+    return table;
+}
+
+const WordTable& PostgresReserved()
+{
+    static const WordTable table = [] {
+        WordTable t;
+        static const char* const words[] = {"ALL",
+                                            "ANALYSE",
+                                            "ANALYZE",
+                                            "AND",
+                                            "ANY",
+                                            "ARRAY",
+                                            "AS",
+                                            "ASC",
+                                            "ASYMMETRIC",
+                                            "AUTHORIZATION",
+                                            "BINARY",
+                                            "BOTH",
+                                            "CASE",
+                                            "CAST",
+                                            "CHECK",
+                                            "COLLATE",
+                                            "COLLATION",
+                                            "COLUMN",
+                                            "CONCURRENTLY",
+                                            "CONSTRAINT",
+                                            "CREATE",
+                                            "CROSS",
+                                            "CURRENT_CATALOG",
+                                            "CURRENT_DATE",
+                                            "CURRENT_ROLE",
+                                            "CURRENT_SCHEMA",
+                                            "CURRENT_TIME",
+                                            "CURRENT_TIMESTAMP",
+                                            "CURRENT_USER",
+                                            "DEFAULT",
+                                            "DEFERRABLE",
+                                            "DESC",
+                                            "DISTINCT",
+                                            "DO",
+                                            "ELSE",
+                                            "END",
+                                            "EXCEPT",
+                                            "FALSE",
+                                            "FETCH",
+                                            "FOR",
+                                            "FOREIGN",
+                                            "FREEZE",
+                                            "FROM",
+                                            "FULL",
+                                            "GRANT",
+                                            "GROUP",
+                                            "HAVING",
+                                            "ILIKE",
+                                            "IN",
+                                            "INITIALLY",
+                                            "INNER",
+                                            "INTERSECT",
+                                            "INTO",
+                                            "IS",
+                                            "ISNULL",
+                                            "JOIN",
+                                            "LATERAL",
+                                            "LEADING",
+                                            "LEFT",
+                                            "LIKE",
+                                            "LIMIT",
+                                            "LOCALTIME",
+                                            "LOCALTIMESTAMP",
+                                            "NATURAL",
+                                            "NOT",
+                                            "NOTNULL",
+                                            "NULL",
+                                            "OFFSET",
+                                            "ON",
+                                            "ONLY",
+                                            "OR",
+                                            "ORDER",
+                                            "OUTER",
+                                            "OVERLAPS",
+                                            "PLACING",
+                                            "PRIMARY",
+                                            "REFERENCES",
+                                            "RETURNING",
+                                            "RIGHT",
+                                            "SELECT",
+                                            "SESSION_USER",
+                                            "SIMILAR",
+                                            "SOME",
+                                            "SYMMETRIC",
+                                            "TABLE",
+                                            "TABLESAMPLE",
+                                            "THEN",
+                                            "TO",
+                                            "TRAILING",
+                                            "TRUE",
+                                            "UNION",
+                                            "UNIQUE",
+                                            "USER",
+                                            "USING",
+                                            "VARIADIC",
+                                            "VERBOSE",
+                                            "WHEN",
+                                            "WHERE",
+                                            "WINDOW",
+                                            "WITH"};
+        for (const char* w : words)
+            t.Insert(w, 1);
+        return t;
+    }();
+    return table;
+}
+
+bool IsClauseKeyword(Kw kw)
+{
+    switch (kw) {
+    case Kw::None:
+    case Kw::kNULL:
+    case Kw::kCURRENT_TIMESTAMP:
+    case Kw::kCAST:
+    case Kw::kCHAR:
+    case Kw::kCHARINDEX:
+    case Kw::kCOALESCE:
+    case Kw::kCONCAT:
+    case Kw::kCONVERT:
+    case Kw::kDATEADD:
+    case Kw::kDATEDIFF:
+    case Kw::kDATENAME:
+    case Kw::kDATEPART:
+    case Kw::kDAY:
+    case Kw::kGETDATE:
+    case Kw::kISNULL:
+    case Kw::kLEN:
+    case Kw::kLOWER:
+    case Kw::kLTRIM:
+    case Kw::kMONTH:
+    case Kw::kNCHAR:
+    case Kw::kNEWID:
+    case Kw::kREPLACE:
+    case Kw::kREPLICATE:
+    case Kw::kREVERSE:
+    case Kw::kRTRIM:
+    case Kw::kSPACE:
+    case Kw::kSTR:
+    case Kw::kSTUFF:
+    case Kw::kSUBSTRING:
+    case Kw::kTRIM:
+    case Kw::kUPPER:
+    case Kw::kYEAR:
+    // Not reserved in SQL Server, so they may be column names.
+    case Kw::kINSERTED:
+    case Kw::kDELETED:
+    case Kw::kWORK:
+    case Kw::kNEXT:
+    case Kw::kFIRST:
+    case Kw::kROW:
+    case Kw::kROWS:
+    case Kw::kONLY:
+    case Kw::kTIES:
+    case Kw::kINCLUDE:
+    case Kw::kSPARSE:
+    case Kw::kENABLE:
+    case Kw::kDISABLE:
+    case Kw::kPARTITION:
+    case Kw::kOUTPUT:
+    case Kw::kAPPLY:
+    case Kw::kFILESTREAM:
+        return false;
+    default:
+        break;
+    }
+    const int k = int(kw);
+    // Hints and catalogue names are plain names wherever they appear.
+    return k < int(Kw::kNOLOCK);
+}
+
+bool IsTextFunction(Kw kw)
+{
+    switch (kw) {
+    case Kw::kLEFT:
+    case Kw::kRIGHT:
+    case Kw::kSUBSTRING:
+    case Kw::kUPPER:
+    case Kw::kLOWER:
+    case Kw::kLTRIM:
+    case Kw::kRTRIM:
+    case Kw::kTRIM:
+    case Kw::kREPLACE:
+    case Kw::kCHAR:
+    case Kw::kNCHAR:
+    case Kw::kSTR:
+    case Kw::kSPACE:
+    case Kw::kREPLICATE:
+    case Kw::kSTUFF:
+    case Kw::kREVERSE:
+    case Kw::kCONCAT:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsClauseWord(const Nodes& nodes, size_t i)
+{
+    const Node& n = nodes[i];
+    if (n.kind != NodeKind::Identifier || !IsClauseKeyword(n.kw))
+        return false;
+    if ((n.kw == Kw::kLEFT || n.kw == Kw::kRIGHT) && IsGroupAt(nodes, i + 1))
+        return false;
+    return true;
+}
+
+QString RawName(const Node& n)
+{
+    const QStringView t = n.Text();
+    if (n.kind == NodeKind::Bracketed) {
+        QString inner = t.mid(1, t.size() - 2).toString();
+        if (inner.contains(u']'))
+            inner.replace(u"]]"_s, u"]"_s);
+        return inner;
+    }
+    if (n.kind == NodeKind::Quoted && t.size() >= 2 && (t.front() == u'"' || t.front() == u'`')) {
+        const QChar q = t.front();
+        QString inner = t.mid(1, t.size() - 2).toString();
+        inner.replace(QString(2, q), QString(q));
+        return inner;
+    }
+    return t.toString();
+}
+
+bool IsPlainIdentifier(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        const char16_t u = c.unicode();
+        if (u < 128) {
+            const bool letter = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+            const bool digit = u >= u'0' && u <= u'9';
+            if (!(letter || (digit && i > 0)))
+                return false;
+        } else if (!c.isLetterOrNumber()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsSqliteKeyword(QStringView name)
+{
+    char buffer[40];
+    if (name.size() >= qsizetype(sizeof buffer))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u >= 128)
+            return false;
+        buffer[i] = char(u);
+    }
+    return sqlite3_keyword_check(buffer, int(name.size())) != 0;
+}
+
+struct DatePart
+{
+    const char16_t* word;
+    const char16_t* canonical;
+};
+
+constexpr DatePart kDateParts[] = {
+    {u"year", u"year"},       {u"yy", u"year"},
+    {u"yyyy", u"year"},       {u"quarter", u"quarter"},
+    {u"qq", u"quarter"},      {u"q", u"quarter"},
+    {u"month", u"month"},     {u"mm", u"month"},
+    {u"m", u"month"},         {u"dayofyear", u"dayofyear"},
+    {u"dy", u"dayofyear"},    {u"y", u"dayofyear"},
+    {u"day", u"day"},         {u"dd", u"day"},
+    {u"d", u"day"},           {u"week", u"week"},
+    {u"wk", u"week"},         {u"ww", u"week"},
+    {u"weekday", u"weekday"}, {u"dw", u"weekday"},
+    {u"w", u"weekday"},       {u"hour", u"hour"},
+    {u"hh", u"hour"},         {u"minute", u"minute"},
+    {u"mi", u"minute"},       {u"n", u"minute"},
+    {u"second", u"second"},   {u"ss", u"second"},
+    {u"s", u"second"},        {u"millisecond", u"millisecond"},
+    {u"ms", u"millisecond"},
+};
+
+const char16_t* CanonicalDatePart(QStringView word)
+{
+    for (const DatePart& part : kDateParts) {
+        if (EqualsCi(word, QStringView(part.word)))
+            return part.canonical;
+    }
+    return nullptr;
+}
+
+int TypeRank(SqlValueType t)
+{
+    switch (t) {
+    case SqlValueType::Date:
+        return 7;
+    case SqlValueType::Float:
+        return 6;
+    case SqlValueType::Decimal:
+        return 5;
+    case SqlValueType::BigInt:
+        return 4;
+    case SqlValueType::Integer:
+        return 3;
+    case SqlValueType::Bit:
+        return 2;
+    case SqlValueType::Text:
+        return 1;
+    case SqlValueType::Binary:
+        return 0;
+    case SqlValueType::Unknown:
+        break;
+    }
+    return -1;
+}
+
+SqlValueType NumberLiteralType(QStringView text)
+{
+    if (text.contains(u'e') || text.contains(u'E'))
+        return SqlValueType::Float;
+    if (text.contains(u'.'))
+        return SqlValueType::Decimal;
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok && n <= std::numeric_limits<qint32>::max() ? SqlValueType::Integer : SqlValueType::Decimal;
+}
+
+QString TypeWord(SqlValueType t)
+{
+    switch (t) {
+    case SqlValueType::Text:
+        return u"metin"_s;
+    case SqlValueType::Date:
+        return u"tarih"_s;
+    case SqlValueType::Binary:
+        return u"ikili veri"_s;
+    case SqlValueType::Unknown:
+        return u"?"_s;
+    default:
+        return u"sayı"_s;
+    }
+}
+
+
+bool IsWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$' || c == u'@';
+}
+
+void EmitNodes(const Nodes& nodes, QString& out)
+{
+    for (const Node& n : nodes) {
+        const QChar first = n.kind == NodeKind::Group ? QChar(u'(') : n.Text().front();
+        if (!out.isEmpty()) {
+            const QChar last = out.back();
+            if (last != u'(' && last != u' ') {
+                const bool glued = IsWordChar(last) && (IsWordChar(first) || first == u'\'' ||
+                                                        first == u'"' || first == u':' || first == u'?');
+                const bool comment = (last == u'-' && first == u'-') || (last == u'/' && first == u'*');
+                if (n.space || glued || comment)
+                    out += u' ';
+            }
+        }
+        if (n.kind == NodeKind::Group) {
+            out += u'(';
+            EmitNodes(n.children, out);
+            if (out.back() == u' ')
+                out.chop(1);
+            out += u')';
+        } else {
+            out += n.Text();
+        }
+    }
+}
+
+} // namespace SqlRewrite
