@@ -112,17 +112,18 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     size_t end = nodes.size();
     ApplyConcat(nodes, 0, end);
     ApplyDateLiterals(nodes);
-    if (mPg) {
+    if (mTarget.trimsComparedText)
         TrimComparedLiterals(nodes);
+    if (mTarget.turkishLike)
         ApplyLike(nodes);
+    if (mTarget.nullsSortLast)
         ApplyNullOrder(nodes);
-    } else {
+    if (mTarget.collatesExpressions)
         ApplyTextCollation(nodes);
-        if (mArithmeticChecks) {
-            ApplyModulo(nodes);
-            ApplyDivisor(nodes);
-            ApplyIntegerRange(nodes);
-        }
+    if (mTarget.checksArithmetic && mArithmeticChecks) {
+        ApplyModulo(nodes);
+        ApplyDivisor(nodes);
+        ApplyIntegerRange(nodes);
     }
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
@@ -177,15 +178,8 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return i + 1;
     case Kw::kLEFT:
     case Kw::kRIGHT:
-        // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar. PostgreSQL's own
-        // left() and right() take a negative length and numbers not at all.
-        if (mPg) {
-            name.SetText(name.kw == Kw::kLEFT ? u"kx_left"_s : u"kx_right"_s);
-            name.kind = NodeKind::Identifier;
-        } else {
-            name.SetText(name.kw == Kw::kLEFT ? u"\"left\""_s : u"\"right\""_s);
-            name.kind = NodeKind::Quoted;
-        }
+        name.SetText(QString::fromLatin1(name.kw == Kw::kLEFT ? mTarget.leftFunction : mTarget.rightFunction));
+        name.kind = name.Text().front() == u'"' ? NodeKind::Quoted : NodeKind::Identifier;
         name.textValued = true;
         name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
@@ -226,10 +220,8 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     }
     case Kw::kUPPER:
     case Kw::kLOWER:
-        // PostgreSQL's own follow the column's collation, and a literal has none that is
-        // Turkish.
-        if (mPg)
-            name.SetText(name.kw == Kw::kUPPER ? u"kx_upper"_s : u"kx_lower"_s);
+        if (mTarget.upperFunction)
+            name.SetText(QString::fromLatin1(name.kw == Kw::kUPPER ? mTarget.upperFunction : mTarget.lowerFunction));
         name.textValued = true;
         name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
@@ -297,7 +289,7 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     // the average is cut to a whole number.
     if ((sum || average) && name.valueType == SqlValueType::Integer)
         return IntegerAggregate(nodes, i, average);
-    if (sum && mPg && name.valueType == SqlValueType::BigInt) {
+    if (sum && mTarget.sumWidensBigInt && name.valueType == SqlValueType::BigInt) {
         // PostgreSQL sums bigint as numeric; SQL Server keeps bigint and overflows.
         size_t callEnd = i + 2;
         if (At(nodes, callEnd, Kw::kOVER) && IsGroupAt(nodes, callEnd + 1)) {
@@ -323,7 +315,7 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
 bool Rewriter::ConvertedDate(const MappedType& mapped) const
 {
     // PostgreSQL's time and timestamptz keep their own casts; sqlconvert knows neither.
-    return mapped.cls == TypeClass::Date && (!mPg || mapped.sql == u"timestamp" || mapped.sql == u"date");
+    return mapped.cls == TypeClass::Date && (!mTarget.convertGivesText || mapped.sql == u"timestamp" || mapped.sql == u"date");
 }
 
 void Rewriter::CastBack(Node& name, Nodes& c, const QString& type)
@@ -378,7 +370,7 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
         c.erase(c.begin(), c.begin() + qsizetype(typeEnd));
         c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
         RewriteLevel(c);
-        if (mPg && mapped.cls == TypeClass::Date)
+        if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
     }
@@ -436,7 +428,7 @@ void Rewriter::RewriteCast(Node& name, Node& group)
         name.SetText(u"sqlconvert"_s);
         name.kw = Kw::None;
         RewriteLevel(c);
-        if (mPg && mapped.cls == TypeClass::Date)
+        if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
     }
@@ -460,7 +452,7 @@ bool Rewriter::IsCheckedNumberCast(const TypeSpec& type) const
         if (type.name == QStringView(name))
             return true;
     }
-    if (mPg)
+    if (mTarget.ownCasts)
         return false;
     for (const char16_t* name : {u"DECIMAL", u"NUMERIC", u"MONEY", u"SMALLMONEY", u"FLOAT", u"REAL"}) {
         if (type.name == QStringView(name))
@@ -475,7 +467,7 @@ void Rewriter::RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const T
     QString typeText = type.name;
     if (!type.args.isEmpty())
         typeText += u'(' + type.args + u')';
-    if (mPg && expression.size() == 1 && expression.front().kind == NodeKind::Parameter) {
+    if (mTarget.strictTypes && expression.size() == 1 && expression.front().kind == NodeKind::Parameter) {
         // A bound value would be read as text, so 2.7 could not become 2: it is taken as
         // a number.
         Nodes parameter = std::move(expression);
@@ -493,7 +485,7 @@ void Rewriter::RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const T
     args.insert(args.end(), std::make_move_iterator(expression.begin()), std::make_move_iterator(expression.end()));
     RewriteLevel(args);
     name.textValued = false;
-    if (!mPg) {
+    if (!mTarget.convertGivesText) {
         name.SetText(u"sqlconvert"_s);
         name.kw = Kw::None;
         c = std::move(args);
@@ -547,7 +539,7 @@ void Rewriter::RewriteOtherCall(Node& name, Node& group)
 // gives the literal's text with its scale. A decimal literal argument becomes that text.
 void Rewriter::KeepDecimalText(Nodes& args, bool all) const
 {
-    if (mPg)
+    if (!mTarget.decimalLiteralsLoseScale)
         return;
     size_t start = 0;
     for (size_t k = 0; k <= args.size(); ++k) {
@@ -956,7 +948,7 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
     }
     operand.front().space = false;
     Nodes out;
-    if (mPg) {
+    if (mTarget.ownCasts) {
         Nodes inner = std::move(operand);
         inner.push_back(MakeKw(Kw::kAS, true));
         inner.push_back(MakeRaw(whole ? (target == SqlValueType::BigInt ? u"bigint"_s : u"integer"_s)
@@ -1085,9 +1077,9 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
                 // A parameter or an untyped operand beside a number is a number; SQLite
                 // checks at run time that a text value really holds one.
                 result = ln ? lt : rt;
-                if (!mPg && mTypes)
+                if (!mTarget.strictTypes && mTypes)
                     step = Step::Runtime;
-            } else if (!mPg && mTypes) {
+            } else if (!mTarget.strictTypes && mTypes) {
                 // The values decide when the statement runs.
                 step = Step::Runtime;
             } else if (lt == SqlValueType::Text || rt == SqlValueType::Text) {
@@ -1195,7 +1187,7 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
             Nodes date = step == Step::DateLeft ? std::move(accNodes) : std::move(rhs);
             Nodes days = step == Step::DateLeft ? std::move(rhs) : std::move(accNodes);
             const bool daysParam = step == Step::DateLeft ? rhsParam : (k == 0 && terms[0].o.param);
-            if (mPg) {
+            if (mTarget.strictTypes) {
                 // timestamp + n days; a fraction of a day is hours and minutes.
                 date = grouped(std::move(date), false);
                 date.front().space = false;
@@ -1930,7 +1922,7 @@ void Rewriter::ApplyOffsetFetch(Nodes& nodes) const
         if (!limit.isEmpty())
             text = u"LIMIT %1 OFFSET %2"_s.arg(limit, offset);
         else
-            text = mPg ? u"OFFSET %1"_s.arg(offset) : u"LIMIT -1 OFFSET %1"_s.arg(offset);
+            text = QString::fromLatin1(mTarget.offsetWithoutLimit).arg(offset);
         const bool space = nodes[i].space;
         nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
         nodes.insert(nodes.begin() + qsizetype(i), MakeRaw(text, space));
@@ -2039,7 +2031,7 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
         // A fraction becomes a whole number by cutting, as SQL Server converts.
         operand.front().space = false;
         Nodes inner;
-        if (mPg) {
+        if (mTarget.ownCasts) {
             inner.push_back(MakeNode(NodeKind::Identifier, u"trunc"_s, false));
             inner.push_back(MakeGroup(std::move(operand), false));
             inner.push_back(MakeRaw(target == SqlValueType::BigInt ? u"AS bigint"_s : u"AS integer"_s, true));
@@ -2060,7 +2052,7 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
     }
     if (target == SqlValueType::Text && IsNumericType(from)) {
         operand.front().space = false;
-        operand.push_back(MakeRaw(mPg ? u"AS text"_s : u"AS TEXT"_s, true));
+        operand.push_back(MakeRaw(u"AS "_s + QString::fromLatin1(mTarget.textType), true));
         Nodes out;
         out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
         out.push_back(MakeGroup(std::move(operand), false));
@@ -2075,7 +2067,7 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
         }
         operand.front().space = false;
         Nodes out;
-        if (mPg) {
+        if (mTarget.ownCasts) {
             operand.push_back(MakeRaw(u"AS timestamp"_s, true));
             out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
         } else {
@@ -2175,7 +2167,7 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     }
     sum.front().space = false;
     Nodes checked;
-    if (mPg) {
+    if (mTarget.ownCasts) {
         sum.push_back(MakeRaw(u"AS integer"_s, true));
         checked.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, false, Kw::kCAST));
         checked.push_back(MakeGroup(std::move(sum), false));

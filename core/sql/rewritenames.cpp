@@ -13,7 +13,7 @@ namespace SqlRewrite {
 QString Rewriter::MapName(QStringView raw) const
 {
     if (IsPlainIdentifier(raw)) {
-        const bool reserved = mPg ? PostgresReserved().Find(raw) != 0 : IsSqliteKeyword(raw);
+        const bool reserved = mTarget.isReserved(raw);
         if (!reserved)
             return raw.toString();
     }
@@ -23,7 +23,7 @@ QString Rewriter::MapName(QStringView raw) const
     for (QChar c : raw) {
         // PostgreSQL folds unquoted names to lower case (ASCII letters only); quoted
         // names must match the folded spelling.
-        if (mPg && c.unicode() >= u'A' && c.unicode() <= u'Z')
+        if (mTarget.foldsNames && c.unicode() >= u'A' && c.unicode() <= u'Z')
             c = QChar(c.unicode() + 32);
         if (c == u'"')
             quoted += u'"';
@@ -38,7 +38,7 @@ void Rewriter::MapBracketed(Node& n) const
     n.kw = Kw::None;
     const QStringView inner = n.Text().mid(1, n.Text().size() - 2);
     if (n.own.isNull() && IsPlainIdentifier(inner) &&
-        !(mPg ? PostgresReserved().Find(inner) != 0 : IsSqliteKeyword(inner))) {
+        !mTarget.isReserved(inner)) {
         n.kind = NodeKind::Identifier;
         n.view = inner;
         return;

@@ -1,7 +1,6 @@
 #include "rewritenodes.h"
 
 #include <limits>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -13,117 +12,6 @@ const WordTable& Keywords()
         WordTable t;
         for (int i = 1; i < int(Kw::Count); ++i)
             t.Insert(kKeywordNames[i], i);
-        return t;
-    }();
-    return table;
-}
-
-const WordTable& PostgresReserved()
-{
-    static const WordTable table = [] {
-        WordTable t;
-        static const char* const words[] = {"ALL",
-                                            "ANALYSE",
-                                            "ANALYZE",
-                                            "AND",
-                                            "ANY",
-                                            "ARRAY",
-                                            "AS",
-                                            "ASC",
-                                            "ASYMMETRIC",
-                                            "AUTHORIZATION",
-                                            "BINARY",
-                                            "BOTH",
-                                            "CASE",
-                                            "CAST",
-                                            "CHECK",
-                                            "COLLATE",
-                                            "COLLATION",
-                                            "COLUMN",
-                                            "CONCURRENTLY",
-                                            "CONSTRAINT",
-                                            "CREATE",
-                                            "CROSS",
-                                            "CURRENT_CATALOG",
-                                            "CURRENT_DATE",
-                                            "CURRENT_ROLE",
-                                            "CURRENT_SCHEMA",
-                                            "CURRENT_TIME",
-                                            "CURRENT_TIMESTAMP",
-                                            "CURRENT_USER",
-                                            "DEFAULT",
-                                            "DEFERRABLE",
-                                            "DESC",
-                                            "DISTINCT",
-                                            "DO",
-                                            "ELSE",
-                                            "END",
-                                            "EXCEPT",
-                                            "FALSE",
-                                            "FETCH",
-                                            "FOR",
-                                            "FOREIGN",
-                                            "FREEZE",
-                                            "FROM",
-                                            "FULL",
-                                            "GRANT",
-                                            "GROUP",
-                                            "HAVING",
-                                            "ILIKE",
-                                            "IN",
-                                            "INITIALLY",
-                                            "INNER",
-                                            "INTERSECT",
-                                            "INTO",
-                                            "IS",
-                                            "ISNULL",
-                                            "JOIN",
-                                            "LATERAL",
-                                            "LEADING",
-                                            "LEFT",
-                                            "LIKE",
-                                            "LIMIT",
-                                            "LOCALTIME",
-                                            "LOCALTIMESTAMP",
-                                            "NATURAL",
-                                            "NOT",
-                                            "NOTNULL",
-                                            "NULL",
-                                            "OFFSET",
-                                            "ON",
-                                            "ONLY",
-                                            "OR",
-                                            "ORDER",
-                                            "OUTER",
-                                            "OVERLAPS",
-                                            "PLACING",
-                                            "PRIMARY",
-                                            "REFERENCES",
-                                            "RETURNING",
-                                            "RIGHT",
-                                            "SELECT",
-                                            "SESSION_USER",
-                                            "SIMILAR",
-                                            "SOME",
-                                            "SYMMETRIC",
-                                            "TABLE",
-                                            "TABLESAMPLE",
-                                            "THEN",
-                                            "TO",
-                                            "TRAILING",
-                                            "TRUE",
-                                            "UNION",
-                                            "UNIQUE",
-                                            "USER",
-                                            "USING",
-                                            "VARIADIC",
-                                            "VERBOSE",
-                                            "WHEN",
-                                            "WHERE",
-                                            "WINDOW",
-                                            "WITH"};
-        for (const char* w : words)
-            t.Insert(w, 1);
         return t;
     }();
     return table;
@@ -263,20 +151,6 @@ bool IsPlainIdentifier(QStringView name)
         }
     }
     return true;
-}
-
-bool IsSqliteKeyword(QStringView name)
-{
-    char buffer[40];
-    if (name.size() >= qsizetype(sizeof buffer))
-        return false;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t u = name[i].unicode();
-        if (u >= 128)
-            return false;
-        buffer[i] = char(u);
-    }
-    return sqlite3_keyword_check(buffer, int(name.size())) != 0;
 }
 
 struct DatePart

@@ -5,6 +5,7 @@
 
 #include "edatabaseerror.h"
 #include "rewritenodes.h"
+#include "rewritetarget.h"
 #include "sqlfunctions.h"
 #include "sqltokenizer.h"
 
@@ -19,7 +20,7 @@ class Rewriter
 {
 public:
     Rewriter(const QString& sql, SqlBackend backend, const QString& currentDatabase, SqlColumnTypes* types)
-        : mSql(sql), mBackend(backend), mPg(backend == SqlBackend::Postgres), mCurrentDb(currentDatabase),
+        : mSql(sql), mBackend(backend), mTarget(RewriteTargetFor(backend)), mCurrentDb(currentDatabase),
           mTypes(types)
     {}
 
@@ -66,7 +67,7 @@ private:
     QString Collation(QStringView sqlServerName) const;
     QString TurkishCollation() const
     {
-        return QString::fromLatin1(mPg ? kTurkishCollationPostgres : kTurkishCollationSqlite);
+        return QString::fromLatin1(mTarget.turkishCollation);
     }
 
     // DDL clauses.
@@ -121,7 +122,7 @@ private:
 
     const QString& mSql;
     SqlBackend mBackend;
-    bool mPg;
+    const RewriteTarget& mTarget;
     QString mCurrentDb;
     SqlColumnTypes* mTypes;
     std::vector<ScopeTable> mScope;

@@ -2,8 +2,10 @@
 
 #include "edatabaseerror.h"
 #include "sqlbasics.h"
+#include "sqlfunctions.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
+#include "wordtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -1587,4 +1589,224 @@ const SqlDialect& DialectFor(TSorvanaDB& db)
 {
     db.EnsureOpen();
     return DialectFor(db.Backend());
+}
+
+// ---------------------------------------------------------------------------------------
+// The rewriter's rules for each backend
+
+namespace {
+
+// PostgreSQL keywords that cannot stand as a column or table name without quotes.
+const WordTable& PostgresReserved()
+{
+    static const WordTable table = [] {
+        WordTable t;
+        static const char* const words[] = {"ALL",
+                                            "ANALYSE",
+                                            "ANALYZE",
+                                            "AND",
+                                            "ANY",
+                                            "ARRAY",
+                                            "AS",
+                                            "ASC",
+                                            "ASYMMETRIC",
+                                            "AUTHORIZATION",
+                                            "BINARY",
+                                            "BOTH",
+                                            "CASE",
+                                            "CAST",
+                                            "CHECK",
+                                            "COLLATE",
+                                            "COLLATION",
+                                            "COLUMN",
+                                            "CONCURRENTLY",
+                                            "CONSTRAINT",
+                                            "CREATE",
+                                            "CROSS",
+                                            "CURRENT_CATALOG",
+                                            "CURRENT_DATE",
+                                            "CURRENT_ROLE",
+                                            "CURRENT_SCHEMA",
+                                            "CURRENT_TIME",
+                                            "CURRENT_TIMESTAMP",
+                                            "CURRENT_USER",
+                                            "DEFAULT",
+                                            "DEFERRABLE",
+                                            "DESC",
+                                            "DISTINCT",
+                                            "DO",
+                                            "ELSE",
+                                            "END",
+                                            "EXCEPT",
+                                            "FALSE",
+                                            "FETCH",
+                                            "FOR",
+                                            "FOREIGN",
+                                            "FREEZE",
+                                            "FROM",
+                                            "FULL",
+                                            "GRANT",
+                                            "GROUP",
+                                            "HAVING",
+                                            "ILIKE",
+                                            "IN",
+                                            "INITIALLY",
+                                            "INNER",
+                                            "INTERSECT",
+                                            "INTO",
+                                            "IS",
+                                            "ISNULL",
+                                            "JOIN",
+                                            "LATERAL",
+                                            "LEADING",
+                                            "LEFT",
+                                            "LIKE",
+                                            "LIMIT",
+                                            "LOCALTIME",
+                                            "LOCALTIMESTAMP",
+                                            "NATURAL",
+                                            "NOT",
+                                            "NOTNULL",
+                                            "NULL",
+                                            "OFFSET",
+                                            "ON",
+                                            "ONLY",
+                                            "OR",
+                                            "ORDER",
+                                            "OUTER",
+                                            "OVERLAPS",
+                                            "PLACING",
+                                            "PRIMARY",
+                                            "REFERENCES",
+                                            "RETURNING",
+                                            "RIGHT",
+                                            "SELECT",
+                                            "SESSION_USER",
+                                            "SIMILAR",
+                                            "SOME",
+                                            "SYMMETRIC",
+                                            "TABLE",
+                                            "TABLESAMPLE",
+                                            "THEN",
+                                            "TO",
+                                            "TRAILING",
+                                            "TRUE",
+                                            "UNION",
+                                            "UNIQUE",
+                                            "USER",
+                                            "USING",
+                                            "VARIADIC",
+                                            "VERBOSE",
+                                            "WHEN",
+                                            "WHERE",
+                                            "WINDOW",
+                                            "WITH"};
+        for (const char* w : words)
+            t.Insert(w, 1);
+        return t;
+    }();
+    return table;
+}
+
+bool IsPostgresReserved(QStringView word)
+{
+    return PostgresReserved().Find(word) != 0;
+}
+
+bool IsSqliteKeyword(QStringView name)
+{
+    char buffer[40];
+    if (name.size() >= qsizetype(sizeof buffer))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u >= 128)
+            return false;
+        buffer[i] = char(u);
+    }
+    return sqlite3_keyword_check(buffer, int(name.size())) != 0;
+}
+
+// clang-format off
+const RewriteTarget kSqliteTarget{
+    .backend = SqlBackend::Sqlite,
+    .isReserved = IsSqliteKeyword,
+    .foldsNames = false,
+    .turkishCollation = kTurkishCollationSqlite,
+    .binaryCollation = "BINARY",
+    .ownTypeNames = false,
+    .textType = "TEXT",
+    .identityColumns = false,
+    // The stored form, with milliseconds, in the terminal's time zone.
+    .nowDefault = "strftime('%Y-%m-%d %H:%M:%f','now','localtime')",
+    .keyColumnOrder = true,
+    .includeColumns = false,
+    .schemaOnIndexName = true,
+    .fullAlterTable = false,
+    .truncateTable = false,
+    .collateTableAsSql = false,
+    // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar.
+    .leftFunction = "\"left\"",
+    .rightFunction = "\"right\"",
+    .upperFunction = nullptr,
+    .lowerFunction = nullptr,
+    .strictTypes = false,
+    .ownCasts = false,
+    .convertGivesText = false,
+    .sumWidensBigInt = false,
+    .decimalLiteralsLoseScale = true,
+    .trimsComparedText = false,
+    .turkishLike = false,
+    .nullsSortLast = false,
+    .collatesExpressions = true,
+    .checksArithmetic = true,
+    .offsetWithoutLimit = "LIMIT -1 OFFSET %1",
+};
+
+const RewriteTarget kPostgresTarget{
+    .backend = SqlBackend::Postgres,
+    .isReserved = IsPostgresReserved,
+    .foldsNames = true,
+    .turkishCollation = kTurkishCollationPostgres,
+    .binaryCollation = "\"C\"",
+    .ownTypeNames = true,
+    .textType = "text",
+    .identityColumns = true,
+    .nowDefault = nullptr,
+    .keyColumnOrder = false,
+    .includeColumns = true,
+    .schemaOnIndexName = false,
+    .fullAlterTable = true,
+    .truncateTable = true,
+    .collateTableAsSql = true,
+    // PostgreSQL's own left() and right() take a negative length and numbers not at all.
+    .leftFunction = "kx_left",
+    .rightFunction = "kx_right",
+    // PostgreSQL's own follow the column's collation, and a literal has none that is Turkish.
+    .upperFunction = "kx_upper",
+    .lowerFunction = "kx_lower",
+    .strictTypes = true,
+    .ownCasts = true,
+    .convertGivesText = true,
+    .sumWidensBigInt = true,
+    .decimalLiteralsLoseScale = false,
+    .trimsComparedText = true,
+    .turkishLike = true,
+    .nullsSortLast = true,
+    .collatesExpressions = false,
+    .checksArithmetic = false,
+    .offsetWithoutLimit = "OFFSET %1",
+};
+// clang-format on
+
+} // namespace
+
+const RewriteTarget& RewriteTargetFor(SqlBackend backend)
+{
+    return backend == SqlBackend::Postgres ? kPostgresTarget : kSqliteTarget;
+}
+
+const RewriteTarget& SqlDialect::RewriteRules() const
+{
+    return RewriteTargetFor(Backend());
 }

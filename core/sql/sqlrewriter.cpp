@@ -345,7 +345,7 @@ void Rewriter::SelectStatement(Nodes& nodes)
         // CREATE TABLE ... AS gives SQLite's columns the binary collation and PostgreSQL's
         // that of their expression, which for a literal is not the Turkish one.
         const TableRef ref = ResolveTable(target);
-        mResult.collateTable = mPg ? TableSql(ref) : ref.db.isEmpty() ? ref.table : ref.db + u'.' + ref.table;
+        mResult.collateTable = mTarget.collateTableAsSql ? TableSql(ref) : ref.db.isEmpty() ? ref.table : ref.db + u'.' + ref.table;
     }
     Nodes out;
     out.push_back(MakeKw(Kw::kCREATE, false));
@@ -397,7 +397,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
         break;
     }
     case Kw::kTRUNCATE:
-        if (!mPg) {
+        if (!mTarget.truncateTable) {
             if (!At(nodes, 1, Kw::kTABLE))
                 Fail(u"TRUNCATE"_s);
             nodes[0] = MakeKw(Kw::kDELETE, false);
