@@ -67,8 +67,68 @@ inline Kw KeywordOf(QStringView word)
     return Kw(Keywords().Find(word));
 }
 
-
-bool IsClauseKeyword(Kw kw);
+inline bool IsClauseKeyword(Kw kw)
+{
+    switch (kw) {
+    case Kw::None:
+    case Kw::kNULL:
+    case Kw::kCURRENT_TIMESTAMP:
+    case Kw::kCAST:
+    case Kw::kCHAR:
+    case Kw::kCHARINDEX:
+    case Kw::kCOALESCE:
+    case Kw::kCONCAT:
+    case Kw::kCONVERT:
+    case Kw::kDATEADD:
+    case Kw::kDATEDIFF:
+    case Kw::kDATENAME:
+    case Kw::kDATEPART:
+    case Kw::kDAY:
+    case Kw::kGETDATE:
+    case Kw::kISNULL:
+    case Kw::kLEN:
+    case Kw::kLOWER:
+    case Kw::kLTRIM:
+    case Kw::kMONTH:
+    case Kw::kNCHAR:
+    case Kw::kNEWID:
+    case Kw::kREPLACE:
+    case Kw::kREPLICATE:
+    case Kw::kREVERSE:
+    case Kw::kRTRIM:
+    case Kw::kSPACE:
+    case Kw::kSTR:
+    case Kw::kSTUFF:
+    case Kw::kSUBSTRING:
+    case Kw::kTRIM:
+    case Kw::kUPPER:
+    case Kw::kYEAR:
+    // Not reserved in SQL Server, so they may be column names.
+    case Kw::kINSERTED:
+    case Kw::kDELETED:
+    case Kw::kWORK:
+    case Kw::kNEXT:
+    case Kw::kFIRST:
+    case Kw::kROW:
+    case Kw::kROWS:
+    case Kw::kONLY:
+    case Kw::kTIES:
+    case Kw::kINCLUDE:
+    case Kw::kSPARSE:
+    case Kw::kENABLE:
+    case Kw::kDISABLE:
+    case Kw::kPARTITION:
+    case Kw::kOUTPUT:
+    case Kw::kAPPLY:
+    case Kw::kFILESTREAM:
+        return false;
+    default:
+        break;
+    }
+    const int k = int(kw);
+    // Hints and catalogue names are plain names wherever they appear.
+    return k < int(Kw::kNOLOCK);
+}
 
 // Functions whose result is text, for telling string + from numeric +.
 bool IsTextFunction(Kw kw);
@@ -170,7 +230,15 @@ inline bool IsGroupAt(const Nodes& nodes, size_t i)
 }
 
 // A bare keyword that ends an operand; a function word followed by "(" does not.
-bool IsClauseWord(const Nodes& nodes, size_t i);
+inline bool IsClauseWord(const Nodes& nodes, size_t i)
+{
+    const Node& n = nodes[i];
+    if (n.kind != NodeKind::Identifier || !IsClauseKeyword(n.kw))
+        return false;
+    if ((n.kw == Kw::kLEFT || n.kw == Kw::kRIGHT) && IsGroupAt(nodes, i + 1))
+        return false;
+    return true;
+}
 
 // The name a name token stands for, without its quoting.
 QString RawName(const Node& n);
