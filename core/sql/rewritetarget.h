@@ -81,5 +81,5 @@ struct RewriteTarget
     const char* offsetWithoutLimit;
 };
 
-// The rules of a backend; lives for the whole run.
+// The rules of a backend, defined beside the dialects; they live for the whole run.
 const RewriteTarget& RewriteTargetFor(SqlBackend backend);

@@ -1,6 +1,7 @@
 #include "sqldialect.h"
 
 #include "edatabaseerror.h"
+#include "rewritetarget.h"
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
 #include "sqltokenizer.h"
@@ -1804,9 +1805,4 @@ const RewriteTarget kPostgresTarget{
 const RewriteTarget& RewriteTargetFor(SqlBackend backend)
 {
     return backend == SqlBackend::Postgres ? kPostgresTarget : kSqliteTarget;
-}
-
-const RewriteTarget& SqlDialect::RewriteRules() const
-{
-    return RewriteTargetFor(Backend());
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "rewritetarget.h"
 #include "sqlbackend.h"
 #include "tfieldtype.h"
 
@@ -82,8 +81,6 @@ public:
     virtual ~SqlDialect() = default;
 
     virtual SqlBackend Backend() const = 0;
-    // How the SQL rewriter writes for this backend.
-    const RewriteTarget& RewriteRules() const;
 
     // One identifier as the backend writes it, always quoted (PostgreSQL: folded to lower case).
     virtual QString QuoteName(const QString& name) const = 0;
