@@ -1,14 +1,11 @@
-#include "rewriter.h"
+// The table definitions pass: CREATE TABLE and INDEX, ALTER TABLE, DROP, identity columns,
+// defaults and the mapping of SQL Server types.
 
-#include <QVarLengthArray>
-#include <algorithm>
-#include <limits>
+#include "rewriter.h"
 
 using namespace Qt::StringLiterals;
 
 namespace SqlRewrite {
-
-// Table and index definitions and the mapping of SQL Server types.
 
 std::optional<TypeSpec> Rewriter::ParseType(const Nodes& nodes, size_t i, size_t& end) const
 {

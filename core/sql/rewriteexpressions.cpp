@@ -1,3 +1,6 @@
+// The expressions pass: hints, TOP, LIKE, concatenation and typing, calls, CAST and CONVERT,
+// date literals and arithmetic, collations, arithmetic checks and NULL order.
+
 #include "rewriter.h"
 
 #include <QVarLengthArray>
@@ -7,9 +10,6 @@
 using namespace Qt::StringLiterals;
 
 namespace SqlRewrite {
-
-// Expressions: hints, TOP, LIKE, concatenation and typing, calls, CAST and CONVERT,
-// date literals and arithmetic, collations, arithmetic checks and NULL order.
 
 namespace {
 

@@ -1,14 +1,12 @@
+// The names pass: brackets, three-part names, reserved words, and catalogue names refused.
+
 #include "rewriter.h"
 
 #include <QVarLengthArray>
-#include <algorithm>
-#include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace SqlRewrite {
-
-// Names of tables, columns and databases: brackets, three-part names, reserved words.
 
 QString Rewriter::MapName(QStringView raw) const
 {

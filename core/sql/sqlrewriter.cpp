@@ -9,12 +9,8 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QVarLengthArray>
 #include <algorithm>
-#include <array>
-#include <limits>
 #include <optional>
-#include <sqlite3.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
