@@ -35,8 +35,7 @@ void Rewriter::MapBracketed(Node& n) const
 {
     n.kw = Kw::None;
     const QStringView inner = n.Text().mid(1, n.Text().size() - 2);
-    if (n.own.isNull() && IsPlainIdentifier(inner) &&
-        !mTarget.isReserved(inner)) {
+    if (n.own.isNull() && IsPlainIdentifier(inner) && !mTarget.isReserved(inner)) {
         n.kind = NodeKind::Identifier;
         n.view = inner;
         return;

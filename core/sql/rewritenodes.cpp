@@ -166,7 +166,6 @@ QString TypeWord(SqlValueType t)
     }
 }
 
-
 namespace {
 
 bool IsWordChar(QChar c)

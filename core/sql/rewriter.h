@@ -65,10 +65,7 @@ private:
     std::optional<TypeSpec> ParseType(const Nodes& nodes, size_t i, size_t& end) const;
     MappedType MapType(const TypeSpec& type, TypeUse use) const;
     QString Collation(QStringView sqlServerName) const;
-    QString TurkishCollation() const
-    {
-        return QString::fromLatin1(mTarget.turkishCollation);
-    }
+    QString TurkishCollation() const { return QString::fromLatin1(mTarget.turkishCollation); }
 
     // DDL clauses.
     Nodes ColumnDefinition(const Nodes& item, ColumnInfo& info, bool sqliteAutoIncrement);

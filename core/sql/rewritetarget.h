@@ -62,7 +62,7 @@ struct RewriteTarget
     bool ownCasts;
     // sqlconvert() gives text, so a converted date is cast back to its type.
     bool convertGivesText;
-    bool sumWidensBigInt;         // SUM of bigint is numeric: cast back to bigint
+    bool sumWidensBigInt;          // SUM of bigint is numeric: cast back to bigint
     bool decimalLiteralsLoseScale; // 2.50 would reach a function as 2.5
     // Written text compared with a column loses its trailing blanks, which the Turkish
     // collation would otherwise count.
