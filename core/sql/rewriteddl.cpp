@@ -155,7 +155,6 @@ MappedType Rewriter::MapType(const TypeSpec& type, TypeUse use) const
     return m;
 }
 
-
 void Rewriter::CreateStatement(Nodes& nodes)
 {
     size_t k = 1;

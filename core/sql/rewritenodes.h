@@ -245,12 +245,12 @@ QString RawName(const Node& n);
 
 bool IsPlainIdentifier(QStringView name);
 
-
 inline bool EqualsCi(QStringView a, QStringView b)
 {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The full name of a date part (yy, mm, dd, ...); null for a word that names none.
 const char16_t* CanonicalDatePart(QStringView word);
 
 enum class TypeClass

@@ -128,7 +128,6 @@ RewrittenSql Rewriter::Run()
 // ---------------------------------------------------------------------------------------
 // Output
 
-
 QString Rewriter::Emit(const Nodes& nodes) const
 {
     QString out;
