@@ -2,10 +2,12 @@
 
 #include "edatabaseerror.h"
 #include "postgresfunctions.h"
+#include "rewritetarget.h"
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
+#include "wordtable.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -785,4 +787,171 @@ QString PostgresDialect::DateTimeLiteral(const QDateTime& value) const
     if (!value.isValid())
         return u"NULL"_s;
     return SqlQuote(StoredDateTimeText(value));
+}
+
+// ---------------------------------------------------------------------------------------
+// The rewriter's rules
+
+namespace {
+
+// PostgreSQL keywords that cannot stand as a column or table name without quotes.
+const WordTable& PostgresReserved()
+{
+    static const WordTable table = [] {
+        WordTable t;
+        static const char* const words[] = {"ALL",
+                                            "ANALYSE",
+                                            "ANALYZE",
+                                            "AND",
+                                            "ANY",
+                                            "ARRAY",
+                                            "AS",
+                                            "ASC",
+                                            "ASYMMETRIC",
+                                            "AUTHORIZATION",
+                                            "BINARY",
+                                            "BOTH",
+                                            "CASE",
+                                            "CAST",
+                                            "CHECK",
+                                            "COLLATE",
+                                            "COLLATION",
+                                            "COLUMN",
+                                            "CONCURRENTLY",
+                                            "CONSTRAINT",
+                                            "CREATE",
+                                            "CROSS",
+                                            "CURRENT_CATALOG",
+                                            "CURRENT_DATE",
+                                            "CURRENT_ROLE",
+                                            "CURRENT_SCHEMA",
+                                            "CURRENT_TIME",
+                                            "CURRENT_TIMESTAMP",
+                                            "CURRENT_USER",
+                                            "DEFAULT",
+                                            "DEFERRABLE",
+                                            "DESC",
+                                            "DISTINCT",
+                                            "DO",
+                                            "ELSE",
+                                            "END",
+                                            "EXCEPT",
+                                            "FALSE",
+                                            "FETCH",
+                                            "FOR",
+                                            "FOREIGN",
+                                            "FREEZE",
+                                            "FROM",
+                                            "FULL",
+                                            "GRANT",
+                                            "GROUP",
+                                            "HAVING",
+                                            "ILIKE",
+                                            "IN",
+                                            "INITIALLY",
+                                            "INNER",
+                                            "INTERSECT",
+                                            "INTO",
+                                            "IS",
+                                            "ISNULL",
+                                            "JOIN",
+                                            "LATERAL",
+                                            "LEADING",
+                                            "LEFT",
+                                            "LIKE",
+                                            "LIMIT",
+                                            "LOCALTIME",
+                                            "LOCALTIMESTAMP",
+                                            "NATURAL",
+                                            "NOT",
+                                            "NOTNULL",
+                                            "NULL",
+                                            "OFFSET",
+                                            "ON",
+                                            "ONLY",
+                                            "OR",
+                                            "ORDER",
+                                            "OUTER",
+                                            "OVERLAPS",
+                                            "PLACING",
+                                            "PRIMARY",
+                                            "REFERENCES",
+                                            "RETURNING",
+                                            "RIGHT",
+                                            "SELECT",
+                                            "SESSION_USER",
+                                            "SIMILAR",
+                                            "SOME",
+                                            "SYMMETRIC",
+                                            "TABLE",
+                                            "TABLESAMPLE",
+                                            "THEN",
+                                            "TO",
+                                            "TRAILING",
+                                            "TRUE",
+                                            "UNION",
+                                            "UNIQUE",
+                                            "USER",
+                                            "USING",
+                                            "VARIADIC",
+                                            "VERBOSE",
+                                            "WHEN",
+                                            "WHERE",
+                                            "WINDOW",
+                                            "WITH"};
+        for (const char* w : words)
+            t.Insert(w, 1);
+        return t;
+    }();
+    return table;
+}
+
+bool IsPostgresReserved(QStringView word)
+{
+    return PostgresReserved().Find(word) != 0;
+}
+
+// clang-format off
+const RewriteTarget kPostgresTarget{
+    .backend = SqlBackend::Postgres,
+    .isReserved = IsPostgresReserved,
+    .foldsNames = true,
+    .turkishCollation = kTurkishCollationPostgres,
+    .binaryCollation = "\"C\"",
+    .ownTypeNames = true,
+    .textType = "text",
+    .identityColumns = true,
+    .nowDefault = nullptr,
+    .keyColumnOrder = false,
+    .includeColumns = true,
+    .schemaOnIndexName = false,
+    .fullAlterTable = true,
+    .truncateTable = true,
+    .collateTableAsSql = true,
+    // PostgreSQL's own left() and right() take a negative length and numbers not at all.
+    .leftFunction = "kx_left",
+    .rightFunction = "kx_right",
+    // PostgreSQL's own follow the column's collation, and a literal has none that is Turkish.
+    .upperFunction = "kx_upper",
+    .lowerFunction = "kx_lower",
+    .strictTypes = true,
+    .ownCasts = true,
+    .convertGivesText = true,
+    .sumWidensBigInt = true,
+    .decimalLiteralsLoseScale = false,
+    .trimsComparedText = true,
+    .trimsStoredText = true,
+    .turkishLike = true,
+    .nullsSortLast = true,
+    .collatesExpressions = false,
+    .checksArithmetic = false,
+    .offsetWithoutLimit = "OFFSET %1",
+};
+// clang-format on
+
+} // namespace
+
+const RewriteTarget& PostgresDialect::RewriteRules() const
+{
+    return kPostgresTarget;
 }

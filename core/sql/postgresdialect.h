@@ -8,6 +8,7 @@ class PostgresDialect final : public SqlDialect
 {
 public:
     SqlBackend Backend() const override;
+    const RewriteTarget& RewriteRules() const override;
     QString QuoteName(const QString& name) const override;
     bool TableExists(TSorvanaDB& db, const QString& table) const override;
     QList<TableColumn> Columns(TSorvanaDB& db, const QString& table) const override;

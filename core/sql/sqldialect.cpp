@@ -4,9 +4,12 @@
 #include "sqlitedialect.h"
 
 #include "edatabaseerror.h"
+#include "rewritetarget.h"
 #include "sqlbasics.h"
+#include "sqlfunctions.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
+#include "wordtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,4 +260,9 @@ const SqlDialect& DialectFor(TSorvanaDB& db)
 {
     db.EnsureOpen();
     return DialectFor(db.Backend());
+}
+
+const RewriteTarget& RewriteTargetFor(SqlBackend backend)
+{
+    return DialectFor(backend).RewriteRules();
 }

@@ -20,6 +20,7 @@ class QSqlQuery;
 class QSqlDatabase;
 class TSorvanaDB;
 struct ConnectionDescriptor;
+struct RewriteTarget;
 
 // A column of a result set, typed as the dataset engine keeps it.
 struct ResultColumn
@@ -95,6 +96,8 @@ public:
     virtual ~SqlDialect() = default;
 
     virtual SqlBackend Backend() const = 0;
+    // How the SQL rewriter writes for this backend.
+    virtual const RewriteTarget& RewriteRules() const = 0;
 
     // One identifier as the backend writes it, always quoted (PostgreSQL: folded to lower case).
     virtual QString QuoteName(const QString& name) const = 0;

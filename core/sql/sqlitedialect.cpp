@@ -1,6 +1,7 @@
 #include "sqlitedialect.h"
 
 #include "edatabaseerror.h"
+#include "rewritetarget.h"
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
 #include "sqlitefunctions.h"
@@ -1053,4 +1054,68 @@ QString SqliteDialect::DateTimeLiteral(const QDateTime& value) const
     if (!value.isValid())
         return u"NULL"_s;
     return SqlQuote(StoredDateTimeText(value));
+}
+
+// ---------------------------------------------------------------------------------------
+// The rewriter's rules
+
+namespace {
+
+bool IsSqliteKeyword(QStringView name)
+{
+    char buffer[40];
+    if (name.size() >= qsizetype(sizeof buffer))
+        return false;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t u = name[i].unicode();
+        if (u >= 128)
+            return false;
+        buffer[i] = char(u);
+    }
+    return sqlite3_keyword_check(buffer, int(name.size())) != 0;
+}
+
+// clang-format off
+const RewriteTarget kSqliteTarget{
+    .backend = SqlBackend::Sqlite,
+    .isReserved = IsSqliteKeyword,
+    .foldsNames = false,
+    .turkishCollation = kTurkishCollationSqlite,
+    .binaryCollation = "BINARY",
+    .ownTypeNames = false,
+    .textType = "TEXT",
+    .identityColumns = false,
+    // The stored form, with milliseconds, in the terminal's time zone.
+    .nowDefault = "strftime('%Y-%m-%d %H:%M:%f','now','localtime')",
+    .keyColumnOrder = true,
+    .includeColumns = false,
+    .schemaOnIndexName = true,
+    .fullAlterTable = false,
+    .truncateTable = false,
+    .collateTableAsSql = false,
+    // Quoted: LEFT and RIGHT are join keywords in SQLite's grammar.
+    .leftFunction = "\"left\"",
+    .rightFunction = "\"right\"",
+    .upperFunction = nullptr,
+    .lowerFunction = nullptr,
+    .strictTypes = false,
+    .ownCasts = false,
+    .convertGivesText = false,
+    .sumWidensBigInt = false,
+    .decimalLiteralsLoseScale = true,
+    .trimsComparedText = false,
+    .trimsStoredText = false,
+    .turkishLike = false,
+    .nullsSortLast = false,
+    .collatesExpressions = true,
+    .checksArithmetic = true,
+    .offsetWithoutLimit = "LIMIT -1 OFFSET %1",
+};
+// clang-format on
+
+} // namespace
+
+const RewriteTarget& SqliteDialect::RewriteRules() const
+{
+    return kSqliteTarget;
 }

@@ -10,6 +10,7 @@ class SqliteDialect final : public SqlDialect
 {
 public:
     SqlBackend Backend() const override;
+    const RewriteTarget& RewriteRules() const override;
     QString QuoteName(const QString& name) const override;
     bool TableExists(TSorvanaDB& db, const QString& table) const override;
     QList<TableColumn> Columns(TSorvanaDB& db, const QString& table) const override;

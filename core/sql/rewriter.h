@@ -1,0 +1,140 @@
+// The state of one rewrite and the passes that work on it. Each pass lives in its own
+// source file: names (rewritenames.cpp), table definitions and types (rewriteddl.cpp),
+// expressions (rewriteexpressions.cpp); the statement driver is in sqlrewriter.cpp.
+#pragma once
+
+#include "edatabaseerror.h"
+#include "rewritenodes.h"
+#include "rewritetarget.h"
+#include "sqlfunctions.h"
+#include "sqltokenizer.h"
+
+#include <QHash>
+#include <optional>
+
+namespace SqlRewrite {
+
+// Rewrites one SQL text for one backend. The tokens are grouped into a tree by their
+// parentheses; each statement kind reshapes its tree, then every level is rewritten.
+class Rewriter
+{
+public:
+    Rewriter(const QString& sql, SqlBackend backend, const QString& currentDatabase, SqlColumnTypes* types)
+        : mSql(sql), mBackend(backend), mTarget(RewriteTargetFor(backend)), mCurrentDb(currentDatabase),
+          mTypes(types)
+    {}
+
+    RewrittenSql Run();
+
+private:
+    // Throws EDatabaseError of kind Rewrite naming the construct.
+    [[noreturn]] void Fail(const QString& construct) const;
+
+    Node FromToken(const SqlToken& token) const;
+    void Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, bool inGroup) const;
+
+    // Statements.
+    void Statement(Nodes& nodes);
+    void Finish(Nodes& nodes);
+    void Add(const QString& statement) { mResult.statements.append(statement); }
+    QString Emit(const Nodes& nodes) const;
+    void IfStatement(Nodes& nodes);
+    void SelectStatement(Nodes& nodes);
+    void CreateStatement(Nodes& nodes);
+    void CreateTable(Nodes& nodes);
+    void CreateIndex(Nodes& nodes);
+    void AlterTable(Nodes& nodes);
+    void DropStatement(Nodes& nodes);
+    void DmlStatement(Nodes& nodes);
+
+    // Names.
+    QString MapName(QStringView raw) const;
+    void MapBracketed(Node& n) const;
+    ObjectName ParseObjectName(const Nodes& nodes, size_t i) const;
+    TableRef ResolveTable(const ObjectName& name);
+    QString TableSql(const TableRef& ref) const;
+    QString QualifiedSql(const TableRef& ref, const QString& object) const;
+    void NoteDatabase(const QString& db);
+    bool IsCurrentDatabase(const QString& db) const
+    {
+        return !mCurrentDb.isEmpty() && EqualsCi(db, mCurrentDb);
+    }
+    void CheckCatalogue(const QStringList& parts) const;
+
+    // Types.
+    std::optional<TypeSpec> ParseType(const Nodes& nodes, size_t i, size_t& end) const;
+    MappedType MapType(const TypeSpec& type, TypeUse use) const;
+    QString Collation(QStringView sqlServerName) const;
+    QString TurkishCollation() const { return QString::fromLatin1(mTarget.turkishCollation); }
+
+    // DDL clauses.
+    Nodes ColumnDefinition(const Nodes& item, ColumnInfo& info, bool sqliteAutoIncrement);
+    Nodes TableConstraint(const Nodes& item) const;
+    void DefaultExpression(Nodes& item, size_t i);
+    QString IdentityTrigger(const TableRef& ref, const ColumnInfo& info) const;
+
+    // Expressions.
+    void RewriteLevel(Nodes& nodes);
+    size_t RewriteName(Nodes& nodes, size_t i);
+    size_t RewriteMultipart(Nodes& nodes, size_t i);
+    size_t RewriteCall(Nodes& nodes, size_t i);
+    void RewriteConvert(Node& name, Node& group);
+    bool ConvertedDate(const MappedType& mapped) const;
+    void CastBack(Node& name, Nodes& c, const QString& type);
+    void RewriteCast(Node& name, Node& group);
+    bool IsCheckedNumberCast(const TypeSpec& type) const;
+    void RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const TypeSpec& type,
+                           const MappedType& mapped);
+    void RewriteOtherCall(Node& name, Node& group);
+    void RewriteRound(Node& name, Node& group);
+    void KeepDecimalText(Nodes& args, bool all) const;
+    void ApplyNullOrder(Nodes& nodes) const;
+    void ApplyDivisor(Nodes& nodes) const;
+    void ApplyModulo(Nodes& nodes) const;
+    void ApplyIntegerRange(Nodes& nodes) const;
+    void RemoveHints(Nodes& nodes) const;
+    SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr, bool typed = false);
+    size_t ScanOperand(Nodes& nodes, size_t i, size_t& end);
+    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed);
+    Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
+    SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
+    Nodes ToNumber(Nodes operand, SqlValueType target) const;
+    Nodes ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct);
+    void TypeNullFunction(Node& name, Nodes& args, bool isNull);
+    size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
+    void ApplyDateLiterals(Nodes& nodes) const;
+    void DateLiteral(Node& n) const;
+    void InsertDateLiterals(Nodes& nodes, size_t insert);
+    void TrimStoredText(Nodes& nodes);
+    size_t StoredTextValue(Nodes& nodes, size_t begin, size_t end) const;
+    QList<SqlColumnType> TargetColumns(const Nodes& nodes, size_t name, size_t& end) const;
+    void ApplyNonUnicodeLike(Nodes& nodes) const;
+    int TextColumnSize(const Nodes& nodes, size_t begin, size_t end) const;
+    void CutToColumnLength(Nodes& args) const;
+    void TrimComparedExpressions(Nodes& nodes) const;
+
+    // Types of the tables the statement names.
+    void CollectScope(const Nodes& nodes);
+    size_t ScopeItem(const Nodes& nodes, size_t j);
+    const QList<SqlColumnType>& TableTypes(const QString& table) const;
+    SqlValueType ColumnType(const QString& qualifier, const QString& column) const;
+    void ApplyLike(Nodes& nodes) const;
+    void ApplyTextCollation(Nodes& nodes) const;
+    void TrimComparedLiterals(Nodes& nodes) const;
+    void ApplyTop(Nodes& nodes) const;
+    void ApplyOffsetFetch(Nodes& nodes) const;
+
+    const QString& mSql;
+    SqlBackend mBackend;
+    const RewriteTarget& mTarget;
+    QString mCurrentDb;
+    SqlColumnTypes* mTypes;
+    std::vector<ScopeTable> mScope;
+    mutable QHash<QString, QList<SqlColumnType>> mTableTypes;
+    RewrittenSql mResult;
+    // Off for table and index definitions: the checks are calls the stored schema must
+    // not depend on.
+    bool mArithmeticChecks = true;
+};
+
+} // namespace SqlRewrite
