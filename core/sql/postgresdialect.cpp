@@ -555,6 +555,7 @@ void PostgresDialect::MapType(const QString& type, int length, int precision, in
         const bool money = scale == 4 && (precision == 19 || precision == 10);
         column.typeName = money ? (precision == 19 ? u"MONEY"_s : u"SMALLMONEY"_s) : u"DECIMAL"_s;
         column.fieldType = money ? ftCurrency : ftBCD;
+        column.scale = std::max(scale, 0);
     } else if (type.startsWith(u"timestamp")) {
         column.typeName = u"DATETIME"_s;
         column.fieldType = ftDateTime;

@@ -373,6 +373,8 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
         c.erase(c.begin(), c.begin() + qsizetype(typeEnd));
         c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
         RewriteLevel(c);
+        if (mapped.cls == TypeClass::Char)
+            AddNumberScale(c, hasStyle ? &c.back() : nullptr);
         if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
@@ -431,6 +433,8 @@ void Rewriter::RewriteCast(Node& name, Node& group)
         name.SetText(u"sqlconvert"_s);
         name.kw = Kw::None;
         RewriteLevel(c);
+        if (mapped.cls == TypeClass::Char)
+            AddNumberScale(c, nullptr);
         if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
@@ -444,6 +448,59 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     c.erase(c.begin() + qsizetype(as + 1), c.end());
     c.push_back(MakeRaw(mapped.sql, true));
     RewriteLevel(c);
+}
+
+void Rewriter::AddNumberScale(Nodes& c, const Node* style)
+{
+    // A number becomes text as SQL Server writes its type: a float in its style's form
+    // (scale -1), a decimal or money column with its own digits after the point. Neither
+    // backend knows the type from the value alone, so the scale is passed along.
+    size_t end = 2;
+    while (end < c.size() && c[end].kind != NodeKind::Comma)
+        ++end;
+    if (end <= 2)
+        return;
+    Nodes probe(c.begin(), c.begin() + qsizetype(end));
+    size_t probeEnd = end;
+    bool whole = false;
+    const SqlValueType type = ApplyConcat(probe, 2, probeEnd, &whole, true);
+    if (!whole)
+        return;
+    int scale = -1;
+    if (type == SqlValueType::Decimal) {
+        // Only a column names its scale; an expression keeps the backend's digits.
+        QStringList parts;
+        for (size_t k = 2; k < end; k += 2) {
+            if (!IsNamePart(c[k]) || (k + 1 < end && c[k + 1].kind != NodeKind::Dot))
+                return;
+            parts.append(RawName(c[k]));
+        }
+        if (parts.size() > 2)
+            return;
+        const std::optional<SqlColumnType> column =
+            ColumnOf(parts.size() == 2 ? parts[0] : QString(), parts.back());
+        if (!column || column->scale < 0)
+            return;
+        scale = column->scale;
+        if (column->money) {
+            // Money is written with 2 decimals, or its 4 with style 2 or 126; style 1's
+            // thousands separators are not written.
+            const QString styleText = style ? style->Text().toString() : u"0"_s;
+            if (style && style->kind != NodeKind::Number)
+                Fail(u"CONVERT(..., money, style)"_s);
+            if (styleText == u"1")
+                Fail(u"CONVERT(..., money, 1)"_s);
+            scale = styleText == u"2" || styleText == u"126" ? 4 : 2;
+        }
+    } else if (type != SqlValueType::Float) {
+        return;
+    }
+    if (!style) {
+        c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        c.push_back(MakeRaw(u"NULL"_s, true));
+    }
+    c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    c.push_back(MakeNode(NodeKind::Number, QString::number(scale), true));
 }
 
 bool Rewriter::IsCheckedNumberCast(const TypeSpec& type) const
@@ -2019,6 +2076,27 @@ SqlValueType Rewriter::ColumnType(const QString& qualifier, const QString& colum
         }
     }
     return found.value_or(SqlValueType::Unknown);
+}
+
+std::optional<SqlColumnType> Rewriter::ColumnOf(const QString& qualifier, const QString& column) const
+{
+    // As ColumnType: a name whose tables disagree stays unknown.
+    if (!mTypes)
+        return std::nullopt;
+    std::optional<SqlColumnType> found;
+    for (const ScopeTable& t : mScope) {
+        if (!qualifier.isEmpty() && !EqualsCi(qualifier, t.alias) && !EqualsCi(qualifier, t.table))
+            continue;
+        for (const SqlColumnType& c : TableTypes(t.table)) {
+            if (EqualsCi(c.name, column)) {
+                if (found && (found->type != c.type || found->scale != c.scale))
+                    return std::nullopt;
+                found = c;
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct)

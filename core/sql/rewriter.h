@@ -81,6 +81,7 @@ private:
     void RewriteConvert(Node& name, Node& group);
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type);
+    void AddNumberScale(Nodes& c, const Node* style);
     void RewriteCast(Node& name, Node& group);
     bool IsCheckedNumberCast(const TypeSpec& type) const;
     void RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const TypeSpec& type,
@@ -118,6 +119,7 @@ private:
     size_t ScopeItem(const Nodes& nodes, size_t j);
     const QList<SqlColumnType>& TableTypes(const QString& table) const;
     SqlValueType ColumnType(const QString& qualifier, const QString& column) const;
+    std::optional<SqlColumnType> ColumnOf(const QString& qualifier, const QString& column) const;
     void ApplyLike(Nodes& nodes) const;
     void ApplyTextCollation(Nodes& nodes) const;
     void TrimComparedLiterals(Nodes& nodes) const;

@@ -38,6 +38,7 @@ struct TableColumn
     QString typeName; // SQL Server type name in upper case: NVARCHAR, INT, DATETIME, ...
     TFieldType fieldType = ftUnknown;
     int size = 0; // string columns: characters, -1 for MAX and unbounded text; 0 otherwise
+    int scale = -1; // decimal and money columns: digits after the point; -1 otherwise
     bool nullable = true;
     // The default as the catalogue stores it ("(N'abc')", "'abc'::character varying",
     // "strftime('%Y-%m-%d %H:%M:%f','now','localtime')"); empty when the column has none.

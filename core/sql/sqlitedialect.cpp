@@ -399,6 +399,7 @@ QList<TableColumn> SqliteDialect::Columns(TSorvanaDB& db, const QString& table) 
         const QString declared = query.value(1).toString().trimmed();
         column.fieldType = TypeFromDeclared(declared, column.size);
         column.typeName = SqlServerTypeName(declared, column.size);
+        column.scale = DeclaredScale(column.typeName, declared);
         const bool key = query.value(4).toInt() > 0;
         // An INTEGER PRIMARY KEY is the row id: never NULL.
         column.nullable = query.value(2).toInt() == 0 &&
@@ -711,6 +712,7 @@ Catalogue SqliteDialect::ReadStoredTables(TSorvanaDB& db, const QString& schema)
                 type = types.insert(c.declared, {fieldType, typeName, size});
             }
             std::tie(column.fieldType, column.typeName, column.size) = *type;
+            column.scale = DeclaredScale(column.typeName, c.declared);
             const bool integerKey = c.keyPosition > 0 && c.declared.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
             column.nullable = !c.notNull && !integerKey;
             column.defaultText = c.defaultText;
@@ -804,6 +806,7 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
             const QString declared = query.value(2).toString().trimmed();
             column.fieldType = TypeFromDeclared(declared, column.size);
             column.typeName = SqlServerTypeName(declared, column.size);
+            column.scale = DeclaredScale(column.typeName, declared);
             const int pk = query.value(5).toInt();
             const bool integerKey = pk > 0 && declared.compare(u"INTEGER"_s, Qt::CaseInsensitive) == 0;
             column.nullable = query.value(3).toInt() == 0 && !integerKey;
@@ -888,6 +891,17 @@ QString SqliteDialect::SqlServerTypeName(const QString& declared, int& size)
             size = -1;
     }
     return base;
+}
+
+// Digits after the point of a decimal or money column, read from its declared type.
+int SqliteDialect::DeclaredScale(const QString& typeName, const QString& declared)
+{
+    if (typeName == u"MONEY" || typeName == u"SMALLMONEY")
+        return 4;
+    if (typeName != u"DECIMAL" && typeName != u"NUMERIC")
+        return -1;
+    const QString arguments = declared.section(u'(', 1).section(u')', 0, 0);
+    return arguments.contains(u',') ? std::max(arguments.section(u',', 1).trimmed().toInt(), 0) : 0;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -65,4 +65,5 @@ private:
     QString TableSql(TSorvanaDB& db, const QString& table) const;
 
     static QString SqlServerTypeName(const QString& declared, int& size);
+    static int DeclaredScale(const QString& typeName, const QString& declared);
 };

@@ -952,10 +952,57 @@ qint64 CheckedInteger(double value, const TargetType& type)
     return qint64(value);
 }
 
-void ConvertToChar(sqlite3_context* context, sqlite3_value* value, const TargetType& type, int style)
+// A float as SQL Server writes it: style 0 at most 6 significant digits, scientific
+// beyond that range; style 1 and 2 always scientific with 8 and 16 digits. The exponent
+// has three digits. Other styles are refused.
+QString FloatText(double value, int style)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    char buffer[64];
+    switch (style) {
+    case 0:
+        std::snprintf(buffer, sizeof buffer, "%.6g", value);
+        break;
+    case 1:
+        std::snprintf(buffer, sizeof buffer, "%.7e", value);
+        break;
+    case 2:
+        std::snprintf(buffer, sizeof buffer, "%.15e", value);
+        break;
+    default:
+        throw ESystemError(u"%1 biçimi float için tanımlı değil."_s.arg(style));
+    }
+    QString text = QString::fromLatin1(buffer);
+    const qsizetype e = text.indexOf(u'e');
+    if (e >= 0 && e + 2 < text.size()) {
+        const QString digits = text.mid(e + 2);
+        text = text.left(e + 2) + digits.rightJustified(3, u'0');
+    }
+    if (text == u"-0")
+        text = u"0"_s;
+    return text;
+}
+
+// A number with its type's digits after the point (scale >= 0), or as a float (scale -1).
+QString ScaledNumberText(double value, int scale, int style)
+{
+    if (scale < 0)
+        return FloatText(value, style);
+    QString text = QString::number(RoundDecimal(value, scale), 'f', scale);
+    if (text.startsWith(u'-') && text.toDouble() == 0)
+        text.remove(0, 1);
+    return text;
+}
+
+void ConvertToChar(sqlite3_context* context, sqlite3_value* value, const TargetType& type, int style,
+                   std::optional<int> scale)
 {
     QString text;
-    switch (sqlite3_value_type(value)) {
+    const int valueType = sqlite3_value_type(value);
+    if (scale && (valueType == SQLITE_INTEGER || valueType == SQLITE_FLOAT))
+        return ResultText(context, FitChars(ScaledNumberText(sqlite3_value_double(value), *scale, style), type));
+    switch (valueType) {
     case SQLITE_INTEGER:
         text = QString::number(sqlite3_value_int64(value));
         break;
@@ -1087,7 +1134,9 @@ void SqliteConvert(sqlite3_context* context, int argc, sqlite3_value** args)
         switch (type.info->kind) {
         case TypeKind::Char:
         case TypeKind::FixedChar:
-            return ConvertToChar(context, value, type, style);
+            return ConvertToChar(context, value, type, style,
+                                 argc > 3 && !IsNull(args[3]) ? std::optional<int>(sqlite3_value_int(args[3]))
+                                                              : std::nullopt);
         case TypeKind::Integer:
             return ConvertToInteger(context, value, type);
         case TypeKind::Bit:
@@ -1247,6 +1296,7 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"day", 1, true, SqliteDay},
     {"sqlconvert", 2, true, SqliteConvert},
     {"sqlconvert", 3, true, SqliteConvert},
+    {"sqlconvert", 4, true, SqliteConvert},
     {"sqladd", 2, true, SqliteAdd},
     {"sqldateplus", 2, true, SqliteDatePlus},
     {"like", 2, true, SqliteLike},

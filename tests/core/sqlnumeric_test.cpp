@@ -379,6 +379,61 @@ TEST_P(SqlNumeric, StringFunctionsConvertNumbersToText)
     });
 }
 
+TEST_P(SqlNumeric, FloatsBecomeTextInSqlServersStyles)
+{
+    CheckAll({
+        {"SELECT CAST(1234567.0E0 AS VARCHAR(30))", Text(u"1.23457e+006"_s)},
+        {"SELECT CAST(0.1E0 + 0.2E0 AS VARCHAR(30))", Text(u"0.3"_s)},
+        {"SELECT CAST(1.0E0 / 3 AS VARCHAR(30))", Text(u"0.333333"_s)},
+        {"SELECT CAST(1234.5E0 AS NVARCHAR(20))", Text(u"1234.5"_s)},
+        {"SELECT CAST(123456E0 AS NVARCHAR(20))", Text(u"123456"_s)},
+        {"SELECT CAST(0.0001E0 AS VARCHAR(30))", Text(u"0.0001"_s)},
+        {"SELECT CAST(0.00001E0 AS VARCHAR(30))", Text(u"1e-005"_s)},
+        {"SELECT CAST(-0.000012345E0 AS VARCHAR(30))", Text(u"-1.2345e-005"_s)},
+        {"SELECT CAST(1E20 AS VARCHAR(30))", Text(u"1e+020"_s)},
+        {"SELECT CAST(0E0 AS VARCHAR(30))", Text(u"0"_s)},
+        {"SELECT CONVERT(NVARCHAR(30), 0.5E0, 0)", Text(u"0.5"_s)},
+        {"SELECT CONVERT(NVARCHAR(30), 1234.5E0, 1)", Text(u"1.2345000e+003"_s)},
+        {"SELECT CONVERT(NVARCHAR(30), 1234.5E0, 2)", Text(u"1.234500000000000e+003"_s)},
+        {"SELECT CONVERT(NVARCHAR(30), -0.25E0, 1)", Text(u"-2.5000000e-001"_s)},
+        {"SELECT CONVERT(NVARCHAR(30), 1.5E0, 101)", Error()},
+        {"SELECT CONVERT(NVARCHAR(30), F) FROM NUMS WHERE ID = 1", Text(u"2.7"_s)},
+        {"SELECT CAST(F * 3 AS NVARCHAR(20)) FROM NUMS WHERE ID = 1", Text(u"8.1"_s)},
+        {"SELECT N'Tutar: ' + CAST(F AS NVARCHAR(20)) FROM NUMS WHERE ID = 2", Text(u"Tutar: -2.7"_s)},
+        {"SELECT CAST(F AS NVARCHAR(20)) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT CAST(F AS CHAR(6)) FROM NUMS WHERE ID = 1", Text(u"2.7   "_s)},
+    });
+}
+
+TEST_P(SqlNumeric, DecimalsBecomeTextWithTheirColumnsScale)
+{
+    Db().Exec(u"CREATE TABLE AMOUNTS (ID INT NOT NULL, D DECIMAL(10,2) NULL, Q NUMERIC(12,4) NULL, "
+              "W DECIMAL(10,0) NULL, M MONEY NULL)"_s);
+    Db().Exec(u"INSERT INTO AMOUNTS (ID, D, Q, W, M) VALUES (1, 2.5, 3, 7, 1234.5678)"_s);
+    Db().Exec(u"INSERT INTO AMOUNTS (ID, D, Q, W, M) VALUES (2, -0.1, 0.125, -7, 2.5)"_s);
+    CheckAll({
+        {"SELECT CAST(D AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 1", Text(u"2.50"_s)},
+        {"SELECT CONVERT(NVARCHAR(20), D) FROM AMOUNTS WHERE ID = 2", Text(u"-0.10"_s)},
+        {"SELECT CAST(A.D AS VARCHAR(20)) FROM AMOUNTS A WHERE A.ID = 1", Text(u"2.50"_s)},
+        {"SELECT CAST(Q AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 1", Text(u"3.0000"_s)},
+        {"SELECT CAST(Q AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 2", Text(u"0.1250"_s)},
+        {"SELECT CAST(W AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 2", Text(u"-7"_s)},
+        {"SELECT CAST(M AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 1", Text(u"1234.57"_s)},
+        {"SELECT CONVERT(NVARCHAR(20), M, 0) FROM AMOUNTS WHERE ID = 2", Text(u"2.50"_s)},
+        {"SELECT CONVERT(NVARCHAR(20), M, 2) FROM AMOUNTS WHERE ID = 1", Text(u"1234.5678"_s)},
+        {"SELECT N'Tutar: ' + CAST(M AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 2", Text(u"Tutar: 2.50"_s)},
+        {"SELECT CAST(D AS CHAR(6)) FROM AMOUNTS WHERE ID = 1", Text(u"2.50  "_s)},
+        {"SELECT CAST(D AS NVARCHAR(20)) FROM NUMS WHERE ID = 2", Text(u"748.58"_s)},
+    });
+    // Money's thousands separators (style 1) are not written: refused.
+    try {
+        Db().Exec(u"SELECT CONVERT(NVARCHAR(30), M, 1) FROM AMOUNTS"_s);
+        ADD_FAILURE() << "style 1 of money ran";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Rewrite);
+    }
+}
+
 TEST_P(SqlNumeric, FunctionsOutsideTheSubsetAreRefused)
 {
     for (const char* sql : {"SELECT PATINDEX('%b%', 'abc')", "SELECT SOUNDEX('abc')", "SELECT LOG(8, 2)",

@@ -400,3 +400,84 @@ RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
 SELECT public.sqlconvert(t, CAST(v AS numeric), style)
 $f$
 ;;
+
+-- A float as SQL Server writes it: style 0 at most 6 significant digits, scientific beyond
+-- that range; style 1 and 2 always scientific with 8 and 16 digits. The exponent has three
+-- digits. Other styles are refused.
+CREATE OR REPLACE FUNCTION public.kx_floatexp(m text) RETURNS text LANGUAGE sql IMMUTABLE
+PARALLEL SAFE AS $f$
+SELECT substring(m COLLATE "C" FROM '^(.*e[+-])') || lpad(substring(m COLLATE "C" FROM 'e[+-](\d+)$'), 3, '0')
+$f$
+;;
+
+CREATE OR REPLACE FUNCTION public.kx_floattext(v double precision, style integer) RETURNS text
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    m text;
+    x integer;
+BEGIN
+    IF v IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF coalesce(style, 0) = 1 THEN
+        RETURN public.kx_floatexp(btrim(to_char(v, '9.9999999EEEE')));
+    ELSIF style = 2 THEN
+        RETURN public.kx_floatexp(btrim(to_char(v, '9.999999999999999EEEE')));
+    ELSIF coalesce(style, 0) <> 0 THEN
+        RAISE EXCEPTION '% biçimi float için tanımlı değil.', style;
+    END IF;
+    IF v = 0 THEN
+        RETURN '0';
+    END IF;
+    -- Six significant digits decide the exponent, as C's %g does.
+    m := btrim(to_char(v, '9.99999EEEE'));
+    x := CAST(substring(m COLLATE "C" FROM 'e([+-]\d+)$') AS integer);
+    IF x < -4 OR x >= 6 THEN
+        m := substring(m COLLATE "C" FROM '^(.*)e');
+        IF position('.' IN m) > 0 THEN
+            m := rtrim(rtrim(m, '0'), '.');
+        END IF;
+        RETURN m || 'e' || CASE WHEN x < 0 THEN '-' ELSE '+' END || lpad(CAST(abs(x) AS text), 3, '0');
+    END IF;
+    m := CAST(round(CAST(v AS numeric), 5 - x) AS text);
+    IF position('.' IN m) > 0 THEN
+        m := rtrim(rtrim(m, '0'), '.');
+    END IF;
+    RETURN m;
+END
+$f$
+;;
+
+-- A number with its type's digits after the point (scale >= 0), or as a float (scale -1);
+-- the rewriter passes the scale when it knows the operand's type.
+CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v numeric, style integer, scale integer)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN scale IS NULL OR public.kx_typekind(t) NOT IN ('char', 'fixedchar') THEN public.sqlconvert(t, v, style)
+    WHEN scale < 0 THEN public.kx_fitchar(t, public.kx_floattext(CAST(v AS double precision), style))
+    ELSE public.kx_fitchar(t, CAST(round(v, scale) AS text))
+END
+$f$
+;;
+
+CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v double precision, style integer, scale integer)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE
+    WHEN scale IS NULL OR public.kx_typekind(t) NOT IN ('char', 'fixedchar') THEN public.sqlconvert(t, v, style)
+    WHEN scale < 0 THEN public.kx_fitchar(t, public.kx_floattext(v, style))
+    ELSE public.kx_fitchar(t, CAST(round(CAST(v AS numeric), scale) AS text))
+END
+$f$
+;;
+
+CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v integer, style integer, scale integer)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT public.sqlconvert(t, CAST(v AS numeric), style, scale)
+$f$
+;;
+
+CREATE OR REPLACE FUNCTION public.sqlconvert(t text, v bigint, style integer, scale integer)
+RETURNS text LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT public.sqlconvert(t, CAST(v AS numeric), style, scale)
+$f$
+;;
