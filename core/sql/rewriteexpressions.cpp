@@ -468,21 +468,11 @@ void Rewriter::AddNumberScale(Nodes& c, const Node* style)
         return;
     int scale = -1;
     if (type == SqlValueType::Decimal) {
-        // Only a column names its scale; an expression keeps the backend's digits.
-        QStringList parts;
-        for (size_t k = 2; k < end; k += 2) {
-            if (!IsNamePart(c[k]) || (k + 1 < end && c[k + 1].kind != NodeKind::Dot))
-                return;
-            parts.append(RawName(c[k]));
-        }
-        if (parts.size() > 2)
+        bool money = false;
+        scale = DecimalScale(c, 2, end, money);
+        if (scale < 0)
             return;
-        const std::optional<SqlColumnType> column =
-            ColumnOf(parts.size() == 2 ? parts[0] : QString(), parts.back());
-        if (!column || column->scale < 0)
-            return;
-        scale = column->scale;
-        if (column->money) {
+        if (money) {
             // Money is written with 2 decimals, or its 4 with style 2 or 126; style 1's
             // thousands separators are not written.
             const QString styleText = style ? style->Text().toString() : u"0"_s;
@@ -501,6 +491,44 @@ void Rewriter::AddNumberScale(Nodes& c, const Node* style)
     }
     c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
     c.push_back(MakeNode(NodeKind::Number, QString::number(scale), true));
+}
+
+int Rewriter::DecimalScale(const Nodes& nodes, size_t begin, size_t end, bool& money) const
+{
+    // The scale SQL Server gives a decimal: a literal's digits after the point, a column's
+    // declared scale, kept by SUM, MIN, MAX and ABS and by parentheses; -1 when not known.
+    if (begin >= end)
+        return -1;
+    if (end - begin <= 2 && nodes[end - 1].kind == NodeKind::Number &&
+        (end - begin == 1 || IsOp(nodes[begin], u"-") || IsOp(nodes[begin], u"+"))) {
+        const QStringView text = nodes[end - 1].Text();
+        if (text.contains(u'e', Qt::CaseInsensitive) || text.startsWith(u"0x", Qt::CaseInsensitive))
+            return -1;
+        const qsizetype point = text.indexOf(u'.');
+        return point < 0 ? 0 : int(text.size() - point - 1);
+    }
+    if (end - begin == 1 && nodes[begin].kind == NodeKind::Group)
+        return DecimalScale(nodes[begin].children, 0, nodes[begin].children.size(), money);
+    if (end - begin == 2 && nodes[begin].kind == NodeKind::Identifier && nodes[begin + 1].kind == NodeKind::Group) {
+        const QStringView fn = nodes[begin].Text();
+        if (!EqualsCi(fn, u"SUM") && !EqualsCi(fn, u"MIN") && !EqualsCi(fn, u"MAX") && !EqualsCi(fn, u"ABS"))
+            return -1;
+        const Nodes& args = nodes[begin + 1].children;
+        return DecimalScale(args, 0, args.size(), money);
+    }
+    QStringList parts;
+    for (size_t k = begin; k < end; k += 2) {
+        if (!IsNamePart(nodes[k]) || (k + 1 < end && nodes[k + 1].kind != NodeKind::Dot))
+            return -1;
+        parts.append(RawName(nodes[k]));
+    }
+    if (parts.size() > 2)
+        return -1;
+    const std::optional<SqlColumnType> column = ColumnOf(parts.size() == 2 ? parts[0] : QString(), parts.back());
+    if (!column || column->type != SqlValueType::Decimal)
+        return -1;
+    money = column->money;
+    return column->scale;
 }
 
 bool Rewriter::IsCheckedNumberCast(const TypeSpec& type) const

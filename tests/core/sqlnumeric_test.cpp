@@ -424,6 +424,14 @@ TEST_P(SqlNumeric, DecimalsBecomeTextWithTheirColumnsScale)
         {"SELECT N'Tutar: ' + CAST(M AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 2", Text(u"Tutar: 2.50"_s)},
         {"SELECT CAST(D AS CHAR(6)) FROM AMOUNTS WHERE ID = 1", Text(u"2.50  "_s)},
         {"SELECT CAST(D AS NVARCHAR(20)) FROM NUMS WHERE ID = 2", Text(u"748.58"_s)},
+        {"SELECT CAST((D) AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 1", Text(u"2.50"_s)},
+        {"SELECT CAST(SUM(D) AS NVARCHAR(20)) FROM AMOUNTS", Text(u"2.40"_s)},
+        {"SELECT CAST(ABS(D) AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 2", Text(u"0.10"_s)},
+        {"SELECT CAST(MAX(M) AS NVARCHAR(20)) FROM AMOUNTS", Text(u"1234.57"_s)},
+        {"SELECT CAST(D AS NVARCHAR(20)) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT CAST(2.50 AS VARCHAR(10))", Text(u"2.50"_s)},
+        {"SELECT CONVERT(VARCHAR(10), -2.50)", Text(u"-2.50"_s)},
+        {"SELECT CAST(7 AS VARCHAR(10))", Text(u"7"_s)},
     });
     // Money's thousands separators (style 1) are not written: refused.
     try {
