@@ -499,6 +499,56 @@ int Rewriter::DecimalScale(const Nodes& nodes, size_t begin, size_t end, bool& m
     // declared scale, kept by SUM, MIN, MAX and ABS and by parentheses; -1 when not known.
     if (begin >= end)
         return -1;
+    // A chain of + - and *: a sum keeps the larger scale, a product adds them. Money with
+    // whole numbers stays money; beside a decimal it is a decimal of scale 4.
+    {
+        std::vector<size_t> ops;
+        int depth = 0;
+        bool expectOperand = true;
+        for (size_t k = begin; k < end; ++k) {
+            if (nodes[k].kw == Kw::kCASE)
+                ++depth;
+            else if (nodes[k].kw == Kw::kEND)
+                --depth;
+            if (depth > 0 || nodes[k].kind != NodeKind::Operator) {
+                expectOperand = false;
+                continue;
+            }
+            if (expectOperand)
+                continue; // a sign
+            const QStringView op = nodes[k].Text();
+            if (op != u"+" && op != u"-" && op != u"*")
+                return -1;
+            ops.push_back(k);
+            expectOperand = true;
+        }
+        if (!ops.empty()) {
+            int sum = -1;
+            int product = -1;
+            bool allMoney = true;
+            bool anyMoney = false;
+            size_t from = begin;
+            ops.push_back(end);
+            for (size_t op : ops) {
+                bool operandMoney = false;
+                const int scale = DecimalScale(nodes, from, op, operandMoney);
+                if (scale < 0)
+                    return -1;
+                const bool whole = !operandMoney && scale == 0 && !IsDecimalOperand(nodes, from, op);
+                anyMoney = anyMoney || operandMoney;
+                allMoney = allMoney && (operandMoney || whole);
+                product = product < 0 ? scale : product + scale;
+                const bool closesTerm = op == end || nodes[op].Text() != u"*";
+                if (closesTerm) {
+                    sum = std::max(sum, product);
+                    product = -1;
+                }
+                from = op + 1;
+            }
+            money = anyMoney && allMoney;
+            return money ? 4 : sum;
+        }
+    }
     if (end - begin <= 2 && nodes[end - 1].kind == NodeKind::Number &&
         (end - begin == 1 || IsOp(nodes[begin], u"-") || IsOp(nodes[begin], u"+"))) {
         const QStringView text = nodes[end - 1].Text();
@@ -525,10 +575,23 @@ int Rewriter::DecimalScale(const Nodes& nodes, size_t begin, size_t end, bool& m
     if (parts.size() > 2)
         return -1;
     const std::optional<SqlColumnType> column = ColumnOf(parts.size() == 2 ? parts[0] : QString(), parts.back());
+    if (column && (column->type == SqlValueType::Integer || column->type == SqlValueType::BigInt))
+        return 0;
     if (!column || column->type != SqlValueType::Decimal)
         return -1;
     money = column->money;
     return column->scale;
+}
+
+bool Rewriter::IsDecimalOperand(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // A whole-number literal or column is no decimal: it leaves money money.
+    if (begin >= end)
+        return false;
+    const Node& last = nodes[end - 1];
+    if (end - begin <= 2 && last.kind == NodeKind::Number)
+        return last.Text().contains(u'.');
+    return Describe(nodes, begin, end).type == SqlValueType::Decimal;
 }
 
 bool Rewriter::IsCheckedNumberCast(const TypeSpec& type) const

@@ -83,6 +83,7 @@ private:
     void CastBack(Node& name, Nodes& c, const QString& type);
     void AddNumberScale(Nodes& c, const Node* style);
     int DecimalScale(const Nodes& nodes, size_t begin, size_t end, bool& money) const;
+    bool IsDecimalOperand(const Nodes& nodes, size_t begin, size_t end) const;
     void RewriteCast(Node& name, Node& group);
     bool IsCheckedNumberCast(const TypeSpec& type) const;
     void RewriteNumberCast(Node& name, Nodes& c, Nodes expression, const TypeSpec& type,
