@@ -166,6 +166,7 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         name.valueType = SqlValueType::Integer;
         RewriteLevel(group.children);
         KeepDecimalText(group.children, false);
+        KeepNumberText(group.children, false);
         return i + 1;
     case Kw::kGETDATE:
     case Kw::kCHARINDEX:
@@ -187,6 +188,7 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
         KeepDecimalText(group.children, false);
+        KeepNumberText(group.children, false);
         return i + 1;
     case Kw::kDATEADD:
     case Kw::kDATEDIFF:
@@ -245,6 +247,7 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
         KeepDecimalText(group.children, name.kw == Kw::kCONCAT);
+        KeepNumberText(group.children, name.kw == Kw::kCONCAT);
         return i + 1;
     case Kw::kREPLACE:
         // Case-insensitive as the Turkish collation; both engines' replace() is not.
@@ -453,44 +456,85 @@ void Rewriter::RewriteCast(Node& name, Node& group)
 void Rewriter::AddNumberScale(Nodes& c, const Node* style)
 {
     // A number becomes text as SQL Server writes its type: a float in its style's form
-    // (scale -1), a decimal or money column with its own digits after the point. Neither
-    // backend knows the type from the value alone, so the scale is passed along.
+    // (scale -1), a decimal or money with its own digits after the point. Neither backend
+    // knows the type from the value alone, so the scale is passed along.
     size_t end = 2;
     while (end < c.size() && c[end].kind != NodeKind::Comma)
         ++end;
-    if (end <= 2)
+    const std::optional<int> scale = TextScale(c, 2, end, style);
+    if (!scale)
         return;
-    Nodes probe(c.begin(), c.begin() + qsizetype(end));
-    size_t probeEnd = end;
-    bool whole = false;
-    const SqlValueType type = ApplyConcat(probe, 2, probeEnd, &whole, true);
-    if (!whole)
-        return;
-    int scale = -1;
-    if (type == SqlValueType::Decimal) {
-        bool money = false;
-        scale = DecimalScale(c, 2, end, money);
-        if (scale < 0)
-            return;
-        if (money) {
-            // Money is written with 2 decimals, or its 4 with style 2 or 126; style 1's
-            // thousands separators are not written.
-            const QString styleText = style ? style->Text().toString() : u"0"_s;
-            if (style && style->kind != NodeKind::Number)
-                Fail(u"CONVERT(..., money, style)"_s);
-            if (styleText == u"1")
-                Fail(u"CONVERT(..., money, 1)"_s);
-            scale = styleText == u"2" || styleText == u"126" ? 4 : 2;
-        }
-    } else if (type != SqlValueType::Float) {
-        return;
-    }
     if (!style) {
         c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
         c.push_back(MakeRaw(u"NULL"_s, true));
     }
     c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
-    c.push_back(MakeNode(NodeKind::Number, QString::number(scale), true));
+    c.push_back(MakeNode(NodeKind::Number, QString::number(*scale), true));
+}
+
+std::optional<int> Rewriter::TextScale(const Nodes& nodes, size_t begin, size_t end, const Node* style)
+{
+    // -1 for a float, the digits after the point for a decimal of known scale; nothing
+    // for any other value.
+    if (end <= begin)
+        return std::nullopt;
+    Nodes probe(nodes.begin(), nodes.begin() + qsizetype(end));
+    size_t probeEnd = end;
+    bool whole = false;
+    const SqlValueType type = ApplyConcat(probe, begin, probeEnd, &whole, true);
+    if (!whole)
+        return std::nullopt;
+    if (type == SqlValueType::Float)
+        return -1;
+    if (type != SqlValueType::Decimal)
+        return std::nullopt;
+    bool money = false;
+    const int scale = DecimalScale(nodes, begin, end, money);
+    if (scale < 0)
+        return std::nullopt;
+    if (!money)
+        return scale;
+    // Money is written with 2 decimals, or its 4 with style 2 or 126; style 1's
+    // thousands separators are not written.
+    const QString styleText = style ? style->Text().toString() : u"0"_s;
+    if (style && style->kind != NodeKind::Number)
+        Fail(u"CONVERT(..., money, style)"_s);
+    if (styleText == u"1")
+        Fail(u"CONVERT(..., money, 1)"_s);
+    return styleText == u"2" || styleText == u"126" ? 4 : 2;
+}
+
+void Rewriter::KeepNumberText(Nodes& args, bool all)
+{
+    // A string function sees a float or decimal argument as SQL Server's text of it.
+    size_t start = 0;
+    for (size_t k = 0; k <= args.size(); ++k) {
+        if (k < args.size() && args[k].kind != NodeKind::Comma)
+            continue;
+        if (const std::optional<int> scale = TextScale(args, start, k, nullptr)) {
+            const bool space = args[start].space;
+            Nodes inner;
+            inner.push_back(MakeNode(NodeKind::String, u"'NVARCHAR(MAX)'"_s, false));
+            inner.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+            for (size_t j = start; j < k; ++j)
+                inner.push_back(std::move(args[j]));
+            inner[2].space = true;
+            inner.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+            inner.push_back(MakeRaw(u"NULL"_s, true));
+            inner.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+            inner.push_back(MakeNode(NodeKind::Number, QString::number(*scale), true));
+            args.erase(args.begin() + qsizetype(start), args.begin() + qsizetype(k));
+            Node call = MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space);
+            call.textValued = true;
+            call.valueType = SqlValueType::Text;
+            args.insert(args.begin() + qsizetype(start), std::move(call));
+            args.insert(args.begin() + qsizetype(start + 1), MakeGroup(std::move(inner), false));
+            k = start + 2;
+        }
+        if (!all)
+            return;
+        start = k + 1;
+    }
 }
 
 int Rewriter::DecimalScale(const Nodes& nodes, size_t begin, size_t end, bool& money) const

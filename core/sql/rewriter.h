@@ -82,6 +82,8 @@ private:
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type);
     void AddNumberScale(Nodes& c, const Node* style);
+    std::optional<int> TextScale(const Nodes& nodes, size_t begin, size_t end, const Node* style);
+    void KeepNumberText(Nodes& args, bool all);
     int DecimalScale(const Nodes& nodes, size_t begin, size_t end, bool& money) const;
     bool IsDecimalOperand(const Nodes& nodes, size_t begin, size_t end) const;
     void RewriteCast(Node& name, Node& group);

@@ -376,6 +376,11 @@ TEST_P(SqlNumeric, StringFunctionsConvertNumbersToText)
         {"SELECT LTRIM(123)", Text(u"123"_s)},
         {"SELECT RTRIM(I) FROM NUMS WHERE ID = 2", Text(u"-7"_s)},
         {"SELECT LEFT(I, 3) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT CONCAT('x', F, 'y') FROM NUMS WHERE ID = 1", Text(u"x2.7y"_s)},
+        {"SELECT CONCAT(1.0E0 / 3, '|', 1234567.0E0)", Text(u"0.333333|1.23457e+006"_s)},
+        {"SELECT LEFT(F * 3, 5) FROM NUMS WHERE ID = 1", Text(u"8.1"_s)},
+        {"SELECT LEN(0.00001E0)", Num(6)},
+        {"SELECT REVERSE(F) FROM NUMS WHERE ID = 2", Text(u"7.2-"_s)},
     });
 }
 
@@ -435,6 +440,9 @@ TEST_P(SqlNumeric, DecimalsBecomeTextWithTheirColumnsScale)
         {"SELECT CAST(D + 1.5 * 2 AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 1", Text(u"5.50"_s)},
         {"SELECT CAST(M * 2 AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 2", Text(u"5.00"_s)},
         {"SELECT CAST(M * D AS NVARCHAR(20)) FROM AMOUNTS WHERE ID = 2", Text(u"-0.250000"_s)},
+        {"SELECT CONCAT('x', D, '|', M) FROM AMOUNTS WHERE ID = 2", Text(u"x-0.10|2.50"_s)},
+        {"SELECT RIGHT(D, 4) FROM AMOUNTS WHERE ID = 1", Text(u"2.50"_s)},
+        {"SELECT LEN(Q) FROM AMOUNTS WHERE ID = 1", Num(6)},
         {"SELECT CAST(2.50 AS VARCHAR(10))", Text(u"2.50"_s)},
         {"SELECT CONVERT(VARCHAR(10), -2.50)", Text(u"-2.50"_s)},
         {"SELECT CAST(7 AS VARCHAR(10))", Text(u"7"_s)},
