@@ -410,6 +410,18 @@ TEST_P(SqlNumeric, FloatsBecomeTextInSqlServersStyles)
     });
 }
 
+TEST_P(SqlNumeric, RealColumnsBecomeTextWithSixDigits)
+{
+    Db().Exec(u"CREATE TABLE READINGS (ID INT NOT NULL, R REAL NULL)"_s);
+    Db().Exec(u"INSERT INTO READINGS (ID, R) VALUES (1, 0.1)"_s);
+    Db().Exec(u"INSERT INTO READINGS (ID, R) VALUES (2, 1234567)"_s);
+    CheckAll({
+        {"SELECT CAST(R AS NVARCHAR(20)) FROM READINGS WHERE ID = 1", Text(u"0.1"_s)},
+        {"SELECT CONVERT(NVARCHAR(20), R) FROM READINGS WHERE ID = 2", Text(u"1.23457e+006"_s)},
+        {"SELECT CONVERT(NVARCHAR(20), R, 1) FROM READINGS WHERE ID = 2", Text(u"1.2345670e+006"_s)},
+    });
+}
+
 TEST_P(SqlNumeric, DecimalsBecomeTextWithTheirColumnsScale)
 {
     Db().Exec(u"CREATE TABLE AMOUNTS (ID INT NOT NULL, D DECIMAL(10,2) NULL, Q NUMERIC(12,4) NULL, "
