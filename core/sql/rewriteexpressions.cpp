@@ -810,8 +810,10 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
                                                             : SqlValueType::Unknown;
         } else if (parts.size() == 1) {
             o.type = ColumnType({}, parts[0]);
+            o.dateOnly = o.type == SqlValueType::Date && ColumnDateOnly({}, parts[0]);
         } else if (parts.size() == 2) {
             o.type = ColumnType(parts[0], parts[1]);
+            o.dateOnly = o.type == SqlValueType::Date && ColumnDateOnly(parts[0], parts[1]);
         }
         break;
     }
@@ -2021,6 +2023,27 @@ SqlValueType Rewriter::ColumnType(const QString& qualifier, const QString& colum
     return found.value_or(SqlValueType::Unknown);
 }
 
+bool Rewriter::ColumnDateOnly(const QString& qualifier, const QString& column) const
+{
+    // As ColumnType: every table that has the column must agree.
+    if (!mTypes)
+        return false;
+    std::optional<bool> found;
+    for (const ScopeTable& t : mScope) {
+        if (!qualifier.isEmpty() && !EqualsCi(qualifier, t.alias) && !EqualsCi(qualifier, t.table))
+            continue;
+        for (const SqlColumnType& c : TableTypes(t.table)) {
+            if (EqualsCi(c.name, column)) {
+                if (found && *found != c.dateOnly)
+                    return false;
+                found = c.dateOnly;
+                break;
+            }
+        }
+    }
+    return found.value_or(false);
+}
+
 Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct)
 {
     const bool space = operand.front().space;
@@ -2193,13 +2216,16 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     return i;
 }
 
-void Rewriter::DateLiteral(Node& n) const
+void Rewriter::DateLiteral(Node& n, bool dateOnly) const
 {
     const QStringView t = n.Text();
     const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
-    const std::optional<QDateTime> value = ParseDateLiteral(text);
+    std::optional<QDateTime> value = ParseDateLiteral(text);
     if (!value)
         throw EDatabaseError(EDatabaseError::Kind::Statement, u"'%1' tarihe çevrilemedi."_s.arg(text), {}, mSql);
+    // A literal for a DATE loses its time, as SQL Server converts it to the date's type.
+    if (dateOnly)
+        value->setTime(QTime(0, 0));
     n.kind = NodeKind::String;
     n.SetText(u"'"_s + StoredDateTimeText(*value, mBackend) + u"'"_s);
 }
@@ -2208,16 +2234,43 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
 {
     // A text literal compared with a date takes the date's stored form, as SQL Server
     // converts the literal to the date's type.
+    // A DATE column's literal becomes a date, without its time.
+    bool dateOnly = false;
     const auto isDate = [&](size_t b, size_t e) {
-        return b < e && e <= nodes.size() && Describe(nodes, b, e).type == SqlValueType::Date;
+        if (b >= e || e > nodes.size())
+            return false;
+        const Operand o = Describe(nodes, b, e);
+        dateOnly = o.dateOnly;
+        return o.type == SqlValueType::Date;
     };
     for (size_t k = 0; k < nodes.size(); ++k) {
         Node& n = nodes[k];
         if (n.kind == NodeKind::String) {
             if (k >= 2 && IsComparison(nodes[k - 1]) && isDate(PrimaryStart(nodes, k - 1), k - 1))
-                DateLiteral(n);
+                DateLiteral(n, dateOnly);
             else if (k + 2 < nodes.size() && IsComparison(nodes[k + 1]) && isDate(k + 2, PrimaryEnd(nodes, k + 2)))
-                DateLiteral(n);
+                DateLiteral(n, dateOnly);
+            continue;
+        }
+        if (n.kind == NodeKind::Parameter && mTarget.strictTypes) {
+            // A bound date-time is a datetime, the higher type: the backend would read it
+            // as a date, dropping its time.
+            const bool alone = (k + 1 == nodes.size() || !IsArithmetic(nodes[k + 1])) &&
+                               (k == 0 || !IsArithmetic(nodes[k - 1]) || IsComparison(nodes[k - 1]));
+            const bool withDate = (k >= 2 && IsComparison(nodes[k - 1]) &&
+                                   isDate(PrimaryStart(nodes, k - 1), k - 1) && dateOnly) ||
+                                  (k + 2 < nodes.size() && IsComparison(nodes[k + 1]) &&
+                                   isDate(k + 2, PrimaryEnd(nodes, k + 2)) && dateOnly);
+            if (alone && withDate) {
+                const bool space = n.space;
+                Nodes inner;
+                inner.push_back(std::move(n));
+                inner.front().space = false;
+                inner.push_back(MakeRaw(u"AS timestamp"_s, true));
+                nodes[k] = MakeKw(Kw::kCAST, space);
+                nodes.insert(nodes.begin() + qsizetype(k + 1), MakeGroup(std::move(inner), false));
+                ++k;
+            }
             continue;
         }
         if (n.kw != Kw::kBETWEEN && n.kw != Kw::kIN)
@@ -2233,14 +2286,14 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
                 const bool alone = (j == 0 || items[j - 1].kind == NodeKind::Comma) &&
                                    (j + 1 == items.size() || items[j + 1].kind == NodeKind::Comma);
                 if (items[j].kind == NodeKind::String && alone)
-                    DateLiteral(items[j]);
+                    DateLiteral(items[j], dateOnly);
             }
             continue;
         }
         if (k + 1 < nodes.size() && nodes[k + 1].kind == NodeKind::String)
-            DateLiteral(nodes[k + 1]);
+            DateLiteral(nodes[k + 1], dateOnly);
         if (k + 3 < nodes.size() && nodes[k + 2].kw == Kw::kAND && nodes[k + 3].kind == NodeKind::String)
-            DateLiteral(nodes[k + 3]);
+            DateLiteral(nodes[k + 3], dateOnly);
     }
 }
 
@@ -2261,24 +2314,25 @@ void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
     const QList<SqlColumnType>& columns = TableTypes(parts.last().toUpper());
     if (columns.isEmpty())
         return;
-    std::vector<SqlValueType> types;
+    // The type of each written column, a DATE marked apart.
+    std::vector<std::pair<SqlValueType, bool>> types;
     size_t k = target.end;
     if (IsGroupAt(nodes, k)) {
         for (const Node& c : nodes[k].children) {
             if (!IsNamePart(c))
                 continue;
             const QString name = RawName(c);
-            SqlValueType t = SqlValueType::Unknown;
+            std::pair<SqlValueType, bool> t{SqlValueType::Unknown, false};
             for (const SqlColumnType& column : columns) {
                 if (EqualsCi(column.name, name))
-                    t = column.type;
+                    t = {column.type, column.dateOnly};
             }
             types.push_back(t);
         }
         ++k;
     } else {
         for (const SqlColumnType& column : columns)
-            types.push_back(column.type);
+            types.push_back({column.type, column.dateOnly});
     }
     if (!At(nodes, k, Kw::kVALUES))
         return;
@@ -2287,22 +2341,96 @@ void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
             continue;
         Nodes& row = nodes[k].children;
         size_t column = 0;
-        for (size_t j = 0; j < row.size(); ++j) {
-            if (row[j].kind == NodeKind::Comma) {
-                ++column;
+        size_t begin = 0;
+        for (size_t j = 0; j <= row.size(); ++j) {
+            if (j < row.size() && row[j].kind != NodeKind::Comma)
                 continue;
-            }
-            const bool alone = (j == 0 || row[j - 1].kind == NodeKind::Comma) &&
-                               (j + 1 == row.size() || row[j + 1].kind == NodeKind::Comma);
-            if (alone && column < types.size() && types[column] == SqlValueType::Date &&
-                (row[j].kind == NodeKind::String || row[j].kind == NodeKind::NString)) {
-                if (row[j].kind == NodeKind::NString) {
-                    row[j].view = row[j].view.mid(1);
-                    row[j].kind = NodeKind::String;
+            if (column < types.size() && types[column].first == SqlValueType::Date) {
+                if (types[column].second) {
+                    j = StoredDateValue(row, begin, j);
+                } else if (j == begin + 1 &&
+                           (row[begin].kind == NodeKind::String || row[begin].kind == NodeKind::NString)) {
+                    if (row[begin].kind == NodeKind::NString) {
+                        row[begin].view = row[begin].view.mid(1);
+                        row[begin].kind = NodeKind::String;
+                    }
+                    DateLiteral(row[begin]);
                 }
-                DateLiteral(row[j]);
             }
+            ++column;
+            begin = j + 1;
         }
+    }
+}
+
+size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end) const
+{
+    // A value written into a DATE column loses its time, as SQL Server converts it to
+    // the column's type. Returns the end of the value.
+    if (begin >= end)
+        return end;
+    Node& first = nodes[begin];
+    if (end == begin + 1) {
+        if (first.kind == NodeKind::String || first.kind == NodeKind::NString) {
+            if (first.kind == NodeKind::NString) {
+                first.view = first.view.mid(1);
+                first.kind = NodeKind::String;
+            }
+            DateLiteral(first, true);
+            return end;
+        }
+        if (first.kw == Kw::kNULL || first.kw == Kw::kDEFAULT)
+            return end;
+    }
+    if (!mTarget.dateKeepsTime)
+        return end;
+    // Anything else goes through CONVERT(DATE, ...), rewritten with the rest.
+    Nodes inner(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                std::make_move_iterator(nodes.begin() + qsizetype(end)));
+    const bool space = inner.front().space;
+    inner.front().space = true;
+    inner.insert(inner.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    inner.insert(inner.begin(), MakeNode(NodeKind::Identifier, u"DATE"_s, false));
+    nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+    nodes[begin] = MakeKw(Kw::kCONVERT, space);
+    nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
+    return begin + 2;
+}
+
+void Rewriter::UpdateDateValues(Nodes& nodes) const
+{
+    // UPDATE t SET [qualifier.]column = value, ...: a DATE column's value loses its time.
+    size_t k = 0;
+    const QList<SqlColumnType> columns = TargetColumns(nodes, 1, k);
+    bool any = false;
+    for (const SqlColumnType& c : columns)
+        any = any || c.dateOnly;
+    if (!any)
+        return;
+    const auto isDateOnly = [&](const QString& name) {
+        for (const SqlColumnType& c : columns) {
+            if (EqualsCi(c.name, name))
+                return c.dateOnly;
+        }
+        return false;
+    };
+    while (k < nodes.size() && nodes[k].kw != Kw::kSET)
+        ++k;
+    for (size_t item = k + 1; item < nodes.size();) {
+        size_t eq = item;
+        while (eq < nodes.size() && nodes[eq].kind != NodeKind::Comma && !IsOp(nodes[eq], u"="))
+            ++eq;
+        if (eq >= nodes.size() || !IsOp(nodes[eq], u"="))
+            return;
+        size_t end = eq + 1;
+        while (end < nodes.size() && nodes[end].kind != NodeKind::Comma && nodes[end].kw != Kw::kWHERE &&
+               nodes[end].kw != Kw::kOPTION)
+            ++end;
+        if (eq > item && IsNamePart(nodes[eq - 1]) && isDateOnly(RawName(nodes[eq - 1])))
+            end = StoredDateValue(nodes, eq + 1, end);
+        if (end >= nodes.size() || nodes[end].kind != NodeKind::Comma)
+            return;
+        item = end + 1;
     }
 }
 

@@ -103,8 +103,10 @@ private:
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);
     size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
     void ApplyDateLiterals(Nodes& nodes) const;
-    void DateLiteral(Node& n) const;
+    void DateLiteral(Node& n, bool dateOnly = false) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);
+    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end) const;
+    void UpdateDateValues(Nodes& nodes) const;
     void TrimStoredText(Nodes& nodes);
     size_t StoredTextValue(Nodes& nodes, size_t begin, size_t end) const;
     QList<SqlColumnType> TargetColumns(const Nodes& nodes, size_t name, size_t& end) const;
@@ -118,6 +120,7 @@ private:
     size_t ScopeItem(const Nodes& nodes, size_t j);
     const QList<SqlColumnType>& TableTypes(const QString& table) const;
     SqlValueType ColumnType(const QString& qualifier, const QString& column) const;
+    bool ColumnDateOnly(const QString& qualifier, const QString& column) const;
     void ApplyLike(Nodes& nodes) const;
     void ApplyTextCollation(Nodes& nodes) const;
     void TrimComparedLiterals(Nodes& nodes) const;

@@ -63,6 +63,7 @@ struct SqlColumnType
     QString name; // upper case
     SqlValueType type = SqlValueType::Unknown;
     int size = 0; // characters of a text column, -1 for MAX; 0 when not known
+    bool dateOnly = false; // DATE: a day without its time
 };
 
 // The column types of the connection's tables, as the rewriter asks for them. The
