@@ -1892,15 +1892,60 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
             i = end;
             continue;
         }
+        // SQL Server checks every step, so each one is checked on its own: I + 1 - 1
+        // overflows at the + even though the whole would fit. * / % bind before + -.
         const bool space = nodes[i].space;
-        Nodes run(std::make_move_iterator(nodes.begin() + qsizetype(i)),
-                  std::make_move_iterator(nodes.begin() + qsizetype(end)));
-        run.front().space = false;
+        const auto checked = [](Nodes step) {
+            const bool stepSpace = step.front().space;
+            step.front().space = false;
+            Nodes call;
+            call.push_back(MakeNode(NodeKind::Identifier, u"kx_int"_s, stepSpace));
+            call.front().valueType = SqlValueType::Integer;
+            call.push_back(MakeGroup(std::move(step), false));
+            return call;
+        };
+        const auto take = [&](size_t b, size_t e) {
+            return Nodes(std::make_move_iterator(nodes.begin() + qsizetype(b)),
+                         std::make_move_iterator(nodes.begin() + qsizetype(e)));
+        };
+        Nodes sum;
+        Node addOp;
+        bool haveSum = false;
+        size_t k = i;
+        while (k < end) {
+            // One term: operands joined by * / %.
+            size_t next = operandEnd(k);
+            Nodes term = take(k, next);
+            k = next;
+            while (k < end && !isSign(nodes[k])) {
+                Node op = std::move(nodes[k]);
+                next = operandEnd(k + 1);
+                Nodes step = std::move(term);
+                step.push_back(std::move(op));
+                for (Node& n : take(k + 1, next))
+                    step.push_back(std::move(n));
+                term = checked(std::move(step));
+                k = next;
+            }
+            if (haveSum) {
+                Nodes step = std::move(sum);
+                step.push_back(std::move(addOp));
+                for (Node& n : term)
+                    step.push_back(std::move(n));
+                sum = checked(std::move(step));
+            } else {
+                sum = std::move(term);
+                haveSum = true;
+            }
+            if (k < end)
+                addOp = std::move(nodes[k++]);
+        }
+        sum.front().space = space;
+        const size_t size = sum.size();
         nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
-        nodes.insert(nodes.begin() + qsizetype(i), MakeGroup(std::move(run), false));
-        nodes.insert(nodes.begin() + qsizetype(i), MakeNode(NodeKind::Identifier, u"kx_int"_s, space));
-        nodes[i].valueType = SqlValueType::Integer;
-        i += 2;
+        nodes.insert(nodes.begin() + qsizetype(i), std::make_move_iterator(sum.begin()),
+                     std::make_move_iterator(sum.end()));
+        i += size;
     }
 }
 
