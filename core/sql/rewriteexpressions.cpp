@@ -116,6 +116,7 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     if (mTarget.trimsComparedText) {
         TrimComparedLiterals(nodes);
         TrimComparedExpressions(nodes);
+        TrimGroupedExpressions(nodes);
     }
     if (mTarget.turkishLike)
         ApplyLike(nodes);

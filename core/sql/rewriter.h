@@ -114,6 +114,8 @@ private:
     int TextColumnSize(const Nodes& nodes, size_t begin, size_t end) const;
     void CutToColumnLength(Nodes& args) const;
     void TrimComparedExpressions(Nodes& nodes) const;
+    bool MayEndInBlanks(const Nodes& nodes, size_t begin, size_t end) const;
+    void TrimGroupedExpressions(Nodes& nodes) const;
 
     // Types of the tables the statement names.
     void CollectScope(const Nodes& nodes);
