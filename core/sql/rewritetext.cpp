@@ -423,9 +423,16 @@ void Rewriter::TrimGroupedExpressions(Nodes& nodes) const
         ++from;
 
     std::vector<std::pair<QString, size_t>> keys; // the written expression and its length
-    const auto written = [](const Nodes& list, size_t begin, size_t end) {
+    // The expression as written, its spacing aside: the repeats may be spaced otherwise.
+    std::function<void(Nodes&)> evenSpaces = [&](Nodes& list) {
+        for (Node& n : list) {
+            n.space = true;
+            evenSpaces(n.children);
+        }
+    };
+    const auto written = [&](const Nodes& list, size_t begin, size_t end) {
         Nodes part(list.begin() + qsizetype(begin), list.begin() + qsizetype(end));
-        part.front().space = false;
+        evenSpaces(part);
         QString text;
         EmitNodes(part, text);
         return text;

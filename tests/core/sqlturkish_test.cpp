@@ -271,7 +271,7 @@ TEST_P(SqlTurkish, GroupedAndDistinctExpressionsIgnoreTheirTrailingBlanks)
          "SELECT LEN(LEFT(AD, 2)), COUNT(*) FROM GRUP WHERE ID < 5 GROUP BY LEFT(AD, 2) "
          "ORDER BY LEFT(AD, 2)",
          "1|3;1|1"},
-        {"having", "SELECT COUNT(*) FROM GRUP GROUP BY LEFT(AD, 2) HAVING LEFT(AD, 2) = 'A'", "3"},
+        {"having", "SELECT COUNT(*) FROM GRUP GROUP BY LEFT(AD, 2) HAVING LEFT(AD,2) = 'A'", "3"},
         {"ordered", "SELECT MAX(ID) FROM GRUP WHERE ID < 5 GROUP BY LEFT(AD, 2) ORDER BY LEFT(AD, 2) DESC",
          "4;3"},
         {"distinct", "SELECT COUNT(*) FROM (SELECT DISTINCT LEFT(AD, 2) AS K FROM GRUP) G", "3"},
