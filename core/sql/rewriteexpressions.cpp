@@ -2380,8 +2380,10 @@ void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
         for (const SqlColumnType& column : columns)
             types.push_back({column.type, column.dateOnly});
     }
-    if (!At(nodes, k, Kw::kVALUES))
+    if (!At(nodes, k, Kw::kVALUES)) {
+        SelectedDates(nodes, k, types);
         return;
+    }
     for (++k; k < nodes.size(); ++k) {
         if (!IsGroupAt(nodes, k))
             continue;
@@ -2406,6 +2408,64 @@ void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
             ++column;
             begin = j + 1;
         }
+    }
+}
+
+void Rewriter::SelectedDates(Nodes& nodes, size_t k,
+                             const std::vector<std::pair<SqlValueType, bool>>& types) const
+{
+    // INSERT ... SELECT: a DATE column's value loses its time, each SELECT of a UNION ALL
+    // in turn. DISTINCT and UNION would compare the values before the time is cut, and
+    // SQL Server after: refused rather than answered otherwise.
+    bool any = false;
+    for (const auto& t : types)
+        any = any || t.second;
+    if (!any || !mTarget.dateKeepsTime)
+        return;
+    const auto selectEnd = [](const Nodes& list, size_t j) {
+        const Kw kw = list[j].kw;
+        return kw == Kw::kFROM || kw == Kw::kWHERE || kw == Kw::kGROUP || kw == Kw::kHAVING ||
+               kw == Kw::kORDER || kw == Kw::kUNION || kw == Kw::kEXCEPT || kw == Kw::kINTERSECT ||
+               kw == Kw::kOPTION;
+    };
+    for (; k < nodes.size(); ++k) {
+        if ((nodes[k].kw == Kw::kUNION && !At(nodes, k + 1, Kw::kALL)) || nodes[k].kw == Kw::kEXCEPT ||
+            nodes[k].kw == Kw::kINTERSECT)
+            Fail(u"INSERT ... SELECT ... %1 into a date column"_s.arg(nodes[k].Text().toString().toUpper()));
+        if (nodes[k].kw != Kw::kSELECT)
+            continue;
+        size_t j = k + 1;
+        if (At(nodes, j, Kw::kDISTINCT))
+            Fail(u"INSERT ... SELECT DISTINCT into a date column"_s);
+        if (At(nodes, j, Kw::kALL))
+            ++j;
+        if (At(nodes, j, Kw::kTOP)) {
+            j += 2;
+            if (At(nodes, j, Kw::kPERCENT))
+                ++j;
+        }
+        size_t column = 0;
+        size_t start = j;
+        for (; j <= nodes.size(); ++j) {
+            if (j < nodes.size() && nodes[j].kind != NodeKind::Comma && !selectEnd(nodes, j))
+                continue;
+            size_t end = j;
+            // An alias names the item; the value stands before it.
+            if (end >= start + 2 && nodes[end - 2].kw == Kw::kAS)
+                end -= 2;
+            else if (end >= start + 2 && IsNamePart(nodes[end - 1]) && nodes[end - 1].kw != Kw::kEND &&
+                     nodes[end - 2].kind != NodeKind::Dot && nodes[end - 2].kind != NodeKind::Operator)
+                end -= 1;
+            // A star copies columns whose types are the source's.
+            const bool star = end > start && IsOp(nodes[end - 1], u"*");
+            if (column < types.size() && types[column].second && !star)
+                j = StoredDateValue(nodes, start, end) + (j - end);
+            if (j >= nodes.size() || nodes[j].kind != NodeKind::Comma)
+                break;
+            ++column;
+            start = j + 1;
+        }
+        k = j > k ? j - 1 : k;
     }
 }
 

@@ -106,6 +106,7 @@ private:
     void DateLiteral(Node& n, bool dateOnly = false) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);
     size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end) const;
+    void SelectedDates(Nodes& nodes, size_t k, const std::vector<std::pair<SqlValueType, bool>>& types) const;
     void UpdateDateValues(Nodes& nodes) const;
     void TrimStoredText(Nodes& nodes);
     size_t StoredTextValue(Nodes& nodes, size_t begin, size_t end) const;

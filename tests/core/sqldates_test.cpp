@@ -319,6 +319,9 @@ TEST_P(SqlDatesTest, ADateColumnHoldsTheDayWithoutItsTime)
     Db().Exec(u"INSERT INTO GUNLER VALUES (3, DATEADD(hh, 5, CONVERT(DATETIME, '2026-12-15')))"_s);
     Db().Exec(u"INSERT INTO GUNLER (GUN, ID) VALUES (NULL, 4), (N'2026-12-17T06:00:00', 5)"_s);
     Db().Exec(u"INSERT INTO GUNLER (ID) VALUES (6)"_s);
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH) VALUES (1, '2026-12-19 17:45')"_s);
+    Db().Exec(u"INSERT INTO GUNLER (ID, GUN) SELECT ID + 6, TARIH FROM TARIHLER WHERE ID = 1 "
+              u"UNION ALL SELECT 8, DATEADD(d, 1, TARIH) AS G FROM TARIHLER"_s);
     Db().Exec(u"UPDATE GUNLER SET GUN = '2026-12-16 08:00' WHERE ID = 4"_s);
     Db().Exec(u"UPDATE GUNLER SET GUN = ? WHERE ID = ?"_s, {QDateTime(QDate(2026, 12, 18), QTime(12, 0)), 6});
     const TextCase cases[] = {
@@ -334,6 +337,10 @@ TEST_P(SqlDatesTest, ADateColumnHoldsTheDayWithoutItsTime)
          "2026-12-17 00:00:00.000"},
         {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 6",
          "2026-12-18 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 7",
+         "2026-12-19 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 8",
+         "2026-12-20 00:00:00.000"},
         {"SELECT CONVERT(VARCHAR(10), GUN, 121) FROM GUNLER WHERE ID = 1", "2026-12-14"},
         {"SELECT COUNT(*) FROM GUNLER WHERE GUN = '2026-12-14'", "2"},
         {"SELECT COUNT(*) FROM GUNLER WHERE GUN = '2026-12-14 10:30'", "2"},
@@ -354,6 +361,12 @@ TEST_P(SqlDatesTest, ADateColumnHoldsTheDayWithoutItsTime)
             ADD_FAILURE() << error.Message().toStdString();
         }
     }
+    // SQLite would compare the values before their time is cut, SQL Server after.
+    const QString distinct = u"INSERT INTO GUNLER (ID, GUN) SELECT DISTINCT ID + 10, TARIH FROM TARIHLER"_s;
+    if (Backend() == SqlBackend::Sqlite)
+        EXPECT_THROW(Db().Exec(distinct), EDatabaseError);
+    else
+        EXPECT_NO_THROW(Db().Exec(distinct));
     // A bound date-time is a datetime: the date compares at midnight.
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN = ?"_s,
                     {QDateTime(QDate(2026, 12, 14), QTime(10, 30))}),
