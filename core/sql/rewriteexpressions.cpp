@@ -2289,6 +2289,21 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
         dateOnly = o.dateOnly;
         return o.type == SqlValueType::Date;
     };
+    // A bound date-time is a datetime, the higher type: PostgreSQL would read a placeholder
+    // compared with a DATE as a date, dropping its time.
+    const auto timestamped = [&](Nodes& list, size_t j) {
+        const bool space = list[j].space;
+        Nodes inner;
+        inner.push_back(std::move(list[j]));
+        inner.front().space = false;
+        inner.push_back(MakeRaw(u"AS timestamp"_s, true));
+        list[j] = MakeKw(Kw::kCAST, space);
+        list.insert(list.begin() + qsizetype(j + 1), MakeGroup(std::move(inner), false));
+    };
+    const auto isPlaceholder = [&](const Nodes& list, size_t j) {
+        return mTarget.strictTypes && dateOnly && j < list.size() && list[j].kind == NodeKind::Parameter &&
+               (j + 1 == list.size() || !IsArithmetic(list[j + 1]));
+    };
     for (size_t k = 0; k < nodes.size(); ++k) {
         Node& n = nodes[k];
         if (n.kind == NodeKind::String) {
@@ -2299,8 +2314,6 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
             continue;
         }
         if (n.kind == NodeKind::Parameter && mTarget.strictTypes) {
-            // A bound date-time is a datetime, the higher type: the backend would read it
-            // as a date, dropping its time.
             const bool alone = (k + 1 == nodes.size() || !IsArithmetic(nodes[k + 1])) &&
                                (k == 0 || !IsArithmetic(nodes[k - 1]) || IsComparison(nodes[k - 1]));
             const bool withDate = (k >= 2 && IsComparison(nodes[k - 1]) &&
@@ -2308,13 +2321,7 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
                                   (k + 2 < nodes.size() && IsComparison(nodes[k + 1]) &&
                                    isDate(k + 2, PrimaryEnd(nodes, k + 2)) && dateOnly);
             if (alone && withDate) {
-                const bool space = n.space;
-                Nodes inner;
-                inner.push_back(std::move(n));
-                inner.front().space = false;
-                inner.push_back(MakeRaw(u"AS timestamp"_s, true));
-                nodes[k] = MakeKw(Kw::kCAST, space);
-                nodes.insert(nodes.begin() + qsizetype(k + 1), MakeGroup(std::move(inner), false));
+                timestamped(nodes, k);
                 ++k;
             }
             continue;
@@ -2333,6 +2340,8 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
                                    (j + 1 == items.size() || items[j + 1].kind == NodeKind::Comma);
                 if (items[j].kind == NodeKind::String && alone)
                     DateLiteral(items[j], dateOnly);
+                else if (alone && isPlaceholder(items, j))
+                    timestamped(items, j++);
             }
             continue;
         }
@@ -2340,6 +2349,11 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
             DateLiteral(nodes[k + 1], dateOnly);
         if (k + 3 < nodes.size() && nodes[k + 2].kw == Kw::kAND && nodes[k + 3].kind == NodeKind::String)
             DateLiteral(nodes[k + 3], dateOnly);
+        // The upper bound first: the lower one grows when it is cast.
+        if (k + 3 < nodes.size() && nodes[k + 2].kw == Kw::kAND && isPlaceholder(nodes, k + 3))
+            timestamped(nodes, k + 3);
+        if (k + 2 < nodes.size() && nodes[k + 2].kw == Kw::kAND && isPlaceholder(nodes, k + 1))
+            timestamped(nodes, k + 1);
     }
 }
 

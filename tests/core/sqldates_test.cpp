@@ -375,6 +375,14 @@ TEST_P(SqlDatesTest, ADateColumnHoldsTheDayWithoutItsTime)
         Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN = ?"_s, {QDateTime(QDate(2026, 12, 14), QTime(0, 0))}),
         2);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN = ?"_s, {QDate(2026, 12, 15)}), 1);
+    EXPECT_EQ(
+        Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN BETWEEN ? AND ?"_s,
+              {QDateTime(QDate(2026, 12, 14), QTime(10, 30)), QDateTime(QDate(2026, 12, 15), QTime(10, 30))}),
+        1);
+    EXPECT_EQ(
+        Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN IN (?, ?)"_s,
+              {QDateTime(QDate(2026, 12, 14), QTime(10, 30)), QDateTime(QDate(2026, 12, 15), QTime(0, 0))}),
+        1);
 }
 
 KAVIX_BOTH_BACKENDS(SqlDatesTest);
