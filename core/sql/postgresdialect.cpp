@@ -938,6 +938,7 @@ const RewriteTarget kPostgresTarget{
     .strictTypes = true,
     .ownCasts = true,
     .convertGivesText = true,
+    .dateKeepsTime = false,
     .sumWidensBigInt = true,
     .decimalLiteralsLoseScale = false,
     .trimsComparedText = true,

@@ -116,6 +116,7 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     if (mTarget.trimsComparedText) {
         TrimComparedLiterals(nodes);
         TrimComparedExpressions(nodes);
+        TrimGroupedExpressions(nodes);
     }
     if (mTarget.turkishLike)
         ApplyLike(nodes);
@@ -1002,8 +1003,10 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
                                                             : SqlValueType::Unknown;
         } else if (parts.size() == 1) {
             o.type = ColumnType({}, parts[0]);
+            o.dateOnly = o.type == SqlValueType::Date && ColumnDateOnly({}, parts[0]);
         } else if (parts.size() == 2) {
             o.type = ColumnType(parts[0], parts[1]);
+            o.dateOnly = o.type == SqlValueType::Date && ColumnDateOnly(parts[0], parts[1]);
         }
         break;
     }
@@ -2082,15 +2085,60 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
             i = end;
             continue;
         }
+        // SQL Server checks every step, so each one is checked on its own: I + 1 - 1
+        // overflows at the + even though the whole would fit. * / % bind before + -.
         const bool space = nodes[i].space;
-        Nodes run(std::make_move_iterator(nodes.begin() + qsizetype(i)),
-                  std::make_move_iterator(nodes.begin() + qsizetype(end)));
-        run.front().space = false;
+        const auto checked = [](Nodes step) {
+            const bool stepSpace = step.front().space;
+            step.front().space = false;
+            Nodes call;
+            call.push_back(MakeNode(NodeKind::Identifier, u"kx_int"_s, stepSpace));
+            call.front().valueType = SqlValueType::Integer;
+            call.push_back(MakeGroup(std::move(step), false));
+            return call;
+        };
+        const auto take = [&](size_t b, size_t e) {
+            return Nodes(std::make_move_iterator(nodes.begin() + qsizetype(b)),
+                         std::make_move_iterator(nodes.begin() + qsizetype(e)));
+        };
+        Nodes sum;
+        Node addOp;
+        bool haveSum = false;
+        size_t k = i;
+        while (k < end) {
+            // One term: operands joined by * / %.
+            size_t next = operandEnd(k);
+            Nodes term = take(k, next);
+            k = next;
+            while (k < end && !isSign(nodes[k])) {
+                Node op = std::move(nodes[k]);
+                next = operandEnd(k + 1);
+                Nodes step = std::move(term);
+                step.push_back(std::move(op));
+                for (Node& n : take(k + 1, next))
+                    step.push_back(std::move(n));
+                term = checked(std::move(step));
+                k = next;
+            }
+            if (haveSum) {
+                Nodes step = std::move(sum);
+                step.push_back(std::move(addOp));
+                for (Node& n : term)
+                    step.push_back(std::move(n));
+                sum = checked(std::move(step));
+            } else {
+                sum = std::move(term);
+                haveSum = true;
+            }
+            if (k < end)
+                addOp = std::move(nodes[k++]);
+        }
+        sum.front().space = space;
+        const size_t size = sum.size();
         nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
-        nodes.insert(nodes.begin() + qsizetype(i), MakeGroup(std::move(run), false));
-        nodes.insert(nodes.begin() + qsizetype(i), MakeNode(NodeKind::Identifier, u"kx_int"_s, space));
-        nodes[i].valueType = SqlValueType::Integer;
-        i += 2;
+        nodes.insert(nodes.begin() + qsizetype(i), std::make_move_iterator(sum.begin()),
+                     std::make_move_iterator(sum.end()));
+        i += size;
     }
 }
 
@@ -2224,7 +2272,8 @@ std::optional<SqlColumnType> Rewriter::ColumnOf(const QString& qualifier, const 
             continue;
         for (const SqlColumnType& c : TableTypes(t.table)) {
             if (EqualsCi(c.name, column)) {
-                if (found && (found->type != c.type || found->scale != c.scale))
+                if (found && (found->type != c.type || found->scale != c.scale ||
+                              found->dateOnly != c.dateOnly))
                     return std::nullopt;
                 found = c;
                 break;
@@ -2232,6 +2281,12 @@ std::optional<SqlColumnType> Rewriter::ColumnOf(const QString& qualifier, const 
         }
     }
     return found;
+}
+
+bool Rewriter::ColumnDateOnly(const QString& qualifier, const QString& column) const
+{
+    const std::optional<SqlColumnType> found = ColumnOf(qualifier, column);
+    return found && found->dateOnly;
 }
 
 Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct)
@@ -2406,13 +2461,16 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     return i;
 }
 
-void Rewriter::DateLiteral(Node& n) const
+void Rewriter::DateLiteral(Node& n, bool dateOnly) const
 {
     const QStringView t = n.Text();
     const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
-    const std::optional<QDateTime> value = ParseDateLiteral(text);
+    std::optional<QDateTime> value = ParseDateLiteral(text);
     if (!value)
         throw EDatabaseError(EDatabaseError::Kind::Statement, u"'%1' tarihe çevrilemedi."_s.arg(text), {}, mSql);
+    // A literal for a DATE loses its time, as SQL Server converts it to the date's type.
+    if (dateOnly)
+        value->setTime(QTime(0, 0));
     n.kind = NodeKind::String;
     n.SetText(u"'"_s + StoredDateTimeText(*value, mBackend) + u"'"_s);
 }
@@ -2421,16 +2479,50 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
 {
     // A text literal compared with a date takes the date's stored form, as SQL Server
     // converts the literal to the date's type.
+    // A DATE column's literal becomes a date, without its time.
+    bool dateOnly = false;
     const auto isDate = [&](size_t b, size_t e) {
-        return b < e && e <= nodes.size() && Describe(nodes, b, e).type == SqlValueType::Date;
+        if (b >= e || e > nodes.size())
+            return false;
+        const Operand o = Describe(nodes, b, e);
+        dateOnly = o.dateOnly;
+        return o.type == SqlValueType::Date;
+    };
+    // A bound date-time is a datetime, the higher type: PostgreSQL would read a placeholder
+    // compared with a DATE as a date, dropping its time.
+    const auto timestamped = [&](Nodes& list, size_t j) {
+        const bool space = list[j].space;
+        Nodes inner;
+        inner.push_back(std::move(list[j]));
+        inner.front().space = false;
+        inner.push_back(MakeRaw(u"AS timestamp"_s, true));
+        list[j] = MakeKw(Kw::kCAST, space);
+        list.insert(list.begin() + qsizetype(j + 1), MakeGroup(std::move(inner), false));
+    };
+    const auto isPlaceholder = [&](const Nodes& list, size_t j) {
+        return mTarget.strictTypes && dateOnly && j < list.size() && list[j].kind == NodeKind::Parameter &&
+               (j + 1 == list.size() || !IsArithmetic(list[j + 1]));
     };
     for (size_t k = 0; k < nodes.size(); ++k) {
         Node& n = nodes[k];
         if (n.kind == NodeKind::String) {
             if (k >= 2 && IsComparison(nodes[k - 1]) && isDate(PrimaryStart(nodes, k - 1), k - 1))
-                DateLiteral(n);
+                DateLiteral(n, dateOnly);
             else if (k + 2 < nodes.size() && IsComparison(nodes[k + 1]) && isDate(k + 2, PrimaryEnd(nodes, k + 2)))
-                DateLiteral(n);
+                DateLiteral(n, dateOnly);
+            continue;
+        }
+        if (n.kind == NodeKind::Parameter && mTarget.strictTypes) {
+            const bool alone = (k + 1 == nodes.size() || !IsArithmetic(nodes[k + 1])) &&
+                               (k == 0 || !IsArithmetic(nodes[k - 1]) || IsComparison(nodes[k - 1]));
+            const bool withDate = (k >= 2 && IsComparison(nodes[k - 1]) &&
+                                   isDate(PrimaryStart(nodes, k - 1), k - 1) && dateOnly) ||
+                                  (k + 2 < nodes.size() && IsComparison(nodes[k + 1]) &&
+                                   isDate(k + 2, PrimaryEnd(nodes, k + 2)) && dateOnly);
+            if (alone && withDate) {
+                timestamped(nodes, k);
+                ++k;
+            }
             continue;
         }
         if (n.kw != Kw::kBETWEEN && n.kw != Kw::kIN)
@@ -2446,14 +2538,21 @@ void Rewriter::ApplyDateLiterals(Nodes& nodes) const
                 const bool alone = (j == 0 || items[j - 1].kind == NodeKind::Comma) &&
                                    (j + 1 == items.size() || items[j + 1].kind == NodeKind::Comma);
                 if (items[j].kind == NodeKind::String && alone)
-                    DateLiteral(items[j]);
+                    DateLiteral(items[j], dateOnly);
+                else if (alone && isPlaceholder(items, j))
+                    timestamped(items, j++);
             }
             continue;
         }
         if (k + 1 < nodes.size() && nodes[k + 1].kind == NodeKind::String)
-            DateLiteral(nodes[k + 1]);
+            DateLiteral(nodes[k + 1], dateOnly);
         if (k + 3 < nodes.size() && nodes[k + 2].kw == Kw::kAND && nodes[k + 3].kind == NodeKind::String)
-            DateLiteral(nodes[k + 3]);
+            DateLiteral(nodes[k + 3], dateOnly);
+        // The upper bound first: the lower one grows when it is cast.
+        if (k + 3 < nodes.size() && nodes[k + 2].kw == Kw::kAND && isPlaceholder(nodes, k + 3))
+            timestamped(nodes, k + 3);
+        if (k + 2 < nodes.size() && nodes[k + 2].kw == Kw::kAND && isPlaceholder(nodes, k + 1))
+            timestamped(nodes, k + 1);
     }
 }
 
@@ -2474,48 +2573,183 @@ void Rewriter::InsertDateLiterals(Nodes& nodes, size_t insert)
     const QList<SqlColumnType>& columns = TableTypes(parts.last().toUpper());
     if (columns.isEmpty())
         return;
-    std::vector<SqlValueType> types;
+    // The type of each written column, a DATE marked apart.
+    std::vector<std::pair<SqlValueType, bool>> types;
     size_t k = target.end;
     if (IsGroupAt(nodes, k)) {
         for (const Node& c : nodes[k].children) {
             if (!IsNamePart(c))
                 continue;
             const QString name = RawName(c);
-            SqlValueType t = SqlValueType::Unknown;
+            std::pair<SqlValueType, bool> t{SqlValueType::Unknown, false};
             for (const SqlColumnType& column : columns) {
                 if (EqualsCi(column.name, name))
-                    t = column.type;
+                    t = {column.type, column.dateOnly};
             }
             types.push_back(t);
         }
         ++k;
     } else {
         for (const SqlColumnType& column : columns)
-            types.push_back(column.type);
+            types.push_back({column.type, column.dateOnly});
     }
-    if (!At(nodes, k, Kw::kVALUES))
+    if (!At(nodes, k, Kw::kVALUES)) {
+        SelectedDates(nodes, k, types);
         return;
+    }
     for (++k; k < nodes.size(); ++k) {
         if (!IsGroupAt(nodes, k))
             continue;
         Nodes& row = nodes[k].children;
         size_t column = 0;
-        for (size_t j = 0; j < row.size(); ++j) {
-            if (row[j].kind == NodeKind::Comma) {
-                ++column;
+        size_t begin = 0;
+        for (size_t j = 0; j <= row.size(); ++j) {
+            if (j < row.size() && row[j].kind != NodeKind::Comma)
                 continue;
-            }
-            const bool alone = (j == 0 || row[j - 1].kind == NodeKind::Comma) &&
-                               (j + 1 == row.size() || row[j + 1].kind == NodeKind::Comma);
-            if (alone && column < types.size() && types[column] == SqlValueType::Date &&
-                (row[j].kind == NodeKind::String || row[j].kind == NodeKind::NString)) {
-                if (row[j].kind == NodeKind::NString) {
-                    row[j].view = row[j].view.mid(1);
-                    row[j].kind = NodeKind::String;
+            if (column < types.size() && types[column].first == SqlValueType::Date) {
+                if (types[column].second) {
+                    j = StoredDateValue(row, begin, j);
+                } else if (j == begin + 1 &&
+                           (row[begin].kind == NodeKind::String || row[begin].kind == NodeKind::NString)) {
+                    if (row[begin].kind == NodeKind::NString) {
+                        row[begin].view = row[begin].view.mid(1);
+                        row[begin].kind = NodeKind::String;
+                    }
+                    DateLiteral(row[begin]);
                 }
-                DateLiteral(row[j]);
             }
+            ++column;
+            begin = j + 1;
         }
+    }
+}
+
+void Rewriter::SelectedDates(Nodes& nodes, size_t k,
+                             const std::vector<std::pair<SqlValueType, bool>>& types) const
+{
+    // INSERT ... SELECT: a DATE column's value loses its time, each SELECT of a UNION ALL
+    // in turn. DISTINCT and UNION would compare the values before the time is cut, and
+    // SQL Server after: refused rather than answered otherwise.
+    bool any = false;
+    for (const auto& t : types)
+        any = any || t.second;
+    if (!any || !mTarget.dateKeepsTime)
+        return;
+    const auto selectEnd = [](const Nodes& list, size_t j) {
+        const Kw kw = list[j].kw;
+        return kw == Kw::kFROM || kw == Kw::kWHERE || kw == Kw::kGROUP || kw == Kw::kHAVING ||
+               kw == Kw::kORDER || kw == Kw::kUNION || kw == Kw::kEXCEPT || kw == Kw::kINTERSECT ||
+               kw == Kw::kOPTION;
+    };
+    for (; k < nodes.size(); ++k) {
+        if ((nodes[k].kw == Kw::kUNION && !At(nodes, k + 1, Kw::kALL)) || nodes[k].kw == Kw::kEXCEPT ||
+            nodes[k].kw == Kw::kINTERSECT)
+            Fail(u"INSERT ... SELECT ... %1 into a date column"_s.arg(nodes[k].Text().toString().toUpper()));
+        if (nodes[k].kw != Kw::kSELECT)
+            continue;
+        size_t j = k + 1;
+        if (At(nodes, j, Kw::kDISTINCT))
+            Fail(u"INSERT ... SELECT DISTINCT into a date column"_s);
+        if (At(nodes, j, Kw::kALL))
+            ++j;
+        if (At(nodes, j, Kw::kTOP)) {
+            j += 2;
+            if (At(nodes, j, Kw::kPERCENT))
+                ++j;
+        }
+        size_t column = 0;
+        size_t start = j;
+        for (; j <= nodes.size(); ++j) {
+            if (j < nodes.size() && nodes[j].kind != NodeKind::Comma && !selectEnd(nodes, j))
+                continue;
+            size_t end = j;
+            // An alias names the item; the value stands before it.
+            if (end >= start + 2 && nodes[end - 2].kw == Kw::kAS)
+                end -= 2;
+            else if (end >= start + 2 && IsNamePart(nodes[end - 1]) && nodes[end - 1].kw != Kw::kEND &&
+                     nodes[end - 2].kind != NodeKind::Dot && nodes[end - 2].kind != NodeKind::Operator)
+                end -= 1;
+            // A star copies columns whose types are the source's.
+            const bool star = end > start && IsOp(nodes[end - 1], u"*");
+            if (column < types.size() && types[column].second && !star)
+                j = StoredDateValue(nodes, start, end) + (j - end);
+            if (j >= nodes.size() || nodes[j].kind != NodeKind::Comma)
+                break;
+            ++column;
+            start = j + 1;
+        }
+        k = j > k ? j - 1 : k;
+    }
+}
+
+size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end) const
+{
+    // A value written into a DATE column loses its time, as SQL Server converts it to
+    // the column's type. Returns the end of the value.
+    if (begin >= end)
+        return end;
+    Node& first = nodes[begin];
+    if (end == begin + 1) {
+        if (first.kind == NodeKind::String || first.kind == NodeKind::NString) {
+            if (first.kind == NodeKind::NString) {
+                first.view = first.view.mid(1);
+                first.kind = NodeKind::String;
+            }
+            DateLiteral(first, true);
+            return end;
+        }
+        if (first.kw == Kw::kNULL || first.kw == Kw::kDEFAULT)
+            return end;
+    }
+    if (!mTarget.dateKeepsTime)
+        return end;
+    // Anything else goes through CONVERT(DATE, ...), rewritten with the rest.
+    Nodes inner(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                std::make_move_iterator(nodes.begin() + qsizetype(end)));
+    const bool space = inner.front().space;
+    inner.front().space = true;
+    inner.insert(inner.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    inner.insert(inner.begin(), MakeNode(NodeKind::Identifier, u"DATE"_s, false));
+    nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+    nodes[begin] = MakeKw(Kw::kCONVERT, space);
+    nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
+    return begin + 2;
+}
+
+void Rewriter::UpdateDateValues(Nodes& nodes) const
+{
+    // UPDATE t SET [qualifier.]column = value, ...: a DATE column's value loses its time.
+    size_t k = 0;
+    const QList<SqlColumnType> columns = TargetColumns(nodes, 1, k);
+    bool any = false;
+    for (const SqlColumnType& c : columns)
+        any = any || c.dateOnly;
+    if (!any)
+        return;
+    const auto isDateOnly = [&](const QString& name) {
+        for (const SqlColumnType& c : columns) {
+            if (EqualsCi(c.name, name))
+                return c.dateOnly;
+        }
+        return false;
+    };
+    while (k < nodes.size() && nodes[k].kw != Kw::kSET)
+        ++k;
+    for (size_t item = k + 1; item < nodes.size();) {
+        size_t eq = item;
+        while (eq < nodes.size() && nodes[eq].kind != NodeKind::Comma && !IsOp(nodes[eq], u"="))
+            ++eq;
+        if (eq >= nodes.size() || !IsOp(nodes[eq], u"="))
+            return;
+        size_t end = eq + 1;
+        while (end < nodes.size() && nodes[end].kind != NodeKind::Comma && nodes[end].kw != Kw::kWHERE &&
+               nodes[end].kw != Kw::kOPTION)
+            ++end;
+        if (eq > item && IsNamePart(nodes[eq - 1]) && isDateOnly(RawName(nodes[eq - 1])))
+            end = StoredDateValue(nodes, eq + 1, end);
+        if (end >= nodes.size() || nodes[end].kind != NodeKind::Comma)
+            return;
+        item = end + 1;
     }
 }
 

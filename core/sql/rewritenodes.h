@@ -312,6 +312,7 @@ struct Operand
     SqlValueType type = SqlValueType::Unknown;
     bool param = false; // a bare placeholder
     bool null = false;  // the NULL literal
+    bool dateOnly = false; // a DATE column
 };
 
 inline bool IsNumericType(SqlValueType t)

@@ -108,8 +108,11 @@ private:
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);
     size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
     void ApplyDateLiterals(Nodes& nodes) const;
-    void DateLiteral(Node& n) const;
+    void DateLiteral(Node& n, bool dateOnly = false) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);
+    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end) const;
+    void SelectedDates(Nodes& nodes, size_t k, const std::vector<std::pair<SqlValueType, bool>>& types) const;
+    void UpdateDateValues(Nodes& nodes) const;
     void TrimStoredText(Nodes& nodes);
     size_t StoredTextValue(Nodes& nodes, size_t begin, size_t end) const;
     QList<SqlColumnType> TargetColumns(const Nodes& nodes, size_t name, size_t& end) const;
@@ -117,6 +120,8 @@ private:
     int TextColumnSize(const Nodes& nodes, size_t begin, size_t end) const;
     void CutToColumnLength(Nodes& args) const;
     void TrimComparedExpressions(Nodes& nodes) const;
+    bool MayEndInBlanks(const Nodes& nodes, size_t begin, size_t end) const;
+    void TrimGroupedExpressions(Nodes& nodes) const;
 
     // Types of the tables the statement names.
     void CollectScope(const Nodes& nodes);
@@ -124,6 +129,7 @@ private:
     const QList<SqlColumnType>& TableTypes(const QString& table) const;
     SqlValueType ColumnType(const QString& qualifier, const QString& column) const;
     std::optional<SqlColumnType> ColumnOf(const QString& qualifier, const QString& column) const;
+    bool ColumnDateOnly(const QString& qualifier, const QString& column) const;
     void ApplyLike(Nodes& nodes) const;
     void ApplyTextCollation(Nodes& nodes) const;
     void TrimComparedLiterals(Nodes& nodes) const;

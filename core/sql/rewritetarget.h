@@ -62,6 +62,8 @@ struct RewriteTarget
     bool ownCasts;
     // sqlconvert() gives text, so a converted date is cast back to its type.
     bool convertGivesText;
+    // A DATE column keeps the time of a value written into it, so values are cut to the day.
+    bool dateKeepsTime;
     bool sumWidensBigInt;          // SUM of bigint is numeric: cast back to bigint
     bool decimalLiteralsLoseScale; // 2.50 would reach a function as 2.5
     // Written text compared with a column loses its trailing blanks, which the Turkish

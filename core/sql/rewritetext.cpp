@@ -4,6 +4,8 @@
 
 #include "rewriter.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace SqlRewrite {
@@ -380,6 +382,151 @@ void Rewriter::TrimComparedExpressions(Nodes& nodes) const
         if (leftStart < i && (leftStart == 0 || !IsArithmetic(nodes[leftStart - 1])) && trim(leftStart, i))
             i = leftStart + 2;
     }
+}
+
+bool Rewriter::MayEndInBlanks(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // A text expression other than a column, a literal or a placeholder.
+    if (begin >= end || (end == begin + 1 && nodes[begin].kind != NodeKind::Group))
+        return false;
+    bool column = (end - begin) % 2 == 1;
+    for (size_t k = begin; column && k < end; ++k)
+        column = (k - begin) % 2 == 0 ? IsNamePart(nodes[k]) : nodes[k].kind == NodeKind::Dot;
+    return !column && Describe(nodes, begin, end).type == SqlValueType::Text;
+}
+
+void Rewriter::TrimGroupedExpressions(Nodes& nodes) const
+{
+    // GROUP BY and DISTINCT would keep 'A' and 'A ' of a text expression apart, where SQL
+    // Server ignores trailing blanks. The expression is trimmed there, and so wherever the
+    // select list, HAVING and ORDER BY repeat it, as PostgreSQL wants them the same.
+    if (nodes.empty() || nodes.front().kw != Kw::kSELECT)
+        return;
+    size_t segment = 1;
+    while (segment < nodes.size() && nodes[segment].kw != Kw::kUNION && nodes[segment].kw != Kw::kEXCEPT &&
+           nodes[segment].kw != Kw::kINTERSECT)
+        ++segment;
+    size_t group = 1;
+    while (group + 1 < segment && !(nodes[group].kw == Kw::kGROUP && nodes[group + 1].kw == Kw::kBY))
+        ++group;
+    const bool grouped = group + 1 < segment;
+    size_t select = 1;
+    const bool distinct = At(nodes, select, Kw::kDISTINCT);
+    if (!grouped && !distinct)
+        return;
+    if (distinct || At(nodes, select, Kw::kALL))
+        ++select;
+    if (At(nodes, select, Kw::kTOP))
+        select += At(nodes, select + 2, Kw::kPERCENT) ? 3 : 2;
+    size_t from = select;
+    while (from < segment && nodes[from].kw != Kw::kFROM && nodes[from].kw != Kw::kINTO)
+        ++from;
+
+    std::vector<std::pair<QString, size_t>> keys; // the written expression and its length
+    // The expression as written, its spacing aside: the repeats may be spaced otherwise.
+    std::function<void(Nodes&)> evenSpaces = [&](Nodes& list) {
+        for (Node& n : list) {
+            n.space = true;
+            evenSpaces(n.children);
+        }
+    };
+    const auto written = [&](const Nodes& list, size_t begin, size_t end) {
+        Nodes part(list.begin() + qsizetype(begin), list.begin() + qsizetype(end));
+        evenSpaces(part);
+        QString text;
+        EmitNodes(part, text);
+        return text;
+    };
+    const auto wrap = [](Nodes& list, size_t begin, size_t end) {
+        Nodes inner(std::make_move_iterator(list.begin() + qsizetype(begin)),
+                    std::make_move_iterator(list.begin() + qsizetype(end)));
+        const bool space = inner.front().space;
+        inner.front().space = false;
+        list.erase(list.begin() + qsizetype(begin + 1), list.begin() + qsizetype(end));
+        list[begin] = MakeNode(NodeKind::Identifier, u"rtrim"_s, space);
+        list[begin].textValued = true;
+        list[begin].valueType = SqlValueType::Text;
+        list.insert(list.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
+    };
+    // Trims each item of a comma list that may end in blanks; returns the list's new end.
+    const auto trimItems = [&](size_t begin, size_t end, bool aliases) {
+        for (size_t item = begin; item < end;) {
+            size_t stop = item;
+            while (stop < end && nodes[stop].kind != NodeKind::Comma)
+                ++stop;
+            size_t value = stop;
+            if (aliases && value >= item + 2 && nodes[value - 2].kw == Kw::kAS)
+                value -= 2;
+            else if (aliases && value >= item + 2 && IsNamePart(nodes[value - 1]) &&
+                     nodes[value - 1].kw != Kw::kEND && nodes[value - 2].kind != NodeKind::Dot &&
+                     nodes[value - 2].kind != NodeKind::Operator)
+                value -= 1;
+            if (MayEndInBlanks(nodes, item, value)) {
+                keys.emplace_back(written(nodes, item, value), value - item);
+                wrap(nodes, item, value);
+                const size_t shrink = value - item - 2;
+                stop -= shrink;
+                end -= shrink;
+            }
+            item = stop + 1;
+        }
+        return end;
+    };
+    // Trims the repeats of the trimmed expressions, also inside calls and parentheses.
+    std::function<size_t(Nodes&, size_t, size_t)> trimRepeats = [&](Nodes& list, size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k) {
+            bool found = false;
+            for (const auto& [text, length] : keys) {
+                if (k + length <= end && written(list, k, k + length) == text &&
+                    (k == 0 || list[k - 1].kind != NodeKind::Dot)) {
+                    wrap(list, k, k + length);
+                    end -= length - 2;
+                    ++k;
+                    found = true;
+                    break;
+                }
+            }
+            if (!found && list[k].kind == NodeKind::Group &&
+                (list[k].children.empty() || list[k].children.front().kw != Kw::kSELECT))
+                trimRepeats(list[k].children, 0, list[k].children.size());
+        }
+        return end;
+    };
+    const auto segmentEnd = [&] {
+        size_t k = 1;
+        while (k < nodes.size() && nodes[k].kw != Kw::kUNION && nodes[k].kw != Kw::kEXCEPT &&
+               nodes[k].kw != Kw::kINTERSECT)
+            ++k;
+        return k;
+    };
+    if (grouped) {
+        size_t end = group + 2;
+        while (end < segment && nodes[end].kw != Kw::kHAVING && nodes[end].kw != Kw::kORDER &&
+               nodes[end].kw != Kw::kOPTION)
+            ++end;
+        trimItems(group + 2, end, false);
+        if (keys.empty())
+            return;
+        trimRepeats(nodes, select, from);
+    } else {
+        trimItems(select, from, true);
+        if (keys.empty())
+            return;
+    }
+    // HAVING and ORDER BY, after the GROUP BY list.
+    segment = segmentEnd();
+    size_t after = select;
+    if (grouped) {
+        while (after < segment && !(nodes[after].kw == Kw::kGROUP && At(nodes, after + 1, Kw::kBY)))
+            ++after;
+        while (after < segment && nodes[after].kw != Kw::kHAVING && nodes[after].kw != Kw::kORDER &&
+               nodes[after].kw != Kw::kOPTION)
+            ++after;
+    } else {
+        while (after < segment && nodes[after].kw != Kw::kORDER)
+            ++after;
+    }
+    trimRepeats(nodes, after, segment);
 }
 
 } // namespace SqlRewrite

@@ -1115,6 +1115,7 @@ const RewriteTarget kSqliteTarget{
     .strictTypes = false,
     .ownCasts = false,
     .convertGivesText = false,
+    .dateKeepsTime = true,
     .sumWidensBigInt = false,
     .decimalLiteralsLoseScale = true,
     .trimsComparedText = false,

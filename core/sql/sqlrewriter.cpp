@@ -382,6 +382,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
             if (nodes[i].kw == Kw::kFROM)
                 Fail(u"UPDATE ... FROM"_s);
         }
+        UpdateDateValues(nodes);
         TrimStoredText(nodes);
         break;
     case Kw::kDELETE: {

@@ -65,6 +65,7 @@ struct SqlColumnType
     int size = 0; // characters of a text column, -1 for MAX; 0 when not known
     int scale = -1; // digits after the point of a decimal or money column; -1 otherwise
     bool money = false; // MONEY or SMALLMONEY
+    bool dateOnly = false; // DATE: a day without its time
 };
 
 // The column types of the connection's tables, as the rewriter asks for them. The

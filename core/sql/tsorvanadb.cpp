@@ -80,7 +80,8 @@ public:
             try {
                 for (const TableColumn& column : DialectFor(mDb.Backend()).Columns(mDb, table))
                     columns.append({column.name.toUpper(), SqlValueTypeOf(column.typeName), column.size, column.scale,
-                                    column.typeName == u"MONEY" || column.typeName == u"SMALLMONEY"});
+                                    column.typeName == u"MONEY" || column.typeName == u"SMALLMONEY",
+                                    column.typeName.compare(QStringLiteral("DATE"), Qt::CaseInsensitive) == 0});
             } catch (const EDatabaseError& error) {
                 // A lost connection is the statement's failure; an unreadable table only
                 // leaves its types unknown, and the statement reports its own error.

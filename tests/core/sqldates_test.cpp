@@ -308,6 +308,83 @@ TEST_P(SqlDatesTest, DatesOutsideTheRangeOfTheirTypeAreErrors)
     }
 }
 
+TEST_P(SqlDatesTest, ADateColumnHoldsTheDayWithoutItsTime)
+{
+    // SQL Server's date drops the time of whatever is written into it; a text literal
+    // compared with it converts to date, a datetime value compares the date at midnight.
+    Db().Exec(u"CREATE TABLE GUNLER (ID INT NOT NULL PRIMARY KEY, GUN DATE)"_s);
+    Db().Exec(u"INSERT INTO GUNLER (ID, GUN) VALUES (1, '2026-12-14 10:30')"_s);
+    Db().Exec(u"INSERT INTO GUNLER (ID, GUN) VALUES (?, ?)"_s,
+              {2, QDateTime(QDate(2026, 12, 14), QTime(23, 59, 59))});
+    Db().Exec(u"INSERT INTO GUNLER VALUES (3, DATEADD(hh, 5, CONVERT(DATETIME, '2026-12-15')))"_s);
+    Db().Exec(u"INSERT INTO GUNLER (GUN, ID) VALUES (NULL, 4), (N'2026-12-17T06:00:00', 5)"_s);
+    Db().Exec(u"INSERT INTO GUNLER (ID) VALUES (6)"_s);
+    Db().Exec(u"INSERT INTO TARIHLER (ID, TARIH) VALUES (1, '2026-12-19 17:45')"_s);
+    Db().Exec(u"INSERT INTO GUNLER (ID, GUN) SELECT ID + 6, TARIH FROM TARIHLER WHERE ID = 1 "
+              u"UNION ALL SELECT 8, DATEADD(d, 1, TARIH) AS G FROM TARIHLER"_s);
+    Db().Exec(u"UPDATE GUNLER SET GUN = '2026-12-16 08:00' WHERE ID = 4"_s);
+    Db().Exec(u"UPDATE GUNLER SET GUN = ? WHERE ID = ?"_s, {QDateTime(QDate(2026, 12, 18), QTime(12, 0)), 6});
+    const TextCase cases[] = {
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 1",
+         "2026-12-14 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 2",
+         "2026-12-14 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 3",
+         "2026-12-15 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 4",
+         "2026-12-16 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 5",
+         "2026-12-17 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 6",
+         "2026-12-18 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 7",
+         "2026-12-19 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, GUN), 121) FROM GUNLER WHERE ID = 8",
+         "2026-12-20 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(10), GUN, 121) FROM GUNLER WHERE ID = 1", "2026-12-14"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN = '2026-12-14'", "2"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN = '2026-12-14 10:30'", "2"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE '2026-12-14 10:30' = GUN", "2"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN < '2026-12-14 10:30'", "0"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN BETWEEN '2026-12-14 10:00' AND '2026-12-15 01:00'", "3"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN IN ('2026-12-16 09:00', '2026-12-17 23:00')", "2"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN = CONVERT(DATETIME, '2026-12-14 10:30')", "0"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN = CONVERT(DATETIME, '2026-12-14')", "2"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN = CAST('2026-12-14 10:30' AS DATE)", "2"},
+        {"SELECT COUNT(*) FROM GUNLER WHERE GUN < DATEADD(mi, 1, CONVERT(DATETIME, '2026-12-14'))", "2"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        try {
+            EXPECT_EQ(Text(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected));
+        } catch (const EDatabaseError& error) {
+            ADD_FAILURE() << error.Message().toStdString();
+        }
+    }
+    // SQLite would compare the values before their time is cut, SQL Server after.
+    const QString distinct = u"INSERT INTO GUNLER (ID, GUN) SELECT DISTINCT ID + 10, TARIH FROM TARIHLER"_s;
+    if (Backend() == SqlBackend::Sqlite)
+        EXPECT_THROW(Db().Exec(distinct), EDatabaseError);
+    else
+        EXPECT_NO_THROW(Db().Exec(distinct));
+    // A bound date-time is a datetime: the date compares at midnight.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN = ?"_s,
+                    {QDateTime(QDate(2026, 12, 14), QTime(10, 30))}),
+              0);
+    EXPECT_EQ(
+        Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN = ?"_s, {QDateTime(QDate(2026, 12, 14), QTime(0, 0))}),
+        2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN = ?"_s, {QDate(2026, 12, 15)}), 1);
+    EXPECT_EQ(
+        Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN BETWEEN ? AND ?"_s,
+              {QDateTime(QDate(2026, 12, 14), QTime(10, 30)), QDateTime(QDate(2026, 12, 15), QTime(10, 30))}),
+        1);
+    EXPECT_EQ(
+        Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN IN (?, ?)"_s,
+              {QDateTime(QDate(2026, 12, 14), QTime(10, 30)), QDateTime(QDate(2026, 12, 15), QTime(0, 0))}),
+        1);
+}
+
 KAVIX_BOTH_BACKENDS(SqlDatesTest);
 
 // The once-only change of an older database's dates to the stored form.

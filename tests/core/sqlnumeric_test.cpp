@@ -239,6 +239,19 @@ TEST_P(SqlNumeric, IntegerArithmetic)
         {"SELECT CASE WHEN ID = 1 THEN I + 1 END FROM NUMS WHERE ID = 1", Error()},
         {"SELECT CASE WHEN ID = 1 THEN I + 1 END FROM NUMS WHERE ID = 2", Null()},
         {"SELECT I - 1 FROM NUMS WHERE ID = 1", Num(2147483646)},
+        // Each step of a chain is checked, as SQL Server does: a later step bringing the
+        // value back into range does not undo the overflow.
+        {"SELECT I + 1 - 1 FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT I - 1 + 2 - 1 FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT I * 2 / 2 FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT 2 + I * 1 - 3 FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT 65536 * 65536 / 65536", Error()},
+        {"SELECT I - 1 + 1 FROM NUMS WHERE ID = 1", Num(2147483647)},
+        {"SELECT -2 + I + 1 FROM NUMS WHERE ID = 1", Num(2147483646)},
+        {"SELECT I - 2 * 2 + 4 FROM NUMS WHERE ID = 1", Num(2147483647)},
+        {"SELECT 1 - 2 + I FROM NUMS WHERE ID = 1", Num(2147483646)},
+        {"SELECT (I - 3) + 3 * 1 - 1 FROM NUMS WHERE ID = 1", Num(2147483646)},
+        {"SELECT 2 * 7 % 4 + 1 - I / 2 FROM NUMS WHERE ID = 2", Num(6)},
         // Float and decimal hold whole values past int's range (money is float).
         {"SELECT F * 1000000000 FROM NUMS WHERE ID = 1", Num(2700000000.0)},
         {"SELECT F * 1000000000 + F - F FROM NUMS WHERE ID = 1", Num(2700000000.0)},

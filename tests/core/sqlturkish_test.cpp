@@ -259,6 +259,30 @@ TEST_P(SqlTurkish, TextWrittenAnyWayComparesWithoutItsTrailingBlanks)
     EXPECT_THROW(Db().Exec(QStringLiteral("INSERT INTO KOD (K) VALUES (?)"), {QStringLiteral("K2")}), EDatabaseError);
 }
 
+TEST_P(SqlTurkish, GroupedAndDistinctExpressionsIgnoreTheirTrailingBlanks)
+{
+    // LEFT(AD, 2) gives 'A ' and 'A': one group in SQL Server.
+    Db().Exec(QStringLiteral("CREATE TABLE GRUP (ID INT NOT NULL PRIMARY KEY, AD NVARCHAR(20) NULL)"));
+    Db().Exec(
+        QStringLiteral("INSERT INTO GRUP VALUES (1, N'A B'), (2, N'A'), (3, N'A C'), (4, N'B'), (5, NULL)"));
+    CheckAll({
+        {"group by", "SELECT COUNT(*) FROM (SELECT LEFT(AD, 2) AS K FROM GRUP GROUP BY LEFT(AD, 2)) G", "3"},
+        {"group by, counted",
+         "SELECT LEN(LEFT(AD, 2)), COUNT(*) FROM GRUP WHERE ID < 5 GROUP BY LEFT(AD, 2) "
+         "ORDER BY LEFT(AD, 2)",
+         "1|3;1|1"},
+        {"having", "SELECT COUNT(*) FROM GRUP GROUP BY LEFT(AD, 2) HAVING LEFT(AD,2) = 'A'", "3"},
+        {"ordered", "SELECT MAX(ID) FROM GRUP WHERE ID < 5 GROUP BY LEFT(AD, 2) ORDER BY LEFT(AD, 2) DESC",
+         "4;3"},
+        {"distinct", "SELECT COUNT(*) FROM (SELECT DISTINCT LEFT(AD, 2) AS K FROM GRUP) G", "3"},
+        {"distinct, ordered",
+         "SELECT DISTINCT TOP 1 LEFT(AD, 2) FROM GRUP WHERE ID < 5 ORDER BY LEFT(AD, 2) DESC", "B"},
+        {"distinct pairs", "SELECT COUNT(*) FROM (SELECT DISTINCT ID / 10 AS N, AD + ' ' AS K FROM GRUP) G",
+         "5"},
+        {"concatenation", "SELECT COUNT(*) FROM (SELECT AD + ' ' AS K FROM GRUP GROUP BY AD + ' ') G", "5"},
+    });
+}
+
 TEST_P(SqlTurkish, LikeOnNonUnicodeTextIgnoresItsTrailingBlanks)
 {
     CheckAll({
