@@ -5,6 +5,7 @@
 #include "benchsupport.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>

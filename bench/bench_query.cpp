@@ -3,6 +3,7 @@
 // one day by an indexed date range, and the rows whose name equals a Turkish word without
 // regard to case.
 #include "benchsupport.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>

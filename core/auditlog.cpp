@@ -12,6 +12,7 @@
 #include "tabledefs.h"
 #include "textutils.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 
 #include <QDateTime>
 #include <QLockFile>

@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 
 using namespace Qt::StringLiterals;
 

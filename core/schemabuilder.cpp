@@ -13,6 +13,7 @@
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 #include "translate.h"
 #include "tsorvanadb.h"
 

@@ -5,6 +5,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QHashFunctions>

@@ -20,6 +20,7 @@
 #include "textutils.h"
 #include "tfield.h"
 #include "transactionlog.h"
+#include "transactionscope.h"
 #include "tuserddset.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include "sqltokenizer.h"
 #include "tdatasource.h"
 #include "tfilterexpression.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "turkishtext.h"
 

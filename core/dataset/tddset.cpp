@@ -7,6 +7,7 @@
 #include "tdatasource.h"
 #include "tddtransaction.h"
 #include "tfield.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "turkishtext.h"
 

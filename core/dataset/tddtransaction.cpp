@@ -3,6 +3,7 @@
 #include "eabort.h"
 #include "tdatasource.h"
 #include "tddset.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QScopeGuard>

@@ -1,5 +1,6 @@
 #include "sqlbasics.h"
 
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 using namespace Qt::StringLiterals;

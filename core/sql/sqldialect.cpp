@@ -8,6 +8,7 @@
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
 #include "sqltokenizer.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "wordtable.h"
 

@@ -526,31 +526,3 @@ void TSorvanaDB::RollbackTrans()
     ExecRaw(QStringLiteral("ROLLBACK TO SAVEPOINT kx_level%1").arg(mDepth));
     ExecRaw(QStringLiteral("RELEASE SAVEPOINT kx_level%1").arg(mDepth));
 }
-
-TransactionScope::TransactionScope(TSorvanaDB& db) : mDb(db)
-{
-    mDb.BeginTrans();
-}
-
-TransactionScope::~TransactionScope()
-{
-    if (!mOpen)
-        return;
-    try {
-        mDb.RollbackTrans();
-    } catch (...) {
-        // A destructor must not throw; the connection reports the failure on next use.
-    }
-}
-
-void TransactionScope::Commit()
-{
-    mOpen = false;
-    mDb.CommitTrans();
-}
-
-void TransactionScope::Rollback()
-{
-    mOpen = false;
-    mDb.RollbackTrans();
-}

@@ -7,6 +7,7 @@
 #include "inifile.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 
 #include <QDir>
 #include <QFile>

@@ -12,6 +12,7 @@
 #include "tdatasource.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 
 #include <QSqlQuery>
 

@@ -12,6 +12,7 @@
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 
 #include <QDir>
 #include <QFile>

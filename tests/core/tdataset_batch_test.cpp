@@ -1,6 +1,7 @@
 #include "datasetfixture.h"
 #include "edatabaseerror.h"
 #include "tfield.h"
+#include "transactionscope.h"
 
 #include <gtest/gtest.h>
 

@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "systemtext.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 
 #include <QDate>
 #include <QDir>

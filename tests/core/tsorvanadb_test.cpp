@@ -1,5 +1,6 @@
 #include "dbtest.h"
 #include "edatabaseerror.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QDir>
