@@ -19,6 +19,7 @@
 #include "tuserddset.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
@@ -578,6 +579,27 @@ TEST_P(StartupDb, StoredSettingsDecideTheProcessValues)
     EXPECT_EQ(MenuFileName, SitePath() + u"/MNU/"_s + LoginUserName() + u".MNU"_s);
     EXPECT_EQ(mSkins, QStringList{u"Lilian"_s});
     EXPECT_EQ(Fsdm().SkinName, u"Lilian"_s);
+}
+
+TEST_P(StartupDb, FormOpenerSettingsAndTurkishWidgetTextsAreTakenAtTheStart)
+{
+    const std::vector<Setting> stored{
+        {u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"0"_s},
+        {u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"1"_s},
+    };
+    for (const Setting& s : stored) {
+        Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"_s,
+                  {u"KAVIX"_s, s.section, s.key, s.value});
+    }
+    QDir().mkpath(QDir(SitePath()).filePath(u"DB"_s));
+    QFile turkish(QDir(SitePath()).filePath(u"DB/Turkce.ini"_s));
+    ASSERT_TRUE(turkish.open(QIODevice::WriteOnly));
+    turkish.close();
+    Start();
+    EXPECT_FALSE(MdiActive);
+    EXPECT_TRUE(FormNameSaveMode);
+    ASSERT_EQ(mLook.localizers.size(), 1);
+    EXPECT_TRUE(mLook.localizers[0].endsWith(u"Turkce.ini"_s, Qt::CaseInsensitive)) << mLook.localizers[0].toStdString();
 }
 
 TEST_P(StartupDb, FailedConnectionStopsWithOneMessageAndRightsOn)
