@@ -1,6 +1,7 @@
 #include "tformml.h"
 
 #include "appglobals.h"
+#include "datamoduleutils.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "editors.h"

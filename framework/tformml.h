@@ -1,7 +1,5 @@
 #pragma once
 
-#include "datamoduleutils.h"
-
 #include <QDialog>
 #include <QList>
 #include <QPointer>
@@ -10,6 +8,7 @@
 
 class QFrame;
 class QMouseEvent;
+struct FormGeometry;
 
 // The base form of the system's screens. It puts captions into the active language when
 // shown, offers the hot keys of the language dictionary (Ctrl+Alt+L) and of the rights
