@@ -1,18 +1,15 @@
 #include "appglobals.h"
 #include "connectionparams.h"
-#include "dialogs.h"
 #include "guard.h"
-#include "guidialogs.h"
-#include "guiwaitindicator.h"
 #include "kavixapplication.h"
+#include "programservices.h"
 #include "sqldialect.h"
 #include "tfsdm.h"
-#include "tlookandfeel.h"
-#include "waitindicator.h"
 
 #include <QTextStream>
 
 #include <cfenv>
+#include <memory>
 
 namespace {
 
@@ -35,10 +32,7 @@ int main(int argc, char** argv)
 
     KavixApplication app(argc, argv);
     KavixApplication::setApplicationName(QStringLiteral("kavix"));
-    GuiDialogs dialogs;
-    SetDialogs(&dialogs);
-    GuiWaitIndicator waitIndicator;
-    SetWaitIndicator(&waitIndicator);
+    const std::unique_ptr<ProgramServices> services = InstallProgramServices();
 
     ResetAppGlobals();
     ModuleIniSection = QStringLiteral("Hotel");
@@ -46,7 +40,6 @@ int main(int argc, char** argv)
     ModuleNo = 8;
 
     TFSDM dataModule;
-    TLookAndFeel lookAndFeel(dataModule);
     int exitCode = 1;
     RunGuarded([&] {
         // A start that fails has shown its one message and ends with EAbort.
@@ -54,7 +47,5 @@ int main(int argc, char** argv)
         QTextStream(stdout) << QStringLiteral("Veritabanı açıldı: ") << DescribeConnection(dataModule.DB) << Qt::endl;
         exitCode = 0;
     });
-    SetWaitIndicator(nullptr);
-    SetDialogs(nullptr);
     return exitCode;
 }

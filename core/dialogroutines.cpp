@@ -2,6 +2,7 @@
 
 #include "eabort.h"
 #include "settings.h"
+#include "statusline.h"
 #include "translate.h"
 #include "waitindicator.h"
 
@@ -16,7 +17,6 @@
 
 using namespace Qt::StringLiterals;
 
-std::function<void(const QString& text, int panel)> ShowStatusHandler;
 
 namespace {
 
@@ -264,10 +264,8 @@ bool StartCommand(const QString& command, const QStringList& extraArgs)
 
 void ShowStatus(const QString& text, int panel)
 {
-    if (!ShowStatusHandler)
-        return;
     try {
-        ShowStatusHandler(text, panel);
+        CurrentStatusLine().ShowText(text, panel);
     } catch (...) {
         // A status line is never worth ending an action for.
     }

@@ -5,15 +5,13 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
 #include <optional>
 
 // The system's shared message, question, password, number and wait routines, all through
 // the dialog seam (CurrentDialogs) and the wait indicator, so they run headless in tests.
 // Texts go to the seam as given; the message box translates them.
 
-// Status-bar panel text. Set by the GUI; without it the text goes nowhere.
-extern std::function<void(const QString& text, int panel)> ShowStatusHandler;
+// Status-bar panel text, through the status line in force (statusline.h). Never throws.
 void ShowStatus(const QString& text, int panel = 0);
 
 // Fills a message format the way the system's messages are written: %s, %d, %u, %x, %f,

@@ -5,21 +5,8 @@
 
 #include <exception>
 
-namespace {
-UnhandledErrorHandler gHandler;
-}
-
-void SetUnhandledErrorHandler(UnhandledErrorHandler handler)
-{
-    gHandler = std::move(handler);
-}
-
 void ReportUnhandledError(const QString& message)
 {
-    if (gHandler) {
-        gHandler(message);
-        return;
-    }
     try {
         CurrentDialogs().Show(Dialogs::Kind::Error, message);
     } catch (...) {

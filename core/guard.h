@@ -9,8 +9,6 @@
 // Nothing escapes into Qt's frames. Returns false when the action did not complete.
 bool RunGuarded(const std::function<void()>& action);
 
-// Receives the text of an exception that no routine handled. The default shows it as an
-// error through the dialog seam.
-using UnhandledErrorHandler = std::function<void(const QString& message)>;
-void SetUnhandledErrorHandler(UnhandledErrorHandler handler);
+// Shows the text of an exception that no routine handled as an error through the dialog
+// seam. Never throws.
 void ReportUnhandledError(const QString& message);

@@ -4,6 +4,7 @@
 #include "connectionparams.h"
 #include "dialogroutines.h"
 #include "eabort.h"
+#include "editors.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
@@ -17,7 +18,6 @@
 
 using namespace Qt::StringLiterals;
 
-std::function<void(const QString& filter)> ShowSettingsEditor;
 
 namespace {
 
@@ -206,8 +206,7 @@ void OpenSettingsEditor(const QString& filter)
     if (!AskSystemPassword())
         return;
     try {
-        if (ShowSettingsEditor)
-            ShowSettingsEditor(filter);
+        CurrentEditors().ShowSettingsEditor(filter);
     } catch (...) {
         ConfigCacheClear();
         throw;

@@ -17,10 +17,6 @@ inline constexpr int kConfigProgNameSize = 50;
 inline constexpr int kConfigNameSize = 200;
 inline constexpr int kConfigValueSize = 200;
 
-// Opens the settings editor on the CONFIG rows matching `filter` (an SQL condition) and
-// returns when it is closed. Set by the GUI; without it the editors show nothing.
-extern std::function<void(const QString& filter)> ShowSettingsEditor;
-
 // The setting's value for `progName` (empty: ProgName). Served from the cache when it
 // holds the entry, else read as ReadConfigRaw does. Never throws.
 QString ReadConfig(const QString& section, const QString& key, const QString& defaultValue,

@@ -10,6 +10,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "fileutils.h"
+#include "look.h"
 #include "schemabuilder.h"
 #include "settings.h"
 #include "sitefolder.h"
@@ -132,15 +133,15 @@ void ReadScreenSettings(TFSDM& module)
                u"Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"_s, u"0"_s);
 }
 
-void ActivateTurkishTexts(TFSDM& module)
+void ActivateTurkishTexts()
 {
     if (TranslationActive)
         return;
     if (!Switch(u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s))
         return;
     const QString file = ResolveSitePath(u"DB/Turkce.ini"_s);
-    if (QFileInfo::exists(file) && module.ActivateLocalizer)
-        module.ActivateLocalizer(file);
+    if (QFileInfo::exists(file))
+        CurrentLook().ActivateLocalizer(file);
 }
 
 // The e-invoice mode settings; nothing in the point of sale acts on the mode.
@@ -256,7 +257,7 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
         {u"9"_s, false, [] { PrepareLanguageTables(); }},
         {u"10"_s, false, [] { CreateMenuTables(); }},
         {u"11"_s, false, [m] { ReadScreenSettings(*m); }},
-        {u"12"_s, true, [m] { ActivateTurkishTexts(*m); }},
+        {u"12"_s, true, [] { ActivateTurkishTexts(); }},
         {u"13"_s, false, [m] { m->GorunumuAyarla(); }},
         {u"14"_s, false, [] { ReadEInvoiceMode(); }},
         {u"15"_s, false, [] { SolarCalendarActive = Switch(u"Sistem"_s, u"Semsi Takvim Aktif"_s, u"0"_s); }},

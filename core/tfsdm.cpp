@@ -9,7 +9,8 @@
 #include "eabort.h"
 #include "settings.h"
 #include "edatabaseerror.h"
-#include "formtab.h"
+#include "editors.h"
+#include "look.h"
 #include "schemabuilder.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
@@ -236,7 +237,7 @@ void TFSDM::DataModuleDestroy()
 void TFSDM::GorunumuAyarla()
 {
     QString skin;
-    if (IsRightToLeft && IsRightToLeft()) {
+    if (CurrentLook().IsRightToLeft()) {
         skin = ChooseSkin(QString(), QDate(), true);
     } else {
         const QString defaultTheme = ReadConfig(QStringLiteral("Gorunum"), QStringLiteral("Varsayilan Tema"), QString());
@@ -248,8 +249,7 @@ void TFSDM::GorunumuAyarla()
     NativeStyle = skin == QStringView(kNativeSkin);
     if (!NativeStyle)
         SkinName = skin;
-    if (ApplySkinHandler)
-        ApplySkinHandler(skin);
+    CurrentLook().ApplySkin(skin);
 }
 
 QString TFSDM::MainCaption() const
@@ -282,46 +282,12 @@ void TFSDM::SetMainCaption()
 void TFSDM::ShowHintBalloon(int x, int y, const QString& caption, const QString& text, const QString& /*ignored*/,
                             int seconds, int maxWidth)
 {
-    if (ShowHintBalloonHandler)
-        ShowHintBalloonHandler(HintBalloonRequest{x, y, caption, text, seconds, maxWidth});
+    CurrentLook().ShowHintBalloon(HintBalloonRequest{x, y, caption, text, seconds, maxWidth});
 }
 
 void TFSDM::HintTimerTimer()
 {
-    if (HideHintBalloonHandler)
-        HideHintBalloonHandler();
-}
-
-void TFSDM::PCFFormShow(FormTab* selected)
-{
-    if (!selected)
-        return;
-    if (!selected->HasForm()) {
-        selected->DeleteTab();
-        return;
-    }
-    if (selected->FormMinimized())
-        selected->RestoreForm();
-    else
-        selected->ShowForm();
-}
-
-bool TFSDM::FormTabCanClose(FormTab& tab)
-{
-    try {
-        if (tab.HasForm())
-            tab.CloseForm();
-    } catch (...) {
-        // A form that refuses to close keeps its tab.
-    }
-    return false;
-}
-
-std::optional<QString> TFSDM::FormTabGetHint(const FormTab& tab)
-{
-    if (!tab.HasForm())
-        return std::nullopt;
-    return tab.FormCaption();
+    CurrentLook().HideHintBalloon();
 }
 
 void TFSDM::tUserNewRecord(TDataSet& dataSet)
@@ -403,8 +369,7 @@ void TFSDM::PrepareMainConnection()
     CurrentDbName = CompanyDbName.isEmpty() ? DatabaseName : CompanyDbName;
     if (SetDatabaseConnection(DB, CurrentDbName))
         return;
-    if (ShowDatabaseChoice)
-        CurrentDialogs().ModalForm(QStringLiteral("TFDYSec"), ShowDatabaseChoice);
+    CurrentEditors().ShowDatabaseChoice();
 }
 
 void TFSDM::DBSetupBeforeConnect(TSorvanaDB& connection)
@@ -626,5 +591,8 @@ void TFSDM::ForeignCheck(TDataSet& dataSet, int tag)
 
 bool TFSDM::DMDatabaseYarat(const QString& SK, const QString& Vers, const QString& Modul)
 {
-    return CreateCompanyDatabase(SK, Vers, Modul);
+    if (!CreateCompanyDatabase(SK, Vers, Modul))
+        return false;
+    SetMainCaption();
+    return true;
 }

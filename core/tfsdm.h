@@ -6,11 +6,8 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
 #include <memory>
-#include <optional>
 
-class FormTab;
 class TDataSet;
 class TDataSource;
 class TDDSet;
@@ -24,18 +21,6 @@ struct CheckListItem
     QString shortDescription;
     int tag = 0;
     friend bool operator==(const CheckListItem&, const CheckListItem&) = default;
-};
-
-// A hint balloon to show: at screen position (x, y), where -1 means the main window's
-// width - 220 or height - 100; hidden again after `seconds`.
-struct HintBalloonRequest
-{
-    int x = -1;
-    int y = -1;
-    QString caption;
-    QString text;
-    int seconds = 0;
-    int maxWidth = 0;
 };
 
 // The main data module: owns the connections every part of the system reaches for and
@@ -82,12 +67,8 @@ public:
     QString RaporuMaileEmailAt;
     bool DatabaseGenelBakimYapilmali = false;
 
-    // Opens the database-choice dialog when no connection string can be built; set by
-    // the framework. Returns the dialog's modal result.
-    std::function<int()> ShowDatabaseChoice;
-
     // The look of the program. The skin controller starts with skins off and this skin;
-    // start-up decides (GorunumuAyarla) and the window system applies the choice.
+    // start-up decides (GorunumuAyarla) and the window system (look.h) applies the choice.
     QString SkinName = QStringLiteral("VisualStudio2013Blue");
     bool NativeStyle = true;
     // Bold text in the content of list grids.
@@ -95,23 +76,13 @@ public:
     // The spreadsheet export colours its data, summary and title cells; white when off.
     bool ExcelRprBackgroundColors = true;
 
-    // Hooks of the window system; without them the look is left alone and no balloon or
-    // translation of the widgets' own texts is shown.
-    std::function<bool()> IsRightToLeft;
-    // "Native" means the platform's style without a skin.
-    std::function<void(const QString& skinName)> ApplySkinHandler;
-    std::function<void(const HintBalloonRequest& request)> ShowHintBalloonHandler;
-    std::function<void()> HideHintBalloonHandler;
-    // Switches the widgets' own texts to Turkish; `iniFile` is the site's translation file.
-    std::function<void(const QString& iniFile)> ActivateLocalizer;
-
     // The start-up sequence (startup.h). Stops at the first failing step that does not
     // ignore its errors, with one message shown, by throwing EAbort.
     void DataModuleCreate();
     // Closes DB at exit.
     void DataModuleDestroy();
 
-    // Decides the skin from the theme settings and hands it to ApplySkinHandler.
+    // Decides the skin from the theme settings and hands it to the look in force.
     void GorunumuAyarla();
     // The status text of the current values (MainCaptionText) and its panel 1 of the main
     // window through ShowStatus. Errors are ignored.
@@ -122,13 +93,6 @@ public:
                          int seconds, int maxWidth);
     void HintTimerTimer();
 
-    // Handlers of the main window's form tab bar; the bar's owner describes a tab as a
-    // FormTab. PCFFormShow takes null when no tab is selected. FormTabCanClose always
-    // refuses the bar's own closing and closes the tab's form instead (whose closing
-    // removes its tab). FormTabGetHint gives the form's caption, std::nullopt without a form.
-    void PCFFormShow(FormTab* selected);
-    bool FormTabCanClose(FormTab& tab);
-    std::optional<QString> FormTabGetHint(const FormTab& tab);
     void StdMenuReport() {}
 
     // Events of the module's tables.
@@ -146,7 +110,7 @@ public:
     void ExcelRprGetFieldCount(int fieldCount);
 
     // Prepares DB before each connect: the company chosen at login wins, then
-    // Database.Ini, then the database-choice dialog.
+    // Database.Ini, then the database choice (editors.h).
     void PrepareMainConnection();
 
     // Balances over the rows of a dataset, from its first row: the sum of the debit field
@@ -193,7 +157,8 @@ public:
     // program's module, adds it to the company list of the setup database (made or repaired
     // first) and, when asked, to Database.Ini. `Vers` and `Modul` are SQL number literals
     // ("NULL" for none). False when no name was given; a name in use ends the action with
-    // "Bu veritabanı zaten mevcut!". See CreateCompanyDatabase (schemabuilder.h).
+    // "Bu veritabanı zaten mevcut!". See CreateCompanyDatabase (schemabuilder.h). After a
+    // database was created the status line's current values are shown anew.
     bool DMDatabaseYarat(const QString& SK, const QString& Vers, const QString& Modul);
 
     // Stores a form's window state, size and position in its FORMLAR row, found by class

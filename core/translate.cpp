@@ -1,17 +1,16 @@
 #include "translate.h"
 
 #include "appglobals.h"
+#include "languagedictionary.h"
 #include "messagetranslation.h"
-
-std::function<QString(const QString&)> TranslationHook;
 
 QString Translate(const QString& text)
 {
-    if (!TranslationActive || !TranslationHook)
+    if (!TranslationActive)
         return text;
     QString translated;
     try {
-        translated = TranslationHook(text);
+        translated = CurrentLanguageDictionary().Lookup(text);
     } catch (...) {
         // A faulty dictionary must not stop the message or form that asked.
         return text;

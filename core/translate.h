@@ -3,14 +3,10 @@
 #include <QString>
 #include <QVariantList>
 
-#include <functional>
 
 // The program-wide entry to the translation of user-interface texts. Until the language
-// dictionary installs its lookup, and whenever translation is off, texts come back as given.
-
-// The dictionary's lookup: the translation of a text, or an empty text when it has none.
-// Set by the dictionary once it is loaded; empty before that.
-extern std::function<QString(const QString&)> TranslationHook;
+// dictionary (languagedictionary.h) is installed, and whenever translation is off, texts
+// come back as given.
 
 // The text in the active language; the text itself when translation is off (TranslationActive),
 // no dictionary is installed or the dictionary's answer is blank. Never throws.

@@ -254,7 +254,6 @@ void AppendShortcut(const QString& caption, const std::function<void(const QKeyS
 void SetFormMainWindow(QMainWindow* window)
 {
     gMainWindow = window;
-    TFormML::RemoveFormTab = [](TFormML* form) { RemoveFormTab(form); };
 }
 
 QMainWindow* FormMainWindow()
@@ -286,12 +285,6 @@ QTabBar* EnsureFormTabBar()
 {
     TFormArea* area = EnsureFormArea();
     return area ? area->TabBar() : nullptr;
-}
-
-void ReadFormOpenerSettings()
-{
-    MdiActive = ReadConfig(u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"1"_s) == u"1"_s;
-    FormNameSaveMode = ReadConfig(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s) != u"0"_s;
 }
 
 int ShowModalForm(const FormClass& formClass, const FormAssign& assign, int page, QWidget* sender)

@@ -39,8 +39,8 @@ inline constexpr int kFormRefused = 0;
 inline constexpr int kFormPicked = 99;
 
 // The main window that holds the form area and the tab bar; not owned. The base forms'
-// close and destruction steps remove their tabs there from then on. Without a main
-// window every form opens modally.
+// close and destruction steps remove their tabs there through the form host the program
+// installs (MainWindowFormHost). Without a main window every form opens modally.
 void SetFormMainWindow(QMainWindow* window);
 QMainWindow* FormMainWindow();
 // The main window's form area, created on first use around the window's central widget;
@@ -48,10 +48,6 @@ QMainWindow* FormMainWindow();
 TFormArea* EnsureFormArea();
 // The tab bar "PCForms" of the form area; nullptr without a main window.
 QTabBar* EnsureFormTabBar();
-
-// Reads "Sistem" / "MDI Sistem Std Olarak Aktif" (default "1") into MdiActive and
-// "Sistem" / "Form Adı Kaydet Modu" (default "0") into FormNameSaveMode.
-void ReadFormOpenerSettings();
 
 // Where an opener keeps the form it opened, like the caller's form variable: told the
 // form as soon as it exists and nullptr once the opener has freed it.

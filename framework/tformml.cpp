@@ -1,10 +1,14 @@
 #include "tformml.h"
 
 #include "appglobals.h"
+#include "datamoduleutils.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
+#include "editors.h"
+#include "formhost.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "languagedictionary.h"
 #include "rights.h"
 #include "settings.h"
 #include "sqlroutines.h"
@@ -26,26 +30,11 @@
 
 using namespace Qt::StringLiterals;
 
-std::function<void(TFormML*)> TFormML::ShowDictionaryEditor;
-std::function<void(TFormML*, const QString&)> TFormML::ShowRightsEditor;
-std::function<bool()> TFormML::RightsEditorAllowed;
-std::function<bool()> TFormML::CaptionEditAllowed;
-std::function<QString(const QString&)> TFormML::ReverseTranslate;
-std::function<void(const QString&, int, const QString&)> TFormML::SetDictionaryTranslation;
-std::function<void(TFormML*)> TFormML::SaveFormSize;
-std::function<void(TFormML*)> TFormML::RemoveFormTab;
-
 namespace {
 
 const QString kNoRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
 constexpr int kNodeCount = 8;
 constexpr int kNodeSize = 5;
-
-bool SystemPasswordIsSet()
-{
-    const std::optional<QString> stored = TryReadConfigRaw(u"Sistem"_s, u"Sistem Şifresi"_s, {});
-    return stored && !stored->isEmpty();
-}
 
 // Controls whose captions the in-place editor offers: labels, buttons, check and radio
 // boxes, group boxes and plain panels. Lists and editors keep Ctrl+Shift+click for
@@ -158,8 +147,8 @@ void TFormML::onShowStep()
 void TFormML::onCloseStep(CloseAction& action)
 {
     if (ReadConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s) == u"0"_s &&
-        ReadConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s) == u"1"_s && SaveFormSize)
-        SaveFormSize(this);
+        ReadConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s) == u"1"_s)
+        CurrentFormHost().SaveFormSize(Geometry());
     // A list form decides for itself whether it stays.
     if (!InheritsClass("TFStdDev"))
         action = CloseAction::Free;
@@ -169,8 +158,22 @@ void TFormML::onDestroyStep()
 {
     if (TFormML* owner = HookOwner(true))
         owner->StdFormOnDestroy(this);
-    if (!NoShowInWindowList && RemoveFormTab)
-        RemoveFormTab(this);
+    if (!NoShowInWindowList)
+        CurrentFormHost().RemoveFormTab(this);
+}
+
+FormGeometry TFormML::Geometry() const
+{
+    FormGeometry form;
+    form.className = QString::fromLatin1(metaObject()->className());
+    form.state = isMinimized() ? wsMinimized : isMaximized() ? wsMaximized : wsNormal;
+    // A maximised or minimised form keeps the size it returns to.
+    const QRect normal = isMinimized() || isMaximized() ? normalGeometry() : geometry();
+    form.width = normal.width();
+    form.height = normal.height();
+    form.left = normal.left();
+    form.top = normal.top();
+    return form;
 }
 
 TFormML* TFormML::HookOwner(bool destroyHook) const
@@ -191,14 +194,12 @@ TFormML* TFormML::HookOwner(bool destroyHook) const
 
 void TFormML::DictionaryHotKey()
 {
-    if (ShowDictionaryEditor)
-        ShowDictionaryEditor(this);
+    CurrentEditors().ShowDictionaryEditor(objectName());
 }
 
 void TFormML::RightsHotKey()
 {
-    const bool allowed = RightsEditorAllowed ? RightsEditorAllowed() : SystemPasswordIsSet();
-    if (!allowed) {
+    if (!CurrentEditors().RightsEditorAllowed()) {
         ShowMsg(kNoRight);
         return;
     }
@@ -206,9 +207,8 @@ void TFormML::RightsHotKey()
         return;
     const QString caption = windowTitle();
     RightsFormCaption = caption;
-    if (ShowRightsEditor)
-        ShowRightsEditor(this, u"(FORM="_s + SqlQuote(RightsFormKey(caption)) + u" OR FORM="_s +
-                                   SqlQuote(RightsMenuKey(caption)) + u')');
+    CurrentEditors().ShowRightsEditor(u"(FORM="_s + SqlQuote(RightsFormKey(caption)) + u" OR FORM="_s +
+                                      SqlQuote(RightsMenuKey(caption)) + u')');
 }
 
 void TFormML::EtiketOku(QWidget* sender)
@@ -217,17 +217,20 @@ void TFormML::EtiketOku(QWidget* sender)
         return;
     if (ReadConfig(u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, u"1"_s) != u"1"_s)
         return;
-    if (!CaptionEditAllowed || !CaptionEditAllowed() || !SetDictionaryTranslation)
+    if (!CurrentEditors().CaptionEditAllowed())
         return;
     const bool message = InheritsClass("TFConfirmMsgForm") || InheritsClass("TFMesajForm");
     const QString current = WidgetCaption(sender);
     QString key = OrgMsg;
     if (!message)
-        key = ReverseTranslate ? ReverseTranslate(current) : DesignedCaption(sender, current);
+        key = CurrentLanguageDictionary().ReverseLookup(current).value_or(DesignedCaption(sender, current));
     const std::optional<QString> typed = CurrentDialogs().AskText(Translate(u"Yeni Etiket"_s), key, current);
     if (!typed || typed->isEmpty() || *typed == key)
         return;
-    SetDictionaryTranslation(FoldTurkishLetters(key), message ? MessageKind : WordKind, *typed);
+    CurrentLanguageDictionary().StoreTranslation(FoldTurkishLetters(key),
+                                                 message ? LanguageDictionary::MessageKind
+                                                         : LanguageDictionary::WordKind,
+                                                 *typed);
     SetWidgetCaption(sender, *typed);
 }
 

@@ -8,6 +8,7 @@
 
 class QFrame;
 class QMouseEvent;
+struct FormGeometry;
 
 // The base form of the system's screens. It puts captions into the active language when
 // shown, offers the hot keys of the language dictionary (Ctrl+Alt+L) and of the rights
@@ -23,8 +24,6 @@ public:
     // deletes it afterwards (not while it runs modally through exec(): such a form
     // belongs to its caller).
     enum class CloseAction { None, Hide, Free };
-    // The kinds of dictionary entries.
-    enum TranslationKind { WordKind = 0, MessageKind = 1 };
 
     explicit TFormML(QWidget* parent = nullptr);
     ~TFormML() override;
@@ -43,13 +42,14 @@ public:
 
     // The in-place caption editor for `sender`, a label, button or group box of this form:
     // with a language other than Turkish active, the setting on and the user allowed to
-    // edit the dictionary, asks the new caption and stores it as the translation.
+    // edit the dictionary, asks the new caption and stores it as the translation in the
+    // language dictionary in force.
     void EtiketOku(QWidget* sender);
 
-    // Ctrl+Alt+L: the dictionary editor for this form.
+    // Ctrl+Alt+L: the dictionary editor for this form (editors.h).
     void DictionaryHotKey();
     // Ctrl+Alt+Y: the rights editor on this form's rows, for a user allowed to open it and
-    // only after the system password.
+    // only after the system password (editors.h).
     void RightsHotKey();
 
     int exec() override;
@@ -62,24 +62,8 @@ public:
     // The eight handles marking the control whose caption is being edited.
     const QList<QFrame*>& Nodes() const { return FNodes; }
 
-    // Links to later parts of the system; each may be empty.
-    static std::function<void(TFormML* form)> ShowDictionaryEditor;
-    // Opens the rights editor with `filter`, a condition on USERD's form column.
-    static std::function<void(TFormML* form, const QString& filter)> ShowRightsEditor;
-    // Whether the logged-in user may open the rights editor. Empty: only when a system
-    // password is set (an empty one would let anybody in).
-    static std::function<bool()> RightsEditorAllowed;
-    // Whether the logged-in user may edit the dictionary in place. Empty: nobody.
-    static std::function<bool()> CaptionEditAllowed;
-    // The dictionary key of a caption as shown. Empty: the caption as designed.
-    static std::function<QString(const QString& caption)> ReverseTranslate;
-    // Stores `text` as the active language's translation of the folded `key`. Empty: the
-    // caption editor does nothing.
-    static std::function<void(const QString& key, int kind, const QString& text)> SetDictionaryTranslation;
-    // Stores the form's state, size and position.
-    static std::function<void(TFormML* form)> SaveFormSize;
-    // Removes the form's tab from the main window; may be told more than once for a form.
-    static std::function<void(TFormML* form)> RemoveFormTab;
+    // The window state, size and position the form host stores for this form.
+    FormGeometry Geometry() const;
 
 protected:
     // Once, before the form is first shown, when the descendant has built its controls:
@@ -87,11 +71,13 @@ protected:
     virtual void onCreateStep();
     // Every time the form is shown: the opener's hook, translation, the menu caption.
     virtual void onShowStep();
-    // When the form closes: saves the size when the settings ask for it and frees the
+    // When the form closes: hands the size to the form host when the settings ask for it
+    // (and the form is not kept maximised), and frees the
     // form unless it is a list form. Setting `action` to None keeps the form open; so
     // does an exception.
     virtual void onCloseStep(CloseAction& action);
-    // Once, when the form is deleted: the opener's hook and the removal of its tab. A
+    // Once, when the form is deleted: the opener's hook and the removal of its tab by the
+    // form host. A
     // form freed by its close step runs the descendant's step; a form deleted otherwise
     // runs only this base step (from the destructor).
     virtual void onDestroyStep();

@@ -4,6 +4,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "formcaptionfile.h"
+#include "formhost.h"
 #include "formstyle.h"
 #include "guard.h"
 #include "rights.h"
@@ -23,7 +24,6 @@
 
 using namespace Qt::StringLiterals;
 
-std::function<std::optional<bool>(const QString&, const QString&)> TFSimple::FormInsertRight;
 
 namespace {
 
@@ -147,8 +147,7 @@ void TFSimple::onCloseStep(CloseAction& action)
 {
     if (Modal)
         return;
-    if (RemoveFormTab)
-        RemoveFormTab(this);
+    CurrentFormHost().RemoveFormTab(this);
     action = CloseAction::Free;
 }
 
@@ -159,7 +158,7 @@ void TFSimple::Yetkilendirme(const QString& ug, const QString& fc)
     ShowStatus(u"User : "_s + ug + u"    Form : "_s + fc + u"  ve  "_s + fc + u" Menu "_s);
     bool canPost = false;
     try {
-        const std::optional<bool> right = FormInsertRight ? FormInsertRight(ug, fc) : ReadInsertRight(ug, fc);
+        const std::optional<bool> right = ReadInsertRight(ug, fc);
         canPost = right ? *right : UserLevel > 0;
     } catch (const ESystemError& error) {
         // Rights that cannot be read give none.

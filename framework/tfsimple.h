@@ -2,9 +2,6 @@
 
 #include "tformml.h"
 
-#include <functional>
-#include <optional>
-
 class QFrame;
 class QKeyEvent;
 class QLabel;
@@ -45,10 +42,6 @@ public:
     // Hooks for descendants; the base does nothing.
     virtual void FormTasariminiYukle() {}
     virtual void FExcuteScript(const QString& routineName) { Q_UNUSED(routineName); }
-
-    // The add right of a user or group on a form: the right of its USERD row, std::nullopt
-    // without a row. Empty: read with the rights routines.
-    static std::function<std::optional<bool>(const QString& userGroup, const QString& formCaption)> FormInsertRight;
 
 public Q_SLOTS:
     void reject() override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tfsdm.h"
+#include "look.h"
 
 #include <QPointer>
 #include <QTimer>

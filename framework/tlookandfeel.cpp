@@ -1,9 +1,7 @@
 #include "tlookandfeel.h"
 
 #include "appglobals.h"
-#include "dialogroutines.h"
 #include "skins.h"
-#include "tfsdm.h"
 #include "thintballoon.h"
 
 #include <QApplication>
@@ -12,8 +10,6 @@
 #include <QLocale>
 #include <QStatusBar>
 #include <QTranslator>
-
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -33,35 +29,45 @@ QWidget* MainWindow()
 
 } // namespace
 
-TLookAndFeel::TLookAndFeel(TFSDM& module) : mModule(module), mBalloon(std::make_unique<THintBalloon>())
+TLookAndFeel::TLookAndFeel()
+    : mBalloon(std::make_unique<THintBalloon>()), mPreviousLook(&CurrentLook()),
+      mPreviousStatusLine(&CurrentStatusLine())
 {
-    mModule.IsRightToLeft = [] { return QGuiApplication::isRightToLeft(); };
-    mModule.ApplySkinHandler = [](const QString& name) { ApplySkin(name); };
-    mModule.ShowHintBalloonHandler = [this](const HintBalloonRequest& request) {
-        mBalloon->SetMainWindow(MainWindow());
-        mBalloon->ShowBalloon(request);
-    };
-    mModule.HideHintBalloonHandler = [this] { mBalloon->HintTimerTimer(); };
-    mModule.ActivateLocalizer = [this](const QString& iniFile) { ActivateLocalizer(iniFile); };
-    mPreviousStatusHandler = std::exchange(ShowStatusHandler, &TLookAndFeel::ShowStatusInMainWindow);
+    SetLook(this);
+    SetStatusLine(this);
 }
 
 TLookAndFeel::~TLookAndFeel()
 {
-    ShowStatusHandler = std::move(mPreviousStatusHandler);
-    mModule.IsRightToLeft = nullptr;
-    mModule.ApplySkinHandler = nullptr;
-    mModule.ShowHintBalloonHandler = nullptr;
-    mModule.HideHintBalloonHandler = nullptr;
-    mModule.ActivateLocalizer = nullptr;
+    SetLook(mPreviousLook);
+    SetStatusLine(mPreviousStatusLine);
     if (mTranslator)
         QCoreApplication::removeTranslator(mTranslator.get());
 }
 
+bool TLookAndFeel::IsRightToLeft()
+{
+    return QGuiApplication::isRightToLeft();
+}
+
+void TLookAndFeel::ApplySkin(const QString& skinName)
+{
+    ::ApplySkin(skinName);
+}
+
+void TLookAndFeel::ShowHintBalloon(const HintBalloonRequest& request)
+{
+    mBalloon->SetMainWindow(MainWindow());
+    mBalloon->ShowBalloon(request);
+}
+
+void TLookAndFeel::HideHintBalloon()
+{
+    mBalloon->HintTimerTimer();
+}
+
 void TLookAndFeel::ActivateLocalizer(const QString& /*iniFile*/)
 {
-    // The site's file named the grid pack's own texts; here Qt's own Turkish catalogue
-    // translates the texts of Qt's widgets and dialogs. Without it the texts stay as they are.
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
@@ -72,7 +78,7 @@ void TLookAndFeel::ActivateLocalizer(const QString& /*iniFile*/)
     QCoreApplication::installTranslator(mTranslator.get());
 }
 
-void TLookAndFeel::ShowStatusInMainWindow(const QString& text, int panel)
+void TLookAndFeel::ShowText(const QString& text, int panel)
 {
     QWidget* window = MainWindow();
     if (!window)

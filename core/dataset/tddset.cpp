@@ -22,7 +22,6 @@
 
 using namespace Qt::StringLiterals;
 
-std::function<void(const QStringList& lines)> TDDSet::InvalidDataSink;
 
 namespace {
 
@@ -877,31 +876,6 @@ bool TDDSet::Clone()
 
 // ---------------------------------------------------------------------------------------
 // Diagnostics and messages
-
-QStringList TDDSet::CheckForInvalidData()
-{
-    QStringList lines{u"çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin /*"_s};
-    for (const TField* field : Fields()) {
-        const TFieldType type = field->DataType();
-        const QString text = field->AsString();
-        const QString head = u"%1 (%2) size(%3) : %4"_s.arg(field->FieldName(), TField::TypeName(type))
-                                 .arg(field->Size())
-                                 .arg(text);
-        if (type == ftString && field->Size() > 0 && text.size() > field->Size()) {
-            lines.append(head + u" - %1 karakter fazla girilmiş"_s.arg(text.size() - field->Size()));
-        } else if ((field->IsNumeric()) && !field->IsNull()) {
-            try {
-                TField::Convert(field->Value(), type);
-            } catch (const ESystemError&) {
-                lines.append(head);
-            }
-        }
-    }
-    lines.append(u"çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin */"_s);
-    if (InvalidDataSink)
-        InvalidDataSink(lines);
-    return lines;
-}
 
 QString TDDSet::DDSetExcStr(const QString& msg)
 {

@@ -123,9 +123,6 @@ public:
     bool HasChanges() const override;
     // Held changes, or a modified current row.
     bool HasUncommittedChanges() const;
-    // Lines naming the current row's values that the table cannot take (strings longer
-    // than their field). Also passed to InvalidDataSink when one is set.
-    QStringList CheckForInvalidData();
     // `msg` in the connection's language (eUserLang) through the dictionary tables
     // LANGSENT and LANGSENTD, adding missing rows; `msg` itself for Turkish, or when the
     // dictionary cannot be read.
@@ -147,8 +144,6 @@ public:
     static void SetDefaultConnection(TSorvanaDB* connection);
     // A table name in brackets, unless it is bracketed already or qualified.
     static QString Bracketed(const QString& name);
-    // Where CheckForInvalidData's lines go (the main form's diagnostic memo).
-    static std::function<void(const QStringList& lines)> InvalidDataSink;
 
 protected:
     void DoAfterCancel() override;

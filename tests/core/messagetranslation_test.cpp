@@ -1,6 +1,7 @@
 #include "messagetranslation.h"
 
 #include "appglobals.h"
+#include "fakeservices.h"
 #include "translate.h"
 
 #include <QHash>
@@ -37,13 +38,15 @@ protected:
             {u"TOPLAM %N TL"_s, u"Total %.3n TL"_s},
             {u"BOS CEVAP"_s, u"BOS CEVAP"_s},
         };
-        TranslationHook = [dictionary](const QString& key) { return dictionary.value(key); };
+        mDictionary.emplace([dictionary](const QString& key) { return dictionary.value(key); });
     }
     void TearDown() override
     {
-        TranslationHook = nullptr;
+        mDictionary.reset();
         ResetAppGlobals();
     }
+
+    std::optional<FakeLanguageDictionary> mDictionary;
 };
 
 TEST_P(MessageTranslation, ShowsTheTranslationOnlyWhenItFitsTheMessage)

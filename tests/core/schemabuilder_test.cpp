@@ -5,6 +5,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "errorlogtexts.h"
+#include "fakeservices.h"
 #include "schemabuilder.h"
 #include "settings.h"
 #include "sqldialect.h"
@@ -1043,8 +1044,12 @@ protected:
 TEST_P(CompanyDatabaseTest, ANewNameGetsADatabaseWithEveryModuleTableAndACompanyRowWithoutPassword)
 {
     mDialogs.QueueText(mName);
+    FakeStatusLine statusLine;
     EXPECT_TRUE(Fsdm().DMDatabaseYarat(QString(), u"NULL"_s, u"8"_s));
     EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'\n').toStdString();
+    // The status line shows the current values anew.
+    ASSERT_FALSE(statusLine.shown.isEmpty());
+    EXPECT_EQ(statusLine.shown.last(), (FakeStatusLine::Text{Fsdm().MainCaption(), 1}));
     EXPECT_TRUE(Fsdm().DatabaseGenelBakimYapilmali);
     EXPECT_TRUE(CompanyDbName.isEmpty());
 

@@ -6,6 +6,7 @@
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
+#include "fakeservices.h"
 #include "inifile.h"
 #include "tfsdm.h"
 
@@ -28,12 +29,11 @@ protected:
             return;
         CreateConfigTable(Db());
         ConfigCacheClear();
-        ShowStatusHandler = [this](const QString& text, int panel) { mStatus.append({text, panel}); };
+        mStatusLine.emplace([this](const QString& text, int panel) { mStatus.append({text, panel}); });
     }
     void TearDown() override
     {
-        ShowStatusHandler = nullptr;
-        ShowSettingsEditor = nullptr;
+        mStatusLine.reset();
         ConfigCacheClear();
         FsdmTest::TearDown();
     }
@@ -71,6 +71,7 @@ protected:
     ScriptedDialogs mDialogs;
     DialogsScope mScope{mDialogs};
     QList<std::pair<QString, int>> mStatus;
+    std::optional<FakeStatusLine> mStatusLine;
 };
 
 TEST_P(Settings, FirstReadInsertsTheDefaultOnceAndLaterDefaultsDoNotWin)
@@ -346,9 +347,9 @@ TEST_P(Settings, EditorsAskTheSystemPasswordAndEmptyTheCacheAfterwards)
         {"EditStationConfig", &EditStationConfig,
          u"PROGNAME='KAVIX' AND SECTIONSTR LIKE '"_s + ComputerName() + u"%'"_s},
     };
-    QStringList filters;
-    ShowSettingsEditor = [&](const QString& filter) {
-        filters.append(filter);
+    FakeEditors editors;
+    QStringList& filters = editors.settingsFilters;
+    editors.onSettingsEditor = [&](const QString&) {
         Update(u"Genel"_s, u"Renk"_s, u"mavi"_s); // edited in the editor
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "fakeservices.h"
 #include "inifile.h"
 #include "settings.h"
 #include "tdataset.h"
@@ -59,11 +60,11 @@ protected:
         };
         for (const QVariantList& row : rows)
             Db().Exec(u"INSERT INTO STOK (ID, KODU, ADI, FIYAT, ADET, TARIH) VALUES (?, ?, ?, ?, ?, ?)"_s, row);
-        ShowStatusHandler = [this](const QString& text, int panel) { mStatus.append({text, panel}); };
+        mStatusLine.emplace([this](const QString& text, int panel) { mStatus.append({text, panel}); });
     }
     void TearDown() override
     {
-        ShowStatusHandler = nullptr;
+        mStatusLine.reset();
         ConfigCacheClear();
         FsdmTest::TearDown();
     }
@@ -107,6 +108,7 @@ protected:
     ScriptedDialogs mDialogs;
     DialogsScope mScope{mDialogs};
     QList<std::pair<QString, int>> mStatus;
+    std::optional<FakeStatusLine> mStatusLine;
 };
 
 // ------------------------------------------------------------------ runners

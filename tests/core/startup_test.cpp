@@ -7,7 +7,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
-#include "formtab.h"
+#include "fakeservices.h"
 #include "schemabuilder.h"
 #include "settings.h"
 #include "tabledefs.h"
@@ -19,6 +19,7 @@
 #include "tuserddset.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QStringList>
@@ -244,102 +245,23 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------------------
-// The form tab bar.
+// The window system's look.
 
-class FakeTab : public FormTab
-{
-public:
-    bool hasForm = true;
-    bool minimized = false;
-    bool closeFails = false;
-    QStringList done;
-
-    bool HasForm() const override { return hasForm; }
-    bool FormMinimized() const override { return minimized; }
-    QString FormCaption() const override { return u"Stok Kartı"_s; }
-    void RestoreForm() override { done.append(u"restore"_s); }
-    void ShowForm() override { done.append(u"show"_s); }
-    void CloseForm() override
-    {
-        done.append(u"close"_s);
-        if (closeFails)
-            throw ESystemError(u"kapanmadı"_s);
-    }
-    void DeleteTab() override { done.append(u"delete"_s); }
-};
-
-class FormTabs : public ::testing::Test
+class ModuleLook : public ::testing::Test
 {
 protected:
     void SetUp() override { ResetAppGlobals(); }
     void TearDown() override { ResetAppGlobals(); }
     TFSDM mModule;
+    FakeLook mLook;
 };
 
-struct TabCase
+TEST_F(ModuleLook, HintBalloonGoesToTheWindowSystem)
 {
-    const char* name;
-    bool hasForm;
-    bool minimized;
-    QStringList done;
-};
-
-class FormTabShow : public FormTabs, public ::testing::WithParamInterface<TabCase>
-{
-};
-
-TEST_P(FormTabShow, BringsTheTabsFormForward)
-{
-    FakeTab tab;
-    tab.hasForm = GetParam().hasForm;
-    tab.minimized = GetParam().minimized;
-    mModule.PCFFormShow(&tab);
-    EXPECT_EQ(tab.done, GetParam().done);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, FormTabShow,
-                         ::testing::Values(TabCase{"Shown", true, false, {u"show"_s}},
-                                           TabCase{"Minimised", true, true, {u"restore"_s}},
-                                           TabCase{"FormGone", false, false, {u"delete"_s}}),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(FormTabs, NoSelectedTabDoesNothing)
-{
-    mModule.PCFFormShow(nullptr);
-}
-
-TEST_F(FormTabs, ClosingATabClosesItsFormInstead)
-{
-    FakeTab tab;
-    EXPECT_FALSE(mModule.FormTabCanClose(tab));
-    EXPECT_EQ(tab.done, QStringList{u"close"_s});
-
-    FakeTab refusing;
-    refusing.closeFails = true;
-    EXPECT_FALSE(mModule.FormTabCanClose(refusing)) << "errors are ignored";
-
-    FakeTab empty;
-    empty.hasForm = false;
-    EXPECT_FALSE(mModule.FormTabCanClose(empty));
-    EXPECT_TRUE(empty.done.isEmpty());
-}
-
-TEST_F(FormTabs, HintIsTheFormsCaption)
-{
-    FakeTab tab;
-    EXPECT_EQ(mModule.FormTabGetHint(tab), std::optional<QString>(u"Stok Kartı"_s));
-    tab.hasForm = false;
-    EXPECT_EQ(mModule.FormTabGetHint(tab), std::nullopt);
-}
-
-TEST_F(FormTabs, HintBalloonGoesToTheWindowSystem)
-{
-    std::vector<HintBalloonRequest> shown;
-    int hidden = 0;
-    mModule.ShowHintBalloonHandler = [&](const HintBalloonRequest& r) { shown.push_back(r); };
-    mModule.HideHintBalloonHandler = [&] { ++hidden; };
+    const QList<HintBalloonRequest>& shown = mLook.balloons;
+    const int& hidden = mLook.hidden;
     mModule.ShowHintBalloon(-1, -1, u"Mesaj Sistemi"_s, u" 3 Adet Okunmamış Mesajınız Var"_s, u"yok"_s, 10, 200);
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].x, -1);
     EXPECT_EQ(shown[0].caption, u"Mesaj Sistemi"_s);
     EXPECT_EQ(shown[0].text, u" 3 Adet Okunmamış Mesajınız Var"_s);
@@ -432,7 +354,6 @@ protected:
         }
         CreateTablesOfForm(schema::CompanyTablesForModule(8), Fsdm().DB);
         CreateSetupDatabase();
-        Fsdm().ApplySkinHandler = [this](const QString& name) { mSkins.append(name); };
         Restart();
     }
 
@@ -515,7 +436,8 @@ protected:
 
     ScriptedDialogs mDialogs;
     DialogsScope mScope{mDialogs};
-    QStringList mSkins;
+    FakeLook mLook;
+    QStringList& mSkins = mLook.skins;
 };
 
 TEST_P(StartupDb, FirstStartCreatesEverySettingWithItsDefaultInOrder)
@@ -659,6 +581,27 @@ TEST_P(StartupDb, StoredSettingsDecideTheProcessValues)
     EXPECT_EQ(Fsdm().SkinName, u"Lilian"_s);
 }
 
+TEST_P(StartupDb, FormOpenerSettingsAndTurkishWidgetTextsAreTakenAtTheStart)
+{
+    const std::vector<Setting> stored{
+        {u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"0"_s},
+        {u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"1"_s},
+    };
+    for (const Setting& s : stored) {
+        Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"_s,
+                  {u"KAVIX"_s, s.section, s.key, s.value});
+    }
+    QDir().mkpath(QDir(SitePath()).filePath(u"DB"_s));
+    QFile turkish(QDir(SitePath()).filePath(u"DB/Turkce.ini"_s));
+    ASSERT_TRUE(turkish.open(QIODevice::WriteOnly));
+    turkish.close();
+    Start();
+    EXPECT_FALSE(MdiActive);
+    EXPECT_TRUE(FormNameSaveMode);
+    ASSERT_EQ(mLook.localizers.size(), 1);
+    EXPECT_TRUE(mLook.localizers[0].endsWith(u"Turkce.ini"_s, Qt::CaseInsensitive)) << mLook.localizers[0].toStdString();
+}
+
 TEST_P(StartupDb, FailedConnectionStopsWithOneMessageAndRightsOn)
 {
     if (Backend() == SqlBackend::Sqlite)
@@ -732,7 +675,7 @@ TEST_P(StartupDb, ThemeSettingsDecideTheSkin)
         ConfigCacheClear();
         mSkins.clear();
         Fsdm().SkinName = u"VisualStudio2013Blue"_s;
-        Fsdm().IsRightToLeft = [&] { return c.rightToLeft; };
+        mLook.rightToLeft = c.rightToLeft;
         Fsdm().GorunumuAyarla();
         EXPECT_EQ(mSkins, QStringList{c.applied});
         EXPECT_EQ(Fsdm().NativeStyle, c.applied == u"Native"_s);
@@ -750,9 +693,10 @@ TEST_P(StartupDb, StatusTextOfTheStartedModuleGoesToPanel1)
 {
     Start();
     QList<std::pair<QString, int>> shown;
-    ShowStatusHandler = [&](const QString& text, int panel) { shown.append({text, panel}); };
-    Fsdm().SetMainCaption();
-    ShowStatusHandler = nullptr;
+    {
+        FakeStatusLine statusLine([&](const QString& text, int panel) { shown.append({text, panel}); });
+        Fsdm().SetMainCaption();
+    }
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0].second, 1);
     const QString head = QDate::currentDate().toString(u"dd.MM.yyyy"_s) + u" :  (0) Logged In "_s;

@@ -898,26 +898,6 @@ TEST_P(TDDSetTest, RefreshesKeepThePosition)
     EXPECT_EQ(changes, 1) << "one notice instead of a blink";
 }
 
-TEST_P(TDDSetTest, InvalidDataIsListed)
-{
-    Db().Exec(u"CREATE TABLE KISA (KISAID INT NOT NULL PRIMARY KEY, AD NVARCHAR(50))"_s);
-    TDDSet& ds = Make(u"KISA"_s);
-    ds.AddField(u"KISAID"_s, ftInteger);
-    ds.AddField(u"AD"_s, ftString, 5);
-    ds.Open();
-    ds.Insert();
-    ds.FieldByName(u"AD"_s).SetAsString(u"ABCDEFGH"_s);
-    QStringList sunk;
-    TDDSet::InvalidDataSink = [&](const QStringList& lines) { sunk = lines; };
-    const QStringList lines = ds.CheckForInvalidData();
-    TDDSet::InvalidDataSink = nullptr;
-    EXPECT_EQ(lines,
-              (QStringList{u"çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin /*"_s,
-                           u"AD (ftString) size(5) : ABCDEFGH - 3 karakter fazla girilmiş"_s,
-                           u"çok adımlı işlem hatalar üretti. Her bir durum değerini denetleyin */"_s}));
-    EXPECT_EQ(sunk, lines);
-}
-
 TEST_P(TDDSetTest, MessagesAreTranslatedThroughTheDictionary)
 {
     TDDSet& ds = Make(u"STOK"_s);

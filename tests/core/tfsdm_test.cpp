@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "fakeservices.h"
 #include "inifile.h"
 #include "sitefolder.h"
 #include "tddset.h"
@@ -73,16 +74,21 @@ TEST_F(TFSDMStart, EmptyServerSettingsOpenTheDatabaseChoice)
 {
     WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("1"));
     TFSDM dm;
-    int shown = 0;
-    dm.ShowDatabaseChoice = [&] { return ++shown; };
-    mDialogs.QueueModalForm(QStringLiteral("TFDYSec"), 2);
-    try {
-        dm.DB.Open();
-        FAIL() << "no connection string, nothing to open";
-    } catch (const EDatabaseError& error) {
-        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::NotConnected);
+    {
+        FakeEditors editors;
+        try {
+            dm.DB.Open();
+            FAIL() << "no connection string, nothing to open";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::NotConnected);
+        }
+        EXPECT_EQ(editors.databaseChoices, 1);
     }
-    EXPECT_EQ(mDialogs.FormsShown(), QStringList{QStringLiteral("TFDYSec")});
+
+    // Without the choice screen the user is told so.
+    EXPECT_THROW(dm.DB.Open(), EDatabaseError);
+    EXPECT_TRUE(mDialogs.Texts().contains(QStringLiteral("Veritabanı seçim ekranı bu sürümde henüz yok.")))
+        << mDialogs.Texts().join(u'|').toStdString();
 }
 
 TEST_F(TFSDMStart, CompanyConnectionWinsOverTheIniFile)

@@ -1,4 +1,5 @@
 #include "appglobals.h"
+#include "fakeservices.h"
 #include "translate.h"
 
 #include <QHash>
@@ -19,13 +20,14 @@ protected:
     void SetUp() override
     {
         ResetAppGlobals();
-        TranslationHook = nullptr;
     }
     void TearDown() override
     {
-        TranslationHook = nullptr;
+        mDictionary.reset();
         ResetAppGlobals();
     }
+
+    std::optional<FakeLanguageDictionary> mDictionary;
 
     // A dictionary that knows a few texts and answers blank for the rest; some of its
     // messages do not fit their originals.
@@ -49,7 +51,7 @@ TEST_F(TranslateTest, GivesTheTextBackWithoutAnActiveDictionary)
     TranslationActive = true;
     EXPECT_EQ(Translate(u"Kaydet"_s), u"Kaydet"_s) << "no dictionary installed";
 
-    TranslationHook = &TranslateTest::Dictionary;
+    mDictionary.emplace(&TranslateTest::Dictionary);
     TranslationActive = false;
     EXPECT_EQ(Translate(u"Kaydet"_s), u"Kaydet"_s) << "translation off";
 }
@@ -57,11 +59,11 @@ TEST_F(TranslateTest, GivesTheTextBackWithoutAnActiveDictionary)
 TEST_F(TranslateTest, UsesTheDictionaryAndFallsBackOnABlankAnswer)
 {
     TranslationActive = true;
-    TranslationHook = &TranslateTest::Dictionary;
+    mDictionary.emplace(&TranslateTest::Dictionary);
     EXPECT_EQ(Translate(u"Kaydet"_s), u"Save"_s);
     EXPECT_EQ(Translate(u"Çıkış"_s), u"Çıkış"_s);
 
-    TranslationHook = [](const QString&) -> QString { throw std::runtime_error("dictionary"); };
+    mDictionary.emplace([](const QString&) -> QString { throw std::runtime_error("dictionary"); });
     EXPECT_EQ(Translate(u"Kaydet"_s), u"Kaydet"_s);
 }
 
@@ -71,7 +73,7 @@ TEST_F(TranslateTest, FormatTranslatedFillsTheTranslatedFormatOnlyWhenItFits)
         << "translation off";
 
     TranslationActive = true;
-    TranslationHook = &TranslateTest::Dictionary;
+    mDictionary.emplace(&TranslateTest::Dictionary);
     struct Case
     {
         const char* name;

@@ -1,4 +1,5 @@
 #include "dbtest.h"
+#include "dialogs.h"
 #include "formstyle.h"
 #include "guard.h"
 #include "tdataset.h"
@@ -43,13 +44,11 @@ protected:
         Db().Exec(u"CREATE TABLE GRUPLAR (KODU NVARCHAR(10) NOT NULL PRIMARY KEY, ADI NVARCHAR(30))"_s);
         Db().Exec(u"CREATE TABLE MASA (MASANO NVARCHAR(10) NOT NULL PRIMARY KEY, ADISYONNO NVARCHAR(20), "
                   u"FISCOUNTER INT, MASASTATU INT, RENK INT)"_s);
-        mErrors.clear();
-        SetUnhandledErrorHandler([this](const QString& message) { mErrors.append(message); });
+        mDialogs.Clear();
     }
 
     void TearDown() override
     {
-        SetUnhandledErrorHandler(nullptr);
         BigScreenMode = false;
         mSources.clear();
         mDataSets.clear();
@@ -108,7 +107,19 @@ protected:
 
     std::vector<std::unique_ptr<TDataSet>> mDataSets;
     std::vector<std::unique_ptr<TDataSource>> mSources;
-    QStringList mErrors;
+    // The errors the event guard showed.
+    QStringList Errors() const
+    {
+        QStringList errors;
+        for (const ScriptedDialogs::Shown& shown : mDialogs.Messages()) {
+            if (shown.kind == Dialogs::Kind::Error)
+                errors.append(shown.text);
+        }
+        return errors;
+    }
+
+    ScriptedDialogs mDialogs;
+    DialogsScope mDialogsScope{mDialogs};
 };
 
 TEST_P(DbWidgetsTest, GridShowsItsColumnsAndFollowsTheCursorBothWays)
@@ -153,7 +164,7 @@ TEST_P(DbWidgetsTest, GridShowsItsColumnsAndFollowsTheCursorBothWays)
     ds.Open();
     EXPECT_EQ(grid.VisibleFieldNames(), (QStringList{u"ADI"_s, u"H"_s, u"FIYAT"_s}));
     EXPECT_EQ(grid.currentIndex().row(), 0);
-    EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
 TEST_P(DbWidgetsTest, GridWithoutColumnsShowsEveryVisibleField)
@@ -216,7 +227,7 @@ TEST_P(DbWidgetsTest, GridPickListsWriteAndReadOnlyColumnsRefuse)
     grid.SetReadOnly(true);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(name).center());
     EXPECT_FALSE(Editing(grid));
-    EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
 // The table map's rows: numbers 1 to `count`, every third one with an open bill.
@@ -308,7 +319,7 @@ TEST_P(DbWidgetsTest, TileGridShowsAPageAndFollowsTheCursorBothWays)
     EXPECT_EQ(tiles.PageCount(), 1);
     EXPECT_EQ(tiles.Page(), 0);
     EXPECT_FALSE(tiles.PriorButton()->isVisible()) << "no pager for a single page";
-    EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
 TEST_P(DbWidgetsTest, TileGridMakesNoWidgetPerRow)
@@ -412,7 +423,7 @@ TEST_P(DbWidgetsTest, LookupComboWritesItsKeyField)
     EXPECT_EQ(picker.currentText(), u"Tatlı"_s);
     Q_EMIT picker.activated(1);
     EXPECT_EQ(picker.KeyValue().toString(), u"B"_s);
-    EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
 TEST_P(DbWidgetsTest, EditTypesIntoTheFieldAndPosts)
@@ -450,7 +461,7 @@ TEST_P(DbWidgetsTest, EditTypesIntoTheFieldAndPosts)
     fiyat.selectAll();
     QTest::keyClicks(&fiyat, u"on iki"_s);
     QTest::keyClick(&fiyat, Qt::Key_Return);
-    EXPECT_EQ(mErrors.size(), 1);
+    EXPECT_EQ(Errors().size(), 1);
     EXPECT_EQ(fiyat.text(), u"on iki"_s);
     EXPECT_TRUE(fiyat.Modified());
     // Cancel brings the stored value back.
@@ -502,7 +513,7 @@ TEST_P(DbWidgetsTest, CheckBoxAndTextFollowTheRow)
     aktif.click();
     EXPECT_FALSE(aktif.isChecked()) << "a read-only row keeps its value";
     EXPECT_EQ(ds.State(), dsBrowse);
-    EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
 TEST_P(DbWidgetsTest, BigScreenModeGrowsTheTouchTargets)

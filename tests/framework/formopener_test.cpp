@@ -4,7 +4,9 @@
 #include "appglobals.h"
 #include "dbtest.h"
 #include "dialogs.h"
+#include "formhost.h"
 #include "ilistform.h"
+#include "mainwindowformhost.h"
 #include "rights.h"
 #include "settings.h"
 #include "sitefolder.h"
@@ -174,6 +176,8 @@ protected:
         mWindow->setCentralWidget(new QLabel(u"Satış ekranı"_s));
         mWindow->resize(800, 600);
         SetFormMainWindow(mWindow.get());
+        // As the program wires it: closing forms take their tabs away.
+        SetFormHost(&mFormHost);
         mWindow->show();
 
         MdiActive = true;
@@ -185,6 +189,7 @@ protected:
     void TearDown() override
     {
         mWindow.reset();
+        SetFormHost(nullptr);
         SetFormMainWindow(nullptr);
         ResetFrameworkState();
         ConfigCacheClear();
@@ -228,6 +233,7 @@ protected:
     ScriptedDialogs mDialogs;
     DialogsScope mScope{mDialogs};
     std::unique_ptr<QMainWindow> mWindow;
+    MainWindowFormHost mFormHost;
 };
 
 TEST_P(FormOpenerTest, ListOpensInTheMainWindowOnceAndReloadsWithANewFilter)
@@ -720,18 +726,10 @@ TEST_P(FormOpenerTest, ShortcutsComeFromTheSettings)
     EXPECT_TRUE(yazdir.toolTip().endsWith(u" (F9)"_s));
 }
 
-TEST_P(FormOpenerTest, SettingsAndTheCaptionList)
+TEST_P(FormOpenerTest, FormsOtherThanListsRecordTheirCaptionOnceInSaveMode)
 {
-    ReadFormOpenerSettings();
-    EXPECT_TRUE(MdiActive);
-    EXPECT_FALSE(FormNameSaveMode);
-    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"0"_s));
-    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"1"_s));
-    ReadFormOpenerSettings();
-    EXPECT_FALSE(MdiActive);
-    EXPECT_TRUE(FormNameSaveMode);
-
-    // Forms other than lists record their caption once.
+    // Start-up reads the mode ("Sistem" / "Form Adı Kaydet Modu").
+    FormNameSaveMode = true;
     RightsActive = false;
     MdiActive = true;
     QPointer<TFTestKart> kart;

@@ -1,6 +1,8 @@
 #include "appglobals.h"
 #include "dialogroutines.h"
+#include "look.h"
 #include "skins.h"
+#include "statusline.h"
 #include "stripedgrid.h"
 #include "tfsdm.h"
 #include "thintballoon.h"
@@ -134,7 +136,7 @@ protected:
 
 TEST_F(LookAndFeel, RightToLeftProgramGetsTheNativeStyle)
 {
-    TLookAndFeel lookAndFeel(mModule);
+    TLookAndFeel lookAndFeel;
     ApplySkin(u"Caramel"_s);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     mModule.GorunumuAyarla();
@@ -147,7 +149,7 @@ TEST_F(LookAndFeel, RightToLeftProgramGetsTheNativeStyle)
 
 TEST_F(LookAndFeel, BalloonOfTheModuleIsShownAndHidden)
 {
-    TLookAndFeel lookAndFeel(mModule);
+    TLookAndFeel lookAndFeel;
     mModule.ShowHintBalloon(5, 6, u"Mesaj Sistemi"_s, u"2 Adet Okunmamış Mesajınız Var"_s, QString(), 10, 200);
     EXPECT_TRUE(lookAndFeel.HintBalloon().isVisible());
     EXPECT_EQ(lookAndFeel.HintBalloon().Caption(), u"Mesaj Sistemi"_s);
@@ -155,21 +157,22 @@ TEST_F(LookAndFeel, BalloonOfTheModuleIsShownAndHidden)
     EXPECT_FALSE(lookAndFeel.HintBalloon().isVisible());
 }
 
-TEST_F(LookAndFeel, HooksGoWithIt)
+TEST_F(LookAndFeel, IsTheLookAndStatusLineWhileItLives)
 {
+    Look* const lookBefore = &CurrentLook();
+    StatusLine* const statusLineBefore = &CurrentStatusLine();
     {
-        TLookAndFeel lookAndFeel(mModule);
-        EXPECT_TRUE(mModule.ApplySkinHandler);
-        EXPECT_TRUE(ShowStatusHandler);
+        TLookAndFeel lookAndFeel;
+        EXPECT_EQ(&CurrentLook(), &lookAndFeel);
+        EXPECT_EQ(&CurrentStatusLine(), &lookAndFeel);
     }
-    EXPECT_FALSE(mModule.ApplySkinHandler);
-    EXPECT_FALSE(mModule.ShowHintBalloonHandler);
-    EXPECT_FALSE(ShowStatusHandler);
+    EXPECT_EQ(&CurrentLook(), lookBefore);
+    EXPECT_EQ(&CurrentStatusLine(), statusLineBefore);
 }
 
 TEST_F(LookAndFeel, StatusTextGoesToThePanelOfTheMainWindow)
 {
-    TLookAndFeel lookAndFeel(mModule);
+    TLookAndFeel lookAndFeel;
     ShowStatus(u"yok"_s, 1); // no main window: nothing happens
 
     QMainWindow window;

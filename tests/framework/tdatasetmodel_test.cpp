@@ -1,4 +1,5 @@
 #include "dbtest.h"
+#include "dialogs.h"
 #include "fielddisplay.h"
 #include "guard.h"
 #include "tdataset.h"
@@ -75,13 +76,11 @@ protected:
             return;
         Db().Exec(u"CREATE TABLE STOK (STOKID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), ADI NVARCHAR(50), "
                   u"FIYAT FLOAT, TARIH DATETIME, AKTIF BIT)"_s);
-        mErrors.clear();
-        SetUnhandledErrorHandler([this](const QString& message) { mErrors.append(message); });
+        mDialogs.Clear();
     }
 
     void TearDown() override
     {
-        SetUnhandledErrorHandler(nullptr);
         mSource.reset();
         mDataSet.reset();
         DbTest::TearDown();
@@ -114,7 +113,19 @@ protected:
 
     std::unique_ptr<TDataSet> mDataSet;
     std::unique_ptr<TDataSource> mSource;
-    QStringList mErrors;
+    // The errors the event guard showed.
+    QStringList Errors() const
+    {
+        QStringList errors;
+        for (const ScriptedDialogs::Shown& shown : mDialogs.Messages()) {
+            if (shown.kind == Dialogs::Kind::Error)
+                errors.append(shown.text);
+        }
+        return errors;
+    }
+
+    ScriptedDialogs mDialogs;
+    DialogsScope mDialogsScope{mDialogs};
 };
 
 TEST_P(TDataSetModelTest, ShowsTheVisibleFieldsOfTheVisibleRows)
@@ -213,7 +224,7 @@ TEST_P(TDataSetModelTest, EditsGoThroughTheDataSetAndFailuresStayInside)
     EXPECT_FALSE(model.setData(model.index(0, 2), u"on iki"_s));
     EXPECT_EQ(ds.State(), dsBrowse);
     EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDouble(), 12.5);
-    ASSERT_EQ(mErrors.size(), 1);
+    ASSERT_EQ(Errors().size(), 1);
 
     // Another terminal changed the row: the conflict is reported, nothing is overwritten.
     Db().Exec(u"UPDATE STOK SET ADI = 'Başkası' WHERE STOKID = 1"_s);
@@ -221,7 +232,7 @@ TEST_P(TDataSetModelTest, EditsGoThroughTheDataSetAndFailuresStayInside)
     EXPECT_EQ(Adi(1), u"Başkası"_s);
     EXPECT_EQ(ds.State(), dsBrowse);
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), u"Çay"_s);
-    EXPECT_EQ(mErrors.size(), 2);
+    EXPECT_EQ(Errors().size(), 2);
 
     ds.SetReadOnly(true);
     EXPECT_FALSE(model.flags(model.index(1, 1)).testFlag(Qt::ItemIsEditable));
@@ -258,7 +269,7 @@ TEST_P(TDataSetModelTest, TableViewReadsOnlyTheRowsItShowsAndEditsThroughTheData
     QApplication::processEvents();
     EXPECT_EQ(Adi(2), u"Kahve"_s);
     EXPECT_EQ(mDataSet->State(), dsBrowse);
-    EXPECT_TRUE(mErrors.isEmpty()) << mErrors.join(u'\n').toStdString();
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 
 // A grid cell shows a value as the bound controls do; a yes/no cell shows only its check

@@ -4,6 +4,7 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "fakeservices.h"
 #include "guidialogs.h"
 #include "translate.h"
 #include "widgettesthelpers.h"
@@ -197,9 +198,8 @@ TEST_F(MessageBoxTest, EscapeDoesNothingAndEnterChoosesTheFirstButton)
 TEST_F(MessageBoxTest, CopyButtonCopiesTheTextShown)
 {
     TranslationActive = true;
-    TranslationHook = [](const QString& key) {
-        return key == u"ADISYON KAPANDI."_s ? u"Bill closed."_s : QString();
-    };
+    FakeLanguageDictionary language(
+        [](const QString& key) { return key == u"ADISYON KAPANDI."_s ? u"Bill closed."_s : QString(); });
     QString hint;
     WhenModalShown([&](QWidget* window) {
         auto* box = qobject_cast<TFConfirmMsgForm*>(window);
@@ -219,7 +219,7 @@ TEST_F(MessageBoxTest, TranslatedBoxFallsBackToTheCallersTextWhenTheTranslationD
     TranslationActive = true;
     const QHash<QString, QString> dictionary{{u"%S MASASI %D KISI"_s, u"Table %d for %s"_s},
                                              {u"KAYIT SILINSIN MI ?"_s, u"Delete the record?"_s}};
-    TranslationHook = [dictionary](const QString& key) { return dictionary.value(key); };
+    FakeLanguageDictionary language([dictionary](const QString& key) { return dictionary.value(key); });
     struct Case
     {
         std::function<std::optional<bool>()> call;

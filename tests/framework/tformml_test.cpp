@@ -5,6 +5,7 @@
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
+#include "fakeservices.h"
 #include "settings.h"
 #include "tfconfirmmsgform.h"
 #include "tfsdm.h"
@@ -108,12 +109,12 @@ protected:
 TEST_F(FormTest, DictionaryHotKeyOpensTheDictionaryEditorForTheForm)
 {
     SampleForm form;
-    QList<TFormML*> opened;
-    TFormML::ShowDictionaryEditor = [&](TFormML* f) { opened.append(f); };
+    form.setObjectName(u"FMasaListesi"_s);
+    FakeEditors editors;
     Activate(&form);
     QTest::keyClick(form.button, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier);
     QTest::keyClick(form.button, Qt::Key_L, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
-    EXPECT_EQ(opened, QList<TFormML*>{&form}) << "only Ctrl+Alt+L, not with Shift";
+    EXPECT_EQ(editors.dictionaryForms, QStringList{u"FMasaListesi"_s}) << "only Ctrl+Alt+L, not with Shift";
 }
 
 TEST_F(FormTest, ShowStepTranslatesCaptionsAndTellsTheOpener)
@@ -121,7 +122,7 @@ TEST_F(FormTest, ShowStepTranslatesCaptionsAndTellsTheOpener)
     TranslationActive = true;
     const QHash<QString, QString> dictionary{
         {u"Masa No"_s, u"Table No"_s}, {u"Kaydet"_s, u"Save"_s}, {u"Masa Listesi"_s, u"Tables"_s}};
-    TranslationHook = [dictionary](const QString& text) { return dictionary.value(text); };
+    FakeLanguageDictionary language([dictionary](const QString& text) { return dictionary.value(text); });
 
     SampleForm opener;
     QList<TFormML*> shown;
@@ -165,8 +166,8 @@ TEST_F(FormTest, MenuItemGivesTheCaptionUnlessTheFormStaysOutOfTheWindowList)
 
 TEST_F(FormTest, AShownFormIsFreedOnCloseAndAModalOneStaysWithItsCaller)
 {
-    QList<TFormML*> removed;
-    TFormML::RemoveFormTab = [&](TFormML* f) { removed.append(f); };
+    FakeFormHost host;
+    const QList<QObject*>& removed = host.removedTabs;
     QPointer<SampleForm> shown = new SampleForm;
     SampleForm* shownPointer = shown.data();
     shown->show();
@@ -174,7 +175,7 @@ TEST_F(FormTest, AShownFormIsFreedOnCloseAndAModalOneStaysWithItsCaller)
     EXPECT_EQ(shown->LastCloseAction(), TFormML::CloseAction::Free);
     FlushDeletes();
     EXPECT_TRUE(shown.isNull());
-    EXPECT_EQ(removed, QList<TFormML*>{shownPointer});
+    EXPECT_EQ(removed, QList<QObject*>{shownPointer});
 
     SampleForm modal;
     WhenModalShown([](QWidget* window) { static_cast<QDialog*>(window)->accept(); });
@@ -244,11 +245,19 @@ TEST_P(FormSettings, CloseStepSavesTheSizeOnlyWhenAskedAndNotMaximised)
         ASSERT_TRUE(WriteConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, c.maximised));
         ASSERT_TRUE(WriteConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, c.autoSave));
         SampleForm form;
-        int saves = 0;
-        TFormML::SaveFormSize = [&](TFormML* f) { saves += f == &form ? 1 : 100; };
+        form.setGeometry(40, 50, 320, 240);
+        FakeFormHost host;
         form.show();
         form.close();
-        EXPECT_EQ(saves, c.saved ? 1 : 0) << c.maximised.toStdString() << c.autoSave.toStdString();
+        ASSERT_EQ(host.sizes.size(), c.saved ? 1 : 0) << c.maximised.toStdString() << c.autoSave.toStdString();
+        if (c.saved) {
+            const FormGeometry& saved = host.sizes.first();
+            // Keyed by the form's class as the meta-object system names it.
+            EXPECT_EQ(saved.className, QString::fromLatin1(form.metaObject()->className()));
+            EXPECT_EQ(saved.state, wsNormal);
+            EXPECT_EQ(saved.width, 320);
+            EXPECT_EQ(saved.height, 240);
+        }
     }
 }
 
@@ -279,11 +288,9 @@ TEST_P(FormSettings, RightsHotKeyNeedsTheRightAndTheSystemPassword)
         const bool asks = c.systemPassword.isEmpty() ? false : c.allowedByHook.value_or(true);
         if (asks)
             dialogs.QueueText(c.typed);
-        TFormML::RightsEditorAllowed = nullptr;
-        if (c.allowedByHook)
-            TFormML::RightsEditorAllowed = [allowed = *c.allowedByHook] { return allowed; };
-        QStringList filters;
-        TFormML::ShowRightsEditor = [&](TFormML*, const QString& filter) { filters.append(filter); };
+        FakeEditors editors;
+        editors.rightsAllowed = c.allowedByHook;
+        const QStringList& filters = editors.rightsFilters;
         RightsFormCaption.clear();
 
         SampleForm form;
@@ -309,13 +316,7 @@ TEST_P(FormSettings, RightsHotKeyNeedsTheRightAndTheSystemPassword)
 TEST_P(FormSettings, CaptionEditorStoresATranslationOfTheDesignedCaption)
 {
     TranslationActive = true;
-    TranslationHook = [](const QString& text) { return text == u"Kaydet"_s ? u"Save"_s : QString(); };
-    struct Stored
-    {
-        QString key;
-        int kind;
-        QString text;
-    };
+    FakeLanguageDictionary language([](const QString& text) { return text == u"Kaydet"_s ? u"Save"_s : QString(); });
     struct Case
     {
         const char* name;
@@ -340,11 +341,10 @@ TEST_P(FormSettings, CaptionEditorStoresATranslationOfTheDesignedCaption)
         LangCode = c.lang;
         ASSERT_TRUE(WriteConfig(u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, c.setting));
         ConfigCacheClear();
-        TFormML::CaptionEditAllowed = [allowed = c.allowed] { return allowed; };
-        QList<Stored> stored;
-        TFormML::SetDictionaryTranslation = [&](const QString& key, int kind, const QString& text) {
-            stored.append({key, kind, text});
-        };
+        FakeEditors editors;
+        editors.captionEditAllowed = c.allowed;
+        language.stored.clear();
+        const QList<FakeLanguageDictionary::Stored>& stored = language.stored;
         SampleForm form;
         CaptionDialogs dialogs;
         dialogs.form = &form;
@@ -370,7 +370,7 @@ TEST_P(FormSettings, CaptionEditorStoresATranslationOfTheDesignedCaption)
         if (c.stored) {
             ASSERT_EQ(stored.size(), 1);
             EXPECT_EQ(stored[0].key, u"KAYDET"_s);
-            EXPECT_EQ(stored[0].kind, int(TFormML::WordKind));
+            EXPECT_EQ(stored[0].kind, LanguageDictionary::WordKind);
             EXPECT_EQ(stored[0].text, *c.answer);
             EXPECT_EQ(form.button->text(), *c.answer);
         } else {
@@ -383,11 +383,9 @@ TEST_P(FormSettings, CaptionEditorStoresATranslationOfTheDesignedCaption)
 TEST_P(FormSettings, CaptionEditorOnAMessageStoresAMessageUnderTheCallersText)
 {
     LangCode = u"en"_s;
-    TFormML::CaptionEditAllowed = [] { return true; };
-    QStringList stored;
-    TFormML::SetDictionaryTranslation = [&](const QString& key, int kind, const QString& text) {
-        stored.append(key + u'|' + QString::number(kind) + u'|' + text);
-    };
+    FakeEditors editors;
+    editors.captionEditAllowed = true;
+    FakeLanguageDictionary language;
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
     dialogs.QueueText(u"Table %s is open"_s);
@@ -398,7 +396,10 @@ TEST_P(FormSettings, CaptionEditorOnAMessageStoresAMessageUnderTheCallersText)
     QTest::mouseClick(box.lblmsg, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier);
 
     EXPECT_EQ(dialogs.Questions(), QStringList{u"Yeni Etiket: %s masası açık"_s});
-    EXPECT_EQ(stored, QStringList{u"%S MASASI ACIK|1|Table %s is open"_s});
+    ASSERT_EQ(language.stored.size(), 1);
+    EXPECT_EQ(language.stored[0].key, u"%S MASASI ACIK"_s);
+    EXPECT_EQ(language.stored[0].kind, LanguageDictionary::MessageKind);
+    EXPECT_EQ(language.stored[0].text, u"Table %s is open"_s);
     box.done(TFConfirmMsgForm::ResultYes);
 }
 

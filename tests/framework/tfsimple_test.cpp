@@ -5,6 +5,7 @@
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
+#include "fakeservices.h"
 #include "rights.h"
 #include "settings.h"
 #include "tfsdm.h"
@@ -186,17 +187,18 @@ protected:
                   "FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
                   "EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
         ConfigCacheClear();
-        ShowStatusHandler = [this](const QString& text, int) { mStatus.append(text); };
+        mStatusLine.emplace([this](const QString& text, int) { mStatus.append(text); });
     }
     void TearDown() override
     {
-        ShowStatusHandler = nullptr;
+        mStatusLine.reset();
         ResetFrameworkState();
         ConfigCacheClear();
         RightsCacheClear();
         FsdmTest::TearDown();
     }
     QStringList mStatus;
+    std::optional<FakeStatusLine> mStatusLine;
 };
 
 TEST_P(SimpleSettings, RightsEnableKaydetAndTheDataControlsByTheAddRight)

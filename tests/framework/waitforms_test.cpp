@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "busyspinner.h"
 #include "dialogroutines.h"
+#include "fakeservices.h"
 #include "guiwaitindicator.h"
 #include "tfbekle.h"
 #include "tfloadingform.h"
@@ -53,9 +54,8 @@ TEST_F(WaitForms, WaitWindowBlocksTheOtherWindowsWhileShown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
 
     TranslationActive = true;
-    TranslationHook = [](const QString& text) {
-        return text == u"Rapor hazırlanıyor"_s ? u"Preparing the report"_s : QString();
-    };
+    FakeLanguageDictionary language(
+        [](const QString& text) { return text == u"Rapor hazırlanıyor"_s ? u"Preparing the report"_s : QString(); });
     ShowWaitForm(u"Rapor hazırlanıyor"_s);
     TFBekle* window = mIndicator.Window();
     ASSERT_NE(window, nullptr);

@@ -64,19 +64,10 @@ inline void FlushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Puts the framework's process-wide values and hooks back to their start.
+// Hides the windows left shown and deletes what deleteLater left behind. The services a
+// test installs (fakeservices.h) restore themselves.
 inline void ResetFrameworkState()
 {
-    TFormML::ShowDictionaryEditor = nullptr;
-    TFormML::ShowRightsEditor = nullptr;
-    TFormML::RightsEditorAllowed = nullptr;
-    TFormML::CaptionEditAllowed = nullptr;
-    TFormML::ReverseTranslate = nullptr;
-    TFormML::SetDictionaryTranslation = nullptr;
-    TFormML::SaveFormSize = nullptr;
-    TFormML::RemoveFormTab = nullptr;
-    TFSimple::FormInsertRight = nullptr;
-    TranslationHook = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (window->isVisible())
             window->hide();

@@ -1,0 +1,238 @@
+#include "programservices.h"
+
+#include "../core/configtable.h"
+#include "appglobals.h"
+#include "dbtest.h"
+#include "dialogroutines.h"
+#include "dialogs.h"
+#include "editors.h"
+#include "formhost.h"
+#include "guidialogs.h"
+#include "guiwaitindicator.h"
+#include "languagedictionary.h"
+#include "look.h"
+#include "mainwindowformhost.h"
+#include "settings.h"
+#include "statusline.h"
+#include "tformml.h"
+#include "tfsdm.h"
+#include "tlookandfeel.h"
+#include "translate.h"
+#include "waitindicator.h"
+#include "widgettesthelpers.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One service of the program's wiring as the user meets it: installed, with the real
+// implementation in force, or not built yet, with what the user is told when asking for it.
+struct WiredService
+{
+    QString name;
+    ProgramServices::State state;
+    // Installed: whether the implementation in force is the program's. Not built yet: asks
+    // for the service; `message` is what the user must be told then (empty: nothing).
+    std::function<bool()> check;
+    QString message;
+};
+
+std::vector<WiredService> ProgramWiring()
+{
+    using State = ProgramServices::State;
+    return {
+        {u"Dialogs"_s, State::Installed, [] { return dynamic_cast<GuiDialogs*>(&CurrentDialogs()) != nullptr; }, {}},
+        {u"WaitIndicator"_s, State::Installed,
+         [] { return dynamic_cast<GuiWaitIndicator*>(&CurrentWaitIndicator()) != nullptr; }, {}},
+        {u"Look"_s, State::Installed, [] { return dynamic_cast<TLookAndFeel*>(&CurrentLook()) != nullptr; }, {}},
+        {u"StatusLine"_s, State::Installed,
+         [] { return dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()) != nullptr; }, {}},
+        {u"FormHost"_s, State::Installed,
+         [] { return dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()) != nullptr; }, {}},
+        {u"Editors.DictionaryEditor"_s, State::NotBuiltYet,
+         [] {
+             CurrentEditors().ShowDictionaryEditor(u"FMasaListesi"_s);
+             return true;
+         },
+         u"Sözlük düzenleyici bu sürümde henüz yok."_s},
+        {u"Editors.RightsEditor"_s, State::NotBuiltYet,
+         [] {
+             CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s);
+             // Without a system password nobody may open it.
+             return !CurrentEditors().RightsEditorAllowed();
+         },
+         u"Yetki düzenleyici bu sürümde henüz yok."_s},
+        {u"Editors.SettingsEditor"_s, State::NotBuiltYet,
+         [] {
+             CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s);
+             return true;
+         },
+         u"Ayar düzenleyici bu sürümde henüz yok."_s},
+        {u"Editors.DatabaseChoice"_s, State::NotBuiltYet,
+         [] { return CurrentEditors().ShowDatabaseChoice() == 0; },
+         u"Veritabanı seçim ekranı bu sürümde henüz yok."_s},
+        {u"LanguageDictionary.Lookup"_s, State::NotBuiltYet,
+         [] {
+             // A background lookup: the text comes back as given, nothing is shown.
+             TranslationActive = true;
+             const bool same = Translate(u"Kaydet"_s) == u"Kaydet"_s;
+             TranslationActive = false;
+             return same && !CurrentLanguageDictionary().ReverseLookup(u"Kaydet"_s);
+         },
+         {}},
+        {u"LanguageDictionary.CaptionEditor"_s, State::NotBuiltYet,
+         [] {
+             CurrentLanguageDictionary().StoreTranslation(u"KAYDET"_s, LanguageDictionary::WordKind, u"Save"_s);
+             // Nobody is offered the caption editor meanwhile.
+             return !CurrentEditors().CaptionEditAllowed();
+         },
+         u"Sözlük bu sürümde henüz yok."_s},
+    };
+}
+
+class ProgramWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetAppGlobals(); }
+    void TearDown() override
+    {
+        ResetFrameworkState();
+        ResetAppGlobals();
+    }
+};
+
+TEST_F(ProgramWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
+{
+    const std::unique_ptr<ProgramServices> services = InstallProgramServices();
+    const std::vector<WiredService> expected = ProgramWiring();
+
+    // Every service the program wires is listed here, and nothing else.
+    QStringList wired;
+    for (const ProgramServices::Service& service : services->Services())
+        wired.append(service.name);
+    QStringList listed;
+    for (const WiredService& service : expected)
+        listed.append(service.name.section(u'.', 0, 0));
+    listed.removeDuplicates();
+    EXPECT_EQ(wired, listed);
+
+    for (const WiredService& service : expected) {
+        SCOPED_TRACE(service.name.toStdString());
+        const QString serviceName = service.name.section(u'.', 0, 0);
+        bool found = false;
+        for (const ProgramServices::Service& s : services->Services()) {
+            if (s.name == serviceName) {
+                found = true;
+                EXPECT_EQ(s.state, service.state);
+            }
+        }
+        EXPECT_TRUE(found);
+        if (service.state == ProgramServices::State::Installed) {
+            EXPECT_TRUE(service.check());
+            continue;
+        }
+        // What the user sees; the program's own dialogs are replaced for the test only.
+        ScriptedDialogs dialogs;
+        DialogsScope scope(dialogs);
+        EXPECT_TRUE(service.check());
+        if (service.message.isEmpty())
+            EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+        else
+            EXPECT_EQ(dialogs.Texts(), QStringList{service.message});
+    }
+}
+
+TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
+{
+    {
+        const std::unique_ptr<ProgramServices> services = InstallProgramServices();
+        ASSERT_NE(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr);
+    EXPECT_EQ(dynamic_cast<GuiWaitIndicator*>(&CurrentWaitIndicator()), nullptr);
+    EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentLook()), nullptr);
+    EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()), nullptr);
+    EXPECT_EQ(dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()), nullptr);
+}
+
+// A form of the program, as its size is stored under its class name.
+class TFMasaListesi : public TFormML
+{
+    Q_OBJECT
+};
+
+// The program's wiring on a real database.
+class ProgramWiringDb : public FsdmTest
+{
+protected:
+    void SetUp() override
+    {
+        FsdmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateConfigTable(Db());
+        Db().Exec(u"CREATE TABLE FORMLAR (FORMADI NVARCHAR(50) NOT NULL PRIMARY KEY, WSTATE INT, WIDTH INT, "
+                  "HEIGHT INT, FLEFT INT, FTOP INT)"_s);
+        ConfigCacheClear();
+    }
+    void TearDown() override
+    {
+        ResetFrameworkState();
+        ConfigCacheClear();
+        FsdmTest::TearDown();
+    }
+
+    QString StoredSize()
+    {
+        QSqlQuery query =
+            Db().Exec(u"SELECT WSTATE, WIDTH, HEIGHT FROM FORMLAR WHERE FORMADI = ?"_s, {u"TFMasaListesi"_s});
+        if (!query.next())
+            return {};
+        return u"%1|%2|%3"_s.arg(query.value(0).toInt()).arg(query.value(1).toInt()).arg(query.value(2).toInt());
+    }
+};
+
+TEST_P(ProgramWiringDb, AFormsSizeIsStoredOnCloseWhenTheSettingsAskForIt)
+{
+    const std::unique_ptr<ProgramServices> services = InstallProgramServices();
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    struct Case
+    {
+        const char* name;
+        QString maximised;
+        QString autoSave;
+        QSize size;
+        QString stored;
+    };
+    const Case cases[] = {
+        {"Off", u"0"_s, u"0"_s, {300, 200}, {}},
+        {"On", u"0"_s, u"1"_s, {320, 240}, u"0|320|240"_s},
+        {"KeptMaximised", u"1"_s, u"1"_s, {400, 300}, u"0|320|240"_s},
+        {"OnAgain", u"0"_s, u"1"_s, {360, 280}, u"0|360|280"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, c.maximised));
+        ASSERT_TRUE(WriteConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, c.autoSave));
+        auto* form = new TFMasaListesi;
+        form->resize(c.size);
+        form->show();
+        form->close();
+        FlushDeletes();
+        EXPECT_EQ(StoredSize(), c.stored);
+    }
+    EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+}
+
+KAVIX_BOTH_BACKENDS(ProgramWiringDb);
+
+} // namespace
+
+#include "programservices_test.moc"
