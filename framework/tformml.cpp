@@ -71,7 +71,7 @@ TFormML::~TFormML()
 {
     if (!mDestroyed) {
         mDestroyed = true;
-        RunGuarded([this] { TFormML::onDestroyStep(); });
+        RunGuarded([this] { TFormML::FormDestroy(); });
     }
 }
 
@@ -95,7 +95,7 @@ int TFormML::exec()
 void TFormML::done(int result)
 {
     CloseAction action = CloseAction::Hide;
-    if (!RunGuarded([&] { onCloseStep(action); }) || action == CloseAction::None)
+    if (!RunGuarded([&] { FormClose(action); }) || action == CloseAction::None)
         return;
     mLastCloseAction = action;
     QDialog::done(result);
@@ -112,35 +112,35 @@ void TFormML::showEvent(QShowEvent* event)
     RunGuarded([this] {
         if (!mCreated) {
             mCreated = true;
-            onCreateStep();
+            FormCreate();
         }
-        onShowStep();
+        FormShow();
     });
 }
 
 bool TFormML::event(QEvent* event)
 {
     if (event->type() == QEvent::DeferredDelete)
-        RunDestroyStep();
+        RunFormDestroy();
     return QDialog::event(event);
 }
 
-void TFormML::RunDestroyStep()
+void TFormML::RunFormDestroy()
 {
     if (mDestroyed)
         return;
     mDestroyed = true;
-    RunGuarded([this] { onDestroyStep(); });
+    RunGuarded([this] { FormDestroy(); });
 }
 
-void TFormML::onCreateStep()
+void TFormML::FormCreate()
 {
     CreateNodes();
     ApplySolarCalendar();
     InstallCaptionEditor();
 }
 
-void TFormML::onShowStep()
+void TFormML::FormShow()
 {
     if (TFormML* owner = HookOwner(false))
         owner->StdFormOnShow(this);
@@ -155,7 +155,7 @@ void TFormML::onShowStep()
     }
 }
 
-void TFormML::onCloseStep(CloseAction& action)
+void TFormML::FormClose(CloseAction& action)
 {
     if (ReadConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s) == u"0"_s &&
         ReadConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s) == u"1"_s && SaveFormSize)
@@ -165,7 +165,7 @@ void TFormML::onCloseStep(CloseAction& action)
         action = CloseAction::Free;
 }
 
-void TFormML::onDestroyStep()
+void TFormML::FormDestroy()
 {
     if (TFormML* owner = HookOwner(true))
         owner->StdFormOnDestroy(this);

@@ -134,16 +134,16 @@ void TFSimple::SBHelpClick()
     TFHelp::ShowHelp(objectName());
 }
 
-void TFSimple::onShowStep()
+void TFSimple::FormShow()
 {
     Panel2->setText(windowTitle());
-    TFormML::onShowStep();
+    TFormML::FormShow();
     if (ReadConfig(u"Sipmle Formlar"_s, u"Yetkilendirme"_s, u"0"_s) == u"1"_s)
         Yetkilendirme(FSDM ? FSDM->UserG : QString(), windowTitle());
     CaptionKaydet();
 }
 
-void TFSimple::onCloseStep(CloseAction& action)
+void TFSimple::FormClose(CloseAction& action)
 {
     if (Modal)
         return;
