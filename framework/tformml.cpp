@@ -69,8 +69,8 @@ TFormML::TFormML(QWidget* parent) : QDialog(parent)
 
 TFormML::~TFormML()
 {
-    if (!mDestroyed) {
-        mDestroyed = true;
+    if (!FDestroyed) {
+        FDestroyed = true;
         RunGuarded([this] { TFormML::FormDestroy(); });
     }
 }
@@ -86,9 +86,9 @@ bool TFormML::InheritsClass(const char* className) const
 
 int TFormML::exec()
 {
-    ++mExecDepth;
+    ++FExecDepth;
     const int result = QDialog::exec();
-    --mExecDepth;
+    --FExecDepth;
     return result;
 }
 
@@ -97,9 +97,9 @@ void TFormML::done(int result)
     CloseAction action = CloseAction::Hide;
     if (!RunGuarded([&] { FormClose(action); }) || action == CloseAction::None)
         return;
-    mLastCloseAction = action;
+    FLastCloseAction = action;
     QDialog::done(result);
-    if (action == CloseAction::Free && mExecDepth == 0)
+    if (action == CloseAction::Free && FExecDepth == 0)
         deleteLater();
 }
 
@@ -110,8 +110,8 @@ void TFormML::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     RunGuarded([this] {
-        if (!mCreated) {
-            mCreated = true;
+        if (!FCreated) {
+            FCreated = true;
             FormCreate();
         }
         FormShow();
@@ -127,9 +127,9 @@ bool TFormML::event(QEvent* event)
 
 void TFormML::RunFormDestroy()
 {
-    if (mDestroyed)
+    if (FDestroyed)
         return;
-    mDestroyed = true;
+    FDestroyed = true;
     RunGuarded([this] { FormDestroy(); });
 }
 

@@ -56,7 +56,7 @@ public:
     void done(int result) override;
 
     // The close action the last FormClose chose.
-    CloseAction LastCloseAction() const { return mLastCloseAction; }
+    CloseAction LastCloseAction() const { return FLastCloseAction; }
     // True when the form's class or one of its bases is named `className`.
     bool InheritsClass(const char* className) const;
     // The eight handles marking the control whose caption is being edited.
@@ -114,8 +114,8 @@ private:
 
     QList<QFrame*> FNodes;
     QPointer<QWidget> FCurrentNodeControl;
-    bool mCreated = false;
-    bool mDestroyed = false;
-    int mExecDepth = 0;
-    CloseAction mLastCloseAction = CloseAction::Hide;
+    bool FCreated = false;
+    bool FDestroyed = false;
+    int FExecDepth = 0;
+    CloseAction FLastCloseAction = CloseAction::Hide;
 };
