@@ -7,7 +7,6 @@
 #include "guard.h"
 #include "rights.h"
 #include "settings.h"
-#include "sqlroutines.h"
 #include "textutils.h"
 #include "translate.h"
 #include "translatecomponents.h"
@@ -207,8 +206,7 @@ void TFormML::RightsHotKey()
     const QString caption = windowTitle();
     RightsFormCaption = caption;
     if (ShowRightsEditor)
-        ShowRightsEditor(this, u"(FORM="_s + SqlQuote(RightsFormKey(caption)) + u" OR FORM="_s +
-                                   SqlQuote(RightsMenuKey(caption)) + u')');
+        ShowRightsEditor(this, RightsEditorFilterSql(caption));
 }
 
 void TFormML::EtiketOku(QWidget* sender)

@@ -188,6 +188,24 @@ struct SelectCase
     bool normalised; // RunSqlQL
 };
 
+TEST(SqlRoutinesText, FiltersJoinWithAnd)
+{
+    const struct
+    {
+        QString list;
+        QString filter;
+        QString expected;
+    } cases[] = {
+        {u""_s, u"STOKID=5"_s, u"STOKID=5"_s},
+        {u"AKTIF=1"_s, u"STOKID=5"_s, u"AKTIF=1 AND STOKID=5"_s},
+        {u"AKTIF=1"_s, u""_s, u"AKTIF=1"_s},
+        {u"AKTIF=1"_s, SelectFilterSql({}), u"AKTIF=1 AND  1=1 "_s},
+        {u""_s, SelectFilterSql(u"GRUP='A'"_s), u"GRUP='A'"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComposeFilterSql(c.list, c.filter), c.expected) << c.list.toStdString();
+}
+
 TEST(SqlRoutinesText, WhatCountsAsASelect)
 {
     const SelectCase cases[] = {
