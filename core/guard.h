@@ -4,9 +4,10 @@
 
 #include <functional>
 
-// Runs one entry point from the event loop (slot, event handler, timer). A silent abort
-// ends the action quietly; any other exception goes to the unhandled-error handler.
-// Nothing escapes into Qt's frames. Returns false when the action did not complete.
+// Runs an action so that nothing it throws goes further: a silent abort ends it quietly,
+// any other exception goes to the unhandled-error handler. The application object runs
+// every event through it; a slot calls it itself only where it must act after a failure
+// (put a value back, keep a window open). Returns false when the action did not complete.
 bool RunGuarded(const std::function<void()>& action);
 
 // Receives the text of an exception that no routine handled. The default shows it as an

@@ -2,7 +2,6 @@
 
 #include "fielddisplay.h"
 #include "formstyle.h"
-#include "guard.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tfield.h"
@@ -130,18 +129,16 @@ void TDBLookupComboBox::ShowFieldValue()
 void TDBLookupComboBox::UserChose(int index)
 {
     const QVariant key = itemData(index);
-    RunGuarded([&] {
-        if (mLink->DataSource()) {
-            try {
-                mLink->Write(key);
-            } catch (...) {
-                // The box shows what the field still holds.
-                ShowFieldValue();
-                throw;
-            }
+    if (mLink->DataSource()) {
+        try {
+            mLink->Write(key);
+        } catch (...) {
+            // The box shows what the field still holds.
+            ShowFieldValue();
+            throw;
         }
-        mKeyValue = key;
-        Q_EMIT KeyValueChanged(key);
-        Q_EMIT CloseUp();
-    });
+    }
+    mKeyValue = key;
+    Q_EMIT KeyValueChanged(key);
+    Q_EMIT CloseUp();
 }

@@ -2,7 +2,6 @@
 
 #include "fielddisplay.h"
 #include "formstyle.h"
-#include "guard.h"
 #include "tfield.h"
 #include "tfielddatalink.h"
 
@@ -45,5 +44,5 @@ void TDBText::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        RunGuarded([this] { Q_EMIT Clicked(); });
+        Q_EMIT Clicked();
 }

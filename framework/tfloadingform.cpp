@@ -2,7 +2,6 @@
 
 #include "busyspinner.h"
 #include "formstyle.h"
-#include "guard.h"
 #include "translate.h"
 #include "translatecomponents.h"
 
@@ -89,7 +88,7 @@ TFLoadingForm::TFLoadingForm(QWidget* parent) : TFormML(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(kIdleCloseMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, [] { RunGuarded([] { CloseWait(); }); });
+    connect(Timer1, &QTimer::timeout, this, [] { CloseWait(); });
 
     setFixedSize(TouchSize(324), TouchSize(53));
 }
@@ -160,7 +159,7 @@ int TFLoadingForm::WaiterCount()
 void TFLoadingForm::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    RunGuarded([] { CloseWait(); });
+    CloseWait();
 }
 
 void TFLoadingForm::FormClose(CloseAction& action)

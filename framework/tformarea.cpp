@@ -1,7 +1,6 @@
 #include "tformarea.h"
 
 #include "formstyle.h"
-#include "guard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -62,11 +61,11 @@ TFormArea::TFormArea(QWidget* home, QWidget* parent) : QWidget(parent)
     layout->addWidget(mTabRow);
     mTabRow->hide();
 
-    connect(mTabBar, &QTabBar::tabBarClicked, this, [this](int index) { RunGuarded([&] { TabClicked(index); }); });
-    connect(mTabBar, &QTabBar::currentChanged, this, [this](int index) { RunGuarded([&] { TabClicked(index); }); });
+    connect(mTabBar, &QTabBar::tabBarClicked, this, [this](int index) { TabClicked(index); });
+    connect(mTabBar, &QTabBar::currentChanged, this, [this](int index) { TabClicked(index); });
     connect(mTabBar, &QTabBar::tabCloseRequested, this,
-            [this](int index) { RunGuarded([&] { TabCloseClicked(index); }); });
-    connect(mHomeButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { ShowHome(); }); });
+            [this](int index) { TabCloseClicked(index); });
+    connect(mHomeButton, &QToolButton::clicked, this, [this] { ShowHome(); });
 }
 
 TFormArea::~TFormArea()

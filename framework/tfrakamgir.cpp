@@ -2,7 +2,6 @@
 
 #include "dialogroutines.h"
 #include "formstyle.h"
-#include "guard.h"
 #include "translatecomponents.h"
 
 #include <QGridLayout>
@@ -69,13 +68,12 @@ TFRakamGir::TFRakamGir(QWidget* parent) : TFormML(parent)
     }
     for (int i = 0; i < 11; ++i) {
         QPushButton* button = Buttons[i];
-        connect(button, &QPushButton::clicked, this,
-                [this, button] { RunGuarded([this, button] { cxButton1Click(button->text()); }); });
+        connect(button, &QPushButton::clicked, this, [this, button] { cxButton1Click(button->text()); });
     }
-    connect(Buttons[11], &QPushButton::clicked, this, [this] { RunGuarded([this] { cxButton12Click(); }); });
-    connect(Buttons[12], &QPushButton::clicked, this, [this] { RunGuarded([this] { done(QDialog::Rejected); }); });
-    connect(Buttons[13], &QPushButton::clicked, this, [this] { RunGuarded([this] { DevamClick(); }); });
-    connect(Buttons[14], &QPushButton::clicked, this, [this] { RunGuarded([this] { BackspaceClick(); }); });
+    connect(Buttons[11], &QPushButton::clicked, this, [this] { cxButton12Click(); });
+    connect(Buttons[12], &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+    connect(Buttons[13], &QPushButton::clicked, this, [this] { DevamClick(); });
+    connect(Buttons[14], &QPushButton::clicked, this, [this] { BackspaceClick(); });
 }
 
 std::optional<QString> TFRakamGir::Ask(const QString& caption)
@@ -130,15 +128,15 @@ void TFRakamGir::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        RunGuarded([&] { cxButton1Click(QString(QChar(u'0' + (key - Qt::Key_0)))); });
+        cxButton1Click(QString(QChar(u'0' + (key - Qt::Key_0))));
     } else if (key == Qt::Key_Comma || key == Qt::Key_Period) {
-        RunGuarded([this] { cxButton1Click(u","_s); });
+        cxButton1Click(u","_s);
     } else if (key == Qt::Key_Backspace) {
-        RunGuarded([this] { BackspaceClick(); });
+        BackspaceClick();
     } else if (key == Qt::Key_Delete) {
-        RunGuarded([this] { cxButton12Click(); });
+        cxButton12Click();
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        RunGuarded([this] { DevamClick(); });
+        DevamClick();
     } else {
         TFormML::keyPressEvent(event);
         return;

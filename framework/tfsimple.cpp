@@ -105,9 +105,9 @@ TFSimple::TFSimple(QWidget* parent) : TFormML(parent)
     bar->addWidget(Panel44);
     layout->addWidget(Panel1);
 
-    connect(BtnPost, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnPostClick(); }); });
-    connect(BtnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnVazgecClick(); }); });
-    connect(SBHelp, &QToolButton::clicked, this, [this] { RunGuarded([this] { SBHelpClick(); }); });
+    connect(BtnPost, &QPushButton::clicked, this, [this] { BtnPostClick(); });
+    connect(BtnVazgec, &QPushButton::clicked, this, [this] { BtnVazgecClick(); });
+    connect(SBHelp, &QToolButton::clicked, this, [this] { SBHelpClick(); });
 
     resize(TouchSize(484), TouchSize(384));
 }
@@ -125,7 +125,8 @@ void TFSimple::BtnVazgecClick()
 
 void TFSimple::reject()
 {
-    // Esc and the close box act as "&Vazgeç".
+    // Esc and the close box act as "&Vazgeç". A failure is caught here: the close box's
+    // event is refused only when this returns with the dialog still shown.
     RunGuarded([this] { BtnVazgecClick(); });
 }
 

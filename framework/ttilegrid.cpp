@@ -2,7 +2,6 @@
 
 #include "fielddisplay.h"
 #include "formstyle.h"
-#include "guard.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tfield.h"
@@ -61,8 +60,8 @@ TTileGrid::TTileGrid(QWidget* parent) : QWidget(parent)
     row->addWidget(mPrior);
     row->addWidget(mPageLabel, 1);
     row->addWidget(mNext);
-    connect(mPrior, &QToolButton::clicked, this, [this] { RunGuarded([this] { PriorPage(); }); });
-    connect(mNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { NextPage(); }); });
+    connect(mPrior, &QToolButton::clicked, this, [this] { PriorPage(); });
+    connect(mNext, &QToolButton::clicked, this, [this] { NextPage(); });
     UpdatePager();
 }
 
@@ -426,13 +425,11 @@ void TTileGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void TTileGrid::Choose(int row)
 {
-    RunGuarded([&] {
-        TDataSet* dataSet = DataSet();
-        if (!dataSet || !dataSet->Active())
-            return;
-        if (dataSet->RecNo() != row + 1)
-            dataSet->SetRecNo(row + 1);
-        if (dataSet->RecNo() == row + 1)
-            Q_EMIT TileClicked(row);
-    });
+    TDataSet* dataSet = DataSet();
+    if (!dataSet || !dataSet->Active())
+        return;
+    if (dataSet->RecNo() != row + 1)
+        dataSet->SetRecNo(row + 1);
+    if (dataSet->RecNo() == row + 1)
+        Q_EMIT TileClicked(row);
 }
