@@ -360,6 +360,11 @@ QString SelectFilterSql(const QString& filter)
     return filter.isEmpty() ? u" 1=1 "_s : filter;
 }
 
+QString NoRowsFilterSql()
+{
+    return u"1=0"_s;
+}
+
 void RunSql(const QString& sql, const QVariantList& params)
 {
     Run(kRunSql, Module().DB, sql, params);

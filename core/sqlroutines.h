@@ -138,3 +138,5 @@ bool IsSelectStatement(const QString& sql, bool normalise);
 QString ComposeFilterSql(const QString& listFilter, const QString& filter);
 // The select opener's filter: " 1=1 " for an empty one.
 QString SelectFilterSql(const QString& filter);
+// The filter of a list opened for a new record: no stored row.
+QString NoRowsFilterSql();

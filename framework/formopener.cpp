@@ -183,7 +183,7 @@ bool PrepareList(IListForm& list, int mode, const QString& filter, Access access
     list.SetReadOnly(access == Access::ReadOnly);
     if (mode == -1) {
         dataSet.Close();
-        dataSet.eFilter = u"1=0"_s;
+        dataSet.eFilter = NoRowsFilterSql();
         dataSet.CloseOpen();
         dataSet.Append();
         return true;

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -282,6 +283,28 @@ struct Switches
     bool show;
     bool save;
 };
+
+TEST_P(SqlRoutines, ListFiltersSelectTheRowsTheyName)
+{
+    const struct
+    {
+        QString filter;
+        QList<int> ids;
+    } cases[] = {
+        {ComposeFilterSql(u"FIYAT > 2"_s, SelectFilterSql({})), {1, 2}},
+        {ComposeFilterSql(u"FIYAT > 2"_s, SelectFilterSql(u"KODU='S2'"_s)), {2}},
+        {ComposeFilterSql({}, SelectFilterSql({})), {1, 2, 3}},
+        {ComposeFilterSql(u"FIYAT > 2"_s, NoRowsFilterSql()), {}},
+        {NoRowsFilterSql(), {}},
+    };
+    for (const auto& c : cases) {
+        QSqlQuery query = Db().Exec(u"SELECT ID FROM STOK WHERE "_s + c.filter + u" ORDER BY ID"_s);
+        QList<int> ids;
+        while (query.next())
+            ids.append(query.value(0).toInt());
+        EXPECT_EQ(ids, c.ids) << c.filter.toStdString();
+    }
+}
 
 TEST_P(SqlRoutines, FailedStatementAlwaysEndsTheActionAndTheSwitchesDecideBoxAndLog)
 {
