@@ -4,10 +4,12 @@
 
 #include <functional>
 
-// Runs an action so that nothing it throws goes further: a silent abort ends it quietly,
-// any other exception goes to the unhandled-error handler. The application object runs
-// every event through it; a slot calls it itself only where it must act after a failure
-// (put a value back, keep a window open). Returns false when the action did not complete.
+// Runs one entry point from the event loop (slot, event handler, timer). A silent abort
+// ends the action quietly; any other exception goes to the unhandled-error handler.
+// Every slot of ours that can throw runs through it, so nothing unwinds through Qt's own
+// frames (Qt's widget libraries are built without exception cleanup, so state Qt set up
+// there would stay half done); the application object's guard is only the last resort.
+// Returns false when the action did not complete.
 bool RunGuarded(const std::function<void()>& action);
 
 // Receives the text of an exception that no routine handled. The default shows it as an

@@ -1,6 +1,7 @@
 #include "replaceworddialog.h"
 
 #include "formstyle.h"
+#include "guard.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -60,8 +61,8 @@ ReplaceWordDialog::ReplaceWordDialog(const QString& caption, const QString& prom
 
     setFixedSize(x(180), OkButton->geometry().bottom() + 1 + 13);
 
-    connect(OkButton, &QPushButton::clicked, this, [this] { accept(); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { reject(); });
+    connect(OkButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { accept(); }); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { RunGuarded([this] { reject(); }); });
 }
 
 std::optional<std::pair<QString, bool>> ReplaceWordDialog::Ask(const QString& caption, const QString& prompt,

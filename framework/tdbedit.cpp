@@ -12,7 +12,7 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), mLink(new TFieldDataLink(
     setMinimumHeight(TouchSize(28));
     connect(mLink, &TFieldDataLink::DataChanged, this, &TDBEdit::ShowValue);
     connect(mLink, &TFieldDataLink::StateChanged, this, &TDBEdit::StateChanged);
-    connect(this, &QLineEdit::textEdited, this, [this] { TextEdited(); });
+    connect(this, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { TextEdited(); }); });
     connect(this, &QLineEdit::editingFinished, this, [this] { UpdateRecord(); });
     UpdateReadOnly();
 }

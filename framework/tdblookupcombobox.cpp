@@ -2,6 +2,7 @@
 
 #include "fielddisplay.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tfield.h"
@@ -129,16 +130,18 @@ void TDBLookupComboBox::ShowFieldValue()
 void TDBLookupComboBox::UserChose(int index)
 {
     const QVariant key = itemData(index);
-    if (mLink->DataSource()) {
-        try {
-            mLink->Write(key);
-        } catch (...) {
-            // The box shows what the field still holds.
-            ShowFieldValue();
-            throw;
+    RunGuarded([&] {
+        if (mLink->DataSource()) {
+            try {
+                mLink->Write(key);
+            } catch (...) {
+                // The box shows what the field still holds.
+                ShowFieldValue();
+                throw;
+            }
         }
-    }
-    mKeyValue = key;
-    Q_EMIT KeyValueChanged(key);
-    Q_EMIT CloseUp();
+        mKeyValue = key;
+        Q_EMIT KeyValueChanged(key);
+        Q_EMIT CloseUp();
+    });
 }

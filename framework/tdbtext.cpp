@@ -2,6 +2,7 @@
 
 #include "fielddisplay.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "tfield.h"
 #include "tfielddatalink.h"
 
@@ -44,5 +45,5 @@ void TDBText::mouseReleaseEvent(QMouseEvent* event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        Q_EMIT Clicked();
+        RunGuarded([this] { Q_EMIT Clicked(); });
 }

@@ -2,6 +2,7 @@
 
 #include "dialogroutines.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "translatecomponents.h"
 
 #include <QGroupBox>
@@ -43,8 +44,8 @@ TFBilgiSor::TFBilgiSor(QWidget* parent) : TFormML(parent)
     cxButton2->setDefault(true);
     layout->addLayout(buttons);
 
-    connect(cxButton1, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(cxButton2, &QPushButton::clicked, this, [this] { cxButton2Click(); });
+    connect(cxButton1, &QPushButton::clicked, this, [this] { RunGuarded([this] { done(QDialog::Rejected); }); });
+    connect(cxButton2, &QPushButton::clicked, this, [this] { RunGuarded([this] { cxButton2Click(); }); });
     resize(TouchSize(420), sizeHint().height());
 }
 

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "eabort.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "messagetranslation.h"
 #include "translatecomponents.h"
 
@@ -166,10 +167,10 @@ TFConfirmMsgForm::TFConfirmMsgForm(QWidget* parent) : TFormML(parent)
     buttons->addWidget(btnCancel);
     bodyLayout->addWidget(Panel2);
 
-    connect(BtnPost, &QPushButton::clicked, this, [this] { done(ResultYes); });
-    connect(btnNo, &QPushButton::clicked, this, [this] { done(ResultNo); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { done(ResultCancel); });
-    connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(BtnPost, &QPushButton::clicked, this, [this] { RunGuarded([this] { done(ResultYes); }); });
+    connect(btnNo, &QPushButton::clicked, this, [this] { RunGuarded([this] { done(ResultNo); }); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { RunGuarded([this] { done(ResultCancel); }); });
+    connect(BitBtn1, &QToolButton::clicked, this, [this] { RunGuarded([this] { BitBtn1Click(); }); });
 
     resize(TouchSize(kBoxWidth), TouchSize(kBoxHeight));
 }

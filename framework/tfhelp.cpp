@@ -3,6 +3,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "sitefolder.h"
 #include "translatecomponents.h"
 
@@ -85,9 +86,9 @@ TFHelp::TFHelp(QWidget* parent) : TFormML(parent)
     bar->addWidget(BtnKapat);
     layout->addLayout(bar);
 
-    connect(Kaydet, &QAction::triggered, this, [this] { KaydetClick(); });
-    connect(Yazilabilir1, &QAction::triggered, this, [this] { Yazilabilir1Click(); });
-    connect(BtnKapat, &QPushButton::clicked, this, [this] { BtnKapatClick(); });
+    connect(Kaydet, &QAction::triggered, this, [this] { RunGuarded([this] { KaydetClick(); }); });
+    connect(Yazilabilir1, &QAction::triggered, this, [this] { RunGuarded([this] { Yazilabilir1Click(); }); });
+    connect(BtnKapat, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnKapatClick(); }); });
 
     resize(TouchSize(640), TouchSize(480));
 }

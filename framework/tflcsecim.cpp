@@ -1,6 +1,7 @@
 #include "tflcsecim.h"
 
 #include "formstyle.h"
+#include "guard.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -42,9 +43,9 @@ TFLCSecim::TFLCSecim(QWidget* parent) : TFormML(parent)
     }
     layout->addLayout(bar);
 
-    connect(SB1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(BtnPost, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(CBTumu, &QCheckBox::clicked, this, [this] { CBTumuClick(); });
+    connect(SB1, &QPushButton::clicked, this, [this] { RunGuarded([this] { done(QDialog::Accepted); }); });
+    connect(BtnPost, &QPushButton::clicked, this, [this] { RunGuarded([this] { done(QDialog::Rejected); }); });
+    connect(CBTumu, &QCheckBox::clicked, this, [this] { RunGuarded([this] { CBTumuClick(); }); });
     resize(TouchSize(420), TouchSize(460));
 }
 

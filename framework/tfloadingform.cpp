@@ -2,6 +2,7 @@
 
 #include "busyspinner.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "translate.h"
 #include "translatecomponents.h"
 
@@ -88,7 +89,7 @@ TFLoadingForm::TFLoadingForm(QWidget* parent) : TFormML(parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(u"Timer1"_s);
     Timer1->setInterval(kIdleCloseMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, [] { CloseWait(); });
+    connect(Timer1, &QTimer::timeout, this, [] { RunGuarded([] { CloseWait(); }); });
 
     setFixedSize(TouchSize(324), TouchSize(53));
 }
@@ -159,7 +160,7 @@ int TFLoadingForm::WaiterCount()
 void TFLoadingForm::mouseDoubleClickEvent(QMouseEvent* event)
 {
     event->accept();
-    CloseWait();
+    RunGuarded([] { CloseWait(); });
 }
 
 void TFLoadingForm::FormClose(CloseAction& action)

@@ -1,6 +1,7 @@
 #include "tformarea.h"
 
 #include "formstyle.h"
+#include "guard.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -61,11 +62,11 @@ TFormArea::TFormArea(QWidget* home, QWidget* parent) : QWidget(parent)
     layout->addWidget(mTabRow);
     mTabRow->hide();
 
-    connect(mTabBar, &QTabBar::tabBarClicked, this, [this](int index) { TabClicked(index); });
-    connect(mTabBar, &QTabBar::currentChanged, this, [this](int index) { TabClicked(index); });
+    connect(mTabBar, &QTabBar::tabBarClicked, this, [this](int index) { RunGuarded([&] { TabClicked(index); }); });
+    connect(mTabBar, &QTabBar::currentChanged, this, [this](int index) { RunGuarded([&] { TabClicked(index); }); });
     connect(mTabBar, &QTabBar::tabCloseRequested, this,
-            [this](int index) { TabCloseClicked(index); });
-    connect(mHomeButton, &QToolButton::clicked, this, [this] { ShowHome(); });
+            [this](int index) { RunGuarded([&] { TabCloseClicked(index); }); });
+    connect(mHomeButton, &QToolButton::clicked, this, [this] { RunGuarded([this] { ShowHome(); }); });
 }
 
 TFormArea::~TFormArea()

@@ -61,9 +61,9 @@ TFormML::TFormML(QWidget* parent) : QDialog(parent)
 {
     setFont(FormFont());
     auto* dictionaryKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), this);
-    connect(dictionaryKey, &QShortcut::activated, this, [this] { DictionaryHotKey(); });
+    connect(dictionaryKey, &QShortcut::activated, this, [this] { RunGuarded([this] { DictionaryHotKey(); }); });
     auto* rightsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y), this);
-    connect(rightsKey, &QShortcut::activated, this, [this] { RightsHotKey(); });
+    connect(rightsKey, &QShortcut::activated, this, [this] { RunGuarded([this] { RightsHotKey(); }); });
 }
 
 TFormML::~TFormML()
@@ -108,11 +108,13 @@ void TFormML::showEvent(QShowEvent* event)
     // A window restored by the window system is not shown anew.
     if (event->spontaneous())
         return;
-    if (!FCreated) {
-        FCreated = true;
-        FormCreate();
-    }
-    FormShow();
+    RunGuarded([this] {
+        if (!FCreated) {
+            FCreated = true;
+            FormCreate();
+        }
+        FormShow();
+    });
 }
 
 bool TFormML::event(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "dialogroutines.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "translatecomponents.h"
 
 #include <QGridLayout>
@@ -68,12 +69,13 @@ TFRakamGir::TFRakamGir(QWidget* parent) : TFormML(parent)
     }
     for (int i = 0; i < 11; ++i) {
         QPushButton* button = Buttons[i];
-        connect(button, &QPushButton::clicked, this, [this, button] { cxButton1Click(button->text()); });
+        connect(button, &QPushButton::clicked, this,
+                [this, button] { RunGuarded([this, button] { cxButton1Click(button->text()); }); });
     }
-    connect(Buttons[11], &QPushButton::clicked, this, [this] { cxButton12Click(); });
-    connect(Buttons[12], &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
-    connect(Buttons[13], &QPushButton::clicked, this, [this] { DevamClick(); });
-    connect(Buttons[14], &QPushButton::clicked, this, [this] { BackspaceClick(); });
+    connect(Buttons[11], &QPushButton::clicked, this, [this] { RunGuarded([this] { cxButton12Click(); }); });
+    connect(Buttons[12], &QPushButton::clicked, this, [this] { RunGuarded([this] { done(QDialog::Rejected); }); });
+    connect(Buttons[13], &QPushButton::clicked, this, [this] { RunGuarded([this] { DevamClick(); }); });
+    connect(Buttons[14], &QPushButton::clicked, this, [this] { RunGuarded([this] { BackspaceClick(); }); });
 }
 
 std::optional<QString> TFRakamGir::Ask(const QString& caption)
@@ -128,15 +130,15 @@ void TFRakamGir::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     if (key >= Qt::Key_0 && key <= Qt::Key_9) {
-        cxButton1Click(QString(QChar(u'0' + (key - Qt::Key_0))));
+        RunGuarded([&] { cxButton1Click(QString(QChar(u'0' + (key - Qt::Key_0)))); });
     } else if (key == Qt::Key_Comma || key == Qt::Key_Period) {
-        cxButton1Click(u","_s);
+        RunGuarded([this] { cxButton1Click(u","_s); });
     } else if (key == Qt::Key_Backspace) {
-        BackspaceClick();
+        RunGuarded([this] { BackspaceClick(); });
     } else if (key == Qt::Key_Delete) {
-        cxButton12Click();
+        RunGuarded([this] { cxButton12Click(); });
     } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        DevamClick();
+        RunGuarded([this] { DevamClick(); });
     } else {
         TFormML::keyPressEvent(event);
         return;

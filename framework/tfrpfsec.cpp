@@ -2,6 +2,7 @@
 
 #include "dialogroutines.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "translatecomponents.h"
 
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ TFRPFSec::TFRPFSec(QWidget* parent) : TFSimple(parent)
     BtnPost->setFixedSize(TouchSize(150), TouchSize(32));
     BtnPost->setDefault(true);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButton1Click(); }); });
 }
 
 void TFRPFSec::BtnPostClick()

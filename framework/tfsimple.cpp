@@ -105,9 +105,9 @@ TFSimple::TFSimple(QWidget* parent) : TFormML(parent)
     bar->addWidget(Panel44);
     layout->addWidget(Panel1);
 
-    connect(BtnPost, &QPushButton::clicked, this, [this] { BtnPostClick(); });
-    connect(BtnVazgec, &QPushButton::clicked, this, [this] { BtnVazgecClick(); });
-    connect(SBHelp, &QToolButton::clicked, this, [this] { SBHelpClick(); });
+    connect(BtnPost, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnPostClick(); }); });
+    connect(BtnVazgec, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnVazgecClick(); }); });
+    connect(SBHelp, &QToolButton::clicked, this, [this] { RunGuarded([this] { SBHelpClick(); }); });
 
     resize(TouchSize(484), TouchSize(384));
 }

@@ -1,6 +1,7 @@
 #include "tfytlcevir.h"
 
 #include "formstyle.h"
+#include "guard.h"
 #include "liraconversion.h"
 
 #include <QEvent>
@@ -47,7 +48,7 @@ TFYTLCevir::TFYTLCevir(QWidget* parent) : TFormML(parent)
         grid->addWidget(label, i, 0);
         grid->addWidget(edits[i], i, 1);
         connect(edits[i], &QLineEdit::returnPressed, this,
-                [this, edit = edits[i]] { Convert(edit); });
+                [this, edit = edits[i]] { RunGuarded([this, edit] { Convert(edit); }); });
     }
     layout->addLayout(grid);
 
@@ -66,8 +67,8 @@ TFYTLCevir::TFYTLCevir(QWidget* parent) : TFormML(parent)
     }
     layout->addLayout(bar);
 
-    connect(Btncevir, &QPushButton::clicked, this, [this] { BtncevirClick(); });
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(Btncevir, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtncevirClick(); }); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] { RunGuarded([this] { done(QDialog::Accepted); }); });
     mLastEdit = ETL;
     resize(TouchSize(320), sizeHint().height());
 }

@@ -1,6 +1,7 @@
 #include "thintballoon.h"
 
 #include "formstyle.h"
+#include "guard.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -31,7 +32,7 @@ THintBalloon::THintBalloon(QWidget* mainWindow)
     layout->addWidget(mText);
     mHintTimer.setObjectName(QStringLiteral("HintTimer"));
     mHintTimer.setInterval(2000);
-    connect(&mHintTimer, &QTimer::timeout, this, [this] { HintTimerTimer(); });
+    connect(&mHintTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { HintTimerTimer(); }); });
 }
 
 QString THintBalloon::Caption() const

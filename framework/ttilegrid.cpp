@@ -2,6 +2,7 @@
 
 #include "fielddisplay.h"
 #include "formstyle.h"
+#include "guard.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tfield.h"
@@ -60,8 +61,8 @@ TTileGrid::TTileGrid(QWidget* parent) : QWidget(parent)
     row->addWidget(mPrior);
     row->addWidget(mPageLabel, 1);
     row->addWidget(mNext);
-    connect(mPrior, &QToolButton::clicked, this, [this] { PriorPage(); });
-    connect(mNext, &QToolButton::clicked, this, [this] { NextPage(); });
+    connect(mPrior, &QToolButton::clicked, this, [this] { RunGuarded([this] { PriorPage(); }); });
+    connect(mNext, &QToolButton::clicked, this, [this] { RunGuarded([this] { NextPage(); }); });
     UpdatePager();
 }
 
@@ -425,11 +426,13 @@ void TTileGrid::mouseReleaseEvent(QMouseEvent* event)
 
 void TTileGrid::Choose(int row)
 {
-    TDataSet* dataSet = DataSet();
-    if (!dataSet || !dataSet->Active())
-        return;
-    if (dataSet->RecNo() != row + 1)
-        dataSet->SetRecNo(row + 1);
-    if (dataSet->RecNo() == row + 1)
-        Q_EMIT TileClicked(row);
+    RunGuarded([&] {
+        TDataSet* dataSet = DataSet();
+        if (!dataSet || !dataSet->Active())
+            return;
+        if (dataSet->RecNo() != row + 1)
+            dataSet->SetRecNo(row + 1);
+        if (dataSet->RecNo() == row + 1)
+            Q_EMIT TileClicked(row);
+    });
 }
