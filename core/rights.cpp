@@ -191,6 +191,12 @@ QString RightsMenuKey(const QString& caption)
     return RightsFormKey(caption) + kMenuSuffix;
 }
 
+QString RightsEditorFilterSql(const QString& caption)
+{
+    return u"(FORM="_s + SqlQuote(RightsFormKey(caption)) + u" OR FORM="_s + SqlQuote(RightsMenuKey(caption)) +
+           u')';
+}
+
 bool HasFormRight(const QString& user, const QString& caption, FormRight right)
 {
     return HasRight(user, caption, RightsFormKey(caption), right);
@@ -243,6 +249,18 @@ QString BranchCodesFilterSql(const QString& codes)
     if (quoted.isEmpty())
         return kNoCondition;
     return u" (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ("_s + quoted.join(u',') + u") )) "_s;
+}
+
+QString BranchIdFilterSql(const QString& branchId)
+{
+    const QString trimmed = branchId.trimmed();
+    if (trimmed.isEmpty())
+        return kNoCondition;
+    bool numeric = false;
+    int id = trimmed.toInt(&numeric);
+    if (!numeric)
+        id = 0;
+    return u" (SUBEID="_s + QString::number(id) + u" OR SUBEID IS NULL OR SUBEID=0) "_s;
 }
 
 QString CommaListLikeFilterSql(const QString& values, const QString& column)

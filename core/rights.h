@@ -40,6 +40,9 @@ enum class FormRight : int
 QString RightsFormKey(const QString& caption);
 // The report menu's key of a form: RightsFormKey(caption) + " MENU".
 QString RightsMenuKey(const QString& caption);
+// The rights editor's condition on USERD for the form with that caption: the form's row
+// and its report menu's, "(FORM='<key>' OR FORM='<key> MENU')".
+QString RightsEditorFilterSql(const QString& caption);
 
 // Whether `user` (a user or rights group code) holds `right` on the form with that caption,
 // from the cache, or read with LoadFormRights on first use. Every right is held while
@@ -69,6 +72,11 @@ std::optional<QSet<int>> ReadFormRightsRow(const QString& user, const QString& f
 // " (SUBEID IN (SELECT SUBEID FROM SUBELER WHERE SUBEKODU IN ('A','B') )) ". A list
 // without codes gives " 1=1 ".
 QString BranchCodesFilterSql(const QString& codes);
+
+// The branch condition of lists for the user's branch id: " (SUBEID=<id> OR SUBEID IS
+// NULL OR SUBEID=0) ", or " 1=1 " without a branch. An id that is not a whole number
+// counts as branch 0, so it never reaches the statement.
+QString BranchIdFilterSql(const QString& branchId);
 
 // The condition for a column that itself holds a comma list (",A,B,"): rows whose column
 // lists one of the values, or is empty:

@@ -346,6 +346,25 @@ bool IsSelectStatement(const QString& sql, bool normalise)
     return after < text.size() && !SqlTokenizer::IsIdentifierChar(text.at(after));
 }
 
+QString ComposeFilterSql(const QString& listFilter, const QString& filter)
+{
+    if (listFilter.isEmpty())
+        return filter;
+    if (filter.isEmpty())
+        return listFilter;
+    return listFilter + u" AND "_s + filter;
+}
+
+QString SelectFilterSql(const QString& filter)
+{
+    return filter.isEmpty() ? u" 1=1 "_s : filter;
+}
+
+QString NoRowsFilterSql()
+{
+    return u"1=0"_s;
+}
+
 void RunSql(const QString& sql, const QVariantList& params)
 {
     Run(kRunSql, Module().DB, sql, params);

@@ -133,3 +133,10 @@ QString ProgramDateSql2();
 // Whether the runners treat `sql` as a SELECT (see above); `normalise` is RunSqlQL's
 // trimming and upper-casing.
 bool IsSelectStatement(const QString& sql, bool normalise);
+
+// A list's own filter and an opener's joined with " AND ", or either alone.
+QString ComposeFilterSql(const QString& listFilter, const QString& filter);
+// The select opener's filter: " 1=1 " for an empty one.
+QString SelectFilterSql(const QString& filter);
+// The filter of a list opened for a new record: no stored row.
+QString NoRowsFilterSql();

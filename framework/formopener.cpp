@@ -183,7 +183,7 @@ bool PrepareList(IListForm& list, int mode, const QString& filter, Access access
     list.SetReadOnly(access == Access::ReadOnly);
     if (mode == -1) {
         dataSet.Close();
-        dataSet.eFilter = u"1=0"_s;
+        dataSet.eFilter = NoRowsFilterSql();
         dataSet.CloseOpen();
         dataSet.Append();
         return true;
@@ -204,7 +204,7 @@ bool PrepareList(IListForm& list, int mode, const QString& filter, Access access
     }
     if (!filter.isEmpty()) {
         dataSet.Close();
-        dataSet.eFilter = FormOpenRules::ComposeFilter(dataSet.eFilter, filter);
+        dataSet.eFilter = ComposeFilterSql(dataSet.eFilter, filter);
     }
     return true;
 }
@@ -336,7 +336,7 @@ int ShowForm(const FormClass& formClass, const FormAssign& assign, int mode, con
             simple->FCSRFilitre = options.filter;
         if (auto* base = qobject_cast<TFormML*>(created))
             base->FCSRSender = options.sender;
-        BranchFilterSql = FormOpenRules::BranchFilter(UserBranchId);
+        BranchFilterSql = BranchIdFilterSql(UserBranchId);
         if (list) {
             list->SetPage(std::abs(mode));
             list->SetModal(modal);
@@ -398,7 +398,7 @@ int ShowFormNonModal(const FormClass& formClass, const FormAssign& assign, const
         if (list) {
             TDDSet& dataSet = list->ListDataSet();
             dataSet.Close();
-            dataSet.eFilter = FormOpenRules::ComposeFilter(dataSet.eFilter, FormOpenRules::SelectFilter(filter));
+            dataSet.eFilter = ComposeFilterSql(dataSet.eFilter, SelectFilterSql(filter));
         } else {
             SaveFormCaption(caption);
         }

@@ -39,7 +39,7 @@ inline constexpr int kFormRefused = 0;
 inline constexpr int kFormPicked = 99;
 
 // The main window that holds the form area and the tab bar; not owned. The base forms'
-// close and destruction steps remove their tabs there through the form host the program
+// FormClose and FormDestroy remove their tabs there through the form host the program
 // installs (MainWindowFormHost). Without a main window every form opens modally.
 void SetFormMainWindow(QMainWindow* window);
 QMainWindow* FormMainWindow();

@@ -62,20 +62,6 @@ QString FormOpenRules::RefusalMessage(const QString& group, const QString& capti
     return group + u" Kodlu Grup veya Kullanıcının "_s + caption + u" Formunu Açma Yetkisi Yok"_s;
 }
 
-QString FormOpenRules::ComposeFilter(const QString& listFilter, const QString& filter)
-{
-    if (listFilter.isEmpty())
-        return filter;
-    if (filter.isEmpty())
-        return listFilter;
-    return listFilter + u" AND "_s + filter;
-}
-
-QString FormOpenRules::SelectFilter(const QString& filter)
-{
-    return filter.isEmpty() ? u" 1=1 "_s : filter;
-}
-
 QString FormOpenRules::TabCaption(const QString& caption)
 {
     const qsizetype dash = caption.indexOf(u'-');
@@ -102,18 +88,6 @@ std::optional<QKeySequence> FormOpenRules::ParseShortcut(const QString& text)
             return std::nullopt;
     }
     return sequence;
-}
-
-QString FormOpenRules::BranchFilter(const QString& branchId)
-{
-    const QString trimmed = branchId.trimmed();
-    if (trimmed.isEmpty())
-        return u" 1=1 "_s;
-    bool numeric = false;
-    int id = trimmed.toInt(&numeric);
-    if (!numeric)
-        id = 0;
-    return u" (SUBEID="_s + QString::number(id) + u" OR SUBEID IS NULL OR SUBEID=0) "_s;
 }
 
 bool FormOpenRules::IsRightsExempt(const QMetaObject* metaObject)

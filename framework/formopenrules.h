@@ -12,8 +12,7 @@
 struct QMetaObject;
 
 // The decisions of the form openers, apart from any widget: which right an opening needs,
-// the refusal text, how an opener's filter joins a list's own, the tab caption, the
-// stored shortcut of a bar button and the branch condition of lists.
+// the refusal text, the tab caption and the stored shortcut of a bar button.
 class FormOpenRules
 {
 public:
@@ -52,10 +51,6 @@ public:
     // `noRightMessage` when set, else "<group> Kodlu Grup veya Kullanıcının <caption>
     // Formunu Açma Yetkisi Yok".
     static QString RefusalMessage(const QString& group, const QString& caption, const QString& noRightMessage);
-    // An opener's filter added to a list's own with " AND ", or the filter alone.
-    static QString ComposeFilter(const QString& listFilter, const QString& filter);
-    // The filter of the select opener: " 1=1 " for an empty one.
-    static QString SelectFilter(const QString& filter);
     // The text of a form's tab: the caption, shortened after a "-" to the text before it
     // and at most 20 characters from the "-" on.
     static QString TabCaption(const QString& caption);
@@ -63,10 +58,6 @@ public:
     static QString ShortcutSettingKey(const QString& buttonCaption);
     // A stored shortcut ("Ctrl+F2"); std::nullopt for an empty or unreadable text.
     static std::optional<QKeySequence> ParseShortcut(const QString& text);
-    // The branch condition of lists for the user's branch id: " (SUBEID=<id> OR SUBEID IS
-    // NULL OR SUBEID=0) ", or " 1=1 " without a branch. An id that is not a whole number
-    // counts as branch 0, so it never reaches the statement.
-    static QString BranchFilter(const QString& branchId);
     // Whether the class, or one of its bases, is marked with Q_CLASSINFO("RightsExempt",
     // "true") as needing no right to open.
     static bool IsRightsExempt(const QMetaObject* metaObject);

@@ -9,7 +9,7 @@ GuiWaitIndicator::GuiWaitIndicator() = default;
 
 GuiWaitIndicator::~GuiWaitIndicator()
 {
-    if (mCursorSet)
+    if (FCursorSet)
         QGuiApplication::restoreOverrideCursor();
 }
 
@@ -35,12 +35,12 @@ void GuiWaitIndicator::CloseWindow()
 
 void GuiWaitIndicator::SetBusyCursor(bool busy)
 {
-    if (busy && !mCursorSet) {
+    if (busy && !FCursorSet) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        mCursorSet = true;
-    } else if (!busy && mCursorSet) {
+        FCursorSet = true;
+    } else if (!busy && FCursorSet) {
         QGuiApplication::restoreOverrideCursor();
-        mCursorSet = false;
+        FCursorSet = false;
     }
 }
 

@@ -25,5 +25,5 @@ public:
 
 private:
     std::unique_ptr<TFBekle> FBekle;
-    bool mCursorSet = false;
+    bool FCursorSet = false;
 };

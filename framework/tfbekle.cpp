@@ -45,7 +45,7 @@ void TFBekle::reject()
 {
 }
 
-void TFBekle::onCloseStep(CloseAction& action)
+void TFBekle::FormClose(CloseAction& action)
 {
     // The wait indicator owns the window.
     action = CloseAction::Hide;

@@ -26,5 +26,5 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void onCloseStep(CloseAction& action) override;
+    void FormClose(CloseAction& action) override;
 };

@@ -73,8 +73,8 @@ void TFBilgiSor::cxButton2Click()
     done(QDialog::Accepted);
 }
 
-void TFBilgiSor::onShowStep()
+void TFBilgiSor::FormShow()
 {
-    TFormML::onShowStep();
+    TFormML::FormShow();
     TEdit->setFocus();
 }

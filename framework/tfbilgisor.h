@@ -33,5 +33,5 @@ public:
 
 protected:
     void cxButton2Click();
-    void onShowStep() override;
+    void FormShow() override;
 };

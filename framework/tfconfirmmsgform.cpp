@@ -295,9 +295,9 @@ TFConfirmMsgForm::Geometry TFConfirmMsgForm::BoxGeometry(QSize textSize, int lin
     return g;
 }
 
-void TFConfirmMsgForm::onShowStep()
+void TFConfirmMsgForm::FormShow()
 {
-    TFormML::onShowStep();
+    TFormML::FormShow();
     if (TranslationActive) {
         const QString post = DesignedCaption(BtnPost, BtnPost->text());
         if (post == u"&Evet"_s)

@@ -91,7 +91,7 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void onShowStep() override;
+    void FormShow() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -122,9 +122,9 @@ QString TFHelp::ManualPath() const
     }
 }
 
-void TFHelp::onShowStep()
+void TFHelp::FormShow()
 {
-    TFormML::onShowStep();
+    TFormML::FormShow();
     LoadPages();
 }
 

@@ -48,7 +48,7 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    void onShowStep() override;
+    void FormShow() override;
 
 private:
     static void SaveText(const QString& path, const QTextEdit* editor);

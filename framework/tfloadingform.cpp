@@ -163,7 +163,7 @@ void TFLoadingForm::mouseDoubleClickEvent(QMouseEvent* event)
     RunGuarded([] { CloseWait(); });
 }
 
-void TFLoadingForm::onCloseStep(CloseAction& action)
+void TFLoadingForm::FormClose(CloseAction& action)
 {
     // The holder owns the window.
     action = CloseAction::Hide;

@@ -39,5 +39,5 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void onCloseStep(CloseAction& action) override;
+    void FormClose(CloseAction& action) override;
 };

@@ -11,7 +11,6 @@
 #include "languagedictionary.h"
 #include "rights.h"
 #include "settings.h"
-#include "sqlroutines.h"
 #include "textutils.h"
 #include "translate.h"
 #include "translatecomponents.h"
@@ -58,9 +57,9 @@ TFormML::TFormML(QWidget* parent) : QDialog(parent)
 
 TFormML::~TFormML()
 {
-    if (!mDestroyed) {
-        mDestroyed = true;
-        RunGuarded([this] { TFormML::onDestroyStep(); });
+    if (!FDestroyed) {
+        FDestroyed = true;
+        RunGuarded([this] { TFormML::FormDestroy(); });
     }
 }
 
@@ -75,20 +74,20 @@ bool TFormML::InheritsClass(const char* className) const
 
 int TFormML::exec()
 {
-    ++mExecDepth;
+    ++FExecDepth;
     const int result = QDialog::exec();
-    --mExecDepth;
+    --FExecDepth;
     return result;
 }
 
 void TFormML::done(int result)
 {
     CloseAction action = CloseAction::Hide;
-    if (!RunGuarded([&] { onCloseStep(action); }) || action == CloseAction::None)
+    if (!RunGuarded([&] { FormClose(action); }) || action == CloseAction::None)
         return;
-    mLastCloseAction = action;
+    FLastCloseAction = action;
     QDialog::done(result);
-    if (action == CloseAction::Free && mExecDepth == 0)
+    if (action == CloseAction::Free && FExecDepth == 0)
         deleteLater();
 }
 
@@ -99,37 +98,37 @@ void TFormML::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     RunGuarded([this] {
-        if (!mCreated) {
-            mCreated = true;
-            onCreateStep();
+        if (!FCreated) {
+            FCreated = true;
+            FormCreate();
         }
-        onShowStep();
+        FormShow();
     });
 }
 
 bool TFormML::event(QEvent* event)
 {
     if (event->type() == QEvent::DeferredDelete)
-        RunDestroyStep();
+        RunFormDestroy();
     return QDialog::event(event);
 }
 
-void TFormML::RunDestroyStep()
+void TFormML::RunFormDestroy()
 {
-    if (mDestroyed)
+    if (FDestroyed)
         return;
-    mDestroyed = true;
-    RunGuarded([this] { onDestroyStep(); });
+    FDestroyed = true;
+    RunGuarded([this] { FormDestroy(); });
 }
 
-void TFormML::onCreateStep()
+void TFormML::FormCreate()
 {
     CreateNodes();
     ApplySolarCalendar();
     InstallCaptionEditor();
 }
 
-void TFormML::onShowStep()
+void TFormML::FormShow()
 {
     if (TFormML* owner = HookOwner(false))
         owner->StdFormOnShow(this);
@@ -144,7 +143,7 @@ void TFormML::onShowStep()
     }
 }
 
-void TFormML::onCloseStep(CloseAction& action)
+void TFormML::FormClose(CloseAction& action)
 {
     if (ReadConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s) == u"0"_s &&
         ReadConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s) == u"1"_s)
@@ -154,7 +153,7 @@ void TFormML::onCloseStep(CloseAction& action)
         action = CloseAction::Free;
 }
 
-void TFormML::onDestroyStep()
+void TFormML::FormDestroy()
 {
     if (TFormML* owner = HookOwner(true))
         owner->StdFormOnDestroy(this);
@@ -207,8 +206,7 @@ void TFormML::RightsHotKey()
         return;
     const QString caption = windowTitle();
     RightsFormCaption = caption;
-    CurrentEditors().ShowRightsEditor(u"(FORM="_s + SqlQuote(RightsFormKey(caption)) + u" OR FORM="_s +
-                                      SqlQuote(RightsMenuKey(caption)) + u')');
+    CurrentEditors().ShowRightsEditor(RightsEditorFilterSql(caption));
 }
 
 void TFormML::EtiketOku(QWidget* sender)

@@ -13,8 +13,8 @@ struct FormGeometry;
 // The base form of the system's screens. It puts captions into the active language when
 // shown, offers the hot keys of the language dictionary (Ctrl+Alt+L) and of the rights
 // editor (Ctrl+Alt+Y), the in-place caption editor (Ctrl+Shift+click), solar date editors
-// and the saving of the form's size on close. Descendants override the four steps and
-// call the base step where they need it.
+// and the saving of the form's size on close. Descendants override FormCreate, FormShow,
+// FormClose and FormDestroy and call the base form's where they need it.
 class TFormML : public QDialog
 {
     Q_OBJECT
@@ -35,8 +35,8 @@ public:
     bool NoShowInWindowList = false;
     // The form that opened this one, set by the form openers.
     QPointer<QWidget> FCSRSender;
-    // Told when a form this one opened is shown or destroyed. During the destruction
-    // step the form is being deleted: the hook may only compare or forget the pointer.
+    // Told when a form this one opened is shown or destroyed. During FormDestroy the
+    // form is being deleted: the hook may only compare or forget the pointer.
     std::function<void(TFormML* form)> StdFormOnShow;
     std::function<void(TFormML* form)> StdFormOnDestroy;
 
@@ -55,8 +55,8 @@ public:
     int exec() override;
     void done(int result) override;
 
-    // The close action the last close step chose.
-    CloseAction LastCloseAction() const { return mLastCloseAction; }
+    // The close action the last FormClose chose.
+    CloseAction LastCloseAction() const { return FLastCloseAction; }
     // True when the form's class or one of its bases is named `className`.
     bool InheritsClass(const char* className) const;
     // The eight handles marking the control whose caption is being edited.
@@ -68,19 +68,17 @@ public:
 protected:
     // Once, before the form is first shown, when the descendant has built its controls:
     // the handles, solar date editors and the caption editor's mouse handling.
-    virtual void onCreateStep();
+    virtual void FormCreate();
     // Every time the form is shown: the opener's hook, translation, the menu caption.
-    virtual void onShowStep();
+    virtual void FormShow();
     // When the form closes: hands the size to the form host when the settings ask for it
-    // (and the form is not kept maximised), and frees the
-    // form unless it is a list form. Setting `action` to None keeps the form open; so
-    // does an exception.
-    virtual void onCloseStep(CloseAction& action);
+    // (and the form is not kept maximised), and frees the form unless it is a list form.
+    // Setting `action` to None keeps the form open; so does an exception.
+    virtual void FormClose(CloseAction& action);
     // Once, when the form is deleted: the opener's hook and the removal of its tab by the
-    // form host. A
-    // form freed by its close step runs the descendant's step; a form deleted otherwise
-    // runs only this base step (from the destructor).
-    virtual void onDestroyStep();
+    // form host. A form freed by FormClose runs the descendant's FormDestroy; a form
+    // deleted otherwise runs only the base form's (from the destructor).
+    virtual void FormDestroy();
 
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
@@ -93,15 +91,15 @@ private:
     void ApplySolarCalendar();
     void InstallCaptionEditor();
     bool ControlMouseDown(QWidget* control, QMouseEvent* event);
-    void RunDestroyStep();
+    void RunFormDestroy();
     // The form whose hook is told about this form: the opener, else the form holding
     // the opener's parent.
     TFormML* HookOwner(bool destroyHook) const;
 
     QList<QFrame*> FNodes;
     QPointer<QWidget> FCurrentNodeControl;
-    bool mCreated = false;
-    bool mDestroyed = false;
-    int mExecDepth = 0;
-    CloseAction mLastCloseAction = CloseAction::Hide;
+    bool FCreated = false;
+    bool FDestroyed = false;
+    int FExecDepth = 0;
+    CloseAction FLastCloseAction = CloseAction::Hide;
 };

@@ -119,9 +119,9 @@ void TFRakamGir::DevamClick()
     done(QDialog::Accepted);
 }
 
-void TFRakamGir::onShowStep()
+void TFRakamGir::FormShow()
 {
-    TFormML::onShowStep();
+    TFormML::FormShow();
     edtTutar->clear();
     setFocus();
 }

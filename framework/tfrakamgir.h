@@ -33,6 +33,6 @@ protected:
     void cxButton12Click();
     void BackspaceClick();
     void DevamClick();
-    void onShowStep() override;
+    void FormShow() override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -61,8 +61,8 @@ void TFRPFSec::SpeedButton1Click()
         OpenInNotepad(LDosya->text());
 }
 
-void TFRPFSec::onShowStep()
+void TFRPFSec::FormShow()
 {
-    TFSimple::onShowStep();
+    TFSimple::FormShow();
     LB->setFocus();
 }

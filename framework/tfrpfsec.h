@@ -27,5 +27,5 @@ protected:
     void BtnPostClick() override;
     void BtnVazgecClick() override;
     void SpeedButton1Click();
-    void onShowStep() override;
+    void FormShow() override;
 };

@@ -63,8 +63,8 @@ void TFSifreGir::BtnVazgecClick()
     TFSimple::BtnVazgecClick();
 }
 
-void TFSifreGir::onShowStep()
+void TFSifreGir::FormShow()
 {
-    TFSimple::onShowStep();
+    TFSimple::FormShow();
     ESifre->setFocus();
 }

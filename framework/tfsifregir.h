@@ -31,5 +31,5 @@ public:
 protected:
     bool PostCheck() override;
     void BtnVazgecClick() override;
-    void onShowStep() override;
+    void FormShow() override;
 };

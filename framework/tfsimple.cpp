@@ -125,7 +125,8 @@ void TFSimple::BtnVazgecClick()
 
 void TFSimple::reject()
 {
-    // Esc and the close box act as "&Vazgeç".
+    // Esc and the close box act as "&Vazgeç". A failure is caught here: the close box's
+    // event is refused only when this returns with the dialog still shown.
     RunGuarded([this] { BtnVazgecClick(); });
 }
 
@@ -134,16 +135,16 @@ void TFSimple::SBHelpClick()
     TFHelp::ShowHelp(objectName());
 }
 
-void TFSimple::onShowStep()
+void TFSimple::FormShow()
 {
     Panel2->setText(windowTitle());
-    TFormML::onShowStep();
+    TFormML::FormShow();
     if (ReadConfig(u"Sipmle Formlar"_s, u"Yetkilendirme"_s, u"0"_s) == u"1"_s)
         Yetkilendirme(FSDM ? FSDM->UserG : QString(), windowTitle());
     CaptionKaydet();
 }
 
-void TFSimple::onCloseStep(CloseAction& action)
+void TFSimple::FormClose(CloseAction& action)
 {
     if (Modal)
         return;

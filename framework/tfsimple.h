@@ -56,7 +56,7 @@ protected:
     virtual bool PostCheck() { return true; }
     void SBHelpClick();
 
-    void onShowStep() override;
-    void onCloseStep(CloseAction& action) override;
+    void FormShow() override;
+    void FormClose(CloseAction& action) override;
     void keyPressEvent(QKeyEvent* event) override;
 };

@@ -280,6 +280,26 @@ TEST_P(Rights, ReadFormRightsRowTellsAMissingRowApart)
     EXPECT_FALSE(ReadFormRightsRow(u"ALI"_s, RightsMenuKey(u"Satış Faturası"_s)).has_value());
 }
 
+TEST_P(Rights, EditorFilterSelectsTheFormsRowAndItsMenusRow)
+{
+    Store({u"ALI"_s, RightsFormKey(u"Satış Faturası"_s), {1}});
+    Store({u"KASA"_s, RightsMenuKey(u"Satış Faturası"_s), {2}});
+    Store({u"ALI"_s, RightsFormKey(u"Alış Faturası"_s), {1}});
+    Store({u"ALI"_s, RightsMenuKey(u"Alış Faturası"_s), {1}});
+    Store({u"ALI"_s, RightsFormKey(u"Müşteri'nin Kartı"_s), {1}});
+    const auto selected = [this](const QString& caption) {
+        QSqlQuery query = Db().Exec(u"SELECT KODU, FORM FROM USERD WHERE "_s + RightsEditorFilterSql(caption) +
+                                    u" ORDER BY USERDID"_s);
+        QStringList rows;
+        while (query.next())
+            rows.append(query.value(0).toString() + u'/' + query.value(1).toString());
+        return rows;
+    };
+    EXPECT_EQ(selected(u"&Satış Faturası"_s), (QStringList{u"ALI/SATIS FATURASI"_s, u"KASA/SATIS FATURASI MENU"_s}));
+    EXPECT_EQ(selected(u"Müşteri'nin Kartı"_s), QStringList{u"ALI/MUSTERI'NIN KARTI"_s});
+    EXPECT_EQ(selected(u"Stok Kartı"_s), QStringList{});
+}
+
 KAVIX_BOTH_BACKENDS(Rights);
 
 TEST(RightsFormKey, FoldsTheCaptionToOneKey)
@@ -321,6 +341,31 @@ TEST(BranchFilters, BranchCodesFilterSqlText)
     };
     for (const auto& c : cases)
         EXPECT_EQ(BranchCodesFilterSql(c.codes), c.sql) << c.codes.toStdString();
+}
+
+TEST(RightsFormKey, EditorFilterText)
+{
+    EXPECT_EQ(RightsEditorFilterSql(u"&Satış Faturası"_s),
+              u"(FORM='SATIS FATURASI' OR FORM='SATIS FATURASI MENU')"_s);
+    EXPECT_EQ(RightsEditorFilterSql(u"Müşteri'nin Kartı"_s),
+              u"(FORM='MUSTERI''NIN KARTI' OR FORM='MUSTERI''NIN KARTI MENU')"_s);
+}
+
+TEST(BranchFilters, BranchIdFilterSqlTakesOnlyAWholeNumber)
+{
+    const struct
+    {
+        QString branchId;
+        QString sql;
+    } cases[] = {
+        {u""_s, u" 1=1 "_s},
+        {u"  "_s, u" 1=1 "_s},
+        {u"5"_s, u" (SUBEID=5 OR SUBEID IS NULL OR SUBEID=0) "_s},
+        {u" 12 "_s, u" (SUBEID=12 OR SUBEID IS NULL OR SUBEID=0) "_s},
+        {u"3 OR 1=1"_s, u" (SUBEID=0 OR SUBEID IS NULL OR SUBEID=0) "_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BranchIdFilterSql(c.branchId), c.sql) << c.branchId.toStdString();
 }
 
 TEST(BranchFilters, CommaListLikeFilterSqlText)
@@ -422,6 +467,34 @@ TEST_P(BranchFilterRows, CommaListLikeFilterSqlSelectsListedAndEmptyRows)
     };
     for (const auto& c : cases)
         EXPECT_EQ(Selected(CommaListLikeFilterSql(c.values, u"DEPKODU"_s)), c.ids) << c.values.toStdString();
+}
+
+TEST_P(BranchFilterRows, BranchIdFilterSqlSelectsTheBranchAndRowsWithoutOne)
+{
+    Db().Exec(u"CREATE TABLE KASALAR (KASAID INT NOT NULL PRIMARY KEY, SUBEID INT)"_s);
+    const std::optional<int> branches[] = {1, 5, std::nullopt, 0, 12};
+    for (int i = 0; i < 5; ++i) {
+        Db().Exec(u"INSERT INTO KASALAR (KASAID, SUBEID) VALUES (?, ?)"_s,
+                  {i + 1, branches[i] ? QVariant(*branches[i]) : QVariant(QMetaType::fromType<int>())});
+    }
+    const struct
+    {
+        QString branchId;
+        QList<int> ids;
+    } cases[] = {
+        {u"5"_s, {2, 3, 4}},
+        {u" 12 "_s, {3, 4, 5}},
+        {u"3 OR 1=1"_s, {3, 4}},
+        {QString(), {1, 2, 3, 4, 5}},
+    };
+    for (const auto& c : cases) {
+        QSqlQuery query = Db().Exec(u"SELECT KASAID FROM KASALAR WHERE "_s + BranchIdFilterSql(c.branchId) +
+                                    u" ORDER BY KASAID"_s);
+        QList<int> ids;
+        while (query.next())
+            ids.append(query.value(0).toInt());
+        EXPECT_EQ(ids, c.ids) << c.branchId.toStdString();
+    }
 }
 
 struct PickCase

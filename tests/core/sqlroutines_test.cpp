@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,24 @@ struct SelectCase
     bool normalised; // RunSqlQL
 };
 
+TEST(SqlRoutinesText, FiltersJoinWithAnd)
+{
+    const struct
+    {
+        QString list;
+        QString filter;
+        QString expected;
+    } cases[] = {
+        {u""_s, u"STOKID=5"_s, u"STOKID=5"_s},
+        {u"AKTIF=1"_s, u"STOKID=5"_s, u"AKTIF=1 AND STOKID=5"_s},
+        {u"AKTIF=1"_s, u""_s, u"AKTIF=1"_s},
+        {u"AKTIF=1"_s, SelectFilterSql({}), u"AKTIF=1 AND  1=1 "_s},
+        {u""_s, SelectFilterSql(u"GRUP='A'"_s), u"GRUP='A'"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ComposeFilterSql(c.list, c.filter), c.expected) << c.list.toStdString();
+}
+
 TEST(SqlRoutinesText, WhatCountsAsASelect)
 {
     const SelectCase cases[] = {
@@ -266,6 +285,28 @@ struct Switches
     bool show;
     bool save;
 };
+
+TEST_P(SqlRoutines, ListFiltersSelectTheRowsTheyName)
+{
+    const struct
+    {
+        QString filter;
+        QList<int> ids;
+    } cases[] = {
+        {ComposeFilterSql(u"FIYAT > 2"_s, SelectFilterSql({})), {1, 2}},
+        {ComposeFilterSql(u"FIYAT > 2"_s, SelectFilterSql(u"KODU='S2'"_s)), {2}},
+        {ComposeFilterSql({}, SelectFilterSql({})), {1, 2, 3}},
+        {ComposeFilterSql(u"FIYAT > 2"_s, NoRowsFilterSql()), {}},
+        {NoRowsFilterSql(), {}},
+    };
+    for (const auto& c : cases) {
+        QSqlQuery query = Db().Exec(u"SELECT ID FROM STOK WHERE "_s + c.filter + u" ORDER BY ID"_s);
+        QList<int> ids;
+        while (query.next())
+            ids.append(query.value(0).toInt());
+        EXPECT_EQ(ids, c.ids) << c.filter.toStdString();
+    }
+}
 
 TEST_P(SqlRoutines, FailedStatementAlwaysEndsTheActionAndTheSwitchesDecideBoxAndLog)
 {

@@ -78,12 +78,12 @@ public:
     int shows = 0;
 
 protected:
-    void onShowStep() override
+    void FormShow() override
     {
-        TFormML::onShowStep();
+        TFormML::FormShow();
         ++shows;
     }
-    void onCloseStep(CloseAction& action) override { action = onClose; }
+    void FormClose(CloseAction& action) override { action = onClose; }
 };
 
 class TFTestDialog : public TFSimple
@@ -130,9 +130,9 @@ public:
     bool selected = false;
 
 protected:
-    void onShowStep() override
+    void FormShow() override
     {
-        TFormML::onShowStep();
+        TFormML::FormShow();
         if (!Data.Active())
             Data.Open();
     }

@@ -140,25 +140,6 @@ TEST(FormOpenRules, NamesAndTexts)
     EXPECT_EQ(FormOpenRules::ShortcutSettingKey(u"&Kaydet"_s), u"Standart Form &Kaydet Kısayolu"_s);
 }
 
-TEST(FormOpenRules, FiltersJoinWithAnd)
-{
-    struct Case
-    {
-        QString list;
-        QString filter;
-        QString expected;
-    };
-    const Case cases[] = {
-        {u""_s, u"STOKID=5"_s, u"STOKID=5"_s},
-        {u"AKTIF=1"_s, u"STOKID=5"_s, u"AKTIF=1 AND STOKID=5"_s},
-        {u"AKTIF=1"_s, u""_s, u"AKTIF=1"_s},
-        {u"AKTIF=1"_s, FormOpenRules::SelectFilter({}), u"AKTIF=1 AND  1=1 "_s},
-        {u""_s, FormOpenRules::SelectFilter(u"GRUP='A'"_s), u"GRUP='A'"_s},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FormOpenRules::ComposeFilter(c.list, c.filter), c.expected) << c.list.toStdString();
-}
-
 TEST(FormOpenRules, TabCaptionKeepsTwentyCharactersAfterTheDash)
 {
     struct Case
@@ -205,24 +186,6 @@ TEST(FormOpenRules, ShortcutsAreReadInThePortableForm)
             EXPECT_EQ(*parsed, *c.expected) << c.text.toStdString();
         }
     }
-}
-
-TEST(FormOpenRules, BranchFilterTakesOnlyAWholeNumber)
-{
-    struct Case
-    {
-        QString branchId;
-        QString expected;
-    };
-    const Case cases[] = {
-        {u""_s, u" 1=1 "_s},
-        {u"  "_s, u" 1=1 "_s},
-        {u"5"_s, u" (SUBEID=5 OR SUBEID IS NULL OR SUBEID=0) "_s},
-        {u" 12 "_s, u" (SUBEID=12 OR SUBEID IS NULL OR SUBEID=0) "_s},
-        {u"3 OR 1=1"_s, u" (SUBEID=0 OR SUBEID IS NULL OR SUBEID=0) "_s},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FormOpenRules::BranchFilter(c.branchId), c.expected) << c.branchId.toStdString();
 }
 
 TEST(FormOpenRules, ExemptionIsMarkedOnTheClass)

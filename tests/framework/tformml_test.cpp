@@ -117,7 +117,7 @@ TEST_F(FormTest, DictionaryHotKeyOpensTheDictionaryEditorForTheForm)
     EXPECT_EQ(editors.dictionaryForms, QStringList{u"FMasaListesi"_s}) << "only Ctrl+Alt+L, not with Shift";
 }
 
-TEST_F(FormTest, ShowStepTranslatesCaptionsAndTellsTheOpener)
+TEST_F(FormTest, FormShowTranslatesCaptionsAndTellsTheOpener)
 {
     TranslationActive = true;
     const QHash<QString, QString> dictionary{
@@ -182,7 +182,7 @@ TEST_F(FormTest, AShownFormIsFreedOnCloseAndAModalOneStaysWithItsCaller)
     EXPECT_EQ(modal.exec(), QDialog::Accepted);
     FlushDeletes();
     EXPECT_EQ(modal.LastCloseAction(), TFormML::CloseAction::Free);
-    EXPECT_EQ(modal.windowTitle(), u"Masa Listesi"_s) << "still alive after its close step";
+    EXPECT_EQ(modal.windowTitle(), u"Masa Listesi"_s) << "still alive after its FormClose";
 }
 
 TEST_F(FormTest, SolarCalendarOnlyInDialogsAndListForms)
@@ -212,7 +212,7 @@ TEST_F(FormTest, SolarCalendarOnlyInDialogsAndListForms)
     }
 }
 
-// The settings-driven steps of the base form, on both databases.
+// The settings-driven FormShow and FormClose of the base form, on both databases.
 class FormSettings : public FsdmTest
 {
 protected:
@@ -232,7 +232,7 @@ protected:
     }
 };
 
-TEST_P(FormSettings, CloseStepSavesTheSizeOnlyWhenAskedAndNotMaximised)
+TEST_P(FormSettings, FormCloseSavesTheSizeOnlyWhenAskedAndNotMaximised)
 {
     struct Case
     {

@@ -65,6 +65,7 @@ public:
     Check check = Check::Pass;
     int checks = 0;
     int cancels = 0;
+    bool refuseCancel = false;
     QLineEdit* first;
     QLineEdit* second;
     TDBEditProbe* dataEdit;
@@ -81,6 +82,8 @@ protected:
     void BtnVazgecClick() override
     {
         ++cancels;
+        if (refuseCancel)
+            AbortWithError(u"Değişiklikler kaydedilmedi."_s);
         TFSimple::BtnVazgecClick();
     }
 };
@@ -141,6 +144,24 @@ TEST_F(SimpleTest, EscapeCancelsThroughVazgec)
     EXPECT_EQ(dialog.cancels, 1);
     EXPECT_EQ(dialog.checks, 0);
     EXPECT_EQ(dialog.Panel2->text(), u"Masa Aç"_s) << "the title bar repeats the caption";
+}
+
+TEST_F(SimpleTest, ARefusedVazgecKeepsTheDialogOpenAgainstTheCloseBox)
+{
+    for (const bool refused : {true, false}) {
+        mDialogs.Clear();
+        CheckedDialog dialog;
+        dialog.Modal = true;
+        dialog.refuseCancel = refused;
+        dialog.show();
+        EXPECT_EQ(dialog.close(), !refused);
+        EXPECT_EQ(dialog.isVisible(), refused);
+        EXPECT_EQ(dialog.cancels, 1);
+        EXPECT_EQ(mDialogs.Texts(), refused ? QStringList{u"Değişiklikler kaydedilmedi."_s} : QStringList{});
+        if (!refused) {
+            EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        }
+    }
 }
 
 TEST_F(SimpleTest, EnterMovesToTheNextFieldExceptInAGrid)
