@@ -18,6 +18,7 @@
 #include "tformml.h"
 #include "tfsdm.h"
 #include "tfsimple.h"
+#include "typedsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -244,7 +245,7 @@ int ReuseForm(const FormClass& formClass, HeldForm& form, int mode, const FormOp
 
 void AppendShortcut(const QString& caption, const std::function<void(const QKeySequence&, const QString&)>& apply)
 {
-    const QString text = ReadConfig(u"Sistem"_s, FormOpenRules::ShortcutSettingKey(caption), QString()).trimmed();
+    const QString text = Settings::FormShortcut(caption);
     if (const std::optional<QKeySequence> sequence = FormOpenRules::ParseShortcut(text))
         apply(*sequence, u" ("_s + text + u')');
 }
@@ -290,8 +291,8 @@ QTabBar* EnsureFormTabBar()
 
 void ReadFormOpenerSettings()
 {
-    MdiActive = ReadConfig(u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"1"_s) == u"1"_s;
-    FormNameSaveMode = ReadConfig(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s) != u"0"_s;
+    MdiActive = Settings::MdiActive();
+    FormNameSaveMode = Settings::FormNameSaveMode();
 }
 
 int ShowModalForm(const FormClass& formClass, const FormAssign& assign, int page, QWidget* sender)

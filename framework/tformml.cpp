@@ -11,6 +11,7 @@
 #include "textutils.h"
 #include "translate.h"
 #include "translatecomponents.h"
+#include "typedsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -43,7 +44,7 @@ constexpr int kNodeSize = 5;
 
 bool SystemPasswordIsSet()
 {
-    const std::optional<QString> stored = TryReadConfigRaw(u"Sistem"_s, u"Sistem Şifresi"_s, {});
+    const std::optional<QString> stored = Settings::StoredPassword(Settings::SystemPasswordName());
     return stored && !stored->isEmpty();
 }
 
@@ -157,8 +158,8 @@ void TFormML::onShowStep()
 
 void TFormML::onCloseStep(CloseAction& action)
 {
-    if (ReadConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s) == u"0"_s &&
-        ReadConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s) == u"1"_s && SaveFormSize)
+    if (!Settings::FormSizeMaximised() &&
+        Settings::SaveFormSizes() && SaveFormSize)
         SaveFormSize(this);
     // A list form decides for itself whether it stays.
     if (!InheritsClass("TFStdDev"))
@@ -215,7 +216,7 @@ void TFormML::EtiketOku(QWidget* sender)
 {
     if (!sender || LangCode.trimmed().toUpper() == u"TR"_s)
         return;
-    if (ReadConfig(u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, u"1"_s) != u"1"_s)
+    if (!Settings::CaptionTranslationByDoubleClick())
         return;
     if (!CaptionEditAllowed || !CaptionEditAllowed() || !SetDictionaryTranslation)
         return;
