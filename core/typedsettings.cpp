@@ -133,12 +133,12 @@ bool SwitchValue(const QString& section, const QString& key, const QString& defa
 }
 
 int WholeNumberValue(const QString& section, const QString& key, const QString& defaultValue, int minimum,
-                     int maximum, bool perStation = false)
+                     int maximum)
 {
-    const QString text = StoredText(section, key, defaultValue, perStation);
+    const QString text = ReadConfig(section, key, defaultValue);
     if (const std::optional<int> value = ReadWholeNumber(text, minimum, maximum))
         return *value;
-    NoteWrongValue(section, key, perStation, text, defaultValue);
+    NoteWrongValue(section, key, false, text, defaultValue);
     return ReadWholeNumber(defaultValue, minimum, maximum).value_or(0);
 }
 
@@ -151,8 +151,20 @@ bool Value(const Switch& setting)
 
 int Value(const WholeNumber& setting)
 {
-    return WholeNumberValue(setting.section, setting.key, setting.defaultValue, setting.minimum, setting.maximum,
-                            setting.perStation);
+    const QString text = StoredText(setting.section, setting.key, setting.defaultValue, setting.perStation);
+    if (setting.read && text.constData() == setting.lastText.constData() && text.size() == setting.lastText.size())
+        return setting.lastValue;
+    int value = 0;
+    if (const std::optional<int> number = ReadWholeNumber(text, setting.minimum, setting.maximum)) {
+        value = *number;
+    } else {
+        NoteWrongValue(setting.section, setting.key, setting.perStation, text, setting.defaultValue);
+        value = ReadWholeNumber(setting.defaultValue, setting.minimum, setting.maximum).value_or(0);
+    }
+    setting.lastText = text;
+    setting.lastValue = value;
+    setting.read = true;
+    return value;
 }
 
 QString Value(const Text& setting)

@@ -31,6 +31,11 @@ struct Setting
     bool perStation = false;
     int minimum = INT_MIN;
     int maximum = INT_MAX;
+    // The text last read and its value: a number read from the cache is parsed once, not at
+    // every read. Held text keeps its buffer, so the same buffer means the same text.
+    mutable bool read = false;
+    mutable QString lastText{};
+    mutable T lastValue{};
 };
 
 using Switch = Setting<bool>;
