@@ -8,6 +8,8 @@
 
 // The working settings the start-up reads, in the order it reads them. Loaded in one go
 // from StartupSettingTable(); the start-up's steps then set the process-wide values from it.
+// Some are read only so that their rows exist for the settings editor (the decimals, the
+// balance marks, the settings display); nothing acts on them yet.
 struct StartupSettings
 {
     bool excelBackgroundColors = false;
