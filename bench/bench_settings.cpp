@@ -1,11 +1,13 @@
-// Cost of the settings reads: a cached ReadConfig (the read every screen makes all day)
-// and the statements a cold read sends to the database, counted through OnExecuted.
+// Cost of the settings reads: a cached ReadConfig (the read every screen makes all day),
+// a typed getter over the same cache, and the statements a cold read sends to the
+// database, counted through OnExecuted.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
 #include "settings.h"
 #include "tfsdm.h"
 #include "tsorvanadb.h"
+#include "typedsettings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,10 +62,47 @@ void Measure(const QString& label, const QString& connectionString)
         bestMs = std::min(bestMs, timer.nsecsElapsed() / 1e6);
     }
     const qsizetype cachedStatements = statements.size();
+
+    // Typed getters of a switch and a whole number against ReadConfig of the same two
+    // settings, all from the cache.
+    Settings::MdiActive();
+    Settings::StdRecordCount();
+    statements.clear();
+    const Settings::Switch& mdi = Settings::Keys::MdiActive;
+    const Settings::WholeNumber& records = Settings::Keys::StdRecordCount;
+    double sameMs = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kCachedReads; ++i) {
+            if (i & 1)
+                benchmark::DoNotOptimize(ReadConfig(records.section, records.key, records.defaultValue));
+            else
+                benchmark::DoNotOptimize(ReadConfig(mdi.section, mdi.key, mdi.defaultValue));
+        }
+        sameMs = std::min(sameMs, timer.nsecsElapsed() / 1e6);
+    }
+    double typedMs = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < kCachedReads; ++i) {
+            if (i & 1)
+                benchmark::DoNotOptimize(Settings::StdRecordCount());
+            else
+                benchmark::DoNotOptimize(Settings::MdiActive());
+        }
+        typedMs = std::min(typedMs, timer.nsecsElapsed() / 1e6);
+    }
+    const qsizetype typedStatements = statements.size();
     db.OnExecuted = nullptr;
 
     std::printf("%-10s %d cached ReadConfig reads: %8.1f ms, %6.1f ns each (goal < 100 ns); statements sent: %lld\n",
                 qPrintable(label), kCachedReads, bestMs, bestMs * 1e6 / kCachedReads, qlonglong(cachedStatements));
+    std::printf("%-10s %d cached typed getter reads: %8.1f ms, %6.1f ns each (goal < 100 ns); statements sent: %lld\n",
+                qPrintable(label), kCachedReads, typedMs, typedMs * 1e6 / kCachedReads, qlonglong(typedStatements));
+    std::printf("%-10s typed getter against ReadConfig of the same settings: ratio %.2f (goal <= 1.1)\n",
+                qPrintable(label), typedMs / sameMs);
     auto show = [](const char* what, const QStringList& sent, int goal) {
         std::printf("           cold read of %s: %lld statement(s) (goal %d)%s\n", what, qlonglong(sent.size()), goal,
                     sent.size() == goal ? "" : "  <-- differs");

@@ -6,13 +6,13 @@
 #include "eabort.h"
 #include "inifile.h"
 #include "schemabuilder.h"
-#include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
 #include "tabledefs.h"
 #include "textutils.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
+#include "typedsettings.h"
 
 #include <QDateTime>
 #include <QLockFile>
@@ -191,7 +191,7 @@ void SetDbLogUser()
 {
     if (!FSDM)
         return;
-    if (ReadConfig(u"Log"_s, u"Database LogTut Aktif"_s, u"1"_s) != u"1"_s)
+    if (!Settings::DatabaseLogActive())
         return;
     FSDM->DB.eUserCode = FSDM->User + u" ("_s + HostName + u')';
     const QString userId = FSDM->UserID.trimmed();
@@ -216,7 +216,7 @@ void TrackAccess(const QString& status)
 {
     if (!FSDM)
         return;
-    if (ReadConfig(u"Sistem"_s, u"Erisimleri izle"_s, u"1"_s) != u"1"_s)
+    if (!Settings::AccessTracking())
         return;
     CreateAccessAndHotelTables();
     const int userId = SQLLookup(u"SELECT USERID FROM [USER] WHERE KODU=?"_s, {FSDM->User}).trimmed().toInt();

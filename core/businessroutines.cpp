@@ -6,10 +6,10 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
-#include "settings.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
+#include "typedsettings.h"
 
 using namespace Qt::StringLiterals;
 
@@ -80,7 +80,7 @@ QString ExchangeRateColumn(const QString& rateType)
     if (type.isEmpty())
         type = u"KUR3"_s;
     if (!type.startsWith(u"KUR"))
-        type = ReadConfig(u"Sistem"_s, u"Standart Kur Tipi"_s, u"KUR3"_s).trimmed().toUpper();
+        type = Settings::StandardRateType().trimmed().toUpper();
     static const QStringList kDirect{u"KUR1"_s, u"KUR2"_s, u"KUR3"_s, u"KUR4"_s};
     if (kDirect.contains(type))
         return type;
@@ -113,7 +113,7 @@ double GetExchangeRate(const QString& currency, const QString& rateType, const Q
         });
     } catch (const EDatabaseError& error) {
         // A table that cannot be read gives no rate; the error goes to the log.
-        if (ReadConfig(u"Error Handling"_s, u"Error Mesajlarini Kaydet"_s, u"1"_s) == u"1"_s)
+        if (Settings::SaveErrorMessages())
             SaveErrorLog(u"GetExchangeRate: "_s + error.Message());
         rate = 0;
     }

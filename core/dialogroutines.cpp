@@ -1,9 +1,9 @@
 #include "dialogroutines.h"
 
 #include "eabort.h"
-#include "settings.h"
 #include "statusline.h"
 #include "translate.h"
+#include "typedsettings.h"
 #include "waitindicator.h"
 
 #include <QLocale>
@@ -21,8 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNoRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
-const QString kSystemSection = u"Sistem"_s;
-const QString kSystemPasswordKey = u"Sistem Şifresi"_s;
 
 const QLocale& NumberLocale(bool grouped)
 {
@@ -207,7 +205,7 @@ QString HashPassword(const QString& password)
 bool StorePassword(const QString& name, const QString& password)
 {
     try {
-        return WriteConfig(kSystemSection, name, password.isEmpty() ? QString() : HashPassword(password));
+        return Settings::SetStoredPassword(name, password.isEmpty() ? QString() : HashPassword(password));
     } catch (const ESystemError& error) {
         ShowMsg(error.Message());
         return false;
@@ -235,16 +233,6 @@ bool StoredPasswordMatches(const QString& name, const QString& stored, const QSt
                                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
         StorePassword(name, typed);
     return true;
-}
-
-int ResponseConstant()
-{
-    bool ok = false;
-    const int value = ReadConfig(kSystemSection, u"Guvenlik Kodu Sabiti"_s,
-                                 QString::number(kDefaultResponseConstant))
-                          .trimmed()
-                          .toInt(&ok);
-    return ok && value >= 1 && value <= 99999 ? value : kDefaultResponseConstant;
 }
 
 bool gWaitShown = false;
@@ -350,7 +338,7 @@ Dialogs::Answer AskYesNoCancelAnswer(const QString& text)
 bool AskSystemPassword()
 {
     const std::optional<QString> typed = CurrentDialogs().AskPassword(u"Please Enter System Password"_s, {});
-    if (typed && PasswordSettingMatches(kSystemPasswordKey, *typed))
+    if (typed && PasswordSettingMatches(Settings::SystemPasswordName(), *typed))
         return true;
     ShowMsg(kNoRight);
     return false;
@@ -358,7 +346,7 @@ bool AskSystemPassword()
 
 bool AskNamedPassword(const QString& name, const QString& defaultValue)
 {
-    const std::optional<QString> stored = TryReadConfigRaw(kSystemSection, name, defaultValue);
+    const std::optional<QString> stored = Settings::StoredPassword(name, defaultValue);
     if (stored && stored->isEmpty())
         return true;
     if (stored) {
@@ -373,13 +361,13 @@ bool AskNamedPassword(const QString& name, const QString& defaultValue)
 
 bool PasswordSettingMatches(const QString& name, const QString& typed)
 {
-    const std::optional<QString> stored = TryReadConfigRaw(kSystemSection, name, {});
+    const std::optional<QString> stored = Settings::StoredPassword(name);
     return stored && StoredPasswordMatches(name, *stored, typed);
 }
 
 bool SetSystemPassword(const QString& password)
 {
-    return StorePassword(kSystemPasswordKey, password);
+    return StorePassword(Settings::SystemPasswordName(), password);
 }
 
 bool SetNamedPassword(const QString& name, const QString& password)
@@ -394,7 +382,7 @@ bool IsPasswordHash(const QString& stored)
 
 bool AskResponseCode()
 {
-    const int challenge = int(QRandomGenerator::system()->bounded(ResponseConstant()));
+    const int challenge = int(QRandomGenerator::system()->bounded(Settings::ResponseConstant()));
     const std::optional<QString> answer = CurrentDialogs().AskText(
         Translate(u"Guvenlik Kodu:"_s) + QString::number(challenge), Translate(u"Lütfen Karşı Kodu Giriniz"_s), {});
     return answer && ResponseCodeAccepted(challenge, *answer);
@@ -423,9 +411,9 @@ bool ResponseCodeAccepted(int challenge, const QString& answer)
     const qlonglong value = text.toLongLong(&numeric);
     if (!numeric)
         return false;
-    if (value + challenge == ResponseConstant())
+    if (value + challenge == Settings::ResponseConstant())
         return true;
-    const QString siteKey = ReadConfig(kSystemSection, u"Guvenlik Kodu Anahtari"_s, {});
+    const QString siteKey = Settings::ResponseCodeKey();
     if (siteKey.isEmpty())
         return false;
     const QByteArray expected = KeyedResponseCode(challenge, siteKey).toLatin1();
@@ -559,10 +547,10 @@ int WaitDepth()
 
 bool OpenInNotepad(const QString& fileName)
 {
-    return StartCommand(ReadConfig(kSystemSection, u"Metin Editörü Komutu"_s, u"xdg-open"_s), {fileName});
+    return StartCommand(Settings::TextEditorCommand(), {fileName});
 }
 
 bool RunCalculator()
 {
-    return StartCommand(ReadConfig(kSystemSection, u"Hesap Makinesi Komutu"_s, u"gnome-calculator"_s), {});
+    return StartCommand(Settings::CalculatorCommand(), {});
 }

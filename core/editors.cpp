@@ -1,7 +1,7 @@
 #include "editors.h"
 
 #include "dialogroutines.h"
-#include "settings.h"
+#include "typedsettings.h"
 
 #include <optional>
 
@@ -33,8 +33,7 @@ int Editors::ShowDatabaseChoice()
 
 bool Editors::RightsEditorAllowed()
 {
-    const std::optional<QString> stored =
-        TryReadConfigRaw(QStringLiteral("Sistem"), QStringLiteral("Sistem Şifresi"), {});
+    const std::optional<QString> stored = Settings::StoredPassword(Settings::SystemPasswordName());
     return stored && !stored->isEmpty();
 }
 

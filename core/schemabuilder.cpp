@@ -6,7 +6,6 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
-#include "settings.h"
 #include "sitefolder.h"
 #include "sqlrewriter.h"
 #include "sqlroutines.h"
@@ -16,6 +15,7 @@
 #include "transactionscope.h"
 #include "translate.h"
 #include "tsorvanadb.h"
+#include "typedsettings.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -30,8 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kUpdateSection = u"Guncelleme"_s;
-const QString kNewColumnSection = u"Guncelleme YeniAlanlar"_s;
 const QString kNoColumnType = u"Bu Alan Tipi Bulunamadı; Field Name :"_s;
 const QString kNoLanguageTables = u"Tablo bulunamadı önce genel bakımı çalıştırınız."_s;
 const QString kCounterTable = u"SAYACLAR"_s;
@@ -90,7 +88,7 @@ bool SameName(const QString& a, const QString& b)
 
 bool TechnicalMessages()
 {
-    return ReadStationConfig(u"Database Islemleri"_s, u"Teknik Hata Mesajlarini Uyar"_s, u"0"_s) == u"1"_s;
+    return Settings::TechnicalErrorMessages();
 }
 
 TSorvanaDB& CompanyConnection(TSorvanaDB* connection)
@@ -309,16 +307,11 @@ void ReportStepFailure(const QString& what, const ESystemError& error)
     ShowMsg(text);
 }
 
-bool FlagSet(const QString& section, const QString& key)
-{
-    return ReadConfig(section, key, u"0"_s) != u"0"_s;
-}
-
 bool CreateOrReplaceRoutine(RoutineKind kind, const QString& version, const QString& name,
                             const QString& postgresDefinition, TSorvanaDB* connection, bool dropFirst)
 {
     const QString flag = VersionedObjectFlag(name, version);
-    if (FlagSet(kUpdateSection, flag))
+    if (Settings::UpdateStepDone(flag))
         return true;
     const bool opened = !WaitFormShown();
     ShowWaitForm(name + u" is being created..."_s);
@@ -337,7 +330,7 @@ bool CreateOrReplaceRoutine(RoutineKind kind, const QString& version, const QStr
                           error);
     }
     if (done)
-        done = WriteConfig(kUpdateSection, flag, u"1"_s);
+        done = Settings::SetUpdateStepDone(flag);
     if (opened)
         CloseWaitForm();
     return done;
@@ -991,7 +984,7 @@ bool AddColumnIfMissing(const QString& table, const QString& column, const QStri
     const QString tableName = Unbracketed(table);
     const QString columnName = Unbracketed(column);
     const QString flag = NewColumnFlag(tableName, columnName);
-    if (FlagSet(kNewColumnSection, flag))
+    if (Settings::NewColumnAdded(flag))
         return true;
     try {
         TSorvanaDB& db = CompanyConnection(connection);
@@ -1009,7 +1002,7 @@ bool AddColumnIfMissing(const QString& table, const QString& column, const QStri
         ReportStepFailure(u"%1.%2 sütunu eklenemedi."_s.arg(tableName, columnName), error);
         return false;
     }
-    WriteConfig(kNewColumnSection, flag, u"1"_s);
+    Settings::SetNewColumnAdded(flag);
     return true;
 }
 
@@ -1037,7 +1030,7 @@ bool RunStoredValuesStep(TSorvanaDB& db, const QString& flag, const QString& wai
                          const std::function<int(TSorvanaDB&)>& step, const QString& changedText,
                          const std::function<QString(const ESystemError&)>& failure)
 {
-    if (FlagSet(kUpdateSection, flag))
+    if (Settings::UpdateStepDone(flag))
         return true;
     const bool opened = !WaitFormShown();
     ShowWaitForm(waitText);
@@ -1053,7 +1046,7 @@ bool RunStoredValuesStep(TSorvanaDB& db, const QString& flag, const QString& wai
         ReportStepFailure(failure(error), error);
     }
     if (done)
-        done = WriteConfig(kUpdateSection, flag, u"1"_s);
+        done = Settings::SetUpdateStepDone(flag);
     if (opened)
         CloseWaitForm();
     return done;
@@ -1102,7 +1095,7 @@ void CreateOrReplaceView(const QString& version, const QString& name, const QStr
                          TSorvanaDB* connection)
 {
     const QString flag = VersionedObjectFlag(name, version);
-    if (FlagSet(kUpdateSection, flag))
+    if (Settings::UpdateStepDone(flag))
         return;
     const bool opened = !WaitFormShown();
     ShowWaitForm(name + u" is being created..."_s);
@@ -1119,7 +1112,7 @@ void CreateOrReplaceView(const QString& version, const QString& name, const QStr
         ReportStepFailure(u"%1 görünümü oluşturulamadı."_s.arg(name), error);
     }
     if (done)
-        WriteConfig(kUpdateSection, flag, u"1"_s);
+        Settings::SetUpdateStepDone(flag);
     if (opened)
         CloseWaitForm();
 }

@@ -8,6 +8,7 @@
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "typedsettings.h"
 
 #include <QHashFunctions>
 #include <QSqlQuery>
@@ -354,6 +355,8 @@ bool ConfigCacheClear()
     ConfigCacheState& cache = CacheState();
     cache.entries.clear();
     cache.database.clear();
+    // A wrong value still stored is noted again when it is read afresh.
+    Settings::ForgetNotedValues();
     return cache.created;
 }
 

@@ -7,7 +7,6 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "inifile.h"
-#include "settings.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
@@ -17,6 +16,7 @@
 #include "tfsdm.h"
 #include "translate.h"
 #include "tsorvanadb.h"
+#include "typedsettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,9 +32,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kErrorSection = u"Error Handling"_s;
-const QString kShowErrorsKey = u"Error Mesajlarini Goster"_s;
-const QString kSaveErrorsKey = u"Error Mesajlarini Kaydet"_s;
 const QString kErrorLogName = u"ErrorLog.Txt"_s;
 // Long maintenance statements of OpenSql and ExecSql.
 constexpr int kLongCommandTimeout = 3000;
@@ -67,30 +64,13 @@ bool ConnectionLost(const ESystemError& error)
     return dbError && dbError->ErrorKind() == EDatabaseError::Kind::ConnectionFailed;
 }
 
-bool SwitchOn(const QString& key)
-{
-    return ReadConfig(kErrorSection, key, u"1"_s) == u"1"_s;
-}
-
 // A lost connection is closed without a box (the next use reconnects); the action ends.
 [[noreturn]] void EndOnLostConnection(TSorvanaDB& connection, const QString& text)
 {
     connection.Close();
-    if (SwitchOn(kSaveErrorsKey))
+    if (Settings::SaveErrorMessages())
         SaveErrorLog(text);
     throw EAbort();
-}
-
-// "Raporlar" / "Zaman Asimi Suresi" in seconds. Throws ESystemError when the setting is
-// not a whole number.
-int ReportTimeout()
-{
-    const QString text = ReadConfig(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s).trimmed();
-    bool ok = false;
-    const int seconds = text.toInt(&ok);
-    if (!ok)
-        throw ESystemError(u"'%1' geçerli bir tamsayı değil (Raporlar / Zaman Asimi Suresi)."_s.arg(text));
-    return seconds;
 }
 
 // The long time-out for one statement, the report time-out again afterwards.
@@ -101,7 +81,7 @@ public:
     ~LongTimeoutScope()
     {
         try {
-            mDb.SetCommandTimeout(ReportTimeout());
+            mDb.SetCommandTimeout(Settings::ReportTimeoutSeconds());
         } catch (...) {
             // The connection may be gone or its transaction failed; it keeps the long one.
         }
@@ -198,7 +178,7 @@ struct Runner
 void ApplyTimeout(Timeout timeout, TSorvanaDB& connection)
 {
     if (timeout == Timeout::Always || (timeout == Timeout::WhenDatabaseNamed && !DatabaseName.isEmpty()))
-        connection.SetCommandTimeout(ReportTimeout());
+        connection.SetCommandTimeout(Settings::ReportTimeoutSeconds());
 }
 
 using ErrorText = std::function<QString(const QString& message)>;
@@ -455,7 +435,7 @@ bool OpenDataSetSql(std::unique_ptr<TDataSet>& dataSet, const QString& sql, TSor
     dataSet->Close();
     bool found = false;
     Attempt(Failure::HandleQL, db, [](const QString& message) { return message; }, [&] {
-        db.SetCommandTimeout(ReportTimeout());
+        db.SetCommandTimeout(Settings::ReportTimeoutSeconds());
         found = OpenDataSet(*dataSet, db, sql, params);
     });
     return found;
@@ -531,9 +511,9 @@ int CountRecords(const QString& table, const QString& where, const QVariantList&
 
 void HandleError(const QString& text)
 {
-    if (SwitchOn(kSaveErrorsKey))
+    if (Settings::SaveErrorMessages())
         SaveErrorLog(text);
-    if (SwitchOn(kShowErrorsKey))
+    if (Settings::ShowErrorMessages())
         ShowError(text);
     throw EAbort();
 }

@@ -15,10 +15,12 @@
 #include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
+#include "startupsettings.h"
 #include "tfsdm.h"
 #include "transactionlog.h"
 #include "tsorvanadb.h"
 #include "turkishtext.h"
+#include "typedsettings.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -28,20 +30,15 @@
 #include <unistd.h>
 
 #include <exception>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kOn = u"1"_s;
 const QString kLogListView =
     u" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,KAYITNO,DEGISIKLIK FROM [LOG] "
     u"WITH(NOLOCK) "_s;
-
-bool Switch(const QString& section, const QString& key, const QString& defaultValue)
-{
-    return ReadConfig(section, key, defaultValue) == kOn;
-}
 
 // Opens the company database, so that a start which cannot reach it stops here and not
 // halfway through its settings (a settings read never fails, it gives the default).
@@ -81,9 +78,8 @@ void SeedLocalCurrency()
     RunSqlQuiet(u"INSERT INTO DOVIZ (KODU, ADI) VALUES (?, ?)"_s, {LocalCurrency, u"TURK LIRASI"_s});
 }
 
-void ReadMenuFileName()
+void SetMenuFileName(bool byUser)
 {
-    const bool byUser = Switch(u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s);
     try {
         const QString name = byUser ? WindowsUserName : ComputerName();
         MenuFileName = AppSubFolder(u"MNU"_s) + name + u".MNU"_s;
@@ -92,33 +88,28 @@ void ReadMenuFileName()
     }
 }
 
-void ReadCurrencies()
+// The process-wide values the working settings decide.
+void ApplyWorkingSettings(TFSDM& module, const StartupSettings& settings)
 {
-    // A code typed in lower case still names the currency.
-    LocalCurrency = TurkishUpper(ReadConfigRaw(u"TL"_s, u"TL Kodu"_s, u"TL"_s));
-}
-
-void ReadBaseCurrency()
-{
-    BaseCurrency = ReadConfigRaw(u"TL"_s, u"Ana Para Birimi"_s, u"TL"_s);
-    BaseCurrencyRate = GetExchangeRate(BaseCurrency, QString(), QDate::currentDate());
-}
-
-void ReadOutputType()
-{
-    bool ok = false;
-    const int value =
-        ReadStationConfig(u"Printer"_s, u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s,
-                          u"0"_s)
-            .trimmed()
-            .toInt(&ok);
-    OutputType = ok ? value : 0;
+    module.ExcelRprBackgroundColors = settings.excelBackgroundColors;
+    OutputType = settings.listOutputType;
+    ShowSqlWithFilters = settings.showSqlWithFilters;
+    NoRightMessage = settings.noRightMessage;
+    RightsActive = true;
+    ConfigCacheActive = settings.keepSettingsInMemory;
+    StdRecordCount = QString::number(settings.stdRecordCount);
+    // Datasets log their own changes once the connection names its user.
+    AuditLogActive = settings.auditLogActive && module.DB.eUserCode.isEmpty();
+    FormNameSaveMode = settings.formNameSaveMode;
+    TrialBalanceByDifference = settings.trialBalanceByDifference;
+    ScreenOutputReadOnly = settings.screenOutputReadOnly;
+    MdiActive = settings.mdiActive;
 }
 
 void TrackStartAccess()
 {
     // The access and hotel tables are made at every start, also when access is not tracked.
-    if (!Switch(u"Sistem"_s, u"Erisimleri izle"_s, u"1"_s))
+    if (!Settings::AccessTracking())
         CreateAccessAndHotelTables();
     // Before any login: the terminal stands at the login.
     TrackAccess(u"P"_s);
@@ -127,17 +118,17 @@ void TrackStartAccess()
 void ReadScreenSettings(TFSDM& module)
 {
     ReadSlowSqlLogSettings();
-    ReadConfig(u"Otel"_s, u"Hotel Database Name"_s, QString());
-    module.GridContentBold = Switch(u"Sistem"_s, u"Ekranda Listeler Koyu Formatta Gorunsun"_s, u"0"_s);
-    ReadConfig(u"Onburo Indexleri"_s,
-               u"Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"_s, u"0"_s);
+    // Read for their rows; nothing in the point of sale acts on them yet.
+    Settings::HotelDatabaseName();
+    module.GridContentBold = Settings::GridContentBold();
+    Settings::ForeignKeyFixScreen();
 }
 
 void ActivateTurkishTexts()
 {
     if (TranslationActive)
         return;
-    if (!Switch(u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s))
+    if (!Settings::TurkishFormTexts())
         return;
     const QString file = ResolveSitePath(u"DB/Turkce.ini"_s);
     if (QFileInfo::exists(file))
@@ -147,8 +138,7 @@ void ActivateTurkishTexts()
 // The e-invoice mode settings; nothing in the point of sale acts on the mode.
 void ReadEInvoiceMode()
 {
-    const QString integrator = ReadConfig(u"EFaturaEnt"_s, u"Entegrator Kullaniliyor"_s, u"0"_s);
-    ReadConfig(u"EFatura"_s, u"EFatura Calisma Yontemi (0=Yok,1=Entegrator,2=Portal,3=DirekEnt)"_s, integrator);
+    Settings::EInvoiceMode();
 }
 
 [[noreturn]] void StartFailed(const QString& step, const QString& message, const QString& statement = {})
@@ -164,8 +154,10 @@ void ReadEInvoiceMode()
 std::vector<StartupStep> StartupSteps(TFSDM& module)
 {
     TFSDM* m = &module;
+    // Read by one step, used by the steps after it.
+    auto settings = std::make_shared<StartupSettings>();
     std::vector<StartupStep> steps{
-        {u"1"_s, false,
+        {u"ResetProcessValues"_s, false,
          [] {
              // Rights are enforced from here on, whatever happens later.
              TFSDM::InitProcessValues();
@@ -173,8 +165,8 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
              ConfigCacheClear();
              RightsCacheClear();
          }},
-        {u"2"_s, false, [] { LoadConnectionParams(); }},
-        {u"3"_s, false,
+        {u"LoadConnectionParams"_s, false, [] { LoadConnectionParams(); }},
+        {u"OpenDatabase"_s, false,
          [m] {
              OpenMainConnection(*m);
              CreateOrReplaceView(u"3"_s, u"LOGLISTESI"_s, kLogListView);
@@ -182,85 +174,50 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
              TrimStoredTrailingBlanks(&m->DB);
              CloseWaitForm();
          }},
-        {u"4"_s, false, [] { RightsFormColumn = u" FORM "_s; }},
-        {u"5"_s, true, [] { WindowsUserName = LoginUserName(); }},
-        {u"6"_s, true,
+        {u"SetRightsFormColumn"_s, false, [] { RightsFormColumn = u" FORM "_s; }},
+        {u"ReadLoginUserName"_s, true, [] { WindowsUserName = LoginUserName(); }},
+        {u"ReadHostNameAndIp"_s, true,
          [] {
              const HostNameAndIp host = GetHostNameAndIp();
              HostName = host.hostName;
              HostIp = host.address;
          }},
-        {u"7a"_s, false,
-         [m] { m->ExcelRprBackgroundColors = Switch(u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s); }},
-        {u"7b"_s, false, [] { ReadOutputType(); }},
-        {u"7c"_s, false, [] { ReadMenuFileName(); }},
-        {u"7d"_s, false,
-         [] { ReadConfig(u"Sistem"_s, u"Kullanılan konfigurasyon parametreleri ekranda gorunsun"_s, u"0"_s); }},
+        {u"ReadWorkingSettings"_s, false, [settings] { *settings = LoadStartupSettings(); }},
+        {u"SetMenuFileName"_s, false, [settings] { SetMenuFileName(settings->reportMenuByUserName); }},
         // Only for its side effect: an empty PTARIH gets today's row.
-        {u"7e"_s, false, [] { GetProgramDate(); }},
-        {u"7f"_s, true, [] { ReadCurrencies(); }},
-        {u"7g"_s, true, [] { ReadBaseCurrency(); }},
-        {u"7h"_s, true, [] { SeedLocalCurrency(); }},
-        {u"7i"_s, false,
+        {u"ReadProgramDate"_s, false, [] { GetProgramDate(); }},
+        // A code typed in lower case still names the currency.
+        {u"SetLocalCurrency"_s, true, [settings] { LocalCurrency = TurkishUpper(settings->localCurrencyCode); }},
+        {u"ReadBaseCurrencyRate"_s, true,
+         [settings] {
+             BaseCurrency = settings->baseCurrencyCode;
+             BaseCurrencyRate = GetExchangeRate(BaseCurrency, QString(), QDate::currentDate());
+         }},
+        {u"SeedLocalCurrency"_s, true, [] { SeedLocalCurrency(); }},
+        {u"SetLanguage"_s, false,
          [] {
              if (LangCode.isEmpty())
                  LangCode = u"tr"_s;
              TranslationActive = LangCode != u"tr"_s;
          }},
-        {u"7j"_s, false,
+        {u"CreateSiteFolders"_s, false,
          [] {
              RprFolder();
              TsrFolder();
              EnsureUsersFolder();
          }},
-        {u"7k"_s, false, [] { CompanyTitle = GetCompanyName(); }},
-        {u"7l"_s, false,
+        {u"ReadCompanyTitle"_s, false, [] { CompanyTitle = GetCompanyName(); }},
+        {u"ReadReportTitle2"_s, false,
          [] { ReportTitle2 = ReadDatabaseIni(u"Rapor Tasarim"_s, u"Raporda Standart Unvan2"_s, QString()); }},
-        {u"7m"_s, false,
-         [] {
-             ShowSqlWithFilters =
-                 Switch(u"Rapor Tasarım"_s, u"Raporlarken SQL i Filitreleri ile Birlikte Göster"_s, u"0"_s);
-         }},
-        {u"7n"_s, false, [] { NoRightMessage = ReadConfig(u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString()); }},
-        {u"7o"_s, false,
-         [] {
-             RightsActive = true;
-             ConfigCacheActive = Switch(u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"1"_s);
-         }},
-        {u"7p"_s, false,
-         [] { StdRecordCount = ReadConfig(u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"1000"_s); }},
-        {u"7q"_s, false,
-         [m] {
-             // Datasets log their own changes once the connection names its user.
-             AuditLogActive = Switch(u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s) && m->DB.eUserCode.isEmpty();
-         }},
-        {u"7r"_s, false, [] { FormNameSaveMode = Switch(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s); }},
-        {u"7s"_s, false,
-         [] {
-             TrialBalanceByDifference =
-                 Switch(u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"_s, u"0"_s);
-         }},
-        {u"7t"_s, false,
-         [] {
-             ScreenOutputReadOnly = Switch(u"Rapor Tasarim"_s, u"Ekran Ciktisina Mudahale Edilemesin"_s, u"1"_s);
-         }},
-        {u"7u"_s, false, [] { ReadConfig(u"TL"_s, u"TL Std Kusurat"_s, u"2"_s); }},
-        {u"7v"_s, false, [] { ReadConfig(u"Fatura"_s, u"Tutar alanlari kusurat basamak sayisi"_s, u"2"_s); }},
-        {u"7w"_s, false, [] { ReadConfig(u"TL"_s, u"Borc Gosterim Simgesi"_s, u"B"_s); }},
-        {u"7x"_s, false, [] { ReadConfig(u"TL"_s, u"Alacak Gosterim Simgesi"_s, u"A"_s); }},
-        {u"7y"_s, false,
-         [] {
-             const QString mdi = ReadConfig(u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, kOn);
-             MdiActive = mdi.isEmpty() || mdi == kOn;
-         }},
-        {u"8"_s, false, [] { TrackStartAccess(); }},
-        {u"9"_s, false, [] { PrepareLanguageTables(); }},
-        {u"10"_s, false, [] { CreateMenuTables(); }},
-        {u"11"_s, false, [m] { ReadScreenSettings(*m); }},
-        {u"12"_s, true, [] { ActivateTurkishTexts(); }},
-        {u"13"_s, false, [m] { m->GorunumuAyarla(); }},
-        {u"14"_s, false, [] { ReadEInvoiceMode(); }},
-        {u"15"_s, false, [] { SolarCalendarActive = Switch(u"Sistem"_s, u"Semsi Takvim Aktif"_s, u"0"_s); }},
+        {u"ApplyWorkingSettings"_s, false, [m, settings] { ApplyWorkingSettings(*m, *settings); }},
+        {u"TrackStartAccess"_s, false, [] { TrackStartAccess(); }},
+        {u"PrepareLanguageTables"_s, false, [] { PrepareLanguageTables(); }},
+        {u"CreateMenuTables"_s, false, [] { CreateMenuTables(); }},
+        {u"ReadScreenSettings"_s, false, [m] { ReadScreenSettings(*m); }},
+        {u"ActivateTurkishTexts"_s, true, [] { ActivateTurkishTexts(); }},
+        {u"ApplyLook"_s, false, [m] { m->GorunumuAyarla(); }},
+        {u"ReadEInvoiceMode"_s, false, [] { ReadEInvoiceMode(); }},
+        {u"ReadSolarCalendar"_s, false, [] { SolarCalendarActive = Settings::SolarCalendarActive(); }},
     };
     return steps;
 }

@@ -16,14 +16,15 @@ class TFSDM;
 // the failure of any other step ends the start-up there.
 struct StartupStep
 {
-    QString name; // "1" … "15", the settings of step 7 as "7a" … "7y"
+    QString name; // what the step does ("OpenDatabase"), named in the error log when it fails
     bool errorsIgnored = false;
     std::function<void()> run;
 };
 
 // The start-up of `module` in order: connection parameters, the connection and its view,
-// the process-wide settings, the currency seed, the access, language and menu tables, the
-// look, the e-invoice mode and the calendar switch.
+// the working settings (StartupSettings, read in one step and applied by the later ones),
+// the currency seed, the access, language and menu tables, the look, the e-invoice mode
+// and the calendar switch.
 std::vector<StartupStep> StartupSteps(TFSDM& module);
 
 // Runs the steps in order. A failing step that does not ignore its errors ends the run:

@@ -7,7 +7,6 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
-#include "settings.h"
 #include "edatabaseerror.h"
 #include "editors.h"
 #include "look.h"
@@ -23,6 +22,7 @@
 #include "transactionlog.h"
 #include "transactionscope.h"
 #include "tuserddset.h"
+#include "typedsettings.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -240,10 +240,7 @@ void TFSDM::GorunumuAyarla()
     if (CurrentLook().IsRightToLeft()) {
         skin = ChooseSkin(QString(), QDate(), true);
     } else {
-        const QString defaultTheme = ReadConfig(QStringLiteral("Gorunum"), QStringLiteral("Varsayilan Tema"), QString());
-        // Before a login the user is empty, so the key is the bare suffix.
-        const QString theme = ReadConfig(QStringLiteral("Gorunum"), User + QStringLiteral(" Tema"),
-                                         defaultTheme.isEmpty() ? SkinName : defaultTheme);
+        const QString theme = Settings::UserTheme(User, SkinName);
         skin = ChooseSkin(theme, QDate::currentDate(), false);
     }
     NativeStyle = skin == QStringView(kNativeSkin);
@@ -410,7 +407,7 @@ void TFSDM::DBEntAfterConnect(TSorvanaDB& connection)
         const QString table = QString::fromLatin1(column[0]);
         const QString field = QString::fromLatin1(column[1]);
         const QString flag = QStringLiteral("DBENT %1 %2 Eklendi").arg(table, field);
-        if (ReadConfig(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("0")) == QLatin1String("1"))
+        if (Settings::NewColumnAdded(flag))
             continue;
         try {
             connection.Exec(QStringLiteral("ALTER TABLE %1 ADD %2 INT").arg(table, field));
@@ -418,7 +415,7 @@ void TFSDM::DBEntAfterConnect(TSorvanaDB& connection)
             // The column usually exists already; either way the table now has it or
             // never will, and the step is not repeated.
         }
-        WriteConfig(QStringLiteral("Guncelleme YeniAlanlar"), flag, QStringLiteral("1"));
+        Settings::SetNewColumnAdded(flag);
     }
 }
 

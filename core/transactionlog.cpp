@@ -3,11 +3,11 @@
 #include "appglobals.h"
 #include "auditlog.h"
 #include "edatabaseerror.h"
-#include "settings.h"
 #include "sqlroutines.h"
 #include "systemtext.h"
 #include "tfsdm.h"
 #include "tsorvanadb.h"
+#include "typedsettings.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -138,7 +138,7 @@ QStringList ErrorLines(const EDatabaseError& error, const TSorvanaDB& db)
 
 void BeginTransactionLog(ConnectionLogState& state)
 {
-    if (ReadConfig(u"TransLog"_s, u"Transaction Log Aktif"_s, u"0"_s) != u"1"_s)
+    if (!Settings::TransactionLogActive())
         return;
     TSorvanaDB& setup = state.module.DBSetup;
     const QString id = NewGuidText();
@@ -277,8 +277,6 @@ void InstallConnectionLogs(TFSDM& module)
 
 void ReadSlowSqlLogSettings()
 {
-    SlowSqlLogActive = ReadConfig(u"Sistem"_s, u"UZUNSQL Log tutma aktif"_s, u"0"_s) == u"1"_s;
-    bool ok = false;
-    const int seconds = ReadConfig(u"Sistem"_s, u"UZUNSQL logu icin alt limit (3 sn.)"_s, u"3"_s).trimmed().toInt(&ok);
-    SlowSqlMinSeconds = ok ? seconds : 3;
+    SlowSqlLogActive = Settings::SlowSqlLogActive();
+    SlowSqlMinSeconds = Settings::SlowSqlMinSeconds();
 }

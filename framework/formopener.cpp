@@ -10,7 +10,6 @@
 #include "ilistform.h"
 #include "rights.h"
 #include "schemabuilder.h"
-#include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
 #include "tddset.h"
@@ -18,6 +17,7 @@
 #include "tformml.h"
 #include "tfsdm.h"
 #include "tfsimple.h"
+#include "typedsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -244,7 +244,7 @@ int ReuseForm(const FormClass& formClass, HeldForm& form, int mode, const FormOp
 
 void AppendShortcut(const QString& caption, const std::function<void(const QKeySequence&, const QString&)>& apply)
 {
-    const QString text = ReadConfig(u"Sistem"_s, FormOpenRules::ShortcutSettingKey(caption), QString()).trimmed();
+    const QString text = Settings::FormShortcut(caption);
     if (const std::optional<QKeySequence> sequence = FormOpenRules::ParseShortcut(text))
         apply(*sequence, u" ("_s + text + u')');
 }

@@ -70,11 +70,6 @@ QString FormOpenRules::TabCaption(const QString& caption)
     return caption.left(dash) + caption.mid(dash, kTabTailLength);
 }
 
-QString FormOpenRules::ShortcutSettingKey(const QString& buttonCaption)
-{
-    return u"Standart Form "_s + buttonCaption + u" Kısayolu"_s;
-}
-
 std::optional<QKeySequence> FormOpenRules::ParseShortcut(const QString& text)
 {
     const QString trimmed = text.trimmed();

@@ -54,8 +54,6 @@ public:
     // The text of a form's tab: the caption, shortened after a "-" to the text before it
     // and at most 20 characters from the "-" on.
     static QString TabCaption(const QString& caption);
-    // The setting key of a bar button's stored shortcut.
-    static QString ShortcutSettingKey(const QString& buttonCaption);
     // A stored shortcut ("Ctrl+F2"); std::nullopt for an empty or unreadable text.
     static std::optional<QKeySequence> ParseShortcut(const QString& text);
     // Whether the class, or one of its bases, is marked with Q_CLASSINFO("RightsExempt",

@@ -10,10 +10,10 @@
 #include "guard.h"
 #include "languagedictionary.h"
 #include "rights.h"
-#include "settings.h"
 #include "textutils.h"
 #include "translate.h"
 #include "translatecomponents.h"
+#include "typedsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -145,8 +145,7 @@ void TFormML::FormShow()
 
 void TFormML::FormClose(CloseAction& action)
 {
-    if (ReadConfig(u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s) == u"0"_s &&
-        ReadConfig(u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s) == u"1"_s)
+    if (!Settings::FormSizeMaximised() && Settings::SaveFormSizes())
         CurrentFormHost().SaveFormSize(Geometry());
     // A list form decides for itself whether it stays.
     if (!InheritsClass("TFStdDev"))
@@ -213,7 +212,7 @@ void TFormML::EtiketOku(QWidget* sender)
 {
     if (!sender || LangCode.trimmed().toUpper() == u"TR"_s)
         return;
-    if (ReadConfig(u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, u"1"_s) != u"1"_s)
+    if (!Settings::CaptionTranslationByDoubleClick())
         return;
     if (!CurrentEditors().CaptionEditAllowed())
         return;

@@ -8,10 +8,10 @@
 #include "formstyle.h"
 #include "guard.h"
 #include "rights.h"
-#include "settings.h"
 #include "sitefolder.h"
 #include "tfhelp.h"
 #include "tfsdm.h"
+#include "typedsettings.h"
 
 #include <QAbstractItemView>
 #include <QFrame>
@@ -139,7 +139,7 @@ void TFSimple::FormShow()
 {
     Panel2->setText(windowTitle());
     TFormML::FormShow();
-    if (ReadConfig(u"Sipmle Formlar"_s, u"Yetkilendirme"_s, u"0"_s) == u"1"_s)
+    if (Settings::SimpleFormRights())
         Yetkilendirme(FSDM ? FSDM->UserG : QString(), windowTitle());
     CaptionKaydet();
 }
@@ -184,7 +184,7 @@ void TFSimple::Yetkilendirme(const QString& ug, const QString& fc)
 
 void TFSimple::CaptionKaydet()
 {
-    if (ReadConfig(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s) == u"0"_s)
+    if (!Settings::FormNameSaveMode())
         return;
     AppendFormCaption(ResolveSitePath(u"Users.Cfg"_s), windowTitle());
 }

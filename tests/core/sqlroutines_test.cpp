@@ -412,13 +412,19 @@ TEST_P(SqlRoutines, ReportTimeOutIsAppliedWhereTheRunnerSaysSo)
         RunSql(u"UPDATE STOK SET ADET = 1 WHERE ID = 1"_s);
         EXPECT_EQ(timeout(), u"7s"_s);
     }
-    // A setting that is no whole number fails the statement on both backends.
+    // A setting that is no whole number gives the default of 300 seconds and is noted in
+    // the error log; the statement runs on both backends.
     DatabaseName = u"KAVIX"_s;
     ASSERT_TRUE(WriteConfig(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"beş"_s));
     SetErrorSwitches(true, false);
-    EXPECT_THROW(RunSql(u"SELECT 1 AS X"_s), EAbort);
-    ASSERT_EQ(Shown(Dialogs::Kind::Error).size(), 1);
-    EXPECT_TRUE(Shown(Dialogs::Kind::Error).first().contains(u"beş"_s));
+    RunSql(u"SELECT 1 AS X"_s);
+    EXPECT_TRUE(Shown(Dialogs::Kind::Error).isEmpty());
+    if (Backend() == SqlBackend::Postgres) {
+        EXPECT_EQ(timeout(), u"5min"_s);
+    }
+    const QList<LogEntry> log = ErrorLog();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.first().text.contains(u"Zaman Asimi Suresi = 'beş'"_s)) << log.first().text.toStdString();
 }
 
 // ------------------------------------------------------------------ other routines

@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "errorlogtexts.h"
 #include "fakeservices.h"
 #include "schemabuilder.h"
 #include "settings.h"
@@ -615,6 +616,10 @@ TEST_P(StartupDb, FailedConnectionStopsWithOneMessageAndRightsOn)
     EXPECT_TRUE(mDialogs.Messages()[0].text.startsWith(u"Program başlatılamadı: "_s))
         << mDialogs.Messages()[0].text.toStdString();
     EXPECT_TRUE(RightsActive) << "rights stay enforced after a failed start";
+    // The error log names the step that failed.
+    const QStringList log = ErrorLogTexts(SitePath());
+    ASSERT_EQ(log.size(), 1) << log.join(u" | "_s).toStdString();
+    EXPECT_TRUE(log[0].startsWith(u"Başlangıç adımı OpenDatabase: "_s)) << log[0].toStdString();
     // Nothing after the connection ran.
     EXPECT_TRUE(RightsFormColumn.isEmpty());
     EXPECT_TRUE(LocalCurrency.isEmpty());

@@ -136,8 +136,6 @@ TEST(FormOpenRules, NamesAndTexts)
     EXPECT_EQ(FormOpenRules::RefusalMessage(u"GARSON"_s, u"Stok Kartı"_s, {}),
               u"GARSON Kodlu Grup veya Kullanıcının Stok Kartı Formunu Açma Yetkisi Yok"_s);
     EXPECT_EQ(FormOpenRules::RefusalMessage(u"GARSON"_s, u"Stok Kartı"_s, u"Yetkiniz yok."_s), u"Yetkiniz yok."_s);
-
-    EXPECT_EQ(FormOpenRules::ShortcutSettingKey(u"&Kaydet"_s), u"Standart Form &Kaydet Kısayolu"_s);
 }
 
 TEST(FormOpenRules, TabCaptionKeepsTwentyCharactersAfterTheDash)

@@ -1,0 +1,461 @@
+#include "typedsettings.h"
+
+#include "dialogroutines.h"
+#include "settings.h"
+#include "sqlroutines.h"
+
+#include <QSet>
+
+using namespace Qt::StringLiterals;
+
+namespace Settings {
+
+namespace Keys {
+// clang-format off
+const Switch AccessTracking{u"Sistem"_s, u"Erisimleri izle"_s, u"1"_s};
+const Switch AuditLogActive{u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s};
+const Text BaseCurrencyCode{u"TL"_s, u"Ana Para Birimi"_s, u"TL"_s};
+const Text CalculatorCommand{u"Sistem"_s, u"Hesap Makinesi Komutu"_s, u"gnome-calculator"_s};
+const Switch CaptionTranslationByDoubleClick{u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, u"1"_s};
+const Text CreditSymbol{u"TL"_s, u"Alacak Gosterim Simgesi"_s, u"A"_s};
+const Switch DatabaseLogActive{u"Log"_s, u"Database LogTut Aktif"_s, u"1"_s};
+const Text DebitSymbol{u"TL"_s, u"Borc Gosterim Simgesi"_s, u"B"_s};
+const Text DefaultTheme{u"Gorunum"_s, u"Varsayilan Tema"_s, QString()};
+const Switch EInvoiceIntegratorUsed{u"EFaturaEnt"_s, u"Entegrator Kullaniliyor"_s, u"0"_s};
+const Switch ExcelBackgroundColors{u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s};
+const Switch ForeignKeyFixScreen{u"Onburo Indexleri"_s,
+    u"Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"_s, u"0"_s};
+const Switch FormNameSaveMode{u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s};
+const Switch FormSizeMaximised{u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s};
+const Switch GridContentBold{u"Sistem"_s, u"Ekranda Listeler Koyu Formatta Gorunsun"_s, u"0"_s};
+const Text HotelDatabaseName{u"Otel"_s, u"Hotel Database Name"_s, QString()};
+const WholeNumber InvoiceAmountDecimals{u"Fatura"_s, u"Tutar alanlari kusurat basamak sayisi"_s, u"2"_s};
+const Switch KeepSettingsInMemory{u"Sistem"_s, u"Parametreleri Hafızada Tut"_s, u"1"_s};
+const WholeNumber ListOutputType{.section = u"Printer"_s,
+    .key = u"Listeden Çıktı Türü (0:EkranI 1:EkranII 2:Excel 3:Dosya 5:XML 9:Yazici)"_s,
+    .defaultValue = u"0"_s, .perStation = true};
+const Text LocalCurrencyCode{u"TL"_s, u"TL Kodu"_s, u"TL"_s};
+const WholeNumber LocalCurrencyDecimals{u"TL"_s, u"TL Std Kusurat"_s, u"2"_s};
+const Switch MdiActive{u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"1"_s};
+const Text NoRightMessage{u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString()};
+const Switch ReportMenuByUserName{u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s};
+const WholeNumber ReportTimeoutSeconds{u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s};
+const Text ResponseCodeKey{u"Sistem"_s, u"Guvenlik Kodu Anahtari"_s, QString()};
+const WholeNumber ResponseConstant{.section = u"Sistem"_s, .key = u"Guvenlik Kodu Sabiti"_s,
+    .defaultValue = QString::number(kDefaultResponseConstant), .minimum = 1, .maximum = 99999};
+const Switch SaveErrorMessages{u"Error Handling"_s, u"Error Mesajlarini Kaydet"_s, u"1"_s};
+const Switch SaveFormSizes{u"StdForm"_s, u"Form Boyutlarını Otomatik Kaydet"_s, u"0"_s};
+const Switch ScreenOutputReadOnly{u"Rapor Tasarim"_s, u"Ekran Ciktisina Mudahale Edilemesin"_s, u"1"_s};
+const Switch ShowErrorMessages{u"Error Handling"_s, u"Error Mesajlarini Goster"_s, u"1"_s};
+const Switch ShowSqlWithFilters{u"Rapor Tasarım"_s, u"Raporlarken SQL i Filitreleri ile Birlikte Göster"_s, u"0"_s};
+const Switch ShowUsedSettings{u"Sistem"_s, u"Kullanılan konfigurasyon parametreleri ekranda gorunsun"_s, u"0"_s};
+const Switch SimpleFormRights{u"Sipmle Formlar"_s, u"Yetkilendirme"_s, u"0"_s};
+const Switch SlowSqlLogActive{u"Sistem"_s, u"UZUNSQL Log tutma aktif"_s, u"0"_s};
+const WholeNumber SlowSqlMinSeconds{u"Sistem"_s, u"UZUNSQL logu icin alt limit (3 sn.)"_s, u"3"_s};
+const Switch SolarCalendarActive{u"Sistem"_s, u"Semsi Takvim Aktif"_s, u"0"_s};
+const Text StandardRateType{u"Sistem"_s, u"Standart Kur Tipi"_s, u"KUR3"_s};
+const WholeNumber StdRecordCount{u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"1000"_s};
+const Switch TechnicalErrorMessages{.section = u"Database Islemleri"_s, .key = u"Teknik Hata Mesajlarini Uyar"_s,
+    .defaultValue = u"0"_s, .perStation = true};
+const Text TextEditorCommand{u"Sistem"_s, u"Metin Editörü Komutu"_s, u"xdg-open"_s};
+const Switch TransactionLogActive{u"TransLog"_s, u"Transaction Log Aktif"_s, u"0"_s};
+const Switch TrialBalanceByDifference{u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"_s,
+    u"0"_s};
+const Switch TurkishFormTexts{u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s};
+// clang-format on
+} // namespace Keys
+
+namespace {
+
+const QString kSystemSection = u"Sistem"_s;
+const QString kSystemPasswordName = u"Sistem Şifresi"_s;
+const QString kUpdateSection = u"Guncelleme"_s;
+const QString kNewColumnSection = u"Guncelleme YeniAlanlar"_s;
+const QString kThemeSection = u"Gorunum"_s;
+const QString kOn = u"1"_s;
+const QString kOff = u"0"_s;
+
+QString StoredText(const QString& section, const QString& key, const QString& defaultValue, bool perStation)
+{
+    return perStation ? ReadStationConfig(section, key, defaultValue) : ReadConfig(section, key, defaultValue);
+}
+
+QSet<QString>& NotedValues()
+{
+    static QSet<QString> noted;
+    return noted;
+}
+
+// A wrong value is noted once; a setting read all day long would fill the log otherwise.
+void NoteWrongValue(const QString& section, const QString& key, bool perStation, const QString& value,
+                    const QString& defaultValue)
+{
+    const QString where = perStation ? StationSection(section) : section;
+    const QString id = where + QChar(0x1f) + key + QChar(0x1f) + value;
+    if (NotedValues().contains(id))
+        return;
+    NotedValues().insert(id);
+    SaveErrorLog(u"Ayar değeri okunamadı: %1 / %2 = '%3'; varsayılan değer '%4' kullanıldı."_s.arg(where, key, value,
+                                                                                                   defaultValue));
+}
+
+std::optional<bool> ReadSwitch(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed == kOn)
+        return true;
+    if (trimmed == kOff)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<int> ReadWholeNumber(const QString& text, int minimum, int maximum)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok || value < minimum || value > maximum)
+        return std::nullopt;
+    return value;
+}
+
+bool SwitchValue(const QString& section, const QString& key, const QString& defaultValue, bool perStation = false)
+{
+    const QString text = StoredText(section, key, defaultValue, perStation);
+    // The stored text is nearly always exactly one of the two.
+    if (text == kOn)
+        return true;
+    if (text == kOff)
+        return false;
+    if (const std::optional<bool> value = ReadSwitch(text))
+        return *value;
+    NoteWrongValue(section, key, perStation, text, defaultValue);
+    return ReadSwitch(defaultValue).value_or(false);
+}
+
+int WholeNumberValue(const QString& section, const QString& key, const QString& defaultValue, int minimum,
+                     int maximum)
+{
+    const QString text = ReadConfig(section, key, defaultValue);
+    if (const std::optional<int> value = ReadWholeNumber(text, minimum, maximum))
+        return *value;
+    NoteWrongValue(section, key, false, text, defaultValue);
+    return ReadWholeNumber(defaultValue, minimum, maximum).value_or(0);
+}
+
+} // namespace
+
+bool Value(const Switch& setting)
+{
+    return SwitchValue(setting.section, setting.key, setting.defaultValue, setting.perStation);
+}
+
+int Value(const WholeNumber& setting)
+{
+    const QString text = StoredText(setting.section, setting.key, setting.defaultValue, setting.perStation);
+    if (setting.read && text.constData() == setting.lastText.constData() && text.size() == setting.lastText.size())
+        return setting.lastValue;
+    int value = 0;
+    if (const std::optional<int> number = ReadWholeNumber(text, setting.minimum, setting.maximum)) {
+        value = *number;
+    } else {
+        NoteWrongValue(setting.section, setting.key, setting.perStation, text, setting.defaultValue);
+        value = ReadWholeNumber(setting.defaultValue, setting.minimum, setting.maximum).value_or(0);
+    }
+    setting.lastText = text;
+    setting.lastValue = value;
+    setting.read = true;
+    return value;
+}
+
+QString Value(const Text& setting)
+{
+    return StoredText(setting.section, setting.key, setting.defaultValue, setting.perStation);
+}
+
+void ForgetNotedValues()
+{
+    NotedValues().clear();
+}
+
+bool AccessTracking()
+{
+    return Value(Keys::AccessTracking);
+}
+
+bool AuditLogActive()
+{
+    return Value(Keys::AuditLogActive);
+}
+
+bool DatabaseLogActive()
+{
+    return Value(Keys::DatabaseLogActive);
+}
+
+bool FormNameSaveMode()
+{
+    return Value(Keys::FormNameSaveMode);
+}
+
+bool MdiActive()
+{
+    return Value(Keys::MdiActive);
+}
+
+QString NoRightMessage()
+{
+    return Value(Keys::NoRightMessage);
+}
+
+bool KeepSettingsInMemory()
+{
+    return Value(Keys::KeepSettingsInMemory);
+}
+
+bool ShowUsedSettings()
+{
+    return Value(Keys::ShowUsedSettings);
+}
+
+bool SolarCalendarActive()
+{
+    return Value(Keys::SolarCalendarActive);
+}
+
+bool SlowSqlLogActive()
+{
+    return Value(Keys::SlowSqlLogActive);
+}
+
+int SlowSqlMinSeconds()
+{
+    return Value(Keys::SlowSqlMinSeconds);
+}
+
+bool TransactionLogActive()
+{
+    return Value(Keys::TransactionLogActive);
+}
+
+int ResponseConstant()
+{
+    return Value(Keys::ResponseConstant);
+}
+
+QString ResponseCodeKey()
+{
+    return Value(Keys::ResponseCodeKey);
+}
+
+QString TextEditorCommand()
+{
+    return Value(Keys::TextEditorCommand);
+}
+
+QString CalculatorCommand()
+{
+    return Value(Keys::CalculatorCommand);
+}
+
+std::optional<QString> StoredPassword(const QString& name, const QString& defaultValue)
+{
+    // Past the cache: a password changed on another terminal counts at once.
+    return TryReadConfigRaw(kSystemSection, name, defaultValue);
+}
+
+QString SystemPasswordName()
+{
+    return kSystemPasswordName;
+}
+
+bool SetStoredPassword(const QString& name, const QString& value)
+{
+    return WriteConfig(kSystemSection, name, value);
+}
+
+bool SaveErrorMessages()
+{
+    return Value(Keys::SaveErrorMessages);
+}
+
+bool ShowErrorMessages()
+{
+    return Value(Keys::ShowErrorMessages);
+}
+
+bool TechnicalErrorMessages()
+{
+    return Value(Keys::TechnicalErrorMessages);
+}
+
+bool UpdateStepDone(const QString& flag)
+{
+    return SwitchValue(kUpdateSection, flag, kOff);
+}
+
+bool SetUpdateStepDone(const QString& flag)
+{
+    return WriteConfig(kUpdateSection, flag, kOn);
+}
+
+bool NewColumnAdded(const QString& flag)
+{
+    return SwitchValue(kNewColumnSection, flag, kOff);
+}
+
+bool SetNewColumnAdded(const QString& flag)
+{
+    return WriteConfig(kNewColumnSection, flag, kOn);
+}
+
+QString LocalCurrencyCode()
+{
+    return Value(Keys::LocalCurrencyCode);
+}
+
+QString BaseCurrencyCode()
+{
+    return Value(Keys::BaseCurrencyCode);
+}
+
+QString StandardRateType()
+{
+    return Value(Keys::StandardRateType);
+}
+
+int LocalCurrencyDecimals()
+{
+    return Value(Keys::LocalCurrencyDecimals);
+}
+
+int InvoiceAmountDecimals()
+{
+    return Value(Keys::InvoiceAmountDecimals);
+}
+
+QString DebitSymbol()
+{
+    return Value(Keys::DebitSymbol);
+}
+
+QString CreditSymbol()
+{
+    return Value(Keys::CreditSymbol);
+}
+
+bool TrialBalanceByDifference()
+{
+    return Value(Keys::TrialBalanceByDifference);
+}
+
+int StdRecordCount()
+{
+    return Value(Keys::StdRecordCount);
+}
+
+int ListOutputType()
+{
+    return Value(Keys::ListOutputType);
+}
+
+bool ExcelBackgroundColors()
+{
+    return Value(Keys::ExcelBackgroundColors);
+}
+
+bool GridContentBold()
+{
+    return Value(Keys::GridContentBold);
+}
+
+bool ReportMenuByUserName()
+{
+    return Value(Keys::ReportMenuByUserName);
+}
+
+bool ShowSqlWithFilters()
+{
+    return Value(Keys::ShowSqlWithFilters);
+}
+
+bool ScreenOutputReadOnly()
+{
+    return Value(Keys::ScreenOutputReadOnly);
+}
+
+int ReportTimeoutSeconds()
+{
+    return Value(Keys::ReportTimeoutSeconds);
+}
+
+bool SimpleFormRights()
+{
+    return Value(Keys::SimpleFormRights);
+}
+
+bool FormSizeMaximised()
+{
+    return Value(Keys::FormSizeMaximised);
+}
+
+bool SaveFormSizes()
+{
+    return Value(Keys::SaveFormSizes);
+}
+
+bool CaptionTranslationByDoubleClick()
+{
+    return Value(Keys::CaptionTranslationByDoubleClick);
+}
+
+bool TurkishFormTexts()
+{
+    return Value(Keys::TurkishFormTexts);
+}
+
+QString DefaultTheme()
+{
+    return Value(Keys::DefaultTheme);
+}
+
+QString UserTheme(const QString& user, const QString& currentSkin)
+{
+    const QString defaultTheme = DefaultTheme();
+    // Before a login the user is empty, so the key is the bare suffix.
+    return ReadConfig(kThemeSection, user + u" Tema"_s, defaultTheme.isEmpty() ? currentSkin : defaultTheme);
+}
+
+QString FormShortcutKey(const QString& buttonCaption)
+{
+    return u"Standart Form "_s + buttonCaption + u" Kısayolu"_s;
+}
+
+QString FormShortcut(const QString& buttonCaption)
+{
+    return ReadConfig(kSystemSection, FormShortcutKey(buttonCaption), QString()).trimmed();
+}
+
+QString HotelDatabaseName()
+{
+    return Value(Keys::HotelDatabaseName);
+}
+
+bool ForeignKeyFixScreen()
+{
+    return Value(Keys::ForeignKeyFixScreen);
+}
+
+bool EInvoiceIntegratorUsed()
+{
+    return Value(Keys::EInvoiceIntegratorUsed);
+}
+
+int EInvoiceMode()
+{
+    // A site that uses an integrator starts in the integrator mode.
+    const QString defaultValue = EInvoiceIntegratorUsed() ? kOn : kOff;
+    return WholeNumberValue(u"EFatura"_s, u"EFatura Calisma Yontemi (0=Yok,1=Entegrator,2=Portal,3=DirekEnt)"_s,
+                            defaultValue, 0, 3);
+}
+
+} // namespace Settings

@@ -1,0 +1,301 @@
+#pragma once
+
+#include <QString>
+
+#include <climits>
+#include <optional>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+// The system's settings, one typed getter each, over the ReadConfig cache (settings.h).
+// Where a setting lives, the text its row is created with and how that text is read are
+// written once, in Settings::Keys. A stored text that does not read as its rule asks gives
+// the default instead, and the error log notes it once (again after the cache is emptied).
+namespace Settings {
+
+// How a stored text is read: a switch is "1" (on) or "0" (off), a whole number is decimal
+// digits within the setting's range, a text is taken as stored. Blanks around a switch or
+// a number are ignored.
+enum class Rule { Switch, WholeNumber, Text };
+
+// One setting of CONFIG. The value type names its rule: bool a switch, int a whole number,
+// QString a text.
+template <typename T>
+struct Setting
+{
+    QString section;
+    QString key;
+    QString defaultValue;
+    // The section belongs to this computer: ComputerName() + "-" + section.
+    bool perStation = false;
+    int minimum = INT_MIN;
+    int maximum = INT_MAX;
+    // The text last read and its value: a number read from the cache is parsed once, not at
+    // every read. Held text keeps its buffer, so the same buffer means the same text.
+    mutable bool read = false;
+    mutable QString lastText{};
+    mutable T lastValue{};
+};
+
+using Switch = Setting<bool>;
+using WholeNumber = Setting<int>;
+using Text = Setting<QString>;
+
+template <typename T>
+constexpr Rule RuleOf()
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return Rule::Switch;
+    else if constexpr (std::is_same_v<T, int>)
+        return Rule::WholeNumber;
+    else
+        return Rule::Text;
+}
+
+// The setting's value; its default when the row holds a text its rule does not read.
+// Never throws.
+bool Value(const Switch& setting);
+int Value(const WholeNumber& setting);
+QString Value(const Text& setting);
+
+// Where each setting lives and what it defaults to. The getters below read these.
+namespace Keys {
+extern const Switch AccessTracking;
+extern const Switch AuditLogActive;
+extern const Text BaseCurrencyCode;
+extern const Text CalculatorCommand;
+extern const Switch CaptionTranslationByDoubleClick;
+extern const Text CreditSymbol;
+extern const Text DebitSymbol;
+extern const Switch DatabaseLogActive;
+extern const Text DefaultTheme;
+extern const Switch EInvoiceIntegratorUsed;
+extern const Switch ExcelBackgroundColors;
+extern const Switch ForeignKeyFixScreen;
+extern const Switch FormNameSaveMode;
+extern const Switch FormSizeMaximised;
+extern const Switch GridContentBold;
+extern const Text HotelDatabaseName;
+extern const WholeNumber InvoiceAmountDecimals;
+extern const WholeNumber ListOutputType;
+extern const Text LocalCurrencyCode;
+extern const WholeNumber LocalCurrencyDecimals;
+extern const Switch MdiActive;
+extern const Switch KeepSettingsInMemory;
+extern const Text NoRightMessage;
+extern const Switch ReportMenuByUserName;
+extern const WholeNumber ReportTimeoutSeconds;
+extern const Text ResponseCodeKey;
+extern const WholeNumber ResponseConstant;
+extern const Switch SaveErrorMessages;
+extern const Switch SaveFormSizes;
+extern const Switch ScreenOutputReadOnly;
+extern const Switch ShowErrorMessages;
+extern const Switch ShowSqlWithFilters;
+extern const Switch ShowUsedSettings;
+extern const Switch SimpleFormRights;
+extern const Switch SlowSqlLogActive;
+extern const WholeNumber SlowSqlMinSeconds;
+extern const Switch SolarCalendarActive;
+extern const Text StandardRateType;
+extern const WholeNumber StdRecordCount;
+extern const Switch TechnicalErrorMessages;
+extern const Text TextEditorCommand;
+extern const Switch TransactionLogActive;
+extern const Switch TrialBalanceByDifference;
+extern const Switch TurkishFormTexts;
+} // namespace Keys
+
+// --- system
+
+// Access of terminals and users is recorded in ERISIM.
+bool AccessTracking();
+// Datasets record their changes in the audit log.
+bool AuditLogActive();
+// The connection names its user for the database's own change log.
+bool DatabaseLogActive();
+// Form captions are added to Users.Cfg as forms open.
+bool FormNameSaveMode();
+// Forms open as pages of the main window's form area.
+bool MdiActive();
+// The message shown, beside the standard one, when a right is missing; empty for none.
+QString NoRightMessage();
+// The settings cache answers ConfigCacheGet (the connection settings of the INI files).
+bool KeepSettingsInMemory();
+// The settings in use are shown on screen.
+bool ShowUsedSettings();
+// The Jalali calendar is used for dates.
+bool SolarCalendarActive();
+// Statements slower than SlowSqlMinSeconds are logged.
+bool SlowSqlLogActive();
+// Seconds from which a statement counts as slow.
+int SlowSqlMinSeconds();
+// Each transaction's statements are logged in the setup database.
+bool TransactionLogActive();
+// The number the response code and the challenge add up to (1 … 99999).
+int ResponseConstant();
+// The site's key for keyed response codes; empty when there is none.
+QString ResponseCodeKey();
+// The command that opens a text file in an editor.
+QString TextEditorCommand();
+// The command that starts a calculator.
+QString CalculatorCommand();
+// The stored password setting `name` in the system section, read past the cache; a missing
+// row is created with `defaultValue`. std::nullopt when the table could not give it.
+std::optional<QString> StoredPassword(const QString& name, const QString& defaultValue = {});
+// The setting name of the system password.
+QString SystemPasswordName();
+// Replaces the stored password setting `name` (a hash, or empty for none); false when it
+// could not be written (the error is shown).
+bool SetStoredPassword(const QString& name, const QString& value);
+
+// --- errors
+
+// A failed action is written to the error log.
+bool SaveErrorMessages();
+// A failed action is shown in the error box.
+bool ShowErrorMessages();
+// This computer shows the server's text when a once-only database step fails.
+bool TechnicalErrorMessages();
+
+// --- database steps
+
+// The once-only step `flag` of the "Guncelleme" section is done.
+bool UpdateStepDone(const QString& flag);
+bool SetUpdateStepDone(const QString& flag);
+// The once-only column `flag` ("<table> <column> Eklendi") was added.
+bool NewColumnAdded(const QString& flag);
+bool SetNewColumnAdded(const QString& flag);
+
+// --- currencies and amounts
+
+// The local currency's code as stored (the start-up writes it in upper case).
+QString LocalCurrencyCode();
+// The currency amounts are reported in.
+QString BaseCurrencyCode();
+// The rate type (KUR1 … KUR7) used when a rate is asked for with another type.
+QString StandardRateType();
+// Decimals of local-currency amounts.
+int LocalCurrencyDecimals();
+// Decimals of invoice amounts.
+int InvoiceAmountDecimals();
+// The marks of a debit and a credit balance.
+QString DebitSymbol();
+QString CreditSymbol();
+// The trial balance computes its balance columns as debit minus credit.
+bool TrialBalanceByDifference();
+
+// --- lists and reports
+
+// Rows a list fetches at first.
+int StdRecordCount();
+// Where this computer sends lists: 0 screen I, 1 screen II, 2 Excel, 3 file, 5 XML, 9 printer.
+int ListOutputType();
+// Excel exports keep the grid's background colours.
+bool ExcelBackgroundColors();
+// Lists show their content in bold.
+bool GridContentBold();
+// The report menu file is named after the login user rather than the computer.
+bool ReportMenuByUserName();
+// A report shows its statement together with its filters.
+bool ShowSqlWithFilters();
+// The output shown on screen cannot be edited.
+bool ScreenOutputReadOnly();
+// Seconds a report statement may run.
+int ReportTimeoutSeconds();
+
+// --- forms and look
+
+// Simple forms enable saving by the user's add right.
+bool SimpleFormRights();
+// Forms always open maximised (their size is then never saved).
+bool FormSizeMaximised();
+// A closed form's size is saved.
+bool SaveFormSizes();
+// A double click on a label lets the user enter its translation.
+bool CaptionTranslationByDoubleClick();
+// The Turkish texts of forms are applied at start-up.
+bool TurkishFormTexts();
+// The theme of users who have none of their own.
+QString DefaultTheme();
+// The theme of `user`; a missing one is created as DefaultTheme(), or `currentSkin` when
+// there is no default theme.
+QString UserTheme(const QString& user, const QString& currentSkin);
+// The setting name of a form button's shortcut.
+QString FormShortcutKey(const QString& buttonCaption);
+// The shortcut text stored for the form button `buttonCaption`, trimmed; empty for none.
+QString FormShortcut(const QString& buttonCaption);
+
+// --- other systems
+
+// The hotel system's database name; empty when there is none.
+QString HotelDatabaseName();
+// The repair screen opens for every foreign-key error.
+bool ForeignKeyFixScreen();
+// An e-invoice integrator is used.
+bool EInvoiceIntegratorUsed();
+// 0 none, 1 integrator, 2 portal, 3 direct; a missing row is created from
+// EInvoiceIntegratorUsed().
+int EInvoiceMode();
+
+// --- groups of settings
+
+// One field of a group struct and the setting it is read from.
+template <typename Group, typename T>
+struct GroupField
+{
+    const Setting<T>* setting;
+    T Group::*field;
+};
+
+template <typename Group>
+using GroupEntry = std::variant<GroupField<Group, bool>, GroupField<Group, int>, GroupField<Group, QString>>;
+
+template <typename Group, typename T>
+GroupEntry<Group> Field(const Setting<T>& setting, T Group::*field)
+{
+    return GroupField<Group, T>{&setting, field};
+}
+
+// Reads every setting of `table` in order into a value-initialised group.
+template <typename Group>
+Group LoadGroup(const std::vector<GroupEntry<Group>>& table)
+{
+    Group group{};
+    for (const GroupEntry<Group>& entry : table)
+        std::visit([&group](const auto& f) { group.*(f.field) = Value(*f.setting); }, entry);
+    return group;
+}
+
+// What a group's table reads, entry by entry, for checks and listings.
+struct SettingDescription
+{
+    QString section;
+    QString key;
+    QString defaultValue;
+    Rule rule = Rule::Text;
+    bool perStation = false;
+    friend bool operator==(const SettingDescription&, const SettingDescription&) = default;
+};
+
+template <typename Group>
+std::vector<SettingDescription> Describe(const std::vector<GroupEntry<Group>>& table)
+{
+    std::vector<SettingDescription> described;
+    for (const GroupEntry<Group>& entry : table) {
+        std::visit(
+            [&described](const auto& f) {
+                const auto& s = *f.setting;
+                described.push_back({s.section, s.key, s.defaultValue, RuleOf<decltype(Value(s))>(), s.perStation});
+            },
+            entry);
+    }
+    return described;
+}
+
+// Forgets which wrong values were noted, so they are noted again; the settings cache calls
+// it when it is emptied.
+void ForgetNotedValues();
+
+} // namespace Settings
