@@ -5,8 +5,8 @@
 #include "connectionparams.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
-#include "dialogs.h"
 #include "inifile.h"
+#include "scripteddialogs.h"
 #include "tfsdm.h"
 
 #include <QDir>

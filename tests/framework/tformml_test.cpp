@@ -4,7 +4,7 @@
 #include "appglobals.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "settings.h"
 #include "tfconfirmmsgform.h"
 #include "tfsdm.h"
