@@ -376,9 +376,16 @@ void LoadConnectionParams()
         }
         // After the save above: the password may rewrite the file itself.
         SqlPassword = ReadSqlPassword();
-        cache = CachedConnectionParams{iniPath,       ModuleIniSection, reuse,        SqlServerMode,
-                                       SqlServerName, SqlLoginName,     PostgresCluster, ProgramDateActive,
-                                       DatabaseName,  SqlPassword};
+        cache = CachedConnectionParams{.iniPath = iniPath,
+                                       .moduleSection = ModuleIniSection,
+                                       .reuse = reuse,
+                                       .serverMode = SqlServerMode,
+                                       .serverName = SqlServerName,
+                                       .loginName = SqlLoginName,
+                                       .cluster = PostgresCluster,
+                                       .programDateActive = ProgramDateActive,
+                                       .databaseName = DatabaseName,
+                                       .password = SqlPassword};
     }
     // Connection strings never carry the password; this only says whether one is supplied.
     SqlPasswordPart = SqlPassword.isEmpty() ? QStringLiteral(";Persist Security Info=False;")

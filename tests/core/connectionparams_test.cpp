@@ -194,13 +194,15 @@ TEST_F(ConnectionParamsTest, TheSwitchDecidesWhetherTheSettingsAreReadAgain)
             EXPECT_TRUE(ProgramDateActive);
             EXPECT_EQ(SqlPassword, QStringLiteral("ilk"));
             EXPECT_EQ(SqlPasswordPart, QStringLiteral(";Persist Security Info=True;"));
-            EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("Database.Ini"))), changed) << "the file is not touched";
+            EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("Database.Ini"))), changed)
+                << "the file is not touched";
         } else {
             EXPECT_FALSE(SqlServerMode);
             EXPECT_EQ(DatabaseName, QStringLiteral("DB/YENI.db"));
             EXPECT_FALSE(ProgramDateActive);
             EXPECT_EQ(SqlPassword, QStringLiteral("yeni"));
-            EXPECT_FALSE(IniText().contains(QStringLiteral("Numeric Pswd Encrypted"))) << "the password was sealed";
+            EXPECT_FALSE(IniText().contains(QStringLiteral("Numeric Pswd Encrypted")))
+                << "the password was sealed";
         }
     }
 }
@@ -223,7 +225,8 @@ TEST_F(ConnectionParamsTest, KeptSettingsGiveWayToTheProgramsOwnWritesAndToAnoth
     LoadConnectionParams();
     EXPECT_EQ(SqlServerName, QStringLiteral("yeni")) << "WriteDatabaseIni";
 
-    WriteIniFile(QStringLiteral("Database"), kParams, QStringLiteral("Login Name"), QStringLiteral("yeni-kasa"));
+    WriteIniFile(QStringLiteral("Database"), kParams, QStringLiteral("Login Name"),
+                 QStringLiteral("yeni-kasa"));
     LoadConnectionParams();
     EXPECT_EQ(SqlLoginName, QStringLiteral("yeni-kasa")) << "WriteIniFile";
 
@@ -232,7 +235,8 @@ TEST_F(ConnectionParamsTest, KeptSettingsGiveWayToTheProgramsOwnWritesAndToAnoth
     EXPECT_EQ(SqlPassword, QStringLiteral("iki")) << "WriteSqlPassword";
 
     // Other files of the site do not end it.
-    WriteIniFile(QStringLiteral("Ayar"), QStringLiteral("Kasa"), QStringLiteral("Yazıcı"), QStringLiteral("LPT1"));
+    WriteIniFile(QStringLiteral("Ayar"), QStringLiteral("Kasa"), QStringLiteral("Yazıcı"),
+                 QStringLiteral("LPT1"));
     WriteIni(QStringLiteral("Database.Ini"), ServerIni(QStringLiteral("1"), QStringLiteral("dosyada")));
     LoadConnectionParams();
     EXPECT_EQ(SqlServerName, QStringLiteral("yeni"));
@@ -243,8 +247,8 @@ TEST_F(ConnectionParamsTest, KeptSettingsGiveWayToTheProgramsOwnWritesAndToAnoth
 
     // Another module section or another site folder is another file's settings.
     WriteIni(QStringLiteral("Database.Ini"),
-             QStringLiteral("[Database]\nBaglanti Bilgilerini Hafizadan Oku=1\n[Hotel]\nVeri Tabanı Dosyası=A.db\n"
-                            "[Muhasebe]\nVeri Tabanı Dosyası=B.db\n"));
+             QStringLiteral("[Database]\nBaglanti Bilgilerini Hafizadan Oku=1\n"
+                            "[Hotel]\nVeri Tabanı Dosyası=A.db\n[Muhasebe]\nVeri Tabanı Dosyası=B.db\n"));
     ForgetConnectionParams();
     LoadConnectionParams();
     EXPECT_EQ(DatabaseName, QStringLiteral("A.db"));
