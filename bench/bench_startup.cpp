@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -33,6 +35,44 @@ constexpr int kStarts = 20;
 constexpr int kProcessStarts = 5;
 const char* const kStartOnce = "--start-once";
 constexpr int kRightChecks = 1000000;
+
+// Keeps every message of a start for the report and answers every question with "no", as
+// nobody is there to answer.
+class SilentDialogs : public Dialogs
+{
+public:
+    void Show(Kind, const QString& text) override { mTexts.append(text); }
+    bool Confirm(const QString& text) override
+    {
+        mTexts.append(text);
+        return false;
+    }
+    Answer ConfirmWithCancel(const QString& text) override
+    {
+        mTexts.append(text);
+        return Answer::Cancel;
+    }
+    std::optional<QString> AskText(const QString&, const QString& prompt, const QString&) override
+    {
+        mTexts.append(prompt);
+        return std::nullopt;
+    }
+    std::optional<QString> AskPassword(const QString&, const QString& prompt) override
+    {
+        mTexts.append(prompt);
+        return std::nullopt;
+    }
+    int ModalForm(const QString& formName, const std::function<int()>&) override
+    {
+        mTexts.append(formName);
+        return 0;
+    }
+
+    const QStringList& Texts() const { return mTexts; }
+
+private:
+    QStringList mTexts;
+};
 
 // The values the program body sets before it creates the module, and nothing else.
 void ProgramBody()
@@ -167,7 +207,7 @@ int main(int argc, char** argv)
         return 0;
     }
     // Messages of the start (there should be none) go to the error stream.
-    ScriptedDialogs dialogs;
+    SilentDialogs dialogs;
     DialogsScope scope(dialogs);
 
     ForEachBenchDatabase(QStringLiteral("bench_startup"), [](const BenchDatabase& database) {
@@ -189,7 +229,7 @@ int main(int argc, char** argv)
         }
         Measure(database.label, site.Path());
     });
-    for (const ScriptedDialogs::Shown& shown : dialogs.Messages())
-        std::fprintf(stderr, "message during the start: %s\n", qPrintable(shown.text));
+    for (const QString& text : dialogs.Texts())
+        std::fprintf(stderr, "message during the start: %s\n", qPrintable(text));
     return 0;
 }

@@ -88,12 +88,38 @@ QString ReadIniPath(const QString& path, const QString& section, const QString& 
     return value;
 }
 
+// The connection settings as LoadConnectionParams last read them, with the file and the
+// module section they came from.
+struct CachedConnectionParams
+{
+    QString iniPath;
+    QString moduleSection;
+    bool reuse = false;
+    bool serverMode = false;
+    QString serverName;
+    QString loginName;
+    QString cluster;
+    bool programDateActive = false;
+    QString databaseName;
+    QString password;
+};
+
+std::optional<CachedConnectionParams>& ConnectionParamsCache()
+{
+    static std::optional<CachedConnectionParams> cache;
+    return cache;
+}
+
 // These files may hold connection secrets, so they are kept readable by their owner only.
 void WriteIniPath(const QString& path, const QString& section, const QString& key, const QString& value)
 {
     IniFile ini(path);
     ini.WriteString(IniName(section), IniName(key), value);
     ini.Save(IniFile::OwnerOnly);
+    // A connection setting written by the program takes effect at the next load.
+    const std::optional<CachedConnectionParams>& cache = ConnectionParamsCache();
+    if (cache && cache->iniPath == path)
+        ForgetConnectionParams();
 }
 
 void EnsureSodium()
@@ -314,29 +340,61 @@ QString ReadTnmIni(const QString& file, const QString& section, const QString& k
 
 void LoadConnectionParams()
 {
-    {
-        WriteBackReader ini(DatabaseIniPath());
-        SqlServerMode = ini.Read(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
-                                 QStringLiteral("0")) == QLatin1String("1");
-        SqlServerName = ini.Read(kParamsSection, QStringLiteral("Server Name"), DefaultSqlServerName());
-        SqlLoginName = ini.Read(kParamsSection, QStringLiteral("Login Name"), QStringLiteral("kavix"));
-        PostgresCluster = ini.Read(kParamsSection, QStringLiteral("PostgreSQL Veritabanı"),
-                                   QString::fromLatin1(kDefaultPostgresCluster));
-        ProgramDateActive =
-            ini.Read(QStringLiteral("Otel"), QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
-                     QStringLiteral("1")) == QLatin1String("1");
-        if (SqlServerMode)
-            DatabaseName = ini.Read(kParamsSection, QStringLiteral("Database Name"), QString());
-        else
-            DatabaseName = ini.Read(ModuleIniSection, QStringLiteral("Veri Tabanı Dosyası"),
-                                    QStringLiteral("DB\\SORVANA.db"));
-        ini.SaveChanges();
+    const QString iniPath = DatabaseIniPath();
+    std::optional<CachedConnectionParams>& cache = ConnectionParamsCache();
+    // Sites whose connection never changes while the program runs spare the file and the
+    // password's unsealing before every connect.
+    if (cache && cache->reuse && cache->iniPath == iniPath && cache->moduleSection == ModuleIniSection) {
+        SqlServerMode = cache->serverMode;
+        SqlServerName = cache->serverName;
+        SqlLoginName = cache->loginName;
+        PostgresCluster = cache->cluster;
+        ProgramDateActive = cache->programDateActive;
+        DatabaseName = cache->databaseName;
+        SqlPassword = cache->password;
+    } else {
+        bool reuse = false;
+        {
+            WriteBackReader ini(iniPath);
+            SqlServerMode = ini.Read(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
+                                     QStringLiteral("0")) == QLatin1String("1");
+            reuse = ini.Read(QStringLiteral("Database"), QStringLiteral("Baglanti Bilgilerini Hafizadan Oku"),
+                             QStringLiteral("0")) == QLatin1String("1");
+            SqlServerName = ini.Read(kParamsSection, QStringLiteral("Server Name"), DefaultSqlServerName());
+            SqlLoginName = ini.Read(kParamsSection, QStringLiteral("Login Name"), QStringLiteral("kavix"));
+            PostgresCluster = ini.Read(kParamsSection, QStringLiteral("PostgreSQL Veritabanı"),
+                                       QString::fromLatin1(kDefaultPostgresCluster));
+            ProgramDateActive =
+                ini.Read(QStringLiteral("Otel"), QStringLiteral("Program Tarihi Gece Raporu Alınca Değişsin"),
+                         QStringLiteral("1")) == QLatin1String("1");
+            if (SqlServerMode)
+                DatabaseName = ini.Read(kParamsSection, QStringLiteral("Database Name"), QString());
+            else
+                DatabaseName = ini.Read(ModuleIniSection, QStringLiteral("Veri Tabanı Dosyası"),
+                                        QStringLiteral("DB\\SORVANA.db"));
+            ini.SaveChanges();
+        }
+        // After the save above: the password may rewrite the file itself.
+        SqlPassword = ReadSqlPassword();
+        cache = CachedConnectionParams{.iniPath = iniPath,
+                                       .moduleSection = ModuleIniSection,
+                                       .reuse = reuse,
+                                       .serverMode = SqlServerMode,
+                                       .serverName = SqlServerName,
+                                       .loginName = SqlLoginName,
+                                       .cluster = PostgresCluster,
+                                       .programDateActive = ProgramDateActive,
+                                       .databaseName = DatabaseName,
+                                       .password = SqlPassword};
     }
-    // After the save above: the password may rewrite the file itself.
-    SqlPassword = ReadSqlPassword();
     // Connection strings never carry the password; this only says whether one is supplied.
     SqlPasswordPart = SqlPassword.isEmpty() ? QStringLiteral(";Persist Security Info=False;")
                                             : QStringLiteral(";Persist Security Info=True;");
+}
+
+void ForgetConnectionParams()
+{
+    ConnectionParamsCache().reset();
 }
 
 QStringList ListSqlInstances()
@@ -430,6 +488,7 @@ void WriteSqlPassword(const QString& password)
     IniFile ini(DatabaseIniPath());
     StoreSealed(ini, password);
     ini.Save(IniFile::OwnerOnly);
+    ForgetConnectionParams();
 }
 
 QString ConnectionStringFor(const QString& dbName)

@@ -9,7 +9,8 @@ class TSorvanaDB;
 
 // Connection settings kept in Database.Ini in the site folder (DataMuh.Ini for module 64),
 // the INI routines behind them, the sealed SQL password, and the connection strings built
-// from them. Database.Ini is read again on every call: its values are never cached.
+// from them. Database.Ini is read again on every call, except by LoadConnectionParams when
+// its switch says so.
 
 // The offset of the older password scramble when Database.Ini does not set one.
 inline constexpr int kDefaultPasswordScrambleOffset = 20;
@@ -37,8 +38,13 @@ QString ReadTnmIni(const QString& file, const QString& section, const QString& k
 
 // Fills SqlServerMode, SqlServerName, SqlPassword, SqlLoginName, PostgresCluster,
 // ProgramDateActive, SqlPasswordPart and DatabaseName from Database.Ini, writing missing
-// keys back with their defaults.
+// keys back with their defaults. When the file's "Database" / "Baglanti Bilgilerini
+// Hafizadan Oku" was "1" at the last read of the same file (and module section), the values
+// of that read are used again without touching the file. The program's own writes to the
+// file (WriteDatabaseIni, WriteIniFile, WriteSqlPassword) drop those values.
 void LoadConnectionParams();
+// Drops the values kept by LoadConnectionParams, so that its next call reads the file.
+void ForgetConnectionParams();
 
 // There are no locally installed server instances to list on this platform: both empty.
 QStringList ListSqlInstances();

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStringView>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -28,6 +29,35 @@ const QLocale& TurkishLocale()
 {
     static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
     return locale;
+}
+
+// The amount (not negative) in whole kuruş. Halves go to the even kuruş, decided on the
+// amount as written, not on its binary value: the amount is taken to 15 significant digits
+// first, as RoundToDecimals does, so 0.015 (stored as 0.01499…) is a half and gives 2 kuruş,
+// 0.135 gives 14 and 0.29 (stored as 0.28999…) gives 29, as for money rounded where stored.
+// Where 15 digits do not reach the kuruş (a trillion and more), the double is taken as it is
+// and its exact halves (x.125, x.375, …) go to the even kuruş as well.
+double WholeKurus(double amount)
+{
+    const double scaled = RoundToDecimals(amount, 2) * 100.0;
+    double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) != 0.0))
+        whole += 1.0;
+    return whole;
+}
+
+// The absolute value with `decimals` decimals and its side: " (B)" for a debit, " (A)" for a
+// credit, `zeroMark` when it rounds to zero.
+QString SidedAmountText(double value, int decimals, const QString& zeroMark)
+{
+    const double rounded = RoundToDecimals(value, decimals);
+    const QString number = TurkishLocale().toString(std::fabs(rounded), 'f', decimals);
+    if (rounded > 0)
+        return number + u" (B)"_s;
+    if (rounded < 0)
+        return number + u" (A)"_s;
+    return number + zeroMark;
 }
 
 // The words of a group of three digits (0–999).
@@ -107,8 +137,7 @@ QString AmountInWords(double amount)
 {
     if (!std::isfinite(amount))
         return {};
-    // Whole kuruş first, so 0.29 (stored as 0.28999…) reads as 29 kuruş and 12.999 as 13 TL.
-    const double totalKurus = std::round(std::fabs(amount) * 100.0);
+    const double totalKurus = WholeKurus(std::fabs(amount));
     const double kurus = std::fmod(totalKurus, 100.0);
     const double lira = (totalKurus - kurus) / 100.0;
     QString text = NumberToWords(lira) + u" TL"_s;
@@ -121,16 +150,14 @@ QString AmountInWords(double amount)
     return TurkishUpper(text.left(1)) + text.mid(1);
 }
 
-QString DebitCreditText(double balance)
+QString DebitCreditText(double value, int decimals)
 {
-    const double rounded = RoundToDecimals(balance, 2);
-    const long long minorUnits = std::llround(rounded * 100.0);
-    const QString number = TurkishLocale().toString(std::fabs(rounded), 'f', 2);
-    if (minorUnits > 0)
-        return number + u" (B)"_s;
-    if (minorUnits < 0)
-        return number + u" (A)"_s;
-    return number + u" "_s;
+    return SidedAmountText(value, std::max(decimals, 0), u" (-)"_s);
+}
+
+QString BalanceText(double balance)
+{
+    return SidedAmountText(balance, 2, u" "_s);
 }
 
 double RoundToDecimals(double value, int digits)

@@ -18,13 +18,18 @@ QString FoldTurkishLetters(const QString& text);
 QString NumberToWords(double x);
 
 // A money amount in words: "On iki TL- otuz dört KR", "Bin TL", "TL" for zero. The amount
-// is first rounded to whole kuruş. A negative amount is led by "Eksi ".
+// is first rounded to whole kuruş, half to even as RoundToDecimals does (0.125 → 12 kuruş,
+// 0.135 → 14 kuruş). A negative amount is led by "Eksi ".
 QString AmountInWords(double amount);
 
-// The absolute amount in the Turkish number form with two decimals, followed by " (B)"
-// for a debit (positive), " (A)" for a credit (negative) and " " when it rounds to zero:
-// "1.234,56 (B)".
-QString DebitCreditText(double balance);
+// The absolute value in the Turkish number form with `decimals` decimals (rounded as
+// RoundToDecimals does; below 0 counts as 0), followed by " (B)" for a debit (positive),
+// " (A)" for a credit (negative) and " (-)" when it rounds to zero: "1.234,56 (B)".
+QString DebitCreditText(double value, int decimals);
+
+// The balance text of the account routines: as DebitCreditText with two decimals, but a
+// lone " " when the balance rounds to zero ("0,00 ").
+QString BalanceText(double balance);
 
 // `value` rounded to `digits` decimals, half to even on the decimal value as written:
 // 2.675 → 2.68, 2.665 → 2.66. Noise of binary arithmetic beyond 15 significant digits is

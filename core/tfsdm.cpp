@@ -473,7 +473,7 @@ double TFSDM::SQLBakiyeHesapla(const QString& tableName, const QString& borcFiel
 QString TFSDM::SQLBakiyeHesaplaBA(const QString& tableName, const QString& borcField, const QString& alacakField,
                                   const QString& whereStr, const QVariantList& params)
 {
-    return DebitCreditText(SQLBakiyeHesapla(tableName, borcField, alacakField, whereStr, params));
+    return BalanceText(SQLBakiyeHesapla(tableName, borcField, alacakField, whereStr, params));
 }
 
 bool TFSDM::DetailVar(TDataSet& detail)

@@ -9,7 +9,7 @@
 
 // The one seam between the system's logic and its message boxes, prompts and modal
 // forms. The GUI installs an implementation showing the program's own boxes; tests
-// install ScriptedDialogs. Logic never includes a widget header.
+// install one that answers from a script. Logic never includes a widget header.
 class Dialogs
 {
 public:
@@ -71,78 +71,6 @@ public:
 Dialogs& CurrentDialogs();
 // Installs `dialogs` (not owned; nullptr restores the headless default).
 void SetDialogs(Dialogs* dialogs);
-
-// Answers from queues and records every message, for tests. A question with no answer
-// queued fails loudly, so a test never hangs on an unexpected prompt.
-class ScriptedDialogs : public Dialogs
-{
-public:
-    struct Shown
-    {
-        Kind kind;
-        QString text;
-    };
-    // Which prompt asked for a queued text.
-    enum class Prompt { Text, RequiredText, Number, Password };
-
-    void Show(Kind kind, const QString& text) override;
-    bool Confirm(const QString& text) override;
-    Answer ConfirmWithCancel(const QString& text) override;
-    std::optional<QString> AskText(const QString& caption, const QString& prompt,
-                                   const QString& value) override;
-    std::optional<QString> AskPassword(const QString& caption, const QString& prompt) override;
-    std::optional<QString> AskRequiredText(const QString& caption, const QString& prompt,
-                                           const QString& value) override;
-    std::optional<QString> AskNumber(const QString& caption, const QString& prompt) override;
-    int ModalForm(const QString& formName, const std::function<int()>& show) override;
-    std::optional<QStringList> PickFromList(const QString& caption, const QStringList& items,
-                                            const QStringList& checked) override;
-
-    void QueueConfirm(bool answer) { mConfirms.append(answer ? Answer::Yes : Answer::No); }
-    void QueueAnswer(Answer answer) { mConfirms.append(answer); }
-    // Answers the next text, required text, number or password prompt, as given: an empty
-    // text is not refused.
-    void QueueText(std::optional<QString> text) { mTexts.append(std::move(text)); }
-    // The next modal form named `formName` returns `result` after running `action`.
-    void QueueModalForm(const QString& formName, int result, std::function<void()> action = {});
-    // The next check-list pick returns `ticked` (std::nullopt: cancelled).
-    void QueuePick(std::optional<QStringList> ticked) { mPickAnswers.append(std::move(ticked)); }
-
-    const QList<Shown>& Messages() const { return mShown; }
-    QStringList Texts() const;
-    QStringList Questions() const { return mQuestions; }
-    // The kind of every text, number and password prompt, in order.
-    const QList<Prompt>& Prompts() const { return mPrompts; }
-    QStringList FormsShown() const { return mForms; }
-    // Every check list offered, in order.
-    struct Pick
-    {
-        QString caption;
-        QStringList items;
-        QStringList checked;
-    };
-    const QList<Pick>& Picks() const { return mPicks; }
-    void Clear();
-
-private:
-    std::optional<QString> TakeText(Prompt prompt, const QString& caption, const QString& question);
-
-    struct ScriptedForm
-    {
-        QString name;
-        int result;
-        std::function<void()> action;
-    };
-    QList<Shown> mShown;
-    QStringList mQuestions;
-    QList<Prompt> mPrompts;
-    QStringList mForms;
-    QList<Answer> mConfirms;
-    QList<std::optional<QString>> mTexts;
-    QList<ScriptedForm> mScriptedForms;
-    QList<Pick> mPicks;
-    QList<std::optional<QStringList>> mPickAnswers;
-};
 
 // Installs a dialogs implementation for a scope and restores the previous one.
 class DialogsScope

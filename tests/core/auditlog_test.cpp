@@ -2,9 +2,9 @@
 
 #include "connectionparams.h"
 #include "dbtest.h"
-#include "dialogs.h"
 #include "errorlogtexts.h"
 #include "inifile.h"
+#include "scripteddialogs.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
 #include "transactionscope.h"

@@ -47,11 +47,16 @@ protected:
     void SetUp() override
     {
         ResetAppGlobals();
+        ForgetConnectionParams();
         ASSERT_TRUE(mTemp.isValid());
         mSite = mTemp.path() + QLatin1Char('/');
         SetSiteFolder(mTemp.path());
     }
-    void TearDown() override { SetSiteFolder({}); }
+    void TearDown() override
+    {
+        ForgetConnectionParams();
+        SetSiteFolder({});
+    }
 
     QString SitePath(const QString& name) const { return mSite + name; }
     void WriteIni(const QString& name, const QString& text) { WriteBytes(SitePath(name), text.toUtf8()); }
@@ -80,6 +85,7 @@ TEST_F(ConnectionParamsTest, FirstRunWritesDefaultsForTheFileDatabase)
 
     const QString expected = QStringLiteral("[Database]\n"
                                             "SQL Server 2000=0\n"
+                                            "Baglanti Bilgilerini Hafizadan Oku=0\n"
                                             "[SQL Server Params]\n"
                                             "Server Name=\n"
                                             "Login Name=kavix\n"
@@ -123,6 +129,139 @@ TEST_F(ConnectionParamsTest, ServerModeReadsTheStoredValues)
     EXPECT_EQ(ConnectionStringFor(QStringLiteral("VIDIVIZORU")),
               QStringLiteral("Provider=QPSQL;Data Source=db.otel:5433;Initial Catalog=VIDIVIZORU;User "
                              "ID=kasa;Cluster=otelkume"));
+}
+
+// Database.Ini of a server site; `server` also names the login, database and cluster.
+QString ServerIni(const QString& reuse, const QString& server)
+{
+    return QStringLiteral("[Database]\n"
+                          "SQL Server 2000=1\n"
+                          "Baglanti Bilgilerini Hafizadan Oku=%1\n"
+                          "[SQL Server Params]\n"
+                          "Server Name=%2\n"
+                          "Login Name=%2-kasa\n"
+                          "Database Name=%2-db\n"
+                          "PostgreSQL Veritabanı=%2-kume\n")
+        .arg(reuse, server);
+}
+
+TEST_F(ConnectionParamsTest, TheSwitchDecidesWhetherTheSettingsAreReadAgain)
+{
+    struct Case
+    {
+        const char* name;
+        const char* reuse;
+        bool reused;
+    };
+    const Case cases[] = {
+        {"on", "1", true},
+        {"off", "0", false},
+        {"empty", "", false},
+        {"not a switch value", "Evet", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetConnectionParams();
+        ModuleIniSection = QStringLiteral("Hotel");
+        const QString reuse = QString::fromUtf8(c.reuse);
+        WriteIni(QStringLiteral("Database.Ini"), ServerIni(reuse, QStringLiteral("eski")));
+        WriteSqlPassword(QStringLiteral("ilk"));
+        LoadConnectionParams();
+        ASSERT_EQ(SqlServerName, QStringLiteral("eski"));
+        ASSERT_EQ(SqlPassword, QStringLiteral("ilk"));
+
+        // The file changes behind the running program, and a password is put in under the
+        // older clear key, which a read would seal.
+        WriteIni(QStringLiteral("Database.Ini"),
+                 QStringLiteral("[Database]\nSQL Server 2000=0\nBaglanti Bilgilerini Hafizadan Oku=%1\n"
+                                "[SQL Server Params]\nNumeric Pswd Encrypted=yeni\n[Hotel]\n"
+                                "Veri Tabanı Dosyası=DB/YENI.db\n[Otel]\n"
+                                "Program Tarihi Gece Raporu Alınca Değişsin=0\n")
+                     .arg(reuse));
+        const QByteArray changed = ReadBytes(SitePath(QStringLiteral("Database.Ini")));
+        ResetAppGlobals();
+        ModuleIniSection = QStringLiteral("Hotel");
+        // The loads before each connect.
+        LoadConnectionParams();
+        LoadConnectionParams();
+
+        if (c.reused) {
+            EXPECT_TRUE(SqlServerMode);
+            EXPECT_EQ(SqlServerName, QStringLiteral("eski"));
+            EXPECT_EQ(SqlLoginName, QStringLiteral("eski-kasa"));
+            EXPECT_EQ(DatabaseName, QStringLiteral("eski-db"));
+            EXPECT_EQ(PostgresCluster, QStringLiteral("eski-kume"));
+            EXPECT_TRUE(ProgramDateActive);
+            EXPECT_EQ(SqlPassword, QStringLiteral("ilk"));
+            EXPECT_EQ(SqlPasswordPart, QStringLiteral(";Persist Security Info=True;"));
+            EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("Database.Ini"))), changed)
+                << "the file is not touched";
+        } else {
+            EXPECT_FALSE(SqlServerMode);
+            EXPECT_EQ(DatabaseName, QStringLiteral("DB/YENI.db"));
+            EXPECT_FALSE(ProgramDateActive);
+            EXPECT_EQ(SqlPassword, QStringLiteral("yeni"));
+            EXPECT_FALSE(IniText().contains(QStringLiteral("Numeric Pswd Encrypted")))
+                << "the password was sealed";
+        }
+    }
+}
+
+TEST_F(ConnectionParamsTest, KeptSettingsGiveWayToTheProgramsOwnWritesAndToAnotherFile)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    WriteIni(QStringLiteral("Database.Ini"), ServerIni(QStringLiteral("1"), QStringLiteral("eski")));
+    LoadConnectionParams();
+
+    // Kept even when the file is gone; nothing writes it back.
+    ASSERT_TRUE(QFile::remove(SitePath(QStringLiteral("Database.Ini"))));
+    LoadConnectionParams();
+    EXPECT_EQ(SqlServerName, QStringLiteral("eski"));
+    EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("Database.Ini"))));
+
+    WriteIni(QStringLiteral("Database.Ini"), ServerIni(QStringLiteral("1"), QStringLiteral("eski")));
+    LoadConnectionParams();
+    WriteDatabaseIni(kParams, QStringLiteral("Server Name"), QStringLiteral("yeni"));
+    LoadConnectionParams();
+    EXPECT_EQ(SqlServerName, QStringLiteral("yeni")) << "WriteDatabaseIni";
+
+    WriteIniFile(QStringLiteral("Database"), kParams, QStringLiteral("Login Name"),
+                 QStringLiteral("yeni-kasa"));
+    LoadConnectionParams();
+    EXPECT_EQ(SqlLoginName, QStringLiteral("yeni-kasa")) << "WriteIniFile";
+
+    WriteSqlPassword(QStringLiteral("iki"));
+    LoadConnectionParams();
+    EXPECT_EQ(SqlPassword, QStringLiteral("iki")) << "WriteSqlPassword";
+
+    // Other files of the site do not end it.
+    WriteIniFile(QStringLiteral("Ayar"), QStringLiteral("Kasa"), QStringLiteral("Yazıcı"),
+                 QStringLiteral("LPT1"));
+    WriteIni(QStringLiteral("Database.Ini"), ServerIni(QStringLiteral("1"), QStringLiteral("dosyada")));
+    LoadConnectionParams();
+    EXPECT_EQ(SqlServerName, QStringLiteral("yeni"));
+
+    ForgetConnectionParams();
+    LoadConnectionParams();
+    EXPECT_EQ(SqlServerName, QStringLiteral("dosyada")) << "ForgetConnectionParams";
+
+    // Another module section or another site folder is another file's settings.
+    WriteIni(QStringLiteral("Database.Ini"),
+             QStringLiteral("[Database]\nBaglanti Bilgilerini Hafizadan Oku=1\n"
+                            "[Hotel]\nVeri Tabanı Dosyası=A.db\n[Muhasebe]\nVeri Tabanı Dosyası=B.db\n"));
+    ForgetConnectionParams();
+    LoadConnectionParams();
+    EXPECT_EQ(DatabaseName, QStringLiteral("A.db"));
+    ModuleIniSection = QStringLiteral("Muhasebe");
+    LoadConnectionParams();
+    EXPECT_EQ(DatabaseName, QStringLiteral("B.db"));
+
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    SetSiteFolder(other.path());
+    LoadConnectionParams();
+    EXPECT_EQ(DatabaseName, QStringLiteral("DB\\SORVANA.db"));
+    EXPECT_TRUE(QFileInfo::exists(other.filePath(QStringLiteral("Database.Ini"))));
 }
 
 TEST_F(ConnectionParamsTest, ConnectionStringIsEmptyWhenAPartIsMissing)

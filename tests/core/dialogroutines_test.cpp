@@ -2,8 +2,8 @@
 
 #include "configtable.h"
 #include "dbtest.h"
-#include "dialogs.h"
 #include "eabort.h"
+#include "scripteddialogs.h"
 #include "settings.h"
 #include "tfsdm.h"
 #include "waitindicator.h"

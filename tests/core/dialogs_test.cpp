@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include "qtprinters.h"
+#include "scripteddialogs.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "appglobals.h"
-#include "dialogs.h"
 #include "eabort.h"
 #include "fileutils.h"
+#include "scripteddialogs.h"
 #include "sitefolder.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "dialogs.h"
 #include "eabort.h"
 #include "guard.h"
+#include "scripteddialogs.h"
 
 #include <gtest/gtest.h>
 

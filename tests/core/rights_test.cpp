@@ -1,8 +1,8 @@
 #include "appglobals.h"
 #include "dbtest.h"
-#include "dialogs.h"
 #include "edatabaseerror.h"
 #include "rights.h"
+#include "scripteddialogs.h"
 #include "settings.h"
 #include "tfsdm.h"
 

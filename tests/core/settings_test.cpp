@@ -5,9 +5,9 @@
 #include "connectionparams.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
-#include "dialogs.h"
 #include "fakeservices.h"
 #include "inifile.h"
+#include "scripteddialogs.h"
 #include "tfsdm.h"
 
 #include <QDir>

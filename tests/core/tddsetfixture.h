@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dbtest.h"
-#include "dialogs.h"
+#include "scripteddialogs.h"
 #include "sqldialect.h"
 #include "tddset.h"
 #include "tfield.h"

@@ -21,7 +21,10 @@ QString U(const char* text)
 // Results are shown between bars so that leading blanks are visible in a failure.
 std::string Barred(const QString& text)
 {
-    return "|" + text.toStdString() + "|";
+    std::string barred = "|";
+    barred += text.toStdString();
+    barred += '|';
+    return barred;
 }
 
 struct WordsCase
@@ -109,6 +112,46 @@ TEST(AmountInWordsTest, WritesLiraAndKurus)
     }
 }
 
+TEST(AmountInWordsTest, HalvesOfAKurusGoToTheEvenKurus)
+{
+    const AmountCase cases[] = {
+        // Exact halves in binary: the kuruş digit decides.
+        {0.125, "TL- on iki KR"},
+        {0.375, "TL- otuz sekiz KR"},
+        {0.625, "TL- altmış iki KR"},
+        {0.875, "TL- seksen sekiz KR"},
+        {3.125, "Üç TL- on iki KR"},
+        {7.375, "Yedi TL- otuz sekiz KR"},
+        {19.625, "On dokuz TL- altmış iki KR"},
+        {250.875, "İkiyüz elli TL- seksen sekiz KR"},
+        {1234567.125, "Bir milyon ikiyüz otuz dört bin beşyüz altmış yedi TL- on iki KR"},
+        {98765432.375, "Doksan sekiz milyon yediyüz altmış beş bin dörtyüz otuz iki TL- otuz sekiz KR"},
+        {123456789012.625, "Yüz yirmi üç milyar dörtyüz elli altı milyon yediyüz seksen dokuz bin on iki"
+                           " TL- altmış iki KR"},
+        // A trillion and more: past the 15 digits the amount is taken as written.
+        {1000000000000.125, "Bir trilyon TL- on iki KR"},
+        {1000000000000.375, "Bir trilyon TL- otuz sekiz KR"},
+        {1000000000000.625, "Bir trilyon TL- altmış iki KR"},
+        {1000000000000.875, "Bir trilyon TL- seksen sekiz KR"},
+        {-0.125, "Eksi TL- on iki KR"},
+        {-2.875, "Eksi iki TL- seksen sekiz KR"},
+        // Halves as written, though their binary value lies just below or above the half.
+        {0.015, "TL- iki KR"},
+        {0.025, "TL- iki KR"},
+        {0.135, "TL- on dört KR"},
+        {1.005, "Bir TL"},
+        {2.665, "İki TL- altmış altı KR"},
+        {2.675, "İki TL- altmış sekiz KR"},
+        // Just off the half: the nearer kuruş.
+        {0.1251, "TL- on üç KR"},
+        {0.6249, "TL- altmış iki KR"},
+    };
+    for (const AmountCase& c : cases) {
+        SCOPED_TRACE(c.amount);
+        EXPECT_EQ(Barred(AmountInWords(c.amount)), Barred(U(c.words)));
+    }
+}
+
 TEST(AmountInWordsTest, EveryKurusValueSurvivesTheBinaryFraction)
 {
     for (int kurus = 1; kurus < 100; ++kurus) {
@@ -183,16 +226,56 @@ TEST(RoundToDecimalsTest, NeverGivesNegativeZeroAndKeepsNonFiniteValues)
 
 struct DebitCreditCase
 {
-    double balance;
+    double value;
+    int decimals;
     const char* text;
 };
 
-TEST(DebitCreditTextTest, ShowsTheAbsoluteAmountWithItsSide)
+TEST(DebitCreditTextTest, ShowsTheAbsoluteValueWithItsSide)
 {
     // The process locale must not leak into the Turkish number form.
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     const DebitCreditCase cases[] = {
+        {1234.56, 2, "1.234,56 (B)"},
+        {-1500, 2, "1.500,00 (A)"},
+        {0, 2, "0,00 (-)"},
+        {-0.0, 2, "0,00 (-)"},
+        {-0.004, 2, "0,00 (-)"},
+        {0.005, 2, "0,00 (-)"}, // half to even
+        {0.015, 2, "0,02 (B)"},
+        {-0.29, 2, "0,29 (A)"},
+        {1234567.891, 2, "1.234.567,89 (B)"},
+        {999.995, 2, "1.000,00 (B)"},
+        {1234.5678, 3, "1.234,568 (B)"},
+        {-0.0004, 3, "0,000 (-)"},
+        {-0.0006, 3, "0,001 (A)"},
+        {1.23456, 4, "1,2346 (B)"},
+        {-1234.5, 0, "1.234 (A)"},
+        {1235.5, 0, "1.236 (B)"},
+        {0.4, 0, "0 (-)"},
+        {-0.6, 0, "1 (A)"},
+        {12.5, -1, "12 (B)"}, // no decimals below 0
+        {-250.75, 1, "250,8 (A)"},
+    };
+    for (const DebitCreditCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.value << " with " << c.decimals);
+        EXPECT_EQ(Barred(DebitCreditText(c.value, c.decimals)), Barred(U(c.text)));
+    }
+    QLocale::setDefault(saved);
+}
+
+struct BalanceCase
+{
+    double balance;
+    const char* text;
+};
+
+TEST(BalanceTextTest, ShowsTwoDecimalsAndABlankForZero)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const BalanceCase cases[] = {
         {1234.56, "1.234,56 (B)"},
         {-1500, "1.500,00 (A)"},
         {0, "0,00 "},
@@ -200,12 +283,11 @@ TEST(DebitCreditTextTest, ShowsTheAbsoluteAmountWithItsSide)
         {0.005, "0,00 "},
         {0.015, "0,02 (B)"},
         {-0.29, "0,29 (A)"},
-        {1234567.891, "1.234.567,89 (B)"},
         {999.995, "1.000,00 (B)"},
     };
-    for (const DebitCreditCase& c : cases) {
+    for (const BalanceCase& c : cases) {
         SCOPED_TRACE(c.balance);
-        EXPECT_EQ(Barred(DebitCreditText(c.balance)), Barred(U(c.text)));
+        EXPECT_EQ(Barred(BalanceText(c.balance)), Barred(U(c.text)));
     }
     QLocale::setDefault(saved);
 }

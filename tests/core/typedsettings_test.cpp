@@ -7,6 +7,7 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "errorlogtexts.h"
+#include "scripteddialogs.h"
 #include "settings.h"
 #include "startupsettings.h"
 #include "tfsdm.h"

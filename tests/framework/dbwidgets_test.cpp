@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "scripteddialogs.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tdbcheckbox.h"

@@ -3,6 +3,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "guard.h"
+#include "scripteddialogs.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>

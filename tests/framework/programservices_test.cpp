@@ -12,6 +12,7 @@
 #include "languagedictionary.h"
 #include "look.h"
 #include "mainwindowformhost.h"
+#include "scripteddialogs.h"
 #include "settings.h"
 #include "statusline.h"
 #include "tformml.h"

@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "fielddisplay.h"
 #include "guard.h"
+#include "scripteddialogs.h"
 #include "tdataset.h"
 #include "tdatasetmodel.h"
 #include "tdatasource.h"
