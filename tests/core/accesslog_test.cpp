@@ -21,24 +21,17 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The user tag of the main connection, the access table and the tables created beside it.
-class AccessLog : public FsdmTest
+class AccessLog : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
         Db().Exec(u"CREATE TABLE [USER] (USERID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, KODU NVARCHAR(15))"_s);
         Db().Exec(u"INSERT INTO [USER] (KODU) VALUES ('ADMIN'), ('KASA1')"_s);
         HostName = u"terminal-3"_s;
-    }
-    void TearDown() override
-    {
-        ConfigCacheClear();
-        FsdmTest::TearDown();
     }
 
     int AccessRows(const QString& where = {})

@@ -24,27 +24,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class BusinessRoutines : public FsdmTest
+class BusinessRoutines : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
         Fsdm().User = u"KASIYER1"_s;
         ProgramDateActive = true;
         Db().Exec(u"CREATE TABLE PTARIH (TARIH DATETIME NOT NULL PRIMARY KEY)"_s);
         Db().Exec(u"CREATE TABLE LOG (LOGID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, TARIH DATETIME, SAAT NVARCHAR(11), "
                   u"[USER] NVARCHAR(15), ISLEM NVARCHAR(50), [TABLE] NVARCHAR(50), ICERIK1 NTEXT, "
                   u"KAYITNO NVARCHAR(25), DEGISIKLIK NVARCHAR(100))"_s);
-    }
-    void TearDown() override
-    {
-        ConfigCacheClear();
-        FsdmTest::TearDown();
     }
 
     int Count(const QString& sql) { return Db().Scalar(sql).toInt(); }

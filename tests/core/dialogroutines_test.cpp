@@ -292,22 +292,9 @@ TEST_F(WaitRoutines, BusyCursorNests)
                                              u"loading closed"_s}));
 }
 
-class DialogSettings : public FsdmTest
+class DialogSettings : public ConfigTest
 {
 protected:
-    void SetUp() override
-    {
-        FsdmTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
-    }
-    void TearDown() override
-    {
-        ConfigCacheClear();
-        FsdmTest::TearDown();
-    }
 
     QVariant Stored(const QString& key)
     {

@@ -19,23 +19,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class Settings : public FsdmTest
+class Settings : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
         mStatusLine.emplace([this](const QString& text, int panel) { mStatus.append({text, panel}); });
     }
     void TearDown() override
     {
         mStatusLine.reset();
-        ConfigCacheClear();
-        FsdmTest::TearDown();
+        ConfigTest::TearDown();
     }
 
     int RowCount(const QString& section, const QString& key, const QString& program = u"KAVIX"_s)

@@ -41,16 +41,14 @@ struct LogEntry
     QString text;
 };
 
-class SqlRoutines : public FsdmTest
+class SqlRoutines : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
         Fsdm().User = u"ADMIN"_s;
         Db().Exec(u"CREATE TABLE STOK (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), ADI NVARCHAR(50), "
                   u"FIYAT FLOAT, ADET INT, TARIH DATETIME)"_s);
@@ -66,8 +64,7 @@ protected:
     void TearDown() override
     {
         mStatusLine.reset();
-        ConfigCacheClear();
-        FsdmTest::TearDown();
+        ConfigTest::TearDown();
     }
 
     void SetErrorSwitches(bool show, bool save)

@@ -45,16 +45,14 @@ struct TransactionLogRow
 
 // The transaction log and the slow-statement log on a main data module whose setup
 // connection reaches a database of this test only.
-class ConnectionLogs : public FsdmTest
+class ConnectionLogs : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
         Db().Exec(u"CREATE TABLE LOG (LOGID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, TARIH DATETIME, SAAT NVARCHAR(11), "
                   u"[USER] NVARCHAR(15), ISLEM NVARCHAR(50), [TABLE] NVARCHAR(50), ICERIK1 NTEXT, "
                   u"KAYITNO NVARCHAR(25), DEGISIKLIK NVARCHAR(100))"_s);
@@ -70,11 +68,6 @@ protected:
         SetupDb().Exec(u"CREATE TABLE KULLANICI_SIFRE (KODU NVARCHAR(10), SIFRE NVARCHAR(50))"_s);
         Fsdm().User = u"KASA1"_s;
         InstallConnectionLogs(Fsdm());
-    }
-    void TearDown() override
-    {
-        ConfigCacheClear();
-        FsdmTest::TearDown();
     }
 
     TSorvanaDB& Main() { return Fsdm().DB; }

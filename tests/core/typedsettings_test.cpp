@@ -54,22 +54,9 @@ std::function<QString()> Read(Getter getter)
     return [getter] { return AsText(getter()); };
 }
 
-class TypedSettings : public FsdmTest
+class TypedSettings : public ConfigTest
 {
 protected:
-    void SetUp() override
-    {
-        FsdmTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
-    }
-    void TearDown() override
-    {
-        ConfigCacheClear();
-        FsdmTest::TearDown();
-    }
 
     struct Row
     {

@@ -1,7 +1,7 @@
 #include "formopener.h"
 
-#include "../core/configtable.h"
 #include "appglobals.h"
+#include "configtable.h"
 #include "dbtest.h"
 #include "formhost.h"
 #include "ilistform.h"
@@ -152,15 +152,14 @@ public:
     QStringList shown;
 };
 
-class FormOpenerTest : public FsdmTest
+class FormOpenerTest : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
         Db().Exec(u"CREATE TABLE USERD (USERDID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, USERID INT, "
                   "FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
                   "EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
@@ -169,7 +168,6 @@ protected:
         const QVariantList rows[] = {{1, u"Çay"_s, u"A"_s}, {2, u"Kahve"_s, u"A"_s}, {3, u"Su"_s, u"B"_s}};
         for (const QVariantList& row : rows)
             Db().Exec(u"INSERT INTO STOK (STOKID, ADI, GRUP) VALUES (?, ?, ?)"_s, row);
-        ConfigCacheClear();
         RightsCacheClear();
 
         mWindow = std::make_unique<QMainWindow>();

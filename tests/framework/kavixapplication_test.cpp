@@ -94,16 +94,7 @@ const EntryPoint kEntryPoints[] = {
 class ApplicationGuard : public ::testing::Test
 {
 protected:
-    // The errors the event guard showed.
-    QStringList Errors() const
-    {
-        QStringList errors;
-        for (const ScriptedDialogs::Shown& shown : mDialogs.Messages()) {
-            if (shown.kind == Dialogs::Kind::Error)
-                errors.append(shown.text);
-        }
-        return errors;
-    }
+    QStringList Errors() const { return mDialogs.Errors(); }
 
     ScriptedDialogs mDialogs;
     DialogsScope mDialogsScope{mDialogs};

@@ -1,7 +1,7 @@
 #include "programservices.h"
 
-#include "../core/configtable.h"
 #include "appglobals.h"
+#include "configtable.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
@@ -169,24 +169,21 @@ class TFMasaListesi : public TFormML
 };
 
 // The program's wiring on a real database.
-class ProgramWiringDb : public FsdmTest
+class ProgramWiringDb : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
         Db().Exec(u"CREATE TABLE FORMLAR (FORMADI NVARCHAR(50) NOT NULL PRIMARY KEY, WSTATE INT, WIDTH INT, "
                   "HEIGHT INT, FLEFT INT, FTOP INT)"_s);
-        ConfigCacheClear();
     }
     void TearDown() override
     {
         ResetFrameworkState();
-        ConfigCacheClear();
-        FsdmTest::TearDown();
+        ConfigTest::TearDown();
     }
 
     QString StoredSize()

@@ -114,16 +114,7 @@ protected:
 
     std::unique_ptr<TDataSet> mDataSet;
     std::unique_ptr<TDataSource> mSource;
-    // The errors the event guard showed.
-    QStringList Errors() const
-    {
-        QStringList errors;
-        for (const ScriptedDialogs::Shown& shown : mDialogs.Messages()) {
-            if (shown.kind == Dialogs::Kind::Error)
-                errors.append(shown.text);
-        }
-        return errors;
-    }
+    QStringList Errors() const { return mDialogs.Errors(); }
 
     ScriptedDialogs mDialogs;
     DialogsScope mDialogsScope{mDialogs};

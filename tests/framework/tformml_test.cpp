@@ -1,7 +1,7 @@
 #include "tformml.h"
 
-#include "../core/configtable.h"
 #include "appglobals.h"
+#include "configtable.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "fakeservices.h"
@@ -213,22 +213,13 @@ TEST_F(FormTest, SolarCalendarOnlyInDialogsAndListForms)
 }
 
 // The settings-driven FormShow and FormClose of the base form, on both databases.
-class FormSettings : public FsdmTest
+class FormSettings : public ConfigTest
 {
 protected:
-    void SetUp() override
-    {
-        FsdmTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CreateConfigTable(Db());
-        ConfigCacheClear();
-    }
     void TearDown() override
     {
         ResetFrameworkState();
-        ConfigCacheClear();
-        FsdmTest::TearDown();
+        ConfigTest::TearDown();
     }
 };
 

@@ -1,7 +1,7 @@
 #include "tfsimple.h"
 
-#include "../core/configtable.h"
 #include "appglobals.h"
+#include "configtable.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "fakeservices.h"
@@ -195,19 +195,17 @@ TEST_F(SimpleTest, ADialogNotKeptByItsOpenerIsFreedOnClose)
 }
 
 // Rights and the caption list of the base dialog, on both databases.
-class SimpleSettings : public FsdmTest
+class SimpleSettings : public ConfigTest
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateConfigTable(Db());
         Db().Exec(u"CREATE TABLE USERD (USERDID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, USERID INT, "
                   "FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
                   "EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
-        ConfigCacheClear();
         mStatusLine.emplace([this](const QString& text, int) { mStatus.append(text); });
     }
     void TearDown() override
