@@ -99,6 +99,9 @@ int CountRecords(const QString& table, const QString& where = {}, const QVariant
 // shows the error box when the second is on, and in every case ends the current action
 // with EAbort.
 [[noreturn]] void HandleError(const QString& text);
+// As above with the log's own text: `text` is shown (Turkish, never a driver's text or a
+// statement), `logged` is written to the error log.
+[[noreturn]] void HandleError(const QString& text, const QString& logged);
 // Appends one entry to Errors/ErrorLog.Txt in the site folder: a section per day
 // (dd.MM.yyyy), key = time + " : " + user code, made unique with " (2)", " (3)", … when
 // that key exists already, value = the text. When the file cannot be written it is set
