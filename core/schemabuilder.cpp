@@ -769,7 +769,7 @@ void SchemaBuilder::CatchUpCounters(const std::vector<const schema::TableDef*>& 
 void SchemaBuilder::Fail(const QString& what, const ESystemError& error)
 {
     mReport.failures.append(what);
-    mReport.failureDetails.append(error.Message());
+    mReport.failureDetails.append(ErrorLogText(error));
     if (const auto* database = dynamic_cast<const EDatabaseError*>(&error)) {
         if (mDialect.PermissionDenied(*database))
             mReport.permissionDenied = true;
@@ -817,7 +817,7 @@ void CreateTablesOfForm(const std::vector<const schema::TableDef*>& tables, TSor
     } catch (const ESystemError& error) {
         SchemaBuilder::Report report;
         report.failures.append(u"Veritabanına bağlanılamadı"_s);
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
         if (opened)
             CloseWaitForm();
         ReportSchemaResult(report);
@@ -866,7 +866,7 @@ void CreateTableFromDataSet(TDDSet& dataSet)
         report = builder.Result();
     } catch (const ESystemError& error) {
         report.failures.append(u"%1 tablosu denetlenemedi"_s.arg(tableName));
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
     }
     if (opened)
         CloseWaitForm();
@@ -908,7 +908,7 @@ void CreateTableFromDataSet(const schema::TableDef& table, TSorvanaDB* connectio
     } catch (const ESystemError& error) {
         SchemaBuilder::Report report;
         report.failures.append(u"%1 tablosu denetlenemedi"_s.arg(Text(table.name)));
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
         ReportSchemaResult(report);
         return;
     }
@@ -954,7 +954,7 @@ bool CreateTableIfMissing(const QString& table, const QString& keyColumn, const 
         }
     } catch (const ESystemError& error) {
         report.failures.append(u"%1 tablosu oluşturulamadı"_s.arg(name));
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
         if (const auto* database = dynamic_cast<const EDatabaseError*>(&error); database && used)
             report.permissionDenied = DialectFor(used->Backend()).PermissionDenied(*database);
     }
@@ -1258,7 +1258,7 @@ bool CreateCompanyDatabase(const QString& name, const QString& version, const QS
             report = builder.Result();
         } catch (const ESystemError& error) {
             report.failures.append(u"%1: tablolar oluşturulamadı"_s.arg(database));
-            report.failureDetails.append(error.Message());
+            report.failureDetails.append(ErrorLogText(error));
         }
         if (opened)
             CloseWaitForm();

@@ -676,9 +676,11 @@ void PostgresDialect::OpenConnection(const QString& connectionName, const Connec
     db.setDatabaseName(d.cluster);
     db.setUserName(d.user);
     db.setPassword(settings.password);
-    // libpq waits at least two seconds.
-    db.setConnectOptions(
-        QStringLiteral("connect_timeout=%1;application_name=kavix").arg(std::max(timeoutSeconds, 2)));
+    // libpq waits at least two seconds. Keep-alives end a session whose server has gone
+    // silent as a lost connection instead of waiting on it for good.
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=kavix;keepalives=1;"
+                                        "keepalives_idle=30;keepalives_interval=10;keepalives_count=3")
+                             .arg(std::max(timeoutSeconds, 2)));
     QElapsedTimer connecting;
     connecting.start();
     if (!db.open()) {
