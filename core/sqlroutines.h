@@ -30,7 +30,9 @@ class TSorvanaDB;
 // Every failed statement ends the current action: the error handler shows or logs it and
 // throws EAbort, and the runners that show an information box instead throw EAbort after
 // it. Only the Quiet variants swallow errors. Each runner shows the SQL-wait cursor while
-// it works.
+// it works. What is shown is the error's Turkish message (EDatabaseError::UserText of its
+// kind); the engine's text and the statement (placeholders, never bound values) are added
+// only to the error log entry, after " | " and " | SQL: ".
 
 // The report time-out, "Raporlar" / "Zaman Asimi Suresi" (seconds, default 300), is set on
 // the connection (TSorvanaDB::SetCommandTimeout: PostgreSQL's statement_timeout; SQLite
@@ -50,7 +52,8 @@ void RunSqlQL(const QString& sql, TSorvanaDB& connection, const QVariantList& pa
 void RunSqlQuiet(const QString& sql, const QVariantList& params = {});
 void RunSqlQuiet(const QString& sql, TSorvanaDB& connection, const QVariantList& params = {});
 // On FSDM->DB, SELECTs into q2, q3, q4 (report time-out applied) and q5, q6 (not
-// applied). A failing SELECT shows "Query Calismadi : message" in an information box and
+// applied). A failing SELECT shows "Query Calismadi : message" in an information box (and
+// writes the error log when "Error Handling" / "Error Mesajlarini Kaydet" is on) and
 // ends the action; a failing other statement throws its EDatabaseError to the caller.
 void RunSql2(const QString& sql, const QVariantList& params = {});
 void RunSql3(const QString& sql, const QVariantList& params = {});

@@ -131,6 +131,8 @@ std::optional<QString> RunUnprivileged(const std::function<QString()>& step)
 // Writes into an SQLite file through the system's connection; the failure it met.
 QString WriteInto(const QString& file)
 {
+    if (!QFileInfo(file).isReadable())
+        return u"dosyaya ulaşılamıyor: "_s + file;
     TSorvanaDB db(u"RO"_s);
     ConnectionDescriptor d;
     d.backend = SqlBackend::Sqlite;
