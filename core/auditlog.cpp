@@ -4,6 +4,7 @@
 #include "connectionparams.h"
 #include "dialogroutines.h"
 #include "eabort.h"
+#include "edatabaseerror.h"
 #include "inifile.h"
 #include "schemabuilder.h"
 #include "sitefolder.h"
@@ -149,7 +150,7 @@ void WriteAuditLog(const QString& table, const QString& recordNo, const QString&
     } catch (const ESystemError& error) {
         // The statement is for the error log; the user sees the reason only (the first
         // line: the server's further lines quote the statement).
-        SaveErrorLog(error.Message() + u" ("_s + kInsertLog + u')');
+        SaveErrorLog(ErrorLogText(error));
         ShowMsg(error.Message().section(u'\n', 0, 0));
     }
 }
@@ -225,6 +226,7 @@ void TrackAccess(const QString& status)
                               UserBranchId.trimmed().toInt(), status.left(1), userId};
     TSorvanaDB& db = FSDM->DB;
     QString failure;
+    QString logged;
     QString statement = kUpdateAccess;
     try {
         TransactionScope transaction(db);
@@ -234,9 +236,10 @@ void TrackAccess(const QString& status)
         }
         transaction.Commit();
     } catch (const ESystemError& error) {
-        failure = error.Message() + u' ' + statement;
+        failure = error.Message();
+        logged = ErrorLogText(error) + u" | SQL: "_s + StatementForLog(statement);
     }
     // Reported once the transaction is rolled back, so the handler's own reads work.
     if (!failure.isEmpty())
-        HandleError(failure);
+        HandleError(failure, logged);
 }

@@ -69,7 +69,7 @@ void SetProgramDate(const QDate& date)
         transaction.Commit();
     } catch (const ESystemError& error) {
         LoadConnectionParams();
-        HandleError(error.Message());
+        HandleError(error.Message(), ErrorLogText(error));
     }
     LoadConnectionParams();
 }
@@ -114,7 +114,7 @@ double GetExchangeRate(const QString& currency, const QString& rateType, const Q
     } catch (const EDatabaseError& error) {
         // A table that cannot be read gives no rate; the error goes to the log.
         if (Settings::SaveErrorMessages())
-            SaveErrorLog(u"GetExchangeRate: "_s + error.Message());
+            SaveErrorLog(u"GetExchangeRate: "_s + ErrorLogText(error));
         rate = 0;
     }
     if (rate != 0.0)

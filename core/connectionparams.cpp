@@ -375,7 +375,7 @@ void LoadConnectionParams()
             ini.SaveChanges();
         }
         // After the save above: the password may rewrite the file itself.
-        SqlPassword = ReadSqlPassword();
+        SqlPassword = SqlServerMode ? SqlPasswordForLogin() : ReadSqlPassword();
         cache = CachedConnectionParams{.iniPath = iniPath,
                                        .moduleSection = ModuleIniSection,
                                        .reuse = reuse,
@@ -481,6 +481,27 @@ QString ReadSqlPassword()
     } catch (const std::exception&) {
         return {};
     }
+}
+
+QString SqlPasswordForLogin()
+{
+    const QString password = ReadSqlPassword();
+    if (!password.isEmpty())
+        return password;
+    QString sealed;
+    try {
+        sealed = IniFile(DatabaseIniPath()).ReadString(kParamsSection, kSealedKey);
+    } catch (const std::exception&) {
+        return password;
+    }
+    // An empty password is never sealed: a sealed value that gives none could not be opened.
+    if (sealed.isEmpty())
+        return password;
+    const QString keyPath = SiteKeyPath();
+    if (!QFileInfo::exists(keyPath))
+        throw ESystemError(
+            QStringLiteral("Şifre anahtarı dosyası bulunamadı: %1. Database.Ini'deki SQL şifresi açılamıyor.").arg(keyPath));
+    throw ESystemError(QStringLiteral("Şifre anahtarı dosyası (%1) Database.Ini'deki SQL şifresini açamıyor.").arg(keyPath));
 }
 
 void WriteSqlPassword(const QString& password)

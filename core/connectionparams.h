@@ -41,7 +41,9 @@ QString ReadTnmIni(const QString& file, const QString& section, const QString& k
 // keys back with their defaults. When the file's "Database" / "Baglanti Bilgilerini
 // Hafizadan Oku" was "1" at the last read of the same file (and module section), the values
 // of that read are used again without touching the file. The program's own writes to the
-// file (WriteDatabaseIni, WriteIniFile, WriteSqlPassword) drop those values.
+// file (WriteDatabaseIni, WriteIniFile, WriteSqlPassword) drop those values. In server mode
+// the password is read with SqlPasswordForLogin, so a sealed password that cannot be opened
+// throws ESystemError.
 void LoadConnectionParams();
 // Drops the values kept by LoadConnectionParams, so that its next call reads the file.
 void ForgetConnectionParams();
@@ -66,6 +68,10 @@ int PasswordScrambleOffset();
 // value and wins. A sealed value that cannot be opened (site key lost or replaced) gives
 // an empty password and stays in the file. Never throws.
 QString ReadSqlPassword();
+// The SQL password for a login to the server: ReadSqlPassword, except that a sealed value
+// that cannot be opened throws ESystemError saying why (the site key file is missing, or
+// does not open it), so that the server is never asked with an empty password instead.
+QString SqlPasswordForLogin();
 // Seals `password` into Database.Ini and removes the older keys; an empty password removes
 // the sealed value. Throws ESystemError when the site key or the file cannot be written.
 void WriteSqlPassword(const QString& password);

@@ -28,8 +28,8 @@ qint64 NextCounter(const QString& name, TSorvanaDB* connection)
         TSorvanaDB& db = CounterConnection(connection);
         return DialectFor(db).DrawCounter(db, name);
     } catch (const ESystemError& error) {
-        HandleError(u"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("_s + error.Message() +
-                    u')');
+        const QString shown = u"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("_s;
+        HandleError(shown + error.Message() + u')', shown + ErrorLogText(error) + u')');
     }
 }
 

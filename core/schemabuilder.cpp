@@ -300,10 +300,14 @@ QString VersionComment(const QString& version)
 // says so. The server's text is shown when the station asks for technical messages.
 void ReportStepFailure(const QString& what, const ESystemError& error)
 {
-    SaveErrorLog(what + u" "_s + error.Message());
+    SaveErrorLog(what + u" "_s + ErrorLogText(error));
     QString text = what + u" Bir sonraki açılışta yeniden denenecek."_s;
-    if (TechnicalMessages())
+    if (TechnicalMessages()) {
         text += u'\n' + error.Message();
+        // Only a station that asks for it sees the server's own text.
+        if (const auto* dbError = dynamic_cast<const EDatabaseError*>(&error); dbError && !dbError->Detail().isEmpty())
+            text += u'\n' + dbError->Detail();
+    }
     ShowMsg(text);
 }
 
@@ -358,7 +362,7 @@ bool OpenSetupDatabase(TSorvanaDB& setup)
         return true;
     } catch (const EDatabaseError& error) {
         if (error.ErrorKind() != EDatabaseError::Kind::DatabaseMissing || !setup.Descriptor()) {
-            SaveErrorLog(u"Can not create VIDIVIZORU Database. "_s + error.Message());
+            SaveErrorLog(u"Can not create VIDIVIZORU Database. "_s + ErrorLogText(error));
             ShowMsg(u"Can not create VIDIVIZORU Database. "_s + error.Message());
             return false;
         }
@@ -374,7 +378,7 @@ bool OpenSetupDatabase(TSorvanaDB& setup)
             return true;
         } catch (const ESystemError&) {
         }
-        SaveErrorLog(u"Can not create VIDIVIZORU Database. "_s + error.Message());
+        SaveErrorLog(u"Can not create VIDIVIZORU Database. "_s + ErrorLogText(error));
         ShowMsg(u"Can not create VIDIVIZORU Database. "_s + error.Message());
         return false;
     }
@@ -765,7 +769,7 @@ void SchemaBuilder::CatchUpCounters(const std::vector<const schema::TableDef*>& 
 void SchemaBuilder::Fail(const QString& what, const ESystemError& error)
 {
     mReport.failures.append(what);
-    mReport.failureDetails.append(error.Message());
+    mReport.failureDetails.append(ErrorLogText(error));
     if (const auto* database = dynamic_cast<const EDatabaseError*>(&error)) {
         if (mDialect.PermissionDenied(*database))
             mReport.permissionDenied = true;
@@ -813,7 +817,7 @@ void CreateTablesOfForm(const std::vector<const schema::TableDef*>& tables, TSor
     } catch (const ESystemError& error) {
         SchemaBuilder::Report report;
         report.failures.append(u"Veritabanına bağlanılamadı"_s);
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
         if (opened)
             CloseWaitForm();
         ReportSchemaResult(report);
@@ -862,7 +866,7 @@ void CreateTableFromDataSet(TDDSet& dataSet)
         report = builder.Result();
     } catch (const ESystemError& error) {
         report.failures.append(u"%1 tablosu denetlenemedi"_s.arg(tableName));
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
     }
     if (opened)
         CloseWaitForm();
@@ -904,7 +908,7 @@ void CreateTableFromDataSet(const schema::TableDef& table, TSorvanaDB* connectio
     } catch (const ESystemError& error) {
         SchemaBuilder::Report report;
         report.failures.append(u"%1 tablosu denetlenemedi"_s.arg(Text(table.name)));
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
         ReportSchemaResult(report);
         return;
     }
@@ -950,7 +954,7 @@ bool CreateTableIfMissing(const QString& table, const QString& keyColumn, const 
         }
     } catch (const ESystemError& error) {
         report.failures.append(u"%1 tablosu oluşturulamadı"_s.arg(name));
-        report.failureDetails.append(error.Message());
+        report.failureDetails.append(ErrorLogText(error));
         if (const auto* database = dynamic_cast<const EDatabaseError*>(&error); database && used)
             report.permissionDenied = DialectFor(used->Backend()).PermissionDenied(*database);
     }
@@ -1177,7 +1181,7 @@ void PrepareLanguageTables()
             } catch (const ESystemError& error) {
                 // Entries repeated before the index existed keep it from being made; the
                 // dictionary works without it.
-                SaveErrorLog(u"LANGDICT: %1 oluşturulamadı: %2"_s.arg(Text(index.name), error.Message()));
+                SaveErrorLog(u"LANGDICT: %1 oluşturulamadı: %2"_s.arg(Text(index.name), ErrorLogText(error)));
             }
         }
     }
@@ -1190,7 +1194,7 @@ void PrepareLanguageTables()
             scope.Commit();
         }
     } catch (const ESystemError& error) {
-        SaveErrorLog(u"LANGCODE: diller eklenemedi: "_s + error.Message());
+        SaveErrorLog(u"LANGCODE: diller eklenemedi: "_s + ErrorLogText(error));
     }
 }
 
@@ -1234,7 +1238,7 @@ bool CreateCompanyDatabase(const QString& name, const QString& version, const QS
     try {
         dialect.CreateDatabase(descriptor, SqlPassword);
     } catch (const EDatabaseError& error) {
-        SaveErrorLog(u"Veritabanı oluşturulamadı: %1: %2"_s.arg(database, error.Message()));
+        SaveErrorLog(u"Veritabanı oluşturulamadı: %1: %2"_s.arg(database, ErrorLogText(error)));
         if (dialect.PermissionDenied(error))
             AbortWithError(
                 u"Veritabanı oluşturulamadı: %1\nVeritabanı kullanıcısının veritabanı oluşturma yetkisi yok."_s
@@ -1254,7 +1258,7 @@ bool CreateCompanyDatabase(const QString& name, const QString& version, const QS
             report = builder.Result();
         } catch (const ESystemError& error) {
             report.failures.append(u"%1: tablolar oluşturulamadı"_s.arg(database));
-            report.failureDetails.append(error.Message());
+            report.failureDetails.append(ErrorLogText(error));
         }
         if (opened)
             CloseWaitForm();

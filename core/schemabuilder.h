@@ -67,7 +67,7 @@ public:
         QStringList changes;           // what was changed, one line per change
         QStringList mismatches;        // differences left as they are (type, key, unknown column)
         QStringList failures;          // steps the server refused, one line each
-        QStringList failureDetails;    // the server's text of each failure, in the same order
+        QStringList failureDetails;    // the error log text of each failure (ErrorLogText), in the same order
         bool permissionDenied = false; // a failure was a missing right of the login
     };
 

@@ -64,12 +64,26 @@ bool ConnectionLost(const ESystemError& error)
     return dbError && dbError->ErrorKind() == EDatabaseError::Kind::ConnectionFailed;
 }
 
+// The error log's entry of a failed statement: the text shown, then the driver's text and
+// the statement as the system wrote it (placeholders, never the bound values), which are
+// never shown.
+QString LoggedText(const QString& shown, const ESystemError& error, const QString& sql)
+{
+    QString text = shown;
+    const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
+    if (dbError && !dbError->Detail().isEmpty())
+        text += u" | "_s + dbError->Detail().simplified();
+    if (!sql.isEmpty())
+        text += u" | SQL: "_s + StatementForLog(sql);
+    return text;
+}
+
 // A lost connection is closed without a box (the next use reconnects); the action ends.
-[[noreturn]] void EndOnLostConnection(TSorvanaDB& connection, const QString& text)
+[[noreturn]] void EndOnLostConnection(TSorvanaDB& connection, const QString& logged)
 {
     connection.Close();
     if (Settings::SaveErrorMessages())
-        SaveErrorLog(text);
+        SaveErrorLog(logged);
     throw EAbort();
 }
 
@@ -181,23 +195,34 @@ void ApplyTimeout(Timeout timeout, TSorvanaDB& connection)
         connection.SetCommandTimeout(Settings::ReportTimeoutSeconds());
 }
 
+// The text shown for a failure, from the error's (Turkish) message.
 using ErrorText = std::function<QString(const QString& message)>;
 
-// Returns only for Ignore and Status.
-void Fail(Failure failure, const ESystemError& error, TSorvanaDB& connection, const QString& text)
+QString PlainErrorText(const QString& message)
+{
+    return message;
+}
+
+// Returns only for Ignore and Status. `text` is shown; the log gets it with the driver's
+// text and `sql`.
+void Fail(Failure failure, const ESystemError& error, TSorvanaDB& connection, const QString& text,
+          const QString& sql)
 {
     switch (failure) {
     case Failure::Handle:
         if (ConnectionLost(error))
-            EndOnLostConnection(connection, error.Message());
-        HandleError(text);
+            EndOnLostConnection(connection, LoggedText(error.Message(), error, sql));
+        HandleError(text, LoggedText(text, error, sql));
     case Failure::HandleQL:
         if (ConnectionLost(error)) {
             connection.Close();
-            HandleError(error.Message());
+            HandleError(error.Message(), LoggedText(error.Message(), error, sql));
         }
-        HandleError(text);
+        HandleError(text, LoggedText(text, error, sql));
     case Failure::Inform:
+        // The box carries no driver text, so the log keeps it.
+        if (Settings::SaveErrorMessages())
+            SaveErrorLog(LoggedText(text, error, sql));
         ShowMsg(text);
         throw EAbort();
     case Failure::Status:
@@ -210,7 +235,8 @@ void Fail(Failure failure, const ESystemError& error, TSorvanaDB& connection, co
 }
 
 // Runs a step; the swallowing modes run it inside a savepoint of the caller's transaction.
-void Attempt(Failure failure, TSorvanaDB& connection, const ErrorText& errorText, const std::function<void()>& step)
+void Attempt(Failure failure, TSorvanaDB& connection, const QString& sql, const ErrorText& errorText,
+             const std::function<void()>& step)
 {
     if (failure == Failure::PassOn) {
         step();
@@ -222,7 +248,7 @@ void Attempt(Failure failure, TSorvanaDB& connection, const ErrorText& errorText
         else
             step();
     } catch (const ESystemError& error) {
-        Fail(failure, error, connection, errorText(error.Message()));
+        Fail(failure, error, connection, errorText(error.Message()), sql);
     }
 }
 
@@ -232,14 +258,13 @@ void Run(const Runner& runner, TSorvanaDB& connection, const QString& sql, const
     TDataSet& dataSet = *(Module().*runner.dataSet);
     dataSet.Close();
     if (IsSelectStatement(sql, runner.normalise)) {
-        Attempt(runner.selectFailure, connection, QueryFailedText, [&] {
+        Attempt(runner.selectFailure, connection, sql, QueryFailedText, [&] {
             ApplyTimeout(runner.timeout, connection);
             OpenDataSet(dataSet, connection, sql, params);
         });
         return;
     }
-    Attempt(runner.execFailure, connection, [&](const QString& message) { return message + u' ' + sql; },
-            [&] {
+    Attempt(runner.execFailure, connection, sql, PlainErrorText, [&] {
                 ApplyTimeout(runner.timeout, connection);
                 connection.Exec(sql, params);
             });
@@ -250,7 +275,8 @@ bool Open(SharedDataSet member, Failure failure, TSorvanaDB& connection, const Q
     WaitScope wait;
     TDataSet& dataSet = *(Module().*member);
     bool found = false;
-    Attempt(failure, connection, QueryFailedText, [&] { found = OpenDataSet(dataSet, connection, sql, params); });
+    Attempt(failure, connection, sql, QueryFailedText,
+            [&] { found = OpenDataSet(dataSet, connection, sql, params); });
     return found;
 }
 
@@ -263,9 +289,10 @@ const Runner kRunSql4{&TFSDM::q4, false, Timeout::Always, Failure::Inform, Failu
 const Runner kRunSql5{&TFSDM::q5, false, Timeout::None, Failure::Inform, Failure::PassOn};
 const Runner kRunSql6{&TFSDM::q6, false, Timeout::None, Failure::Inform, Failure::PassOn};
 
-// The first column of the first row; invalid when there is none.
+// The first column of the first row; invalid when there is none. A failure shows
+// errorText's text; the log has it after `logPrefix`.
 QVariant LookupValue(TSorvanaDB& connection, const QString& sql, const QVariantList& params,
-                     const std::function<QString(const QString& message)>& errorText)
+                     const ErrorText& errorText, const QString& logPrefix = {})
 {
     WaitScope wait;
     try {
@@ -276,7 +303,8 @@ QVariant LookupValue(TSorvanaDB& connection, const QString& sql, const QVariantL
     } catch (const ESystemError& error) {
         if (ConnectionLost(error))
             connection.Close();
-        HandleError(errorText(error.Message()));
+        const QString shown = errorText(error.Message());
+        HandleError(shown, LoggedText(logPrefix + shown, error, sql));
     }
 }
 
@@ -434,7 +462,7 @@ bool OpenDataSetSql(std::unique_ptr<TDataSet>& dataSet, const QString& sql, TSor
         dataSet = std::make_unique<TDataSet>(&db);
     dataSet->Close();
     bool found = false;
-    Attempt(Failure::HandleQL, db, [](const QString& message) { return message; }, [&] {
+    Attempt(Failure::HandleQL, db, sql, PlainErrorText, [&] {
         db.SetCommandTimeout(Settings::ReportTimeoutSeconds());
         found = OpenDataSet(*dataSet, db, sql, params);
     });
@@ -466,9 +494,8 @@ QString SQLLookup(const QString& sql, const QVariantList& params)
 
 QString SQLLookup(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
 {
-    return ToText(LookupValue(connection, sql, params, [&](const QString& message) {
-        return u"DB : "_s + DatabaseNameOfConnection(connection) + u" SQLLookup: "_s + sql + u' ' + message;
-    }));
+    return ToText(LookupValue(connection, sql, params, PlainErrorText,
+                              u"DB : "_s + DatabaseNameOfConnection(connection) + u" SQLLookup: "_s));
 }
 
 int SQLLookupInt(const QString& sql, const QVariantList& params)
@@ -490,9 +517,7 @@ QDateTime SQLLookupDate(const QString& sql, const QVariantList& params)
 
 QDateTime SQLLookupDate(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
 {
-    return ToDateTime(LookupValue(connection, sql, params, [&](const QString& message) {
-        return u"SQLLookup: "_s + sql + u' ' + message;
-    }));
+    return ToDateTime(LookupValue(connection, sql, params, PlainErrorText, u"SQLLookup: "_s));
 }
 
 int CountRecords(const QString& table, const QString& where, const QVariantList& params)
@@ -511,8 +536,13 @@ int CountRecords(const QString& table, const QString& where, const QVariantList&
 
 void HandleError(const QString& text)
 {
+    HandleError(text, text);
+}
+
+void HandleError(const QString& text, const QString& logged)
+{
     if (Settings::SaveErrorMessages())
-        SaveErrorLog(text);
+        SaveErrorLog(logged);
     if (Settings::ShowErrorMessages())
         ShowError(text);
     throw EAbort();

@@ -30,7 +30,9 @@ class TSorvanaDB;
 // Every failed statement ends the current action: the error handler shows or logs it and
 // throws EAbort, and the runners that show an information box instead throw EAbort after
 // it. Only the Quiet variants swallow errors. Each runner shows the SQL-wait cursor while
-// it works.
+// it works. What is shown is the error's Turkish message (EDatabaseError::UserText of its
+// kind); the engine's text and the statement (placeholders, never bound values) are added
+// only to the error log entry, after " | " and " | SQL: ".
 
 // The report time-out, "Raporlar" / "Zaman Asimi Suresi" (seconds, default 300), is set on
 // the connection (TSorvanaDB::SetCommandTimeout: PostgreSQL's statement_timeout; SQLite
@@ -50,7 +52,8 @@ void RunSqlQL(const QString& sql, TSorvanaDB& connection, const QVariantList& pa
 void RunSqlQuiet(const QString& sql, const QVariantList& params = {});
 void RunSqlQuiet(const QString& sql, TSorvanaDB& connection, const QVariantList& params = {});
 // On FSDM->DB, SELECTs into q2, q3, q4 (report time-out applied) and q5, q6 (not
-// applied). A failing SELECT shows "Query Calismadi : message" in an information box and
+// applied). A failing SELECT shows "Query Calismadi : message" in an information box (and
+// writes the error log when "Error Handling" / "Error Mesajlarini Kaydet" is on) and
 // ends the action; a failing other statement throws its EDatabaseError to the caller.
 void RunSql2(const QString& sql, const QVariantList& params = {});
 void RunSql3(const QString& sql, const QVariantList& params = {});
@@ -99,6 +102,9 @@ int CountRecords(const QString& table, const QString& where = {}, const QVariant
 // shows the error box when the second is on, and in every case ends the current action
 // with EAbort.
 [[noreturn]] void HandleError(const QString& text);
+// As above with the log's own text: `text` is shown (Turkish, never a driver's text or a
+// statement), `logged` is written to the error log.
+[[noreturn]] void HandleError(const QString& text, const QString& logged);
 // Appends one entry to Errors/ErrorLog.Txt in the site folder: a section per day
 // (dd.MM.yyyy), key = time + " : " + user code, made unique with " (2)", " (3)", … when
 // that key exists already, value = the text. When the file cannot be written it is set

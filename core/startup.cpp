@@ -141,10 +141,10 @@ void ReadEInvoiceMode()
     Settings::EInvoiceMode();
 }
 
-[[noreturn]] void StartFailed(const QString& step, const QString& message, const QString& statement = {})
+// `logged` is the message with what only the error log may hold (driver text, statement).
+[[noreturn]] void StartFailed(const QString& step, const QString& message, const QString& logged)
 {
-    SaveErrorLog(u"Başlangıç adımı %1: %2%3"_s.arg(step, message,
-                                                     statement.isEmpty() ? QString() : u" ("_s + statement + u')'));
+    SaveErrorLog(u"Başlangıç adımı %1: %2"_s.arg(step, logged));
     CurrentDialogs().Show(Dialogs::Kind::Error, u"Program başlatılamadı: "_s + message);
     throw EAbort();
 }
@@ -237,12 +237,11 @@ void RunStartupSteps(const std::vector<StartupStep>& steps)
             step.run();
         } catch (const EAbort&) {
             throw;
-        } catch (const EDatabaseError& error) {
-            StartFailed(step.name, error.Message(), error.Statement());
         } catch (const ESystemError& error) {
-            StartFailed(step.name, error.Message());
+            StartFailed(step.name, error.Message(), ErrorLogText(error));
         } catch (const std::exception& error) {
-            StartFailed(step.name, QString::fromLocal8Bit(error.what()));
+            const QString message = QString::fromLocal8Bit(error.what());
+            StartFailed(step.name, message, message);
         }
     }
 }

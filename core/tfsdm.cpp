@@ -359,7 +359,7 @@ void TFSDM::PrepareMainConnection()
         DB.SetConnectionString(CompanyConnStr);
         // Company strings carry no password; the server's password is kept locally.
         if (DB.Descriptor() && DB.Dialect().NeedsServerPassword())
-            DB.SetPassword(ReadSqlPassword());
+            DB.SetPassword(SqlPasswordForLogin());
         return;
     }
     LoadConnectionParams();

@@ -61,7 +61,7 @@ struct ConnectionLogState
 QString ErrorText(const std::exception& error)
 {
     if (const auto* systemError = dynamic_cast<const ESystemError*>(&error))
-        return systemError->Message();
+        return ErrorLogText(*systemError);
     return QString::fromLocal8Bit(error.what());
 }
 
@@ -132,7 +132,9 @@ QStringList ErrorLines(const EDatabaseError& error, const TSorvanaDB& db)
 {
     auto clean = [](QString text) { return text.replace(u'\'', u'`'); };
     return {u"Number : "_s + clean(error.NativeCode()), u"Source : "_s + clean(BackendName(db.Backend())),
-            u"Description : "_s + clean(RedactSecretLiterals(error.Message())),
+            u"Description : "_s +
+                clean(RedactSecretLiterals(error.Detail().isEmpty() ? error.Message()
+                                                                    : error.Message() + u' ' + error.Detail())),
             u"SQLState : "_s + clean(SqlStateOf(error))};
 }
 

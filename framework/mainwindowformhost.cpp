@@ -1,6 +1,7 @@
 #include "mainwindowformhost.h"
 
 #include "eabort.h"
+#include "edatabaseerror.h"
 #include "formopener.h"
 #include "sqlroutines.h"
 #include "tfsdm.h"
@@ -14,7 +15,7 @@ void MainWindowFormHost::SaveFormSize(const FormGeometry& form)
     try {
         FSDM->FormBoyutlariniKaydet(form);
     } catch (const ESystemError& error) {
-        SaveErrorLog(u"Form boyutu kaydedilemedi: %1: %2"_s.arg(form.className, error.Message()));
+        SaveErrorLog(u"Form boyutu kaydedilemedi: %1: %2"_s.arg(form.className, ErrorLogText(error)));
     }
 }
 

@@ -6,7 +6,9 @@
 #include <QSqlError>
 
 // A failed database operation. The kind is taken from the driver's error class and
-// native code, never from the message text, so callers can react to it reliably.
+// native code, never from the message text, so callers can react to it reliably. The
+// message is Turkish and meant for the user; the driver's own text and the statement are
+// kept apart for the error log (ErrorLogText) and never shown.
 class EDatabaseError : public ESystemError
 {
 public:
@@ -17,7 +19,11 @@ public:
         LoginFailed,      // wrong user or password
         DatabaseMissing,  // the named database (schema or file) does not exist
         Locked,           // the database file or a row is locked by another terminal
-        NotConnected      // no connection settings to connect with
+        NotConnected,     // no connection settings to connect with
+        ReadOnly,         // the database, its file or its folder cannot be written
+        DiskFull,         // no room left for the database
+        Damaged,          // the database file or a page of it is damaged
+        TimedOut          // the server did not answer within the connect or statement time-out
     };
 
     EDatabaseError(Kind kind, const QString& message, const QString& nativeCode = {},
@@ -26,20 +32,40 @@ public:
     {
     }
 
+    // The error of a failed driver call: the kind from the backend's dialect, the kind's
+    // Turkish text (UserText) as the message, the driver's text as the detail.
+    static EDatabaseError FromDriver(const QSqlError& error, SqlBackend backend, const QString& statement = {});
+    // As FromDriver with a message of the caller's (which must carry no driver text).
+    static EDatabaseError FromDriver(Kind kind, const QString& message, const QSqlError& error,
+                                     const QString& statement = {});
+
     Kind ErrorKind() const { return mKind; }
     const QString& NativeCode() const { return mNativeCode; }
     // The statement that failed, for the error log; never shown to end users.
     const QString& Statement() const { return mStatement; }
+    // The driver's own text, for the error log; never shown to end users. Empty for errors
+    // the system raises itself.
+    const QString& Detail() const { return mDetail; }
 
     // Classifies a driver error by its type and native code.
     static Kind Classify(const QSqlError& error, SqlBackend backend);
+    // What the user is told of a failure of that kind.
+    static QString UserText(Kind kind);
 
 private:
     Kind mKind;
     QString mNativeCode;
     QString mStatement;
+    QString mDetail;
 };
 
-// A driver error's text for messages and the error log: the driver's words, then the
-// database's.
+// A driver error's text for the error log: the driver's words, then the database's.
 QString DriverText(const QSqlError& error);
+
+// A statement as the logs may keep it. Every statement written to a log passes here, so
+// that what a log may not hold is taken out in one place.
+QString StatementForLog(const QString& statement);
+
+// The error log's text of a failure: the message, then for a database error the driver's
+// text and the statement (StatementForLog), each on the same line.
+QString ErrorLogText(const ESystemError& error);

@@ -10,7 +10,9 @@
 #include "wordtable.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -593,9 +595,14 @@ QString QuotePgIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// True when a TCP connection to host:port can be made within a few seconds. Lets an
-// unreachable server be told apart from a refused login without reading message texts.
-bool ServerReachable(const QString& host, int port)
+enum class ServerAnswer { Unreachable, Silent, Answers };
+
+// Whether a PostgreSQL server answers at host:port within `timeoutMs` per address: the TCP
+// connection is made, then the server is asked whether it speaks TLS (the protocol's
+// SSLRequest), which a PostgreSQL server answers at once with one byte, before any login.
+// Tells an unreachable server, and one that accepts but never answers, apart from a
+// refused login without reading message texts.
+ServerAnswer ProbeServer(const QString& host, int port, int timeoutMs)
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -603,26 +610,41 @@ bool ServerReachable(const QString& host, int port)
     addrinfo* found = nullptr;
     const QByteArray hostBytes = host.isEmpty() ? QByteArrayLiteral("localhost") : host.toUtf8();
     if (getaddrinfo(hostBytes.constData(), QByteArray::number(port).constData(), &hints, &found) != 0)
-        return false;
-    bool reachable = false;
-    for (addrinfo* a = found; a && !reachable; a = a->ai_next) {
+        return ServerAnswer::Unreachable;
+    ServerAnswer best = ServerAnswer::Unreachable;
+    for (addrinfo* a = found; a && best != ServerAnswer::Answers; a = a->ai_next) {
         const int fd = socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK, a->ai_protocol);
         if (fd < 0)
             continue;
-        if (connect(fd, a->ai_addr, a->ai_addrlen) == 0) {
-            reachable = true;
-        } else if (errno == EINPROGRESS) {
-            pollfd p{fd, POLLOUT, 0};
-            if (poll(&p, 1, 5000) == 1) {
-                int err = 0;
-                socklen_t len = sizeof err;
-                reachable = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
-            }
+        const QDeadlineTimer deadline(timeoutMs);
+        const auto wait = [&](short events) {
+            pollfd p{fd, events, 0};
+            int ready = 0;
+            do {
+                ready = poll(&p, 1, int(std::max<qint64>(deadline.remainingTime(), 0)));
+            } while (ready < 0 && errno == EINTR);
+            return ready == 1;
+        };
+        bool connected = ::connect(fd, a->ai_addr, a->ai_addrlen) == 0;
+        if (!connected && errno == EINPROGRESS && wait(POLLOUT)) {
+            int err = 0;
+            socklen_t len = sizeof err;
+            connected = getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) == 0 && err == 0;
+        }
+        if (connected) {
+            // Length 8, then the SSLRequest code 80877103.
+            static const unsigned char request[8] = {0, 0, 0, 8, 0x04, 0xd2, 0x16, 0x2f};
+            char answer = 0;
+            const bool sent = send(fd, request, sizeof request, MSG_NOSIGNAL) == qsizetype(sizeof request);
+            if (sent && !wait(POLLIN))
+                best = ServerAnswer::Silent;
+            else if (sent && recv(fd, &answer, 1, 0) == 1)
+                best = ServerAnswer::Answers;
         }
         close(fd);
     }
     freeaddrinfo(found);
-    return reachable;
+    return best;
 }
 
 } // namespace
@@ -633,9 +655,19 @@ void PostgresDialect::OpenConnection(const QString& connectionName, const Connec
     const ConnectionDescriptor& d = descriptor;
     if (d.server.isEmpty())
         throw EDatabaseError(EDatabaseError::Kind::NotConnected, QStringLiteral("Sunucu adı tanımlı değil."));
-    if (!ServerReachable(d.Host(), d.Port()))
+    const int timeoutSeconds = std::max(settings.connectTimeout, 1);
+    switch (ProbeServer(d.Host(), d.Port(), timeoutSeconds * 1000)) {
+    case ServerAnswer::Unreachable:
         throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
                              QStringLiteral("Veritabanı sunucusuna ulaşılamıyor: %1").arg(d.server));
+    case ServerAnswer::Silent:
+        throw EDatabaseError(EDatabaseError::Kind::TimedOut,
+                             QStringLiteral("Veritabanı sunucusu %1 saniye içinde yanıt vermedi: %2")
+                                 .arg(timeoutSeconds)
+                                 .arg(d.server));
+    case ServerAnswer::Answers:
+        break;
+    }
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
@@ -644,16 +676,30 @@ void PostgresDialect::OpenConnection(const QString& connectionName, const Connec
     db.setDatabaseName(d.cluster);
     db.setUserName(d.user);
     db.setPassword(settings.password);
-    db.setConnectOptions(QStringLiteral("connect_timeout=10;application_name=kavix"));
+    // libpq waits at least two seconds. Keep-alives end a session whose server has gone
+    // silent as a lost connection instead of waiting on it for good.
+    db.setConnectOptions(QStringLiteral("connect_timeout=%1;application_name=kavix;keepalives=1;"
+                                        "keepalives_idle=30;keepalives_interval=10;keepalives_count=3")
+                             .arg(std::max(timeoutSeconds, 2)));
+    QElapsedTimer connecting;
+    connecting.start();
     if (!db.open()) {
         const QSqlError error = db.lastError();
         db.setPassword(QString());
+        // libpq tells a time-out only in its text: a server that answered the probe but
+        // not the login within the time-out did not refuse it.
+        if (connecting.elapsed() >= std::max(timeoutSeconds, 2) * 1000)
+            throw EDatabaseError::FromDriver(EDatabaseError::Kind::TimedOut,
+                                             QStringLiteral("Veritabanı sunucusu %1 saniye içinde yanıt vermedi: %2")
+                                                 .arg(std::max(timeoutSeconds, 2))
+                                                 .arg(d.server),
+                                             error);
         // The server answered, so a refused open is the login or the cluster database.
-        throw EDatabaseError(EDatabaseError::Kind::LoginFailed,
-                             QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, şifre veya "
-                                            "veritabanı (%1) hatalı.")
-                                 .arg(d.cluster),
-                             error.nativeErrorCode());
+        throw EDatabaseError::FromDriver(EDatabaseError::Kind::LoginFailed,
+                                         QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, "
+                                                        "şifre veya veritabanı (%1) hatalı.")
+                                             .arg(d.cluster),
+                                         error);
     }
     db.setPassword(QString());
     {
@@ -686,7 +732,7 @@ void PostgresDialect::ExecSession(QSqlDatabase& db, const QString& sql) const
     QSqlQuery q(db);
     if (!q.exec(sql)) {
         const QSqlError error = q.lastError();
-        throw EDatabaseError(ClassifyError(error), DriverText(error), error.nativeErrorCode(), sql);
+        throw EDatabaseError::FromDriver(error, Backend(), sql);
     }
 }
 
@@ -761,6 +807,16 @@ EDatabaseError::Kind PostgresDialect::ClassifyError(const QSqlError& error) cons
         return Kind::DatabaseMissing;
     if (code == QLatin1String("55P03") || code == QLatin1String("40P01"))
         return Kind::Locked;
+    // query_canceled: the statement time-out.
+    if (code == QLatin1String("57014"))
+        return Kind::TimedOut;
+    if (code == QLatin1String("25006"))
+        return Kind::ReadOnly;
+    if (code == QLatin1String("53100"))
+        return Kind::DiskFull;
+    // data_corrupted, index_corrupted, io_error
+    if (code == QLatin1String("XX001") || code == QLatin1String("XX002") || code == QLatin1String("58030"))
+        return Kind::Damaged;
     if (code.isEmpty() && error.type() == QSqlError::ConnectionError)
         return Kind::ConnectionFailed;
     return Kind::Statement;

@@ -52,9 +52,9 @@ QStringList SplitStatements(const QString& text)
 
 [[noreturn]] void ThrowPostgres(const QSqlError& error, const QString& statement)
 {
-    throw EDatabaseError(EDatabaseError::Classify(error, SqlBackend::Postgres),
-                         u"Veritabanı işlevleri kurulamadı: %1"_s.arg(error.text()), error.nativeErrorCode(),
-                         statement);
+    const auto kind = EDatabaseError::Classify(error, SqlBackend::Postgres);
+    throw EDatabaseError::FromDriver(kind, u"Veritabanı işlevleri kurulamadı: %1"_s.arg(EDatabaseError::UserText(kind)),
+                                     error, statement);
 }
 
 QSqlQuery RunPostgres(QSqlDatabase& db, const QString& statement)

@@ -79,6 +79,7 @@ struct SessionSettings
     QString password;       // kept in memory only, never logged
     int commandTimeout = 0; // seconds, 0: none
     int lockWaitMs = 0;     // how long SQLite waits for another terminal's lock
+    int connectTimeout = 10; // seconds a server has to answer a connect and its login
 };
 
 // What a stored routine is.

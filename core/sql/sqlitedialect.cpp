@@ -913,6 +913,22 @@ namespace {
 // VIDIVIZORU.DBO.SIRKETLER resolve without further set-up.
 const QString kSetupDatabase = QStringLiteral("VIDIVIZORU");
 
+// What is wrong with a database file that cannot be opened, and where it is.
+QString FileFailureText(EDatabaseError::Kind kind, const QString& file)
+{
+    using Kind = EDatabaseError::Kind;
+    switch (kind) {
+    case Kind::Locked:
+        return QStringLiteral("Veritabanı dosyası başka bir işlem tarafından kilitli: %1").arg(file);
+    case Kind::ReadOnly:
+    case Kind::DiskFull:
+    case Kind::Damaged:
+        return EDatabaseError::UserText(kind) + QStringLiteral(" Dosya: ") + file;
+    default:
+        return QStringLiteral("Veritabanı dosyası açılamadı: %1").arg(file);
+    }
+}
+
 bool IsPlainIdentifier(const QString& name)
 {
     if (name.isEmpty() || name.size() > 63)
@@ -947,9 +963,8 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs));
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        throw EDatabaseError(ClassifyError(error),
-                             QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
-                             error.nativeErrorCode());
+        const auto kind = ClassifyError(error);
+        throw EDatabaseError::FromDriver(kind, FileFailureText(kind, file), error);
     }
     // Opening is lazy in SQLite: touch the schema so a file that is no database, or one
     // locked exclusively, fails here rather than at the first statement.
@@ -959,11 +974,7 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
         probe = QSqlQuery();
         db.close();
         const auto kind = ClassifyError(error);
-        throw EDatabaseError(kind,
-                             kind == EDatabaseError::Kind::Locked
-                                 ? QStringLiteral("Veritabanı dosyası başka bir işlem tarafından kilitli: %1").arg(file)
-                                 : QStringLiteral("Veritabanı dosyası açılamadı: %1\n%2").arg(file, DriverText(error)),
-                             error.nativeErrorCode());
+        throw EDatabaseError::FromDriver(kind, FileFailureText(kind, file), error);
     }
     probe = QSqlQuery();
     try {
@@ -992,9 +1003,9 @@ void SqliteDialect::AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor
         q.addBindValue(QDir(folder).filePath(name + QStringLiteral(".db")));
         if (!q.exec()) {
             const QSqlError error = q.lastError();
-            throw EDatabaseError(ClassifyError(error),
-                                 QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, DriverText(error)),
-                                 error.nativeErrorCode());
+            const auto kind = ClassifyError(error);
+            throw EDatabaseError::FromDriver(
+                kind, QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, EDatabaseError::UserText(kind)), error);
         }
         attached.append(name);
     }
@@ -1033,8 +1044,15 @@ EDatabaseError::Kind SqliteDialect::ClassifyError(const QSqlError& error) const
     case 5:  // SQLITE_BUSY
     case 6:  // SQLITE_LOCKED
         return Kind::Locked;
-    case 14: // SQLITE_CANTOPEN
+    case 8:  // SQLITE_READONLY, also a folder where the journal cannot be made
+    case 14: // SQLITE_CANTOPEN: the file or its journal cannot be opened or created
+        return Kind::ReadOnly;
+    case 13: // SQLITE_FULL
+        return Kind::DiskFull;
+    case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
+        return Kind::Damaged;
+    case 10: // SQLITE_IOERR: the file went away (an unmounted share), as a lost connection
         return Kind::ConnectionFailed;
     default:
         break;

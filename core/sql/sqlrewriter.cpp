@@ -602,8 +602,9 @@ void ApplySqliteColumnChange(QSqlDatabase& db, const SqliteColumnChange& change)
     QSqlQuery q(db);
     auto fail = [&](const QString& what) {
         const QSqlError e = q.lastError();
-        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Sqlite), u"%1: %2"_s.arg(what, e.text()),
-                             e.nativeErrorCode(), q.lastQuery());
+        const auto kind = EDatabaseError::Classify(e, SqlBackend::Sqlite);
+        throw EDatabaseError::FromDriver(kind, u"%1: %2"_s.arg(what, EDatabaseError::UserText(kind)), e,
+                                         q.lastQuery());
     };
     auto run = [&](const QString& sql) {
         if (!q.exec(sql))
@@ -732,9 +733,9 @@ $kx$)"_s.arg(name, QString::fromLatin1(kTurkishCollationPostgres),
     QSqlQuery q(db);
     if (!q.exec(sql)) {
         const QSqlError e = q.lastError();
-        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Postgres),
-                             u"Tablo sıralama kuralı verilemedi (%1): %2"_s.arg(table, e.text()),
-                             e.nativeErrorCode(), sql);
+        const auto kind = EDatabaseError::Classify(e, SqlBackend::Postgres);
+        throw EDatabaseError::FromDriver(
+            kind, u"Tablo sıralama kuralı verilemedi (%1): %2"_s.arg(table, EDatabaseError::UserText(kind)), e, sql);
     }
 }
 
@@ -761,8 +762,9 @@ void ApplySqliteTextCollation(QSqlDatabase& db, const QString& table)
     QSqlQuery q(db);
     auto fail = [&](const QString& what) {
         const QSqlError e = q.lastError();
-        throw EDatabaseError(EDatabaseError::Classify(e, SqlBackend::Sqlite), u"%1: %2"_s.arg(what, e.text()),
-                             e.nativeErrorCode(), q.lastQuery());
+        const auto kind = EDatabaseError::Classify(e, SqlBackend::Sqlite);
+        throw EDatabaseError::FromDriver(kind, u"%1: %2"_s.arg(what, EDatabaseError::UserText(kind)), e,
+                                         q.lastQuery());
     };
     auto run = [&](const QString& sql) {
         if (!q.exec(sql))

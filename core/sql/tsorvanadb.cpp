@@ -197,7 +197,7 @@ void TSorvanaDB::Open()
                                  ? QStringLiteral("Veritabanı bağlantı bilgileri tanımlı değil.")
                                  : QStringLiteral("Bağlantı bilgisi anlaşılamadı."));
     }
-    mDialect->OpenConnection(mQtName, *mDescriptor, {mPassword, mCommandTimeout, mLockWaitMs}, mAttached);
+    mDialect->OpenConnection(mQtName, *mDescriptor, {mPassword, mCommandTimeout, mLockWaitMs, mConnectTimeout}, mAttached);
     // Kept so that the statement path needs no look-up by name.
     mDb = QSqlDatabase::database(mQtName, false);
     if (AfterConnect)
@@ -226,7 +226,7 @@ void TSorvanaDB::ExecRaw(const QString& sql)
     QSqlQuery q(QSqlDatabase::database(mQtName, false));
     if (!q.exec(sql)) {
         const QSqlError error = q.lastError();
-        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), sql);
+        throw EDatabaseError::FromDriver(error, Backend(), sql);
     }
 }
 
@@ -334,8 +334,7 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
             }
             if (!query.exec()) {
                 const QSqlError error = query.lastError();
-                throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error),
-                                     error.nativeErrorCode(), last);
+                throw EDatabaseError::FromDriver(error, Backend(), last);
             }
         } else {
             Execute(query, last);
@@ -353,7 +352,7 @@ void TSorvanaDB::Prepare(QSqlQuery& query, const QString& text)
 {
     if (!query.prepare(text)) {
         const QSqlError error = query.lastError();
-        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), text);
+        throw EDatabaseError::FromDriver(error, Backend(), text);
     }
 }
 
@@ -361,7 +360,7 @@ void TSorvanaDB::Execute(QSqlQuery& query, const QString& text)
 {
     if (!query.exec(text)) {
         const QSqlError error = query.lastError();
-        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), text);
+        throw EDatabaseError::FromDriver(error, Backend(), text);
     }
 }
 
@@ -417,7 +416,7 @@ QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
             query.addBindValue(StorageValue(value));
         if (!query.exec()) {
             const QSqlError error = query.lastError();
-            throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(), sql);
+            throw EDatabaseError::FromDriver(error, Backend(), sql);
         }
     }
     if (OnExecuted)
@@ -433,8 +432,7 @@ bool TSorvanaDB::Next(QSqlQuery& query) const
         return true;
     const QSqlError error = query.lastError();
     if (error.isValid())
-        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(),
-                             query.lastQuery());
+        throw EDatabaseError::FromDriver(error, Backend(), query.lastQuery());
     return false;
 }
 
@@ -486,8 +484,7 @@ void TSorvanaDB::CommitTrans()
             const QSqlError sqlError = db.lastError();
             db.rollback();
             mDepth = 0;
-            const EDatabaseError error(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
-                                       sqlError.nativeErrorCode());
+            const EDatabaseError error = EDatabaseError::FromDriver(sqlError, Backend());
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;
@@ -512,8 +509,7 @@ void TSorvanaDB::RollbackTrans()
         mDepth = 0;
         if (!db.rollback()) {
             const QSqlError sqlError = db.lastError();
-            const EDatabaseError error(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
-                                       sqlError.nativeErrorCode());
+            const EDatabaseError error = EDatabaseError::FromDriver(sqlError, Backend());
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;

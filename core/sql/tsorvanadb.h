@@ -65,6 +65,9 @@ public:
     void SetCommandTimeout(int seconds);
     // How long SQLite waits for another terminal's lock before failing (milliseconds).
     void SetLockWait(int milliseconds) { mLockWaitMs = milliseconds; }
+    // How long a server has to answer a connect and its login (seconds, default 10);
+    // beyond it the connect fails as timed out.
+    void SetConnectTimeout(int seconds) { mConnectTimeout = seconds; }
 
     // Runs BeforeConnect, then opens. Throws EDatabaseError with a Turkish message.
     void Open();
@@ -148,6 +151,7 @@ private:
     const SqlDialect* mDialect;
     int mCommandTimeout = 300;
     int mLockWaitMs = 10000;
+    int mConnectTimeout = 10;
     int mDepth = 0;
     QStringList mAttached;
     QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;

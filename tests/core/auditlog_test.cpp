@@ -117,7 +117,7 @@ TEST_P(AuditLog, FailedInsertGoesToTheErrorLogAndTheCallerGoesOn)
         << mDialogs.Messages().first().text.toStdString();
     const QStringList logged = ErrorLogTexts();
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_TRUE(logged.first().contains(u"(INSERT INTO LOG"_s)) << logged.first().toStdString();
+    EXPECT_TRUE(logged.first().contains(u"SQL: INSERT INTO LOG"_s)) << logged.first().toStdString();
 }
 
 TEST_P(AuditLog, ActionLogKeepsEveryEntryUnderItsNamePart)

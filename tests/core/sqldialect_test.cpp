@@ -323,8 +323,13 @@ TEST(SqlDialectErrors, KindsComeFromTheNativeCodeAndTheDriversClass)
         {SqlBackend::Sqlite, "5", QSqlError::StatementError, Kind::Locked},            // busy
         {SqlBackend::Sqlite, "261", QSqlError::StatementError, Kind::Locked},          // busy, recovering
         {SqlBackend::Sqlite, "6", QSqlError::StatementError, Kind::Locked},            // table locked
-        {SqlBackend::Sqlite, "14", QSqlError::ConnectionError, Kind::ConnectionFailed}, // cannot open
-        {SqlBackend::Sqlite, "26", QSqlError::StatementError, Kind::ConnectionFailed},  // not a database
+        {SqlBackend::Sqlite, "14", QSqlError::ConnectionError, Kind::ReadOnly},   // cannot open or create
+        {SqlBackend::Sqlite, "8", QSqlError::StatementError, Kind::ReadOnly},     // read-only database
+        {SqlBackend::Sqlite, "1544", QSqlError::StatementError, Kind::ReadOnly},  // read-only folder
+        {SqlBackend::Sqlite, "13", QSqlError::StatementError, Kind::DiskFull},
+        {SqlBackend::Sqlite, "11", QSqlError::StatementError, Kind::Damaged},     // damaged page
+        {SqlBackend::Sqlite, "26", QSqlError::StatementError, Kind::Damaged},     // not a database
+        {SqlBackend::Sqlite, "778", QSqlError::StatementError, Kind::ConnectionFailed}, // write failed
         // A failure while rows are read is filed as a connection error by the driver.
         {SqlBackend::Sqlite, "1", QSqlError::ConnectionError, Kind::Statement},
         {SqlBackend::Sqlite, "2067", QSqlError::StatementError, Kind::Statement}, // unique key
@@ -338,7 +343,11 @@ TEST(SqlDialectErrors, KindsComeFromTheNativeCodeAndTheDriversClass)
         {SqlBackend::Postgres, "3F000", QSqlError::StatementError, Kind::DatabaseMissing},
         {SqlBackend::Postgres, "55P03", QSqlError::StatementError, Kind::Locked},
         {SqlBackend::Postgres, "40P01", QSqlError::StatementError, Kind::Locked}, // deadlock
-        {SqlBackend::Postgres, "57014", QSqlError::StatementError, Kind::Statement}, // statement time-out
+        {SqlBackend::Postgres, "57014", QSqlError::StatementError, Kind::TimedOut}, // statement time-out
+        {SqlBackend::Postgres, "25006", QSqlError::StatementError, Kind::ReadOnly}, // read-only transaction
+        {SqlBackend::Postgres, "53100", QSqlError::StatementError, Kind::DiskFull},
+        {SqlBackend::Postgres, "XX001", QSqlError::StatementError, Kind::Damaged}, // data corrupted
+        {SqlBackend::Postgres, "XX002", QSqlError::StatementError, Kind::Damaged}, // index corrupted
         {SqlBackend::Postgres, "23505", QSqlError::StatementError, Kind::Statement},
         {SqlBackend::Postgres, "", QSqlError::ConnectionError, Kind::ConnectionFailed},
         {SqlBackend::Postgres, "", QSqlError::StatementError, Kind::Statement},

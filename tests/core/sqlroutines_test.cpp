@@ -252,13 +252,14 @@ struct FailingCall
     const char* name;
     std::function<void()> call;
     QString expectedText; // part of the handled text
+    QString logPrefix = {}; // what the log has before the shown text
 };
 
 std::vector<FailingCall> FailingCalls()
 {
     return {
         {"RunSql select", [] { RunSql(u"SELECT * FROM YOKTABLO"_s); }, u"Query Calismadi : "_s},
-        {"RunSql other", [] { RunSql(u"UPDATE YOKTABLO SET A = 1"_s); }, u"UPDATE YOKTABLO SET A = 1"_s},
+        {"RunSql other", [] { RunSql(u"UPDATE YOKTABLO SET A = 1"_s); }, u"Veritabanı komutu çalıştırılamadı."_s},
         {"RunSqlQL", [] { RunSqlQL(u"select * from YOKTABLO"_s); }, u"Query Calismadi : "_s},
         {"OpenRapor", [] { OpenRapor(u"SELECT * FROM YOKTABLO"_s); }, u"Query Calismadi : "_s},
         {"OpenRapor2", [] { OpenRapor2(u"SELECT * FROM YOKTABLO"_s); }, u"Query Calismadi : "_s},
@@ -268,11 +269,13 @@ std::vector<FailingCall> FailingCalls()
              std::unique_ptr<TDataSet> dataSet;
              OpenDataSetSql(dataSet, u"SELECT * FROM YOKTABLO"_s);
          },
-         u"YOKTABLO"_s},
-        {"SQLLookup", [] { SQLLookup(u"SELECT A FROM YOKTABLO"_s); }, u"SQLLookup: SELECT A FROM YOKTABLO"_s},
+         u"Veritabanı komutu çalıştırılamadı."_s},
+        {"SQLLookup", [] { SQLLookup(u"SELECT A FROM YOKTABLO"_s); }, u"Veritabanı komutu çalıştırılamadı."_s,
+         u"SQLLookup: "_s},
         {"SQLLookupInt", [] { SQLLookupInt(u"SELECT A FROM YOKTABLO"_s); }, u"Query Calismadi : "_s},
         {"SQLLookupFloat", [] { SQLLookupFloat(u"SELECT A FROM YOKTABLO"_s); }, u"Query Calismadi : "_s},
-        {"SQLLookupDate", [] { SQLLookupDate(u"SELECT A FROM YOKTABLO"_s); }, u"SQLLookup: SELECT A FROM YOKTABLO"_s},
+        {"SQLLookupDate", [] { SQLLookupDate(u"SELECT A FROM YOKTABLO"_s); }, u"Veritabanı komutu çalıştırılamadı."_s,
+         u"SQLLookup: "_s},
         {"CountRecords", [] { CountRecords(u"YOKTABLO"_s); }, u"Query Calismadi : "_s},
     };
 }
@@ -321,13 +324,21 @@ TEST_P(SqlRoutines, FailedStatementAlwaysEndsTheActionAndTheSwitchesDecideBoxAnd
             const QList<LogEntry> log = ErrorLog();
             ASSERT_EQ(log.size(), logged + (s.save ? 1 : 0));
             if (s.show) {
+                // The box is Turkish: neither the driver's text nor the statement.
                 EXPECT_TRUE(boxes.first().contains(c.expectedText)) << boxes.first().toStdString();
+                EXPECT_FALSE(boxes.first().contains(u"YOKTABLO"_s, Qt::CaseInsensitive)) << boxes.first().toStdString();
             }
             if (s.save) {
-                EXPECT_TRUE(log.last().text.contains(c.expectedText)) << log.last().text.toStdString();
+                const QString& logged = log.last().text;
+                EXPECT_TRUE(logged.contains(c.expectedText)) << logged.toStdString();
+                // The log keeps the statement and the engine's text, on one line.
+                EXPECT_TRUE(logged.contains(u"SQL: "_s)) << logged.toStdString();
+                EXPECT_GE(logged.count(u"YOKTABLO"_s, Qt::CaseInsensitive), 2) << logged.toStdString();
+                EXPECT_FALSE(logged.contains(u'\n')) << logged.toStdString();
                 if (s.show) {
-                    // The log keeps each entry on one line.
-                    EXPECT_EQ(log.last().text.simplified().toStdString(), boxes.first().simplified().toStdString());
+                    EXPECT_TRUE(c.logPrefix.isEmpty() ? logged.startsWith(boxes.first())
+                                                      : logged.contains(c.logPrefix + boxes.first()))
+                        << logged.toStdString();
                 }
             }
         }
@@ -344,13 +355,18 @@ TEST_P(SqlRoutines, SecondFamilyInformsOnSelectsAndPassesOtherErrorsOn)
     };
     for (const auto& run : runners) {
         mDialogs.Clear();
+        const qsizetype logged = ErrorLog().size();
         EXPECT_THROW(run(u"SELECT * FROM YOKTABLO"_s), EAbort);
         ASSERT_EQ(Shown(Dialogs::Kind::Message).size(), 1);
-        EXPECT_TRUE(Shown(Dialogs::Kind::Message).first().startsWith(u"Query Calismadi : "_s));
+        EXPECT_EQ(Shown(Dialogs::Kind::Message).first(), u"Query Calismadi : Veritabanı komutu çalıştırılamadı."_s);
+        // The box carries no driver text, so the log keeps it with the statement.
+        ASSERT_EQ(ErrorLog().size(), logged + 1);
+        EXPECT_TRUE(ErrorLog().last().text.contains(u"SQL: SELECT * FROM YOKTABLO"_s))
+            << ErrorLog().last().text.toStdString();
         EXPECT_THROW(run(u"DELETE FROM YOKTABLO"_s), EDatabaseError);
         EXPECT_EQ(mDialogs.Messages().size(), 1);
+        EXPECT_EQ(ErrorLog().size(), logged + 1) << "an error passed on is the caller's";
     }
-    EXPECT_TRUE(ErrorLog().isEmpty());
 }
 
 TEST_P(SqlRoutines, QuietVariantsSwallowErrorsAndKeepTheCallersTransactionUsable)

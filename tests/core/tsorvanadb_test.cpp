@@ -229,7 +229,7 @@ TEST(TSorvanaDBOpen, SqliteFailuresAreClassified)
     file.write(QByteArray(4096, 'x'));
     file.close();
     EXPECT_EQ(OpenKind(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(garbage)),
-              EDatabaseError::Kind::ConnectionFailed);
+              EDatabaseError::Kind::Damaged);
 
     // Another terminal holding an exclusive lock.
     const QString locked = QDir(temp.path()).filePath(QStringLiteral("KILITLI.db"));
