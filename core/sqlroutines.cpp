@@ -7,6 +7,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "inifile.h"
+#include "maskedstatement.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
@@ -238,7 +239,7 @@ void Run(const Runner& runner, TSorvanaDB& connection, const QString& sql, const
         });
         return;
     }
-    Attempt(runner.execFailure, connection, [&](const QString& message) { return message + u' ' + sql; },
+    Attempt(runner.execFailure, connection, [&](const QString& message) { return message + u' ' + MaskedStatement(sql); },
             [&] {
                 ApplyTimeout(runner.timeout, connection);
                 connection.Exec(sql, params);
@@ -467,7 +468,7 @@ QString SQLLookup(const QString& sql, const QVariantList& params)
 QString SQLLookup(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
 {
     return ToText(LookupValue(connection, sql, params, [&](const QString& message) {
-        return u"DB : "_s + DatabaseNameOfConnection(connection) + u" SQLLookup: "_s + sql + u' ' + message;
+        return u"DB : "_s + DatabaseNameOfConnection(connection) + u" SQLLookup: "_s + MaskedStatement(sql) + u' ' + message;
     }));
 }
 
@@ -491,7 +492,7 @@ QDateTime SQLLookupDate(const QString& sql, const QVariantList& params)
 QDateTime SQLLookupDate(const QString& sql, TSorvanaDB& connection, const QVariantList& params)
 {
     return ToDateTime(LookupValue(connection, sql, params, [&](const QString& message) {
-        return u"SQLLookup: "_s + sql + u' ' + message;
+        return u"SQLLookup: "_s + MaskedStatement(sql) + u' ' + message;
     }));
 }
 

@@ -1,6 +1,7 @@
 #include "tsorvanadb.h"
 
 #include "edatabaseerror.h"
+#include "maskedstatement.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
 #include "sqlrewriter.h"
@@ -275,9 +276,12 @@ QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery
     try {
         return RunRewritten(sql, bind);
     } catch (const EDatabaseError& error) {
+        // Errors leave the connection only with their values masked: they reach logs
+        // and messages.
+        const EDatabaseError masked = MaskedDatabaseError(error, sql);
         if (OnStatementError)
-            OnStatementError(sql, error);
-        throw;
+            OnStatementError(sql, masked);
+        throw masked;
     }
 }
 
@@ -392,9 +396,12 @@ QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
     try {
         return RunNative(sql, params);
     } catch (const EDatabaseError& error) {
+        // Errors leave the connection only with their values masked: they reach logs
+        // and messages.
+        const EDatabaseError masked = MaskedDatabaseError(error, sql);
         if (OnStatementError)
-            OnStatementError(sql, error);
-        throw;
+            OnStatementError(sql, masked);
+        throw masked;
     }
 }
 
@@ -433,8 +440,9 @@ bool TSorvanaDB::Next(QSqlQuery& query) const
         return true;
     const QSqlError error = query.lastError();
     if (error.isValid())
-        throw EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error), error.nativeErrorCode(),
-                             query.lastQuery());
+        throw MaskedDatabaseError(EDatabaseError(EDatabaseError::Classify(error, Backend()), DriverText(error),
+                                                 error.nativeErrorCode(), query.lastQuery()),
+                                  query.lastQuery());
     return false;
 }
 
@@ -486,8 +494,9 @@ void TSorvanaDB::CommitTrans()
             const QSqlError sqlError = db.lastError();
             db.rollback();
             mDepth = 0;
-            const EDatabaseError error(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
-                                       sqlError.nativeErrorCode());
+            const EDatabaseError error = MaskedDatabaseError(
+                EDatabaseError(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
+                               sqlError.nativeErrorCode()));
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;
@@ -512,8 +521,9 @@ void TSorvanaDB::RollbackTrans()
         mDepth = 0;
         if (!db.rollback()) {
             const QSqlError sqlError = db.lastError();
-            const EDatabaseError error(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
-                                       sqlError.nativeErrorCode());
+            const EDatabaseError error = MaskedDatabaseError(
+                EDatabaseError(EDatabaseError::Classify(sqlError, Backend()), DriverText(sqlError),
+                               sqlError.nativeErrorCode()));
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;

@@ -518,7 +518,9 @@ TEST_P(SqlNumeric, ErrorWhileReadingRowsIsAStatementError)
         ADD_FAILURE() << "no error";
     } catch (const EDatabaseError& error) {
         EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
-        EXPECT_TRUE(error.Message().contains(u"x3"_s)) << error.Message().toStdString();
+        // The engine's own message, with the stored value it quotes masked.
+        EXPECT_TRUE(error.Message().contains(u"***"_s)) << error.Message().toStdString();
+        EXPECT_FALSE(error.Message().contains(u"x3"_s)) << error.Message().toStdString();
     }
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM CONV"_s).toInt(), 5);
 
