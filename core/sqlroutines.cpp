@@ -539,7 +539,7 @@ void SaveErrorLog(const QString& text)
         for (int n = 2; log.ValueExists(section, uniqueKey); ++n)
             uniqueKey = u"%1 (%2)"_s.arg(key).arg(n);
         log.WriteString(section, uniqueKey, text);
-        log.Save();
+        log.Save(IniFile::OwnerOnly);
         return;
     } catch (const ESystemError& error) {
         reason = error.Message();

@@ -304,6 +304,10 @@ TEST_P(ConnectionLogs, FailingStatementsLeaveNoSecretInAnyLogOrMessage)
     SlowSqlLogActive = false;
     EXPECT_EQ(Count(Db(), u"SELECT COUNT(*) FROM LOG WHERE ISLEM = 'SQLTEST'"_s), 1);
     EXPECT_EQ(Count(Db(), u"SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%gizli%'"_s), 0);
+
+    const QFile errorLog(QDir(SitePath()).filePath(u"Errors/ErrorLog.Txt"_s));
+    EXPECT_EQ(errorLog.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_P(ConnectionLogs, SwitchedOffNothingIsWritten)
