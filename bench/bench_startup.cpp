@@ -5,6 +5,7 @@
 #include "benchsite.h"
 #include "benchsupport.h"
 #include "connectionparams.h"
+#include "dialogroutines.h"
 #include "dialogs.h"
 #include "rights.h"
 #include "schemabuilder.h"
@@ -164,6 +165,8 @@ void Measure(const QString& label, const QString& site)
         TFSDM dm;
         CreateTablesOfForm(schema::CompanyTablesForModule(8), dm.DB);
         CreateSetupDatabase();
+        // A site in use has its system password: the start asks nothing.
+        SetSystemPassword(QStringLiteral("bench"));
         dm.DB.Close();
         dm.DBSetup.Close();
         ProgramBody();

@@ -6,6 +6,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "inifile.h"
+#include "maskedstatement.h"
 #include "schemabuilder.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
@@ -20,8 +21,6 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
-#include <utility>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -68,65 +67,14 @@ void CreateTableIfAbsent(TSorvanaDB& db, std::string_view name)
 
 QString RedactSecretLiterals(const QString& sql)
 {
-    // Literal spans (with their quotes) and the text outside them.
-    std::vector<std::pair<qsizetype, qsizetype>> literals;
-    QString outside;
-    const qsizetype n = sql.size();
-    auto skipTo = [&](qsizetype from, QStringView close) {
-        const qsizetype end = sql.indexOf(close, from);
-        return end < 0 ? n : end + close.size();
-    };
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = sql.at(i);
-        const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-        qsizetype end = i + 1;
-        if (c == u'\'') {
-            end = i + 1;
-            while (end < n) {
-                if (sql.at(end) == u'\'') {
-                    if (end + 1 < n && sql.at(end + 1) == u'\'') {
-                        end += 2;
-                        continue;
-                    }
-                    ++end;
-                    break;
-                }
-                ++end;
-            }
-            literals.emplace_back(i, end);
-            outside += u' ';
-            i = end;
-            continue;
-        }
-        // Names and comments may hold a quote that starts no literal.
-        if (c == u'[')
-            end = skipTo(i + 1, u"]");
-        else if (c == u'"')
-            end = skipTo(i + 1, u"\"");
-        else if (c == u'-' && next == u'-')
-            end = skipTo(i + 2, u"\n");
-        else if (c == u'/' && next == u'*')
-            end = skipTo(i + 2, u"*/");
-        outside += QStringView(sql).mid(i, end - i);
-        i = end;
+    // What is left once the literals are masked is the text outside them.
+    const QString masked = MaskedStatement(sql);
+    const QString folded = FoldTurkishLetters(masked);
+    for (const QString& word : kSecretWords) {
+        if (folded.contains(word))
+            return masked;
     }
-    if (literals.empty())
-        return sql;
-    const QString folded = FoldTurkishLetters(outside);
-    bool secret = false;
-    for (const QString& word : kSecretWords)
-        secret = secret || folded.contains(word);
-    if (!secret)
-        return sql;
-    QString redacted;
-    qsizetype from = 0;
-    for (const auto& [start, end] : literals) {
-        redacted += QStringView(sql).mid(from, start - from);
-        redacted += u"'***'"_s;
-        from = end;
-    }
-    redacted += QStringView(sql).mid(from);
-    return redacted;
+    return sql;
 }
 
 void WriteAuditLog(const QString& table, const QString& recordNo, const QString& action, const QString& change)
@@ -182,7 +130,7 @@ void LogAction(const QString& fileName, const QString& text)
         for (int n = 10; log.ValueExists(section, key); ++n)
             key = u"%1 (%2)"_s.arg(stamp).arg(n);
         log.WriteString(section, key, text);
-        log.Save();
+        log.Save(IniFile::OwnerOnly);
     } catch (...) {
         // The action log never disturbs the action it records.
     }

@@ -17,7 +17,8 @@
 // savepoint of its own, so that transaction stays usable).
 void WriteAuditLog(const QString& table, const QString& recordNo, const QString& action, const QString& change);
 
-// Appends one entry to Actions/<fileName> in the site folder: section "Liste", key = the
+// Appends one entry to Actions/<fileName> in the site folder (file 0600, folder 0700,
+// readable by their owner only): section "Liste", key = the
 // current date and time (dd.MM.yyyy HH:mm:ss) and " (n)", n from 10 to 98 and different
 // from the other entries of that second (99 and up only once all of those are taken), value
 // = the text. A "/" in the name becomes ".", and only the name part of a path is used.

@@ -4,6 +4,7 @@
 #include "connectiondescriptor.h"
 #include "eabort.h"
 #include "inifile.h"
+#include "ownerfiles.h"
 #include "settings.h"
 #include "sitefolder.h"
 #include "tsorvanadb.h"
@@ -533,7 +534,7 @@ QString FileDatabaseString(const QString& file)
     ConnectionDescriptor descriptor;
     descriptor.backend = SqlBackend::Sqlite;
     descriptor.file = ResolveSitePath(file);
-    QDir().mkpath(QFileInfo(descriptor.file).absolutePath());
+    CreateOwnerOnlyFolder(QFileInfo(descriptor.file).absolutePath());
     return descriptor.ToString();
 }
 

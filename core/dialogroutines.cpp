@@ -21,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNoRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
+const QString kSystemPasswordNotSet = u"Sistem şifresi henüz belirlenmedi."_s;
+const QString kNewSystemPassword = u"Yeni Sistem Şifresi"_s;
 
 const QLocale& NumberLocale(bool grouped)
 {
@@ -337,16 +339,65 @@ Dialogs::Answer AskYesNoCancelAnswer(const QString& text)
 
 bool AskSystemPassword()
 {
-    const std::optional<QString> typed = CurrentDialogs().AskPassword(u"Please Enter System Password"_s, {});
-    if (typed && PasswordSettingMatches(Settings::SystemPasswordName(), *typed))
-        return true;
+    const QString name = Settings::SystemPasswordName();
+    const std::optional<QString> stored = Settings::StoredPassword(name);
+    if (stored && stored->isEmpty()) {
+        // Nothing guarded opens before the site has chosen its password.
+        ShowMsg(kSystemPasswordNotSet);
+        return false;
+    }
+    if (stored) {
+        const std::optional<QString> typed = CurrentDialogs().AskPassword(u"Please Enter System Password"_s, {});
+        if (typed && StoredPasswordMatches(name, *stored, *typed))
+            return true;
+    }
     ShowMsg(kNoRight);
     return false;
 }
 
+bool SystemPasswordSet()
+{
+    const std::optional<QString> stored = Settings::StoredPassword(Settings::SystemPasswordName());
+    return stored && !stored->isEmpty();
+}
+
+bool AskFirstSystemPassword()
+{
+    const std::optional<QString> stored = Settings::StoredPassword(Settings::SystemPasswordName());
+    if (!stored)
+        return false;
+    if (!stored->isEmpty())
+        return true;
+    for (;;) {
+        const std::optional<QString> first =
+            CurrentDialogs().AskPassword(kNewSystemPassword, u"Programı korumak için bir sistem şifresi belirleyiniz"_s);
+        if (!first)
+            return false;
+        if (first->isEmpty()) {
+            ShowMsg(u"Sistem şifresi boş olamaz."_s);
+            continue;
+        }
+        const std::optional<QString> second =
+            CurrentDialogs().AskPassword(kNewSystemPassword, u"Şifreyi tekrar giriniz"_s);
+        if (!second)
+            return false;
+        if (*first != *second) {
+            ShowMsg(u"Girilen şifreler aynı değil."_s);
+            continue;
+        }
+        return SetSystemPassword(*first);
+    }
+}
+
 bool AskNamedPassword(const QString& name, const QString& defaultValue)
 {
-    const std::optional<QString> stored = Settings::StoredPassword(name, defaultValue);
+    // A default becomes the stored value when the row is missing: it is stored hashed too.
+    std::optional<QString> stored;
+    try {
+        stored = Settings::StoredPassword(name, defaultValue.isEmpty() ? QString() : HashPassword(defaultValue));
+    } catch (const ESystemError& error) {
+        ShowMsg(error.Message());
+    }
     if (stored && stored->isEmpty())
         return true;
     if (stored) {

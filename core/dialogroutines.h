@@ -41,16 +41,26 @@ bool AskYesNoCancel(const QString& text);
 Dialogs::Answer AskYesNoCancelAnswer(const QString& text);
 
 // Passwords are settings of the section "Sistem", stored as hashes and never shown. An
-// empty stored value keeps its meaning: the system password then accepts an empty entry,
-// a named password asks nothing. A value stored in clear by an older installation is
-// compared as such and, once it has been typed correctly, replaced by its hash. A refusal
-// (wrong entry or cancel) shows "Bu İşlemi Yapmak İçin Yetkiniz Yok !". When the setting
-// cannot be read (no database) the password is refused.
+// empty stored system password means none has been set yet: AskSystemPassword then asks
+// nothing and refuses with "Sistem şifresi henüz belirlenmedi.". An empty named password
+// asks nothing. A value stored in clear by an older installation is compared as such and,
+// once it has been typed correctly, replaced by its hash. A refusal (wrong entry or
+// cancel) shows "Bu İşlemi Yapmak İçin Yetkiniz Yok !". When the setting cannot be read
+// (no database) the password is refused without asking.
 bool AskSystemPassword();
-// "Sistem" / `name`; a missing row is created with `defaultValue`.
+// Whether a system password is stored (false also when the setting cannot be read).
+bool SystemPasswordSet();
+// The start-up's question while no system password is set: a new password is asked twice
+// through the dialog seam and its hash stored. An empty entry ("Sistem şifresi boş
+// olamaz.") or two entries that differ ("Girilen şifreler aynı değil.") are asked again;
+// cancel leaves the password unset. True when a system password is set afterwards.
+bool AskFirstSystemPassword();
+// "Sistem" / `name`; a missing row is created with the hash of `defaultValue` (empty
+// stays empty: no password).
 bool AskNamedPassword(const QString& name, const QString& defaultValue = {});
-// Stores the password's hash; an empty password removes the protection. False (with the
-// error shown) when it could not be stored.
+// Stores the password's hash; an empty password removes it (for the system password:
+// unset again, so what it guards is refused). False (with the error shown) when it could
+// not be stored.
 bool SetSystemPassword(const QString& password);
 bool SetNamedPassword(const QString& name, const QString& password);
 // True when `typed` opens the password setting "Sistem" / `name` (no dialog, no message),

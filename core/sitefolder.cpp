@@ -1,6 +1,7 @@
 #include "sitefolder.h"
 
 #include "eabort.h"
+#include "ownerfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,7 +53,7 @@ QString SiteFolder()
 {
     const QString folder = WithSlash(Chosen());
     if (!QFileInfo::exists(folder))
-        QDir().mkpath(folder);
+        CreateOwnerOnlyFolder(folder);
     return folder;
 }
 
@@ -86,7 +87,9 @@ QString ResolveSitePath(const QString& name)
 QString AppSubFolder(const QString& name)
 {
     const QString folder = ResolveSitePath(name);
-    if (!QFileInfo(folder).isDir() && !QDir().mkpath(folder))
+    if (!QFileInfo(folder).isDir() && !CreateOwnerOnlyFolder(folder))
         throw ESystemError(QStringLiteral("Klasör oluşturulamadı: %1").arg(folder));
+    // A folder of the site made by an older version is narrowed as well.
+    RestrictToOwner(folder);
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }

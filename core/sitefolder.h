@@ -20,5 +20,6 @@ void SetSiteFolder(const QString& path);
 QString ResolveSitePath(const QString& name);
 
 // The resolved folder `name` under the site folder, created when missing, ending with "/".
+// It is the owner's only (0700): made so, or narrowed when it is the running user's.
 // Throws ESystemError when it cannot be created.
 QString AppSubFolder(const QString& name);

@@ -7,6 +7,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "inifile.h"
+#include "maskedstatement.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
@@ -568,7 +569,7 @@ void SaveErrorLog(const QString& text)
         for (int n = 2; log.ValueExists(section, uniqueKey); ++n)
             uniqueKey = u"%1 (%2)"_s.arg(key).arg(n);
         log.WriteString(section, uniqueKey, text);
-        log.Save();
+        log.Save(IniFile::OwnerOnly);
         return;
     } catch (const ESystemError& error) {
         reason = error.Message();

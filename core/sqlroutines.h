@@ -107,7 +107,8 @@ int CountRecords(const QString& table, const QString& where = {}, const QVariant
 [[noreturn]] void HandleError(const QString& text, const QString& logged);
 // Appends one entry to Errors/ErrorLog.Txt in the site folder: a section per day
 // (dd.MM.yyyy), key = time + " : " + user code, made unique with " (2)", " (3)", … when
-// that key exists already, value = the text. When the file cannot be written it is set
+// that key exists already, value = the text. The file is the owner's only (0600), in a
+// folder that is too (0700). When the file cannot be written it is set
 // aside under the date-prefixed name (so the next error starts a new file) and the text
 // goes to the standard error stream. Never throws.
 void SaveErrorLog(const QString& text);

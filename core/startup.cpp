@@ -218,6 +218,8 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
         {u"ApplyLook"_s, false, [m] { m->GorunumuAyarla(); }},
         {u"ReadEInvoiceMode"_s, false, [] { ReadEInvoiceMode(); }},
         {u"ReadSolarCalendar"_s, false, [] { SolarCalendarActive = Settings::SolarCalendarActive(); }},
+        // Until a system password is set, whatever it guards is refused; cancel starts anyway.
+        {u"AskFirstSystemPassword"_s, false, [] { AskFirstSystemPassword(); }},
     };
     return steps;
 }

@@ -1,8 +1,8 @@
 #include "transactionlog.h"
 
 #include "appglobals.h"
-#include "auditlog.h"
 #include "edatabaseerror.h"
+#include "maskedstatement.h"
 #include "sqlroutines.h"
 #include "systemtext.h"
 #include "tfsdm.h"
@@ -127,14 +127,13 @@ QString SqlStateOf(const EDatabaseError& error)
     return code;
 }
 
-// The server's description may quote the failed statement, so its secrets are masked too.
+// The description comes masked from the connection (a server may quote the statement).
 QStringList ErrorLines(const EDatabaseError& error, const TSorvanaDB& db)
 {
     auto clean = [](QString text) { return text.replace(u'\'', u'`'); };
     return {u"Number : "_s + clean(error.NativeCode()), u"Source : "_s + clean(BackendName(db.Backend())),
             u"Description : "_s +
-                clean(RedactSecretLiterals(error.Detail().isEmpty() ? error.Message()
-                                                                    : error.Message() + u' ' + error.Detail())),
+                clean(error.Detail().isEmpty() ? error.Message() : error.Message() + u' ' + error.Detail()),
             u"SQLState : "_s + clean(SqlStateOf(error))};
 }
 
@@ -166,7 +165,7 @@ void AddTransactionSql(ConnectionLogState& state, const QString& sql)
     TSorvanaDB& setup = state.module.DBSetup;
     const bool written = LogWrite(state, u"Transaction log komutu yazılamadı"_s, [&] {
         Contained(setup, kInsertTransactionSql,
-                  {state.TransLogId, RedactSecretLiterals(sql), QDateTime::currentDateTime()});
+                  {state.TransLogId, MaskedStatement(sql), QDateTime::currentDateTime()});
     });
     if (!written)
         state.statementsFailed = true;
@@ -191,7 +190,7 @@ void WriteSlowStatement(ConnectionLogState& state, const QString& sql, double se
 {
     static const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     TSorvanaDB& db = state.module.DB;
-    QString content = RedactSecretLiterals(sql);
+    QString content = MaskedStatement(sql);
     content.replace(u'\'', u'"');
     const QVariantList values{QDate::currentDate(),
                               QTime::currentTime().toString(u"HH:mm:ss"),

@@ -8,7 +8,8 @@ class TFSDM;
 // every outermost begin on DB): the begin adds a TRANSACTION_LOG row in the setup database
 // (UUID, PROGRAM, KULLANICI, BILGISAYAR, BASLANGIC), every statement run on DB while it is
 // open adds a TRANSACTION_SQLS row (the same UUID, the statement text with its placeholders
-// and secret literals masked, never bound values, SAAT), and the commit or rollback closes
+// and every literal masked (MaskedStatement), never bound values, SAAT), and the commit or
+// rollback closes
 // it with BITIS, SONUC ("Commit" or "Rollback") and SONUC_LOG: the lines "Number : ",
 // "Source : ", "Description : " and "SQLState : " of the error (the commit's or rollback's
 // own, else for a rollback the last statement error of the transaction) as comma text.

@@ -8,6 +8,7 @@
 #include "formcaptionfile.h"
 #include "formopenrules.h"
 #include "ilistform.h"
+#include "maskedstatement.h"
 #include "rights.h"
 #include "schemabuilder.h"
 #include "sitefolder.h"
@@ -194,7 +195,7 @@ bool PrepareList(IListForm& list, int mode, const QString& filter, Access access
         ReopenList(dataSet);
         if (dataSet.IsEmpty()) {
             // The statement goes to the log only: it names tables and conditions.
-            SaveErrorLog(kRecordNotFound + u" ("_s + dataSet.CommandText() + u')');
+            SaveErrorLog(kRecordNotFound + u" ("_s + MaskedStatement(dataSet.CommandText()) + u')');
             ShowWarning(kRecordNotFound);
             return false;
         }

@@ -1,5 +1,7 @@
 #include "edatabaseerror.h"
 
+#include "maskedstatement.h"
+
 #include "sqldialect.h"
 
 using namespace Qt::StringLiterals;
@@ -65,8 +67,8 @@ QString DriverText(const QSqlError& error)
 
 QString StatementForLog(const QString& statement)
 {
-    // One line per log entry.
-    return statement.simplified();
+    // One line per log entry, and no value the statement carries.
+    return MaskedStatement(statement).simplified();
 }
 
 QString ErrorLogText(const ESystemError& error)

@@ -46,6 +46,7 @@ public:
     // The driver's own text, for the error log; never shown to end users. Empty for errors
     // the system raises itself.
     const QString& Detail() const { return mDetail; }
+    void SetDetail(const QString& detail) { mDetail = detail; }
 
     // Classifies a driver error by its type and native code.
     static Kind Classify(const QSqlError& error, SqlBackend backend);

@@ -1,6 +1,7 @@
 #include "sqlitedialect.h"
 
 #include "edatabaseerror.h"
+#include "ownerfiles.h"
 #include "rewritetarget.h"
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
@@ -532,13 +533,13 @@ void SqliteDialect::CreateDatabase(const ConnectionDescriptor& target, const QSt
     if (target.file.isEmpty())
         throw EDatabaseError(EDatabaseError::Kind::NotConnected, u"Veritabanı dosyası tanımlı değil."_s);
     const QString folder = QFileInfo(target.file).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!CreateOwnerOnlyFolder(folder))
         throw EDatabaseError(EDatabaseError::Kind::Statement,
                              u"Veritabanı klasörü oluşturulamadı: %1"_s.arg(folder));
     // An empty file is an empty database. Created only when it does not exist yet, in
     // one step, so two terminals never both believe they made it.
     QFile file(target.file);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         if (file.exists())
             throw EDatabaseError(EDatabaseError::Kind::Statement,
                                  u"Veritabanı zaten mevcut: %1"_s.arg(target.file));
@@ -952,7 +953,7 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
     if (file.isEmpty() || !QFileInfo(file).isAbsolute())
         throw EDatabaseError(EDatabaseError::Kind::NotConnected,
                              QStringLiteral("Veritabanı dosyası tanımlı değil."));
-    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+    if (!CreateOwnerOnlyFolder(QFileInfo(file).absolutePath()))
         throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
                              QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
@@ -977,6 +978,9 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
         throw EDatabaseError::FromDriver(kind, FileFailureText(kind, file), error);
     }
     probe = QSqlQuery();
+    // SQLite makes a missing file with the process's usual mode; its journal and WAL files
+    // take the mode of the file, so narrowing it before the first write covers them too.
+    RestrictToOwner(file);
     try {
         InstallSqlFunctions(db);
         if (descriptor.catalog.compare(kSetupDatabase, Qt::CaseInsensitive) != 0)
@@ -999,14 +1003,16 @@ void SqliteDialect::AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor
             throw EDatabaseError(EDatabaseError::Kind::Statement,
                                  QStringLiteral("Geçersiz veritabanı adı: %1").arg(name));
         QSqlQuery q(db);
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".db"));
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
-        q.addBindValue(QDir(folder).filePath(name + QStringLiteral(".db")));
+        q.addBindValue(path);
         if (!q.exec()) {
             const QSqlError error = q.lastError();
             const auto kind = ClassifyError(error);
             throw EDatabaseError::FromDriver(
                 kind, QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, EDatabaseError::UserText(kind)), error);
         }
+        RestrictToOwner(path);
         attached.append(name);
     }
 }

@@ -1,6 +1,7 @@
 #include "tsorvanadb.h"
 
 #include "edatabaseerror.h"
+#include "maskedstatement.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
 #include "sqlrewriter.h"
@@ -275,9 +276,12 @@ QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery
     try {
         return RunRewritten(sql, bind);
     } catch (const EDatabaseError& error) {
+        // Errors leave the connection only with their values masked: they reach logs
+        // and messages.
+        const EDatabaseError masked = MaskedDatabaseError(error, sql);
         if (OnStatementError)
-            OnStatementError(sql, error);
-        throw;
+            OnStatementError(sql, masked);
+        throw masked;
     }
 }
 
@@ -391,9 +395,12 @@ QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
     try {
         return RunNative(sql, params);
     } catch (const EDatabaseError& error) {
+        // Errors leave the connection only with their values masked: they reach logs
+        // and messages.
+        const EDatabaseError masked = MaskedDatabaseError(error, sql);
         if (OnStatementError)
-            OnStatementError(sql, error);
-        throw;
+            OnStatementError(sql, masked);
+        throw masked;
     }
 }
 
@@ -432,7 +439,7 @@ bool TSorvanaDB::Next(QSqlQuery& query) const
         return true;
     const QSqlError error = query.lastError();
     if (error.isValid())
-        throw EDatabaseError::FromDriver(error, Backend(), query.lastQuery());
+        throw MaskedDatabaseError(EDatabaseError::FromDriver(error, Backend(), query.lastQuery()), query.lastQuery());
     return false;
 }
 
@@ -484,7 +491,7 @@ void TSorvanaDB::CommitTrans()
             const QSqlError sqlError = db.lastError();
             db.rollback();
             mDepth = 0;
-            const EDatabaseError error = EDatabaseError::FromDriver(sqlError, Backend());
+            const EDatabaseError error = MaskedDatabaseError(EDatabaseError::FromDriver(sqlError, Backend()));
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;
@@ -509,7 +516,7 @@ void TSorvanaDB::RollbackTrans()
         mDepth = 0;
         if (!db.rollback()) {
             const QSqlError sqlError = db.lastError();
-            const EDatabaseError error = EDatabaseError::FromDriver(sqlError, Backend());
+            const EDatabaseError error = MaskedDatabaseError(EDatabaseError::FromDriver(sqlError, Backend()));
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;

@@ -97,7 +97,8 @@ public:
 
     // Runs a statement with positional (?) or named (:name) parameters and returns the
     // query, positioned before the first row. Dates are bound in the backend's storage
-    // form. Throws EDatabaseError on failure.
+    // form. Throws EDatabaseError on failure; every error leaving the connection has its
+    // message and statement masked (MaskedDatabaseError), so no value reaches a log.
     QSqlQuery Exec(const QString& sql, const QVariantList& params = {});
     QSqlQuery Exec(const QString& sql, const QVariantHash& named);
     // Runs backend SQL as it stands, bypassing the rewriter. Only for the dialect's own

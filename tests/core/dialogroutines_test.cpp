@@ -331,9 +331,7 @@ TEST_P(DialogSettings, SystemPasswordAnswers)
     };
     const QString secret = u"Gizli Şifre"_s;
     const Case cases[] = {
-        {"empty, empty entry", Kept::Nothing, u""_s, true},
-        {"empty, some entry", Kept::Nothing, u"x"_s, false},
-        {"empty, cancelled", Kept::Nothing, std::nullopt, false},
+        {"not set yet", Kept::Nothing, std::nullopt, false},
         {"hash, right", Kept::Hash, secret, true},
         {"hash, other case", Kept::Hash, u"gizli şifre"_s, false},
         {"hash, empty entry", Kept::Hash, u""_s, false},
@@ -354,10 +352,14 @@ TEST_P(DialogSettings, SystemPasswordAnswers)
             StoreClear(u"Sistem Şifresi"_s, secret);
         }
         ConfigCacheClear();
-        mDialogs.QueueText(answer);
+        const bool set = c.stored != Kept::Nothing;
+        if (set)
+            mDialogs.QueueText(answer);
         EXPECT_EQ(AskSystemPassword(), c.accepted);
-        EXPECT_EQ(mDialogs.Questions(), QStringList{u"Please Enter System Password: "_s});
-        EXPECT_EQ(mDialogs.Texts(), c.accepted ? QStringList() : QStringList{kRefusal});
+        // Without a password nothing is asked: the refusal says why.
+        EXPECT_EQ(mDialogs.Questions(), set ? QStringList{u"Please Enter System Password: "_s} : QStringList());
+        EXPECT_EQ(mDialogs.Texts(), c.accepted ? QStringList()
+                                               : QStringList{set ? kRefusal : u"Sistem şifresi henüz belirlenmedi."_s});
 
         const QString stored = Stored(u"Sistem Şifresi"_s).toString();
         if (c.stored == Kept::ClearText) {
@@ -384,11 +386,12 @@ TEST_P(DialogSettings, PasswordsAreStoredAsSaltedHashes)
     EXPECT_TRUE(PasswordSettingMatches(u"Sistem Şifresi"_s, u"1234"_s));
     EXPECT_FALSE(PasswordSettingMatches(u"Sistem Şifresi"_s, u"12345"_s));
 
-    // An empty password takes the protection away again.
+    // An empty password unsets it again: what it guards is refused until a new one is set.
     ASSERT_TRUE(SetSystemPassword({}));
     EXPECT_EQ(Stored(u"Sistem Şifresi"_s).toString(), QString());
-    mDialogs.QueueText(QString());
-    EXPECT_TRUE(AskSystemPassword());
+    EXPECT_FALSE(AskSystemPassword());
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Sistem şifresi henüz belirlenmedi."_s});
+    mDialogs.Clear();
 
     ASSERT_TRUE(SetNamedPassword(u"Genel Tablolar"_s, u"tablo"_s));
     EXPECT_TRUE(IsPasswordHash(Stored(u"Genel Tablolar"_s).toString()));
@@ -443,13 +446,75 @@ TEST_P(DialogSettings, NamedPasswordInClearTextIsMigratedOnItsFirstRightAnswer)
     EXPECT_FALSE(AskNamedPassword(u"Raporlama Şifresi"_s)) << "the hash is no password";
 }
 
+TEST_P(DialogSettings, NamedPasswordDefaultIsStoredAsItsHash)
+{
+    mDialogs.QueueText(u"4321"_s);
+    EXPECT_FALSE(AskNamedPassword(u"Kasa Şifresi"_s, u"1234"_s));
+    const QString stored = Stored(u"Kasa Şifresi"_s).toString();
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored.toStdString();
+    EXPECT_FALSE(stored.contains(u"1234"_s));
+
+    mDialogs.QueueText(u"1234"_s);
+    EXPECT_TRUE(AskNamedPassword(u"Kasa Şifresi"_s, u"1234"_s)) << "the default opens it";
+    EXPECT_EQ(Stored(u"Kasa Şifresi"_s).toString(), stored) << "the row is created once";
+
+    // An empty default still means no password.
+    EXPECT_TRUE(AskNamedPassword(u"Boş Şifre"_s, QString()));
+    EXPECT_EQ(Stored(u"Boş Şifre"_s).toString(), QString());
+    EXPECT_EQ(mDialogs.Questions(), (QStringList{u"Kasa Şifresi Giriniz: "_s, u"Kasa Şifresi Giriniz: "_s}));
+}
+
+TEST_P(DialogSettings, FirstSystemPasswordIsTypedTwiceAndStoredAsItsHash)
+{
+    const QString first = u"Yeni Sistem Şifresi: Programı korumak için bir sistem şifresi belirleyiniz"_s;
+    const QString again = u"Yeni Sistem Şifresi: Şifreyi tekrar giriniz"_s;
+    struct Case
+    {
+        const char* name;
+        QList<std::optional<QString>> answers;
+        bool set;
+        QStringList questions;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"cancelled", {std::nullopt}, false, {first}, {}},
+        {"cancelled at the repeat", {u"gizli"_s, std::nullopt}, false, {first, again}, {}},
+        {"empty, then cancelled", {u""_s, std::nullopt}, false, {first, first}, {u"Sistem şifresi boş olamaz."_s}},
+        {"repeat differs, then right",
+         {u"gizli"_s, u"gizlı"_s, u"gizli"_s, u"gizli"_s},
+         true,
+         {first, again, first, again},
+         {u"Girilen şifreler aynı değil."_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        for (const std::optional<QString>& answer : c.answers)
+            mDialogs.QueueText(answer);
+        EXPECT_EQ(AskFirstSystemPassword(), c.set);
+        EXPECT_EQ(mDialogs.Questions(), c.questions);
+        EXPECT_EQ(mDialogs.Texts(), c.messages);
+        EXPECT_EQ(SystemPasswordSet(), c.set);
+        const QString stored = Stored(u"Sistem Şifresi"_s).toString();
+        EXPECT_EQ(IsPasswordHash(stored), c.set) << stored.toStdString();
+        if (!c.set)
+            continue;
+        mDialogs.Clear();
+        mDialogs.QueueText(u"gizli"_s);
+        EXPECT_TRUE(AskSystemPassword());
+        // Once set, the question is not asked again.
+        mDialogs.Clear();
+        EXPECT_TRUE(AskFirstSystemPassword());
+        EXPECT_TRUE(mDialogs.Questions().isEmpty());
+    }
+}
+
 TEST_P(DialogSettings, UnreadablePasswordSettingsRefuse)
 {
     Db().Exec(u"DROP TABLE CONFIG"_s);
     EXPECT_FALSE(AskNamedPassword(u"Genel Tablolar"_s));
-    EXPECT_TRUE(mDialogs.Questions().isEmpty());
-    mDialogs.QueueText(QString());
     EXPECT_FALSE(AskSystemPassword());
+    EXPECT_TRUE(mDialogs.Questions().isEmpty());
     EXPECT_EQ(mDialogs.Texts(), (QStringList{kRefusal, kRefusal}));
 }
 

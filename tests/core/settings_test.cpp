@@ -357,14 +357,22 @@ TEST_P(Settings, EditorsAskTheSystemPasswordAndEmptyTheCacheAfterwards)
         Db().Exec(u"DELETE FROM CONFIG"_s);
         EXPECT_EQ(ReadConfig(u"Genel"_s, u"Renk"_s, u"kırmızı"_s), u"kırmızı"_s);
 
+        // Refused without a question while no system password is set.
+        c.edit();
+        EXPECT_TRUE(filters.isEmpty());
+        EXPECT_TRUE(mDialogs.Questions().isEmpty());
+        EXPECT_EQ(mDialogs.Texts(), QStringList{u"Sistem şifresi henüz belirlenmedi."_s});
+
         // Refused: no editor, the cache stays.
+        ASSERT_TRUE(SetSystemPassword(u"gizli"_s));
+        mDialogs.Clear();
         mDialogs.QueueText(std::nullopt);
         c.edit();
         EXPECT_TRUE(filters.isEmpty());
         EXPECT_EQ(mDialogs.Texts(), QStringList{u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s});
 
-        // Accepted (the system password is empty): the editor opens, then the cache is emptied.
-        mDialogs.QueueText(QString());
+        // Accepted: the editor opens, then the cache is emptied.
+        mDialogs.QueueText(u"gizli"_s);
         c.edit();
         EXPECT_EQ(filters, QStringList{c.expectedFilter});
         EXPECT_EQ(ReadConfig(u"Genel"_s, u"Renk"_s, u"kırmızı"_s), u"mavi"_s);

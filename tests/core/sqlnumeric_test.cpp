@@ -518,8 +518,10 @@ TEST_P(SqlNumeric, ErrorWhileReadingRowsIsAStatementError)
         ADD_FAILURE() << "no error";
     } catch (const EDatabaseError& error) {
         EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
-        // The engine's words are kept for the error log, never shown.
-        EXPECT_TRUE(error.Detail().contains(u"x3"_s)) << error.Detail().toStdString();
+        // The engine's words are kept for the error log, the stored value they quote masked;
+        // they are never shown.
+        EXPECT_TRUE(error.Detail().contains(u"***"_s)) << error.Detail().toStdString();
+        EXPECT_FALSE(error.Detail().contains(u"x3"_s)) << error.Detail().toStdString();
         EXPECT_FALSE(error.Message().contains(u"x3"_s)) << error.Message().toStdString();
     }
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM CONV"_s).toInt(), 5);

@@ -399,7 +399,13 @@ protected:
         RightsCacheClear();
     }
 
-    void Start() { Fsdm().DataModuleCreate(); }
+    // A start of a site whose system password is not set asks for one; these starts
+    // cancel that question, so the password stays unset.
+    void Start()
+    {
+        mDialogs.QueueText(std::nullopt);
+        Fsdm().DataModuleCreate();
+    }
 
     std::vector<Setting> StoredSettings()
     {
@@ -506,6 +512,38 @@ TEST_P(StartupDb, FirstStartFillsTheTablesItNeeds)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TDCONNSTR"_s), 0);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OTEL"_s), 0);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM LOGLISTESI"_s), Count(u"SELECT COUNT(*) FROM [LOG]"_s));
+}
+
+TEST_P(StartupDb, StartsAskForTheSystemPasswordUntilOneIsSet)
+{
+    // Cancelled: the start goes on, and what the password guards is refused.
+    Start();
+    EXPECT_EQ(mDialogs.Prompts(), QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password});
+    EXPECT_FALSE(SystemPasswordSet());
+    EXPECT_FALSE(AskSystemPassword());
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Sistem şifresi henüz belirlenmedi."_s});
+
+    // The next start asks again; the password typed twice is stored as its hash.
+    Restart();
+    mDialogs.Clear();
+    mDialogs.QueueText(u"kasa-şifre"_s);
+    mDialogs.QueueText(u"kasa-şifre"_s);
+    Fsdm().DataModuleCreate();
+    EXPECT_EQ(mDialogs.Prompts().size(), 2);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QString stored = Db().Scalar(u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME = 'KAVIX' AND "
+                                       u"SECTIONSTR = 'Sistem' AND KEYNAME = ?"_s,
+                                       {u"Sistem Şifresi"_s})
+                               .toString();
+    EXPECT_TRUE(IsPasswordHash(stored)) << stored.toStdString();
+    mDialogs.QueueText(u"kasa-şifre"_s);
+    EXPECT_TRUE(AskSystemPassword());
+
+    // Later starts ask nothing.
+    Restart();
+    mDialogs.Clear();
+    Fsdm().DataModuleCreate();
+    EXPECT_TRUE(mDialogs.Questions().isEmpty());
 }
 
 TEST_P(StartupDb, SecondStartChangesNothing)

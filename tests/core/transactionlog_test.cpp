@@ -4,10 +4,12 @@
 #include "configtable.h"
 #include "connectiondescriptor.h"
 #include "dbtest.h"
+#include "eabort.h"
 #include "edatabaseerror.h"
 #include "errorlogtexts.h"
 #include "scripteddialogs.h"
 #include "settings.h"
+#include "sqlroutines.h"
 #include "systemtext.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -239,7 +242,7 @@ TEST_P(ConnectionLogs, PasswordsNeverReachTheTransactionLog)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(Statements(rows.first().uuid),
               (QStringList{bound, u"UPDATE [USER] SET SIFRESI = '***' WHERE KODU = '***'"_s,
-                           u"UPDATE STOK SET KODU = 'S9' WHERE ID = 5"_s}));
+                           u"UPDATE STOK SET KODU = '***' WHERE ID = 5"_s}));
 
     // A server may quote the failed statement in its error text.
     {
@@ -251,6 +254,60 @@ TEST_P(ConnectionLogs, PasswordsNeverReachTheTransactionLog)
               1);
     EXPECT_EQ(Count(SetupDb(), u"SELECT COUNT(*) FROM TRANSACTION_SQLS WHERE SQL LIKE '%gizli%'"_s), 0);
     EXPECT_EQ(Count(SetupDb(), u"SELECT COUNT(*) FROM TRANSACTION_LOG WHERE SONUC_LOG LIKE '%gizli%'"_s), 0);
+}
+
+struct LeakCase
+{
+    const char* name;
+    QString sql;
+    QVariantList params;
+};
+
+TEST_P(ConnectionLogs, FailingStatementsLeaveNoSecretInAnyLogOrMessage)
+{
+    // Each statement fails on both backends; the secret sits in a literal, a bound value
+    // or a value the server quotes back (a failing row, a value of the wrong type).
+    const LeakCase cases[] = {
+        {"password literal", u"UPDATE [USER] SET SIFRESI = 'gizli-1' WHERE YOKALAN = 'ALI'"_s, {}},
+        {"literal in a syntax error", u"UPDATE [USER] SET SIFRESI = 'gizli-2' WHERE KODU = = 'ALI'"_s, {}},
+        {"bound secret in a failing row", u"INSERT INTO [USER] (USERID, KODU, SIFRESI) VALUES (?, ?, ?)"_s,
+         {QVariant(), u"ALI"_s, u"gizli-3"_s}},
+        {"bound secret that is no number", u"SELECT KODU FROM STOK WHERE ID = CAST(? AS INT)"_s, {u"gizli-4"_s}},
+        {"literal that is no number", u"SELECT KODU FROM STOK WHERE ID = CAST('gizli-5' AS INT)"_s, {}},
+        {"literal that is no date", u"SELECT KODU FROM STOK WHERE CAST('gizli-6' AS DATETIME) > GETDATE()"_s, {}},
+    };
+    SetTransactionLog(true);
+    Main().Exec(kInsertStok, {1, u"S1"_s});
+    for (const LeakCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype logged = ErrorLogTexts(SitePath()).size();
+        {
+            TransactionScope transaction(Main());
+            EXPECT_THROW(RunSql(c.sql, c.params), EAbort);
+        }
+        // The failure reached the error log and the user, masked.
+        const QStringList texts = ErrorLogTexts(SitePath());
+        ASSERT_EQ(texts.size(), logged + 1);
+        EXPECT_FALSE(texts.last().contains(u"gizli"_s)) << texts.last().toStdString();
+        ASSERT_FALSE(mDialogs.Texts().isEmpty());
+        EXPECT_FALSE(mDialogs.Texts().last().contains(u"gizli"_s)) << mDialogs.Texts().last().toStdString();
+    }
+    EXPECT_EQ(Count(SetupDb(), u"SELECT COUNT(*) FROM TRANSACTION_LOG WHERE SONUC = 'Rollback'"_s),
+              qsizetype(std::size(cases)));
+    EXPECT_EQ(Count(SetupDb(), u"SELECT COUNT(*) FROM TRANSACTION_LOG WHERE SONUC_LOG LIKE '%gizli%'"_s), 0);
+    EXPECT_EQ(Count(SetupDb(), u"SELECT COUNT(*) FROM TRANSACTION_SQLS WHERE SQL LIKE '%gizli%'"_s), 0);
+
+    // A slow statement of the setup connection is logged masked as well.
+    SlowSqlLogActive = true;
+    SlowSqlMinSeconds = 0;
+    SetupDb().Exec(u"UPDATE KULLANICI_SIFRE SET SIFRE = 'gizli-7' WHERE KODU = ?"_s, {u"ALI"_s});
+    SlowSqlLogActive = false;
+    EXPECT_EQ(Count(Db(), u"SELECT COUNT(*) FROM LOG WHERE ISLEM = 'SQLTEST'"_s), 1);
+    EXPECT_EQ(Count(Db(), u"SELECT COUNT(*) FROM LOG WHERE ICERIK1 LIKE '%gizli%'"_s), 0);
+
+    const QFile errorLog(QDir(SitePath()).filePath(u"Errors/ErrorLog.Txt"_s));
+    EXPECT_EQ(errorLog.permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST_P(ConnectionLogs, SwitchedOffNothingIsWritten)
@@ -334,7 +391,7 @@ TEST_P(ConnectionLogs, SlowStatementsOfTheSetupConnectionBecomeLogRows)
 {
     const QString select = u"SELECT COUNT(*) FROM TRANSACTION_LOG WHERE PROGRAM <> 'X'"_s;
     const SlowCase cases[] = {
-        {"over the threshold", true, 0, select, u"SELECT COUNT(*) FROM TRANSACTION_LOG WHERE PROGRAM <> \"X\""_s},
+        {"over the threshold", true, 0, select, u"SELECT COUNT(*) FROM TRANSACTION_LOG WHERE PROGRAM <> \"***\""_s},
         {"password literal masked", true, 0, u"UPDATE KULLANICI_SIFRE SET SIFRE = 'gizli' WHERE KODU = 'ALI'"_s,
          u"UPDATE KULLANICI_SIFRE SET SIFRE = \"***\" WHERE KODU = \"***\""_s},
         {"under the threshold", true, 3600, select, QString()},
