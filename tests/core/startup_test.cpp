@@ -631,7 +631,11 @@ TEST_P(StartupDb, AnEmptyDatabaseGetsTheProgramsTablesOnTheFirstStart)
 {
     const QString empty = u"KXE_"_s + Catalog();
     if (Backend() == SqlBackend::Sqlite) {
-        PointIniAt(QDir(TempPath()).filePath(empty + u".db"_s));
+        // An empty file is an empty database; a missing one would stop the start.
+        QFile file(QDir(TempPath()).filePath(empty + u".db"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        PointIniAt(file.fileName());
     } else {
         ConnectionStringFor(empty); // creates the empty schema
         PointIniAt(empty);
