@@ -522,11 +522,18 @@ void LoadConnectionParams()
                 DatabaseName = ini.Read(ModuleIniSection, QStringLiteral("Veri Tabanı Dosyası"),
                                         QStringLiteral("DB\\SORVANA.db"));
             if (newSite) {
-                // A new site must keep its settings, or its next start would not find the
-                // database made now; only here is a company database created unasked.
+                // Only here is a company database created unasked. Settings and database
+                // come together: without the database the settings are taken back, so the
+                // site stays new rather than naming a file that is not there.
                 ini.Save();
-                if (!SqlServerMode)
-                    CreateSiteDatabase(ResolveSitePath(FileOfDatabase(DatabaseName)));
+                if (!SqlServerMode) {
+                    try {
+                        CreateSiteDatabase(ResolveSitePath(FileOfDatabase(DatabaseName)));
+                    } catch (...) {
+                        QFile::remove(iniPath);
+                        throw;
+                    }
+                }
             } else {
                 ini.SaveChanges();
             }

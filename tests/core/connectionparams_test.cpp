@@ -506,6 +506,18 @@ TEST_F(ConnectionParamsTest, AMissingIniOfAnEarlierSiteStopsTheLoad)
     EXPECT_TRUE(IsNewSite()) << "an empty folder is a new site";
 }
 
+TEST_F(ConnectionParamsTest, ANewSiteWhoseDatabaseCannotBeMadeKeepsNoSettings)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    // A file stands where the database folder should be.
+    WriteBytes(SitePath(QStringLiteral("DB")), QByteArray());
+    ASSERT_TRUE(IsNewSite());
+    EXPECT_ANY_THROW(LoadConnectionParams());
+    EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("Database.Ini"))))
+        << "settings naming a database that was not made would stop every later start";
+    EXPECT_TRUE(IsNewSite());
+}
+
 TEST_F(ConnectionParamsTest, TnmValuesTreatEmptyAsMissing)
 {
     WriteBytes(SitePath(QStringLiteral("tnm/adisyon.tnm")), QByteArray("[Baslik]\nSatir1=\nSatir2=OTEL\n"));
