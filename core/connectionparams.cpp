@@ -373,9 +373,10 @@ ConnectionIni ReadConnectionIni(const QString& path)
     if (std::optional<IniFile> ini = ExistingConnectionIni(path))
         return {std::move(*ini), false};
     if (!IsNewSite()) {
-        throw ESystemError(QStringLiteral("Bağlantı ayarları dosyası bulunamadı: %1. Site klasöründe önceki bir "
-                                          "kurulumun dosyaları var; yeni veritabanı oluşturulmadı.")
-                               .arg(path));
+        throw ESystemError(
+            QStringLiteral("Bağlantı ayarları dosyası bulunamadı: %1. Site klasöründe önceki bir "
+                           "kurulumun dosyaları var; yeni veritabanı oluşturulmadı.")
+                .arg(path));
     }
     return {IniFile(path), true};
 }

@@ -38,7 +38,8 @@ QString MatchEntry(const QString& folder, const QString& name)
 bool HoldsSite(const QString& folder)
 {
     const QString path = WithSlash(folder);
-    for (const QString& name : {QStringLiteral("Database.Ini"), QStringLiteral("DataMuh.Ini"), QStringLiteral("DB")}) {
+    for (const QString& name :
+         {QStringLiteral("Database.Ini"), QStringLiteral("DataMuh.Ini"), QStringLiteral("DB")}) {
         if (!MatchEntry(path, name).isEmpty())
             return true;
     }
@@ -84,7 +85,8 @@ QString SiteFolder()
     if (site.origin != SiteOrigin::Environment && !QFileInfo::exists(site.path)) {
         QDir().mkpath(site.path);
         if (site.origin == SiteOrigin::DataHome)
-            QFile::setPermissions(site.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QFile::setPermissions(site.path,
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     return site.path;
 }

@@ -70,9 +70,9 @@ void CheckSite()
     CheckSiteFolder();
     const SiteLocation site = CurrentSiteLocation();
     if (site.origin == SiteOrigin::ProgramFolder) {
-        SaveErrorLog(u"Site programın klasöründe kullanılıyor: %1. Yeniden derleme veya kaldırma bu verileri "
-                     u"silebilir; site klasörünü $XDG_DATA_HOME/kavix altına taşıyın ya da KAVIX_SITE ile gösterin."_s
-                         .arg(site.path));
+        SaveErrorLog(u"Site programın klasöründe kullanılıyor: %1. Yeniden derleme veya kaldırma bu "
+                     u"verileri silebilir; site klasörünü ~/.local/share/kavix altına taşıyın ya da "
+                     u"KAVIX_SITE ile gösterin."_s.arg(site.path));
     }
 }
 
@@ -180,8 +180,8 @@ void ReadEInvoiceMode()
 
 [[noreturn]] void StartFailed(const QString& step, const QString& message, const QString& statement = {})
 {
-    const QString entry =
-        u"Başlangıç adımı %1: %2%3"_s.arg(step, message, statement.isEmpty() ? QString() : u" ("_s + statement + u')');
+    const QString entry = u"Başlangıç adımı %1: %2%3"_s.arg(
+        step, message, statement.isEmpty() ? QString() : u" ("_s + statement + u')');
     // The error log would create a missing site folder, and with it a new, empty site.
     if (SiteFolderExists())
         SaveErrorLog(entry);

@@ -136,17 +136,18 @@ TEST_F(ProgramTest, AFailedStartWithoutADisplayEndsWithItsMessageOnStandardError
          u"Program başlatılamadı: Bağlantı ayarları dosyası bozuk (UTF-16 kodlu): %1/Database.Ini"_s},
         {"MissingDatabaseFile",
          [](const QString& site) {
-             WriteBytes(QDir(site).filePath(u"Database.Ini"_s), u"[Database]\n"
-                                                                 u"SQL Server 2000=0\n"
-                                                                 u"Baglanti Bilgilerini Hafizadan Oku=0\n"
-                                                                 u"[SQL Server Params]\n"
-                                                                 u"Server Name=\n"
-                                                                 u"Login Name=kavix\n"
-                                                                 u"PostgreSQL Veritabanı=kavix\n"
-                                                                 u"[Otel]\n"
-                                                                 u"Program Tarihi Gece Raporu Alınca Değişsin=1\n"
-                                                                 u"[Hotel]\n"
-                                                                 u"Veri Tabanı Dosyası=DB\\SORVANA.db\n"_s.toUtf8());
+             const QString whole = u"[Database]\n"
+                                   u"SQL Server 2000=0\n"
+                                   u"Baglanti Bilgilerini Hafizadan Oku=0\n"
+                                   u"[SQL Server Params]\n"
+                                   u"Server Name=\n"
+                                   u"Login Name=kavix\n"
+                                   u"PostgreSQL Veritabanı=kavix\n"
+                                   u"[Otel]\n"
+                                   u"Program Tarihi Gece Raporu Alınca Değişsin=1\n"
+                                   u"[Hotel]\n"
+                                   u"Veri Tabanı Dosyası=DB\\SORVANA.db\n"_s;
+             WriteBytes(QDir(site).filePath(u"Database.Ini"_s), whole.toUtf8());
          },
          u"Program başlatılamadı: Veritabanı dosyası bulunamadı: %1/DB/SORVANA.db"_s},
         {"MissingSiteFolder", [](const QString& site) { QDir(site).removeRecursively(); },
@@ -163,7 +164,8 @@ TEST_F(ProgramTest, AFailedStartWithoutADisplayEndsWithItsMessageOnStandardError
         ASSERT_TRUE(run.finished) << "a failed start must not wait for an answer nobody can give";
         EXPECT_NE(run.exitCode, 0);
         EXPECT_TRUE(run.err.contains(c.message.arg(site))) << run.err.toStdString();
-        EXPECT_EQ(ReadBytes(QDir(site).filePath(u"Database.Ini"_s)), ini) << "the settings are left as they were";
+        EXPECT_EQ(ReadBytes(QDir(site).filePath(u"Database.Ini"_s)), ini)
+            << "the settings are left as they were";
         EXPECT_FALSE(QFileInfo::exists(QDir(site).filePath(u"DB/SORVANA.db"_s))) << "no new database";
         EXPECT_FALSE(QFileInfo::exists(PathOf(u"share/kavix"_s))) << "no site anywhere else either";
     }
@@ -176,8 +178,8 @@ TEST_F(ProgramTest, WithoutAnyDisplayTheProgramStillEndsWithItsMessage)
     const ProgramRun run = Start(site, QStringLiteral(KAVIX_PROGRAM), false);
     ASSERT_TRUE(run.finished);
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.err.contains(u"Program başlatılamadı: Bağlantı ayarları dosyası bozuk (boş): %1/Database.Ini"_s.arg(site)))
-        << run.err.toStdString();
+    const QString text = u"Program başlatılamadı: Bağlantı ayarları dosyası bozuk (boş): %1/Database.Ini"_s;
+    EXPECT_TRUE(run.err.contains(text.arg(site))) << run.err.toStdString();
 }
 
 // The data lives in the user's data folder, not beside the program; a site that an older
@@ -197,7 +199,8 @@ TEST_F(ProgramTest, TheSiteLivesInTheUsersDataFolderUnlessAnOlderOneIsBesideTheP
     EXPECT_EQ(QFileInfo(dataSite).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions())
         << "the site folder is the owner's";
-    EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{u"kavix"_s})
+    EXPECT_EQ(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{u"kavix"_s})
         << "nothing is written beside the program";
 
     // An older installation's site beside the program.
@@ -210,7 +213,8 @@ TEST_F(ProgramTest, TheSiteLivesInTheUsersDataFolderUnlessAnOlderOneIsBesideTheP
     EXPECT_FALSE(QFileInfo::exists(dataSite));
     const QStringList notes = ErrorLogTexts(bin);
     ASSERT_EQ(notes.size(), 1) << notes.join(u" | "_s).toStdString();
-    EXPECT_TRUE(notes[0].startsWith(u"Site programın klasöründe kullanılıyor: %1/"_s.arg(bin))) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].startsWith(u"Site programın klasöründe kullanılıyor: %1/"_s.arg(bin)))
+        << notes[0].toStdString();
 }
 
 } // namespace

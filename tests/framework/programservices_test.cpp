@@ -116,7 +116,8 @@ protected:
 
 TEST_F(ProgramWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
 {
-    const std::unique_ptr<ProgramServices> services = InstallProgramServices(ProgramServices::Display::Screen);
+    const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::Screen);
     const std::vector<WiredService> expected = ProgramWiring();
 
     // Every service the program wires is listed here, and nothing else.
@@ -158,7 +159,8 @@ TEST_F(ProgramWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
 TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
 {
     {
-        const std::unique_ptr<ProgramServices> services = InstallProgramServices(ProgramServices::Display::Screen);
+        const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::Screen);
         ASSERT_NE(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr);
     }
     EXPECT_EQ(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr);
@@ -216,14 +218,16 @@ QString StandardErrorOf(const std::function<void()>& action)
 
 TEST_F(ProgramWiringTest, WithoutADisplayMessagesGoToStandardErrorAndQuestionsAreRefused)
 {
-    const std::unique_ptr<ProgramServices> services = InstallProgramServices(ProgramServices::Display::None);
+    const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::None);
     EXPECT_EQ(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr) << "no message box waits for an answer";
     bool confirmed = true;
     const QString written = StandardErrorOf([&] {
         CurrentDialogs().Show(Dialogs::Kind::Error, u"Program başlatılamadı: Veritabanı dosyası bozuk."_s);
         confirmed = CurrentDialogs().Confirm(u"Yeni veritabanı oluşturulsun mu?"_s);
     });
-    EXPECT_TRUE(written.contains(u"Program başlatılamadı: Veritabanı dosyası bozuk."_s)) << written.toStdString();
+    EXPECT_TRUE(written.contains(u"Program başlatılamadı: Veritabanı dosyası bozuk."_s))
+        << written.toStdString();
     EXPECT_TRUE(written.contains(u"Yeni veritabanı oluşturulsun mu?"_s)) << written.toStdString();
     EXPECT_FALSE(confirmed) << "nobody can agree without a display";
     EXPECT_FALSE(CurrentDialogs().AskPassword(u"Şifre"_s, u"Sistem şifresi"_s).has_value());
@@ -268,7 +272,8 @@ protected:
 
 TEST_P(ProgramWiringDb, AFormsSizeIsStoredOnCloseWhenTheSettingsAskForIt)
 {
-    const std::unique_ptr<ProgramServices> services = InstallProgramServices(ProgramServices::Display::Screen);
+    const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::Screen);
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
     struct Case
