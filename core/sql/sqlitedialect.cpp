@@ -614,6 +614,16 @@ DatabaseFileCheck SqliteDialect::CheckDatabaseFiles(TSorvanaDB& db, int limitMs)
     if (!sqlite)
         return {};
 
+    std::vector<std::pair<QString, QString>> files; // schema name, file
+    {
+        QSqlQuery list(connection);
+        if (!list.exec(u"PRAGMA database_list"_s))
+            return {DatabaseFileCheck::Result::Unfinished, QString(), DriverText(list.lastError())};
+        while (list.next()) {
+            if (!list.value(2).toString().isEmpty())
+                files.emplace_back(list.value(1).toString(), list.value(2).toString());
+        }
+    }
     // The engine asks every few thousand steps whether to go on; past the limit it stops
     // the check, which then ends with an interrupt.
     struct Limit
@@ -633,16 +643,6 @@ DatabaseFileCheck SqliteDialect::CheckDatabaseFiles(TSorvanaDB& db, int limitMs)
         ~HandlerReset() { sqlite3_progress_handler(sqlite, 0, nullptr, nullptr); }
     } reset{sqlite};
 
-    std::vector<std::pair<QString, QString>> files; // schema name, file
-    {
-        QSqlQuery list(connection);
-        if (!list.exec(u"PRAGMA database_list"_s))
-            return {DatabaseFileCheck::Result::Unfinished, QString(), DriverText(list.lastError())};
-        while (list.next()) {
-            if (!list.value(2).toString().isEmpty())
-                files.emplace_back(list.value(1).toString(), list.value(2).toString());
-        }
-    }
     for (const auto& [schema, file] : files) {
         QSqlQuery check(connection);
         if (!check.exec(u"PRAGMA %1.quick_check(1)"_s.arg(QuoteName(schema)))) {
@@ -655,6 +655,8 @@ DatabaseFileCheck SqliteDialect::CheckDatabaseFiles(TSorvanaDB& db, int limitMs)
         QStringList findings;
         while (check.next())
             findings.append(check.value(0).toString());
+        if (limit.reached || check.lastError().isValid())
+            return {DatabaseFileCheck::Result::Unfinished, file, DriverText(check.lastError())};
         if (findings != QStringList{u"ok"_s})
             return {DatabaseFileCheck::Result::Damaged, file, findings.join(u"; "_s)};
     }

@@ -770,6 +770,14 @@ TEST_P(StartupDb, ADamagedDatabaseFileStopsTheStart)
     }
     const DatabaseFileCheck sound = Db().Dialect().CheckDatabaseFiles(Db(), 10000);
     EXPECT_EQ(sound.result, DatabaseFileCheck::Result::Sound) << sound.finding.toStdString();
+    // A check that runs out of time says so and names the file it did not finish.
+    const DatabaseFileCheck cut = Db().Dialect().CheckDatabaseFiles(Db(), 0);
+    if (Backend() == SqlBackend::Sqlite) {
+        EXPECT_EQ(cut.result, DatabaseFileCheck::Result::Unfinished);
+        EXPECT_EQ(cut.file, QDir(TempPath()).filePath(Catalog() + u".db"_s));
+    } else {
+        EXPECT_EQ(cut.result, DatabaseFileCheck::Result::Sound);
+    }
     if (Backend() == SqlBackend::Postgres) {
         Start();
         EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
