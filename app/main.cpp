@@ -30,9 +30,16 @@ int main(int argc, char** argv)
     // yields an infinity, as the system's money code expects, never a trap.
     std::feclearexcept(FE_ALL_EXCEPT);
 
+    // Without any display the window system's platform could not even start; the program
+    // then runs offscreen and says what it has to say on standard error.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
     KavixApplication app(argc, argv);
     KavixApplication::setApplicationName(QStringLiteral("kavix"));
-    const std::unique_ptr<ProgramServices> services = InstallProgramServices();
+    // Without a display a failed start writes its message to standard error and exits.
+    const std::unique_ptr<ProgramServices> services = InstallProgramServices(DisplayOfProcess());
 
     ResetAppGlobals();
     ModuleIniSection = QStringLiteral("Hotel");

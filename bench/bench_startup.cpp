@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QStringList>
@@ -216,6 +217,11 @@ int main(int argc, char** argv)
     ForEachBenchDatabase(QStringLiteral("bench_startup"), [](const BenchDatabase& database) {
         BenchSite site;
         if (database.backend == SqlBackend::Sqlite) {
+            // The database the settings name must exist: an empty file is an empty database.
+            QDir().mkpath(QDir(site.Path()).filePath(QStringLiteral("DB")));
+            QFile file(QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));
+            if (!file.open(QIODevice::WriteOnly))
+                std::fprintf(stderr, "%s cannot be made\n", qPrintable(file.fileName()));
             WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
             WriteDatabaseIni(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"),
                              QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));

@@ -7,9 +7,11 @@
 #include "ownerfiles.h"
 #include "settings.h"
 #include "sitefolder.h"
+#include "sqldialect.h"
 #include "tsorvanadb.h"
 #include "turkishtext.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,8 +38,9 @@ QString IniName(const QString& name)
     return name.trimmed().isEmpty() ? QStringLiteral("XXX") : name;
 }
 
-// Reads keys of one INI file, writing missing ones back with their defaults; unreadable or
-// unwritable files give the defaults without an error.
+// Reads keys of one INI file, writing missing ones back with their defaults. Built from a
+// path, it is lenient: a file that cannot be read, or is not text, gives the defaults and
+// is never written over.
 class WriteBackReader
 {
 public:
@@ -48,6 +51,7 @@ public:
         } catch (const std::exception&) {
         }
     }
+    explicit WriteBackReader(IniFile ini) : mIni(std::move(ini)) {}
 
     QString Read(const QString& section, const QString& key, const QString& defaultValue)
     {
@@ -61,14 +65,20 @@ public:
         return defaultValue;
     }
 
+    // Saves the defaults written; a file that cannot be written keeps its old content.
     void SaveChanges()
     {
-        if (!mIni || !mIni->Modified())
-            return;
         try {
-            mIni->Save(IniFile::OwnerOnly);
+            Save();
         } catch (const std::exception&) {
         }
+    }
+
+    // Throws ESystemError when the file cannot be written.
+    void Save()
+    {
+        if (mIni && mIni->Modified())
+            mIni->Save(IniFile::OwnerOnly);
     }
 
 private:
@@ -109,18 +119,6 @@ std::optional<CachedConnectionParams>& ConnectionParamsCache()
 {
     static std::optional<CachedConnectionParams> cache;
     return cache;
-}
-
-// These files may hold connection secrets, so they are kept readable by their owner only.
-void WriteIniPath(const QString& path, const QString& section, const QString& key, const QString& value)
-{
-    IniFile ini(path);
-    ini.WriteString(IniName(section), IniName(key), value);
-    ini.Save(IniFile::OwnerOnly);
-    // A connection setting written by the program takes effect at the next load.
-    const std::optional<CachedConnectionParams>& cache = ConnectionParamsCache();
-    if (cache && cache->iniPath == path)
-        ForgetConnectionParams();
 }
 
 void EnsureSodium()
@@ -279,7 +277,157 @@ std::optional<QString> DataSourceText(const QString& connectionString)
     return end < 0 ? rest : rest.left(end);
 }
 
+// The copy of a damaged connection file beside it ("Database.Ini.bozuk-20260314-091500"),
+// made once per content: a copy with the same bytes is reused. Empty when no copy could
+// be made.
+QString KeepDamagedCopy(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QString prefix = info.fileName() + QStringLiteral(".bozuk-");
+    for (const QString& name : folder.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden)) {
+        QFile earlier(folder.filePath(name));
+        if (earlier.size() == bytes.size() && earlier.open(QIODevice::ReadOnly) && earlier.readAll() == bytes)
+            return earlier.fileName();
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    for (int n = 1; n < 100; ++n) {
+        const QString name = prefix + stamp + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        QFile copy(folder.filePath(name));
+        // The file may hold a sealed password: owner-only like the original.
+        if (!copy.open(QIODevice::WriteOnly | QIODevice::NewOnly, IniFile::OwnerOnly)) {
+            if (copy.exists())
+                continue;
+            return {};
+        }
+        if (copy.write(bytes) != bytes.size() || !copy.flush()) {
+            copy.remove();
+            return {};
+        }
+        return copy.fileName();
+    }
+    return {};
+}
+
+// Why the bytes of Database.Ini cannot be its settings: not text (IniFile::TextDamage),
+// empty, a line that is no INI line (a file cut off), or none of the connection sections.
+std::optional<QString> ConnectionIniDamage(const QString& path, const QByteArray& bytes)
+{
+    if (std::optional<QString> damage = IniFile::TextDamage(bytes))
+        return damage;
+    if (bytes.trimmed().isEmpty())
+        return QStringLiteral("boş");
+    const IniFile ini(path, bytes);
+    if (const int line = ini.FirstStrayLine())
+        return QStringLiteral("%1. satır anlaşılamadı").arg(line);
+    if (!ini.SectionExists(QStringLiteral("Database")) && !ini.SectionExists(kParamsSection) &&
+        !ini.SectionExists(IniName(ModuleIniSection)))
+        return QStringLiteral("bağlantı bölümleri yok");
+    return std::nullopt;
+}
+
+// The content of an existing Database.Ini; std::nullopt when there is none. Throws
+// ESystemError naming the file when it cannot be read or is damaged (ConnectionIniDamage);
+// a damaged file is left as it is and copied beside it once.
+std::optional<IniFile> ExistingConnectionIni(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return std::nullopt;
+    QFile file(path);
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly))
+        throw ESystemError(QStringLiteral("Bağlantı ayarları dosyası okunamıyor: %1").arg(path));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ESystemError(QStringLiteral("Bağlantı ayarları dosyası okunamıyor: %1").arg(path));
+    if (const std::optional<QString> damage = ConnectionIniDamage(path, bytes)) {
+        const QString copy = KeepDamagedCopy(path, bytes);
+        QString message = QStringLiteral("Bağlantı ayarları dosyası bozuk (%1): %2").arg(*damage, path);
+        if (!copy.isEmpty())
+            message += QStringLiteral(". Kopyası: %1").arg(copy);
+        throw ESystemError(message);
+    }
+    return IniFile(path, bytes);
+}
+
+// The INI file at `path` to be changed by the program: Database.Ini only when it is whole.
+IniFile IniForWriting(const QString& path)
+{
+    if (path == DatabaseIniPath()) {
+        if (std::optional<IniFile> ini = ExistingConnectionIni(path))
+            return std::move(*ini);
+    }
+    return IniFile(path);
+}
+
+// Database.Ini as LoadConnectionParams reads it, and whether the site is new: the file
+// must exist unless the site is new (IsNewSite).
+struct ConnectionIni
+{
+    IniFile ini;
+    bool newSite = false;
+};
+
+ConnectionIni ReadConnectionIni(const QString& path)
+{
+    CheckSiteFolder();
+    if (std::optional<IniFile> ini = ExistingConnectionIni(path))
+        return {std::move(*ini), false};
+    if (!IsNewSite()) {
+        throw ESystemError(
+            QStringLiteral("Bağlantı ayarları dosyası bulunamadı: %1. Site klasöründe önceki bir "
+                           "kurulumun dosyaları var; yeni veritabanı oluşturulmadı.")
+                .arg(path));
+    }
+    return {IniFile(path), true};
+}
+
+// The empty company database of a new site, unless the file is there already (two
+// terminals starting a new site together).
+void CreateSiteDatabase(const QString& file)
+{
+    if (QFileInfo::exists(file))
+        return;
+    ConnectionDescriptor descriptor;
+    descriptor.backend = SqlBackend::Sqlite;
+    descriptor.file = file;
+    try {
+        DialectFor(descriptor.backend).CreateDatabase(descriptor, QString());
+    } catch (const EDatabaseError&) {
+        if (!QFileInfo::exists(file))
+            throw;
+    }
+}
+
+// The database file a name in file mode means: a bare name ("AUTOLOG") is DB/<name>.db.
+QString FileOfDatabase(const QString& dbName)
+{
+    const bool bareName = !dbName.contains(QLatin1Char('/')) && !dbName.contains(QLatin1Char('\\')) &&
+                          !dbName.contains(QLatin1Char('.'));
+    return bareName ? QStringLiteral("DB/") + dbName + QStringLiteral(".db") : dbName;
+}
+
+// These files may hold connection secrets, so they are kept readable by their owner only.
+void WriteIniPath(const QString& path, const QString& section, const QString& key, const QString& value)
+{
+    IniFile ini = IniForWriting(path);
+    ini.WriteString(IniName(section), IniName(key), value);
+    ini.Save(IniFile::OwnerOnly);
+    // A connection setting written by the program takes effect at the next load.
+    const std::optional<CachedConnectionParams>& cache = ConnectionParamsCache();
+    if (cache && cache->iniPath == path)
+        ForgetConnectionParams();
+}
+
 } // namespace
+
+bool IsNewSite()
+{
+    if (!SiteFolderExists() || QFileInfo::exists(DatabaseIniPath()) || QFileInfo::exists(SiteKeyPath()))
+        return false;
+    const QDir databases(ResolveSitePath(QStringLiteral("DB")));
+    return databases.entryList({QStringLiteral("*.db")}, QDir::Files | QDir::Hidden).isEmpty();
+}
 
 QString DatabaseIniPath()
 {
@@ -356,7 +504,9 @@ void LoadConnectionParams()
     } else {
         bool reuse = false;
         {
-            WriteBackReader ini(iniPath);
+            ConnectionIni source = ReadConnectionIni(iniPath);
+            const bool newSite = source.newSite;
+            WriteBackReader ini(std::move(source.ini));
             SqlServerMode = ini.Read(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"),
                                      QStringLiteral("0")) == QLatin1String("1");
             reuse = ini.Read(QStringLiteral("Database"), QStringLiteral("Baglanti Bilgilerini Hafizadan Oku"),
@@ -373,7 +523,22 @@ void LoadConnectionParams()
             else
                 DatabaseName = ini.Read(ModuleIniSection, QStringLiteral("Veri Tabanı Dosyası"),
                                         QStringLiteral("DB\\SORVANA.db"));
-            ini.SaveChanges();
+            if (newSite) {
+                // Only here is a company database created unasked. Settings and database
+                // come together: without the database the settings are taken back, so the
+                // site stays new rather than naming a file that is not there.
+                ini.Save();
+                if (!SqlServerMode) {
+                    try {
+                        CreateSiteDatabase(ResolveSitePath(FileOfDatabase(DatabaseName)));
+                    } catch (...) {
+                        QFile::remove(iniPath);
+                        throw;
+                    }
+                }
+            } else {
+                ini.SaveChanges();
+            }
         }
         // After the save above: the password may rewrite the file itself.
         SqlPassword = SqlServerMode ? SqlPasswordForLogin() : ReadSqlPassword();
@@ -456,7 +621,10 @@ int PasswordScrambleOffset()
 QString ReadSqlPassword()
 {
     try {
-        IniFile ini(DatabaseIniPath());
+        std::optional<IniFile> existing = ExistingConnectionIni(DatabaseIniPath());
+        if (!existing)
+            return {};
+        IniFile& ini = *existing;
         // The scrambled key wins over the clear one: older programs wrote a changed password
         // only to the scrambled key and left the clear one as it was.
         std::optional<QString> older;
@@ -507,7 +675,7 @@ QString SqlPasswordForLogin()
 
 void WriteSqlPassword(const QString& password)
 {
-    IniFile ini(DatabaseIniPath());
+    IniFile ini = IniForWriting(DatabaseIniPath());
     StoreSealed(ini, password);
     ini.Save(IniFile::OwnerOnly);
     ForgetConnectionParams();
@@ -538,6 +706,13 @@ QString FileDatabaseString(const QString& file)
     return descriptor.ToString();
 }
 
+QString DatabaseFileFor(const QString& dbName)
+{
+    if (SqlServerMode || dbName.isEmpty())
+        return {};
+    return ResolveSitePath(FileOfDatabase(dbName));
+}
+
 bool SetDatabaseConnection(TSorvanaDB& connection, const QString& dbName)
 {
     connection.Close();
@@ -545,10 +720,7 @@ bool SetDatabaseConnection(TSorvanaDB& connection, const QString& dbName)
         connection.SetConnectionString(ConnectionStringFor(dbName));
         connection.SetPassword(SqlPassword);
     } else if (!dbName.isEmpty()) {
-        const bool bareName = !dbName.contains(QLatin1Char('/')) && !dbName.contains(QLatin1Char('\\')) &&
-                              !dbName.contains(QLatin1Char('.'));
-        connection.SetConnectionString(
-            FileDatabaseString(bareName ? QStringLiteral("DB/") + dbName + QStringLiteral(".db") : dbName));
+        connection.SetConnectionString(FileDatabaseString(FileOfDatabase(dbName)));
     }
     return !connection.ConnectionString().isEmpty();
 }

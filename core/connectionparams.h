@@ -36,14 +36,25 @@ void WriteDatabaseIni(const QString& section, const QString& key, const QString&
 QString ReadTnmIni(const QString& file, const QString& section, const QString& key,
                    const QString& defaultValue);
 
+// Whether the site folder holds no site yet: it exists, and has no Database.Ini (DataMuh.Ini
+// for module 64), no site key and no database file in DB/.
+bool IsNewSite();
+
 // Fills SqlServerMode, SqlServerName, SqlPassword, SqlLoginName, PostgresCluster,
 // ProgramDateActive, SqlPasswordPart and DatabaseName from Database.Ini, writing missing
 // keys back with their defaults. When the file's "Database" / "Baglanti Bilgilerini
 // Hafizadan Oku" was "1" at the last read of the same file (and module section), the values
 // of that read are used again without touching the file. The program's own writes to the
-// file (WriteDatabaseIni, WriteIniFile, WriteSqlPassword) drop those values. In server mode
-// the password is read with SqlPasswordForLogin, so a sealed password that cannot be opened
-// throws ESystemError.
+// file (WriteDatabaseIni, WriteIniFile, WriteSqlPassword) drop those values. In server
+// mode the password is read with SqlPasswordForLogin, so a sealed password that cannot be
+// opened throws ESystemError.
+// Only a new site (IsNewSite) gets a new Database.Ini: its defaults are saved and the empty
+// company database file they name is created. Otherwise it throws ESystemError, naming the
+// file or folder and writing nothing, when the site folder is missing, Database.Ini is
+// missing or unreadable, or it is damaged: not text (IniFile::TextDamage), empty, holding a
+// line that is no INI line, or none of the sections "Database", "SQL Server Params" and the
+// module's. A damaged file is left in place and copied once beside it as
+// "<name>.bozuk-<yyyyMMdd-HHmmss>" (owner-only).
 void LoadConnectionParams();
 // Drops the values kept by LoadConnectionParams, so that its next call reads the file.
 void ForgetConnectionParams();
@@ -83,6 +94,9 @@ QString ConnectionStringFor(const QString& dbName);
 // The SQLite descriptor text for a database file named relative to the site folder; the
 // file's folder is created when missing.
 QString FileDatabaseString(const QString& file);
+// The database file `dbName` names in file mode (a bare name such as "AUTOLOG" means
+// "DB/AUTOLOG.db"), resolved under the site folder; empty in server mode or for no name.
+QString DatabaseFileFor(const QString& dbName);
 // Closes `connection` and points it at `dbName`: the PostgreSQL server (with SqlPassword)
 // in server mode, else the database file (a bare name such as "AUTOLOG" means
 // "DB/AUTOLOG.db"). True when the connection now has a connection string.

@@ -35,9 +35,37 @@ bool SameName(QStringView a, QStringView b)
 
 QString OneLine(QString text)
 {
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QChar& c : text) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || code == 0x7F)
+            c = QLatin1Char(' ');
+    }
     return text.trimmed();
+}
+
+bool IsControlByte(uchar c)
+{
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v') || c == 0x7F;
+}
+
+// Whether the bytes hold at least one complete UTF-8 sequence of more than one byte.
+bool HasUtf8Sequence(const QByteArray& bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar lead = uchar(bytes[i]);
+        const int following = lead >= 0xC2 && lead <= 0xDF   ? 1
+                              : lead >= 0xE0 && lead <= 0xEF ? 2
+                              : lead >= 0xF0 && lead <= 0xF4 ? 3
+                                                             : 0;
+        if (following == 0 || i + following >= bytes.size())
+            continue;
+        bool complete = true;
+        for (int j = 1; j <= following && complete; ++j)
+            complete = (uchar(bytes[i + j]) & 0xC0) == 0x80;
+        if (complete)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -50,7 +78,59 @@ IniFile::IniFile(const QString& path) : mPath(path)
         return;
     if (!file.open(QIODevice::ReadOnly))
         throw ESystemError(QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
-    Parse(DecodeUtf8OrCp1254(file.readAll()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw ESystemError(QStringLiteral("Dosya okunamadı: %1 (%2)").arg(path, file.errorString()));
+    Load(bytes);
+}
+
+IniFile::IniFile(const QString& path, const QByteArray& bytes) : mPath(path)
+{
+    mSections.push_back(Section{false, {}, {}, {}});
+    Load(bytes);
+}
+
+void IniFile::Load(const QByteArray& bytes)
+{
+    if (const std::optional<QString> damage = TextDamage(bytes))
+        throw ESystemError(QStringLiteral("Dosya bozuk: %1 (%2)").arg(mPath, *damage));
+    Parse(DecodeUtf8OrCp1254(bytes));
+}
+
+std::optional<QString> IniFile::TextDamage(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return QStringLiteral("UTF-16 kodlu");
+    if (bytes.contains('\0'))
+        return QStringLiteral("ikili veri içeriyor");
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        // Files from DOS times may end with the end-of-file mark.
+        if (IsControlByte(uchar(bytes[i])) && !(bytes[i] == '\x1A' && i == bytes.size() - 1))
+            return QStringLiteral("denetim karakteri içeriyor");
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return std::nullopt;
+    // Not UTF-8, so it is read as Windows-1254: it must hold only bytes that code page
+    // defines, and no UTF-8 characters beside broken ones (a UTF-8 file cut off or mixed).
+    for (const char c : bytes) {
+        switch (uchar(c)) {
+        case 0x81:
+        case 0x8D:
+        case 0x8E:
+        case 0x8F:
+        case 0x90:
+        case 0x9D:
+        case 0x9E:
+            return QStringLiteral("tanımsız bayt içeriyor");
+        default:
+            break;
+        }
+    }
+    if (HasUtf8Sequence(bytes))
+        return QStringLiteral("UTF-8 metni bozuk veya yarım");
+    return std::nullopt;
 }
 
 void IniFile::Parse(const QString& text)
@@ -59,7 +139,9 @@ void IniFile::Parse(const QString& text)
     // A final line end does not open another, empty line.
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
+    int number = 0;
     for (QString& line : lines) {
+        ++number;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
@@ -76,6 +158,11 @@ void IniFile::Parse(const QString& text)
             entry.value = trimmed.mid(eq + 1).trimmed();
             entry.isKey = !entry.key.isEmpty();
         }
+        const bool comment = trimmed.startsWith(QLatin1Char(';')) || trimmed.startsWith(QLatin1Char('#'));
+        // A final end-of-file mark of an old file stands on a line of its own.
+        if (!entry.isKey && !comment && !trimmed.isEmpty() && trimmed != QStringLiteral("\x1A") &&
+            mFirstStrayLine == 0)
+            mFirstStrayLine = number;
         mSections.back().lines.push_back(std::move(entry));
     }
 }

@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <optional>
 
 namespace {
 
@@ -16,21 +19,6 @@ QString WithSlash(const QString& path)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
     return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
-}
-
-QString Chosen()
-{
-    if (!gSiteFolder.isEmpty())
-        return gSiteFolder;
-    const QString fromEnvironment = qEnvironmentVariable("KAVIX_SITE");
-    if (!fromEnvironment.isEmpty())
-        return fromEnvironment;
-    const QString programFolder =
-        QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    if (QFileInfo(programFolder).isWritable())
-        return programFolder;
-    // Installed read-only: keep the site's files in the user's data folder.
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/kavix");
 }
 
 // The entry of `folder` named `name` up to case, preferring the exact spelling; empty when none.
@@ -47,14 +35,72 @@ QString MatchEntry(const QString& folder, const QString& name)
     return {};
 }
 
+// Whether `folder` holds the connection settings or the databases of a site.
+bool HoldsSite(const QString& folder)
+{
+    const QString path = WithSlash(folder);
+    for (const QString& name :
+         {QStringLiteral("Database.Ini"), QStringLiteral("DataMuh.Ini"), QStringLiteral("DB")}) {
+        if (!MatchEntry(path, name).isEmpty())
+            return true;
+    }
+    return false;
+}
+
+// The executable's folder when it holds an older site; looked at once per run, so that
+// resolving a file name does not list the program's folder every time.
+QString OlderSiteFolder()
+{
+    static std::optional<QString> folder;
+    if (!folder && QCoreApplication::instance()) {
+        const QString program = QCoreApplication::applicationDirPath();
+        folder = HoldsSite(program) ? program : QString();
+    }
+    return folder.value_or(QString());
+}
+
 } // namespace
+
+SiteLocation ChooseSiteFolder(const QString& fixed, const QString& environment, const QString& programFolder,
+                              const QString& dataHome)
+{
+    if (!fixed.isEmpty())
+        return {WithSlash(fixed), SiteOrigin::Fixed};
+    if (!environment.isEmpty())
+        return {WithSlash(environment), SiteOrigin::Environment};
+    // Earlier versions kept the site beside the executable; such a site keeps working there.
+    if (!programFolder.isEmpty() && HoldsSite(programFolder))
+        return {WithSlash(programFolder), SiteOrigin::ProgramFolder};
+    return {WithSlash(dataHome + QStringLiteral("/kavix")), SiteOrigin::DataHome};
+}
+
+SiteLocation CurrentSiteLocation()
+{
+    return ChooseSiteFolder(gSiteFolder, qEnvironmentVariable("KAVIX_SITE"), OlderSiteFolder(),
+                            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
 
 QString SiteFolder()
 {
-    const QString folder = WithSlash(Chosen());
-    if (!QFileInfo::exists(folder))
-        CreateOwnerOnlyFolder(folder);
-    return folder;
+    const SiteLocation site = CurrentSiteLocation();
+    if (site.origin != SiteOrigin::Environment && !QFileInfo::exists(site.path))
+        CreateOwnerOnlyFolder(site.path);
+    return site.path;
+}
+
+bool SiteFolderExists()
+{
+    return QFileInfo(SiteFolder()).isDir();
+}
+
+void CheckSiteFolder()
+{
+    const QString folder = SiteFolder();
+    if (QFileInfo(folder).isDir())
+        return;
+    if (CurrentSiteLocation().origin == SiteOrigin::Environment)
+        throw ESystemError(QStringLiteral("Site klasörü bulunamadı: %1 (KAVIX_SITE)").arg(folder));
+    throw ESystemError(QStringLiteral("Site klasörü bulunamadı: %1").arg(folder));
 }
 
 void SetSiteFolder(const QString& path)
@@ -86,6 +132,8 @@ QString ResolveSitePath(const QString& name)
 
 QString AppSubFolder(const QString& name)
 {
+    // Never in place of a missing site folder: that would start a new, empty site there.
+    CheckSiteFolder();
     const QString folder = ResolveSitePath(name);
     if (!QFileInfo(folder).isDir() && !CreateOwnerOnlyFolder(folder))
         throw ESystemError(QStringLiteral("Klasör oluşturulamadı: %1").arg(folder));

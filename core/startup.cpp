@@ -14,6 +14,7 @@
 #include "schemabuilder.h"
 #include "settings.h"
 #include "sitefolder.h"
+#include "sqldialect.h"
 #include "sqlroutines.h"
 #include "startupsettings.h"
 #include "tfsdm.h"
@@ -25,6 +26,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QTextStream>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -40,6 +42,40 @@ const QString kLogListView =
     u" SELECT LOGID,TARIH,SAAT,[USER] AS KULLANICI,ISLEM,[TABLE] AS TABLOADI,ICERIK1,KAYITNO,DEGISIKLIK FROM [LOG] "
     u"WITH(NOLOCK) "_s;
 
+// How long the start-up checks the database files at most; a check cut short lets the start
+// go on, with a note in the error log.
+constexpr int kDatabaseCheckLimitMs = 10000;
+
+// A damaged database file stops the start before anything reads or writes it; the engine's
+// own finding goes to the error log only.
+void CheckDatabaseFiles(TSorvanaDB& db)
+{
+    const DatabaseFileCheck check = db.Dialect().CheckDatabaseFiles(db, kDatabaseCheckLimitMs);
+    switch (check.result) {
+    case DatabaseFileCheck::Result::Sound:
+        return;
+    case DatabaseFileCheck::Result::Unfinished:
+        SaveErrorLog(u"Veritabanı dosyası denetimi tamamlanamadı: %1 (%2)"_s.arg(check.file, check.finding));
+        return;
+    case DatabaseFileCheck::Result::Damaged:
+        SaveErrorLog(u"Veritabanı dosyası bozuk: %1 (%2)"_s.arg(check.file, check.finding));
+        throw ESystemError(u"Veritabanı dosyası bozuk: %1. Yedekten geri yükleyin."_s.arg(check.file));
+    }
+}
+
+// The site folder must be there before anything is read or written in it. A site found
+// beside the executable, as earlier versions kept it, is used where it is, with a note.
+void CheckSite()
+{
+    CheckSiteFolder();
+    const SiteLocation site = CurrentSiteLocation();
+    if (site.origin == SiteOrigin::ProgramFolder) {
+        SaveErrorLog(u"Site programın klasöründe kullanılıyor: %1. Yeniden derleme veya kaldırma bu "
+                     u"verileri silebilir; site klasörünü ~/.local/share/kavix altına taşıyın ya da "
+                     u"KAVIX_SITE ile gösterin."_s.arg(site.path));
+    }
+}
+
 // Opens the company database, so that a start which cannot reach it stops here and not
 // halfway through its settings (a settings read never fails, it gives the default).
 // Then the stored settings of the program come in with one statement instead of one per
@@ -48,6 +84,7 @@ const QString kLogListView =
 void OpenMainConnection(TFSDM& module)
 {
     module.DB.EnsureOpen();
+    CheckDatabaseFiles(module.DB);
     try {
         QSqlQuery query =
             module.DB.Exec(u"SELECT SECTIONSTR, KEYNAME, VALUESTR FROM CONFIG WHERE PROGNAME = ?"_s, {ProgName});
@@ -144,7 +181,12 @@ void ReadEInvoiceMode()
 // `logged` is the message with what only the error log may hold (driver text, statement).
 [[noreturn]] void StartFailed(const QString& step, const QString& message, const QString& logged)
 {
-    SaveErrorLog(u"Başlangıç adımı %1: %2"_s.arg(step, logged));
+    const QString entry = u"Başlangıç adımı %1: %2"_s.arg(step, logged);
+    // The error log would create a missing site folder, and with it a new, empty site.
+    if (SiteFolderExists())
+        SaveErrorLog(entry);
+    else
+        QTextStream(stderr) << entry << Qt::endl;
     CurrentDialogs().Show(Dialogs::Kind::Error, u"Program başlatılamadı: "_s + message);
     throw EAbort();
 }
@@ -165,6 +207,7 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
              ConfigCacheClear();
              RightsCacheClear();
          }},
+        {u"CheckSiteFolder"_s, false, [] { CheckSite(); }},
         {u"LoadConnectionParams"_s, false, [] { LoadConnectionParams(); }},
         {u"OpenDatabase"_s, false,
          [m] {

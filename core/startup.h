@@ -21,10 +21,11 @@ struct StartupStep
     std::function<void()> run;
 };
 
-// The start-up of `module` in order: connection parameters, the connection and its view,
-// the working settings (StartupSettings, read in one step and applied by the later ones),
-// the currency seed, the access, language and menu tables, the look, the e-invoice mode,
-// the calendar switch and, while none is set, the question for the system password.
+// The start-up of `module` in order: the site folder, connection parameters, the connection
+// (its files checked for damage) and its view, the working settings (StartupSettings, read
+// in one step and applied by the later ones), the currency seed, the access, language and
+// menu tables, the look, the e-invoice mode, the calendar switch and, while none is set, the question for the
+// system password.
 std::vector<StartupStep> StartupSteps(TFSDM& module);
 
 // Runs the steps in order. A failing step that does not ignore its errors ends the run:

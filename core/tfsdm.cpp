@@ -25,6 +25,7 @@
 #include "typedsettings.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -364,6 +365,11 @@ void TFSDM::PrepareMainConnection()
     }
     LoadConnectionParams();
     CurrentDbName = CompanyDbName.isEmpty() ? DatabaseName : CompanyDbName;
+    // Opening a missing file would create an empty database in its place; only a new
+    // site's first load (LoadConnectionParams) creates one.
+    const QString file = DatabaseFileFor(CurrentDbName);
+    if (!file.isEmpty() && !QFileInfo::exists(file))
+        throw ESystemError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(file));
     if (SetDatabaseConnection(DB, CurrentDbName))
         return;
     CurrentEditors().ShowDatabaseChoice();

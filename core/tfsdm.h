@@ -110,7 +110,8 @@ public:
     void ExcelRprGetFieldCount(int fieldCount);
 
     // Prepares DB before each connect: the company chosen at login wins, then
-    // Database.Ini, then the database choice (editors.h).
+    // Database.Ini, then the database choice (editors.h). A database file that Database.Ini
+    // names and that is missing stops the connect (ESystemError naming the file).
     void PrepareMainConnection();
 
     // Balances over the rows of a dataset, from its first row: the sum of the debit field

@@ -6,11 +6,14 @@
 #include "languagedictionary.h"
 #include "waitindicator.h"
 
+#include <QGuiApplication>
+
 using namespace Qt::StringLiterals;
 
-ProgramServices::ProgramServices()
+ProgramServices::ProgramServices(Display display)
 {
-    SetDialogs(&mDialogs);
+    // Without a display the headless default of the seam stays: standard error, no questions.
+    SetDialogs(display == Display::Screen ? &mDialogs : nullptr);
     SetWaitIndicator(&mWaitIndicator);
     // The look and the status line install themselves with TLookAndFeel.
     SetFormHost(&mFormHost);
@@ -36,7 +39,27 @@ ProgramServices::~ProgramServices()
     SetDialogs(nullptr);
 }
 
-std::unique_ptr<ProgramServices> InstallProgramServices()
+std::unique_ptr<ProgramServices> InstallProgramServices(ProgramServices::Display display)
 {
-    return std::make_unique<ProgramServices>();
+    return std::make_unique<ProgramServices>(display);
+}
+
+ProgramServices::Display DisplayOf(const QString& platformName, const QString& x11Display,
+                                   const QString& waylandDisplay)
+{
+    using Display = ProgramServices::Display;
+    if (platformName == u"offscreen"_s || platformName == u"minimal"_s)
+        return Display::None;
+    if (platformName == u"xcb"_s && x11Display.isEmpty())
+        return Display::None;
+    if (platformName.startsWith(u"wayland"_s) && waylandDisplay.isEmpty())
+        return Display::None;
+    // Frame-buffer and other platforms draw on a screen of their own.
+    return Display::Screen;
+}
+
+ProgramServices::Display DisplayOfProcess()
+{
+    return DisplayOf(QGuiApplication::platformName(), qEnvironmentVariable("DISPLAY"),
+                     qEnvironmentVariable("WAYLAND_DISPLAY"));
 }

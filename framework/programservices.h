@@ -15,17 +15,20 @@
 // line, the form host, the editors and the language dictionary. A service whose screens
 // come in a later version is declared "not built yet": its default stays installed and
 // tells the user so when asked. Destroying it restores every default.
+// Without a display nobody could answer a message box, so the dialog seam is then the
+// standard error stream: messages are written there and every question is refused.
 class ProgramServices
 {
 public:
     enum class State { Installed, NotBuiltYet };
+    enum class Display { Screen, None };
     struct Service
     {
         QString name;
         State state;
     };
 
-    ProgramServices();
+    explicit ProgramServices(Display display = Display::Screen);
     ~ProgramServices();
     ProgramServices(const ProgramServices&) = delete;
     ProgramServices& operator=(const ProgramServices&) = delete;
@@ -44,4 +47,11 @@ private:
 };
 
 // The program's real wiring; needs the application object. Only one may live at a time.
-std::unique_ptr<ProgramServices> InstallProgramServices();
+std::unique_ptr<ProgramServices> InstallProgramServices(ProgramServices::Display display);
+
+// Whether windows of the platform plugin `platformName` can be seen: not on the offscreen
+// and minimal platforms, nor on X11 or Wayland without their display variables.
+ProgramServices::Display DisplayOf(const QString& platformName, const QString& x11Display,
+                                   const QString& waylandDisplay);
+// DisplayOf for this process's application and environment.
+ProgramServices::Display DisplayOfProcess();

@@ -313,6 +313,12 @@ int PostgresDialect::ConvertStoredDates(TSorvanaDB&) const
     return 0;
 }
 
+DatabaseFileCheck PostgresDialect::CheckDatabaseFiles(TSorvanaDB&, int) const
+{
+    // The server checks its own pages.
+    return {};
+}
+
 int PostgresDialect::TrimStoredTrailingBlanks(TSorvanaDB& db) const
 {
     const auto isText = [](const TableColumn& column) {

@@ -31,6 +31,7 @@ public:
     bool PermissionDenied(const EDatabaseError& error) const override;
     int ConvertStoredDates(TSorvanaDB&) const override;
     int TrimStoredTrailingBlanks(TSorvanaDB& db) const override;
+    DatabaseFileCheck CheckDatabaseFiles(TSorvanaDB& db, int limitMs) const override;
     void OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
                         const SessionSettings& settings, QStringList& attached) const override;
     void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,

@@ -85,6 +85,15 @@ struct SessionSettings
 // What a stored routine is.
 enum class RoutineKind { Function, Procedure };
 
+// What a check of a connection's database files found.
+struct DatabaseFileCheck
+{
+    enum class Result { Sound, Damaged, Unfinished };
+    Result result = Result::Sound;
+    QString file;    // the file found damaged, or the one whose check was cut short
+    QString finding; // the engine's own words, for the error log only
+};
+
 // Every difference between the backends that the SQL rewriter does not express: opening a
 // connection and its session, the stored form of dates and the date literals, the kinds of
 // driver errors, catalogue questions, the atomic counter draw, insert-or-ignore and the
@@ -243,6 +252,13 @@ public:
     // the collation ignores them. Throws EDatabaseError, before changing anything, when two
     // rows of a unique index would become equal, naming the table, column and value.
     virtual int TrimStoredTrailingBlanks(TSorvanaDB& db) const = 0;
+
+    // Checks the pages of the files of the connection's databases (SQLite: PRAGMA
+    // quick_check of each attached file, the first finding kept), stopping after `limitMs`
+    // milliseconds with Unfinished. Nothing to check where a server keeps its own files.
+    // Never throws for what it finds; a check that cannot run is reported as Damaged when
+    // the engine calls the file damaged, else as Unfinished.
+    virtual DatabaseFileCheck CheckDatabaseFiles(TSorvanaDB& db, int limitMs) const = 0;
 
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);

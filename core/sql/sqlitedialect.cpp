@@ -9,6 +9,7 @@
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -602,6 +603,65 @@ bool SqliteDialect::PermissionDenied(const EDatabaseError& error) const
     bool numeric = false;
     const int code = error.NativeCode().toInt(&numeric) & 0xff;
     return numeric && (code == 3 || code == 8 || code == 23);
+}
+
+DatabaseFileCheck SqliteDialect::CheckDatabaseFiles(TSorvanaDB& db, int limitMs) const
+{
+    QSqlDatabase connection = db.Database();
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return {};
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    if (!sqlite)
+        return {};
+
+    std::vector<std::pair<QString, QString>> files; // schema name, file
+    {
+        QSqlQuery list(connection);
+        if (!list.exec(u"PRAGMA database_list"_s))
+            return {DatabaseFileCheck::Result::Unfinished, QString(), DriverText(list.lastError())};
+        while (list.next()) {
+            if (!list.value(2).toString().isEmpty())
+                files.emplace_back(list.value(1).toString(), list.value(2).toString());
+        }
+    }
+    // The engine asks every few thousand steps whether to go on; past the limit it stops
+    // the check, which then ends with an interrupt.
+    struct Limit
+    {
+        QDeadlineTimer deadline;
+        bool reached = false;
+    } limit{QDeadlineTimer(limitMs), false};
+    const auto onProgress = [](void* data) -> int {
+        auto* l = static_cast<Limit*>(data);
+        l->reached = l->reached || l->deadline.hasExpired();
+        return l->reached ? 1 : 0;
+    };
+    sqlite3_progress_handler(sqlite, 4000, onProgress, &limit);
+    struct HandlerReset
+    {
+        sqlite3* sqlite;
+        ~HandlerReset() { sqlite3_progress_handler(sqlite, 0, nullptr, nullptr); }
+    } reset{sqlite};
+
+    for (const auto& [schema, file] : files) {
+        QSqlQuery check(connection);
+        if (!check.exec(u"PRAGMA %1.quick_check(1)"_s.arg(QuoteName(schema)))) {
+            const QSqlError error = check.lastError();
+            const int code = error.nativeErrorCode().toInt() & 0xFF;
+            if (!limit.reached && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB))
+                return {DatabaseFileCheck::Result::Damaged, file, DriverText(error)};
+            return {DatabaseFileCheck::Result::Unfinished, file, DriverText(error)};
+        }
+        QStringList findings;
+        while (check.next())
+            findings.append(check.value(0).toString());
+        if (limit.reached || check.lastError().isValid())
+            return {DatabaseFileCheck::Result::Unfinished, file, DriverText(check.lastError())};
+        if (findings != QStringList{u"ok"_s})
+            return {DatabaseFileCheck::Result::Damaged, file, findings.join(u"; "_s)};
+    }
+    return {};
 }
 
 int SqliteDialect::TrimStoredTrailingBlanks(TSorvanaDB&) const

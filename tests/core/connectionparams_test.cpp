@@ -11,8 +11,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -96,6 +96,9 @@ TEST_F(ConnectionParamsTest, FirstRunWritesDefaultsForTheFileDatabase)
                                             "Veri Tabanı Dosyası=DB\\SORVANA.db\n");
     EXPECT_EQ(IniText().toStdString(), expected.toStdString());
     EXPECT_EQ(Mode(SitePath(QStringLiteral("Database.Ini"))), IniFile::OwnerOnly);
+
+    EXPECT_TRUE(QFileInfo(SitePath(QStringLiteral("DB/SORVANA.db"))).isFile())
+        << "a new site gets the empty company database its settings name";
 
     LoadConnectionParams();
     EXPECT_EQ(IniText(), expected) << "a second load finds every key and changes nothing";
@@ -351,13 +354,15 @@ TEST_F(ConnectionParamsTest, IniRoutinesWriteBackDefaultsAndReplaceEmptyNames)
 
 TEST_F(ConnectionParamsTest, ReadIniFileNeverThrows)
 {
-    // A file that cannot be read: the default, and the place is left alone.
+    // A file that cannot be read: the default, and the place is left alone. The connection
+    // settings themselves are not guessed: their load stops.
     ASSERT_TRUE(QDir(mSite).mkdir(QStringLiteral("Database.Ini")));
     EXPECT_EQ(ReadDatabaseIni(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("varsayılan")),
               QStringLiteral("varsayılan"));
-    EXPECT_NO_THROW(LoadConnectionParams());
+    EXPECT_THROW(LoadConnectionParams(), ESystemError);
     EXPECT_EQ(ReadSqlPassword(), QString());
     EXPECT_TRUE(QFileInfo(SitePath(QStringLiteral("Database.Ini"))).isDir());
+    EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("DB"))));
 
     // A file that cannot be written (its link points into a missing folder): the value still comes back.
     ASSERT_TRUE(QFile::link(SitePath(QStringLiteral("yok/Ayar.Ini")), SitePath(QStringLiteral("Ayar.Ini"))));
@@ -367,6 +372,150 @@ TEST_F(ConnectionParamsTest, ReadIniFileNeverThrows)
     EXPECT_THROW(
         WriteIniFile(QStringLiteral("Ayar"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")),
         ESystemError);
+}
+
+struct DamagedIniCase
+{
+    const char* name;
+    QByteArray bytes;
+    QString reason;
+};
+
+std::vector<DamagedIniCase> DamagedIniCases()
+{
+    const QByteArray whole = QStringLiteral("[Database]\n"
+                                            "SQL Server 2000=1\n"
+                                            "[SQL Server Params]\n"
+                                            "Server Name=sunucu:5432\n"
+                                            "Database Name=SORVANA\n")
+                                 .toUtf8();
+    QByteArray utf16("\xFF\xFE");
+    for (const QChar c : QString::fromUtf8(whole))
+        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    QByteArray binary;
+    for (int i = 0; i < 512; ++i)
+        binary += char((i * 37) % 256);
+    return {
+        {"Empty", QByteArray(), QStringLiteral("boş")},
+        {"Blank", QByteArray("\n  \r\n"), QStringLiteral("boş")},
+        {"Binary", binary, QStringLiteral("ikili veri içeriyor")},
+        {"Utf16", utf16, QStringLiteral("UTF-16 kodlu")},
+        {"CutInAKey", whole.left(whole.indexOf("2000")), QStringLiteral("2. satır anlaşılamadı")},
+        {"CutInAHeader", whole.left(whole.indexOf("Params")), QStringLiteral("3. satır anlaşılamadı")},
+        {"Garbage", QByteArray("Lorem ipsum dolor sit amet\n"), QStringLiteral("1. satır anlaşılamadı")},
+        {"NoConnectionSection", QByteArray("[Rapor Tasarim]\nRaporda Standart Unvan2=X\n"),
+         QStringLiteral("bağlantı bölümleri yok")},
+    };
+}
+
+class DamagedIni : public ConnectionParamsTest, public ::testing::WithParamInterface<DamagedIniCase>
+{
+};
+
+// A Database.Ini that cannot be the site's settings stops the load with the reason and the
+// file's name; it is not written over, a copy is kept once, and no database is created.
+TEST_P(DamagedIni, StopsTheLoadAndKeepsTheFile)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    const DamagedIniCase& c = GetParam();
+    const QString ini = SitePath(QStringLiteral("Database.Ini"));
+    WriteBytes(ini, c.bytes);
+    ASSERT_TRUE(QFile::setPermissions(ini, IniFile::OwnerOnly));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            LoadConnectionParams();
+            FAIL() << "a damaged Database.Ini must stop the load";
+        } catch (const ESystemError& e) {
+            const QString expected =
+                QStringLiteral("Bağlantı ayarları dosyası bozuk (%1): %2. Kopyası: ").arg(c.reason, ini);
+            EXPECT_TRUE(e.Message().startsWith(expected)) << e.Message().toStdString();
+        }
+    }
+    EXPECT_EQ(ReadBytes(ini), c.bytes) << "nothing is written over the file";
+    const QStringList copies =
+        QDir(mSite).entryList({QStringLiteral("Database.Ini.bozuk-*")}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(copies.size(), 1) << "one copy per content, however often the start is tried";
+    EXPECT_EQ(ReadBytes(SitePath(copies[0])), c.bytes);
+    EXPECT_EQ(Mode(SitePath(copies[0])), IniFile::OwnerOnly);
+    EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("DB"))));
+
+    // The program's own writes and reads leave it alone as well.
+    EXPECT_ANY_THROW(WriteSqlPassword(QStringLiteral("gizli")));
+    EXPECT_ANY_THROW(
+        WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0")));
+    EXPECT_EQ(ReadSqlPassword(), QString());
+    EXPECT_EQ(ReadBytes(ini), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedIni, ::testing::ValuesIn(DamagedIniCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionParamsTest, AnIniWithMissingKeysStillGetsItsDefaults)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    WriteIni(QStringLiteral("Database.Ini"),
+             QStringLiteral("; elle yazıldı\n[Hotel]\nVeri Tabanı Dosyası=DB\\OTEL.db\n"));
+    WriteBytes(SitePath(QStringLiteral("DB/OTEL.db")), QByteArray());
+    LoadConnectionParams();
+    EXPECT_FALSE(SqlServerMode);
+    EXPECT_EQ(DatabaseName, QStringLiteral("DB\\OTEL.db"));
+    EXPECT_TRUE(IniText().contains(QStringLiteral("SQL Server 2000=0"))) << IniText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("DB/SORVANA.db"))));
+}
+
+struct TraceCase
+{
+    const char* name;
+    const char* trace; // a file of an earlier site
+};
+
+// Without Database.Ini a site is new only when nothing of an earlier one is there: its
+// settings are then never guessed, and no database is created beside the old ones.
+TEST_F(ConnectionParamsTest, AMissingIniOfAnEarlierSiteStopsTheLoad)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    const TraceCase cases[] = {
+        {"SiteKey", ".kavix.key"},
+        {"CompanyDatabase", "DB/OTEL.db"},
+        {"DefaultDatabase", "DB/SORVANA.db"},
+        {"SetupDatabaseInOtherCase", "db/VIDIVIZORU.DB"},
+    };
+    for (const TraceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir site;
+        ASSERT_TRUE(site.isValid());
+        SetSiteFolder(site.path());
+        const QString trace = QDir(site.path()).filePath(QString::fromUtf8(c.trace));
+        WriteBytes(trace, QByteArray("x"));
+        EXPECT_FALSE(IsNewSite());
+        try {
+            LoadConnectionParams();
+            ADD_FAILURE() << "an earlier site without its settings must stop the load";
+        } catch (const ESystemError& e) {
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Bağlantı ayarları dosyası bulunamadı: %1. Site klasöründe önceki "
+                                     "bir kurulumun dosyaları var; yeni veritabanı oluşturulmadı.")
+                          .arg(QDir(site.path()).filePath(QStringLiteral("Database.Ini"))));
+        }
+        EXPECT_EQ(QDir(site.path()).entryList(QDir::Files | QDir::Hidden).size(),
+                  QString::fromUtf8(c.trace).contains(u'/') ? 0 : 1)
+            << "no settings file is written";
+        EXPECT_EQ(QDir(QFileInfo(trace).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+    SetSiteFolder(mTemp.path());
+    EXPECT_TRUE(IsNewSite()) << "an empty folder is a new site";
+}
+
+TEST_F(ConnectionParamsTest, ANewSiteWhoseDatabaseCannotBeMadeKeepsNoSettings)
+{
+    ModuleIniSection = QStringLiteral("Hotel");
+    // A file stands where the database folder should be.
+    WriteBytes(SitePath(QStringLiteral("DB")), QByteArray());
+    ASSERT_TRUE(IsNewSite());
+    EXPECT_ANY_THROW(LoadConnectionParams());
+    EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("Database.Ini"))))
+        << "settings naming a database that was not made would stop every later start";
+    EXPECT_TRUE(IsNewSite());
 }
 
 TEST_F(ConnectionParamsTest, TnmValuesTreatEmptyAsMissing)

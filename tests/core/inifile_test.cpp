@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -271,6 +271,94 @@ TEST_F(IniFileTest, FailuresThrowWithTheFileName)
     // A folder where the file should be cannot be read as one.
     ASSERT_TRUE(QDir(mTemp.path()).mkdir(QStringLiteral("folder.ini")));
     EXPECT_THROW(IniFile(PathOf(QStringLiteral("folder.ini"))), ESystemError);
+}
+
+struct TextCase
+{
+    const char* name;
+    QByteArray bytes;
+    std::optional<QString> damage; // std::nullopt: text
+};
+
+// What can and cannot be the text of an INI file. A file that is not text is never parsed,
+// so it can never be saved over.
+TEST_F(IniFileTest, OnlyTextIsReadAndAnythingElseIsNeverWrittenOver)
+{
+    const QByteArray utf8 = QStringLiteral("[Otel]\nAdı=İşğ Ü\n").toUtf8();
+    QByteArray utf16 = QByteArray("\xFF\xFE");
+    for (const QChar c : QStringLiteral("[Database]\n"))
+        utf16 += QByteArray(reinterpret_cast<const char*>(&c), 2);
+    const TextCase cases[] = {
+        {"utf8", utf8, std::nullopt},
+        {"utf8 with BOM", QByteArray("\xEF\xBB\xBF") + utf8, std::nullopt},
+        {"cp1254", QByteArray("[Otel]\nAd\xFD=\xDD\xFE\xF0 \xDC\n"), std::nullopt},
+        {"tabs and page breaks", QByteArray("[A]\n\tk=v\f\n"), std::nullopt},
+        {"DOS end-of-file mark", QByteArray("[A]\r\nk=v\r\n\x1A"), std::nullopt},
+        {"empty", QByteArray(), std::nullopt},
+        {"utf16", utf16, QStringLiteral("UTF-16 kodlu")},
+        {"binary", QByteArray("[A]\nk=\x01\x00\x7F\xFF", 9), QStringLiteral("ikili veri içeriyor")},
+        {"control character", QByteArray("[A]\nk=a\x1B[0m\n"), QStringLiteral("denetim karakteri içeriyor")},
+        {"end-of-file mark inside", QByteArray("[A]\x1A\nk=v\n"),
+         QStringLiteral("denetim karakteri içeriyor")},
+        {"byte cp1254 leaves undefined", QByteArray("[A]\nk=\x81\n"),
+         QStringLiteral("tanımsız bayt içeriyor")},
+        // "Adı" complete, then "İ" cut after its first byte.
+        {"utf8 cut inside a character", utf8.left(utf8.indexOf("\xC4\xB0") + 1),
+         QStringLiteral("UTF-8 metni bozuk veya yarım")},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IniFile::TextDamage(c.bytes), c.damage);
+        const QString path = WriteFile(QStringLiteral("t.ini"), c.bytes);
+        if (!c.damage) {
+            EXPECT_NO_THROW(IniFile{path});
+            continue;
+        }
+        try {
+            IniFile ini(path);
+            ADD_FAILURE() << "a file that is not text must not be read";
+        } catch (const ESystemError& e) {
+            EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(*c.damage)) << e.Message().toStdString();
+        }
+        EXPECT_THROW(IniFile(path, c.bytes), ESystemError);
+        EXPECT_EQ(ReadFile(path), c.bytes);
+    }
+}
+
+struct StrayCase
+{
+    const char* name;
+    QByteArray bytes;
+    int firstStrayLine;
+};
+
+TEST_F(IniFileTest, FirstStrayLineFindsWhatIsNoIniLine)
+{
+    const StrayCase cases[] = {
+        {"whole file", QByteArray("; yorum\n# yorum\n\n[A]\nk=v\nboş=\n  [ B ]  \n"), 0},
+        {"cut in a key", QByteArray("[A]\nk=v\nSQL Ser"), 3},
+        {"cut in a header", QByteArray("[A]\nk=v\n[SQL Server Par"), 3},
+        {"value without key", QByteArray("[A]\n=v\n"), 2},
+        {"free text", QByteArray("merhaba dünya\n[A]\n"), 1},
+        {"end-of-file mark on its own line", QByteArray("[A]\r\nk=v\r\n\x1A"), 0},
+    };
+    for (const StrayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IniFile(PathOf(QStringLiteral("s.ini")), c.bytes).FirstStrayLine(), c.firstStrayLine);
+    }
+}
+
+TEST_F(IniFileTest, WrittenControlCharactersBecomeBlanks)
+{
+    const QString path = PathOf(QStringLiteral("c.ini"));
+    IniFile ini(path);
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("k"),
+                    QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b") + QChar(u'\x1B') +
+                        QStringLiteral("c"));
+    ini.Save();
+    EXPECT_EQ(ReadFile(path), QByteArray("[A]\nk=a b c\n"));
+    EXPECT_NO_THROW(IniFile{path}) << "what the class writes it can read again";
 }
 
 } // namespace

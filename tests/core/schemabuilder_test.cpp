@@ -961,6 +961,7 @@ TEST_P(RestrictedSchemaBuilderTest, ACompanyDatabaseTheServerRefusesEndsTheCreat
         WriteDatabaseIni(u"SQL Server Params"_s, u"PostgreSQL Veritabanı"_s, server.cluster);
     } else {
         // The site's database folder cannot be made: a file stands in its place.
+        WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"0"_s);
         QFile blocker(QDir(SitePath()).filePath(u"DB"_s));
         ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     }
@@ -1018,6 +1019,9 @@ protected:
             WriteDatabaseIni(u"SQL Server Params"_s, u"Server Name"_s, server.server);
             WriteDatabaseIni(u"SQL Server Params"_s, u"Login Name"_s, server.user);
             WriteDatabaseIni(u"SQL Server Params"_s, u"PostgreSQL Veritabanı"_s, server.cluster);
+        } else {
+            // A site in use has its settings (a site without them and with databases stops).
+            WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"0"_s);
         }
     }
 

@@ -1,12 +1,13 @@
 #include "appglobals.h"
+#include "eabort.h"
 #include "sitefolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,22 +52,103 @@ protected:
     bool mHadSite = false;
 };
 
-TEST_F(SiteFolderTest, ChoosesOverrideThenEnvironmentThenProgramFolder)
+TEST_F(SiteFolderTest, ChoosesOverrideThenEnvironmentThenTheUsersDataFolder)
 {
     EXPECT_EQ(SiteFolder(), mSite + QLatin1Char('/'));
-    EXPECT_TRUE(QFileInfo(mSite).isDir()) << "a missing site folder is created";
+    EXPECT_EQ(CurrentSiteLocation().origin, SiteOrigin::Fixed);
+    EXPECT_TRUE(QFileInfo(mSite).isDir()) << "a fixed site folder is created";
 
     const QString fromEnvironment = QDir(mTemp.path()).filePath(QStringLiteral("env/site"));
+    ASSERT_TRUE(QDir().mkpath(fromEnvironment));
     qputenv("KAVIX_SITE", QFile::encodeName(fromEnvironment));
     EXPECT_EQ(SiteFolder(), mSite + QLatin1Char('/')) << "the override wins over the environment";
     SetSiteFolder({});
     EXPECT_EQ(SiteFolder(), fromEnvironment + QLatin1Char('/'));
-    EXPECT_TRUE(QFileInfo(fromEnvironment).isDir());
+    EXPECT_EQ(CurrentSiteLocation().origin, SiteOrigin::Environment);
+    EXPECT_NO_THROW(CheckSiteFolder());
 
+    // Without either, the site lives in the user's data folder, never beside the program
+    // (the test programs' folder holds no older site).
     qunsetenv("KAVIX_SITE");
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    if (QFileInfo(programFolder).isWritable()) {
-        EXPECT_EQ(SiteFolder(), programFolder + QLatin1Char('/'));
+    const SiteLocation site = CurrentSiteLocation();
+    EXPECT_EQ(site.origin, SiteOrigin::DataHome);
+    EXPECT_EQ(site.path, QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                             QStringLiteral("/kavix/"));
+    EXPECT_FALSE(site.path.startsWith(QCoreApplication::applicationDirPath() + QLatin1Char('/')));
+}
+
+TEST_F(SiteFolderTest, AMissingFolderFromTheEnvironmentIsRefusedAndNotCreated)
+{
+    SetSiteFolder({});
+    const QString share = QDir(mTemp.path()).filePath(QStringLiteral("paylasim/kavix"));
+    qputenv("KAVIX_SITE", QFile::encodeName(share));
+    EXPECT_EQ(SiteFolder(), share + QLatin1Char('/'));
+    EXPECT_FALSE(SiteFolderExists());
+    try {
+        CheckSiteFolder();
+        FAIL() << "a missing site folder must stop";
+    } catch (const ESystemError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Site klasörü bulunamadı: %1/ (KAVIX_SITE)").arg(share));
+    }
+    EXPECT_THROW(AppSubFolder(QStringLiteral("Errors")), ESystemError);
+    EXPECT_FALSE(QFileInfo::exists(share)) << "nothing is created in place of the missing folder";
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(share).absolutePath()));
+}
+
+struct ChoiceCase
+{
+    const char* name;
+    QStringList programFiles; // entries beside the executable; a name ending in "/" is a folder
+    bool fixed;
+    bool environment;
+    SiteOrigin origin;
+};
+
+// The choice itself, over folders of the test's own: an older site beside the executable
+// (its connection file or database folder, in any case) keeps being used there.
+TEST_F(SiteFolderTest, AnOlderSiteBesideTheProgramIsFoundAndKept)
+{
+    const ChoiceCase cases[] = {
+        {"EmptyProgramFolder", {}, false, false, SiteOrigin::DataHome},
+        {"OnlyTheProgram",
+         {QStringLiteral("kavix"), QStringLiteral("CMakeFiles/")},
+         false,
+         false,
+         SiteOrigin::DataHome},
+        {"DatabaseIni", {QStringLiteral("Database.Ini")}, false, false, SiteOrigin::ProgramFolder},
+        {"DatabaseIniInOtherCase", {QStringLiteral("DATABASE.INI")}, false, false, SiteOrigin::ProgramFolder},
+        {"DataMuhIni", {QStringLiteral("DataMuh.Ini")}, false, false, SiteOrigin::ProgramFolder},
+        {"DatabaseFolder", {QStringLiteral("DB/")}, false, false, SiteOrigin::ProgramFolder},
+        {"EnvironmentWins", {QStringLiteral("Database.Ini")}, false, true, SiteOrigin::Environment},
+        {"FixedWins", {QStringLiteral("DB/")}, true, true, SiteOrigin::Fixed},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString program = QDir(root.path()).filePath(QStringLiteral("bin"));
+        ASSERT_TRUE(QDir().mkpath(program));
+        for (const QString& entry : c.programFiles) {
+            const QString path = QDir(program).filePath(entry);
+            if (entry.endsWith(QLatin1Char('/'))) {
+                ASSERT_TRUE(QDir().mkpath(path));
+            } else {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            }
+        }
+        const QString fixed = c.fixed ? root.path() + QStringLiteral("/fixed") : QString();
+        const QString environment = c.environment ? root.path() + QStringLiteral("/env") : QString();
+        const QString dataHome = root.path() + QStringLiteral("/share");
+        const SiteLocation site = ChooseSiteFolder(fixed, environment, program, dataHome);
+        EXPECT_EQ(site.origin, c.origin);
+        const QString expected = c.origin == SiteOrigin::Fixed         ? fixed
+                                 : c.origin == SiteOrigin::Environment ? environment
+                                 : c.origin == SiteOrigin::ProgramFolder
+                                     ? program
+                                     : dataHome + QStringLiteral("/kavix");
+        EXPECT_EQ(site.path, expected + QLatin1Char('/'));
+        EXPECT_FALSE(QFileInfo::exists(dataHome)) << "choosing creates nothing";
     }
 }
 

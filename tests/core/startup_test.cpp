@@ -8,14 +8,18 @@
 #include "edatabaseerror.h"
 #include "errorlogtexts.h"
 #include "fakeservices.h"
+#include "inifile.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
 #include "settings.h"
+#include "sitefolder.h"
+#include "sqldialect.h"
 #include "tabledefs.h"
 #include "tdataset.h"
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "tuserddset.h"
 
@@ -653,6 +657,11 @@ TEST_P(StartupDb, FailedConnectionStopsWithOneMessageAndRightsOn)
     EXPECT_EQ(mDialogs.Messages()[0].kind, Dialogs::Kind::Error);
     EXPECT_TRUE(mDialogs.Messages()[0].text.startsWith(u"Program başlatılamadı: "_s))
         << mDialogs.Messages()[0].text.toStdString();
+    // The message names what could not be reached.
+    EXPECT_TRUE(mDialogs.Messages()[0].text.contains(Backend() == SqlBackend::Sqlite ? u"KAPALI.db"_s
+                                                                                      : u"127.0.0.1:1"_s))
+        << mDialogs.Messages()[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(SitePath()).filePath(u"DB/SORVANA.db"_s)));
     EXPECT_TRUE(RightsActive) << "rights stay enforced after a failed start";
     // The error log names the step that failed.
     const QStringList log = ErrorLogTexts(SitePath());
@@ -669,7 +678,11 @@ TEST_P(StartupDb, AnEmptyDatabaseGetsTheProgramsTablesOnTheFirstStart)
 {
     const QString empty = u"KXE_"_s + Catalog();
     if (Backend() == SqlBackend::Sqlite) {
-        PointIniAt(QDir(TempPath()).filePath(empty + u".db"_s));
+        // An empty file is an empty database; a missing one would stop the start.
+        QFile file(QDir(TempPath()).filePath(empty + u".db"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        PointIniAt(file.fileName());
     } else {
         ConnectionStringFor(empty); // creates the empty schema
         PointIniAt(empty);
@@ -681,6 +694,159 @@ TEST_P(StartupDb, AnEmptyDatabaseGetsTheProgramsTablesOnTheFirstStart)
     EXPECT_TRUE(Fsdm().DatabaseGenelBakimYapilmali);
     EXPECT_GT(Fsdm().DB.Scalar(u"SELECT COUNT(*) FROM CONFIG"_s).toInt(), 0)
         << "the start's settings were written into the new tables";
+}
+
+// A Database.Ini that cannot be the site's settings stops the start before any database is
+// reached: the file stays as it was (a copy is kept), the configured database is not
+// touched and no new one appears in the site folder.
+TEST_P(StartupDb, ADamagedIniStopsTheStartAndChangesNothing)
+{
+    const QString ini = QDir(SitePath()).filePath(u"Database.Ini"_s);
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    file.close();
+    struct Damage
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Damage damages[] = {
+        {"emptied", QByteArray()},
+        {"cut off", whole.left(whole.size() / 2 + 3)},
+        {"overwritten", QByteArray(600, '\xFF') + QByteArray(3, '\0')},
+    };
+    int damaged = 0;
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.name);
+        Restart();
+        mDialogs.Clear();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damage.bytes);
+        file.close();
+        if (IniFile::TextDamage(damage.bytes) == std::nullopt && !damage.bytes.isEmpty() &&
+            IniFile(ini, damage.bytes).FirstStrayLine() == 0)
+            continue; // cut at a line end: a whole file with keys missing, not a damaged one
+        ++damaged;
+        EXPECT_THROW(Start(), EAbort);
+        ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+        EXPECT_TRUE(mDialogs.Messages()[0].text.startsWith(
+            u"Program başlatılamadı: Bağlantı ayarları dosyası bozuk ("_s))
+            << mDialogs.Messages()[0].text.toStdString();
+        EXPECT_TRUE(mDialogs.Messages()[0].text.contains(ini)) << mDialogs.Messages()[0].text.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), damage.bytes) << "nothing is written over the file";
+        file.close();
+        EXPECT_FALSE(QFileInfo::exists(QDir(SitePath()).filePath(u"DB/SORVANA.db"_s)));
+        EXPECT_TRUE(StoredSettings().empty()) << "the configured database is not touched";
+    }
+    EXPECT_GE(damaged, 2);
+    EXPECT_EQ(QDir(SitePath()).entryList({u"Database.Ini.bozuk-*"_s}, QDir::Files).size(), damaged);
+    const QStringList log = ErrorLogTexts(SitePath());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().startsWith(u"Başlangıç adımı LoadConnectionParams: "_s))
+        << log.last().toStdString();
+}
+
+// A configured database that is missing is never created in its place.
+TEST_P(StartupDb, AMissingConfiguredDatabaseStopsTheStart)
+{
+    const QString missing = u"KXM_"_s + Catalog();
+    const QString expected =
+        Backend() == SqlBackend::Sqlite
+            ? u"Veritabanı dosyası bulunamadı: %1"_s.arg(QDir(TempPath()).filePath(missing + u".db"_s))
+            : u"Veritabanı bulunamadı: %1"_s.arg(missing);
+    PointIniAt(Backend() == SqlBackend::Sqlite ? QDir(TempPath()).filePath(missing + u".db"_s) : missing);
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(mDialogs.Messages()[0].text, u"Program başlatılamadı: "_s + expected);
+    if (Backend() == SqlBackend::Sqlite) {
+        EXPECT_FALSE(QFileInfo::exists(QDir(TempPath()).filePath(missing + u".db"_s)));
+    } else {
+        const ConnectionDescriptor pg = *TestPostgresServer();
+        ConnectionDescriptor schema = pg;
+        schema.catalog = missing;
+        EXPECT_FALSE(TSorvanaDB::DatabaseExists(schema, pg.password));
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(SitePath()).filePath(u"DB/SORVANA.db"_s)));
+}
+
+// A site folder named by KAVIX_SITE that is missing (a share not mounted) stops the start
+// and is not created, not even for the error log.
+TEST_P(StartupDb, AMissingSiteFolderStopsTheStartAndIsNotCreated)
+{
+    const QString share = QDir(TempPath()).filePath(u"paylasim/kavix"_s);
+    const QByteArray saved = qgetenv("KAVIX_SITE");
+    const bool hadSite = qEnvironmentVariableIsSet("KAVIX_SITE");
+    qputenv("KAVIX_SITE", QFile::encodeName(share));
+    SetSiteFolder({});
+    EXPECT_THROW(Start(), EAbort);
+    SetSiteFolder(SitePath());
+    if (hadSite)
+        qputenv("KAVIX_SITE", saved);
+    else
+        qunsetenv("KAVIX_SITE");
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(mDialogs.Messages()[0].text,
+              u"Program başlatılamadı: Site klasörü bulunamadı: %1/ (KAVIX_SITE)"_s.arg(share));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(share).absolutePath()));
+    EXPECT_TRUE(StoredSettings().empty());
+}
+
+// SQLite files are checked at every start: a file with damaged pages stops the start with
+// a message naming it, before anything is read from it. A server checks its own pages.
+TEST_P(StartupDb, ADamagedDatabaseFileStopsTheStart)
+{
+    // Enough rows for the pages in the middle of the file to hold data.
+    {
+        TransactionScope transaction(Db());
+        for (int i = 0; i < 3000; ++i) {
+            Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"_s,
+                      {u"DOLGU"_s, u"Bölüm %1"_s.arg(i), u"Anahtar %1"_s.arg(i), QString(80, u'x')});
+        }
+        transaction.Commit();
+    }
+    const DatabaseFileCheck sound = Db().Dialect().CheckDatabaseFiles(Db(), 10000);
+    EXPECT_EQ(sound.result, DatabaseFileCheck::Result::Sound) << sound.finding.toStdString();
+    // A check that runs out of time says so and names the file it did not finish.
+    const DatabaseFileCheck cut = Db().Dialect().CheckDatabaseFiles(Db(), 0);
+    if (Backend() == SqlBackend::Sqlite) {
+        EXPECT_EQ(cut.result, DatabaseFileCheck::Result::Unfinished);
+        EXPECT_EQ(cut.file, QDir(TempPath()).filePath(Catalog() + u".db"_s));
+    } else {
+        EXPECT_EQ(cut.result, DatabaseFileCheck::Result::Sound);
+    }
+    if (Backend() == SqlBackend::Postgres) {
+        Start();
+        EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+        return;
+    }
+    const QString database = QDir(TempPath()).filePath(Catalog() + u".db"_s);
+    Db().Close();
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        const qint64 pages = file.size() / pageSize;
+        ASSERT_GT(pages, 40);
+        // Eight pages from the middle overwritten, as a failing disk leaves them.
+        ASSERT_TRUE(file.seek(pages / 2 * pageSize));
+        QByteArray garbage(8 * pageSize, '\0');
+        for (qsizetype i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 131 + 7) % 251);
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(
+        mDialogs.Messages()[0].text,
+        u"Program başlatılamadı: Veritabanı dosyası bozuk: %1. Yedekten geri yükleyin."_s.arg(database));
+    // The engine's own finding is in the error log, not in the message.
+    const QStringList log = ErrorLogTexts(SitePath());
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& entry) {
+        return entry.startsWith(u"Veritabanı dosyası bozuk: "_s + database + u" ("_s);
+    })) << log.join(u" | "_s).toStdString();
+    EXPECT_TRUE(mSkins.isEmpty()) << "nothing after the check ran";
 }
 
 struct ThemeCase

@@ -22,11 +22,17 @@
 #include "waitindicator.h"
 #include "widgettesthelpers.h"
 
+#include <QApplication>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -110,7 +116,8 @@ protected:
 
 TEST_F(ProgramWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
 {
-    const std::unique_ptr<ProgramServices> services = InstallProgramServices();
+    const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::Screen);
     const std::vector<WiredService> expected = ProgramWiring();
 
     // Every service the program wires is listed here, and nothing else.
@@ -152,7 +159,8 @@ TEST_F(ProgramWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
 TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
 {
     {
-        const std::unique_ptr<ProgramServices> services = InstallProgramServices();
+        const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::Screen);
         ASSERT_NE(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr);
     }
     EXPECT_EQ(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr);
@@ -160,6 +168,72 @@ TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentLook()), nullptr);
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()), nullptr);
     EXPECT_EQ(dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()), nullptr);
+}
+
+struct DisplayCase
+{
+    const char* name;
+    QString platform;
+    QString x11;
+    QString wayland;
+    ProgramServices::Display display;
+};
+
+TEST(ProgramDisplay, TellsWhetherWindowsCanBeSeen)
+{
+    using Display = ProgramServices::Display;
+    const DisplayCase cases[] = {
+        {"Offscreen", u"offscreen"_s, u":0"_s, u"wayland-0"_s, Display::None},
+        {"Minimal", u"minimal"_s, {}, {}, Display::None},
+        {"X11", u"xcb"_s, u":0"_s, {}, Display::Screen},
+        {"X11WithoutDisplay", u"xcb"_s, {}, u"wayland-0"_s, Display::None},
+        {"Wayland", u"wayland"_s, {}, u"wayland-0"_s, Display::Screen},
+        {"WaylandWithoutDisplay", u"wayland-egl"_s, u":0"_s, {}, Display::None},
+        {"FrameBuffer", u"linuxfb"_s, {}, {}, Display::Screen},
+    };
+    for (const DisplayCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DisplayOf(c.platform, c.x11, c.wayland), c.display);
+    }
+    // The tests themselves run on the offscreen platform.
+    EXPECT_EQ(DisplayOfProcess(), Display::None);
+}
+
+// What standard error receives while `action` runs.
+QString StandardErrorOf(const std::function<void()>& action)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return {};
+    std::fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    action();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    capture.seek(0);
+    return QString::fromUtf8(capture.readAll());
+}
+
+TEST_F(ProgramWiringTest, WithoutADisplayMessagesGoToStandardErrorAndQuestionsAreRefused)
+{
+    const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::None);
+    EXPECT_EQ(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr) << "no message box waits for an answer";
+    bool confirmed = true;
+    const QString written = StandardErrorOf([&] {
+        CurrentDialogs().Show(Dialogs::Kind::Error, u"Program başlatılamadı: Veritabanı dosyası bozuk."_s);
+        confirmed = CurrentDialogs().Confirm(u"Yeni veritabanı oluşturulsun mu?"_s);
+    });
+    EXPECT_TRUE(written.contains(u"Program başlatılamadı: Veritabanı dosyası bozuk."_s))
+        << written.toStdString();
+    EXPECT_TRUE(written.contains(u"Yeni veritabanı oluşturulsun mu?"_s)) << written.toStdString();
+    EXPECT_FALSE(confirmed) << "nobody can agree without a display";
+    EXPECT_FALSE(CurrentDialogs().AskPassword(u"Şifre"_s, u"Sistem şifresi"_s).has_value());
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                             [](QWidget* w) { return w->isVisible(); }));
 }
 
 // A form of the program, as its size is stored under its class name.
@@ -198,7 +272,8 @@ protected:
 
 TEST_P(ProgramWiringDb, AFormsSizeIsStoredOnCloseWhenTheSettingsAskForIt)
 {
-    const std::unique_ptr<ProgramServices> services = InstallProgramServices();
+    const std::unique_ptr<ProgramServices> services =
+        InstallProgramServices(ProgramServices::Display::Screen);
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
     struct Case
