@@ -99,9 +99,10 @@ int CountRecords(const QString& table, const QString& where = {}, const QVariant
 // shows the error box when the second is on, and in every case ends the current action
 // with EAbort.
 [[noreturn]] void HandleError(const QString& text);
-// Appends one entry to Errors/ErrorLog.Txt in the site folder: a section per day
-// (dd.MM.yyyy), key = time + " : " + user code, made unique with " (2)", " (3)", … when
-// that key exists already, value = the text. When the file cannot be written it is set
+// Appends one entry to Errors/ErrorLog.Txt in the site folder (AppendErrorLogEntry): a
+// section per day (dd.MM.yyyy), key = time + " : " + user code, made unique with " (2)",
+// " (3)", … within its second, value = the text; under the file's lock, in one appending
+// write, reading only the file's last lines. When the file cannot be written it is set
 // aside under the date-prefixed name (so the next error starts a new file) and the text
 // goes to the standard error stream. Never throws.
 void SaveErrorLog(const QString& text);
