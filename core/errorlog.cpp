@@ -127,7 +127,8 @@ void AppendErrorLogEntry(const QString& path, const QString& user, const QString
     const QDateTime now = QDateTime::currentDateTime();
     const QString today = now.date().toString(u"dd.MM.yyyy");
     const QString second = now.time().toString(u"HH:mm:ss");
-    const QString base = second + u" : "_s + OneLine(user);
+    // Trimmed as a key reads back (without a user it ends in the colon).
+    const QString base = OneLine(second + u" : "_s + OneLine(user));
     const Tail tail = ReadTail(file, base, second);
     // The file was last written today exactly when its last section is today's: every
     // write of the day has put that section's header in place.

@@ -142,11 +142,14 @@ std::optional<QString> SelectSetting(TSorvanaDB& db, const QString& program, con
 int InsertSettingIfAbsent(TSorvanaDB& db, const QString& program, const QString& section, const QString& key,
                           const QString& value)
 {
+    // On the unique index IX_CONFIG_KEY: a row another terminal inserts at the same moment
+    // makes this one a no-op instead of a failure.
     return Contained(db, [&] {
-        return db.ExecCount(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) SELECT ?, ?, ?, ? "
-                            u"WHERE NOT EXISTS (SELECT 1 FROM CONFIG WHERE PROGNAME = ? AND SECTIONSTR = ? "
-                            u"AND KEYNAME = ?)"_s,
-                            {program, section, key, value, program, section, key});
+        return DialectFor(db).InsertOrIgnore(db, u"CONFIG"_s,
+                                             {u"PROGNAME"_s, u"SECTIONSTR"_s, u"KEYNAME"_s, u"VALUESTR"_s},
+                                             {program, section, key, value})
+                   ? 1
+                   : 0;
     });
 }
 
