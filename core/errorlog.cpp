@@ -17,7 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The tail is read backwards in pieces of this size.
+// The tail is read backwards in blocks of this size.
 constexpr qint64 kChunk = 4096;
 
 QString OneLine(QString text)
@@ -57,7 +57,7 @@ Tail ReadTail(QFile& file, const QString& base, const QString& second)
     const qint64 size = file.size();
     if (size == 0)
         return tail;
-    QByteArray pending; // a line cut by the start of the piece read last
+    QByteArray pending; // a line cut by the start of the block read last
     qint64 end = size;
     bool first = true;
     while (end > 0) {
@@ -73,7 +73,7 @@ Tail ReadTail(QFile& file, const QString& base, const QString& second)
         }
         bytes += pending;
         QList<QByteArray> lines = bytes.split('\n');
-        // The first line may go on in the piece before, unless the file starts here.
+        // The first line may go on in the block before, unless the file starts here.
         pending = start > 0 ? lines.takeFirst() : QByteArray();
         for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
             const QString line = QString::fromUtf8(*it).trimmed();
