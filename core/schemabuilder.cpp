@@ -325,7 +325,10 @@ bool CreateOrReplaceRoutine(RoutineKind kind, const QString& version, const QStr
     bool done = false;
     try {
         TSorvanaDB& db = CompanyConnection(connection);
+        TransactionScope scope(db);
+        DialectFor(db).LockSchema(db);
         DialectFor(db).CreateOrReplaceRoutine(db, kind, name, text + VersionComment(version), dropFirst);
+        scope.Commit();
         done = true;
     } catch (const ESystemError& error) {
         ReportStepFailure((kind == RoutineKind::Function ? u"%1 fonksiyonu oluşturulamadı."_s
@@ -467,10 +470,25 @@ void SchemaBuilder::Build(const schema::TableDef& table)
 void SchemaBuilder::Build(const std::vector<const schema::TableDef*>& tables)
 {
     try {
+        // Terminals starting at once build one after another: the lock holds to the commit,
+        // and the catalogue read after it sees the tables an earlier build made.
+        mTransaction = std::make_unique<TransactionScope>(mDb);
+        mDialect.LockSchema(mDb);
+    } catch (const EDatabaseError& error) {
+        mTransaction.reset();
+        // A database the login may not write (a read-only file) is still checked: it cannot
+        // be changed by anyone's build.
+        if (!mDialect.PermissionDenied(error)) {
+            Fail(u"Veritabanı yapısı kilitlenemedi"_s, error);
+            return;
+        }
+    }
+    try {
         // One table alone reads only its own part of the catalogue.
         mWholeCatalogue = tables.size() != 1;
         mCatalogue = mDialect.ReadCatalogue(mDb, mWholeCatalogue ? QString() : Text(tables.front()->name));
     } catch (const ESystemError& error) {
+        mTransaction.reset();
         Fail(u"Veritabanı yapısı okunamadı"_s, error);
         return;
     }
@@ -926,6 +944,9 @@ bool CreateTableIfMissing(const QString& table, const QString& keyColumn, const 
         TSorvanaDB& db = CompanyConnection(connection);
         used = &db;
         const SqlDialect& dialect = DialectFor(db);
+        // Checked and made under the structure lock, so two terminals never both make it.
+        TransactionScope scope(db);
+        dialect.LockSchema(db);
         const Catalogue catalogue = dialect.ReadCatalogue(db, name);
         QList<std::pair<QString, QString>> statements;
         if (!catalogue.contains(NameKey(name))) {
@@ -946,12 +967,9 @@ bool CreateTableIfMissing(const QString& table, const QString& keyColumn, const 
         } else if (!catalogue.value(NameKey(name)).view) {
             statements = MissingKeyStatements(catalogue.value(NameKey(name)), key, report.mismatches);
         }
-        if (!statements.isEmpty()) {
-            RunInSavepoint(db, [&] {
-                for (const auto& statement : std::as_const(statements))
-                    db.Exec(statement.second);
-            });
-        }
+        for (const auto& statement : std::as_const(statements))
+            db.Exec(statement.second);
+        scope.Commit();
     } catch (const ESystemError& error) {
         report.failures.append(u"%1 tablosu oluşturulamadı"_s.arg(name));
         report.failureDetails.append(ErrorLogText(error));
@@ -992,16 +1010,16 @@ bool AddColumnIfMissing(const QString& table, const QString& column, const QStri
         return true;
     try {
         TSorvanaDB& db = CompanyConnection(connection);
+        TransactionScope scope(db);
+        DialectFor(db).LockSchema(db);
         const QList<TableColumn> columns = DialectFor(db).Columns(db, tableName);
         if (columns.isEmpty())
             throw ESystemError(u"Tablo bulunamadı: %1"_s.arg(tableName));
         const bool present = std::any_of(columns.begin(), columns.end(),
                                          [&](const TableColumn& c) { return SameName(c.name, columnName); });
         if (!present)
-            RunInSavepoint(db, [&] {
-                db.Exec(
-                    u"ALTER TABLE %1 ADD %2 %3"_s.arg(Bracketed(tableName), Bracketed(columnName), typeText));
-            });
+            db.Exec(u"ALTER TABLE %1 ADD %2 %3"_s.arg(Bracketed(tableName), Bracketed(columnName), typeText));
+        scope.Commit();
     } catch (const ESystemError& error) {
         ReportStepFailure(u"%1.%2 sütunu eklenemedi."_s.arg(tableName, columnName), error);
         return false;
@@ -1041,6 +1059,7 @@ bool RunStoredValuesStep(TSorvanaDB& db, const QString& flag, const QString& wai
     bool done = false;
     try {
         TransactionScope scope(db);
+        DialectFor(db).LockSchema(db);
         const int changed = step(db);
         scope.Commit();
         if (changed > 0)
@@ -1107,10 +1126,18 @@ void CreateOrReplaceView(const QString& version, const QString& name, const QStr
     try {
         TSorvanaDB& db = CompanyConnection(connection);
         const SqlDialect& dialect = DialectFor(db);
-        const RewrittenSql& rewritten = db.Rewrite(text);
-        if (rewritten.statements.size() != 1 || rewritten.columnChange)
-            throw ESystemError(u"Görünüm metni tek bir SELECT olmalı: %1"_s.arg(name));
-        dialect.CreateOrReplaceView(db, name, rewritten.statements.constFirst() + VersionComment(version));
+        TransactionScope scope(db);
+        dialect.LockSchema(db);
+        // A copy: the rewrite lives in the connection's cache, which a table change empties.
+        QString select;
+        {
+            const RewrittenSql& rewritten = db.Rewrite(text);
+            if (rewritten.statements.size() != 1 || rewritten.columnChange)
+                throw ESystemError(u"Görünüm metni tek bir SELECT olmalı: %1"_s.arg(name));
+            select = rewritten.statements.constFirst();
+        }
+        dialect.CreateOrReplaceView(db, name, select + VersionComment(version));
+        scope.Commit();
         done = true;
     } catch (const ESystemError& error) {
         ReportStepFailure(u"%1 görünümü oluşturulamadı."_s.arg(name), error);
@@ -1172,12 +1199,12 @@ void PrepareLanguageTables()
     if (const schema::TableDef* dictionary = schema::FindTable("LANGDICT", schema::Database::Setup)) {
         for (const schema::IndexDef& index : dictionary->indexes) {
             try {
+                TransactionScope scope(setup);
+                dialect.LockSchema(setup);
                 if (dialect.TableExists(setup, u"LANGDICT"_s) &&
                     !dialect.IndexExists(setup, u"LANGDICT"_s, Text(index.name)))
-                    RunInSavepoint(setup, [&] {
-                        setup.Exec(CreateIndexSql(u"LANGDICT"_s, Text(index.name), IndexColumns(index),
-                                                  index.unique));
-                    });
+                    setup.Exec(CreateIndexSql(u"LANGDICT"_s, Text(index.name), IndexColumns(index), index.unique));
+                scope.Commit();
             } catch (const ESystemError& error) {
                 // Entries repeated before the index existed keep it from being made; the
                 // dictionary works without it.

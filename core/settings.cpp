@@ -5,6 +5,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "editors.h"
+#include "sqldialect.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
@@ -141,11 +142,14 @@ std::optional<QString> SelectSetting(TSorvanaDB& db, const QString& program, con
 int InsertSettingIfAbsent(TSorvanaDB& db, const QString& program, const QString& section, const QString& key,
                           const QString& value)
 {
+    // On the unique index IX_CONFIG_KEY: a row another terminal inserts at the same moment
+    // makes this one a no-op instead of a failure.
     return Contained(db, [&] {
-        return db.ExecCount(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) SELECT ?, ?, ?, ? "
-                            u"WHERE NOT EXISTS (SELECT 1 FROM CONFIG WHERE PROGNAME = ? AND SECTIONSTR = ? "
-                            u"AND KEYNAME = ?)"_s,
-                            {program, section, key, value, program, section, key});
+        return DialectFor(db).InsertOrIgnore(db, u"CONFIG"_s,
+                                             {u"PROGNAME"_s, u"SECTIONSTR"_s, u"KEYNAME"_s, u"VALUESTR"_s},
+                                             {program, section, key, value})
+                   ? 1
+                   : 0;
     });
 }
 
@@ -284,14 +288,15 @@ bool WriteConfigRaw(const QString& section, const QString& key, const QString& v
         if (std::optional<QString> error = ValueSizeError(section, key, value))
             throw ESystemError(*error);
         TSorvanaDB& db = FSDM->DB;
-        {
-            TransactionScope scope(db);
-            db.Exec(u"DELETE FROM CONFIG WHERE PROGNAME = ? AND SECTIONSTR = ? AND KEYNAME = ?"_s,
-                    {program, section, key});
-            db.Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES (?, ?, ?, ?)"_s,
-                    {program, section, key, value});
-            scope.Commit();
-        }
+        // One statement on the unique index IX_CONFIG_KEY: terminals writing the same key at
+        // once never collide, and the last one's value stands.
+        const SqlDialect& dialect = DialectFor(db);
+        Contained(db, [&] {
+            dialect.Upsert(db, u"CONFIG"_s, {u"PROGNAME"_s, u"SECTIONSTR"_s, u"KEYNAME"_s},
+                           {u"PROGNAME"_s, u"SECTIONSTR"_s, u"KEYNAME"_s, u"VALUESTR"_s},
+                           {program, section, key, value});
+            return true;
+        });
         FollowDatabase(db);
         ConfigCacheRemove(section, key, program);
         ConfigCachePut(section, key, value, program);

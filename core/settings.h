@@ -33,7 +33,9 @@ QString ReadConfigRaw(const QString& section, const QString& key, const QString&
 std::optional<QString> TryReadConfigRaw(const QString& section, const QString& key, const QString& defaultValue,
                                         const QString& progName = {});
 
-// Replaces the setting's row for ProgName in one transaction and updates the cache. On
+// Writes the setting's row for ProgName in one atomic statement (inserted, or updated on
+// the unique index IX_CONFIG_KEY, so terminals writing one key at once leave one row with
+// the last value) and updates the cache. On
 // failure (no main data module, a value or name longer than its column, a database error)
 // nothing is written, the cache is left as it was, the error is shown (ShowMsg) and the
 // result is false.

@@ -6,8 +6,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
-#include "inifile.h"
-#include "maskedstatement.h"
+#include "errorlog.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
@@ -21,7 +20,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QSqlQuery>
 
 #include <cmath>
@@ -559,17 +557,7 @@ void SaveErrorLog(const QString& text)
     try {
         folder = AppSubFolder(u"Errors"_s);
         path = ResolveSitePath(u"Errors/"_s + kErrorLogName);
-        // Terminals sharing the site folder write the file in turn.
-        QLockFile lock(path + u".lock"_s);
-        lock.setStaleLockTime(10000);
-        lock.tryLock(2000);
-        IniFile log(path);
-        const QString key = now.time().toString(u"HH:mm:ss") + u" : "_s + (FSDM ? FSDM->User : QString());
-        QString uniqueKey = key;
-        for (int n = 2; log.ValueExists(section, uniqueKey); ++n)
-            uniqueKey = u"%1 (%2)"_s.arg(key).arg(n);
-        log.WriteString(section, uniqueKey, text);
-        log.Save(IniFile::OwnerOnly);
+        AppendErrorLogEntry(path, FSDM ? FSDM->User : QString(), text);
         return;
     } catch (const ESystemError& error) {
         reason = error.Message();

@@ -105,9 +105,10 @@ int CountRecords(const QString& table, const QString& where = {}, const QVariant
 // As above with the log's own text: `text` is shown (Turkish, never a driver's text or a
 // statement), `logged` is written to the error log.
 [[noreturn]] void HandleError(const QString& text, const QString& logged);
-// Appends one entry to Errors/ErrorLog.Txt in the site folder: a section per day
-// (dd.MM.yyyy), key = time + " : " + user code, made unique with " (2)", " (3)", … when
-// that key exists already, value = the text. The file is the owner's only (0600), in a
+// Appends one entry to Errors/ErrorLog.Txt in the site folder (AppendErrorLogEntry): a
+// section per day (dd.MM.yyyy), key = time + " : " + user code, made unique with " (2)",
+// " (3)", … within its second, value = the text; under the file's lock, in one appending
+// write, reading only the file's last lines. The file is the owner's only (0600), in a
 // folder that is too (0700). When the file cannot be written it is set
 // aside under the date-prefixed name (so the next error starts a new file) and the text
 // goes to the standard error stream. Never throws.

@@ -646,6 +646,9 @@ void TDDSet::WriteChangeRow(const TRowChange& change)
     try {
         RunInSavepoint(db, [&] { db.Exec(kInsertLog, values); });
     } catch (const ESystemError& error) {
+        // A lost connection has taken the whole transaction with it: the change fails too.
+        if (db.TransactionLost())
+            throw;
         ShowMessage(kLogFailed + error.Message());
     }
 }

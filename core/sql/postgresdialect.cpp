@@ -168,6 +168,20 @@ bool PostgresDialect::InsertOrIgnore(TSorvanaDB& db, const QString& table, const
     return query.numRowsAffected() > 0;
 }
 
+void PostgresDialect::Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns,
+                             const QStringList& columns, const QVariantList& values) const
+{
+    db.ExecNative(UpsertSql(*this, TableSql(db, table), keyColumns, columns), values);
+}
+
+void PostgresDialect::LockSchema(TSorvanaDB& db) const
+{
+    // An advisory lock per schema, released by the server when the transaction ends (also
+    // when the session dies): terminals building other databases of the cluster go on.
+    constexpr int kSchemaLockClass = 0x4B58;
+    db.ExecNative(u"SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))"_s.arg(kSchemaLockClass));
+}
+
 qint64 PostgresDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                                     const QString& keyColumn) const
 {

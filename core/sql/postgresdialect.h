@@ -14,6 +14,9 @@ public:
     QList<TableColumn> Columns(TSorvanaDB& db, const QString& table) const override;
     bool InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
                         const QVariantList& values) const override;
+    void Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns, const QStringList& columns,
+                const QVariantList& values) const override;
+    void LockSchema(TSorvanaDB& db) const override;
     qint64 DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                        const QString& keyColumn) const override;
     void RefreshSchema(TSorvanaDB&) const override;

@@ -189,6 +189,24 @@ QString InsertColumns(const SqlDialect& dialect, const QStringList& columns, QSt
     return names.join(u", "_s);
 }
 
+QString UpsertSql(const SqlDialect& dialect, const QString& tableSql, const QStringList& keyColumns,
+                  const QStringList& columns)
+{
+    QString marks;
+    const QString names = InsertColumns(dialect, columns, marks);
+    QStringList keys;
+    for (const QString& key : keyColumns)
+        keys.append(dialect.QuoteName(StripDelimiters(key)));
+    QStringList updates;
+    for (const QString& column : columns) {
+        const QString name = dialect.QuoteName(StripDelimiters(column));
+        if (!keys.contains(name))
+            updates.append(u"%1 = excluded.%1"_s.arg(name));
+    }
+    return u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO "_s.arg(tableSql, names, marks, keys.join(u", "_s)) +
+           (updates.isEmpty() ? u"NOTHING"_s : u"UPDATE SET "_s + updates.join(u", "_s));
+}
+
 // The name of the numbering of a column from a counter: the trigger (and on PostgreSQL its
 // function) is named after the table and column, as the catalogue looks for it.
 QString CounterIdentityName(const QString& table, const QString& column)

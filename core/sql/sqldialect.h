@@ -125,6 +125,19 @@ public:
     virtual bool InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
                                 const QVariantList& values) const = 0;
 
+    // Writes one row as one atomic statement: inserted, or, when a row with the same
+    // `keyColumns` exists (a unique index on exactly those columns), that row's other
+    // columns set to the new values. Two connections writing the same key at once leave
+    // one row, with the value of the later one. Throws EDatabaseError.
+    virtual void Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns,
+                        const QStringList& columns, const QVariantList& values) const = 0;
+
+    // Takes the lock that structure changes of the connection's database share, for the
+    // rest of the caller's transaction (call it inside one, before reading the catalogue):
+    // another terminal building the same database waits here until this one has committed,
+    // and then sees its tables. Throws EDatabaseError.
+    virtual void LockSchema(TSorvanaDB& db) const = 0;
+
     // Takes the next number of the counter `name` in SAYACLAR and advances it, as one
     // atomic step: two connections drawing at once never get the same number. A counter
     // without a row (or with SIRANO NULL) starts at 1, or, when `keyTable` and `keyColumn`
@@ -296,6 +309,9 @@ qint64 DrawWithSeed(const SqlDialect& dialect, TSorvanaDB& db, const QString& na
                     const QString& keyColumn, const QString& keyTableSql);
 // The quoted column list of an insert; `marks` gets as many placeholders.
 QString InsertColumns(const SqlDialect& dialect, const QStringList& columns, QString& marks);
+// INSERT … ON CONFLICT (keys) DO UPDATE of Upsert, which both backends understand.
+QString UpsertSql(const SqlDialect& dialect, const QString& tableSql, const QStringList& keyColumns,
+                  const QStringList& columns);
 // The name of the numbering of a column from a counter: the trigger (and on PostgreSQL its
 // function) is named after the table and column, as the catalogue looks for it.
 QString CounterIdentityName(const QString& table, const QString& column);

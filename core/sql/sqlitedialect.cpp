@@ -429,6 +429,20 @@ bool SqliteDialect::InsertOrIgnore(TSorvanaDB& db, const QString& table, const Q
     return query.numRowsAffected() > 0;
 }
 
+void SqliteDialect::Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns,
+                           const QStringList& columns, const QVariantList& values) const
+{
+    db.ExecNative(UpsertSql(*this, TableSql(db, table), keyColumns, columns), values);
+}
+
+void SqliteDialect::LockSchema(TSorvanaDB& db) const
+{
+    // A transaction holds the file's write lock from its start (BeginTransactionStatements),
+    // so another terminal's build waits at its BEGIN; this only checks that there is one.
+    if (!db.InTransaction())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Yapı kilidi bir veritabanı işlemi içinde alınır."_s);
+}
+
 qint64 SqliteDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                                   const QString& keyColumn) const
 {

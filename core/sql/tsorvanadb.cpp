@@ -177,8 +177,49 @@ bool TSorvanaDB::Connected() const
 
 void TSorvanaDB::EnsureOpen()
 {
-    if (!Connected())
-        Open();
+    if (mLost)
+        throw LostError();
+    if (Connected())
+        return;
+    if (mDepth > 0) {
+        // The server has rolled the transaction back with the session; a new session
+        // would run the rest of it without one.
+        mLost = true;
+        throw LostError();
+    }
+    Open();
+}
+
+EDatabaseError TSorvanaDB::LostError(const EDatabaseError* cause) const
+{
+    EDatabaseError lost(EDatabaseError::Kind::ConnectionFailed,
+                        QStringLiteral("Veritabanı bağlantısı işlem sırasında koptu; işlem geri alındı, hiçbir "
+                                       "değişiklik kaydedilmedi. Bağlantı düzelince yeniden deneyin."),
+                        cause ? cause->NativeCode() : QString(), cause ? cause->Statement() : QString());
+    // The driver's words stay for the error log.
+    if (cause)
+        lost.SetDetail(cause->Detail());
+    return lost;
+}
+
+bool TSorvanaDB::LoseTransaction(const EDatabaseError& error)
+{
+    if (mDepth == 0 || error.ErrorKind() != EDatabaseError::Kind::ConnectionFailed)
+        return false;
+    mLost = true;
+    // Closed, so that the next use after the outermost level connects anew.
+    if (mDb.isOpen())
+        mDb.close();
+    return true;
+}
+
+void TSorvanaDB::EndLostTransaction(const EDatabaseError* error)
+{
+    mLost = false;
+    if (mSchemaChangedInTransaction)
+        ForgetSchema();
+    if (OnTransaction)
+        OnTransaction(TransactionEvent::Rollback, error);
 }
 
 QSqlDatabase TSorvanaDB::Database()
@@ -190,6 +231,9 @@ QSqlDatabase TSorvanaDB::Database()
 void TSorvanaDB::Open()
 {
     Close();
+    // Levels of a transaction that closing has lost are ended by their callers first.
+    if (mDepth > 0)
+        throw LostError();
     if (BeforeConnect)
         BeforeConnect(*this);
     if (!mDescriptor) {
@@ -207,27 +251,31 @@ void TSorvanaDB::Open()
 
 void TSorvanaDB::Close()
 {
+    // Open levels stay open, lost: their callers still end them, and until then no
+    // statement runs outside the transaction they began.
+    if (mDepth > 0)
+        mLost = true;
     if (!QSqlDatabase::contains(mQtName))
         return;
     QSqlDatabase db = QSqlDatabase::database(mQtName, false);
-    const bool dropped = db.isOpen() && mDepth > 0;
     if (db.isOpen()) {
         if (mDepth > 0)
             db.rollback();
         db.close();
     }
-    mDepth = 0;
     mAttached.clear();
-    if (dropped && OnTransaction)
-        OnTransaction(TransactionEvent::Rollback, nullptr);
 }
 
 void TSorvanaDB::ExecRaw(const QString& sql)
 {
     QSqlQuery q(QSqlDatabase::database(mQtName, false));
     if (!q.exec(sql)) {
-        const QSqlError error = q.lastError();
-        throw EDatabaseError::FromDriver(error, Backend(), sql);
+        const EDatabaseError error =
+            MaskedDatabaseError(EDatabaseError::FromDriver(q.lastError(), Backend(), sql), sql);
+        q = QSqlQuery();
+        if (LoseTransaction(error))
+            throw LostError(&error);
+        throw error;
     }
 }
 
@@ -277,10 +325,12 @@ QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery
         return RunRewritten(sql, bind);
     } catch (const EDatabaseError& error) {
         // Errors leave the connection only with their values masked: they reach logs
-        // and messages.
+        // and messages. A lost transaction is told in plain words.
         const EDatabaseError masked = MaskedDatabaseError(error, sql);
         if (OnStatementError)
             OnStatementError(sql, masked);
+        if (LoseTransaction(masked))
+            throw LostError(&masked);
         throw masked;
     }
 }
@@ -400,6 +450,8 @@ QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
         const EDatabaseError masked = MaskedDatabaseError(error, sql);
         if (OnStatementError)
             OnStatementError(sql, masked);
+        if (LoseTransaction(masked))
+            throw LostError(&masked);
         throw masked;
     }
 }
@@ -485,6 +537,12 @@ void TSorvanaDB::CommitTrans()
 {
     if (mDepth == 0)
         throw EDatabaseError(EDatabaseError::Kind::Statement, QStringLiteral("Açık bir veritabanı işlemi yok."));
+    if (mLost) {
+        const EDatabaseError error = LostError();
+        if (--mDepth == 0)
+            EndLostTransaction(&error);
+        throw error;
+    }
     if (mDepth == 1) {
         QSqlDatabase db = QSqlDatabase::database(mQtName, false);
         if (!db.commit()) {
@@ -509,6 +567,12 @@ void TSorvanaDB::RollbackTrans()
 {
     if (mDepth == 0)
         throw EDatabaseError(EDatabaseError::Kind::Statement, QStringLiteral("Açık bir veritabanı işlemi yok."));
+    if (mLost) {
+        // The server rolled everything back with the session.
+        if (--mDepth == 0)
+            EndLostTransaction(nullptr);
+        return;
+    }
     if (mSchemaChangedInTransaction)
         ForgetSchema();
     if (mDepth == 1) {

@@ -69,12 +69,20 @@ public:
     // beyond it the connect fails as timed out.
     void SetConnectTimeout(int seconds) { mConnectTimeout = seconds; }
 
-    // Runs BeforeConnect, then opens. Throws EDatabaseError with a Turkish message.
+    // Runs BeforeConnect, then opens. Throws EDatabaseError with a Turkish message; while
+    // a lost transaction's levels are still open (TransactionLost) it refuses to connect.
     void Open();
+    // Closes the Qt connection. Transaction levels still open stay open but lost: the server
+    // rolls back, and nothing runs until the callers have ended every level.
     void Close();
     bool Connected() const;
-    // Opens when not connected.
+    // Opens when not connected. Inside a transaction a closed connection is never opened
+    // again: the transaction is lost, EDatabaseError(ConnectionFailed) is thrown, and the
+    // next statement after the outermost level has ended connects anew.
     void EnsureOpen();
+    // Whether the connection was lost (or closed) while transaction levels were open; it
+    // stays lost until the outermost level has been rolled back or its commit refused.
+    bool TransactionLost() const { return mLost; }
 
     // Whether the database a descriptor names exists, without creating it: the schema
     // on the PostgreSQL server, the file for SQLite. False when the server cannot be
@@ -117,7 +125,8 @@ public:
 
     // Transactions. StartTrans and BeginTrans both open a level: the first a real
     // transaction, the next ones savepoints. CommitTrans closes a level; only the last
-    // one commits. RollbackTrans undoes the innermost level only.
+    // one commits. RollbackTrans undoes the innermost level only. On a lost transaction
+    // RollbackTrans only closes the level, and CommitTrans closes it and throws the loss.
     bool InTransaction() const { return mDepth > 0; }
     int TransactionDepth() const { return mDepth; }
     void BeginTrans();
@@ -141,6 +150,12 @@ private:
     QVariant StorageValue(const QVariant& value) const;
     void AttachDatabases(const QStringList& names);
     void ExecRaw(const QString& sql);
+    // Marks the transaction lost when `error` is a lost connection inside it.
+    bool LoseTransaction(const EDatabaseError& error);
+    // The failure every statement of a lost transaction gets, naming `cause`'s statement.
+    EDatabaseError LostError(const EDatabaseError* cause = nullptr) const;
+    // Ends the outermost level of a lost transaction: reported as rolled back.
+    void EndLostTransaction(const EDatabaseError* error);
 
     QString mName;
     QString mQtName;
@@ -154,6 +169,7 @@ private:
     int mLockWaitMs = 10000;
     int mConnectTimeout = 10;
     int mDepth = 0;
+    bool mLost = false;
     QStringList mAttached;
     QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;
     std::unique_ptr<SqlColumnTypes> mColumnTypes; // read from the catalogue, kept per table

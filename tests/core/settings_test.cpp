@@ -7,6 +7,7 @@
 #include "dialogroutines.h"
 #include "fakeservices.h"
 #include "inifile.h"
+#include "processes.h"
 #include "scripteddialogs.h"
 #include "tfsdm.h"
 
@@ -162,6 +163,29 @@ TEST_P(Settings, WriteConfigReplacesTheRowAndTheCachedValue)
 
     Update(u"Kasa"_s, u"Çekmece"_s, u"elle"_s);
     EXPECT_EQ(ReadConfig(u"Kasa"_s, u"Çekmece"_s, u"0"_s), u"2"_s) << "the written value is in the cache";
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
+// Terminals (processes with their own connections) writing one new setting at once: none
+// fails, one row stands, and its value is one that a terminal wrote last.
+TEST_P(Settings, TerminalsWritingOneKeyAtOnceLeaveOneRowWithTheLastValue)
+{
+    ASSERT_TRUE(WriteConfig(u"Kasa"_s, u"Hazır"_s, u"1"_s));
+    constexpr int kTerminals = 8;
+    constexpr int kWritesEach = 25;
+    Db().Close();
+    Fsdm().DB.Close();
+    Fsdm().DBSetup.Close();
+    const std::vector<int> failures = RunInProcesses(kTerminals, [](int terminal) {
+        int failed = 0;
+        for (int i = 1; i <= kWritesEach; ++i)
+            failed += WriteConfig(u"Kasa"_s, u"Açık Masa"_s, u"%1-%2"_s.arg(terminal).arg(i)) ? 0 : 1;
+        return failed;
+    });
+    EXPECT_EQ(failures, std::vector<int>(kTerminals, 0));
+    EXPECT_EQ(RowCount(u"Kasa"_s, u"Açık Masa"_s), 1);
+    const QString last = Stored(u"Kasa"_s, u"Açık Masa"_s).toString();
+    EXPECT_TRUE(last.endsWith(u"-%1"_s.arg(kWritesEach))) << last.toStdString();
     EXPECT_TRUE(mDialogs.Messages().isEmpty());
 }
 

@@ -8,6 +8,7 @@
 #include "edatabaseerror.h"
 #include "fakeservices.h"
 #include "inifile.h"
+#include "processes.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "tdataset.h"
@@ -20,6 +21,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -527,6 +529,63 @@ TEST_P(SqlRoutines, ErrorLogEntriesNeverReplaceEachOther)
         EXPECT_TRUE(keyShape.match(log.at(i).key).hasMatch()) << log.at(i).key.toStdString();
         EXPECT_EQ(log.at(i).section, QDate::currentDate().toString(u"dd.MM.yyyy"));
     }
+}
+
+// Terminals sharing the site folder log at once: every entry is kept under a key of its own.
+TEST_P(SqlRoutines, ErrorLogKeepsEveryEntryOfTerminalsWritingAtOnce)
+{
+    constexpr int kTerminals = 8;
+    constexpr int kEntriesEach = 60;
+    Db().Close();
+    Fsdm().DB.Close();
+    Fsdm().DBSetup.Close();
+    const std::vector<int> results = RunInProcesses(kTerminals, [](int terminal) {
+        for (int i = 0; i < kEntriesEach; ++i)
+            SaveErrorLog(u"terminal %1 hata %2"_s.arg(terminal).arg(i));
+        return 0;
+    });
+    EXPECT_EQ(results, std::vector<int>(kTerminals, 0));
+    const QList<LogEntry> log = ErrorLog();
+    QSet<QString> texts;
+    QSet<QString> keys;
+    for (const LogEntry& entry : log) {
+        texts.insert(entry.text);
+        keys.insert(entry.section + u'/' + entry.key);
+    }
+    EXPECT_EQ(log.size(), kTerminals * kEntriesEach);
+    EXPECT_EQ(texts.size(), kTerminals * kEntriesEach);
+    EXPECT_EQ(keys.size(), kTerminals * kEntriesEach) << "no key repeats, so no entry hides another";
+    for (int t = 0; t < kTerminals; ++t) {
+        for (int i = 0; i < kEntriesEach; ++i)
+            EXPECT_TRUE(texts.contains(u"terminal %1 hata %2"_s.arg(t).arg(i))) << t << ' ' << i;
+    }
+}
+
+// Only the file's end is read: a log last written on an earlier day gets today's section
+// after its last line, even when that line lacks its line break; what was there stays.
+TEST_P(SqlRoutines, ErrorLogStartsTheDaysSectionAfterWhatIsThere)
+{
+    QDir().mkpath(QDir(SitePath()).filePath(u"Errors"_s));
+    const QString yesterday = QDate::currentDate().addDays(-1).toString(u"dd.MM.yyyy");
+    {
+        QFile file(ErrorLogPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(u"[%1]\n10:00:00 : ADMIN=eski hata\n10:00:00 : ADMIN (2)=eski hata 2"_s.arg(yesterday).toUtf8());
+        ASSERT_TRUE(file.flush());
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    SaveErrorLog(u"yeni hata"_s);
+    SaveErrorLog(u"yeni hata 2"_s);
+    const QList<LogEntry> log = ErrorLog();
+    ASSERT_EQ(log.size(), 4);
+    EXPECT_EQ(log[0].text, u"eski hata"_s);
+    EXPECT_EQ(log[1].text, u"eski hata 2"_s);
+    const QString today = QDate::currentDate().toString(u"dd.MM.yyyy");
+    EXPECT_EQ(log[2].section, today);
+    EXPECT_EQ(log[2].text, u"yeni hata"_s);
+    EXPECT_EQ(log[3].section, today);
+    EXPECT_EQ(log[3].text, u"yeni hata 2"_s);
+    EXPECT_NE(log[2].key, log[3].key);
 }
 
 TEST_P(SqlRoutines, UnwritableErrorFolderLosesNothingSilently)

@@ -9,6 +9,7 @@
 #include "errorlogtexts.h"
 #include "fakeservices.h"
 #include "inifile.h"
+#include "processes.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -357,10 +358,15 @@ protected:
                 c.SetPassword(password);
             };
         }
-        CreateTablesOfForm(schema::CompanyTablesForModule(8), Fsdm().DB);
-        CreateSetupDatabase();
+        if (BuildsTablesFirst()) {
+            CreateTablesOfForm(schema::CompanyTablesForModule(8), Fsdm().DB);
+            CreateSetupDatabase();
+        }
         Restart();
     }
+
+    // False for a start on a new, empty database.
+    virtual bool BuildsTablesFirst() const { return true; }
 
     void TearDown() override
     {
@@ -918,6 +924,52 @@ TEST_P(StartupDb, StatusTextOfTheStartedModuleGoesToPanel1)
 }
 
 KAVIX_BOTH_BACKENDS(StartupDb);
+
+// Eight terminals started at once on a new, empty database (company and setup): each
+// waits for the one building the tables and then finds them; none fails or logs a failure.
+class EmptyStartupDb : public StartupDb
+{
+protected:
+    bool BuildsTablesFirst() const override { return false; }
+};
+
+TEST_P(EmptyStartupDb, EightTerminalsStartingAtOnceBuildTheTablesOnce)
+{
+    constexpr int kTerminals = 8;
+    ASSERT_FALSE(TableExists(u"CONFIG"_s));
+    Db().Close();
+    Fsdm().DB.Close();
+    Fsdm().DBSetup.Close();
+    const std::vector<int> results = RunInProcesses(kTerminals, [this](int) {
+        try {
+            Start();
+        } catch (const EAbort&) {
+            return 3;
+        }
+        return mDialogs.Messages().isEmpty() ? 0 : 4;
+    });
+    EXPECT_EQ(results, std::vector<int>(kTerminals, 0)) << "0: started without a message";
+    EXPECT_EQ(ErrorLogTexts(SitePath()), QStringList());
+    const std::vector<const schema::TableDef*> company = schema::CompanyTablesForModule(8);
+    for (const schema::TableDef* table : company)
+        EXPECT_TRUE(TableExists(QString::fromLatin1(table->name.data(), qsizetype(table->name.size()))));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM (SELECT SECTIONSTR, KEYNAME FROM CONFIG GROUP BY PROGNAME, SECTIONSTR, "
+                    u"KEYNAME HAVING COUNT(*) > 1) T"_s),
+              0);
+    // A start after them changes nothing.
+    QStringList writes;
+    RecordWrites(writes);
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    QStringList structure;
+    for (const QString& write : std::as_const(writes)) {
+        if (write.startsWith(u"CREATE"_s) || write.startsWith(u"ALTER"_s) || write.startsWith(u"DROP"_s))
+            structure.append(write);
+    }
+    EXPECT_EQ(structure, QStringList());
+}
+
+KAVIX_BOTH_BACKENDS(EmptyStartupDb);
 
 // ---------------------------------------------------------------------------------------
 // The events of the module's tables.

@@ -7,6 +7,8 @@
 #include "tfield.h"
 #include "tsorvanadb.h"
 
+#include <QSqlQuery>
+
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -142,6 +144,73 @@ TEST_P(TDDTransactionTest, FailedPostWritesNothingAndARetryWritesEverything)
     EXPECT_EQ(log[0].degisiklik, StoredText(u"BP : MASA:M1->M2 / "_s));
     EXPECT_EQ(log[1].islem, u"SIL"_s);
     EXPECT_EQ(log[1].kayitNo, u"2"_s);
+}
+
+// The connection goes in the middle of a post, between the bill's change row and the
+// lines: on PostgreSQL another session ends this one's server process; on SQLite, whose
+// file cannot drop a connection, the error handler's close stands in for it. Either way
+// the lines must not be written without the transaction, nothing may stay committed, the
+// user gets one message, and the same post writes everything once the connection is back.
+TEST_P(TDDTransactionTest, ALostConnectionFailsTheWholePostAndARetryWritesEverythingOnce)
+{
+    SeedBill();
+    CreateLog();
+    Db().eUserCode = u"KASA1"_s;
+    TDDTransaction group;
+    group.SetCachedUpdates(true);
+    TDDSet& bill = Joined(group, u"ADISYON"_s, u"ADISYONID"_s);
+    TDDSet& lines = Joined(group, u"ADSSATIR"_s, u"SATIRID"_s);
+    group.Open();
+    bill.Edit();
+    bill.FieldByName(u"MASA"_s).SetAsString(u"M2"_s);
+    bill.Post();
+    AddLine(lines, u"Kahve"_s, 12);
+    AddLine(lines, u"Tost"_s, 30);
+
+    std::unique_ptr<TSorvanaDB> other = Terminal();
+    const qint64 serverPid =
+        Backend() == SqlBackend::Postgres ? Db().Scalar(u"SELECT pg_backend_pid()"_s).toLongLong() : 0;
+    int logInserts = 0;
+    Db().OnWillExecute = [&](const QString& sql) {
+        if (!sql.contains(u"INSERT INTO LOG"_s, Qt::CaseInsensitive) || ++logInserts != 1)
+            return;
+        if (Backend() == SqlBackend::Postgres) {
+            // Waits until the server process has ended.
+            QSqlQuery ended = other->ExecNative(u"SELECT pg_terminate_backend(?, 10000)"_s, {serverPid});
+            ASSERT_TRUE(ended.next() && ended.value(0).toBool());
+        } else {
+            Db().Close();
+        }
+    };
+    QStringList writes;
+    RecordWrites(writes, {u"ADISYON"_s, u"ADSSATIR"_s});
+    try {
+        group.Post();
+        FAIL() << "the post must fail with the connection";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::ConnectionFailed);
+        EXPECT_TRUE(error.Message().contains(u"bağlantısı işlem sırasında koptu"_s)) << error.Message().toStdString();
+    }
+    Db().OnWillExecute = nullptr;
+    EXPECT_EQ(writes, QStringList{u"UPDATE ADISYON"_s}) << "nothing runs after the connection is gone";
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_FALSE(Db().TransactionLost());
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << "the failure is the caller's one message";
+    // Nothing of the post stays, as another terminal sees it.
+    EXPECT_EQ(other->Scalar(u"SELECT MASA FROM ADISYON WHERE ADISYONID = 1"_s).toString(), u"M1"_s);
+    EXPECT_EQ(other->Scalar(u"SELECT COUNT(*) FROM ADSSATIR"_s).toInt(), 3);
+    EXPECT_EQ(other->Scalar(u"SELECT COUNT(*) FROM LOG"_s).toInt(), 0);
+    EXPECT_EQ(bill.PendingCount(), 1);
+    EXPECT_EQ(lines.PendingCount(), 2);
+
+    // The next post connects anew and writes all of it, once.
+    writes.clear();
+    group.Post();
+    EXPECT_EQ(writes, (QStringList{u"UPDATE ADISYON"_s, u"INSERT ADSSATIR"_s, u"INSERT ADSSATIR"_s}));
+    EXPECT_FALSE(group.HasChanges());
+    EXPECT_EQ(other->Scalar(u"SELECT MASA FROM ADISYON WHERE ADISYONID = 1"_s).toString(), u"M2"_s);
+    EXPECT_EQ(other->Scalar(u"SELECT COUNT(*) FROM ADSSATIR WHERE URUN IN ('Kahve', 'Tost')"_s).toInt(), 2);
+    EXPECT_EQ(other->Scalar(u"SELECT COUNT(*) FROM LOG"_s).toInt(), 1) << "the bill's change row, once";
 }
 
 TEST_P(TDDTransactionTest, RowChangedByAnotherTerminalStopsThePost)

@@ -196,6 +196,8 @@ TEST_P(ConnectionLogs, RowEndsAsTheTransactionEnds)
         {"connection closed with the transaction open", [](TSorvanaDB& db) {
              db.Exec(kInsertStok, {1, u"S1"_s});
              db.Close();
+             // The level stays open, lost, until its caller ends it.
+             db.RollbackTrans();
          },
          u"Rollback"_s, {kInsertStok}, false, 0},
     };

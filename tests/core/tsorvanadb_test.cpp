@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include <functional>
+
 namespace {
 
 class TSorvanaDBTest : public DbTest
@@ -164,12 +166,49 @@ TEST_P(TSorvanaDBTest, ConnectHooksRunAroundEveryOpen)
     EXPECT_TRUE(other.Connected());
 }
 
-TEST_P(TSorvanaDBTest, CloseRollsBackAnOpenTransaction)
+// Closing inside a transaction rolls it back, and its levels stay open, lost, until their
+// callers end them: what they still run fails instead of running without the transaction.
+TEST_P(TSorvanaDBTest, CloseRollsBackAnOpenTransactionAndNothingRunsUntilItsLevelsEnd)
 {
-    Db().BeginTrans();
-    Insert(1);
-    Db().Close();
+    QList<TransactionEvent> events;
+    Db().OnTransaction = [&](TransactionEvent event, const EDatabaseError*) { events.append(event); };
+    {
+        TransactionScope outer(Db());
+        Insert(1);
+        TransactionScope inner(Db());
+        Insert(2);
+        Db().Close();
+        EXPECT_TRUE(Db().InTransaction());
+        EXPECT_TRUE(Db().TransactionLost());
+        EXPECT_FALSE(Db().Connected());
+        for (const std::function<void()>& step : std::initializer_list<std::function<void()>>{
+                 [&] { Insert(3); }, [&] { Db().EnsureOpen(); }, [&] { Db().Open(); },
+                 [&] { Db().BeginTrans(); }}) {
+            try {
+                step();
+                ADD_FAILURE() << "a lost transaction must refuse to connect again";
+            } catch (const EDatabaseError& error) {
+                EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::ConnectionFailed);
+            }
+        }
+        EXPECT_FALSE(Db().Connected());
+        EXPECT_THROW(inner.Commit(), EDatabaseError); // closes the level all the same
+        EXPECT_EQ(Db().TransactionDepth(), 1);
+        EXPECT_THROW(outer.Commit(), EDatabaseError);
+    }
     EXPECT_FALSE(Db().InTransaction());
+    EXPECT_FALSE(Db().TransactionLost());
+    EXPECT_EQ(events, (QList<TransactionEvent>{TransactionEvent::Begin, TransactionEvent::Rollback}));
+    Db().OnTransaction = nullptr;
+    EXPECT_EQ(Count(), 0) << "the next statement connects anew and sees nothing of the transaction";
+
+    // A rollback ends a lost transaction as quietly as a live one.
+    {
+        TransactionScope scope(Db());
+        Insert(4);
+        Db().Close();
+    }
+    EXPECT_FALSE(Db().TransactionLost());
     EXPECT_EQ(Count(), 0);
 }
 
