@@ -2,6 +2,7 @@
 
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "sqlbasics.h"
 #include "sqldialect.h"
 #include "sqltokenizer.h"
 #include "tdatasource.h"
@@ -724,6 +725,12 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     if (field.mReadOnly && state != dsCalcFields)
         throw ESystemError(QStringLiteral("'%1' alanı değiştirilemez.").arg(field.DisplayLabel()));
     QVariant converted = TField::Convert(value, field.mDataType);
+    // Refused here, where the field is known, rather than when the row is posted.
+    if (field.IsData() && converted.typeId() == QMetaType::QString) {
+        const QString problem = UnstorableCharacter(converted.toString());
+        if (!problem.isEmpty())
+            throw ESystemError(UnstorableTextMessage(problem, field.DisplayLabel()));
+    }
     QVariant* row = ActiveRow();
     if (!row)
         throw ESystemError(NotEditingMessage());

@@ -1,5 +1,5 @@
 // Statements and values at the edges of what the statement path accepts: parentheses
-// nested without end, very long statements.
+// nested without end, very long statements, text no database can hold.
 #include "dbtest.h"
 #include "edatabaseerror.h"
 #include "sqlrewriter.h"
@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +128,64 @@ TEST_P(SqlLimitsTest, StatementsBeyondTheSizeLimitAreRefused)
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->ErrorKind(), EDatabaseError::Kind::Rewrite);
     EXPECT_EQ(error->Message(), u"SQL çok karmaşık: en fazla %1 sözcük ve işaret."_s.arg(SqlRewriter::kMaxTokens));
+}
+
+// Half of a surrogate pair and a NUL, alone and inside text.
+struct UnstorableCase
+{
+    const char* name;
+    QString text;
+    const char* problem;
+};
+
+const QChar kHigh(char16_t(0xD83D));
+const QChar kLow(char16_t(0xDE00));
+
+const UnstorableCase kUnstorable[] = {
+    {"NUL inside", u"Kal"_s + QChar(u'\0') + u"em"_s, "NUL"},
+    {"NUL alone", QString(QChar(u'\0')), "NUL"},
+    {"NUL at the end", u"Kalem"_s + QChar(u'\0'), "NUL"},
+    {"a lone high half", u"Kal"_s + kHigh + u"em"_s, "yarım Unicode karakteri"},
+    {"a lone low half", u"Kal"_s + kLow + u"em"_s, "yarım Unicode karakteri"},
+    {"a high half at the end", u"Kalem"_s + kHigh, "yarım Unicode karakteri"},
+    {"halves the wrong way round", u"Kal"_s + kLow + kHigh + u"em"_s, "yarım Unicode karakteri"},
+};
+
+TEST_P(SqlLimitsTest, TextNoDatabaseCanHoldIsRefusedBeforeAnythingRuns)
+{
+    for (const UnstorableCase& c : kUnstorable) {
+        SCOPED_TRACE(c.name);
+        const QString message = u"Metin veritabanına yazılamayacak bir karakter içeriyor (%1)."_s.arg(QString::fromUtf8(c.problem));
+        const auto expectRefused = [&](const std::function<void()>& run) {
+            try {
+                run();
+                ADD_FAILURE() << "the text was written";
+            } catch (const EDatabaseError& error) {
+                EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+                EXPECT_EQ(error.Message(), message);
+            }
+        };
+        expectRefused([&] { Db().Exec(u"INSERT INTO KALEM (ID, ADI, FIYAT) VALUES (?, ?, ?)"_s, {4, c.text, 1.0}); });
+        expectRefused([&] { Db().Exec(u"UPDATE KALEM SET ADI = :adi WHERE ID = 1"_s, QVariantHash{{u"adi"_s, c.text}}); });
+        expectRefused([&] { Db().ExecNative(u"UPDATE kalem SET adi = ? WHERE id = 2"_s, {c.text}); });
+        // A text in the statement itself, and a text only compared.
+        expectRefused([&] { Db().Exec(u"UPDATE KALEM SET ADI = N'"_s + c.text + u"' WHERE ID = 3"_s); });
+        expectRefused([&] { Db().Scalar(u"SELECT COUNT(*) FROM KALEM WHERE ADI = ?"_s, {c.text}); });
+        // Nothing of a statement with several steps ran: SELECT ... INTO makes its table first.
+        expectRefused([&] { Db().Exec(u"SELECT ID, ADI INTO KALEM2 FROM KALEM WHERE ADI <> ?"_s, {c.text}); });
+        EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM KALEM"_s).toInt(), 3);
+        EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KALEM WHERE ID = 1"_s).toString(), u"Kalem 1"_s);
+        EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KALEM WHERE ID = 2"_s).toString(), u"Kalem 2"_s);
+        EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KALEM WHERE ID = 3"_s).toString(), u"Kalem 3"_s);
+    }
+    // The connection goes on, and whole pairs (characters beyond the first plane) are
+    // stored and read back unchanged, bound and as literals.
+    const QString pair = u"Çay "_s + kHigh + kLow;
+    Db().Exec(u"INSERT INTO KALEM (ID, ADI, FIYAT) VALUES (?, ?, ?)"_s, {4, pair, 1.0});
+    Db().Exec(u"INSERT INTO KALEM (ID, ADI, FIYAT) VALUES (5, N'"_s + pair + u"', 1)"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KALEM WHERE ID = 4"_s).toString(), pair);
+    EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KALEM WHERE ID = 5"_s).toString(), pair);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM KALEM WHERE ADI = ?"_s, {pair}).toInt(), 2);
 }
 
 KAVIX_BOTH_BACKENDS(SqlLimitsTest);
