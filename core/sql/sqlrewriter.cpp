@@ -80,13 +80,15 @@ void Rewriter::TooComplex(const QString& limit) const
 void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, int depth) const
 {
     const bool inGroup = depth > 0;
-    // Every pass walks the groups recursively, and on SQLite each step of a run of
-    // arithmetic becomes a call around the steps before it, so parentheses and the
-    // operators of a run share one budget that bounds the depth of the rewritten tree.
+    // Every pass walks the groups recursively, the passes follow a CASE to its END, and
+    // on SQLite each step of a run of arithmetic becomes a call around the steps before
+    // it: parentheses, open CASEs and the operators of a run share one budget that bounds
+    // the depth of the rewritten tree.
     int run = 0;
+    int cases = 0;
     const auto spend = [&](int cost) {
-        if (depth + run + cost > SqlRewriter::kMaxNesting)
-            TooComplex(u"en fazla %1 iç içe parantez ya da art arda işlem"_s.arg(SqlRewriter::kMaxNesting));
+        if (depth + cases + run + cost > SqlRewriter::kMaxNesting)
+            TooComplex(u"en fazla %1 iç içe parantez, CASE ya da art arda işlem"_s.arg(SqlRewriter::kMaxNesting));
     };
     while (pos < tokens.size()) {
         const SqlToken& t = tokens[pos];
@@ -96,7 +98,7 @@ void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& ou
             ++pos;
             Node group = MakeGroup({}, t.spaceBefore);
             group.lineStart = t.lineStart;
-            Build(tokens, pos, group.children, depth + run + 1);
+            Build(tokens, pos, group.children, depth + cases + run + 1);
             out.push_back(std::move(group));
             break;
         }
@@ -121,6 +123,12 @@ void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& ou
                     run = 0; // a comparison ends the run
                 }
             } else if (n.kind == NodeKind::Comma || (n.kind == NodeKind::Identifier && IsClauseKeyword(n.kw))) {
+                if (n.kw == Kw::kCASE) {
+                    spend(1);
+                    ++cases;
+                } else if (n.kw == Kw::kEND && cases > 0) {
+                    --cases;
+                }
                 run = 0;
             }
             out.push_back(std::move(n));

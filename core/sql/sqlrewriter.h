@@ -85,9 +85,10 @@ public:
 class SqlRewriter
 {
 public:
-    // Statements with parentheses nested deeper (an operator of a run of arithmetic
-    // counts as one more level), or with more tokens, are refused with EDatabaseError of
-    // kind Rewrite ("SQL çok karmaşık: ..."). SQLite's own parser takes little more.
+    // Statements with parentheses nested deeper (a CASE and an operator of a run of
+    // arithmetic each count as one more level), or with more tokens, are refused with
+    // EDatabaseError of kind Rewrite ("SQL çok karmaşık: ..."). SQLite's own parser takes
+    // little more.
     static constexpr int kMaxNesting = 64;
     static constexpr size_t kMaxTokens = 1000000;
 

@@ -44,6 +44,13 @@ protected:
         return QString(depth, u'(') + inner + QString(depth, u')');
     }
 
+    // SELECT with `depth` CASEs, each in the ELSE of the one before; it gives ID.
+    static QString NestedCase(int depth)
+    {
+        return u"SELECT "_s + QString(u"CASE WHEN ID = 9 THEN 0 ELSE "_s).repeated(depth) + u"ID"_s
+               + QString(u" END"_s).repeated(depth);
+    }
+
     static QString Chain(int terms, const QString& filler, const QString& last, const QString& join)
     {
         QStringList parts(terms - 1, filler);
@@ -55,7 +62,7 @@ protected:
 TEST_P(SqlLimitsTest, NestingUpToTheLimitRunsAndDeeperIsRefused)
 {
     const int limit = SqlRewriter::kMaxNesting;
-    const QString refused = u"SQL çok karmaşık: en fazla %1 iç içe parantez ya da art arda işlem."_s.arg(limit);
+    const QString refused = u"SQL çok karmaşık: en fazla %1 iç içe parantez, CASE ya da art arda işlem."_s.arg(limit);
     const QString floatSum = Chain(limit + 1, u"FIYAT"_s, u"FIYAT"_s, u" + "_s);
     struct NestingCase
     {
@@ -74,6 +81,16 @@ TEST_P(SqlLimitsTest, NestingUpToTheLimitRunsAndDeeperIsRefused)
         {"one operator beyond the limit", u"SELECT "_s + floatSum + u" + 1 FROM KALEM"_s, {}},
         {"operators inside parentheses add up",
          u"SELECT "_s + Nested(limit / 2, Chain(limit / 2 + 2, u"FIYAT"_s, u"1"_s, u" * "_s)) + u" FROM KALEM"_s, {}},
+        {"nested CASEs", NestedCase(20) + u" FROM KALEM WHERE ID = 2"_s, 2},
+        {"CASEs one after another",
+         u"SELECT COUNT(*) FROM KALEM WHERE "_s
+             + Chain(limit * 2, u"CASE WHEN ID = 9 THEN 0 ELSE 1 END = 1"_s, u"ID <> 2"_s, u" AND "_s),
+         2},
+        {"CASEs beyond the limit", NestedCase(limit + 1) + u" FROM KALEM"_s, {}},
+        {"thousands of CASEs deep",
+         u"SELECT "_s + QString(u"CASE WHEN ID = 1 THEN 1 ELSE "_s).repeated(50000) + u"0"_s
+             + QString(u" END"_s).repeated(50000) + u" FROM KALEM"_s,
+         {}},
         {"thousands deep", u"SELECT COUNT(*) FROM KALEM WHERE "_s + Nested(100000, u"FIYAT > 15"_s), {}},
         {"never closed", u"SELECT "_s + QString(100000, u'('), {}},
         {"a sum of fifty thousand", u"SELECT "_s + Chain(50000, u"1"_s, u"ID"_s, u" + "_s) + u" FROM KALEM"_s, {}},
@@ -91,6 +108,8 @@ TEST_P(SqlLimitsTest, NestingUpToTheLimitRunsAndDeeperIsRefused)
             EXPECT_EQ(error->Message(), refused);
         }
     }
+    // CASEs up to the limit are rewritten; SQLite's own parser stops sooner.
+    EXPECT_NO_THROW(SqlRewriter::Rewrite(NestedCase(limit) + u" FROM KALEM"_s, Backend()));
     // The connection goes on as before.
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM KALEM"_s).toInt(), 3);
 }
