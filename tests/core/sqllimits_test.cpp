@@ -2,6 +2,7 @@
 // nested without end, very long statements, text no database can hold.
 #include "dbtest.h"
 #include "edatabaseerror.h"
+#include "sqldialect.h"
 #include "sqlrewriter.h"
 #include "tsorvanadb.h"
 
@@ -192,6 +193,7 @@ TEST_P(SqlLimitsTest, TextNoDatabaseCanHoldIsRefusedBeforeAnythingRuns)
         expectRefused([&] { Db().Scalar(u"SELECT COUNT(*) FROM KALEM WHERE ADI = ?"_s, {c.text}); });
         // Nothing of a statement with several steps ran: SELECT ... INTO makes its table first.
         expectRefused([&] { Db().Exec(u"SELECT ID, ADI INTO KALEM2 FROM KALEM WHERE ADI <> ?"_s, {c.text}); });
+        EXPECT_FALSE(Db().Dialect().TableExists(Db(), u"KALEM2"_s));
         EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM KALEM"_s).toInt(), 3);
         EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KALEM WHERE ID = 1"_s).toString(), u"Kalem 1"_s);
         EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KALEM WHERE ID = 2"_s).toString(), u"Kalem 2"_s);
