@@ -2,7 +2,9 @@
 
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "sqlbasics.h"
 #include "sqldialect.h"
+#include "sqlfunctions.h"
 #include "sqltokenizer.h"
 #include "tdatasource.h"
 #include "tfilterexpression.h"
@@ -246,10 +248,21 @@ QStringList ParameterNames(const QString& sql)
 
 // A value of a key or of a changed column in a WHERE: NULL needs IS NULL, since
 // `col = NULL` never holds and `? IS NULL` leaves PostgreSQL without a parameter type.
-void AddCondition(QStringList& conditions, QVariantList& params, const QString& column, const QVariant& value)
+// A date-time matches at the precision the system keeps: another program may have
+// stored microseconds, which read rounded to the millisecond, so the condition takes
+// every stored value that rounds to the one read (half a millisecond either side, bound
+// as text with a fourth digit, which both backends compare as date-times).
+void AddCondition(QStringList& conditions, QVariantList& params, const TField& field, const QVariant& value,
+                  SqlBackend backend)
 {
+    const QString& column = field.FieldName();
     if (value.isNull()) {
         conditions.append(QuoteName(column) + QStringLiteral(" IS NULL"));
+    } else if (field.DataType() == ftDateTime) {
+        const QDateTime read = TField::Convert(value, ftDateTime).toDateTime();
+        conditions.append(QStringLiteral("(%1 >= ? AND %1 < ?)").arg(QuoteName(column)));
+        params.append(StoredDateTimeText(read.addMSecs(-1), backend) + QLatin1Char('5'));
+        params.append(StoredDateTimeText(read, backend) + QLatin1Char('5'));
     } else {
         conditions.append(QuoteName(column) + QStringLiteral(" = ?"));
         params.append(value);
@@ -724,6 +737,12 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     if (field.mReadOnly && state != dsCalcFields)
         throw ESystemError(QStringLiteral("'%1' alanı değiştirilemez.").arg(field.DisplayLabel()));
     QVariant converted = TField::Convert(value, field.mDataType);
+    // Refused here, where the field is known, rather than when the row is posted.
+    if (field.IsData() && converted.typeId() == QMetaType::QString) {
+        const QString problem = UnstorableCharacter(converted.toString());
+        if (!problem.isEmpty())
+            throw ESystemError(UnstorableTextMessage(problem, field.DisplayLabel()));
+    }
     QVariant* row = ActiveRow();
     if (!row)
         throw ESystemError(NotEditingMessage());
@@ -1462,6 +1481,7 @@ TRowChange TDataSet::MakeChange(TUpdateStatus kind, quint32 id, const std::vecto
 QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
 {
     const QString table = TableReference();
+    const SqlBackend backend = mConnection ? mConnection->Backend() : SqlBackend::Sqlite;
     TPendingStatement statement;
     switch (change.kind) {
     case usInserted: {
@@ -1504,13 +1524,13 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         const QStringList keys = KeyFields();
         for (const QString& key : keys) {
             const TField& field = FieldByName(key);
-            AddCondition(conditions, statement.params, field.mFieldName, change.original[field.mIndex]);
+            AddCondition(conditions, statement.params, field, change.original[field.mIndex], backend);
         }
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
             if (!field.mInWhere || !WritesField(field) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
                 continue;
-            AddCondition(conditions, statement.params, field.mFieldName, change.original[i]);
+            AddCondition(conditions, statement.params, field, change.original[i], backend);
         }
         statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(table, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
@@ -1521,7 +1541,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         QStringList conditions;
         for (const QString& key : KeyFields()) {
             const TField& field = FieldByName(key);
-            AddCondition(conditions, statement.params, field.mFieldName, change.original[field.mIndex]);
+            AddCondition(conditions, statement.params, field, change.original[field.mIndex], backend);
         }
         statement.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, conditions.join(QStringLiteral(" AND ")));
         statement.expectRow = true;
@@ -1616,7 +1636,7 @@ void TDataSet::Resync()
     QVariantList params;
     for (const QString& key : KeyFields()) {
         const TField& field = FieldByName(key);
-        AddCondition(conditions, params, field.mFieldName, row[field.mIndex]);
+        AddCondition(conditions, params, field, row[field.mIndex], mConnection->Backend());
     }
     QSqlQuery query = mConnection->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                             .arg(names.join(QStringLiteral(", ")), TableReference(),

@@ -33,8 +33,9 @@ int Digits(QStringView text, qsizetype from, qsizetype count, bool& ok)
 }
 
 // The time that may follow a date of ten characters: " hh:mm[:ss]". The ISO form also
-// takes "T" as the separator and a fraction of the second (milliseconds from its first
-// three digits).
+// takes "T" as the separator and a fraction of the second, rounded to the millisecond
+// (half up), as Qt's PostgreSQL driver reads a timestamp: a finer time written by another
+// program reads the same on both backends.
 QDateTime WithTimeOfDay(QStringView text, const QDate& date, bool isoForm)
 {
     if (!date.isValid())
@@ -48,16 +49,23 @@ QDateTime WithTimeOfDay(QStringView text, const QDate& date, bool isoForm)
     const int minute = Digits(text, 14, 2, ok);
     int second = 0;
     int msec = 0;
+    bool roundUp = false;
     qsizetype pos = 16;
     if (pos < text.size() && text[pos] == u':') {
         second = Digits(text, pos + 1, 2, ok);
         pos += 3;
         if (isoForm && pos < text.size() && text[pos] == u'.') {
             int scale = 100;
+            int digits = 0;
             ++pos;
             while (pos < text.size() && text[pos].isDigit()) {
-                msec += (text[pos].unicode() - u'0') * scale;
+                const int digit = text[pos].unicode() - u'0';
+                if (digits < 3)
+                    msec += digit * scale;
+                else if (digits == 3)
+                    roundUp = digit >= 5;
                 scale /= 10;
+                ++digits;
                 ++pos;
             }
         }
@@ -67,7 +75,8 @@ QDateTime WithTimeOfDay(QStringView text, const QDate& date, bool isoForm)
     const QTime time(hour, minute, second, msec);
     if (!time.isValid())
         return {};
-    return QDateTime(date, time);
+    const QDateTime value(date, time);
+    return roundUp ? value.addMSecs(1) : value;
 }
 
 QDateTime ParseIso(QStringView text)

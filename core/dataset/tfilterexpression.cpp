@@ -64,8 +64,8 @@ struct TFilterExpression::Node
     };
 
     Kind kind = Kind::Compare;
-    int left = -1; // child nodes of And, Or, Not
-    int right = -1;
+    int left = -1;             // the operand of Not
+    std::vector<int> children; // the operands of And and Or, in order
     QString op; // comparison operator
     bool negated = false;
     Operand a;
@@ -168,7 +168,9 @@ std::vector<Token> Tokenize(const QString& text)
 }
 
 // Recursive descent over the tokens: or := and (OR and)*, and := not (AND not)*,
-// not := NOT not | primary, primary := ( or ) | test.
+// not := NOT not | primary, primary := ( or ) | test. A run of ORs or ANDs becomes one
+// node with a child per term, so only parentheses and NOTs nest, and both are limited:
+// a filter built by a program must not overflow the stack.
 class Parser
 {
 public:
@@ -194,53 +196,55 @@ private:
         return int(mNodes.size()) - 1;
     }
 
-    int ParseOr()
-    {
-        int left = ParseAnd();
-        while (IsWord(Peek(), "OR")) {
-            Take();
-            Node node;
-            node.kind = Node::Kind::Or;
-            node.left = left;
-            node.right = ParseAnd();
-            left = Add(std::move(node));
-        }
-        return left;
-    }
+    int ParseOr() { return ParseList(Node::Kind::Or); }
 
-    int ParseAnd()
+    // A run of terms joined by OR (of AND terms) or by AND (of NOT terms).
+    int ParseList(Node::Kind kind)
     {
-        int left = ParseNot();
-        while (IsWord(Peek(), "AND")) {
+        const bool isOr = kind == Node::Kind::Or;
+        const int first = isOr ? ParseList(Node::Kind::And) : ParseNot();
+        if (!IsWord(Peek(), isOr ? "OR" : "AND"))
+            return first;
+        Node node;
+        node.kind = kind;
+        node.children.push_back(first);
+        while (IsWord(Peek(), isOr ? "OR" : "AND")) {
             Take();
-            Node node;
-            node.kind = Node::Kind::And;
-            node.left = left;
-            node.right = ParseNot();
-            left = Add(std::move(node));
+            node.children.push_back(isOr ? ParseList(Node::Kind::And) : ParseNot());
         }
-        return left;
+        return Add(std::move(node));
     }
 
     int ParseNot()
     {
         if (IsWord(Peek(), "NOT")) {
             Take();
+            Enter();
             Node node;
             node.kind = Node::Kind::Not;
             node.left = ParseNot();
+            --mDepth;
             return Add(std::move(node));
         }
         if (Peek().kind == TokenKind::Open) {
             // A parenthesis opens a group; an operand never starts with one.
             Take();
+            Enter();
             const int inner = ParseOr();
             if (Peek().kind != TokenKind::Close)
                 SyntaxError(QStringLiteral("')' bekleniyor"), Peek().position);
             Take();
+            --mDepth;
             return inner;
         }
         return ParseTest();
+    }
+
+    void Enter()
+    {
+        if (++mDepth > TFilterExpression::kMaxDepth)
+            throw ESystemError(QStringLiteral("Filtre çok karmaşık: en fazla %1 iç içe parantez ya da NOT.")
+                                   .arg(TFilterExpression::kMaxDepth));
     }
 
     Node::Operand ParseOperand()
@@ -285,6 +289,8 @@ private:
 
     int ParseTest()
     {
+        if (++mTests > TFilterExpression::kMaxTests)
+            throw ESystemError(QStringLiteral("Filtre çok karmaşık: en fazla %1 koşul.").arg(TFilterExpression::kMaxTests));
         Node node;
         node.a = ParseOperand();
         const Token& next = Peek();
@@ -336,6 +342,8 @@ private:
     std::vector<Token> mTokens;
     std::vector<Node>& mNodes;
     size_t mPos = 0;
+    int mDepth = 0;
+    int mTests = 0;
 };
 
 bool IsNumberField(const TField* field)
@@ -426,23 +434,19 @@ int TFilterExpression::Evaluate(int index) const
 {
     const Node& node = mNodes[size_t(index)];
     switch (node.kind) {
-    case Node::Kind::And: {
-        const Truth left = Truth(Evaluate(node.left));
-        if (left == False)
-            return False;
-        const Truth right = Truth(Evaluate(node.right));
-        if (right == False)
-            return False;
-        return left == True && right == True ? True : Unknown;
-    }
+    case Node::Kind::And:
     case Node::Kind::Or: {
-        const Truth left = Truth(Evaluate(node.left));
-        if (left == True)
-            return True;
-        const Truth right = Truth(Evaluate(node.right));
-        if (right == True)
-            return True;
-        return left == False && right == False ? False : Unknown;
+        // The first term that decides ends the run; otherwise one unknown term leaves the
+        // whole run unknown.
+        const Truth decides = node.kind == Node::Kind::And ? False : True;
+        bool unknown = false;
+        for (const int child : node.children) {
+            const Truth t = Truth(Evaluate(child));
+            if (t == decides)
+                return decides;
+            unknown = unknown || t == Unknown;
+        }
+        return unknown ? Unknown : Not(decides);
     }
     case Node::Kind::Not:
         return Not(Truth(Evaluate(node.left)));

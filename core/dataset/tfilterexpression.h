@@ -15,7 +15,12 @@ class TDataSet;
 class TFilterExpression
 {
 public:
-    // Throws ESystemError naming the problem and its position for a syntax error.
+    // Parentheses and NOTs nested deeper, or more tests than this, are refused.
+    static constexpr int kMaxDepth = 200;
+    static constexpr int kMaxTests = 100000;
+
+    // Throws ESystemError naming the problem and its position for a syntax error, and
+    // for a filter beyond the limits above.
     explicit TFilterExpression(const QString& text);
     ~TFilterExpression();
 

@@ -31,7 +31,9 @@ private:
     [[noreturn]] void Fail(const QString& construct) const;
 
     Node FromToken(const SqlToken& token) const;
-    void Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, bool inGroup) const;
+    // `depth` is the number of parentheses around `out`; 0 at the statement's level.
+    void Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, int depth) const;
+    [[noreturn]] void TooComplex(const QString& limit) const;
 
     // Statements.
     void Statement(Nodes& nodes);

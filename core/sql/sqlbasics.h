@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <functional>
 
@@ -15,3 +16,10 @@ void RunInSavepoint(TSorvanaDB& db, const std::function<void()>& step);
 
 // The text between single quotes, every inner quote doubled ("" gives '').
 QString SqlQuote(const QString& text);
+
+// What in `text` no database can hold as written: "NUL" for a NUL character (it ends a
+// text for the drivers), "yarım Unicode karakteri" for half of a surrogate pair (it
+// cannot be written as UTF-8); empty when the text can be stored.
+QString UnstorableCharacter(QStringView text);
+// The message refusing such text, naming the field when one is given.
+QString UnstorableTextMessage(const QString& problem, const QString& field = {});

@@ -72,16 +72,33 @@ Node Rewriter::FromToken(const SqlToken& token) const
     return n;
 }
 
-void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, bool inGroup) const
+void Rewriter::TooComplex(const QString& limit) const
 {
+    throw EDatabaseError(EDatabaseError::Kind::Rewrite, u"SQL çok karmaşık: %1."_s.arg(limit), {}, mSql);
+}
+
+void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, int depth) const
+{
+    const bool inGroup = depth > 0;
+    // Every pass walks the groups recursively, the passes follow a CASE to its END, and
+    // on SQLite each step of a run of arithmetic becomes a call around the steps before
+    // it: parentheses, open CASEs and the operators of a run share one budget that bounds
+    // the depth of the rewritten tree.
+    int run = 0;
+    int cases = 0;
+    const auto spend = [&](int cost) {
+        if (depth + cases + run + cost > SqlRewriter::kMaxNesting)
+            TooComplex(u"en fazla %1 iç içe parantez, CASE ya da art arda işlem"_s.arg(SqlRewriter::kMaxNesting));
+    };
     while (pos < tokens.size()) {
         const SqlToken& t = tokens[pos];
         switch (t.kind) {
         case SqlTokenKind::OpenParen: {
+            spend(1);
             ++pos;
             Node group = MakeGroup({}, t.spaceBefore);
             group.lineStart = t.lineStart;
-            Build(tokens, pos, group.children, true);
+            Build(tokens, pos, group.children, depth + cases + run + 1);
             out.push_back(std::move(group));
             break;
         }
@@ -95,10 +112,29 @@ void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& ou
                 Fail(u"parantez içinde ;"_s);
             ++pos;
             return;
-        default:
-            out.push_back(FromToken(t));
+        default: {
+            Node n = FromToken(t);
+            if (n.kind == NodeKind::Operator) {
+                const QStringView op = n.Text();
+                if (op == u"+" || op == u"-" || op == u"*" || op == u"/" || op == u"%") {
+                    spend(1);
+                    ++run;
+                } else {
+                    run = 0; // a comparison ends the run
+                }
+            } else if (n.kind == NodeKind::Comma || (n.kind == NodeKind::Identifier && IsClauseKeyword(n.kw))) {
+                if (n.kw == Kw::kCASE) {
+                    spend(1);
+                    ++cases;
+                } else if (n.kw == Kw::kEND && cases > 0) {
+                    --cases;
+                }
+                run = 0;
+            }
+            out.push_back(std::move(n));
             ++pos;
             break;
+        }
         }
     }
     if (inGroup)
@@ -112,11 +148,13 @@ RewrittenSql Rewriter::Run()
     QString error;
     if (!SqlTokenizer::Tokenize(mSql, tokens, error))
         Fail(error);
+    if (tokens.size() > SqlRewriter::kMaxTokens)
+        TooComplex(u"en fazla %1 sözcük ve işaret"_s.arg(SqlRewriter::kMaxTokens));
     size_t pos = 0;
     while (pos < tokens.size()) {
         Nodes statement;
         statement.reserve(32);
-        Build(tokens, pos, statement, false);
+        Build(tokens, pos, statement, 0);
         if (!statement.empty())
             Statement(statement);
     }

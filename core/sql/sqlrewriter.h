@@ -85,6 +85,13 @@ public:
 class SqlRewriter
 {
 public:
+    // Statements with parentheses nested deeper (a CASE and an operator of a run of
+    // arithmetic each count as one more level), or with more tokens, are refused with
+    // EDatabaseError of kind Rewrite ("SQL çok karmaşık: ..."). SQLite's own parser takes
+    // little more.
+    static constexpr int kMaxNesting = 64;
+    static constexpr size_t kMaxTokens = 1000000;
+
     // `currentDatabase` is the logical database of the connection: three-part names
     // that name it lose their qualifier.
     // `types` (may be null) gives the column types of the tables a statement names, so that

@@ -2,6 +2,7 @@
 
 #include "edatabaseerror.h"
 #include "maskedstatement.h"
+#include "sqlbasics.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
 #include "sqlrewriter.h"
@@ -39,6 +40,25 @@ bool ColumnsFollowLayout(const QStringList& statements)
 {
     return std::any_of(statements.cbegin(), statements.cend(),
                        [](const QString& statement) { return ColumnsFollowLayout(statement); });
+}
+
+// Text no database can hold (a NUL, half of a surrogate pair), in the statement or in a
+// bound value, is refused before anything runs: PostgreSQL fails on it part-way, SQLite
+// stores it changed.
+void CheckStorable(const QString& sql, const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return;
+    const QString problem = UnstorableCharacter(value.toString());
+    if (!problem.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, UnstorableTextMessage(problem), {}, sql);
+}
+
+void CheckStorable(const QString& sql, const QVariantList& values)
+{
+    CheckStorable(sql, QVariant(sql));
+    for (const QVariant& value : values)
+        CheckStorable(sql, value);
 }
 
 } // namespace
@@ -420,6 +440,7 @@ void TSorvanaDB::Execute(QSqlQuery& query, const QString& text)
 
 QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantList& params)
 {
+    CheckStorable(sql, params);
     if (params.isEmpty())
         return Run(sql, {});
     return Run(sql, [&](QSqlQuery& q) {
@@ -430,6 +451,7 @@ QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantList& params)
 
 QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantHash& named)
 {
+    CheckStorable(sql, named.values());
     return Run(sql, [&](QSqlQuery& q) {
         for (auto it = named.constBegin(); it != named.constEnd(); ++it) {
             const QString placeholder = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
@@ -440,6 +462,7 @@ QSqlQuery TSorvanaDB::Exec(const QString& sql, const QVariantHash& named)
 
 QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
 {
+    CheckStorable(sql, params);
     if (OnWillExecute)
         OnWillExecute(sql);
     try {

@@ -1,7 +1,10 @@
 #include "datasetfixture.h"
 #include "tfield.h"
+#include "tfilterexpression.h"
 
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -117,6 +120,60 @@ TEST_P(TDataSetFilterTest, BadExpressionsAreRefusedAndTheFilterStays)
     // An empty filter lets every row through.
     ds->SetFilter(QString());
     EXPECT_EQ(ds->RecordCount(), 6);
+}
+
+// A filter built by a program may nest or chain without end; it is refused at the
+// limits instead of overflowing the stack, and runs of ORs or ANDs are not nested.
+TEST_P(TDataSetFilterTest, DeepAndLongFiltersStopAtTheLimits)
+{
+    auto ds = OpenRows();
+    ds->SetFilter(QStringLiteral("AKTIF = 1"));
+    ds->SetFiltered(true);
+    auto nested = [](int depth, const QString& inner) {
+        return QString(depth, QLatin1Char('(')) + inner + QString(depth, QLatin1Char(')'));
+    };
+    auto chain = [](int terms, const QString& filler, const QString& last, const QString& join) {
+        QStringList parts(terms - 1, filler);
+        parts.append(last);
+        return parts.join(join);
+    };
+    const int limit = TFilterExpression::kMaxDepth;
+    const QString depthError = u"Filtre çok karmaşık: en fazla %1 iç içe parantez ya da NOT."_s.arg(limit);
+    struct LimitCase
+    {
+        const char* name;
+        QString expression;
+        QString rows;  // KODU values when accepted
+        QString error; // the message when refused
+    };
+    const LimitCase cases[] = {
+        {"parentheses at the limit", nested(limit, u"FIYAT = 20"_s), u"S2 S6"_s, {}},
+        {"parentheses beyond the limit", nested(limit + 1, u"FIYAT = 20"_s), {}, depthError},
+        {"thousands of parentheses", nested(20000, u"FIYAT = 20"_s), {}, depthError},
+        {"unclosed thousands", QString(50000, QLatin1Char('(')), {}, depthError},
+        {"NOTs at the limit", QString(u"NOT "_s).repeated(limit) + u"FIYAT = 20"_s, u"S2 S6"_s, {}},
+        {"NOTs beyond the limit", QString(u"NOT "_s).repeated(limit + 1) + u"FIYAT = 20"_s, {}, depthError},
+        {"parentheses and NOTs add up", nested(limit / 2, QString(u"NOT "_s).repeated(limit / 2 + 1) + u"FIYAT = 20"_s),
+         {}, depthError},
+        {"a long OR chain", chain(50000, u"STOKID = 0"_s, u"KODU = 'S3'"_s, u" OR "_s), u"S3"_s, {}},
+        {"a long AND chain", chain(50000, u"FIYAT > 0"_s, u"KODU = 'S2'"_s, u" AND "_s), u"S2"_s, {}},
+        {"a long chain of groups", chain(20000, u"(STOKID = 0 AND FIYAT > 0)"_s, u"(KODU = 'S1' OR KODU = 'S5')"_s, u" OR "_s),
+         u"S1 S5"_s, {}},
+        {"more tests than allowed", chain(TFilterExpression::kMaxTests + 1, u"STOKID = 0"_s, u"STOKID = 1"_s, u" OR "_s), {},
+         u"Filtre çok karmaşık: en fazla %1 koşul."_s.arg(TFilterExpression::kMaxTests)},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.error.isEmpty()) {
+            ds->SetFilter(c.expression);
+            EXPECT_EQ(Column(*ds, QStringLiteral("KODU")).join(QLatin1Char(' ')), c.rows);
+            ds->SetFilter(QStringLiteral("AKTIF = 1"));
+        } else {
+            EXPECT_EQ(ErrorOf([&] { ds->SetFilter(c.expression); }), c.error);
+            EXPECT_EQ(ds->Filter(), QStringLiteral("AKTIF = 1"));
+        }
+        EXPECT_EQ(ds->RecordCount(), 4);
+    }
 }
 
 TEST_P(TDataSetFilterTest, FilteredRowsAreSkippedByNavigationAndCounts)

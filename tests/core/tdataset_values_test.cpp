@@ -1,0 +1,141 @@
+// Values a dataset reads from rows other programs wrote, and values it refuses to write.
+#include "datasetfixture.h"
+#include "edatabaseerror.h"
+#include "tfield.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kConflict = u"Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş."_s;
+
+class TDataSetValuesTest : public DataSetFixture
+{
+protected:
+    // Writes a date-time text into row `id` past the system, as another program would;
+    // the same text reads as a timestamp on PostgreSQL and stays text on SQLite.
+    void WriteTarih(int id, const QString& text, TSorvanaDB* db = nullptr)
+    {
+        (db ? *db : Db()).ExecNative(u"UPDATE stok SET tarih = '%1' WHERE stokid = %2"_s.arg(text).arg(id));
+    }
+
+    QDateTime StoredTarih(int id)
+    {
+        return TField::Convert(StokValue(id, u"TARIH"_s), ftDateTime).toDateTime();
+    }
+};
+
+// Date-times with more than milliseconds read rounded to the millisecond, as the system
+// keeps them, and an edit finds its row again.
+struct FineTimeCase
+{
+    const char* written;
+    const char* read; // as the dataset shows it
+};
+
+const FineTimeCase kFineTimes[] = {
+    {"2026-01-02 10:11:12.123456", "2026-01-02 10:11:12.123"},
+    {"2026-01-02 10:11:12.123756", "2026-01-02 10:11:12.124"},
+    {"2026-01-02 10:11:12.1235", "2026-01-02 10:11:12.124"},
+    {"2026-01-02 10:11:12.000001", "2026-01-02 10:11:12.000"},
+    {"2026-01-02 10:11:12.999501", "2026-01-02 10:11:13.000"},
+    {"2026-12-31 23:59:59.9999", "2027-01-01 00:00:00.000"},
+    {"2026-01-02 10:11:12", "2026-01-02 10:11:12.000"},
+};
+
+TEST_P(TDataSetValuesTest, DateTimesFinerThanMillisecondsCanBeEdited)
+{
+    SeedStok();
+    for (const FineTimeCase& c : kFineTimes) {
+        SCOPED_TRACE(c.written);
+        WriteTarih(1, QString::fromLatin1(c.written));
+        auto ds = OpenStok();
+        ASSERT_TRUE(ds->Locate(u"STOKID"_s, 1));
+        EXPECT_EQ(ds->FieldByName(u"TARIH"_s).AsDateTime().toString(u"yyyy-MM-dd hh:mm:ss.zzz"_s), QString::fromLatin1(c.read));
+        // The date-time itself changes, so its value as read is in the WHERE.
+        const QDateTime changed(QDate(2026, 3, 4), QTime(5, 6, 7, 890));
+        ds->Edit();
+        ds->FieldByName(u"TARIH"_s).SetAsDateTime(changed);
+        ds->FieldByName(u"ADI"_s).SetAsString(u"Düzeltildi"_s);
+        ASSERT_NO_THROW(ds->Post());
+        EXPECT_EQ(StoredTarih(1), changed);
+        EXPECT_EQ(StokValue(1, u"ADI"_s).toString(), u"Düzeltildi"_s);
+    }
+}
+
+TEST_P(TDataSetValuesTest, AChangeOfAFineDateTimeByAnotherUserIsStillSeen)
+{
+    SeedStok();
+    auto second = SecondConnection();
+    struct ChangeCase
+    {
+        const char* read;
+        const char* changedTo;
+    };
+    const ChangeCase cases[] = {
+        {"2026-01-02 10:11:12.123456", "2026-01-02 10:11:12.124456"}, // a millisecond later
+        {"2026-01-02 10:11:12.123456", "2026-01-02 10:11:12.122456"}, // a millisecond earlier
+        {"2026-01-02 10:11:12.123756", "2026-01-02 10:11:12.123456"}, // reads as the next millisecond
+        {"2026-01-02 10:11:12.123456", "2026-01-02 10:11:13.123456"},
+        {"2026-01-02 10:11:12", "2026-01-02 10:11:12.001"},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.changedTo);
+        WriteTarih(2, QString::fromLatin1(c.read));
+        auto ds = OpenStok();
+        ASSERT_TRUE(ds->Locate(u"STOKID"_s, 2));
+        WriteTarih(2, QString::fromLatin1(c.changedTo), second.get());
+        ds->Edit();
+        ds->FieldByName(u"TARIH"_s).SetAsDateTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
+        try {
+            ds->Post();
+            ADD_FAILURE() << "the other user's change was overwritten";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), kConflict);
+        }
+        ds->Cancel();
+    }
+}
+
+TEST_P(TDataSetValuesTest, AFieldRefusesTextNoDatabaseCanHold)
+{
+    SeedStok();
+    auto ds = OpenStok();
+    ASSERT_TRUE(ds->Locate(u"STOKID"_s, 2));
+    ds->FieldByName(u"ADI"_s).SetDisplayLabel(u"Stok Adı"_s);
+    struct TextCase
+    {
+        const char* name;
+        QString text;
+        const char* problem;
+    };
+    const TextCase cases[] = {
+        {"NUL", u"Ar"_s + QChar(u'\0') + u"mut"_s, "NUL"},
+        {"a lone high half", u"Armut"_s + QChar(char16_t(0xD83C)), "yarım Unicode karakteri"},
+        {"a lone low half", QChar(char16_t(0xDF50)) + u"Armut"_s, "yarım Unicode karakteri"},
+    };
+    ds->Edit();
+    ds->FieldByName(u"KODU"_s).SetAsString(u"S2B"_s);
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = u"'Stok Adı' alanındaki metin veritabanına yazılamayacak bir karakter içeriyor (%1)."_s.arg(
+            QString::fromUtf8(c.problem));
+        EXPECT_EQ(ErrorOf([&] { ds->FieldByName(u"ADI"_s).SetAsString(c.text); }), message);
+        EXPECT_EQ(ErrorOf([&] { ds->FieldByName(u"ADI"_s).SetValue(c.text); }), message);
+        // The field keeps what it held and the edit goes on.
+        EXPECT_EQ(ds->FieldByName(u"ADI"_s).AsString(), u"Armut"_s);
+        EXPECT_EQ(ds->State(), dsEdit);
+    }
+    // A whole pair is a character like any other.
+    const QString pear = u"Armut "_s + QChar(char16_t(0xD83C)) + QChar(char16_t(0xDF50));
+    ds->FieldByName(u"ADI"_s).SetAsString(pear);
+    ds->Post();
+    EXPECT_EQ(StokValue(2, u"ADI"_s).toString(), pear);
+    EXPECT_EQ(StokValue(2, u"KODU"_s).toString(), u"S2B"_s);
+}
+
+KAVIX_BOTH_BACKENDS(TDataSetValuesTest);
+
+} // namespace
