@@ -12,9 +12,10 @@ using namespace Qt::StringLiterals;
 
 ProgramServices::ProgramServices(Display display)
 {
-    // Without a display the headless default of the seam stays: standard error, no questions.
+    // Without a display the headless defaults stay: messages on standard error, no
+    // questions, no wait window to raise.
     SetDialogs(display == Display::Screen ? &mDialogs : nullptr);
-    SetWaitIndicator(&mWaitIndicator);
+    SetWaitIndicator(display == Display::Screen ? &mWaitIndicator : nullptr);
     // The look and the status line install themselves with TLookAndFeel.
     SetFormHost(&mFormHost);
     // The dictionary, rights and settings editors, the database choice and the dictionary

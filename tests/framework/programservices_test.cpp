@@ -221,6 +221,7 @@ TEST_F(ProgramWiringTest, WithoutADisplayMessagesGoToStandardErrorAndQuestionsAr
     const std::unique_ptr<ProgramServices> services =
         InstallProgramServices(ProgramServices::Display::None);
     EXPECT_EQ(dynamic_cast<GuiDialogs*>(&CurrentDialogs()), nullptr) << "no message box waits for an answer";
+    EXPECT_EQ(dynamic_cast<GuiWaitIndicator*>(&CurrentWaitIndicator()), nullptr) << "no wait window without a screen";
     bool confirmed = true;
     const QString written = StandardErrorOf([&] {
         CurrentDialogs().Show(Dialogs::Kind::Error, u"Program başlatılamadı: Veritabanı dosyası bozuk."_s);
