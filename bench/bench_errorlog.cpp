@@ -52,6 +52,8 @@ int main(int argc, char** argv)
 
     std::printf("error log entries (best of %d rounds of %d):\n", kRounds, kMeasured);
     int written = 0;
+    double firstMs = 0;
+    double lastMs = 0;
     for (const int size : {0, 3000, 30000}) {
         for (; written < size; ++written)
             logWrite(written);
@@ -60,7 +62,12 @@ int main(int argc, char** argv)
         const double rawMs = PerEntryMs(kMeasured, rawWrite);
         std::printf("  after %6d entries:   raw %7.4f ms   SaveErrorLog %7.4f ms   ratio %.1f\n", size, rawMs, logMs,
                     logMs / rawMs);
+        if (size == 0)
+            firstMs = logMs;
+        lastMs = logMs;
     }
+    // An entry costs the same on a long log as on an empty one.
+    std::printf("entry after 30000 entries against the first: ratio %.2f (goal <= 1.5)\n", lastMs / firstMs);
     SetSiteFolder(QString());
     return 0;
 }
