@@ -1,0 +1,110 @@
+// Cost of rewriting one long flat statement as the number of rewritten terms grows: LIKE
+// terms joined by OR, a select list of % and / steps, and a select list of integer sums,
+// on both backends. Each pass rewrites a level in one sweep, so sixteen times the terms
+// should take about sixteen times as long (a pass that splices into the middle of the
+// level would take 256 times as long).
+#include "sqlrewriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+constexpr int kSmall = 1000;
+constexpr int kLarge = 16000;
+
+// Whole-number columns and one text column, so that the typed rewrites apply.
+class BenchTypes : public SqlColumnTypes
+{
+public:
+    QList<SqlColumnType> Columns(const QString& table) override
+    {
+        if (table.compare(QStringLiteral("STOK"), Qt::CaseInsensitive) != 0)
+            return {};
+        QList<SqlColumnType> columns;
+        for (const char* name : {"ID", "A", "B", "C", "D"})
+            columns.append({QString::fromLatin1(name), SqlValueType::Integer});
+        columns.append({QStringLiteral("ADI"), SqlValueType::Text, 50});
+        return columns;
+    }
+};
+
+QString LikeTerms(int terms)
+{
+    QString sql = QStringLiteral("SELECT ID FROM STOK WHERE ");
+    for (int i = 0; i < terms; ++i) {
+        if (i > 0)
+            sql += QStringLiteral(" OR ");
+        sql += QStringLiteral("ADI LIKE 'A%1%'").arg(i);
+    }
+    return sql;
+}
+
+QString ModuloAndDivision(int terms)
+{
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < terms; ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += QStringLiteral("A % B + C / D");
+    }
+    return sql + QStringLiteral(" FROM STOK");
+}
+
+QString IntegerSums(int terms)
+{
+    QString sql = QStringLiteral("SELECT ");
+    for (int i = 0; i < terms; ++i) {
+        if (i > 0)
+            sql += QStringLiteral(", ");
+        sql += QStringLiteral("A + B + %1").arg(i);
+    }
+    return sql + QStringLiteral(" FROM STOK");
+}
+
+// Best of `rounds` uncached rewrites, in milliseconds.
+double RewriteMs(const QString& sql, SqlBackend backend, int rounds)
+{
+    BenchTypes types;
+    double best = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        const RewrittenSql result = SqlRewriter::Rewrite(sql, backend, QString(), &types);
+        best = std::min(best, timer.nsecsElapsed() / 1e6);
+        if (result.statements.isEmpty())
+            std::printf("empty rewrite\n");
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    struct Case
+    {
+        const char* what;
+        std::function<QString(int)> build;
+    };
+    const Case cases[] = {
+        {"LIKE terms", LikeTerms},
+        {"% and / steps", ModuloAndDivision},
+        {"integer sums", IntegerSums},
+    };
+    for (const SqlBackend backend : {SqlBackend::Sqlite, SqlBackend::Postgres}) {
+        const QString label = BackendName(backend);
+        for (const Case& c : cases) {
+            const double small = RewriteMs(c.build(kSmall), backend, 5);
+            const double large = RewriteMs(c.build(kLarge), backend, 2);
+            std::printf("%s rewrite of %d %s against %d: %.1f ms against %.1f ms, ratio %.1f (goal <= 24)\n",
+                        qPrintable(label), kLarge, c.what, kSmall, large, small, large / small);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
