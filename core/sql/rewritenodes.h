@@ -350,6 +350,9 @@ void EmitNodes(const Nodes& nodes, QString& out);
 size_t PrimaryEnd(const Nodes& nodes, size_t i);
 // Start of the primary expression ending just before `end`; `end` when there is none.
 size_t PrimaryStart(const Nodes& nodes, size_t end);
+// The same for a pass that writes its level anew: `nodes` holds what it has written so
+// far, and `groupFollows` says whether the node still to come after `end` is a group.
+size_t PrimaryStartBefore(const Nodes& nodes, size_t end, bool groupFollows);
 bool IsChainOperator(const Node& n); // + or || between the parts of a text
 bool IsComparison(const Node& n);
 // Operators that bind an operand into a larger expression.

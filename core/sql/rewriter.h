@@ -102,7 +102,10 @@ private:
     void RemoveHints(Nodes& nodes) const;
     SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr, bool typed = false);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t& end);
-    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed);
+    // Leaves `folded` empty when the run stays as written; otherwise fills it with the run's
+    // new nodes, to stand in for [first operand's begin, last operand's end).
+    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
+                         Nodes& folded);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
     SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
     Nodes ToNumber(Nodes operand, SqlValueType target) const;
