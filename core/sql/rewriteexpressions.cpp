@@ -3,7 +3,6 @@
 
 #include "rewriter.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
 
@@ -1771,10 +1770,12 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
     // a column keeps its own (binary where declared so) and its index stays usable.
     // COLLATE only acts when two text values meet, so numbers are not affected.
     const auto marked = [&](size_t after) { return after < nodes.size() && nodes[after].kw == Kw::kCOLLATE; };
-    QVarLengthArray<size_t, 8> marks; // positions to mark before, collected first
+    // Positions to mark before, collected first: an operand after || may end beyond a
+    // position marked later (a CASE), so they are put in order before the level is written.
+    std::vector<size_t> marks;
     const auto mark = [&](size_t at) {
-        if (!marked(at) && !marks.contains(at))
-            marks.append(at);
+        if (!marked(at))
+            marks.push_back(at);
     };
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Node& n = nodes[i];
@@ -1808,11 +1809,23 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
                 mark(i + 1);
         }
     }
-    for (qsizetype m = marks.size(); m-- > 0;) {
-        const auto at = nodes.begin() + qsizetype(marks[m]);
-        const Node collation = MakeRaw(TurkishCollation(), true);
-        nodes.insert(at, {MakeKw(Kw::kCOLLATE, true), collation});
+    if (marks.empty())
+        return;
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    Nodes out;
+    out.reserve(nodes.size() + 2 * marks.size());
+    size_t next = 0;
+    for (size_t i = 0; i <= nodes.size(); ++i) {
+        if (next < marks.size() && marks[next] == i) {
+            out.push_back(MakeKw(Kw::kCOLLATE, true));
+            out.push_back(MakeRaw(TurkishCollation(), true));
+            ++next;
+        }
+        if (i < nodes.size())
+            out.push_back(std::move(nodes[i]));
     }
+    nodes = std::move(out);
 }
 
 void Rewriter::TrimComparedLiterals(Nodes& nodes) const
