@@ -68,6 +68,8 @@ const LongCase kLongCases[] = {
     {"IntegerSums", SqlBackend::Sqlite, "SELECT ", "%1 + 2 * 3 - 4", ", ", " FROM T"},
     {"TextSums", SqlBackend::Sqlite, "SELECT ", "'a' + '%1' + 'b'", ", ", " FROM T"},
     {"TextSumsPostgres", SqlBackend::Postgres, "SELECT ", "'a' + '%1' + 'b'", ", ", " FROM T"},
+    {"ComparedExpressions", SqlBackend::Sqlite, "SELECT ID FROM T WHERE ", "UPPER(ADI) + 'x' = 'y%1'", " OR ", ""},
+    {"ComparedExpressionsPostgres", SqlBackend::Postgres, "SELECT ID FROM T WHERE ", "UPPER(ADI) + 'x' = 'y%1'", " OR ", ""},
     {"OrderedColumns", SqlBackend::Postgres, "SELECT ID FROM T ORDER BY ", "C%1 DESC", ", ", ""},
 };
 
