@@ -2727,6 +2727,8 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
                kw == Kw::kORDER || kw == Kw::kUNION || kw == Kw::kEXCEPT || kw == Kw::kINTERSECT ||
                kw == Kw::kOPTION;
     };
+    // The values are read ahead only, so they are put in place once at the end.
+    std::vector<Splice> splices;
     for (; k < nodes.size(); ++k) {
         if ((nodes[k].kw == Kw::kUNION && !At(nodes, k + 1, Kw::kALL)) || nodes[k].kw == Kw::kEXCEPT ||
             nodes[k].kw == Kw::kINTERSECT)
@@ -2758,7 +2760,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
             // A star copies columns whose types are the source's.
             const bool star = end > start && IsOp(nodes[end - 1], u"*");
             if (column < types.size() && types[column].second && !star)
-                j = StoredDateValue(nodes, start, end) + (j - end);
+                j = StoredDateValue(nodes, start, end, &splices) + (j - end);
             if (j >= nodes.size() || nodes[j].kind != NodeKind::Comma)
                 break;
             ++column;
@@ -2766,9 +2768,10 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
         }
         k = j > k ? j - 1 : k;
     }
+    ApplySplices(nodes, splices);
 }
 
-size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end) const
+size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later) const
 {
     // A value written into a DATE column loses its time, as SQL Server converts it to
     // the column's type. Returns the end of the value.
@@ -2796,6 +2799,13 @@ size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end) const
     inner.front().space = true;
     inner.insert(inner.begin(), MakeNode(NodeKind::Comma, u","_s, false));
     inner.insert(inner.begin(), MakeNode(NodeKind::Identifier, u"DATE"_s, false));
+    if (later) {
+        Nodes with;
+        with.push_back(MakeKw(Kw::kCONVERT, space));
+        with.push_back(MakeGroup(std::move(inner), false));
+        later->push_back({begin, end, std::move(with)});
+        return end;
+    }
     nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
     nodes[begin] = MakeKw(Kw::kCONVERT, space);
     nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
@@ -2821,22 +2831,25 @@ void Rewriter::UpdateDateValues(Nodes& nodes) const
     };
     while (k < nodes.size() && nodes[k].kw != Kw::kSET)
         ++k;
+    // The values are read ahead only, so they are put in place once at the end.
+    std::vector<Splice> splices;
     for (size_t item = k + 1; item < nodes.size();) {
         size_t eq = item;
         while (eq < nodes.size() && nodes[eq].kind != NodeKind::Comma && !IsOp(nodes[eq], u"="))
             ++eq;
         if (eq >= nodes.size() || !IsOp(nodes[eq], u"="))
-            return;
+            break;
         size_t end = eq + 1;
         while (end < nodes.size() && nodes[end].kind != NodeKind::Comma && nodes[end].kw != Kw::kWHERE &&
                nodes[end].kw != Kw::kOPTION)
             ++end;
         if (eq > item && IsNamePart(nodes[eq - 1]) && isDateOnly(RawName(nodes[eq - 1])))
-            end = StoredDateValue(nodes, eq + 1, end);
+            end = StoredDateValue(nodes, eq + 1, end, &splices);
         if (end >= nodes.size() || nodes[end].kind != NodeKind::Comma)
-            return;
+            break;
         item = end + 1;
     }
+    ApplySplices(nodes, splices);
 }
 
 } // namespace SqlRewrite

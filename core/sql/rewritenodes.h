@@ -342,6 +342,18 @@ struct ColumnInfo
     bool primaryKey = false;
 };
 
+// A run of a level's nodes [begin, end) and what replaces it, collected while a pass
+// reads the level so that the level is rewritten once, not spliced at each run.
+struct Splice
+{
+    size_t begin = 0;
+    size_t end = 0;
+    Nodes with;
+};
+
+// Replaces each run in one sweep; the runs are in order and do not overlap.
+void ApplySplices(Nodes& nodes, std::vector<Splice>& splices);
+
 // Writes the nodes' text to `out`, with the spaces SQL needs between them.
 void EmitNodes(const Nodes& nodes, QString& out);
 

@@ -115,7 +115,9 @@ private:
     void ApplyDateLiterals(Nodes& nodes) const;
     void DateLiteral(Node& n, bool dateOnly = false) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);
-    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end) const;
+    // With `later`, a value that must change is recorded there and left in place (moved
+    // from), and the end returned is the value's end as it stands.
+    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later = nullptr) const;
     void SelectedDates(Nodes& nodes, size_t k, const std::vector<std::pair<SqlValueType, bool>>& types) const;
     void UpdateDateValues(Nodes& nodes) const;
     void TrimStoredText(Nodes& nodes);
