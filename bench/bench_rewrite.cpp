@@ -1,6 +1,6 @@
 // Cost of rewriting one long flat statement as the number of rewritten terms grows: LIKE
-// terms joined by OR, a select list of % and / steps, and a select list of integer sums,
-// on both backends. Each pass rewrites a level in one sweep, so sixteen times the terms
+// terms joined by OR, select lists of % and / steps, integer sums and text joins, compared
+// text expressions and DATE values of an UPDATE, on both backends. Each pass rewrites a level in one sweep, so sixteen times the terms
 // should take about sixteen times as long; the large statement no longer fits the caches,
 // which costs a little more (up to about 24). A pass that splices into the middle of the
 // level would take 256 times as long.
@@ -17,7 +17,7 @@ namespace {
 constexpr int kSmall = 1000;
 constexpr int kLarge = 16000;
 
-// Whole-number columns and one text column, so that the typed rewrites apply.
+// Whole-number columns, a text column and a DATE column, so that the typed rewrites apply.
 class BenchTypes : public SqlColumnTypes
 {
 public:
@@ -29,41 +29,56 @@ public:
         for (const char* name : {"ID", "A", "B", "C", "D"})
             columns.append({QString::fromLatin1(name), SqlValueType::Integer});
         columns.append({QStringLiteral("ADI"), SqlValueType::Text, 50});
+        columns.append({QStringLiteral("GUN"), SqlValueType::Date, 0, -1, false, true});
         return columns;
     }
 };
 
-QString LikeTerms(int terms)
+// `head`, then `terms` copies of `term` (its %1, if any, the copy's number) between `separator`s.
+QString List(const QString& head, const QString& term, const QString& separator, int terms)
 {
-    QString sql = QStringLiteral("SELECT ID FROM STOK WHERE ");
+    QString sql = head;
     for (int i = 0; i < terms; ++i) {
         if (i > 0)
-            sql += QStringLiteral(" OR ");
-        sql += QStringLiteral("ADI LIKE 'A%1%'").arg(i);
+            sql += separator;
+        sql += term.contains(QStringLiteral("%1")) ? term.arg(i) : term;
     }
     return sql;
 }
 
+QString LikeTerms(int terms)
+{
+    return List(QStringLiteral("SELECT ID FROM STOK WHERE "), QStringLiteral("ADI LIKE 'A%1%'"), QStringLiteral(" OR "),
+                terms);
+}
+
 QString ModuloAndDivision(int terms)
 {
-    QString sql = QStringLiteral("SELECT ");
-    for (int i = 0; i < terms; ++i) {
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += QStringLiteral("A % B + C / D");
-    }
-    return sql + QStringLiteral(" FROM STOK");
+    return List(QStringLiteral("SELECT "), QStringLiteral("A % B + C / D"), QStringLiteral(", "), terms) +
+           QStringLiteral(" FROM STOK");
 }
 
 QString IntegerSums(int terms)
 {
-    QString sql = QStringLiteral("SELECT ");
-    for (int i = 0; i < terms; ++i) {
-        if (i > 0)
-            sql += QStringLiteral(", ");
-        sql += QStringLiteral("A + B + %1").arg(i);
-    }
-    return sql + QStringLiteral(" FROM STOK");
+    return List(QStringLiteral("SELECT "), QStringLiteral("A + B + %1"), QStringLiteral(", "), terms) +
+           QStringLiteral(" FROM STOK");
+}
+
+QString TextJoins(int terms)
+{
+    return List(QStringLiteral("SELECT "), QStringLiteral("ADI + 'x%1'"), QStringLiteral(", "), terms) +
+           QStringLiteral(" FROM STOK");
+}
+
+QString ComparedTexts(int terms)
+{
+    return List(QStringLiteral("SELECT ID FROM STOK WHERE "), QStringLiteral("UPPER(ADI) + 'x' = 'Y%1'"),
+                QStringLiteral(" OR "), terms);
+}
+
+QString DateValues(int terms)
+{
+    return List(QStringLiteral("UPDATE STOK SET "), QStringLiteral("GUN = GETDATE() + %1"), QStringLiteral(", "), terms);
 }
 
 // Best of `rounds` uncached rewrites, in milliseconds.
@@ -96,6 +111,9 @@ int main(int argc, char** argv)
         {"LIKE terms", LikeTerms},
         {"% and / steps", ModuloAndDivision},
         {"integer sums", IntegerSums},
+        {"text joins", TextJoins},
+        {"compared text expressions", ComparedTexts},
+        {"DATE values", DateValues},
     };
     for (const SqlBackend backend : {SqlBackend::Sqlite, SqlBackend::Postgres}) {
         const QString label = BackendName(backend);
