@@ -3,7 +3,6 @@
 
 #include "rewriter.h"
 
-#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
 
@@ -807,20 +806,28 @@ void Rewriter::RewriteRound(Node& name, Node& group)
 // in descending order, as SQLite does already.
 void Rewriter::ApplyNullOrder(Nodes& nodes) const
 {
-    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
-        if (nodes[i].kw != Kw::kORDER || nodes[i + 1].kw != Kw::kBY)
+    // The level is written anew into `out`, so each added NULLS costs nothing of the rest.
+    Nodes out;
+    out.reserve(nodes.size());
+    const auto ends = [&](size_t at) {
+        if (at >= nodes.size())
+            return true;
+        const Node& n = nodes[at];
+        return n.kind == NodeKind::Comma || n.kw == Kw::kOFFSET || n.kw == Kw::kFOR || n.kw == Kw::kOPTION ||
+               n.kw == Kw::kUNION || n.kw == Kw::kEXCEPT || n.kw == Kw::kINTERSECT || n.kw == Kw::kROWS ||
+               (n.kind == NodeKind::Identifier && EqualsCi(n.Text(), u"RANGE")) ||
+               (n.kind == NodeKind::Raw && (n.Text().startsWith(u"LIMIT") || n.Text().startsWith(u"OFFSET")));
+    };
+    size_t i = 0;
+    while (i < nodes.size()) {
+        if (i + 1 >= nodes.size() || nodes[i].kw != Kw::kORDER || nodes[i + 1].kw != Kw::kBY) {
+            out.push_back(std::move(nodes[i++]));
             continue;
+        }
+        out.push_back(std::move(nodes[i]));
+        out.push_back(std::move(nodes[i + 1]));
         size_t start = i + 2;
         size_t k = start;
-        const auto ends = [&](size_t at) {
-            if (at >= nodes.size())
-                return true;
-            const Node& n = nodes[at];
-            return n.kind == NodeKind::Comma || n.kw == Kw::kOFFSET || n.kw == Kw::kFOR || n.kw == Kw::kOPTION ||
-                   n.kw == Kw::kUNION || n.kw == Kw::kEXCEPT || n.kw == Kw::kINTERSECT || n.kw == Kw::kROWS ||
-                   (n.kind == NodeKind::Identifier && EqualsCi(n.Text(), u"RANGE")) ||
-                   (n.kind == NodeKind::Raw && (n.Text().startsWith(u"LIMIT") || n.Text().startsWith(u"OFFSET")));
-        };
         for (;;) {
             while (!ends(k))
                 ++k;
@@ -831,19 +838,20 @@ void Rewriter::ApplyNullOrder(Nodes& nodes) const
                         (nodes[j].kind == NodeKind::Raw && nodes[j].Text().startsWith(u"NULLS")))
                         named = true;
                 }
-                if (!named) {
-                    const bool desc = nodes[k - 1].kw == Kw::kDESC;
-                    nodes.insert(nodes.begin() + qsizetype(k),
-                                 MakeRaw(desc ? u"NULLS LAST"_s : u"NULLS FIRST"_s, true));
-                    ++k;
-                }
+                const bool desc = nodes[k - 1].kw == Kw::kDESC;
+                for (size_t j = start; j < k; ++j)
+                    out.push_back(std::move(nodes[j]));
+                if (!named)
+                    out.push_back(MakeRaw(desc ? u"NULLS LAST"_s : u"NULLS FIRST"_s, true));
             }
             if (k >= nodes.size() || nodes[k].kind != NodeKind::Comma)
                 break;
+            out.push_back(std::move(nodes[k]));
             start = ++k;
         }
         i = k;
     }
+    nodes = std::move(out);
 }
 
 namespace {
@@ -1098,13 +1106,41 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
         ++i;
     }
     close();
+    // Each run reads only its own nodes, so the rewritten runs are put back in one sweep
+    // rather than each spliced into the middle of the level.
     SqlValueType type = SqlValueType::Unknown;
+    std::vector<Nodes> folded(runs.size());
+    bool changed = false;
     for (size_t r = runs.size(); r-- > 0;) {
-        const size_t before = nodes.size();
-        const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops, typed && r == 0);
-        end += nodes.size() - before;
+        const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops, typed && r == 0, folded[r]);
+        changed = changed || !folded[r].empty();
         if (r == 0)
             type = t;
+    }
+    if (changed) {
+        Nodes range;
+        range.reserve(end - begin);
+        size_t k = begin;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            if (folded[r].empty())
+                continue;
+            const size_t runBegin = runs[r].operands.front().begin;
+            for (; k < runBegin; ++k)
+                range.push_back(std::move(nodes[k]));
+            for (Node& n : folded[r])
+                range.push_back(std::move(n));
+            k = runs[r].operands.back().end;
+        }
+        for (; k < end; ++k)
+            range.push_back(std::move(nodes[k]));
+        if (begin == 0 && end == nodes.size()) {
+            nodes = std::move(range);
+        } else {
+            nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
+            nodes.insert(nodes.begin() + qsizetype(begin), std::make_move_iterator(range.begin()),
+                         std::make_move_iterator(range.end()));
+        }
+        end = begin + range.size();
     }
     const bool one = !broken && runs.size() == 1 && runs[0].ops.size() + 1 == runs[0].operands.size();
     if (whole)
@@ -1166,7 +1202,8 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
     return out;
 }
 
-SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed)
+SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
+                               Nodes& folded)
 {
     if (ops.size() + 1 != operands.size())
         return SqlValueType::Unknown;
@@ -1219,7 +1256,6 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
     enum class Step { Plain, Concat, NumberLeft, NumberRight, DateLeft, DateRight, Runtime };
     // Decide every step first: most chains need no change at all.
     const size_t runBegin = terms.front().o.begin;
-    const size_t runEnd = terms.back().o.end;
     std::vector<Step> steps;
     std::vector<SqlValueType> targets;
     Operand acc = terms[0].o;
@@ -1423,9 +1459,7 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         }
     }
     accNodes.front().space = space;
-    nodes.erase(nodes.begin() + qsizetype(runBegin), nodes.begin() + qsizetype(runEnd));
-    nodes.insert(nodes.begin() + qsizetype(runBegin), std::make_move_iterator(accNodes.begin()),
-                 std::make_move_iterator(accNodes.end()));
+    folded = std::move(accNodes);
     return targets.back();
 }
 
@@ -1483,6 +1517,11 @@ size_t PrimaryEnd(const Nodes& nodes, size_t i)
 // Start of the primary expression ending just before `end`; `end` when there is none.
 size_t PrimaryStart(const Nodes& nodes, size_t end)
 {
+    return PrimaryStartBefore(nodes, end, IsGroupAt(nodes, end));
+}
+
+size_t PrimaryStartBefore(const Nodes& nodes, size_t end, bool groupFollows)
+{
     if (end == 0)
         return end;
     size_t k = end - 1;
@@ -1503,7 +1542,8 @@ size_t PrimaryStart(const Nodes& nodes, size_t end)
             const size_t c = MatchCase(nodes, k, 0);
             return c == size_t(-1) ? end : c;
         }
-        if (IsClauseWord(nodes, k))
+        // IsClauseWord, with the node after `end` standing in for the group that may follow.
+        if (IsClauseKeyword(x.kw) && !((x.kw == Kw::kLEFT || x.kw == Kw::kRIGHT) && groupFollows))
             return end;
         break;
     case NodeKind::Bracketed:
@@ -1547,15 +1587,23 @@ Nodes UpperOperand(Nodes operand, bool chain)
 
 void Rewriter::ApplyLike(Nodes& nodes) const
 {
-    // PostgreSQL refuses LIKE on the nondeterministic Turkish collation.
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        if (nodes[i].kw != Kw::kLIKE)
+    // PostgreSQL refuses LIKE on the nondeterministic Turkish collation. The level is
+    // written anew as it is read: the left operand is already in `out`, the right one is
+    // still in `nodes`, so each LIKE costs only its own operands.
+    Nodes out;
+    out.reserve(nodes.size());
+    size_t i = 0;
+    for (; i < nodes.size(); ++i) {
+        if (nodes[i].kw != Kw::kLIKE) {
+            out.push_back(std::move(nodes[i]));
             continue;
-        const size_t leftEnd = i > 0 && nodes[i - 1].kw == Kw::kNOT ? i - 1 : i;
-        size_t leftStart = PrimaryStart(nodes, leftEnd);
+        }
+        const bool negated = !out.empty() && out.back().kw == Kw::kNOT;
+        const size_t leftEnd = negated ? out.size() - 1 : out.size();
+        size_t leftStart = PrimaryStart(out, leftEnd);
         bool leftChain = false;
-        while (leftStart < leftEnd && leftStart >= 2 && IsChainOperator(nodes[leftStart - 1])) {
-            const size_t s = PrimaryStart(nodes, leftStart - 1);
+        while (leftStart < leftEnd && leftStart >= 2 && IsChainOperator(out[leftStart - 1])) {
+            const size_t s = PrimaryStart(out, leftStart - 1);
             if (s == leftStart - 1)
                 break;
             leftStart = s;
@@ -1586,10 +1634,9 @@ void Rewriter::ApplyLike(Nodes& nodes) const
         const bool plain = rightEnd == i + 2 && escapeEnd == rightEnd && pattern.kind == NodeKind::String &&
                            !pattern.Text().contains(u'[') && !pattern.Text().contains(u'\\');
         if (!plain) {
-            Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(leftStart)),
-                       std::make_move_iterator(nodes.begin() + qsizetype(leftEnd)));
+            Nodes args(std::make_move_iterator(out.begin() + qsizetype(leftStart)),
+                       std::make_move_iterator(out.begin() + qsizetype(leftEnd)));
             const bool space = args.front().space;
-            const bool negated = leftEnd != i;
             args.front().space = false;
             args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
             for (size_t k = i + 1; k < rightEnd; ++k)
@@ -1599,33 +1646,32 @@ void Rewriter::ApplyLike(Nodes& nodes) const
                 for (size_t k = rightEnd + 1; k < escapeEnd; ++k)
                     args.push_back(std::move(nodes[k]));
             }
-            Nodes call;
+            out.resize(leftStart);
             if (negated)
-                call.push_back(MakeKw(Kw::kNOT, space));
-            call.push_back(MakeNode(NodeKind::Identifier, u"kx_like"_s, space || negated));
-            call.push_back(MakeGroup(std::move(args), false));
-            nodes.erase(nodes.begin() + qsizetype(leftStart), nodes.begin() + qsizetype(escapeEnd));
-            nodes.insert(nodes.begin() + qsizetype(leftStart), std::make_move_iterator(call.begin()),
-                         std::make_move_iterator(call.end()));
-            i = leftStart + call.size() - 1;
+                out.push_back(MakeKw(Kw::kNOT, space));
+            out.push_back(MakeNode(NodeKind::Identifier, u"kx_like"_s, space || negated));
+            out.push_back(MakeGroup(std::move(args), false));
+            i = escapeEnd - 1;
             continue;
         }
 
+        Nodes left(std::make_move_iterator(out.begin() + qsizetype(leftStart)),
+                   std::make_move_iterator(out.begin() + qsizetype(leftEnd)));
+        Nodes between(std::make_move_iterator(out.begin() + qsizetype(leftEnd)),
+                      std::make_move_iterator(out.end()));
+        out.resize(leftStart);
+        for (Node& n : UpperOperand(std::move(left), leftChain))
+            out.push_back(std::move(n));
+        for (Node& n : between)
+            out.push_back(std::move(n));
+        out.push_back(std::move(nodes[i]));
         Nodes right(std::make_move_iterator(nodes.begin() + qsizetype(i + 1)),
                     std::make_move_iterator(nodes.begin() + qsizetype(rightEnd)));
-        Nodes upperRight = UpperOperand(std::move(right), rightChain);
-        nodes.erase(nodes.begin() + qsizetype(i + 1), nodes.begin() + qsizetype(rightEnd));
-        nodes.insert(nodes.begin() + qsizetype(i + 1), std::make_move_iterator(upperRight.begin()),
-                     std::make_move_iterator(upperRight.end()));
-
-        Nodes left(std::make_move_iterator(nodes.begin() + qsizetype(leftStart)),
-                   std::make_move_iterator(nodes.begin() + qsizetype(leftEnd)));
-        Nodes upperLeft = UpperOperand(std::move(left), leftChain);
-        nodes.erase(nodes.begin() + qsizetype(leftStart), nodes.begin() + qsizetype(leftEnd));
-        nodes.insert(nodes.begin() + qsizetype(leftStart), std::make_move_iterator(upperLeft.begin()),
-                     std::make_move_iterator(upperLeft.end()));
-        i = i - (leftEnd - leftStart) + 2 + 2;
+        for (Node& n : UpperOperand(std::move(right), rightChain))
+            out.push_back(std::move(n));
+        i = rightEnd - 1;
     }
+    nodes = std::move(out);
 }
 
 bool IsComparison(const Node& n)
@@ -1724,10 +1770,12 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
     // a column keeps its own (binary where declared so) and its index stays usable.
     // COLLATE only acts when two text values meet, so numbers are not affected.
     const auto marked = [&](size_t after) { return after < nodes.size() && nodes[after].kw == Kw::kCOLLATE; };
-    QVarLengthArray<size_t, 8> marks; // positions to mark before, collected first
+    // Positions to mark before, collected first: an operand after || may end beyond a
+    // position marked later (a CASE), so they are put in order before the level is written.
+    std::vector<size_t> marks;
     const auto mark = [&](size_t at) {
-        if (!marked(at) && !marks.contains(at))
-            marks.append(at);
+        if (!marked(at))
+            marks.push_back(at);
     };
     for (size_t i = 0; i < nodes.size(); ++i) {
         const Node& n = nodes[i];
@@ -1761,11 +1809,23 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
                 mark(i + 1);
         }
     }
-    for (qsizetype m = marks.size(); m-- > 0;) {
-        const auto at = nodes.begin() + qsizetype(marks[m]);
-        const Node collation = MakeRaw(TurkishCollation(), true);
-        nodes.insert(at, {MakeKw(Kw::kCOLLATE, true), collation});
+    if (marks.empty())
+        return;
+    std::sort(marks.begin(), marks.end());
+    marks.erase(std::unique(marks.begin(), marks.end()), marks.end());
+    Nodes out;
+    out.reserve(nodes.size() + 2 * marks.size());
+    size_t next = 0;
+    for (size_t i = 0; i <= nodes.size(); ++i) {
+        if (next < marks.size() && marks[next] == i) {
+            out.push_back(MakeKw(Kw::kCOLLATE, true));
+            out.push_back(MakeRaw(TurkishCollation(), true));
+            ++next;
+        }
+        if (i < nodes.size())
+            out.push_back(std::move(nodes[i]));
     }
+    nodes = std::move(out);
 }
 
 void Rewriter::TrimComparedLiterals(Nodes& nodes) const
@@ -1944,24 +2004,31 @@ void Rewriter::ApplyTop(Nodes& nodes) const
 // side takes in the *, / and % before it, which bind as tightly.
 void Rewriter::ApplyModulo(Nodes& nodes) const
 {
+    // The level is written anew into `out` as it is read, so a step costs only its operands.
+    Nodes out;
+    out.reserve(nodes.size());
     const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
-    // Start of the operand (a primary and its unary signs) that ends before `end`.
+    // Start of the operand (a primary and its unary signs) that ends before `end` in `out`.
     const auto operandStart = [&](size_t end) {
-        size_t s = PrimaryStart(nodes, end);
+        size_t s = PrimaryStart(out, end);
         if (s == end)
             return end;
-        while (s > 0 && isSign(nodes[s - 1]) && (s == 1 || PrimaryStart(nodes, s - 1) == s - 1))
+        while (s > 0 && isSign(out[s - 1]) && (s == 1 || PrimaryStart(out, s - 1) == s - 1))
             --s;
         return s;
     };
-    for (size_t i = 1; i + 1 < nodes.size(); ++i) {
-        if (!IsOp(nodes[i], u"%"))
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (i == 0 || i + 1 >= nodes.size() || !IsOp(nodes[i], u"%")) {
+            out.push_back(std::move(nodes[i]));
             continue;
-        size_t start = operandStart(i);
-        if (start == i)
+        }
+        size_t start = operandStart(out.size());
+        if (start == out.size()) {
+            out.push_back(std::move(nodes[i]));
             continue;
-        while (start > 1 && (IsOp(nodes[start - 1], u"*") || IsOp(nodes[start - 1], u"/") ||
-                             IsOp(nodes[start - 1], u"%"))) {
+        }
+        while (start > 1 && (IsOp(out[start - 1], u"*") || IsOp(out[start - 1], u"/") ||
+                             IsOp(out[start - 1], u"%"))) {
             const size_t before = operandStart(start - 1);
             if (before == start - 1)
                 break;
@@ -1971,29 +2038,38 @@ void Rewriter::ApplyModulo(Nodes& nodes) const
         while (right < nodes.size() && isSign(nodes[right]))
             ++right;
         const size_t end = PrimaryEnd(nodes, right);
-        if (end == right)
+        if (end == right) {
+            out.push_back(std::move(nodes[i]));
             continue;
-        const bool space = nodes[start].space;
-        Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(start)),
-                   std::make_move_iterator(nodes.begin() + qsizetype(end)));
-        const size_t op = i - start;
-        args[op] = MakeNode(NodeKind::Comma, u","_s, false);
+        }
+        const bool space = out[start].space;
+        Nodes args(std::make_move_iterator(out.begin() + qsizetype(start)), std::make_move_iterator(out.end()));
+        const size_t op = args.size();
+        args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        for (size_t k = i + 1; k < end; ++k)
+            args.push_back(std::move(nodes[k]));
         args.front().space = false;
         if (op + 1 < args.size())
             args[op + 1].space = true;
-        nodes.erase(nodes.begin() + qsizetype(start), nodes.begin() + qsizetype(end));
-        nodes.insert(nodes.begin() + qsizetype(start), MakeGroup(std::move(args), false));
-        nodes.insert(nodes.begin() + qsizetype(start), MakeNode(NodeKind::Identifier, u"kx_mod"_s, space));
-        i = start + 1;
+        out.resize(start);
+        out.push_back(MakeNode(NodeKind::Identifier, u"kx_mod"_s, space));
+        out.push_back(MakeGroup(std::move(args), false));
+        i = end - 1;
     }
+    nodes = std::move(out);
 }
 
 // SQLite divides by zero into NULL; SQL Server raises an error, so on SQLite every
 // divisor that is not a literal goes through kx_divisor, which raises on zero.
 void Rewriter::ApplyDivisor(Nodes& nodes) const
 {
-    for (size_t i = 0; i + 1 < nodes.size(); ++i) {
-        if (!IsOp(nodes[i], u"/"))
+    // Written anew into `out`: the divisor is read ahead, never spliced into the level.
+    Nodes out;
+    out.reserve(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        const bool divide = i + 1 < nodes.size() && IsOp(nodes[i], u"/");
+        out.push_back(std::move(nodes[i]));
+        if (!divide)
             continue;
         const size_t begin = i + 1;
         const Node& first = nodes[begin];
@@ -2008,11 +2084,11 @@ void Rewriter::ApplyDivisor(Nodes& nodes) const
         Nodes operand(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
                       std::make_move_iterator(nodes.begin() + qsizetype(end)));
         operand.front().space = false;
-        nodes.erase(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
-        nodes.insert(nodes.begin() + qsizetype(begin), MakeGroup(std::move(operand), false));
-        nodes.insert(nodes.begin() + qsizetype(begin), MakeNode(NodeKind::Identifier, u"kx_divisor"_s, space));
-        i = begin + 1;
+        out.push_back(MakeNode(NodeKind::Identifier, u"kx_divisor"_s, space));
+        out.push_back(MakeGroup(std::move(operand), false));
+        i = end - 1;
     }
+    nodes = std::move(out);
 }
 
 // SQLite computes whole numbers in 64 bits where SQL Server's int raises beyond 32. On
@@ -2051,15 +2127,24 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
         }
         return false;
     };
+    // The level is written anew into `out` as it is read, so a run costs only its own nodes.
+    Nodes out;
+    out.reserve(nodes.size());
+    const auto keep = [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+            out.push_back(std::move(nodes[k]));
+    };
     size_t i = 0;
     while (i < nodes.size()) {
-        if (i > 0 && PrimaryStart(nodes, i) != i) {
+        if (!out.empty() && PrimaryStartBefore(out, out.size(), IsGroupAt(nodes, i)) != out.size()) {
             // Right after an operand: a sign here is a binary operator.
+            keep(i, i + 1);
             ++i;
             continue;
         }
         const size_t first = operandEnd(i);
         if (first == i) {
+            keep(i, i + 1);
             ++i;
             continue;
         }
@@ -2078,10 +2163,12 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
         }
         if (operators == 0) {
             // A CASE holds its own arithmetic.
+            keep(i, i + 1);
             ++i;
             continue;
         }
         if (!integers || keepsBigint(i, end)) {
+            keep(i, end);
             i = end;
             continue;
         }
@@ -2134,12 +2221,11 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
                 addOp = std::move(nodes[k++]);
         }
         sum.front().space = space;
-        const size_t size = sum.size();
-        nodes.erase(nodes.begin() + qsizetype(i), nodes.begin() + qsizetype(end));
-        nodes.insert(nodes.begin() + qsizetype(i), std::make_move_iterator(sum.begin()),
-                     std::make_move_iterator(sum.end()));
-        i += size;
+        for (Node& n : sum)
+            out.push_back(std::move(n));
+        i = end;
     }
+    nodes = std::move(out);
 }
 
 void Rewriter::ApplyOffsetFetch(Nodes& nodes) const
@@ -2641,6 +2727,8 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
                kw == Kw::kORDER || kw == Kw::kUNION || kw == Kw::kEXCEPT || kw == Kw::kINTERSECT ||
                kw == Kw::kOPTION;
     };
+    // The values are read ahead only, so they are put in place once at the end.
+    std::vector<Splice> splices;
     for (; k < nodes.size(); ++k) {
         if ((nodes[k].kw == Kw::kUNION && !At(nodes, k + 1, Kw::kALL)) || nodes[k].kw == Kw::kEXCEPT ||
             nodes[k].kw == Kw::kINTERSECT)
@@ -2672,7 +2760,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
             // A star copies columns whose types are the source's.
             const bool star = end > start && IsOp(nodes[end - 1], u"*");
             if (column < types.size() && types[column].second && !star)
-                j = StoredDateValue(nodes, start, end) + (j - end);
+                j = StoredDateValue(nodes, start, end, &splices) + (j - end);
             if (j >= nodes.size() || nodes[j].kind != NodeKind::Comma)
                 break;
             ++column;
@@ -2680,9 +2768,10 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
         }
         k = j > k ? j - 1 : k;
     }
+    ApplySplices(nodes, splices);
 }
 
-size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end) const
+size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later) const
 {
     // A value written into a DATE column loses its time, as SQL Server converts it to
     // the column's type. Returns the end of the value.
@@ -2710,6 +2799,13 @@ size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end) const
     inner.front().space = true;
     inner.insert(inner.begin(), MakeNode(NodeKind::Comma, u","_s, false));
     inner.insert(inner.begin(), MakeNode(NodeKind::Identifier, u"DATE"_s, false));
+    if (later) {
+        Nodes with;
+        with.push_back(MakeKw(Kw::kCONVERT, space));
+        with.push_back(MakeGroup(std::move(inner), false));
+        later->push_back({begin, end, std::move(with)});
+        return end;
+    }
     nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
     nodes[begin] = MakeKw(Kw::kCONVERT, space);
     nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
@@ -2735,22 +2831,25 @@ void Rewriter::UpdateDateValues(Nodes& nodes) const
     };
     while (k < nodes.size() && nodes[k].kw != Kw::kSET)
         ++k;
+    // The values are read ahead only, so they are put in place once at the end.
+    std::vector<Splice> splices;
     for (size_t item = k + 1; item < nodes.size();) {
         size_t eq = item;
         while (eq < nodes.size() && nodes[eq].kind != NodeKind::Comma && !IsOp(nodes[eq], u"="))
             ++eq;
         if (eq >= nodes.size() || !IsOp(nodes[eq], u"="))
-            return;
+            break;
         size_t end = eq + 1;
         while (end < nodes.size() && nodes[end].kind != NodeKind::Comma && nodes[end].kw != Kw::kWHERE &&
                nodes[end].kw != Kw::kOPTION)
             ++end;
         if (eq > item && IsNamePart(nodes[eq - 1]) && isDateOnly(RawName(nodes[eq - 1])))
-            end = StoredDateValue(nodes, eq + 1, end);
+            end = StoredDateValue(nodes, eq + 1, end, &splices);
         if (end >= nodes.size() || nodes[end].kind != NodeKind::Comma)
-            return;
+            break;
         item = end + 1;
     }
+    ApplySplices(nodes, splices);
 }
 
 } // namespace SqlRewrite

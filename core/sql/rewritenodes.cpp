@@ -175,6 +175,26 @@ bool IsWordChar(QChar c)
 
 } // namespace
 
+void ApplySplices(Nodes& nodes, std::vector<Splice>& splices)
+{
+    if (splices.empty())
+        return;
+    Nodes out;
+    out.reserve(nodes.size() + 2 * splices.size());
+    size_t k = 0;
+    for (Splice& s : splices) {
+        for (; k < s.begin; ++k)
+            out.push_back(std::move(nodes[k]));
+        for (Node& n : s.with)
+            out.push_back(std::move(n));
+        k = s.end;
+    }
+    for (; k < nodes.size(); ++k)
+        out.push_back(std::move(nodes[k]));
+    nodes = std::move(out);
+    splices.clear();
+}
+
 void EmitNodes(const Nodes& nodes, QString& out)
 {
     for (const Node& n : nodes) {

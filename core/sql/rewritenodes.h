@@ -342,6 +342,18 @@ struct ColumnInfo
     bool primaryKey = false;
 };
 
+// A run of a level's nodes [begin, end) and what replaces it, collected while a pass
+// reads the level so that the level is rewritten once, not spliced at each run.
+struct Splice
+{
+    size_t begin = 0;
+    size_t end = 0;
+    Nodes with;
+};
+
+// Replaces each run in one sweep; the runs are in order and do not overlap.
+void ApplySplices(Nodes& nodes, std::vector<Splice>& splices);
+
 // Writes the nodes' text to `out`, with the spaces SQL needs between them.
 void EmitNodes(const Nodes& nodes, QString& out);
 
@@ -350,6 +362,9 @@ void EmitNodes(const Nodes& nodes, QString& out);
 size_t PrimaryEnd(const Nodes& nodes, size_t i);
 // Start of the primary expression ending just before `end`; `end` when there is none.
 size_t PrimaryStart(const Nodes& nodes, size_t end);
+// The same for a pass that writes its level anew: `nodes` holds what it has written so
+// far, and `groupFollows` says whether the node still to come after `end` is a group.
+size_t PrimaryStartBefore(const Nodes& nodes, size_t end, bool groupFollows);
 bool IsChainOperator(const Node& n); // + or || between the parts of a text
 bool IsComparison(const Node& n);
 // Operators that bind an operand into a larger expression.

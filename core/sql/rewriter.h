@@ -102,7 +102,10 @@ private:
     void RemoveHints(Nodes& nodes) const;
     SqlValueType ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool* whole = nullptr, bool typed = false);
     size_t ScanOperand(Nodes& nodes, size_t i, size_t& end);
-    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed);
+    // Leaves `folded` empty when the run stays as written; otherwise fills it with the run's
+    // new nodes, to stand in for [first operand's begin, last operand's end).
+    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
+                         Nodes& folded);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
     SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
     Nodes ToNumber(Nodes operand, SqlValueType target) const;
@@ -112,7 +115,9 @@ private:
     void ApplyDateLiterals(Nodes& nodes) const;
     void DateLiteral(Node& n, bool dateOnly = false) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);
-    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end) const;
+    // With `later`, a value that must change is recorded there and left in place (moved
+    // from), and the end returned is the value's end as it stands.
+    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later = nullptr) const;
     void SelectedDates(Nodes& nodes, size_t k, const std::vector<std::pair<SqlValueType, bool>>& types) const;
     void UpdateDateValues(Nodes& nodes) const;
     void TrimStoredText(Nodes& nodes);

@@ -327,18 +327,20 @@ void Rewriter::TrimComparedExpressions(Nodes& nodes) const
     // A text expression may end in blanks (a concatenation, LEFT of a text with inner
     // blanks), which PostgreSQL's collation would count; SQL Server ignores them. Columns,
     // literals and placeholders hold none by then.
-    const auto trim = [&](size_t begin, size_t end) {
-        if (end == begin + 1 && nodes[begin].kind != NodeKind::Group)
-            return false;
+    // rtrim(<v[begin, end)>), taking those nodes; empty when the operand keeps its form.
+    const auto trimmed = [&](Nodes& v, size_t begin, size_t end) {
+        Nodes call;
+        if (end == begin + 1 && v[begin].kind != NodeKind::Group)
+            return call;
         bool column = (end - begin) % 2 == 1;
         for (size_t k = begin; column && k < end; ++k)
-            column = (k - begin) % 2 == 0 ? IsNamePart(nodes[k]) : nodes[k].kind == NodeKind::Dot;
-        if (column || Describe(nodes, begin, end).type != SqlValueType::Text)
-            return false;
+            column = (k - begin) % 2 == 0 ? IsNamePart(v[k]) : v[k].kind == NodeKind::Dot;
+        if (column || Describe(v, begin, end).type != SqlValueType::Text)
+            return call;
         // ISNULL(column, 'x'): stored text and a literal without blanks end in none.
-        if (end == begin + 2 && nodes[begin].kind == NodeKind::Identifier &&
-            EqualsCi(nodes[begin].Text(), u"COALESCE") && nodes[begin + 1].kind == NodeKind::Group) {
-            const Nodes& args = nodes[begin + 1].children;
+        if (end == begin + 2 && v[begin].kind == NodeKind::Identifier && EqualsCi(v[begin].Text(), u"COALESCE") &&
+            v[begin + 1].kind == NodeKind::Group) {
+            const Nodes& args = v[begin + 1].children;
             bool plain = true;
             for (size_t k = 0; plain && k < args.size(); ++k) {
                 const Node& a = args[k];
@@ -347,22 +349,27 @@ void Rewriter::TrimComparedExpressions(Nodes& nodes) const
                         (a.kind == NodeKind::String && !a.Text().endsWith(u" '"));
             }
             if (plain)
-                return false;
+                return call;
         }
-        Nodes inner(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
-                    std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        Nodes inner(std::make_move_iterator(v.begin() + qsizetype(begin)),
+                    std::make_move_iterator(v.begin() + qsizetype(end)));
         const bool space = inner.front().space;
         inner.front().space = false;
-        nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
-        nodes[begin] = MakeNode(NodeKind::Identifier, u"rtrim"_s, space);
-        nodes[begin].textValued = true;
-        nodes[begin].valueType = SqlValueType::Text;
-        nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
-        return true;
+        call.push_back(MakeNode(NodeKind::Identifier, u"rtrim"_s, space));
+        call.back().textValued = true;
+        call.back().valueType = SqlValueType::Text;
+        call.push_back(MakeGroup(std::move(inner), false));
+        return call;
     };
+    // The level is written anew into `out`: the left operand is already there, the right
+    // one still in `nodes`, so each comparison costs only its own operands.
+    Nodes out;
+    out.reserve(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i) {
-        if (!IsComparison(nodes[i]))
+        if (!IsComparison(nodes[i])) {
+            out.push_back(std::move(nodes[i]));
             continue;
+        }
         size_t rightEnd = PrimaryEnd(nodes, i + 1);
         while (rightEnd > i + 1 && rightEnd < nodes.size() && IsChainOperator(nodes[rightEnd])) {
             const size_t e = PrimaryEnd(nodes, rightEnd + 1);
@@ -370,18 +377,33 @@ void Rewriter::TrimComparedExpressions(Nodes& nodes) const
                 break;
             rightEnd = e;
         }
-        size_t leftStart = PrimaryStart(nodes, i);
-        while (leftStart < i && leftStart >= 2 && IsChainOperator(nodes[leftStart - 1])) {
-            const size_t s = PrimaryStart(nodes, leftStart - 1);
+        const size_t leftEnd = out.size();
+        size_t leftStart = PrimaryStart(out, leftEnd);
+        while (leftStart < leftEnd && leftStart >= 2 && IsChainOperator(out[leftStart - 1])) {
+            const size_t s = PrimaryStart(out, leftStart - 1);
             if (s == leftStart - 1)
                 break;
             leftStart = s;
         }
+        Nodes right;
         if (rightEnd > i + 1 && (rightEnd >= nodes.size() || !IsArithmetic(nodes[rightEnd])))
-            trim(i + 1, rightEnd);
-        if (leftStart < i && (leftStart == 0 || !IsArithmetic(nodes[leftStart - 1])) && trim(leftStart, i))
-            i = leftStart + 2;
+            right = trimmed(nodes, i + 1, rightEnd);
+        if (leftStart < leftEnd && (leftStart == 0 || !IsArithmetic(out[leftStart - 1]))) {
+            Nodes left = trimmed(out, leftStart, leftEnd);
+            if (!left.empty()) {
+                out.resize(leftStart);
+                for (Node& n : left)
+                    out.push_back(std::move(n));
+            }
+        }
+        out.push_back(std::move(nodes[i]));
+        if (!right.empty()) {
+            for (Node& n : right)
+                out.push_back(std::move(n));
+            i = rightEnd - 1;
+        }
     }
+    nodes = std::move(out);
 }
 
 bool Rewriter::MayEndInBlanks(const Nodes& nodes, size_t begin, size_t end) const

@@ -146,6 +146,11 @@ const RewriteCase kQueries[] = {
     {"ConvertInsideSubstring", "SELECT SUBSTRING(CONVERT(NVARCHAR(10),SAAT,8),1,5) FROM X",
      "SELECT SUBSTRING(sqlconvert('NVARCHAR(10)',SAAT,8) COLLATE TR_CI,1,5) COLLATE TR_CI FROM X",
      "SELECT SUBSTRING(sqlconvert('NVARCHAR(10)',SAAT,8),1,5) FROM X"},
+    // The collation of a joined CASE goes after its END, past the literals marked inside it.
+    {"CollationAfterJoinedCase", "SELECT ID FROM T WHERE 'a' + CASE WHEN UPPER(X) = 'b' THEN 'c' ELSE 'd' END = ADI",
+     "SELECT ID FROM T WHERE 'a' || CASE WHEN UPPER(X) COLLATE TR_CI = 'b' COLLATE TR_CI THEN 'c' ELSE 'd' END "
+     "COLLATE TR_CI = ADI",
+     "SELECT ID FROM T WHERE rtrim('a' || CASE WHEN rtrim(kx_upper(X)) = 'b' THEN 'c' ELSE 'd' END) = ADI"},
     {"ConvertAndCastToOtherTypes", "SELECT CAST(A AS DATETIME), CONVERT(INT, B), CONVERT(DATETIME, C, 104), CONVERT(DECIMAL(18,2), D), "
      "CAST(E AS NVARCHAR(MAX)) FROM T",
      "SELECT sqlconvert('DATETIME', A), sqlconvert('INT', B), sqlconvert('DATETIME', C, 104), "
