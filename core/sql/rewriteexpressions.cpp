@@ -2052,6 +2052,8 @@ void Rewriter::ApplyModulo(Nodes& nodes) const
         if (op + 1 < args.size())
             args[op + 1].space = true;
         out.resize(start);
+        // The left side may hold divisions, which the level's own divisor step no longer sees.
+        ApplyDivisor(args);
         out.push_back(MakeNode(NodeKind::Identifier, u"kx_mod"_s, space));
         out.push_back(MakeGroup(std::move(args), false));
         i = end - 1;

@@ -194,6 +194,9 @@ const RewriteCase kQueries[] = {
      "SELECT kx_mod(A, B), kx_mod(-A, 2), kx_mod(X * Y, Z) + 1, A / kx_divisor(B), kx_int(-7 / 2) FROM T "
      "ORDER BY A DESC, B",
      "SELECT A % B, -A % 2, X * Y % Z + 1, A / B, -7 / 2 FROM T ORDER BY A DESC NULLS LAST, B NULLS FIRST"},
+    {"DivisorInsideModulo", "SELECT C / D * E % F, A % B / C FROM T",
+     "SELECT kx_mod(C / kx_divisor(D) * E, F), kx_mod(A, B) / kx_divisor(C) FROM T",
+     "SELECT C / D * E % F, A % B / C FROM T"},
     {"ConcatEachSideOfComparison", "SELECT A FROM T WHERE A + 'x' = B + C AND D + 1 > 2",
      "SELECT A FROM T WHERE A || 'x' COLLATE TR_CI = B + C AND D + 1 > 2",
      "SELECT A FROM T WHERE A || 'x' = B + C AND D + 1 > 2"},
