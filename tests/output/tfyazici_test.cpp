@@ -181,6 +181,36 @@ TEST_P(TFYaziciTest, CancelAndNoWriteNothing)
     EXPECT_TRUE(mForm.isNull() || !mForm->isVisible());
 }
 
+TEST_P(TFYaziciTest, PrinterThatCannotBeStoredKeepsTheFormOpen)
+{
+    PutSwitches();
+    const QStringList before = ConfigRows();
+    Open();
+    // Longer than the value column: refused before the table is touched.
+    Box("CBFaturaPrn")->setEditText(QString(kConfigValueSize + 1, u'x'));
+    mDialogs.QueueConfirm(true);
+    Button("BtnPost")->click();
+    EXPECT_EQ(ConfigRows(), before);
+    ASSERT_FALSE(mForm.isNull());
+    EXPECT_TRUE(mForm->isVisible());
+    EXPECT_FALSE(mDialogs.Texts().contains(
+        u"Yazıcı Ayarları Çalışma Parametrelerine Kaydedilmiştir. Lütfen Konfig den kontrol ediniz."_s));
+    EXPECT_TRUE(mForm->Assignment().Changed(1)) << "the change is kept for another try";
+}
+
+TEST_P(TFYaziciTest, WithoutDepartmentsNothingIsSaved)
+{
+    PutSwitches();
+    Db().Exec(u"DELETE FROM DEPART"_s);
+    const QStringList before = ConfigRows();
+    Open();
+    Box("CBAdisyonPrn")->setEditText(u"Kasa"_s);
+    Button("BtnPost")->click();
+    EXPECT_EQ(ConfigRows(), before);
+    EXPECT_TRUE(mDialogs.Questions().isEmpty());
+    EXPECT_EQ(mDialogs.Errors(), QStringList{u"Departman seçiniz."_s});
+}
+
 KAVIX_BOTH_BACKENDS(TFYaziciTest);
 
 TEST(OutputFormsTest, PrinterFormIsKnownByName)
