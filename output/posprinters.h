@@ -3,7 +3,6 @@
 #include "printerkeys.h"
 
 #include <QString>
-
 #include <optional>
 
 // The printers the POS prints a department's bills, invoices and orders on, read from and
@@ -13,7 +12,8 @@ namespace PosPrinters {
 // The bill printer, read past the settings cache. With the per-user switch on, the user's
 // own printer when it is set, else the department's.
 QString BillPrinter(const QString& department, const PrinterKeyScheme& scheme = PrinterKeyScheme::Current());
-QString InvoicePrinter(const QString& department, const PrinterKeyScheme& scheme = PrinterKeyScheme::Current());
+QString InvoicePrinter(const QString& department,
+                       const PrinterKeyScheme& scheme = PrinterKeyScheme::Current());
 // The printer of order group `group` (1 … 9); empty means the group's lines are not printed.
 QString OrderGroupPrinter(const QString& department, int group,
                           const PrinterKeyScheme& scheme = PrinterKeyScheme::Current());

@@ -3,7 +3,6 @@
 #include "printerkeys.h"
 
 #include <QString>
-
 #include <array>
 
 // The printers of one department as the printer assignment form edits them: the bill and

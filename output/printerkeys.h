@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // Where the POS printers of a department are kept in CONFIG: the one place that names the
@@ -9,7 +8,12 @@
 // empty means no printer is assigned.
 
 // What a printer prints for its department.
-enum class PrinterKind { Bill, Invoice, OrderGroup };
+enum class PrinterKind
+{
+    Bill,
+    Invoice,
+    OrderGroup
+};
 
 // One CONFIG entry of the company's program (section, key).
 struct ConfigKey

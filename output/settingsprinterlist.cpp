@@ -7,7 +7,6 @@
 #include "turkishtext.h"
 
 #include <QSqlQuery>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -19,8 +18,8 @@ QStringList SettingsPrinterList::Names() const
     // Every assignment key names a department; the switches of the same sections do not.
     QSqlQuery query = FSDM->DB.Exec(u"SELECT DISTINCT VALUESTR FROM CONFIG WHERE PROGNAME = ? "
                                     u"AND (SECTIONSTR = ? OR SECTIONSTR LIKE ?) AND KEYNAME LIKE ?"_s,
-                                    {ProgName, PrinterKeys::PlainSection(), PrinterKeys::ComputerSection(u"%"_s),
-                                     u"% Nolu Departman %"_s});
+                                    {ProgName, PrinterKeys::PlainSection(),
+                                     PrinterKeys::ComputerSection(u"%"_s), u"% Nolu Departman %"_s});
     QStringList names;
     while (query.next()) {
         const QString name = query.value(0).toString().trimmed();

@@ -98,7 +98,8 @@ TFYazici::TFYazici(std::unique_ptr<PrinterList> printers, QWidget* parent)
                 mAssignment.SetPrinter(slot, text);
         });
     }
-    connect(DBDepart, &TDBLookupComboBox::KeyValueChanged, this, [this] { RunGuarded([this] { DepartmentChosen(); }); });
+    connect(DBDepart, &TDBLookupComboBox::KeyValueChanged, this,
+            [this] { RunGuarded([this] { DepartmentChosen(); }); });
     connect(BtnPost, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnPostClick(); }); });
     connect(BtnCik, &QPushButton::clicked, this, [this] { close(); });
 }

@@ -4,7 +4,6 @@
 #include "tformml.h"
 
 #include <QList>
-
 #include <memory>
 
 class PrinterList;

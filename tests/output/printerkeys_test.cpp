@@ -10,7 +10,6 @@
 #include "tsorvanadb.h"
 
 #include <QSqlQuery>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -60,24 +59,55 @@ TEST_P(PrinterKeySchemeTest, NamesTheKey)
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, PrinterKeySchemeTest,
-    ::testing::Values(
-        KeyCase{"PlainBill", PrinterKeyScheme::Plain(), PrinterKind::Bill, u"01"_s, 0,
-                {u"Yazici Ayarlari"_s, u"01 Nolu Departman Adisyon Yazıcısı"_s}},
-        KeyCase{"PlainInvoice", PrinterKeyScheme::Plain(), PrinterKind::Invoice, u"01"_s, 0,
-                {u"Yazici Ayarlari"_s, u"01 Nolu Departman Fatura Yazıcısı"_s}},
-        KeyCase{"PlainGroup1", PrinterKeyScheme::Plain(), PrinterKind::OrderGroup, u"01"_s, 1,
-                {u"Yazici Ayarlari"_s, u"01 Nolu Departman 1.GrupYazicisi"_s}},
-        KeyCase{"PlainGroup9", PrinterKeyScheme::Plain(), PrinterKind::OrderGroup, u"3"_s, 9,
-                {u"Yazici Ayarlari"_s, u"3 Nolu Departman 9.GrupYazicisi"_s}},
-        KeyCase{"TerminalGroup2", kPerTerminal, PrinterKind::OrderGroup, u"01"_s, 2,
-                {u"KASA1 Yazici Ayarlari"_s, u"01 Nolu Departman 2.GrupYazicisi"_s}},
-        KeyCase{"TerminalInvoice", kPerTerminal, PrinterKind::Invoice, u"02"_s, 0,
-                {u"KASA1 Yazici Ayarlari"_s, u"02 Nolu Departman Fatura Yazıcısı"_s}},
-        // The bill printer is never per terminal.
-        KeyCase{"TerminalBill", kPerTerminal, PrinterKind::Bill, u"02"_s, 0,
-                {u"Yazici Ayarlari"_s, u"02 Nolu Departman Adisyon Yazıcısı"_s}},
-        KeyCase{"UserSchemeInvoice", kPerUser, PrinterKind::Invoice, u"01"_s, 0,
-                {u"Yazici Ayarlari"_s, u"01 Nolu Departman Fatura Yazıcısı"_s}}),
+    ::testing::Values(KeyCase{"PlainBill",
+                              PrinterKeyScheme::Plain(),
+                              PrinterKind::Bill,
+                              u"01"_s,
+                              0,
+                              {u"Yazici Ayarlari"_s, u"01 Nolu Departman Adisyon Yazıcısı"_s}},
+                      KeyCase{"PlainInvoice",
+                              PrinterKeyScheme::Plain(),
+                              PrinterKind::Invoice,
+                              u"01"_s,
+                              0,
+                              {u"Yazici Ayarlari"_s, u"01 Nolu Departman Fatura Yazıcısı"_s}},
+                      KeyCase{"PlainGroup1",
+                              PrinterKeyScheme::Plain(),
+                              PrinterKind::OrderGroup,
+                              u"01"_s,
+                              1,
+                              {u"Yazici Ayarlari"_s, u"01 Nolu Departman 1.GrupYazicisi"_s}},
+                      KeyCase{"PlainGroup9",
+                              PrinterKeyScheme::Plain(),
+                              PrinterKind::OrderGroup,
+                              u"3"_s,
+                              9,
+                              {u"Yazici Ayarlari"_s, u"3 Nolu Departman 9.GrupYazicisi"_s}},
+                      KeyCase{"TerminalGroup2",
+                              kPerTerminal,
+                              PrinterKind::OrderGroup,
+                              u"01"_s,
+                              2,
+                              {u"KASA1 Yazici Ayarlari"_s, u"01 Nolu Departman 2.GrupYazicisi"_s}},
+                      KeyCase{"TerminalInvoice",
+                              kPerTerminal,
+                              PrinterKind::Invoice,
+                              u"02"_s,
+                              0,
+                              {u"KASA1 Yazici Ayarlari"_s, u"02 Nolu Departman Fatura Yazıcısı"_s}},
+                      // The bill printer is never per terminal.
+                      KeyCase{"TerminalBill",
+                              kPerTerminal,
+                              PrinterKind::Bill,
+                              u"02"_s,
+                              0,
+                              {u"Yazici Ayarlari"_s, u"02 Nolu Departman Adisyon Yazıcısı"_s}},
+                      KeyCase{"UserSchemeInvoice",
+                              kPerUser,
+                              PrinterKind::Invoice,
+                              u"01"_s,
+                              0,
+                              {u"Yazici Ayarlari"_s, u"01 Nolu Departman Fatura Yazıcısı"_s}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 TEST(PrinterKeySchemeUserTest, UserBillKeyOnlyWithTheSwitch)
@@ -113,9 +143,9 @@ protected:
     }
     std::optional<QString> Row(const QString& section, const QString& key)
     {
-        QSqlQuery query = Db().Exec(
-            u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME = ? AND SECTIONSTR = ? AND KEYNAME = ?"_s,
-            {ProgName, section, key});
+        QSqlQuery query =
+            Db().Exec(u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME = ? AND SECTIONSTR = ? AND KEYNAME = ?"_s,
+                      {ProgName, section, key});
         if (!query.next())
             return std::nullopt;
         return query.value(0).toString();
@@ -202,7 +232,7 @@ TEST_P(PosPrintersTest, AssignmentSavesOnlyChangedPrinters)
 
     assignment.SetPrinter(3, u"Bar"_s);
     assignment.SetPrinter(2, u"Ocak"_s);
-    assignment.SetPrinter(2, u"Mutfak"_s);  // changed back: not written
+    assignment.SetPrinter(2, u"Mutfak"_s); // changed back: not written
     EXPECT_TRUE(assignment.AnyChanged());
     EXPECT_FALSE(assignment.Changed(2));
     ASSERT_TRUE(assignment.Save());

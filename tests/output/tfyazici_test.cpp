@@ -19,9 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -77,7 +75,8 @@ protected:
         Put(u"Yazici Ayarlari"_s, u"Departman Yazicisi NetworkUserName Gore"_s, u"0"_s);
         Put(u"Printer"_s, u"Dos Çıktısı Kullan"_s, dos);
         // The base form reads these when it closes.
-        for (const Settings::Switch* setting : {&Settings::Keys::SaveFormSizes, &Settings::Keys::FormSizeMaximised})
+        for (const Settings::Switch* setting :
+             {&Settings::Keys::SaveFormSizes, &Settings::Keys::FormSizeMaximised})
             Put(setting->section, setting->key, u"0"_s);
     }
     TFYazici& Open()
@@ -87,7 +86,10 @@ protected:
         return *mForm;
     }
     QComboBox* Box(const char* name) { return mForm->findChild<QComboBox*>(QString::fromLatin1(name)); }
-    QPushButton* Button(const char* name) { return mForm->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    QPushButton* Button(const char* name)
+    {
+        return mForm->findChild<QPushButton*>(QString::fromLatin1(name));
+    }
 
     QPointer<TFYazici> mForm;
     ScriptedDialogs mDialogs;
@@ -109,7 +111,8 @@ TEST_P(TFYaziciTest, ShowsTheStoredAssignmentOfTheChosenDepartment)
     ASSERT_NE(depart, nullptr);
     EXPECT_EQ(depart->currentText(), u"Restoran"_s) << "the first department until one is chosen";
     EXPECT_EQ(Box("CBAdisyonPrn")->currentText(), u"Kasa"_s);
-    EXPECT_EQ(Box("CBFaturaPrn")->currentText(), u"file:/srv/fatura"_s) << "a printer not in the list is shown";
+    EXPECT_EQ(Box("CBFaturaPrn")->currentText(), u"file:/srv/fatura"_s)
+        << "a printer not in the list is shown";
     EXPECT_EQ(Box("CBYazici1")->currentText(), QString());
     EXPECT_EQ(Box("CBYazici2")->currentText(), u"Mutfak"_s);
     EXPECT_EQ(Box("CBYazici3")->currentText(), QString());
@@ -139,7 +142,8 @@ TEST_P(TFYaziciTest, SavingWritesOnlyTheChangedPrinter)
     expected.append(u"Yazici Ayarlari|01 Nolu Departman 2.GrupYazicisi=Bar"_s);
     expected.sort();
     EXPECT_EQ(ConfigRows(), expected);
-    EXPECT_EQ(mDialogs.Questions(), QStringList{u"Yazıcı Ayarları Çalışma Parametrelerine Aktarılacaktır, Emin misiniz ?"_s});
+    EXPECT_EQ(mDialogs.Questions(),
+              QStringList{u"Yazıcı Ayarları Çalışma Parametrelerine Aktarılacaktır, Emin misiniz ?"_s});
     EXPECT_TRUE(mDialogs.Texts().contains(
         u"Yazıcı Ayarları Çalışma Parametrelerine Kaydedilmiştir. Lütfen Konfig den kontrol ediniz."_s))
         << mDialogs.Texts().join(u'\n').toStdString();
@@ -156,7 +160,8 @@ TEST_P(TFYaziciTest, PerTerminalSavingKeepsTheBillPrinterInThePlainSection)
     mDialogs.QueueConfirm(true);
     Button("BtnPost")->click();
     const QStringList rows = ConfigRows();
-    EXPECT_TRUE(rows.contains(u"Yazici Ayarlari|01 Nolu Departman Adisyon Yazıcısı=host:9100"_s)) << rows.join(u'\n').toStdString();
+    EXPECT_TRUE(rows.contains(u"Yazici Ayarlari|01 Nolu Departman Adisyon Yazıcısı=host:9100"_s))
+        << rows.join(u'\n').toStdString();
     EXPECT_TRUE(rows.contains(ComputerName() + u" Yazici Ayarlari|01 Nolu Departman 1.GrupYazicisi=Mutfak"_s))
         << rows.join(u'\n').toStdString();
     EXPECT_EQ(rows.size(), 7) << "the five switches and the two printers changed";
