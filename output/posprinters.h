@@ -3,6 +3,7 @@
 #include "printerkeys.h"
 
 #include <QString>
+
 #include <optional>
 
 // The printers the POS prints a department's bills, invoices and orders on, read from and

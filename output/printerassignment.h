@@ -3,6 +3,7 @@
 #include "printerkeys.h"
 
 #include <QString>
+
 #include <array>
 
 // The printers of one department as the printer assignment form edits them: the bill and

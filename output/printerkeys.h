@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <optional>
 
 // Where the POS printers of a department are kept in CONFIG: the one place that names the

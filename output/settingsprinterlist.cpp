@@ -7,6 +7,7 @@
 #include "turkishtext.h"
 
 #include <QSqlQuery>
+
 #include <algorithm>
 
 using namespace Qt::StringLiterals;

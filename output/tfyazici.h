@@ -4,6 +4,7 @@
 #include "tformml.h"
 
 #include <QList>
+
 #include <memory>
 
 class PrinterList;

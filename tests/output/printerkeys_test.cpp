@@ -10,6 +10,7 @@
 #include "tsorvanadb.h"
 
 #include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

@@ -19,7 +19,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+
 #include <gtest/gtest.h>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
