@@ -121,9 +121,10 @@ void TFYazici::FormShow()
     // Until one is picked, the first department is the one shown and saved.
     if (DBDepart->KeyValue().isNull() && !tDept->IsEmpty()) {
         tDept->First();
+        const QSignalBlocker blocker(DBDepart);
         DBDepart->SetKeyValue(tDept->FieldByName(u"KODU"_s).Value());
     }
-    DepartmentChosen();
+    LoadDepartment();
 }
 
 void TFYazici::FormClose(CloseAction& action)
@@ -133,11 +134,30 @@ void TFYazici::FormClose(CloseAction& action)
     TFormML::FormClose(action);
 }
 
-void TFYazici::DepartmentChosen()
+QString TFYazici::ChosenDepartment() const
 {
     const QVariant key = DBDepart->KeyValue();
-    mAssignment.Load(key.isNull() ? QString() : key.toString().trimmed());
+    return key.isNull() ? QString() : key.toString().trimmed();
+}
+
+void TFYazici::LoadDepartment()
+{
+    mAssignment.Load(ChosenDepartment());
     ShowAssignment();
+}
+
+void TFYazici::DepartmentChosen()
+{
+    if (ChosenDepartment() == mAssignment.Department())
+        return;
+    // Printers picked before the department would otherwise be dropped without a word.
+    if (mAssignment.AnyChanged() &&
+        !Confirm(u"Kaydedilmemiş yazıcı değişiklikleri var. Departman değiştirilsin mi ?"_s)) {
+        const QSignalBlocker blocker(DBDepart);
+        DBDepart->SetKeyValue(mAssignment.Department());
+        return;
+    }
+    LoadDepartment();
 }
 
 void TFYazici::ShowAssignment()

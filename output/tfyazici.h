@@ -47,6 +47,10 @@ protected:
     void BtnPostClick();
 
 private:
+    QString ChosenDepartment() const;
+    // Shows the stored printers of the department in the lookup.
+    void LoadDepartment();
+    // The user picked a department: unsaved changes are dropped only when the user agrees.
     void DepartmentChosen();
     void ShowAssignment();
 

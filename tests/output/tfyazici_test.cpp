@@ -188,6 +188,33 @@ TEST_P(TFYaziciTest, CancelAndNoWriteNothing)
     EXPECT_TRUE(mForm.isNull() || !mForm->isVisible());
 }
 
+TEST_P(TFYaziciTest, SwitchingDepartmentAsksBeforeDroppingChanges)
+{
+    PutSwitches();
+    Put(u"Yazici Ayarlari"_s, u"02 Nolu Departman 1.GrupYazicisi"_s, u"Bar"_s);
+    const QStringList before = ConfigRows();
+    TFYazici& form = Open();
+    auto* depart = form.findChild<TDBLookupComboBox*>(u"DBDepart"_s);
+    Box("CBYazici1")->setEditText(u"Mutfak"_s);
+
+    mDialogs.QueueConfirm(false);
+    depart->setCurrentIndex(1);
+    Q_EMIT depart->activated(1);
+    EXPECT_EQ(mDialogs.Questions(),
+              QStringList{u"Kaydedilmemiş yazıcı değişiklikleri var. Departman değiştirilsin mi ?"_s});
+    EXPECT_EQ(depart->currentText(), u"Restoran"_s) << "No keeps the department and the change";
+    EXPECT_EQ(Box("CBYazici1")->currentText(), u"Mutfak"_s);
+    EXPECT_EQ(form.Assignment().Department(), u"01"_s);
+
+    mDialogs.QueueConfirm(true);
+    depart->setCurrentIndex(1);
+    Q_EMIT depart->activated(1);
+    EXPECT_EQ(form.Assignment().Department(), u"02"_s);
+    EXPECT_EQ(Box("CBYazici1")->currentText(), u"Bar"_s);
+    EXPECT_FALSE(form.Assignment().AnyChanged());
+    EXPECT_EQ(ConfigRows(), before);
+}
+
 TEST_P(TFYaziciTest, PrinterThatCannotBeStoredKeepsTheFormOpen)
 {
     PutSwitches();
