@@ -2,6 +2,7 @@
 #include "connectionparams.h"
 #include "guard.h"
 #include "kavixapplication.h"
+#include "outputforms.h"
 #include "programservices.h"
 #include "sqldialect.h"
 #include "tfsdm.h"
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
     ModuleIniSection = QStringLiteral("Hotel");
     ProgName = QStringLiteral("KAVIX");
     ModuleNo = 8;
+    RegisterOutputForms();
 
     TFSDM dataModule;
     int exitCode = 1;

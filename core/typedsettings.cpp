@@ -19,6 +19,8 @@ const Text CalculatorCommand{u"Sistem"_s, u"Hesap Makinesi Komutu"_s, u"gnome-ca
 const Switch CaptionTranslationByDoubleClick{u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, u"1"_s};
 const Text CreditSymbol{u"TL"_s, u"Alacak Gosterim Simgesi"_s, u"A"_s};
 const Switch DatabaseLogActive{u"Log"_s, u"Database LogTut Aktif"_s, u"1"_s};
+const Switch DeptPrinterByUserName{u"Yazici Ayarlari"_s, u"Departman Yazicisi NetworkUserName Gore"_s, u"0"_s};
+const Switch DosOutputUsed{u"Printer"_s, u"Dos Çıktısı Kullan"_s, u"0"_s};
 const Text DebitSymbol{u"TL"_s, u"Borc Gosterim Simgesi"_s, u"B"_s};
 const Text DefaultTheme{u"Gorunum"_s, u"Varsayilan Tema"_s, QString()};
 const Switch EInvoiceIntegratorUsed{u"EFaturaEnt"_s, u"Entegrator Kullaniliyor"_s, u"0"_s};
@@ -37,6 +39,8 @@ const WholeNumber ListOutputType{.section = u"Printer"_s,
 const Text LocalCurrencyCode{u"TL"_s, u"TL Kodu"_s, u"TL"_s};
 const WholeNumber LocalCurrencyDecimals{u"TL"_s, u"TL Std Kusurat"_s, u"2"_s};
 const Switch MdiActive{u"Sistem"_s, u"MDI Sistem Std Olarak Aktif"_s, u"1"_s};
+const Switch PrintersByComputerName{u"Yazici Ayarlari"_s, u"Yazicilar Bilgisayar Ismine Gore Tanimlansin"_s,
+    u"0"_s};
 const Text NoRightMessage{u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString()};
 const Switch ReportMenuByUserName{u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s};
 const WholeNumber ReportTimeoutSeconds{u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s};
@@ -411,6 +415,21 @@ bool CaptionTranslationByDoubleClick()
 bool TurkishFormTexts()
 {
     return Value(Keys::TurkishFormTexts);
+}
+
+bool PrintersByComputerName()
+{
+    return Value(Keys::PrintersByComputerName);
+}
+
+bool DeptPrinterByUserName()
+{
+    return Value(Keys::DeptPrinterByUserName);
+}
+
+bool DosOutputUsed()
+{
+    return Value(Keys::DosOutputUsed);
 }
 
 QString DefaultTheme()

@@ -69,6 +69,8 @@ extern const Switch CaptionTranslationByDoubleClick;
 extern const Text CreditSymbol;
 extern const Text DebitSymbol;
 extern const Switch DatabaseLogActive;
+extern const Switch DeptPrinterByUserName;
+extern const Switch DosOutputUsed;
 extern const Text DefaultTheme;
 extern const Switch EInvoiceIntegratorUsed;
 extern const Switch ExcelBackgroundColors;
@@ -82,6 +84,7 @@ extern const WholeNumber ListOutputType;
 extern const Text LocalCurrencyCode;
 extern const WholeNumber LocalCurrencyDecimals;
 extern const Switch MdiActive;
+extern const Switch PrintersByComputerName;
 extern const Switch KeepSettingsInMemory;
 extern const Text NoRightMessage;
 extern const Switch ReportMenuByUserName;
@@ -204,6 +207,15 @@ bool ShowSqlWithFilters();
 bool ScreenOutputReadOnly();
 // Seconds a report statement may run.
 int ReportTimeoutSeconds();
+
+// --- POS printers (the assignment keys themselves: output/printerkeys.h)
+
+// Invoice and order printers are assigned per computer ("<computer> Yazici Ayarlari").
+bool PrintersByComputerName();
+// The bill printer is assigned per user, the department's bill printer standing in.
+bool DeptPrinterByUserName();
+// Printers are raw (text) printers.
+bool DosOutputUsed();
 
 // --- forms and look
 

@@ -1,0 +1,9 @@
+#include "outputforms.h"
+
+#include "formregistry.h"
+#include "tfyazici.h"
+
+void RegisterOutputForms()
+{
+    FormRegistry::Register<TFYazici>();
+}
