@@ -1,7 +1,6 @@
 #include "cupsprintersink.h"
 
 #include <cups/cups.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -29,9 +28,7 @@ QString LastCupsError()
 
 } // namespace
 
-CupsPrinterSink::CupsPrinterSink(QString queueName) : mQueueName(std::move(queueName))
-{
-}
+CupsPrinterSink::CupsPrinterSink(QString queueName) : mQueueName(std::move(queueName)) {}
 
 PrintResult CupsPrinterSink::Print(const QByteArray& bytes, const QString& documentName)
 {

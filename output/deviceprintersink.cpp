@@ -1,7 +1,6 @@
 #include "deviceprintersink.h"
 
 #include <QFile>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,9 +8,7 @@
 
 using namespace Qt::StringLiterals;
 
-DevicePrinterSink::DevicePrinterSink(QString devicePath) : mDevicePath(std::move(devicePath))
-{
-}
+DevicePrinterSink::DevicePrinterSink(QString devicePath) : mDevicePath(std::move(devicePath)) {}
 
 PrintResult DevicePrinterSink::Print(const QByteArray& bytes, const QString& /*documentName*/)
 {
@@ -22,8 +19,8 @@ PrintResult DevicePrinterSink::Print(const QByteArray& bytes, const QString& /*d
         const int error = errno;
         if (error == ENOENT || error == ENXIO || error == ENODEV)
             return PrintResult::Failure(u"Yazıcı aygıtı bulunamadı: %1"_s.arg(mDevicePath));
-        return PrintResult::Failure(
-            u"Yazıcı aygıtı açılamadı: %1 (%2)"_s.arg(mDevicePath, QString::fromLocal8Bit(std::strerror(error))));
+        return PrintResult::Failure(u"Yazıcı aygıtı açılamadı: %1 (%2)"_s.arg(
+            mDevicePath, QString::fromLocal8Bit(std::strerror(error))));
     }
     qsizetype written = 0;
     while (written < bytes.size()) {
@@ -33,8 +30,8 @@ PrintResult DevicePrinterSink::Print(const QByteArray& bytes, const QString& /*d
         if (n <= 0) {
             const int error = n < 0 ? errno : EIO;
             ::close(fd);
-            return PrintResult::Failure(
-                u"Yazıcıya yazılamadı: %1 (%2)"_s.arg(mDevicePath, QString::fromLocal8Bit(std::strerror(error))));
+            return PrintResult::Failure(u"Yazıcıya yazılamadı: %1 (%2)"_s.arg(
+                mDevicePath, QString::fromLocal8Bit(std::strerror(error))));
         }
         written += n;
     }

@@ -8,7 +8,6 @@
 #include "typedsettings.h"
 
 #include <QFileInfo>
-
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -107,7 +106,8 @@ PrintResult SendJobs(const std::optional<std::vector<QByteArray>>& laidOut, cons
                      const QString& codePage, const QString& documentName)
 {
     if (!laidOut) {
-        const PrintResult failure = PrintResult::Failure(u"Yazıcı kod sayfası tanınmıyor: %1"_s.arg(codePage));
+        const PrintResult failure =
+            PrintResult::Failure(u"Yazıcı kod sayfası tanınmıyor: %1"_s.arg(codePage));
         SaveErrorLog(failure.error);
         return failure;
     }
@@ -161,7 +161,8 @@ DosPages DosPageLines(QStringList lines, QString header1, QString header2, const
     return pages;
 }
 
-DosPages DosBillPageLines(QStringList lines, QString header1, QString header2, const DosPrintSettings& settings)
+DosPages DosBillPageLines(QStringList lines, QString header1, QString header2,
+                          const DosPrintSettings& settings)
 {
     DosPages pages;
     if (lines.isEmpty())
@@ -183,7 +184,8 @@ DosPages DosBillPageLines(QStringList lines, QString header1, QString header2, c
     return pages;
 }
 
-std::optional<std::vector<QByteArray>> DosJobs(const QStringList& pageLines, const QString& codePage, bool onePagePerJob)
+std::optional<std::vector<QByteArray>> DosJobs(const QStringList& pageLines, const QString& codePage,
+                                               bool onePagePerJob)
 {
     QByteArray all;
     for (const QString& line : pageLines) {
@@ -238,8 +240,8 @@ PrintResult DosPrintBill(const QStringList& lines, const QString& header1, const
     const DosPrintSettings settings = LoadDosPrintSettings(printerName);
     const DosPages pages = DosBillPageLines(lines, header1, header2, settings);
     LogNotes(pages.notes);
-    return SendJobs(DosJobs(pages.lines, settings.codePage, settings.twoSheets), printerName, settings.codePage,
-                    u"Adisyon"_s);
+    return SendJobs(DosJobs(pages.lines, settings.codePage, settings.twoSheets), printerName,
+                    settings.codePage, u"Adisyon"_s);
 }
 
 PrintResult PrintBillRpf(const QStringList& lines, const QString& reportName, const QString& printerName,
@@ -263,5 +265,6 @@ PrintResult PrintBillRpf(const QStringList& lines, const QString& reportName, co
     // the bill, not "ADİSYON").
     const bool bill = ModuleNo == 8 && QFileInfo(reportName).fileName().toUpper() == u"ADISYON.RPF"_s &&
                       Settings::EpsonTmuLongBill();
-    return bill ? DosPrintBill(lines, header1, header2, *printer) : DosPrintLines(lines, header1, header2, *printer);
+    return bill ? DosPrintBill(lines, header1, header2, *printer)
+                : DosPrintLines(lines, header1, header2, *printer);
 }

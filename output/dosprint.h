@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 #include <vector>
 
@@ -55,13 +54,15 @@ DosPages DosPageLines(QStringList lines, QString header1, QString header2, const
 // The page layout of DosPrintBill: the first page F lines, later pages F − 15, each page
 // end followed by the cut command. A first-page count that cannot hold a page (0 or below,
 // or 13 to 17) is laid out with the default and noted.
-DosPages DosBillPageLines(QStringList lines, QString header1, QString header2, const DosPrintSettings& settings);
+DosPages DosBillPageLines(QStringList lines, QString header1, QString header2,
+                          const DosPrintSettings& settings);
 
 // The bytes of laid-out lines in `codePage`, each line ended by CR LF, as one job; with
 // `onePagePerJob`, cut after each form feed, every job after the first getting 11 empty
 // lines after its first line. Text after the last form feed is a last job of its own.
 // std::nullopt when the code page is unknown.
-std::optional<std::vector<QByteArray>> DosJobs(const QStringList& pageLines, const QString& codePage, bool onePagePerJob);
+std::optional<std::vector<QByteArray>> DosJobs(const QStringList& pageLines, const QString& codePage,
+                                               bool onePagePerJob);
 
 // Lays out and prints `lines` on `printerName` as one job. An empty list prints nothing
 // and succeeds. A failure of the printer is returned, never shown.

@@ -4,9 +4,7 @@
 
 using namespace Qt::StringLiterals;
 
-FilePrinterSink::FilePrinterSink(QString path) : mPath(std::move(path))
-{
-}
+FilePrinterSink::FilePrinterSink(QString path) : mPath(std::move(path)) {}
 
 PrintResult FilePrinterSink::Print(const QByteArray& bytes, const QString& /*documentName*/)
 {

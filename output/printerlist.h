@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The printers a printer combo offers: the CUPS destinations of this computer, then the

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-
 #include <memory>
 
 // The outcome of handing a job to a printer: success, or the reason it failed, in words a

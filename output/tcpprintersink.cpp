@@ -5,9 +5,9 @@
 using namespace Qt::StringLiterals;
 
 TcpPrinterSink::TcpPrinterSink(QString host, quint16 port, int connectTimeoutMs, int writeTimeoutMs)
-    : mHost(std::move(host)), mPort(port), mConnectTimeoutMs(connectTimeoutMs), mWriteTimeoutMs(writeTimeoutMs)
-{
-}
+    : mHost(std::move(host)), mPort(port), mConnectTimeoutMs(connectTimeoutMs),
+      mWriteTimeoutMs(writeTimeoutMs)
+{}
 
 PrintResult TcpPrinterSink::Print(const QByteArray& bytes, const QString& /*documentName*/)
 {
@@ -23,7 +23,8 @@ PrintResult TcpPrinterSink::Print(const QByteArray& bytes, const QString& /*docu
         case QAbstractSocket::HostNotFoundError:
             return PrintResult::Failure(u"Yazıcı bulunamadı: %1"_s.arg(where));
         default:
-            return PrintResult::Failure(u"Yazıcıya bağlanılamadı: %1 (%2)"_s.arg(where, socket.errorString()));
+            return PrintResult::Failure(
+                u"Yazıcıya bağlanılamadı: %1 (%2)"_s.arg(where, socket.errorString()));
         }
     }
     socket.write(bytes);
@@ -32,8 +33,9 @@ PrintResult TcpPrinterSink::Print(const QByteArray& bytes, const QString& /*docu
     while (socket.bytesToWrite() > 0) {
         if (!socket.waitForBytesWritten(mWriteTimeoutMs)) {
             const bool timedOut = socket.error() == QAbstractSocket::SocketTimeoutError;
-            const QString reason = timedOut ? u"Yazıcı zaman aşımına uğradı: %1"_s.arg(where)
-                                            : u"Yazıcıya yazılamadı: %1 (%2)"_s.arg(where, socket.errorString());
+            const QString reason = timedOut
+                                       ? u"Yazıcı zaman aşımına uğradı: %1"_s.arg(where)
+                                       : u"Yazıcıya yazılamadı: %1 (%2)"_s.arg(where, socket.errorString());
             socket.abort();
             return PrintResult::Failure(reason);
         }

@@ -1,8 +1,7 @@
-#include "dosprint.h"
-
 #include "appglobals.h"
 #include "configtable.h"
 #include "dialogs.h"
+#include "dosprint.h"
 #include "errorlogtexts.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -10,7 +9,6 @@
 
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -53,7 +51,8 @@ protected:
 
     static QStringList Lines(int count)
     {
-        QStringList lines{u"ŞİŞ KEBAP SALONU"_s, QString(), QString(), u"Ürün       Tutar"_s, u"---------- -----"_s};
+        QStringList lines{u"ŞİŞ KEBAP SALONU"_s, QString(), QString(), u"Ürün       Tutar"_s,
+                          u"---------- -----"_s};
         for (int i = static_cast<int>(lines.size()); i < count; ++i)
             lines.append(u"Çay %1"_s.arg(i));
         return lines;

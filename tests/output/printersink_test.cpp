@@ -11,9 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <optional>
 
@@ -56,7 +54,8 @@ TEST(FilePrinterSink, AFolderThatIsMissingFailsWithTheReason)
     const QString path = dir.filePath(u"yok/yazici.prn"_s);
     const PrintResult result = OpenPrinterSink(u"file:"_s + path)->Print("x", {});
     EXPECT_FALSE(result.ok);
-    EXPECT_TRUE(result.error.startsWith(u"Yazıcı dosyası açılamadı: "_s + path)) << result.error.toStdString();
+    EXPECT_TRUE(result.error.startsWith(u"Yazıcı dosyası açılamadı: "_s + path))
+        << result.error.toStdString();
 }
 
 TEST(DevicePrinterSink, AMissingDeviceFailsAndIsNotCreated)
@@ -194,7 +193,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, SinkNames,
                                            NameCase{"PortTooLarge", u"yazici:70000"_s, false},
                                            NameCase{"Queue", u"Mutfak_Yazicisi"_s, false},
                                            NameCase{"QueueWithBlank", u"Bar Yazıcısı"_s, false}),
-                         [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NameCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct SelectCase
 {
@@ -215,13 +216,14 @@ TEST_P(PrinterSelection, ExactNameElseTheLastContainingIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PrinterSelection,
-    ::testing::Values(SelectCase{"Exact", u"Bar"_s, {u"Bar"_s, u"Bar2"_s}, u"Bar"_s},
-                      SelectCase{"LaterOfTwoContaining", u"Mutfak"_s, {u"Mutfak 1"_s, u"Kasa"_s, u"Mutfak 2"_s},
-                                 u"Mutfak 2"_s},
-                      SelectCase{"None", u"Teras"_s, {u"Bar"_s}, std::nullopt},
-                      SelectCase{"Empty", QString(), {u"Bar"_s}, std::nullopt},
-                      SelectCase{"DirectSinkNeedsNoList", u"file:/var/tmp/a.prn"_s, {}, u"file:/var/tmp/a.prn"_s},
-                      SelectCase{"SocketNeedsNoList", u"10.0.0.5:9100"_s, {}, u"10.0.0.5:9100"_s}),
+    ::testing::Values(
+        SelectCase{"Exact", u"Bar"_s, {u"Bar"_s, u"Bar2"_s}, u"Bar"_s},
+        SelectCase{
+            "LaterOfTwoContaining", u"Mutfak"_s, {u"Mutfak 1"_s, u"Kasa"_s, u"Mutfak 2"_s}, u"Mutfak 2"_s},
+        SelectCase{"None", u"Teras"_s, {u"Bar"_s}, std::nullopt},
+        SelectCase{"Empty", QString(), {u"Bar"_s}, std::nullopt},
+        SelectCase{"DirectSinkNeedsNoList", u"file:/var/tmp/a.prn"_s, {}, u"file:/var/tmp/a.prn"_s},
+        SelectCase{"SocketNeedsNoList", u"10.0.0.5:9100"_s, {}, u"10.0.0.5:9100"_s}),
     [](const ::testing::TestParamInfo<SelectCase>& info) { return std::string(info.param.name); });
 
 TEST(PrinterList, CupsFirstThenSettingsNamesOnceWithoutRenderingSubsystem)
