@@ -34,7 +34,8 @@ void FindHeaderLines(const QStringList& lines, QString& header1, QString& header
     }
 }
 
-// With N − 1 at most 2 the inserted header lines would themselves end pages for ever.
+// With N − 1 between -2 and 2 the inserted header lines would themselves end pages for
+// ever (and 1 divides by zero).
 int UsableLinesPerPage(int linesPerPage, QStringList& notes)
 {
     if (linesPerPage == 0 || linesPerPage > 3)
@@ -74,13 +75,14 @@ void WalkPages(QStringList& lines, const QString& header1, const QString& header
     }
 }
 
-void StartAndEnd(QStringList& lines, const DosPrintSettings& settings, bool end)
+void AppendCondensed(QStringList& lines, const DosPrintSettings& settings)
 {
-    if (!end) {
-        if (settings.condensed && !lines.isEmpty())
-            lines[0] += kCondensed;
-        return;
-    }
+    if (settings.condensed && !lines.isEmpty())
+        lines[0] += kCondensed;
+}
+
+void AppendFinalFormFeed(QStringList& lines, const DosPrintSettings& settings)
+{
     if (settings.formFeedAtEnd && !lines.isEmpty())
         lines.append(QString(kFormFeed));
 }
@@ -148,7 +150,7 @@ DosPages DosPageLines(QStringList lines, QString header1, QString header2, const
     DosPages pages;
     if (lines.isEmpty())
         return pages;
-    StartAndEnd(lines, settings, false);
+    AppendCondensed(lines, settings);
     FindHeaderLines(lines, header1, header2);
     const int n = UsableLinesPerPage(settings.linesPerPage, pages.notes);
     WalkPages(lines, header1, header2, [n](qsizetype i) -> std::optional<QString> {
@@ -156,7 +158,7 @@ DosPages DosPageLines(QStringList lines, QString header1, QString header2, const
             return QString(kFormFeed);
         return std::nullopt;
     });
-    StartAndEnd(lines, settings, true);
+    AppendFinalFormFeed(lines, settings);
     pages.lines = std::move(lines);
     return pages;
 }
@@ -167,7 +169,7 @@ DosPages DosBillPageLines(QStringList lines, QString header1, QString header2,
     DosPages pages;
     if (lines.isEmpty())
         return pages;
-    StartAndEnd(lines, settings, false);
+    AppendCondensed(lines, settings);
     FindHeaderLines(lines, header1, header2);
     const int n = UsableLinesPerPage(settings.linesPerPage, pages.notes);
     const int f = UsableFirstPageLines(settings.firstPageLines, pages.notes);
@@ -179,7 +181,7 @@ DosPages DosBillPageLines(QStringList lines, QString header1, QString header2,
         k = kBillLaterPageOffset;
         return pageEnd;
     });
-    StartAndEnd(lines, settings, true);
+    AppendFinalFormFeed(lines, settings);
     pages.lines = std::move(lines);
     return pages;
 }
