@@ -14,6 +14,9 @@ namespace Keys {
 // clang-format off
 const Switch AccessTracking{u"Sistem"_s, u"Erisimleri izle"_s, u"1"_s};
 const Switch AuditLogActive{u"Sistem"_s, u"Log Tutma Aktif"_s, u"1"_s};
+const WholeNumber BillFirstPageLines{u"Adisyon Basimi"_s, u"1.Sayfada Adisyon kalemleri sayisi"_s, u"40"_s};
+const Switch BillTwoSheets{.section = u"Adisyon"_s, .key = u"Uzun Adisyonlari 2 sayfada bas"_s,
+    .defaultValue = u"1"_s, .perStation = true};
 const Text BaseCurrencyCode{u"TL"_s, u"Ana Para Birimi"_s, u"TL"_s};
 const Text CalculatorCommand{u"Sistem"_s, u"Hesap Makinesi Komutu"_s, u"gnome-calculator"_s};
 const Switch CaptionTranslationByDoubleClick{u"Language"_s, u"Etikete DblClick Ile Translation Gir"_s, u"1"_s};
@@ -21,9 +24,16 @@ const Text CreditSymbol{u"TL"_s, u"Alacak Gosterim Simgesi"_s, u"A"_s};
 const Switch DatabaseLogActive{u"Log"_s, u"Database LogTut Aktif"_s, u"1"_s};
 const Switch DeptPrinterByUserName{u"Yazici Ayarlari"_s, u"Departman Yazicisi NetworkUserName Gore"_s, u"0"_s};
 const Switch DosOutputUsed{u"Printer"_s, u"Dos Çıktısı Kullan"_s, u"0"_s};
+const Switch DosCondensedPrint{.section = u"Printer"_s, .key = u"DOS Çıktısında Dar Yazı Komutu Gönder"_s,
+    .defaultValue = u"1"_s, .perStation = true};
+const Switch DosFormFeedAtEnd{.section = u"Printer"_s, .key = u"Sayfa Sonu Komutu Gonder"_s,
+    .defaultValue = u"1"_s, .perStation = true};
+const Text DosLinesPerPage{.section = u"Printer"_s, .key = u"DOS Çıktı Satır Sayısı"_s,
+    .defaultValue = u"55"_s, .perStation = true};
 const Text DebitSymbol{u"TL"_s, u"Borc Gosterim Simgesi"_s, u"B"_s};
 const Text DefaultTheme{u"Gorunum"_s, u"Varsayilan Tema"_s, QString()};
 const Switch EInvoiceIntegratorUsed{u"EFaturaEnt"_s, u"Entegrator Kullaniliyor"_s, u"0"_s};
+const Switch EpsonTmuLongBill{u"Adisyon"_s, u"Epson TMU Printerda Uzun Adisyon Bas"_s, u"0"_s};
 const Switch ExcelBackgroundColors{u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s};
 const Switch ForeignKeyFixScreen{u"Onburo Indexleri"_s,
     u"Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"_s, u"0"_s};
@@ -78,6 +88,8 @@ const QString kNewColumnSection = u"Guncelleme YeniAlanlar"_s;
 const QString kThemeSection = u"Gorunum"_s;
 const QString kOn = u"1"_s;
 const QString kOff = u"0"_s;
+const QString kPrinterCodePageSection = u"Yazici Kod Sayfasi"_s;
+const QString kDefaultPrinterCodePage = u"CP857"_s;
 
 QString StoredText(const QString& section, const QString& key, const QString& defaultValue, bool perStation)
 {
@@ -452,6 +464,55 @@ QString FormShortcutKey(const QString& buttonCaption)
 QString FormShortcut(const QString& buttonCaption)
 {
     return ReadConfig(kSystemSection, FormShortcutKey(buttonCaption), QString()).trimmed();
+}
+
+bool DosCondensedPrint()
+{
+    return Value(Keys::DosCondensedPrint);
+}
+
+int DosLinesPerPage()
+{
+    // Text that is not a count turns page breaks off rather than giving the default.
+    bool ok = false;
+    const int lines = Value(Keys::DosLinesPerPage).trimmed().toInt(&ok, 10);
+    return ok ? lines : 0;
+}
+
+bool DosFormFeedAtEnd()
+{
+    return Value(Keys::DosFormFeedAtEnd);
+}
+
+int BillFirstPageLines()
+{
+    return Value(Keys::BillFirstPageLines);
+}
+
+bool BillTwoSheets()
+{
+    return Value(Keys::BillTwoSheets);
+}
+
+bool EpsonTmuLongBill()
+{
+    return Value(Keys::EpsonTmuLongBill);
+}
+
+QString PrinterCodePage(const QString& printerName)
+{
+    const QString codePage = ReadStationConfig(kPrinterCodePageSection, printerName, kDefaultPrinterCodePage).trimmed();
+    return codePage.isEmpty() ? kDefaultPrinterCodePage : codePage;
+}
+
+QString PrinterCodePageSection()
+{
+    return kPrinterCodePageSection;
+}
+
+QString DefaultPrinterCodePage()
+{
+    return kDefaultPrinterCodePage;
 }
 
 QString HotelDatabaseName()

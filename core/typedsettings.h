@@ -63,6 +63,8 @@ QString Value(const Text& setting);
 namespace Keys {
 extern const Switch AccessTracking;
 extern const Switch AuditLogActive;
+extern const WholeNumber BillFirstPageLines;
+extern const Switch BillTwoSheets;
 extern const Text BaseCurrencyCode;
 extern const Text CalculatorCommand;
 extern const Switch CaptionTranslationByDoubleClick;
@@ -71,6 +73,10 @@ extern const Text DebitSymbol;
 extern const Switch DatabaseLogActive;
 extern const Switch DeptPrinterByUserName;
 extern const Switch DosOutputUsed;
+extern const Switch DosCondensedPrint;
+extern const Switch DosFormFeedAtEnd;
+extern const Text DosLinesPerPage;
+extern const Switch EpsonTmuLongBill;
 extern const Text DefaultTheme;
 extern const Switch EInvoiceIntegratorUsed;
 extern const Switch ExcelBackgroundColors;
@@ -238,6 +244,28 @@ QString UserTheme(const QString& user, const QString& currentSkin);
 QString FormShortcutKey(const QString& buttonCaption);
 // The shortcut text stored for the form button `buttonCaption`, trimmed; empty for none.
 QString FormShortcut(const QString& buttonCaption);
+
+// --- raw printing
+
+// Raw print jobs start with the condensed-print character (15).
+bool DosCondensedPrint();
+// Lines per page of raw print jobs; 0 (also for a stored text that is not a whole number)
+// means no page breaks. Counts that cannot hold a page are the caller's to refuse.
+int DosLinesPerPage();
+// Raw print jobs end with a line holding only a form feed.
+bool DosFormFeedAtEnd();
+// Lines on the first page of a long bill (shared by all computers).
+int BillFirstPageLines();
+// A long bill prints each page as a job of its own, asking between them.
+bool BillTwoSheets();
+// The POS bill ADISYON.RPF goes through the long-bill layout of Epson TM-U printers
+// (shared by all computers).
+bool EpsonTmuLongBill();
+// The code page this computer sends raw text to `printerName` in (an ICU converter name).
+QString PrinterCodePage(const QString& printerName);
+// The section and default of PrinterCodePage; the key is the printer's name.
+QString PrinterCodePageSection();
+QString DefaultPrinterCodePage();
 
 // --- other systems
 

@@ -2,7 +2,7 @@
 
 #include "dialogroutines.h"
 #include "guard.h"
-#include "settingsprinterlist.h"
+#include "knownprinters.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tdblookupcombobox.h"
@@ -34,7 +34,7 @@ QComboBox* PrinterBox(QWidget* parent, const QString& name)
 
 } // namespace
 
-TFYazici::TFYazici(QWidget* parent) : TFYazici(std::make_unique<SettingsPrinterList>(), parent) {}
+TFYazici::TFYazici(QWidget* parent) : TFYazici(std::make_unique<KnownPrinterList>(), parent) {}
 
 TFYazici::TFYazici(std::unique_ptr<PrinterList> printers, QWidget* parent)
     : TFormML(parent), mPrinters(std::move(printers)), mAssignment(PrinterKeyScheme::Current())

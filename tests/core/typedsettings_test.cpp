@@ -298,6 +298,19 @@ TEST_P(TypedSettings, EachGetterReadsItsKeyAndCreatesItsDefault)
          u"Entegrator Kullaniliyor"_s, u"0"_s},
         {"EInvoiceMode", Read(Settings::EInvoiceMode), u"EFatura"_s,
          u"EFatura Calisma Yontemi (0=Yok,1=Entegrator,2=Portal,3=DirekEnt)"_s, u"0"_s},
+        {"DosCondensedPrint", Read(Settings::DosCondensedPrint), {}, u"DOS Çıktısında Dar Yazı Komutu Gönder"_s,
+         u"1"_s, u"Printer"_s},
+        {"DosLinesPerPage", Read(Settings::DosLinesPerPage), {}, u"DOS Çıktı Satır Sayısı"_s, u"55"_s, u"Printer"_s},
+        {"DosFormFeedAtEnd", Read(Settings::DosFormFeedAtEnd), {}, u"Sayfa Sonu Komutu Gonder"_s, u"1"_s,
+         u"Printer"_s},
+        {"BillFirstPageLines", Read(Settings::BillFirstPageLines), u"Adisyon Basimi"_s,
+         u"1.Sayfada Adisyon kalemleri sayisi"_s, u"40"_s},
+        {"BillTwoSheets", Read(Settings::BillTwoSheets), {}, u"Uzun Adisyonlari 2 sayfada bas"_s, u"1"_s,
+         u"Adisyon"_s},
+        {"EpsonTmuLongBill", Read(Settings::EpsonTmuLongBill), u"Adisyon"_s, u"Epson TMU Printerda Uzun Adisyon Bas"_s,
+         u"0"_s},
+        {"PrinterCodePage", [] { return Settings::PrinterCodePage(u"Mutfak"_s); }, {}, u"Mutfak"_s, u"CP857"_s,
+         u"Yazici Kod Sayfasi"_s},
     };
     for (const GetterCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -372,6 +385,9 @@ TEST_P(TypedSettings, AValueThatDoesNotReadGivesTheDefaultAndANote)
         {"StationNumber", Read(Settings::ListOutputType), station, printer, u"x"_s, u"0"_s, true},
         {"RunTimeKey", [] { return AsText(Settings::UpdateStepDone(u"KXLISTE 4 Olusturuldu"_s)); },
          u"Guncelleme"_s, u"KXLISTE 4 Olusturuldu"_s, u"evet"_s, u"0"_s, true},
+        // Lines per page that are not a count mean no page breaks, not the default.
+        {"LinesPerPageWord", Read(Settings::DosLinesPerPage), StationSection(u"Printer"_s),
+         u"DOS Çıktı Satır Sayısı"_s, u"elli"_s, u"0"_s, false},
         {"TextIsTakenAsStored", Read(Settings::DebitSymbol), u"TL"_s, u"Borc Gosterim Simgesi"_s, u" (B)"_s,
          u" (B)"_s, false},
     };
