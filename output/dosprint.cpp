@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "dialogroutines.h"
 #include "knownprinters.h"
+#include "printerchooser.h"
 #include "sqlroutines.h"
 #include "typedsettings.h"
 
@@ -249,20 +250,20 @@ PrintResult DosPrintBill(const QStringList& lines, const QString& header1, const
 PrintResult PrintBillRpf(const QStringList& lines, const QString& reportName, const QString& printerName,
                          const QString& header1, const QString& header2)
 {
-    // Direct sink names need no list; only a queue name asks CUPS.
-    const QStringList known = IsDirectSinkName(printerName) ? QStringList() : KnownPrinters({});
+    // Direct sink names need no list; a queue name or none asks CUPS and the settings.
+    const QStringList known = IsDirectSinkName(printerName) ? QStringList() : KnownPrinterList().Names();
     return PrintBillRpf(lines, reportName, printerName, header1, header2, known);
 }
 
 PrintResult PrintBillRpf(const QStringList& lines, const QString& reportName, const QString& printerName,
                          const QString& header1, const QString& header2, const QStringList& knownPrinters)
 {
-    const std::optional<QString> printer = SelectPrinter(printerName, knownPrinters);
-    if (!printer) {
-        const PrintResult failure = PrintResult::Failure(u"Yazıcı bulunamadı: %1"_s.arg(printerName));
-        SaveErrorLog(failure.error);
-        return failure;
-    }
+    std::optional<QString> printer = SelectPrinter(printerName, knownPrinters);
+    // Nothing named or nothing matching: the user picks; Cancel prints nothing, silently.
+    if (!printer)
+        printer = ChooseDosPrinter(knownPrinters);
+    if (!printer)
+        return PrintResult::Success();
     // A file name, upper-cased as the file system's names are (Latin rules: "adisyon" is
     // the bill, not "ADİSYON").
     const bool bill = ModuleNo == 8 && QFileInfo(reportName).fileName().toUpper() == u"ADISYON.RPF"_s &&

@@ -77,8 +77,9 @@ PrintResult DosPrintBill(const QStringList& lines, const QString& header1, const
 // The text-report engine's printer output: `printerName` selects a printer as
 // SelectPrinter does, among the CUPS printers or `knownPrinters`; the POS bill
 // "ADISYON.RPF" goes through DosPrintBill when "Epson TMU Printerda Uzun Adisyon Bas" is
-// on, everything else through DosPrintLines. No printer found fails with
-// "Yazıcı bulunamadı: <name>" (there is no printer chooser to ask).
+// on, everything else through DosPrintLines. With no name or no printer matching it, the
+// chooser TFDosCikti offers the printers (ChooseDosPrinter); its Cancel, and its refusal
+// without a display, print nothing and succeed without a message.
 PrintResult PrintBillRpf(const QStringList& lines, const QString& reportName, const QString& printerName,
                          const QString& header1, const QString& header2);
 PrintResult PrintBillRpf(const QStringList& lines, const QString& reportName, const QString& printerName,

@@ -5,10 +5,15 @@
 #include "errorlogtexts.h"
 #include "scripteddialogs.h"
 #include "settings.h"
+#include "tfdoscikti.h"
 #include "tfsdm.h"
+#include "tprncombobox.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -166,15 +171,60 @@ TEST_P(DosPrint, PrintBillRpfTakesTheBillLayoutOnlyForTheEpsonBill)
     EXPECT_FALSE(Printed().contains(cut)) << "only the point of sale prints long bills";
 }
 
-TEST_P(DosPrint, PrintBillRpfWithoutAPrinterFails)
+// The chooser's printer box set to `printer` by the scripted user.
+std::function<void()> PickInChooser(const QString& printer)
 {
-    const PrintResult result = PrintBillRpf(Lines(10), u"SIPARIS.RPF"_s, u"Teras"_s, {}, {}, {u"Bar"_s});
-    EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, u"Yazıcı bulunamadı: Teras"_s);
-    const PrintResult unnamed = PrintBillRpf(Lines(10), u"SIPARIS.RPF"_s, QString(), {}, {}, {u"Bar"_s});
-    EXPECT_FALSE(unnamed.ok);
-    EXPECT_EQ(unnamed.error, u"Yazıcı bulunamadı: "_s);
+    return [printer] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* chooser = qobject_cast<TFDosCikti*>(window))
+                chooser->PCB->setCurrentIndex(chooser->PCB->findText(printer));
+        }
+    };
+}
+
+TEST_P(DosPrint, PrintBillRpfAsksThePrinterWhenNoneMatches)
+{
+    const QString other = u"file:"_s + mDir.filePath(u"diger.prn"_s);
+    for (const QString& wanted : {u"Teras"_s, QString()}) {
+        QFile::remove(mDir.filePath(u"yazici.prn"_s));
+        mDialogs.QueueModalForm(u"TFDosCikti"_s, QDialog::Accepted, PickInChooser(mPrinter));
+        const PrintResult result =
+            PrintBillRpf(Lines(10), u"SIPARIS.RPF"_s, wanted, {}, {}, {other, mPrinter});
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_TRUE(Printed().startsWith(QByteArray("\x9E\x98\x9E KEBAP SALONU"))) << wanted.toStdString();
+        EXPECT_FALSE(QFile::exists(mDir.filePath(u"diger.prn"_s)));
+    }
+    EXPECT_EQ(mDialogs.FormsShown(), (QStringList{u"TFDosCikti"_s, u"TFDosCikti"_s}));
     EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
+TEST_P(DosPrint, PrintBillRpfCancelledInTheChooserPrintsNothingAndSaysNothing)
+{
+    mDialogs.QueueModalForm(u"TFDosCikti"_s, QDialog::Rejected, PickInChooser(mPrinter));
+    const QStringList logBefore = ErrorLog();
+    const PrintResult result = PrintBillRpf(Lines(10), u"SIPARIS.RPF"_s, u"Teras"_s, {}, {}, {mPrinter});
+    EXPECT_TRUE(result.ok);
+    EXPECT_TRUE(result.error.isEmpty());
+    EXPECT_FALSE(QFile::exists(mDir.filePath(u"yazici.prn"_s)));
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFDosCikti"_s});
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+    EXPECT_EQ(ErrorLog(), logBefore);
+}
+
+TEST_P(DosPrint, PrintBillRpfWithoutADisplayPrintsNothingWhenNoPrinterMatches)
+{
+    SetDialogs(nullptr);
+    const PrintResult result = PrintBillRpf(Lines(10), u"SIPARIS.RPF"_s, u"Teras"_s, {}, {}, {mPrinter});
+    SetDialogs(&mDialogs);
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(QFile::exists(mDir.filePath(u"yazici.prn"_s)));
+}
+
+TEST_P(DosPrint, PrintBillRpfAsksNothingWhenThePrinterMatches)
+{
+    ASSERT_TRUE(PrintBillRpf(Lines(10), u"SIPARIS.RPF"_s, mPrinter, {}, {}, {}).ok);
+    EXPECT_FALSE(Printed().isEmpty());
+    EXPECT_TRUE(mDialogs.FormsShown().isEmpty());
 }
 
 TEST_P(DosPrint, PrintBillRpfSelectsTheLastPrinterContainingTheName)
