@@ -54,6 +54,7 @@ const Switch PrintersByComputerName{u"Yazici Ayarlari"_s, u"Yazicilar Bilgisayar
 const Text NoRightMessage{u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString()};
 const Switch ReportMenuByUserName{u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s};
 const WholeNumber ReportTimeoutSeconds{u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s};
+const Switch RpfDirectToPrinter{u"Yazici"_s, u"Siparis ve Adisyon Direk Dos Ciktisi Ver"_s, u"1"_s};
 const Text ResponseCodeKey{u"Sistem"_s, u"Guvenlik Kodu Anahtari"_s, QString()};
 const WholeNumber ResponseConstant{.section = u"Sistem"_s, .key = u"Guvenlik Kodu Sabiti"_s,
     .defaultValue = QString::number(kDefaultResponseConstant), .minimum = 1, .maximum = 99999};
@@ -497,6 +498,11 @@ bool BillTwoSheets()
 bool EpsonTmuLongBill()
 {
     return Value(Keys::EpsonTmuLongBill);
+}
+
+bool RpfDirectToPrinter()
+{
+    return Value(Keys::RpfDirectToPrinter);
 }
 
 QString PrinterCodePage(const QString& printerName)

@@ -95,6 +95,7 @@ extern const Switch KeepSettingsInMemory;
 extern const Text NoRightMessage;
 extern const Switch ReportMenuByUserName;
 extern const WholeNumber ReportTimeoutSeconds;
+extern const Switch RpfDirectToPrinter;
 extern const Text ResponseCodeKey;
 extern const WholeNumber ResponseConstant;
 extern const Switch SaveErrorMessages;
@@ -261,6 +262,9 @@ bool BillTwoSheets();
 // The POS bill ADISYON.RPF goes through the long-bill layout of Epson TM-U printers
 // (shared by all computers).
 bool EpsonTmuLongBill();
+// At the point of sale every .RPF form (bills, orders) goes to the raw printer, whatever
+// the output kind.
+bool RpfDirectToPrinter();
 // The code page this computer sends raw text to `printerName` in (an ICU converter name).
 QString PrinterCodePage(const QString& printerName);
 // The section and default of PrinterCodePage; the key is the printer's name.
