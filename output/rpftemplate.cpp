@@ -204,14 +204,17 @@ QString FillHeaderSlots(QString& line, const RpfRecord& master, const RpfContext
                 value = u"UNDEFINED"_s;
             } else {
                 const QVariant& field = master.values.at(index);
-                if (IsTimeField(name))
+                if (IsTimeField(name)) {
                     value = TimeText(field);
-                else if (inWords)
+                } else if (inWords) {
                     value = AmountInWords(field.toDouble());
-                else if (IsFloating(field))
+                } else if (IsFloating(field) || master.IsCurrency(index)) {
+                    if (master.IsCurrency(index) && decimals == 0)
+                        decimals = 2;
                     value = FormatNumber(Scale(field.toDouble(), times, divided), decimals);
-                else
+                } else {
                     value = ValueText(field);
+                }
             }
         }
         line.replace(open, width, FitSlot(value, width, align));
@@ -231,6 +234,7 @@ struct DetailSlot
     bool totalled = false;
     bool money = false;
     bool counter = false;
+    bool group = false;
     int computed = 0;  // the number of "&"
     int operand1 = 0;
     int operand2 = 0;
@@ -286,6 +290,8 @@ std::vector<DetailSlot> ParseDetailSlots(const QString& line)
             slot.align = Align::Right;
         } else if (first == u':') {
             slot.align = Align::Centre;
+        } else if (first == u'^') {
+            slot.group = true;
         }
         if (slot.computed && slot.debitCredit)
             slot.totalDecimals = 2;
@@ -293,7 +299,8 @@ std::vector<DetailSlot> ParseDetailSlots(const QString& line)
             QString name = inner;
             if (first == u'~' || first == u'|')
                 name.remove(0, 2);
-            else if (first == u'+' || first == u'$' || first == u'€' || first == u'>' || first == u':')
+            else if (first == u'+' || first == u'$' || first == u'€' || first == u'>' || first == u':'
+                     || first == u'^')
                 name.remove(0, 1);
             name.remove(u' ');
             slot.name = RemoveColonPairs(name);
@@ -339,14 +346,65 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
     QString line = templateLine;
     line.replace(u'{', u' ').replace(u'}', u' ');
     const std::vector<DetailSlot> slots = ParseDetailSlots(line);
+    const qsizetype split = line.indexOf(QChar(0x00E9));
+    const qsizetype width = split >= 0 ? split : line.size();
     std::map<int, double> grand;
+    std::map<int, double> group;
+    std::map<int, double> current;
+    bool groups = false;
+    QString groupKey;
+    int groupCount = 0;
     bool currency = false;
+    std::map<int, bool> currencyColumn;
     int recordNo = 0;
+
+    // The line with each totalled slot holding its sum in `sums` and every other slot blank.
+    const auto totalsLine = [&](const std::map<int, double>& sums) {
+        QString totals = line;
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const DetailSlot& slot = slots[i];
+            QString value;
+            if (slot.totalled) {
+                const int decimals =
+                    (slot.money || currencyColumn[int(i) + 1] || (slot.computed && slot.debitCredit))
+                    ? 2
+                    : slot.totalDecimals;
+                const auto sum = sums.find(int(i) + 1);
+                value = FormatNumber(sum == sums.end() ? 0.0 : sum->second, decimals);
+            }
+            totals.replace(slot.start, slot.width, FitSlot(value, slot.width, Align::Right));
+        }
+        return totals;
+    };
+    // Footer of the open group (its sums less what the current record added already) and,
+    // with a title, the heading of the group `key` that starts.
+    const auto changeGroup = [&](bool withTitle, const QString& key) {
+        if (groups) {
+            band.lines << u" "_s + QString(std::max<qsizetype>(width - 3, 0), u'_') + u"_"_s;
+            std::map<int, double> sums = group;
+            for (const auto& [ordinal, value] : current)
+                sums[ordinal] -= value;
+            for (auto& [ordinal, value] : sums)
+                value += 1e-11;
+            QString footer = totalsLine(sums);
+            footer.replace(0, 12, u" Adet : "_s + QString::number(groupCount).rightJustified(4, u' '));
+            AppendSplit(band.lines, footer);
+            band.lines << QString();
+        }
+        if (withTitle) {
+            const QString title = u" Grup : "_s + key.left(std::max<qsizetype>(width - 6, 0));
+            band.lines << title << u" "_s + QString(title.size(), u'.');
+        }
+        group = current;
+        groupCount = 0;
+        groups = true;
+        groupKey = key;
+    };
 
     for (const RpfRecord& row : rows) {
         ++recordNo;
         QString out = line;
-        std::map<int, double> current;
+        current.clear();
         bool lastNumeric = false;
         for (size_t i = 0; i < slots.size(); ++i) {
             const DetailSlot& slot = slots[i];
@@ -357,9 +415,16 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                 if (slot.computed == 1) {
                     number = Compute(current[slot.operand1], slot.op, current[slot.operand2]);
                     grand[ordinal] += number;
+                    group[ordinal] += number;
                 } else if (slot.computed == 2) {
-                    number = grand[slot.operand1] - grand[slot.operand2];
+                    const std::map<int, double>& sums = groups ? group : grand;
+                    const auto sum = [&sums](int at) {
+                        const auto found = sums.find(at);
+                        return found == sums.end() ? 0.0 : found->second;
+                    };
+                    number = sum(slot.operand1) - sum(slot.operand2);
                     grand[ordinal] = number;
+                    group[ordinal] = number;
                 }
                 current[ordinal] = number;
                 const int decimals = slot.computed ? 2 : (currency ? 2 : std::max(slot.decimals, 0));
@@ -383,44 +448,45 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                 if (IsTimeField(slot.name)) {
                     value = TimeText(field);
                 } else if (numeric) {
-                    currency = slot.name.contains(u'$') || slot.name.contains(u'€');
+                    currency = slot.name.contains(u'$') || slot.name.contains(u'€') || row.IsCurrency(index);
+                    if (currency)
+                        currencyColumn[ordinal] = true;
                     const double number = field.toDouble();
                     current[ordinal] = number;
                     grand[ordinal] += number;
+                    group[ordinal] += number;
                     const int decimals = (currency || slot.money) ? 2 : std::max(slot.decimals, 0);
                     value = FormatNumber(Scale(number, slot.times, slot.divided), decimals);
                 } else {
                     value = ValueText(field);
                 }
+                if (slot.group && (!groups || value != groupKey))
+                    changeGroup(true, value);
             }
             out.replace(slot.start, slot.width, FitSlot(value, slot.width, slot.align));
         }
         AppendSplit(band.lines, out);
+        ++groupCount;
+    }
+    if (groups) {
+        current.clear();
+        changeGroup(false, QString());
     }
 
     const qsizetype brace = templateLine.indexOf(u'{');
-    const qsizetype split = line.indexOf(QChar(0x00E9));
-    const qsizetype end = split >= 0 ? split : line.size();
-    band.lines << QString(brace + 1, u' ') + QString(std::max<qsizetype>(end - brace - 1, 0), u'=');
-
-    QString totals = line;
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const DetailSlot& slot = slots[i];
-        const bool sums = slot.totalled;
-        QString value;
-        if (sums) {
-            const int decimals = (slot.money || currency || (slot.computed && slot.debitCredit)) ? 2 : slot.totalDecimals;
-            value = FormatNumber(grand[int(i) + 1], decimals);
-        }
-        totals.replace(slot.start, slot.width, FitSlot(value, slot.width, Align::Right));
-    }
-    AppendSplit(band.lines, totals);
+    band.lines << QString(brace + 1, u' ') + QString(std::max<qsizetype>(width - brace - 1, 0), u'=');
+    AppendSplit(band.lines, totalsLine(grand));
     for (int n = recordNo; n < minimumLines; ++n)
         band.lines << QString();
     return band;
 }
 
 }  // namespace
+
+bool RpfRecord::IsCurrency(int index) const
+{
+    return index >= 0 && index < int(currency.size()) && currency[size_t(index)];
+}
 
 int RpfRecord::IndexOf(const QString& name) const
 {

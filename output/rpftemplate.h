@@ -19,8 +19,11 @@ struct RpfRecord
 {
     QStringList names;
     QVariantList values;
+    // Which fields hold money (a currency field); missing entries are not.
+    std::vector<bool> currency;
 
     int IndexOf(const QString& name) const;
+    bool IsCurrency(int index) const;
 };
 
 // What the report variables of header slots read.

@@ -91,6 +91,7 @@ RpfRecord RpfRecordOf(const TDataSet& dataSet)
     for (const TField* field : dataSet.Fields()) {
         record.names << field->FieldName();
         record.values << EngineValue(*field);
+        record.currency.push_back(field->DataType() == ftCurrency);
     }
     return record;
 }

@@ -28,7 +28,10 @@ RpfContext Context()
 
 RpfRecord Record(const QStringList& names, const QVariantList& values)
 {
-    return {names, values};
+    RpfRecord record;
+    record.names = names;
+    record.values = values;
+    return record;
 }
 
 std::vector<RpfRecord> OrderRows()
@@ -225,6 +228,48 @@ TEST(RpfTemplate, RowNumbersComputedColumnsAndDebitCredit)
                                u"           5     5,00        5          5,00 "_s,
                                u" "_s};
     EXPECT_EQ(Joined(output.lines).toStdString(), Joined(expected).toStdString());
+}
+
+TEST(RpfTemplate, GroupsGetATitleAFooterWithTheirCountAndTotals)
+{
+    const QStringList names{u"YER"_s, u"ADI"_s, u"TUTAR"_s};
+    const std::vector<RpfRecord> rows{Record(names, {u"BAR"_s, u"KOLA"_s, 25.0}),
+                                      Record(names, {u"BAR"_s, u"SU"_s, 5.0}),
+                                      Record(names, {u"MUTFAK"_s, u"KEBAP"_s, 120.0})};
+    const RpfOutput output =
+        FillRpfTemplate({u"{[^YER  ] [ADI      ] [$TUTAR  ]}"_s}, {}, rows, Context());
+    ASSERT_TRUE(output.ok()) << output.error.toStdString();
+    const QStringList expected{u" Grup : BAR"_s,
+                               u" ..........."_s,
+                               u" BAR      KOLA             25,00 "_s,
+                               u" BAR      SU                5,00 "_s,
+                               u" _______________________________"_s,
+                               u" Adet :    2               30,00 "_s,
+                               QString(),
+                               u" Grup : MUTFAK"_s,
+                               u" .............."_s,
+                               u" MUTFAK   KEBAP           120,00 "_s,
+                               u" _______________________________"_s,
+                               u" Adet :    1              120,00 "_s,
+                               QString(),
+                               u" ================================"_s,
+                               u"                          150,00 "_s,
+                               u" "_s};
+    EXPECT_EQ(Joined(output.lines).toStdString(), Joined(expected).toStdString());
+}
+
+TEST(RpfTemplate, CurrencyFieldsGetTwoDecimals)
+{
+    RpfRecord row = Record({u"ADET"_s, u"FIYAT"_s}, {2, 7.5});
+    row.currency = {false, true};
+    const RpfOutput header = FillRpfTemplate({u"[>FIYAT ] [>ADET]"_s}, row, std::nullopt, Context());
+    ASSERT_TRUE(header.ok());
+    EXPECT_EQ(header.lines.at(0), u"     7,50       2"_s);
+    const RpfOutput detail = FillRpfTemplate({u"{[+FIYAT ][+ADET]}"_s}, {}, std::vector<RpfRecord>{row}, Context());
+    ASSERT_TRUE(detail.ok());
+    EXPECT_EQ(detail.lines.at(0), u"      7,50      2 "_s);
+    // The money column keeps two decimals in its total, whatever field was read last.
+    EXPECT_EQ(detail.lines.at(2), u"      7,50      2 "_s);
 }
 
 TEST(RpfTemplate, LineSplitMakesTwoLinesPerRecord)
