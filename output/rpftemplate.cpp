@@ -340,7 +340,8 @@ struct DetailBand
     QString error;
 };
 
-DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord>& rows, int minimumLines)
+DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord>& rows, int minimumLines,
+                        const RpfContext& context)
 {
     DetailBand band;
     QString line = templateLine;
@@ -465,6 +466,11 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
             }
             out.replace(slot.start, slot.width, FitSlot(value, slot.width, slot.align));
         }
+        if (context.boldByFont) {
+            const int font = row.IndexOf(u"Font"_s);
+            if (font >= 0 && row.values.at(font).toInt() == 1)
+                out = QString(QChar(27)) + QChar(context.boldOn) + out + QChar(27) + QChar(context.boldOff);
+        }
         AppendSplit(band.lines, out);
         ++groupCount;
     }
@@ -478,6 +484,8 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
     AppendSplit(band.lines, totalsLine(grand));
     for (int n = recordNo; n < minimumLines; ++n)
         band.lines << QString();
+    if (context.listedCountLines)
+        band.lines << u" "_s << u" _______________"_s << u" Listelenen"_s + QString::number(recordNo).rightJustified(5, u' ');
     return band;
 }
 
@@ -584,7 +592,7 @@ RpfOutput FillRpfTemplate(const QStringList& lines, const RpfRecord& master,
         output.header1 = count >= 2 ? output.lines.at(count - 2) : QString();
         output.header2 = count >= 1 ? output.lines.at(count - 1) : QString();
         if (detail) {
-            DetailBand expanded = ExpandDetail(band, *detail, ok ? minimumLines : 0);
+            DetailBand expanded = ExpandDetail(band, *detail, ok ? minimumLines : 0, context);
             if (!expanded.error.isEmpty()) {
                 output = {};
                 output.error = expanded.error;

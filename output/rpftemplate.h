@@ -35,6 +35,12 @@ struct RpfContext
     QString companyTitle;
     QString reportTitle2;
     QString reportTitle;  // "SORVANA"
+    // Lists (not .RPF forms) end with the number of records listed.
+    bool listedCountLines = false;
+    // A detail record whose field "Font" is 1 is wrapped in ESC `boldOn` … ESC `boldOff`.
+    bool boldByFont = false;
+    int boldOn = 71;
+    int boldOff = 72;
 };
 
 // The filled report: its lines and the two page-header lines for raw printing. On

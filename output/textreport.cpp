@@ -141,6 +141,10 @@ PrintResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* d
     context.companyTitle = CompanyTitle;
     context.reportTitle2 = ReportTitle2;
     context.reportTitle = DatabaseName;
+    context.listedCountLines = !upperName.contains(u".RPF"_s) && Settings::RpfListedCountLines();
+    context.boldByFont = Settings::RpfBoldByFont();
+    context.boldOn = Settings::RpfBoldOnCode();
+    context.boldOff = Settings::RpfBoldOffCode();
 
     std::optional<std::vector<RpfRecord>> rows;
     try {

@@ -272,6 +272,20 @@ TEST(RpfTemplate, CurrencyFieldsGetTwoDecimals)
     EXPECT_EQ(detail.lines.at(2), u"      7,50      2 "_s);
 }
 
+TEST(RpfTemplate, FontFieldPrintsBoldAndListsCountTheirRecords)
+{
+    const QStringList names{u"ADI"_s, u"FONT"_s};
+    const std::vector<RpfRecord> rows{Record(names, {u"A"_s, 1}), Record(names, {u"B"_s, 0})};
+    RpfContext context = Context();
+    context.boldByFont = true;
+    context.listedCountLines = true;
+    const RpfOutput output = FillRpfTemplate({u"{[ADI]}"_s}, {}, rows, context);
+    ASSERT_TRUE(output.ok());
+    const QStringList expected{u"\x1bG A     \x1bH"_s, u" B     "_s, u" ======"_s, u"       "_s,
+                               u" "_s, u" _______________"_s, u" Listelenen    2"_s, u" "_s};
+    EXPECT_EQ(output.lines, expected);
+}
+
 TEST(RpfTemplate, LineSplitMakesTwoLinesPerRecord)
 {
     const RpfOutput output = FillRpfTemplate({u"{[ADI ]é[+ADET]}"_s}, {}, OrderRows(), Context());

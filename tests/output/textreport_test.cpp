@@ -87,6 +87,9 @@ TEST_P(TextReport, OrderFromDatasetsGoesToTheTextFile)
                          u" SU                1      5,00 \r\n"
                          u" ==============================\r\n"
                          u"                   3     30,00 \r\n"
+                         u" \r\n"
+                         u" _______________\r\n"
+                         u" Listelenen    2\r\n"
                          u" \r\n"_s).toStdString());
     EXPECT_EQ(detail.RecNo(), 1) << "the detail is left on its first record";
 }
@@ -96,6 +99,7 @@ TEST_P(TextReport, EmbeddedQueryWithTheDialogConditionAppliedOutside)
     WriteTemplate(u"ADS.LST"_s, u"LISTE\r\n>>>>>>>>>>>>>>>\r\n"
                                 u"SELECT ADI, ADET, TUTAR FROM ADSD WHERE ADET > 0\r\n"
                                 u"{[ADI ][+ADET]}\r\n"_s);
+    ASSERT_TRUE(WriteStationConfig(u"Rapor Ciktisi"_s, u"Listelenen Kismi Yazsin"_s, u"0"_s));
     OutputType = 3;
     // A value with a quote reaches the statement bound, never spliced into its text.
     const PrintResult result =
