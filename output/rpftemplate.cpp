@@ -235,6 +235,7 @@ struct DetailSlot
     bool money = false;
     bool counter = false;
     bool group = false;
+    bool subGroup = false;
     int computed = 0;  // the number of "&"
     int operand1 = 0;
     int operand2 = 0;
@@ -292,6 +293,8 @@ std::vector<DetailSlot> ParseDetailSlots(const QString& line)
             slot.align = Align::Centre;
         } else if (first == u'^') {
             slot.group = true;
+        } else if (first == u'_') {
+            slot.subGroup = true;
         }
         if (slot.computed && slot.debitCredit)
             slot.totalDecimals = 2;
@@ -300,7 +303,7 @@ std::vector<DetailSlot> ParseDetailSlots(const QString& line)
             if (first == u'~' || first == u'|')
                 name.remove(0, 2);
             else if (first == u'+' || first == u'$' || first == u'€' || first == u'>' || first == u':'
-                     || first == u'^')
+                     || first == u'^' || first == u'_')
                 name.remove(0, 1);
             name.remove(u' ');
             slot.name = RemoveColonPairs(name);
@@ -352,6 +355,10 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
     std::map<int, double> grand;
     std::map<int, double> group;
     std::map<int, double> current;
+    std::map<int, double> sub;
+    bool subGroups = false;
+    QString subKey;
+    int subCount = 0;
     bool groups = false;
     QString groupKey;
     int groupCount = 0;
@@ -377,17 +384,33 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
         }
         return totals;
     };
+    // The sums of `sums` less what the current record added already.
+    const auto lessCurrent = [&current](std::map<int, double> sums) {
+        for (const auto& [ordinal, value] : current)
+            sums[ordinal] -= value;
+        for (auto& [ordinal, value] : sums)
+            value += 1e-11;
+        return sums;
+    };
+    const auto subFooter = [&]() {
+        if (!subGroups || subCount == 0)
+            return;
+        band.lines << u"   "_s + QString(std::max<qsizetype>(width - 4, 0), u'.');
+        QString footer = totalsLine(lessCurrent(sub));
+        footer.replace(0, 12, u"   Adet:"_s + QString::number(subCount).rightJustified(4, u' '));
+        band.lines << footer << QString();
+    };
     // Footer of the open group (its sums less what the current record added already) and,
     // with a title, the heading of the group `key` that starts.
     const auto changeGroup = [&](bool withTitle, const QString& key) {
+        if (groups && subGroups) {
+            subFooter();
+            // The next record opens its sub-group afresh, even under the same value.
+            subGroups = false;
+        }
         if (groups) {
             band.lines << u" "_s + QString(std::max<qsizetype>(width - 3, 0), u'_') + u"_"_s;
-            std::map<int, double> sums = group;
-            for (const auto& [ordinal, value] : current)
-                sums[ordinal] -= value;
-            for (auto& [ordinal, value] : sums)
-                value += 1e-11;
-            QString footer = totalsLine(sums);
+            QString footer = totalsLine(lessCurrent(group));
             footer.replace(0, 12, u" Adet : "_s + QString::number(groupCount).rightJustified(4, u' '));
             AppendSplit(band.lines, footer);
             band.lines << QString();
@@ -407,6 +430,7 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
         QString out = line;
         current.clear();
         bool lastNumeric = false;
+        std::optional<QString> subValue;
         for (size_t i = 0; i < slots.size(); ++i) {
             const DetailSlot& slot = slots[i];
             const int ordinal = int(i) + 1;
@@ -417,8 +441,9 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                     number = Compute(current[slot.operand1], slot.op, current[slot.operand2]);
                     grand[ordinal] += number;
                     group[ordinal] += number;
+                    sub[ordinal] += number;
                 } else if (slot.computed == 2) {
-                    const std::map<int, double>& sums = groups ? group : grand;
+                    const std::map<int, double>& sums = subGroups ? sub : groups ? group : grand;
                     const auto sum = [&sums](int at) {
                         const auto found = sums.find(at);
                         return found == sums.end() ? 0.0 : found->second;
@@ -426,6 +451,7 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                     number = sum(slot.operand1) - sum(slot.operand2);
                     grand[ordinal] = number;
                     group[ordinal] = number;
+                    sub[ordinal] = number;
                 }
                 current[ordinal] = number;
                 const int decimals = slot.computed ? 2 : (currency ? 2 : std::max(slot.decimals, 0));
@@ -456,6 +482,7 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                     current[ordinal] = number;
                     grand[ordinal] += number;
                     group[ordinal] += number;
+                    sub[ordinal] += number;
                     const int decimals = (currency || slot.money) ? 2 : std::max(slot.decimals, 0);
                     value = FormatNumber(Scale(number, slot.times, slot.divided), decimals);
                 } else {
@@ -463,8 +490,20 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                 }
                 if (slot.group && (!groups || value != groupKey))
                     changeGroup(true, value);
+                if (slot.subGroup)
+                    subValue = value;
             }
             out.replace(slot.start, slot.width, FitSlot(value, slot.width, slot.align));
+        }
+        if (subValue && (!subGroups || *subValue != subKey)) {
+            if (groupCount > 0 || !groups)
+                subFooter();
+            const QString title = u"   Alt Grup : "_s + subValue->left(std::max<qsizetype>(width - 6, 0));
+            band.lines << title.leftJustified(std::max<qsizetype>(width - 1, title.size()), u'.');
+            sub = current;
+            subCount = 0;
+            subGroups = true;
+            subKey = *subValue;
         }
         if (context.boldByFont) {
             const int font = row.IndexOf(u"Font"_s);
@@ -473,11 +512,13 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
         }
         AppendSplit(band.lines, out);
         ++groupCount;
+        ++subCount;
     }
-    if (groups) {
-        current.clear();
+    current.clear();
+    if (groups)
         changeGroup(false, QString());
-    }
+    else
+        subFooter();
 
     const qsizetype brace = templateLine.indexOf(u'{');
     band.lines << QString(brace + 1, u' ') + QString(std::max<qsizetype>(width - brace - 1, 0), u'=');

@@ -258,6 +258,48 @@ TEST(RpfTemplate, GroupsGetATitleAFooterWithTheirCountAndTotals)
     EXPECT_EQ(Joined(output.lines).toStdString(), Joined(expected).toStdString());
 }
 
+TEST(RpfTemplate, SubGroupsCloseBeforeTheirGroup)
+{
+    const QStringList names{u"YER"_s, u"KAT"_s, u"TUTAR"_s};
+    const std::vector<RpfRecord> rows{Record(names, {u"BAR"_s, u"A"_s, 25.0}),
+                                      Record(names, {u"BAR"_s, u"A"_s, 5.0}),
+                                      Record(names, {u"BAR"_s, u"B"_s, 3.0}),
+                                      Record(names, {u"MUTFAK"_s, u"B"_s, 120.0})};
+    const RpfOutput output = FillRpfTemplate({u"{[^YER  ] [_KAT] [$TUTAR     ]}"_s}, {}, rows, Context());
+    ASSERT_TRUE(output.ok()) << output.error.toStdString();
+    const QStringList expected{
+                               u" Grup : BAR"_s,
+                               u" ..........."_s,
+                               u"   Alt Grup : A..............."_s,
+                               u" BAR      A              25,00 "_s,
+                               u" BAR      A               5,00 "_s,
+                               u"   ..........................."_s,
+                               u"   Adet:   2             30,00 "_s,
+                               QString(),
+                               u"   Alt Grup : B..............."_s,
+                               u" BAR      B               3,00 "_s,
+                               u"   ..........................."_s,
+                               u"   Adet:   1              3,00 "_s,
+                               QString(),
+                               u" _____________________________"_s,
+                               u" Adet :    3             33,00 "_s,
+                               QString(),
+                               u" Grup : MUTFAK"_s,
+                               u" .............."_s,
+                               u"   Alt Grup : B..............."_s,
+                               u" MUTFAK   B             120,00 "_s,
+                               u"   ..........................."_s,
+                               u"   Adet:   1            120,00 "_s,
+                               QString(),
+                               u" _____________________________"_s,
+                               u" Adet :    1            120,00 "_s,
+                               QString(),
+                               u" =============================="_s,
+                               u"                        153,00 "_s,
+                               u" "_s};
+    EXPECT_EQ(Joined(output.lines).toStdString(), Joined(expected).toStdString());
+}
+
 TEST(RpfTemplate, CurrencyFieldsGetTwoDecimals)
 {
     RpfRecord row = Record({u"ADET"_s, u"FIYAT"_s}, {2, 7.5});
