@@ -533,6 +533,13 @@ bool RpfListedCountLines()
     return Value(Keys::RpfListedCountLines);
 }
 
+QString ReportTitleOf(const QString& databaseName)
+{
+    if (databaseName.isEmpty())
+        return {};
+    return ReadConfig(u"Rapor Baslik"_s, databaseName, databaseName);
+}
+
 QString PrinterCodePage(const QString& printerName)
 {
     const QString codePage = ReadStationConfig(kPrinterCodePageSection, printerName, kDefaultPrinterCodePage).trimmed();

@@ -276,6 +276,9 @@ int RpfBoldOnCode();
 int RpfBoldOffCode();
 // List reports end with the number of records listed.
 bool RpfListedCountLines();
+// The report title of the company database `databaseName` ("Rapor Baslik"), the name itself
+// by default.
+QString ReportTitleOf(const QString& databaseName);
 // The code page this computer sends raw text to `printerName` in (an ICU converter name).
 QString PrinterCodePage(const QString& printerName);
 // The section and default of PrinterCodePage; the key is the printer's name.

@@ -140,7 +140,7 @@ PrintResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* d
     context.user = FSDM ? FSDM->User : QString();
     context.companyTitle = CompanyTitle;
     context.reportTitle2 = ReportTitle2;
-    context.reportTitle = DatabaseName;
+    context.reportTitle = Settings::ReportTitleOf(DatabaseName);
     context.listedCountLines = !upperName.contains(u".RPF"_s) && Settings::RpfListedCountLines();
     context.boldByFont = Settings::RpfBoldByFont();
     context.boldOn = Settings::RpfBoldOnCode();

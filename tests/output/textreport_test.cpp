@@ -1,4 +1,5 @@
 #include "appglobals.h"
+#include "businessroutines.h"
 #include "configtable.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
@@ -110,6 +111,20 @@ TEST_P(TextReport, EmbeddedQueryWithTheDialogConditionAppliedOutside)
               QString(u"LISTE\r\n ÇAY         3 \r\n ==============\r\n             3 \r\n \r\n"_s).toStdString());
 }
 
+TEST_P(TextReport, EmbeddedQueryReadsTheProgramDate)
+{
+    Db().Exec(u"CREATE TABLE SATIS (ADI NVARCHAR(20), TARIH DATETIME)"_s);
+    Db().Exec(u"INSERT INTO SATIS (ADI, TARIH) VALUES (?, ?)"_s, {u"BUGUNKU"_s, QDateTime(GetProgramDate(), QTime())});
+    Db().Exec(u"INSERT INTO SATIS (ADI, TARIH) VALUES (?, ?)"_s,
+              {u"DUNKU"_s, QDateTime(GetProgramDate().addDays(-1), QTime())});
+    WriteTemplate(u"GUN.LST"_s, u">>>>>>>>>>>>>>>\r\nSELECT ADI FROM SATIS WHERE TARIH >= BUGUN\r\n{[ADI    ]}\r\n"_s);
+    ASSERT_TRUE(WriteStationConfig(u"Rapor Ciktisi"_s, u"Listelenen Kismi Yazsin"_s, u"0"_s));
+    OutputType = 3;
+    const PrintResult result = PrintReport(u"GUN.LST"_s, nullptr, nullptr, QString(), ToFile());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(Written().startsWith(u" BUGUNKU   \r\n ==="_s)) << Written().toStdString();
+}
+
 TEST_P(TextReport, BillGoesToTheRawPrinterAtThePointOfSale)
 {
     WriteTemplate(u"ADISYON.RPF"_s, u"<027069>MASA [MASANO]\r\n>>>>>>>>>>>>>>>\r\n"
@@ -165,6 +180,19 @@ TEST_P(TextReport, FailuresPrintNothing)
         EXPECT_TRUE(result.error.startsWith(c.expectedStart)) << result.error.toStdString();
         EXPECT_TRUE(Printed().isEmpty());
     }
+}
+
+TEST_P(TextReport, ReportTitleComesFromTheCompanyDatabaseSetting)
+{
+    DatabaseName = u"OTEL2026"_s;
+    WriteTemplate(u"BASLIK.LST"_s, u"[SORVANA      ]|[unvan1  ]\r\n"_s);
+    CompanyTitle = u"Deniz Otel"_s;
+    OutputType = 3;
+    ASSERT_TRUE(PrintReport(u"BASLIK.LST"_s, nullptr, nullptr, QString(), ToFile()).ok);
+    EXPECT_EQ(Written(), u"OTEL2026       |Deniz Otel\r\n"_s);
+    ASSERT_TRUE(WriteConfig(u"Rapor Baslik"_s, u"OTEL2026"_s, u"Günlük Satış"_s));
+    ASSERT_TRUE(PrintReport(u"BASLIK.LST"_s, nullptr, nullptr, QString(), ToFile()).ok);
+    EXPECT_EQ(Written(), u"Günlük Satış   |Deniz Otel\r\n"_s);
 }
 
 TEST_P(TextReport, MissingTemplateNamesItsPath)
