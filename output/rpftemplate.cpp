@@ -378,7 +378,9 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                     ? 2
                     : slot.totalDecimals;
                 const auto sum = sums.find(int(i) + 1);
-                value = FormatNumber(sum == sums.end() ? 0.0 : sum->second, decimals);
+                // A total is in the same unit as its column.
+                const double total = Scale(sum == sums.end() ? 0.0 : sum->second, slot.times, slot.divided);
+                value = FormatNumber(total, decimals);
             }
             totals.replace(slot.start, slot.width, FitSlot(value, slot.width, Align::Right));
         }

@@ -113,6 +113,44 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"ClosingBracketFirstIsLiteral", u"] [ADI]"_s, u"] Çay  "_s}),
     [](const ::testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.name); });
 
+struct DetailCase
+{
+    const char* name;
+    QString line;
+    QString firstLine;
+    QString totalsLine;
+};
+
+class RpfDetailSlots : public ::testing::TestWithParam<DetailCase>
+{
+};
+
+TEST_P(RpfDetailSlots, FillsTheRecordAndTheTotals)
+{
+    const QStringList names{u"ADI"_s, u"ADET"_s, u"TUTAR"_s, u"SAAT"_s};
+    const std::vector<RpfRecord> rows{
+        Record(names, {u"Çay"_s, 1200, 1234.567, QDateTime(QDate(2026, 1, 2), QTime(8, 5))})};
+    const RpfOutput output = FillRpfTemplate({GetParam().line}, {}, rows, Context());
+    ASSERT_TRUE(output.ok()) << output.error.toStdString();
+    ASSERT_EQ(output.lines.size(), 4);
+    EXPECT_EQ(output.lines.at(0).toStdString(), GetParam().firstLine.toStdString());
+    EXPECT_EQ(output.lines.at(2).toStdString(), GetParam().totalsLine.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RpfDetailSlots,
+    ::testing::Values(
+        DetailCase{"IntegerIsANumberAndTotals", u"{[+ADET  ]}"_s, u"     1.200 "_s, u"     1.200 "_s},
+        DetailCase{"BarDecimalsRightAlignedNoTotal", u"{[|1TUTAR ]}"_s, u"    1.234,6 "_s, u"            "_s},
+        DetailCase{"TildeDecimalsTotal", u"{[~3TUTAR  ]}"_s, u"   1.234,567 "_s, u"   1.234,567 "_s},
+        DetailCase{"RightAligned", u"{[>ADI ]}"_s, u"     Çay "_s, u"         "_s},
+        DetailCase{"Centred", u"{[:ADI  ]}"_s, u"    Çay   "_s, u"          "_s},
+        DetailCase{"DividedByMillion", u"{[~4TUTAR/M]}"_s, u"      0,0012 "_s, u"      0,0012 "_s},
+        DetailCase{"FieldByNumber", u"{[.0 ]}"_s, u" Çay   "_s, u"       "_s},
+        DetailCase{"TimeField", u"{[SAAT ]}"_s, u" 08:05   "_s, u"         "_s},
+        DetailCase{"LongValueIsCutAlsoWhenRightAligned", u"{[~2.2]}"_s, u" 1.234, "_s, u" 1.234, "_s}),
+    [](const ::testing::TestParamInfo<DetailCase>& info) { return std::string(info.param.name); });
+
 struct ControlCase
 {
     const char* name;
