@@ -343,6 +343,22 @@ struct DetailBand
     QString error;
 };
 
+// Ledger lists total only their three-character (main) accounts.
+bool IsLedgerReport(const QString& name)
+{
+    static const QStringList names{u"FMIZAN.LST"_s,    u"FMIZAN0.LST"_s, u"FMIZAN1.LST"_s,  u"FMIZANKUM0.LST"_s,
+                                   u"FMIZAN2.LST"_s,   u"FMIZAN3.LST"_s, u"FMIZANX.LST"_s,  u"FMUHFISI.RPF"_s,
+                                   u"YEVDEF.RPR"_s};
+    return names.contains(name);
+}
+
+bool IsTrialBalanceReport(const QString& name)
+{
+    static const QStringList names{u"FMIZAN.LST"_s, u"FMIZAN2.LST"_s, u"FMIZANKUM0.LST"_s, u"FMIZAN3.LST"_s,
+                                   u"FMIZANX.LST"_s};
+    return names.contains(name);
+}
+
 DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord>& rows, int minimumLines,
                         const RpfContext& context)
 {
@@ -362,6 +378,9 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
     bool groups = false;
     QString groupKey;
     int groupCount = 0;
+    const QString reportName = QFileInfo(context.reportName).fileName().toUpper();
+    const bool ledger = IsLedgerReport(reportName);
+    const bool journal = reportName.contains(u"YEVDEF"_s);
     bool currency = false;
     std::map<int, bool> currencyColumn;
     int recordNo = 0;
@@ -417,7 +436,12 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
             AppendSplit(band.lines, footer);
             band.lines << QString();
         }
-        if (withTitle) {
+        if (withTitle && journal) {
+            QString title = u" "_s + key.left(std::max<qsizetype>(width - 4, 0));
+            if (context.boldByFont)
+                title = QString(QChar(27)) + QChar(context.boldOn) + title + QChar(27) + QChar(context.boldOff);
+            band.lines << title;
+        } else if (withTitle) {
             const QString title = u" Grup : "_s + key.left(std::max<qsizetype>(width - 6, 0));
             band.lines << title << u" "_s + QString(title.size(), u'.');
         }
@@ -481,10 +505,18 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                     if (currency)
                         currencyColumn[ordinal] = true;
                     const double number = field.toDouble();
-                    current[ordinal] = number;
-                    grand[ordinal] += number;
-                    group[ordinal] += number;
-                    sub[ordinal] += number;
+                    if (ledger) {
+                        const int code = row.IndexOf(u"KODU"_s);
+                        if (code >= 0 && row.values.at(code).toString().size() == 3) {
+                            grand[ordinal] += number;
+                            group[ordinal] += number;
+                        }
+                    } else {
+                        current[ordinal] = number;
+                        grand[ordinal] += number;
+                        group[ordinal] += number;
+                        sub[ordinal] += number;
+                    }
                     const int decimals = (currency || slot.money) ? 2 : std::max(slot.decimals, 0);
                     value = FormatNumber(Scale(number, slot.times, slot.divided), decimals);
                 } else {
@@ -524,6 +556,12 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
 
     const qsizetype brace = templateLine.indexOf(u'{');
     band.lines << QString(brace + 1, u' ') + QString(std::max<qsizetype>(width - brace - 1, 0), u'=');
+    if (context.trialBalanceByDifference && IsTrialBalanceReport(reportName)) {
+        const double debit = grand[3];
+        const double credit = grand[4];
+        grand[5] = std::max(debit - credit, 0.0);
+        grand[6] = std::max(credit - debit, 0.0);
+    }
     AppendSplit(band.lines, totalsLine(grand));
     for (int n = recordNo; n < minimumLines; ++n)
         band.lines << QString();

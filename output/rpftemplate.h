@@ -35,6 +35,10 @@ struct RpfContext
     QString companyTitle;
     QString reportTitle2;
     QString reportTitle;  // "SORVANA"
+    // The template's file name: the trial balance and journal lists have rules of their own.
+    QString reportName;
+    // Trial balances compute their balance columns (5 and 6) from the debit and credit sums.
+    bool trialBalanceByDifference = false;
     // Lists (not .RPF forms) end with the number of records listed.
     bool listedCountLines = false;
     // A detail record whose field "Font" is 1 is wrapped in ESC `boldOn` … ESC `boldOff`.

@@ -141,6 +141,8 @@ PrintResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* d
     context.companyTitle = CompanyTitle;
     context.reportTitle2 = ReportTitle2;
     context.reportTitle = Settings::ReportTitleOf(DatabaseName);
+    context.reportName = reportName;
+    context.trialBalanceByDifference = Settings::TrialBalanceByDifference();
     context.listedCountLines = !upperName.contains(u".RPF"_s) && Settings::RpfListedCountLines();
     context.boldByFont = Settings::RpfBoldByFont();
     context.boldOn = Settings::RpfBoldOnCode();

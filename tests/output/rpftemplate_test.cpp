@@ -338,6 +338,34 @@ TEST(RpfTemplate, SubGroupsCloseBeforeTheirGroup)
     EXPECT_EQ(Joined(output.lines).toStdString(), Joined(expected).toStdString());
 }
 
+TEST(RpfTemplate, TrialBalanceTotalsMainAccountsAndBalancesByDifference)
+{
+    const QStringList names{u"KODU"_s, u"ADI"_s, u"BORC"_s, u"ALACAK"_s};
+    const std::vector<RpfRecord> rows{Record(names, {u"100"_s, u"Kasa"_s, 50.0, 20.0}),
+                                      Record(names, {u"100.01"_s, u"TL Kasa"_s, 50.0, 20.0}),
+                                      Record(names, {u"120"_s, u"Alıcılar"_s, 10.0, 70.0})};
+    RpfContext context = Context();
+    context.reportName = u"Fmizan.lst"_s;
+    context.trialBalanceByDifference = true;
+    const RpfOutput output =
+        FillRpfTemplate({u"{[KODU  ][ADI][+BORC][+ALACAK][+.2 ][+.3 ]}"_s}, {}, rows, context);
+    ASSERT_TRUE(output.ok()) << output.error.toStdString();
+    // Columns 5 and 6 are the debit and credit balances of the totals, not their sums.
+    EXPECT_EQ(output.lines.at(4).toStdString(), (QString(14, u' ') + u"     60       90     0    30 "_s).toStdString());
+}
+
+TEST(RpfTemplate, JournalGroupTitleIsTheValueAlone)
+{
+    const QStringList names{u"FIS"_s, u"TUTAR"_s};
+    RpfContext context = Context();
+    context.reportName = u"YEVDEF.RPR"_s;
+    const RpfOutput output = FillRpfTemplate({u"{[^FIS ][+TUTAR]}"_s}, {},
+                                             std::vector<RpfRecord>{Record(names, {u"F1"_s, 5.0})}, context);
+    ASSERT_TRUE(output.ok());
+    EXPECT_EQ(output.lines.at(0), u" F1"_s);
+    EXPECT_EQ(output.lines.at(1), u" F1            5 "_s);
+}
+
 TEST(RpfTemplate, CurrencyFieldsGetTwoDecimals)
 {
     RpfRecord row = Record({u"ADET"_s, u"FIYAT"_s}, {2, 7.5});
