@@ -54,6 +54,15 @@ const Switch PrintersByComputerName{u"Yazici Ayarlari"_s, u"Yazicilar Bilgisayar
 const Text NoRightMessage{u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString()};
 const Switch ReportMenuByUserName{u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s};
 const WholeNumber ReportTimeoutSeconds{u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s};
+const Switch RpfDirectToPrinter{u"Yazici"_s, u"Siparis ve Adisyon Direk Dos Ciktisi Ver"_s, u"1"_s};
+const Switch RpfBoldByFont{.section = u"Printer"_s, .key = u"FONT Alanina Göre Koyu Yaz"_s,
+    .defaultValue = u"0"_s, .perStation = true};
+const WholeNumber RpfBoldOnCode{.section = u"Printer"_s, .key = u"Dos Çıktısında Koyu Yazı Modu"_s,
+    .defaultValue = u"71"_s, .perStation = true, .minimum = 0, .maximum = 255};
+const WholeNumber RpfBoldOffCode{.section = u"Printer"_s, .key = u"Dos Çıktısında Koyu Yazı Modu İptali"_s,
+    .defaultValue = u"72"_s, .perStation = true, .minimum = 0, .maximum = 255};
+const Switch RpfListedCountLines{.section = u"Rapor Ciktisi"_s, .key = u"Listelenen Kismi Yazsin"_s,
+    .defaultValue = u"1"_s, .perStation = true};
 const Text ResponseCodeKey{u"Sistem"_s, u"Guvenlik Kodu Anahtari"_s, QString()};
 const WholeNumber ResponseConstant{.section = u"Sistem"_s, .key = u"Guvenlik Kodu Sabiti"_s,
     .defaultValue = QString::number(kDefaultResponseConstant), .minimum = 1, .maximum = 99999};
@@ -497,6 +506,38 @@ bool BillTwoSheets()
 bool EpsonTmuLongBill()
 {
     return Value(Keys::EpsonTmuLongBill);
+}
+
+bool RpfDirectToPrinter()
+{
+    return Value(Keys::RpfDirectToPrinter);
+}
+
+bool RpfBoldByFont()
+{
+    return Value(Keys::RpfBoldByFont);
+}
+
+int RpfBoldOnCode()
+{
+    return Value(Keys::RpfBoldOnCode);
+}
+
+int RpfBoldOffCode()
+{
+    return Value(Keys::RpfBoldOffCode);
+}
+
+bool RpfListedCountLines()
+{
+    return Value(Keys::RpfListedCountLines);
+}
+
+QString ReportTitleOf(const QString& databaseName)
+{
+    if (databaseName.isEmpty())
+        return {};
+    return ReadConfig(u"Rapor Baslik"_s, databaseName, databaseName);
 }
 
 QString PrinterCodePage(const QString& printerName)

@@ -95,6 +95,11 @@ extern const Switch KeepSettingsInMemory;
 extern const Text NoRightMessage;
 extern const Switch ReportMenuByUserName;
 extern const WholeNumber ReportTimeoutSeconds;
+extern const Switch RpfDirectToPrinter;
+extern const Switch RpfBoldByFont;
+extern const WholeNumber RpfBoldOnCode;
+extern const WholeNumber RpfBoldOffCode;
+extern const Switch RpfListedCountLines;
 extern const Text ResponseCodeKey;
 extern const WholeNumber ResponseConstant;
 extern const Switch SaveErrorMessages;
@@ -261,6 +266,19 @@ bool BillTwoSheets();
 // The POS bill ADISYON.RPF goes through the long-bill layout of Epson TM-U printers
 // (shared by all computers).
 bool EpsonTmuLongBill();
+// At the point of sale every .RPF form (bills, orders) goes to the raw printer, whatever
+// the output kind.
+bool RpfDirectToPrinter();
+// Text reports print a detail record in bold when its field "Font" is 1.
+bool RpfBoldByFont();
+// The character after ESC that turns bold print on, and the one that turns it off.
+int RpfBoldOnCode();
+int RpfBoldOffCode();
+// List reports end with the number of records listed.
+bool RpfListedCountLines();
+// The report title of the company database `databaseName` ("Rapor Baslik"), the name itself
+// by default.
+QString ReportTitleOf(const QString& databaseName);
 // The code page this computer sends raw text to `printerName` in (an ICU converter name).
 QString PrinterCodePage(const QString& printerName);
 // The section and default of PrinterCodePage; the key is the printer's name.
