@@ -116,14 +116,15 @@ PrintResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* d
                         const RpfRunOptions& options)
 {
     const QString upperName = reportName.toUpper();
+    // The kind belongs to this run: printing a bill never changes what the next list uses.
+    int kind = options.outputKind.value_or(OutputType);
     if (upperName.contains(u".RPF"_s)) {
         // Forms are records, not lists: they go to the window unless printing raw.
-        if (OutputType != kOutputRawPrinter)
-            OutputType = 0;
+        if (kind != kOutputRawPrinter)
+            kind = 0;
         if (ModuleNo == 8 && Settings::RpfDirectToPrinter())
-            OutputType = kOutputRawPrinter;
+            kind = kOutputRawPrinter;
     }
-    const int kind = OutputType;
     if (kind != kOutputRawPrinter && kind != kOutputTextFile)
         return PrintResult::Failure(u"Bu çıktı türü kullanılamıyor: %1 (%2)"_s.arg(kind).arg(reportName));
 

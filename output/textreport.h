@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
+
 class TDataSet;
 
 // The query dialog's condition on a template's own query: SQL Server text with a "?" for
@@ -23,6 +25,9 @@ struct RpfRunOptions
     // Output kind 3: the file the lines are written to; empty means the report's name
     // with ".txt" in the folder "Text" of the site folder.
     QString textFile;
+    // The output kind of this run; without one the list kind OutputType. The run never
+    // changes OutputType.
+    std::optional<int> outputKind;
 };
 
 // The record `dataSet` stands on, as the template engine reads it.
@@ -31,7 +36,7 @@ RpfRecord RpfRecordOf(const TDataSet& dataSet);
 std::vector<RpfRecord> RpfRecordsOf(TDataSet& dataSet);
 
 // Fills the template `reportName` of the folder "Tsr" from `master` and `detail` (either
-// may be null) and sends the lines to the output kind OutputType: 9 the raw printer
+// may be null) and sends the lines to the run's output kind (RpfRunOptions): 9 the raw printer
 // `printerName` (PrintBillRpf), 3 a text file. A template query runs on FSDM->DB and its
 // rows become the detail. Every failure (missing template or field, bad control string,
 // query error, printer error, an output kind not available here) is returned and nothing

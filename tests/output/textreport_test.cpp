@@ -56,7 +56,7 @@ protected:
         QFile file(mTextFile);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
-    RpfRunOptions ToFile(RpfQueryCondition filter = {}) const { return {std::move(filter), mTextFile}; }
+    RpfRunOptions ToFile(RpfQueryCondition filter = {}) const { return {std::move(filter), mTextFile, std::nullopt}; }
 
     QTemporaryDir mDir;
     QString mPrinter;
@@ -93,6 +93,22 @@ TEST_P(TextReport, OrderFromDatasetsGoesToTheTextFile)
                          u" Listelenen    2\r\n"
                          u" \r\n"_s).toStdString());
     EXPECT_EQ(detail.RecNo(), 1) << "the detail is left on its first record";
+}
+
+// A run given its own kind leaves the list kind of the next report as it was.
+TEST_P(TextReport, TheRunsOwnKindLeavesTheListKindAlone)
+{
+    WriteTemplate(u"KISA.LST"_s, u"MASA [MASANO]\r\n"_s);
+    TDataSet master(&Db());
+    master.SetCommandText(u"SELECT * FROM ADS"_s);
+    master.Open();
+    OutputType = 0;
+    RpfRunOptions options = ToFile();
+    options.outputKind = 3;
+    const PrintResult result = PrintReport(u"KISA.LST"_s, &master, nullptr, QString(), options);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(Written().startsWith(u"MASA 12"_s)) << Written().toStdString();
+    EXPECT_EQ(OutputType, 0);
 }
 
 TEST_P(TextReport, EmbeddedQueryWithTheDialogConditionAppliedOutside)
@@ -136,7 +152,7 @@ TEST_P(TextReport, BillGoesToTheRawPrinterAtThePointOfSale)
     OutputType = 3;
     const PrintResult result = PrintReport(u"ADISYON.RPF"_s, &master, nullptr, mPrinter);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
-    EXPECT_EQ(OutputType, 9) << "forms at the point of sale always print raw";
+    EXPECT_EQ(OutputType, 3) << "the run's kind never changes the list kind";
     const QByteArray printed = Printed();
     EXPECT_TRUE(printed.contains("\x1b" "E        MASA 12      ")) << printed.constData();
     EXPECT_TRUE(printed.contains(" KOLA      25,00 ")) << printed.constData();
@@ -150,7 +166,7 @@ TEST_P(TextReport, FormsOutsideThePointOfSaleGoToTheWindow)
     OutputType = 3;
     const PrintResult result = PrintReport(u"FORM.RPF"_s, nullptr, nullptr, QString(), ToFile());
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(OutputType, 0);
+    EXPECT_EQ(OutputType, 3);
     EXPECT_EQ(result.error, u"Bu çıktı türü kullanılamıyor: 0 (FORM.RPF)"_s);
     EXPECT_FALSE(QFile::exists(mTextFile));
 }
