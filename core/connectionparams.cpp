@@ -388,9 +388,7 @@ void CreateSiteDatabase(const QString& file)
 {
     if (QFileInfo::exists(file))
         return;
-    ConnectionDescriptor descriptor;
-    descriptor.backend = SqlBackend::Sqlite;
-    descriptor.file = file;
+    const ConnectionDescriptor descriptor = ConnectionDescriptor::ForFile(file);
     try {
         DialectFor(descriptor.backend).CreateDatabase(descriptor, QString());
     } catch (const EDatabaseError&) {
@@ -699,9 +697,7 @@ QString ConnectionStringFor(const QString& dbName)
 
 QString FileDatabaseString(const QString& file)
 {
-    ConnectionDescriptor descriptor;
-    descriptor.backend = SqlBackend::Sqlite;
-    descriptor.file = ResolveSitePath(file);
+    const ConnectionDescriptor descriptor = ConnectionDescriptor::ForFile(ResolveSitePath(file));
     CreateOwnerOnlyFolder(QFileInfo(descriptor.file).absolutePath());
     return descriptor.ToString();
 }

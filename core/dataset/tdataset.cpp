@@ -253,7 +253,7 @@ QStringList ParameterNames(const QString& sql)
 // every stored value that rounds to the one read (half a millisecond either side, bound
 // as text with a fourth digit, which both backends compare as date-times).
 void AddCondition(QStringList& conditions, QVariantList& params, const TField& field, const QVariant& value,
-                  SqlBackend backend)
+                  const SqlDialect& dialect)
 {
     const QString& column = field.FieldName();
     if (value.isNull()) {
@@ -261,8 +261,8 @@ void AddCondition(QStringList& conditions, QVariantList& params, const TField& f
     } else if (field.DataType() == ftDateTime) {
         const QDateTime read = TField::Convert(value, ftDateTime).toDateTime();
         conditions.append(QStringLiteral("(%1 >= ? AND %1 < ?)").arg(QuoteName(column)));
-        params.append(StoredDateTimeText(read.addMSecs(-1), backend) + QLatin1Char('5'));
-        params.append(StoredDateTimeText(read, backend) + QLatin1Char('5'));
+        params.append(dialect.StoredDateTimeText(read.addMSecs(-1)) + QLatin1Char('5'));
+        params.append(dialect.StoredDateTimeText(read) + QLatin1Char('5'));
     } else {
         conditions.append(QuoteName(column) + QStringLiteral(" = ?"));
         params.append(value);
@@ -1481,7 +1481,7 @@ TRowChange TDataSet::MakeChange(TUpdateStatus kind, quint32 id, const std::vecto
 QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
 {
     const QString table = TableReference();
-    const SqlBackend backend = mConnection ? mConnection->Backend() : SqlBackend::Sqlite;
+    const SqlDialect& dialect = mConnection ? mConnection->Dialect() : DefaultDialect();
     TPendingStatement statement;
     switch (change.kind) {
     case usInserted: {
@@ -1524,13 +1524,13 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         const QStringList keys = KeyFields();
         for (const QString& key : keys) {
             const TField& field = FieldByName(key);
-            AddCondition(conditions, statement.params, field, change.original[field.mIndex], backend);
+            AddCondition(conditions, statement.params, field, change.original[field.mIndex], dialect);
         }
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
             if (!field.mInWhere || !WritesField(field) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
                 continue;
-            AddCondition(conditions, statement.params, field, change.original[i], backend);
+            AddCondition(conditions, statement.params, field, change.original[i], dialect);
         }
         statement.sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(table, sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND ")));
@@ -1541,7 +1541,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         QStringList conditions;
         for (const QString& key : KeyFields()) {
             const TField& field = FieldByName(key);
-            AddCondition(conditions, statement.params, field, change.original[field.mIndex], backend);
+            AddCondition(conditions, statement.params, field, change.original[field.mIndex], dialect);
         }
         statement.sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, conditions.join(QStringLiteral(" AND ")));
         statement.expectRow = true;
@@ -1636,7 +1636,7 @@ void TDataSet::Resync()
     QVariantList params;
     for (const QString& key : KeyFields()) {
         const TField& field = FieldByName(key);
-        AddCondition(conditions, params, field, row[field.mIndex], mConnection->Backend());
+        AddCondition(conditions, params, field, row[field.mIndex], mConnection->Dialect());
     }
     QSqlQuery query = mConnection->Exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                             .arg(names.join(QStringLiteral(", ")), TableReference(),

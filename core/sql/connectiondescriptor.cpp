@@ -33,6 +33,14 @@ int ConnectionDescriptor::Port() const
     return ok ? port : 5432;
 }
 
+ConnectionDescriptor ConnectionDescriptor::ForFile(const QString& file)
+{
+    ConnectionDescriptor descriptor;
+    descriptor.backend = SqlBackend::Sqlite;
+    descriptor.file = file;
+    return descriptor;
+}
+
 std::optional<ConnectionDescriptor> ConnectionDescriptor::Parse(const QString& text)
 {
     if (text.trimmed().isEmpty())

@@ -25,6 +25,8 @@ struct ConnectionDescriptor
     QString Host() const;
     int Port() const; // 5432 when the server names none
 
+    // A database file of the embedded backend at `file` (absolute).
+    static ConnectionDescriptor ForFile(const QString& file);
     // std::nullopt for an empty text or an unknown provider.
     static std::optional<ConnectionDescriptor> Parse(const QString& text);
     QString ToString() const;
