@@ -392,9 +392,16 @@ bool AskFirstSystemPassword()
 bool AskNamedPassword(const QString& name, const QString& defaultValue)
 {
     // A default becomes the stored value when the row is missing: it is stored hashed too.
+    // The hash is slow by design, so it is made only when the row is not there yet.
     std::optional<QString> stored;
     try {
-        stored = Settings::StoredPassword(name, defaultValue.isEmpty() ? QString() : HashPassword(defaultValue));
+        stored = Settings::ExistingStoredPassword(name);
+    } catch (const ESystemError&) {
+        // Read again below, where a failure refuses the password.
+    }
+    try {
+        if (!stored)
+            stored = Settings::StoredPassword(name, defaultValue.isEmpty() ? QString() : HashPassword(defaultValue));
     } catch (const ESystemError& error) {
         ShowMsg(error.Message());
     }

@@ -272,6 +272,13 @@ std::optional<QString> TryReadConfigRaw(const QString& section, const QString& k
     return value;
 }
 
+std::optional<QString> StoredConfigValue(const QString& section, const QString& key, const QString& progName)
+{
+    if (!TFSDM::Exists())
+        return std::nullopt;
+    return SelectSetting(FSDM->DB, ProgramOf(progName), section, key);
+}
+
 bool WriteConfig(const QString& section, const QString& key, const QString& value)
 {
     return WriteConfigRaw(section, key, value);

@@ -33,6 +33,10 @@ QString ReadConfigRaw(const QString& section, const QString& key, const QString&
 std::optional<QString> TryReadConfigRaw(const QString& section, const QString& key, const QString& defaultValue,
                                         const QString& progName = {});
 
+// The stored value of the setting's row, past the cache and without creating it;
+// std::nullopt when there is no row or no main data module. Throws on database errors.
+std::optional<QString> StoredConfigValue(const QString& section, const QString& key, const QString& progName = {});
+
 // Writes the setting's row for ProgName in one atomic statement (inserted, or updated on
 // the unique index IX_CONFIG_KEY, so terminals writing one key at once leave one row with
 // the last value) and updates the cache. On

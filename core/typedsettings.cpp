@@ -282,6 +282,11 @@ QString CalculatorCommand()
     return Value(Keys::CalculatorCommand);
 }
 
+std::optional<QString> ExistingStoredPassword(const QString& name)
+{
+    return StoredConfigValue(kSystemSection, name);
+}
+
 std::optional<QString> StoredPassword(const QString& name, const QString& defaultValue)
 {
     // Past the cache: a password changed on another terminal counts at once.

@@ -122,7 +122,6 @@ extern const Switch TurkishFormTexts;
 } // namespace Keys
 
 // --- system
-
 // Access of terminals and users is recorded in ERISIM.
 bool AccessTracking();
 // Datasets record their changes in the audit log.
@@ -155,6 +154,9 @@ QString ResponseCodeKey();
 QString TextEditorCommand();
 // The command that starts a calculator.
 QString CalculatorCommand();
+// The stored password's row, without creating it; std::nullopt when there is none. Throws
+// on database errors.
+std::optional<QString> ExistingStoredPassword(const QString& name);
 // The stored password setting `name` in the system section, read past the cache; a missing
 // row is created with `defaultValue`. std::nullopt when the table could not give it.
 std::optional<QString> StoredPassword(const QString& name, const QString& defaultValue = {});

@@ -5,8 +5,6 @@
 #include "tfsdm.h"
 #include "tsorvanadb.h"
 
-#include <QSqlQuery>
-
 using namespace Qt::StringLiterals;
 
 namespace PosPrinters {
@@ -46,14 +44,7 @@ QString OrderGroupPrinter(const QString& department, int group, const PrinterKey
 
 std::optional<QString> StoredPrinter(const ConfigKey& key)
 {
-    if (!TFSDM::Exists())
-        return std::nullopt;
-    QSqlQuery query =
-        FSDM->DB.Exec(u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME = ? AND SECTIONSTR = ? AND KEYNAME = ?"_s,
-                      {ProgName, key.section, key.key});
-    if (!query.next())
-        return std::nullopt;
-    return query.value(0).toString();
+    return StoredConfigValue(key.section, key.key);
 }
 
 bool SetPrinter(const ConfigKey& key, const QString& printer)
