@@ -37,6 +37,8 @@ bool ShowSqlWithFilters;
 QString ReportTitle2;
 QString CompanyTitle;
 QString ReportTitleText;
+QString ReportConditionsText;
+bool PrintBillKeepAtTable;
 QString RightsFormCaption;
 
 QString WindowsUserName;
@@ -100,6 +102,8 @@ void ResetAppGlobals()
     ReportTitle2.clear();
     CompanyTitle.clear();
     ReportTitleText.clear();
+    ReportConditionsText.clear();
+    PrintBillKeepAtTable = false;
     RightsFormCaption.clear();
     WindowsUserName.clear();
     HostName.clear();

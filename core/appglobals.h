@@ -47,6 +47,12 @@ extern bool ShowSqlWithFilters;
 extern QString ReportTitle2;
 extern QString CompanyTitle;
 extern QString ReportTitleText;
+// The current list report's conditions, as the query dialog wrote them; a list prints
+// them above its column headings.
+extern QString ReportConditionsText;
+// The point of sale's "print the bill and keep it at the table" mode (set by the sales
+// screen's start-up): bill prints then leave already printed lines blank.
+extern bool PrintBillKeepAtTable;
 extern QString RightsFormCaption;
 
 // Terminal.

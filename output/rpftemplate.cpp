@@ -359,8 +359,25 @@ bool IsTrialBalanceReport(const QString& name)
     return names.contains(name);
 }
 
+// Whether the bill's printed lines are left blank: a bill kept at the table prints only
+// what is new since its last print, apart from the order slip.
+bool BlanksPrintedLines(const RpfRecord& master, const RpfContext& context, const QString& reportName)
+{
+    if (!context.printBillKeepAtTable || reportName == u"SIPARIS.RPF"_s)
+        return false;
+    const int count = master.IndexOf(u"YAZCOUNT"_s);
+    return count >= 0 && master.values.at(count).toDouble() != 0;
+}
+
+bool IsTrue(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().trimmed() == u"1"_s || value.toString().compare(u"true"_s, Qt::CaseInsensitive) == 0;
+    return value.toDouble() != 0;
+}
+
 DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord>& rows, int minimumLines,
-                        const RpfContext& context)
+                        const RpfRecord& master, const RpfContext& context)
 {
     DetailBand band;
     QString line = templateLine;
@@ -384,6 +401,9 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
     bool currency = false;
     std::map<int, bool> currencyColumn;
     int recordNo = 0;
+    const bool blankPrinted = BlanksPrintedLines(master, context, reportName);
+    // Once a missing field has been met, later records leave it blank without asking again.
+    bool missingMet = false;
 
     // The line with each totalled slot holding its sum in `sums` and every other slot blank.
     const auto totalsLine = [&](const std::map<int, double>& sums) {
@@ -492,8 +512,15 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
                 bool byNumber = false;
                 const int index = FieldIndex(row, slot.name, byNumber);
                 if (index < 0) {
-                    band.error = u"%1 isimli alan hatalı"_s.arg(slot.name);
-                    return band;
+                    // Fields whose name starts with 3 are optional: blank, never asked about.
+                    const bool ask = (recordNo == 1 || !missingMet) && !slot.name.startsWith(u'3');
+                    missingMet = true;
+                    if (ask && !(context.continueWithoutField && context.continueWithoutField(slot.name))) {
+                        band.error = u"%1 isimli alan hatalı"_s.arg(slot.name);
+                        return band;
+                    }
+                    out.replace(slot.start, slot.width, QString(slot.width, u' '));
+                    continue;
                 }
                 const QVariant& field = row.values.at(index);
                 const bool numeric = IsFloating(field) || IsInteger(field);
@@ -543,6 +570,11 @@ DetailBand ExpandDetail(const QString& templateLine, const std::vector<RpfRecord
             const int font = row.IndexOf(u"Font"_s);
             if (font >= 0 && row.values.at(font).toInt() == 1)
                 out = QString(QChar(27)) + QChar(context.boldOn) + out + QChar(27) + QChar(context.boldOff);
+        }
+        if (blankPrinted) {
+            const int printed = row.IndexOf(u"YAZ"_s);
+            if (printed >= 0 && IsTrue(row.values.at(printed)))
+                out.clear();
         }
         AppendSplit(band.lines, out);
         ++groupCount;
@@ -672,8 +704,14 @@ RpfOutput FillRpfTemplate(const QStringList& lines, const RpfRecord& master,
         const qsizetype count = output.lines.size();
         output.header1 = count >= 2 ? output.lines.at(count - 2) : QString();
         output.header2 = count >= 1 ? output.lines.at(count - 1) : QString();
+        const QString conditions = context.conditionsText.trimmed();
+        if (!conditions.isEmpty()) {
+            output.conditionsLine = (u" "_s + conditions).left(std::max<qsizetype>(band.size() - 1, 0));
+            output.lines.insert(std::max<qsizetype>(count - 2, 0), QString());
+            output.lines.insert(std::max<qsizetype>(count - 2, 0), output.conditionsLine);
+        }
         if (detail) {
-            DetailBand expanded = ExpandDetail(band, *detail, ok ? minimumLines : 0, context);
+            DetailBand expanded = ExpandDetail(band, *detail, ok ? minimumLines : 0, master, context);
             if (!expanded.error.isEmpty()) {
                 output = {};
                 output.error = expanded.error;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -45,6 +46,14 @@ struct RpfContext
     bool boldByFont = false;
     int boldOn = 71;
     int boldOff = 72;
+    // Bills kept at the table print their already printed lines (YAZ) as blank lines once
+    // the bill has been printed before (YAZCOUNT), except on the order slip.
+    bool printBillKeepAtTable = false;
+    // The list's conditions, printed above the column headings of a list (.RPR, .LST).
+    QString conditionsText;
+    // Asked when a detail slot names a field the rows do not have; true carries on with the
+    // slot blank. Without it the report stops at the first such slot.
+    std::function<bool(const QString& fieldName)> continueWithoutField;
 };
 
 // The filled report: its lines and the two page-header lines for raw printing. On
@@ -54,6 +63,8 @@ struct RpfOutput
     QStringList lines;
     QString header1;
     QString header2;
+    // The conditions line as printed (empty when none was printed).
+    QString conditionsLine;
     QString error;
 
     bool ok() const { return error.isEmpty(); }

@@ -444,3 +444,103 @@ TEST(RpfTemplate, DefaultRecordTemplateIsWrittenOnce)
 }
 
 }  // namespace
+
+namespace {
+
+// A running balance: the "&&" column is the difference of the running sums of its two
+// operands, within the group while groups are in use.
+TEST(RpfTemplate, RunningDifferenceFollowsTheSumsOfItsGroup)
+{
+    const QStringList names{u"HESAP"_s, u"BORC"_s, u"ALACAK"_s};
+    const std::vector<RpfRecord> rows{Record(names, {u"A"_s, 100.0, 0.0}), Record(names, {u"A"_s, 0.0, 30.0}),
+                                      Record(names, {u"A"_s, 0.0, 80.0}), Record(names, {u"B"_s, 0.0, 5.0})};
+    const RpfOutput plain = FillRpfTemplate({u"{[$BORC  ] [$ALACAK] [$&&01-02BA   ]}"_s}, {}, rows, Context());
+    ASSERT_TRUE(plain.ok()) << plain.error.toStdString();
+    ASSERT_GE(plain.lines.size(), 4);
+    EXPECT_TRUE(plain.lines.at(0).endsWith(u"100,00 (B) "_s)) << plain.lines.at(0).toStdString();
+    EXPECT_TRUE(plain.lines.at(1).endsWith(u"70,00 (B) "_s)) << plain.lines.at(1).toStdString();
+    EXPECT_TRUE(plain.lines.at(2).endsWith(u"10,00 (A) "_s)) << plain.lines.at(2).toStdString();
+    EXPECT_TRUE(plain.lines.at(3).endsWith(u"15,00 (A) "_s)) << plain.lines.at(3).toStdString();
+
+    const RpfOutput grouped =
+        FillRpfTemplate({u"{[^HESAP] [$BORC  ] [$ALACAK] [$&&02-03BA   ]}"_s}, {}, rows, Context());
+    ASSERT_TRUE(grouped.ok()) << grouped.error.toStdString();
+    // Account B starts its own balance.
+    const qsizetype b = grouped.lines.indexOf(u" Grup : B"_s);
+    ASSERT_GE(b, 0);
+    EXPECT_TRUE(grouped.lines.at(b + 2).endsWith(u"5,00 (A) "_s)) << grouped.lines.at(b + 2).toStdString();
+    EXPECT_FALSE(grouped.lines.at(b + 2).contains(u"15,00"_s));
+}
+
+// Lines of a bill kept at the table that were printed before print blank once the bill
+// has been printed, except on the order slip; the totals still count them.
+TEST(RpfTemplate, PrintedLinesOfABillKeptAtTheTablePrintBlank)
+{
+    const QStringList names{u"ADI"_s, u"YAZ"_s, u"TUTAR"_s};
+    const std::vector<RpfRecord> rows{Record(names, {u"KOLA"_s, 1, 25.0}), Record(names, {u"SU"_s, 0, 5.0})};
+    const QStringList form{u"{[ADI  ] [$TUTAR ]}"_s};
+    struct Case
+    {
+        const char* label;
+        bool keepAtTable;
+        double yazCount;
+        QString report;
+        bool blank;
+    };
+    const Case cases[] = {
+        {"printed before", true, 1, u"ADISYON.RPF"_s, true},
+        {"first print", true, 0, u"ADISYON.RPF"_s, false},
+        {"mode off", false, 1, u"ADISYON.RPF"_s, false},
+        {"order slip", true, 1, u"SIPARIS.RPF"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RpfContext context = Context();
+        context.printBillKeepAtTable = c.keepAtTable;
+        context.reportName = c.report;
+        const RpfOutput output = FillRpfTemplate(form, Record({u"YAZCOUNT"_s}, {c.yazCount}), rows, context);
+        ASSERT_TRUE(output.ok()) << output.error.toStdString();
+        EXPECT_EQ(output.lines.at(0).isEmpty(), c.blank) << output.lines.at(0).toStdString();
+        EXPECT_EQ(output.lines.at(1).simplified(), u"SU 5,00"_s);
+        EXPECT_EQ(output.lines.at(3).simplified(), u"30,00"_s);
+    }
+}
+
+TEST(RpfTemplate, ListConditionsPrintAboveTheColumnHeadings)
+{
+    RpfContext context = Context();
+    context.conditionsText = u"  Tarih: 01.12.2026 - 13.12.2026 ve Departman: BAR  "_s;
+    const RpfOutput output =
+        FillRpfTemplate({u"BASLIK"_s, u"ADI"_s, u"---"_s, u"{[ADI      ]}"_s}, {}, OrderRows(), context);
+    ASSERT_TRUE(output.ok());
+    // Cut to the detail line's width less one.
+    EXPECT_EQ(output.conditionsLine, u" Tarih: 01.1"_s);
+    EXPECT_EQ(output.lines.mid(0, 5), (QStringList{u"BASLIK"_s, u" Tarih: 01.1"_s, QString(), u"ADI"_s, u"---"_s}));
+    EXPECT_EQ(output.header1, u"ADI"_s);
+    EXPECT_EQ(output.header2, u"---"_s);
+}
+
+// A missing detail field is asked about on the first record for each slot, later only
+// until one has been met; "yes" leaves the slot blank, anything else stops the report.
+TEST(RpfTemplate, MissingDetailFieldIsAskedAbout)
+{
+    const QStringList form{u"{[ADI ] [FIYAT] [3EK]}"_s};
+    QStringList asked;
+    RpfContext context = Context();
+    context.continueWithoutField = [&asked](const QString& name) {
+        asked << name;
+        return true;
+    };
+    const RpfOutput output = FillRpfTemplate(form, {}, OrderRows(), context);
+    ASSERT_TRUE(output.ok()) << output.error.toStdString();
+    EXPECT_EQ(asked, QStringList{u"FIYAT"_s});
+    EXPECT_EQ(output.lines.at(0), u" KOLA"_s + QString(17, u' '));
+
+    context.continueWithoutField = [](const QString&) { return false; };
+    const RpfOutput refused = FillRpfTemplate(form, {}, OrderRows(), context);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error, u"FIYAT isimli alan hatalı"_s);
+    EXPECT_TRUE(refused.lines.isEmpty());
+}
+
+}  // namespace
