@@ -58,6 +58,14 @@ TEST(FilePrinterSink, AFolderThatIsMissingFailsWithTheReason)
         << result.error.toStdString();
 }
 
+TEST(FilePrinterSink, AJobThatCannotBeFlushedAtItsEndFails)
+{
+    // The file is buffered: a full disk shows only when the job is flushed and closed.
+    const PrintResult result = OpenPrinterSink(u"file:/dev/full"_s)->Print(EveryByte(), {});
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.startsWith(u"Yazıcı dosyasına yazılamadı: /dev/full"_s)) << result.error.toStdString();
+}
+
 TEST(DevicePrinterSink, AMissingDeviceFailsAndIsNotCreated)
 {
     const QString device = u"/dev/usb/kavix-yok-lp9"_s;
