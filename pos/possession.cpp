@@ -1,0 +1,8 @@
+#include "possession.h"
+
+PosSession Pos;
+
+void ResetPosSession()
+{
+    Pos = PosSession{};
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+
+// The working values of the point of sale: who is serving where, the open table and the
+// flags the sales screen reads from the settings at its first show. One value for the
+// process, like the core's globals; the waiter login, the table map and the payment
+// screens write them.
+struct PosSession
+{
+    // Waiter login.
+    QString CurrentDepartmentCode;
+    QString CurrentDepartmentName;
+    QString CurrentWaiterCode;
+    QString CurrentCashierCode;
+    int CurrentWaiterGroupId = 0;
+    QString CurrentWaiterName;
+    QString CurrentWaiterLevel;
+    QString CurrentCustomerId;
+
+    // The table map and the cover dialog.
+    QString SelectedTableNo;
+    // The table a new bill is opened on.
+    QString NewBillTableNo;
+    int SelectedCovers = 1;
+    QString SelectedBillNo;
+
+    // The department's standing rates, in percent; decimals allowed.
+    double DeptDiscountRate = 0;
+    double DeptServiceRate = 0;
+
+    // The open bill.
+    double BillTotalAtOpen = 0;
+    bool BillHappyHour = false;
+    bool AllowPrintedLineEdit = false;
+    bool BillPrintInProgress = false;
+    bool SendingOrders = false;
+
+    // X report window.
+    bool GeneralXReport = false;
+    QString XReportStartTime;
+    QString XReportEndTime;
+    bool DepartmentChangeMode = false;
+
+    // Read from the settings at the sales screen's first show.
+    QString DefaultRoomNo;
+    QString DefaultBranchId;
+    QString IntegrationMode;
+    bool BigScreenMode = false;
+    bool KitchenScreenMode = false;
+    bool UseSipYaziciField = false;
+    bool OrderSlipsActive = false;
+    bool WaiterMessageOnSend = true;
+    bool MergeSameProducts = true;
+    bool DeptPricesActive = false;
+    bool MarchCommandActive = false;
+    bool HalfQuantitySteps = true;
+    bool PriceEntryAllowed = false;
+    bool OwnTablesOnlyVisible = false;
+    bool OwnTablesOnlyEditable = false;
+    bool CashOnlyPayment = false;
+    QString PosBranchCode;
+    QString StockTransferBranchCode;
+    double GuestLimitTolerancePercent = 20;
+    bool RoomNoFieldVisible = true;
+    bool SignatureRequired = false;
+
+    // Currencies of the bill; the day's rates are 1 until they are loaded.
+    QString FolioCurrency;
+    QString UsdCurrencyCode;
+    QString EuroCurrencyCode;
+    QString BillRateColumn;
+    double UsdRate = 1;
+    double EuroRate = 1;
+
+    // Settlement.
+    QString SelectedCardType;
+    double ChargeLimit = 0;
+    double ChargeLimitMax = 0;
+    double StaffFolioUpperLimit = 0;
+    double CashShareRatio = 0;
+    double CardShareRatio = 0;
+    double OpenShareRatio = 0;
+    double CashAmount = 0;
+    double CardAmount = 0;
+    int StaffFolioNo = 0;
+    QString CashFolioNo;
+};
+
+// The point of sale's working values. "Print the bill and keep it at the table" and
+// "printers by computer name" are core values (PrintBillKeepAtTable, the printer settings),
+// as the output library reads them too.
+extern PosSession Pos;
+
+// Puts every value back to its initial state.
+void ResetPosSession();
