@@ -379,6 +379,46 @@ TEST_P(ReportOutput, XmlOfAQueryReportInTheExportFolder)
     EXPECT_EQ(mDetail->RecNo(), 1);
 }
 
+// Dates, flags and large numbers read the same whatever the reader's locale.
+TEST_P(ReportOutput, XmlValuesAreLocaleFree)
+{
+    Db().Exec(u"CREATE TABLE OLAY (TARIH DATETIME, ACIK BIT, TUTAR FLOAT)"_s);
+    Db().Exec(u"INSERT INTO OLAY (TARIH, ACIK, TUTAR) VALUES (?, ?, ?)"_s,
+              {QDateTime(QDate(2026, 12, 13), QTime(21, 5, 7, 250)), 1, 1234567.125});
+    TDataSet olay(&Db());
+    olay.SetCommandText(u"SELECT TARIH, ACIK, TUTAR FROM OLAY"_s);
+    olay.Open();
+    WriteTemplate(u"OLAY.RPR"_s, u"OLAYLAR\r\n"_s);
+    RpfRunOptions options;
+    options.outputKind = 5;
+    const ReportResult result = PrintReport(u"OLAY.RPR"_s, nullptr, &olay, QString(), options);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QString xml = Read(result.file);
+    EXPECT_TRUE(xml.contains(u"<field name=\"TARIH\" type=\"datetime\">2026-12-13T21:05:07.250</field>"_s))
+        << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<field name=\"ACIK\" type=\"integer\">1</field>"_s)) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u"<field name=\"TUTAR\" type=\"float\">1234567.125</field>"_s)) << xml.toStdString();
+}
+
+// A report run in another language reads the language's copy of its template, made from
+// the base template the first time.
+TEST_P(ReportOutput, InAnotherLanguageTheTemplatesCopyIsRead)
+{
+    WriteTemplate(u"LISTE.LST"_s, u"MASA [MASANO]\r\n"_s);
+    TranslationActive = true;
+    LangCode = u"en"_s;
+    ASSERT_TRUE(Run(u"LISTE.LST"_s, 0).ok);
+    EXPECT_EQ(mOutputs.shownLines, QStringList{u"MASA 12      "_s});
+    const QString copy = QDir(SitePath()).filePath(u"Tsr_en/LISTE.LST"_s);
+    ASSERT_TRUE(QFile::exists(copy));
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("TABLE [MASANO]\r\n");
+    file.close();
+    ASSERT_TRUE(Run(u"LISTE.LST"_s, 0).ok);
+    EXPECT_EQ(mOutputs.shownLines, QStringList{u"TABLE 12      "_s});
+}
+
 // The outputs of a later version: the run fails with what the user is to be told.
 TEST_P(ReportOutput, AnOutputNotInThisVersionFailsWithItsMessage)
 {
