@@ -3,6 +3,7 @@
 #include "guard.h"
 #include "kavixapplication.h"
 #include "outputforms.h"
+#include "outputservices.h"
 #include "programservices.h"
 #include "sqldialect.h"
 #include "tfsdm.h"
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     KavixApplication::setApplicationName(QStringLiteral("kavix"));
     // Without a display a failed start writes its message to standard error and exits.
     const std::unique_ptr<ProgramServices> services = InstallProgramServices(DisplayOfProcess());
+    const std::unique_ptr<OutputServices> outputServices = InstallOutputServices(DisplayOfProcess());
 
     ResetAppGlobals();
     ModuleIniSection = QStringLiteral("Hotel");

@@ -37,6 +37,9 @@ const Switch EpsonTmuLongBill{u"Adisyon"_s, u"Epson TMU Printerda Uzun Adisyon B
 const Switch ExcelBackgroundColors{u"Excel"_s, u"Excelde Background Renkleri Kullan"_s, u"1"_s};
 const Switch ForeignKeyFixScreen{u"Onburo Indexleri"_s,
     u"Iliskisel veritabani (Foreign Key) hatalarinin tumunde Duzeltme Ekrani Gelsin"_s, u"0"_s};
+const WholeNumber FolioOutputKind{.section = u"Printer"_s,
+    .key = u"Folyo ve Fatura Çıktısı (0:Ekran 1:DOS 2:Windows 3:Excel 4 :Dosya)"_s, .defaultValue = u"0"_s,
+    .perStation = true, .minimum = 0, .maximum = 4};
 const Switch FormNameSaveMode{u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"0"_s};
 const Switch FormSizeMaximised{u"StdForm"_s, u"Form Boyutu Max Olsun"_s, u"0"_s};
 const Switch GridContentBold{u"Sistem"_s, u"Ekranda Listeler Koyu Formatta Gorunsun"_s, u"0"_s};
@@ -511,6 +514,11 @@ bool BillTwoSheets()
 bool EpsonTmuLongBill()
 {
     return Value(Keys::EpsonTmuLongBill);
+}
+
+int FolioOutputKind()
+{
+    return Value(Keys::FolioOutputKind);
 }
 
 bool RpfDirectToPrinter()

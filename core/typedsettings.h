@@ -81,6 +81,7 @@ extern const Text DefaultTheme;
 extern const Switch EInvoiceIntegratorUsed;
 extern const Switch ExcelBackgroundColors;
 extern const Switch ForeignKeyFixScreen;
+extern const WholeNumber FolioOutputKind;
 extern const Switch FormNameSaveMode;
 extern const Switch FormSizeMaximised;
 extern const Switch GridContentBold;
@@ -268,6 +269,9 @@ bool BillTwoSheets();
 // The POS bill ADISYON.RPF goes through the long-bill layout of Epson TM-U printers
 // (shared by all computers).
 bool EpsonTmuLongBill();
+// Where the folio and invoice forms (TCIN.RPF, FFATURA.RPF, OZFAT.RPF) go, whatever the
+// output kind: 0 and 2 the text window, 1 the raw printer, 3 the spreadsheet, 4 a text file.
+int FolioOutputKind();
 // At the point of sale every .RPF form (bills, orders) goes to the raw printer, whatever
 // the output kind.
 bool RpfDirectToPrinter();

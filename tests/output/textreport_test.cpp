@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "tdataset.h"
 #include "textreport.h"
+#include "textreportwindow.h"
 #include "tfsdm.h"
 
 #include <QDir>
@@ -167,7 +168,7 @@ TEST_P(TextReport, FormsOutsideThePointOfSaleGoToTheWindow)
     const PrintResult result = PrintReport(u"FORM.RPF"_s, nullptr, nullptr, QString(), ToFile());
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(OutputType, 3);
-    EXPECT_EQ(result.error, u"Bu çıktı türü kullanılamıyor: 0 (FORM.RPF)"_s);
+    EXPECT_EQ(result.error, QString::fromUtf16(kNoTextReportWindow)) << "the window comes in a later version";
     EXPECT_FALSE(QFile::exists(mTextFile));
 }
 

@@ -1,0 +1,45 @@
+#include "outputservices.h"
+
+#include "addressbook.h"
+#include "laidoutreports.h"
+#include "menureports.h"
+#include "spreadsheetexport.h"
+#include "templateeditor.h"
+#include "textreportwindow.h"
+
+using namespace Qt::StringLiterals;
+
+OutputServices::OutputServices(ProgramServices::Display display)
+{
+    using State = ProgramServices::State;
+    // Without a display nobody could answer a file dialog: the default refuses.
+    SetSaveFileDialog(display == ProgramServices::Display::Screen ? &mSaveFileDialog : nullptr);
+    // The desktop's editor is the default.
+    SetTemplateEditor(nullptr);
+    // The window, the laid-out engine, the export, the menu reports and the phone book
+    // come later: their defaults tell the caller.
+    SetTextReportWindow(nullptr);
+    SetLaidOutReports(nullptr);
+    SetSpreadsheetExport(nullptr);
+    SetMenuReports(nullptr);
+    SetAddressBook(nullptr);
+    mServices = {
+        {u"SaveFileDialog"_s, State::Installed},
+        {u"TemplateEditor"_s, State::Installed},
+        {u"TextReportWindow"_s, State::NotBuiltYet},
+        {u"LaidOutReports"_s, State::NotBuiltYet},
+        {u"SpreadsheetExport"_s, State::NotBuiltYet},
+        {u"MenuReports"_s, State::NotBuiltYet},
+        {u"AddressBook"_s, State::NotBuiltYet},
+    };
+}
+
+OutputServices::~OutputServices()
+{
+    SetSaveFileDialog(nullptr);
+}
+
+std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)
+{
+    return std::make_unique<OutputServices>(display);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "guisavefiledialog.h"
+#include "programservices.h"
+
+#include <QList>
+
+#include <memory>
+
+// The output services the program body installs, for as long as this object lives: the
+// text report window, the laid-out report engine, the spreadsheet export, the menu
+// reports, the phone book, the save question and the template editor. A service that a
+// later version brings is declared "not built yet": its default stays installed and tells
+// the caller so. Destroying it restores every default.
+class OutputServices
+{
+public:
+    explicit OutputServices(ProgramServices::Display display);
+    ~OutputServices();
+    OutputServices(const OutputServices&) = delete;
+    OutputServices& operator=(const OutputServices&) = delete;
+
+    // Every service wired, in the order installed.
+    const QList<ProgramServices::Service>& Services() const { return mServices; }
+
+private:
+    GuiSaveFileDialog mSaveFileDialog;
+    QList<ProgramServices::Service> mServices;
+};
+
+// The program's real wiring of the output services.
+std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display);

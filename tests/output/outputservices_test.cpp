@@ -1,0 +1,156 @@
+#include "outputservices.h"
+
+#include "addressbook.h"
+#include "appglobals.h"
+#include "dialogs.h"
+#include "guisavefiledialog.h"
+#include "laidoutreports.h"
+#include "menureports.h"
+#include "savefiledialog.h"
+#include "scripteddialogs.h"
+#include "spreadsheetexport.h"
+#include "templateeditor.h"
+#include "textreportwindow.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One output service as the user meets it. Installed: `check` says whether the program's
+// implementation is in force. Not built yet: `ask` asks for it as a screen would and
+// returns the failure its caller gets; `message` is both that failure and what the user is
+// shown by the entry point a screen calls (`askShown`, which must give false).
+struct WiredOutput
+{
+    QString name;
+    ProgramServices::State state;
+    std::function<bool()> check;
+    std::function<PrintResult()> ask;
+    std::function<bool()> askShown;
+    QString message;
+};
+
+std::vector<WiredOutput> OutputWiring()
+{
+    using State = ProgramServices::State;
+    const QString noWindow = QString::fromUtf16(kNoTextReportWindow);
+    const QString noLaidOut = QString::fromUtf16(kNoLaidOutReports);
+    const QString noSpreadsheet = QString::fromUtf16(kNoSpreadsheetExport);
+    return {
+        {u"SaveFileDialog"_s, State::Installed,
+         [] { return dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()) != nullptr; }, {}, {}, {}},
+        {u"TemplateEditor"_s, State::Installed,
+         [] { return typeid(CurrentTemplateEditor()) == typeid(TemplateEditor); }, {}, {}, {}},
+        {u"TextReportWindow.ShowTextReport"_s, State::NotBuiltYet, {},
+         [] { return CurrentTextReportWindow().ShowTextReport(u"XRAPOR"_s, {u"X RAPORU"_s}); }, {}, noWindow},
+        {u"LaidOutReports.PrintBillFastReport"_s, State::NotBuiltYet, {},
+         [] { return PrintBillFastReport(u"Siparis.fr3"_s, nullptr, nullptr, u"Mutfak"_s, true); }, {},
+         noLaidOut},
+        {u"LaidOutReports.ShowFastReport"_s, State::NotBuiltYet, {},
+         [] { return CurrentLaidOutReports().ShowFastReport(u"CISLEM.FR3"_s, nullptr); },
+         [] { return ShowFastReport(u"CISLEM.FR3"_s, nullptr); }, noLaidOut},
+        {u"LaidOutReports.ShowFastReportEx"_s, State::NotBuiltYet, {},
+         [] {
+             return CurrentLaidOutReports().ShowFastReportEx(u"PersFolyo.FR3"_s, nullptr, nullptr, false, false,
+                                                             nullptr, nullptr, nullptr, nullptr);
+         },
+         [] { return ShowFastReportEx(u"PersFolyo.FR3"_s, nullptr); }, noLaidOut},
+        {u"LaidOutReports.FRExport"_s, State::NotBuiltYet, {},
+         [] { return CurrentLaidOutReports().FRExport(u"Xrap.fr3"_s, u"xrap.pdf"_s, 1, nullptr, nullptr, nullptr); },
+         [] { return FRExport(u"Xrap.fr3"_s, u"xrap.pdf"_s, 1, nullptr); }, noLaidOut},
+        {u"LaidOutReports.ShowListReport"_s, State::NotBuiltYet, {},
+         [] { return CurrentLaidOutReports().ShowListReport(u"LISTE.LST"_s, nullptr, {}); }, {}, noLaidOut},
+        {u"SpreadsheetExport.ExportGridToExcel"_s, State::NotBuiltYet, {},
+         [] { return CurrentSpreadsheetExport().ExportGridToExcel(nullptr, u"Masalar"_s); },
+         [] { return ExportGridToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
+        {u"SpreadsheetExport.ExportDataSetToExcel"_s, State::NotBuiltYet, {},
+         [] { return CurrentSpreadsheetExport().ExportDataSetToExcel(nullptr, u"Masalar"_s); },
+         [] { return ExportDataSetToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
+        {u"MenuReports.RunMenuReport"_s, State::NotBuiltYet, {},
+         [] { return CurrentMenuReports().RunMenuReport(u"TPACAL.RPR"_s, u"1.0"_s); },
+         [] { return RunMenuReport(u"TPACAL.RPR"_s, u"1.0"_s); }, QString::fromUtf16(kNoMenuReports)},
+        {u"AddressBook.ShowRehber"_s, State::NotBuiltYet, {}, [] { return CurrentAddressBook().ShowRehber(); },
+         [] { return ShowRehber(); }, QString::fromUtf16(kNoAddressBook)},
+    };
+}
+
+class OutputWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetAppGlobals(); }
+    void TearDown() override { ResetAppGlobals(); }
+};
+
+TEST_F(OutputWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
+{
+    const std::unique_ptr<OutputServices> services = InstallOutputServices(ProgramServices::Display::Screen);
+    const std::vector<WiredOutput> expected = OutputWiring();
+
+    // Every service the program wires is listed here, and nothing else.
+    QStringList wired;
+    for (const ProgramServices::Service& service : services->Services())
+        wired.append(service.name);
+    QStringList listed;
+    for (const WiredOutput& service : expected)
+        listed.append(service.name.section(u'.', 0, 0));
+    listed.removeDuplicates();
+    EXPECT_EQ(wired, listed);
+
+    for (const WiredOutput& service : expected) {
+        SCOPED_TRACE(service.name.toStdString());
+        const QString serviceName = service.name.section(u'.', 0, 0);
+        bool found = false;
+        for (const ProgramServices::Service& s : services->Services()) {
+            if (s.name == serviceName) {
+                found = true;
+                EXPECT_EQ(s.state, service.state);
+            }
+        }
+        EXPECT_TRUE(found);
+        if (service.state == ProgramServices::State::Installed) {
+            EXPECT_TRUE(service.check());
+            continue;
+        }
+        ScriptedDialogs dialogs;
+        DialogsScope scope(dialogs);
+        // The caller gets the failure and reports it; nothing is shown on the way.
+        const PrintResult result = service.ask();
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.error, service.message);
+        EXPECT_TRUE(dialogs.Messages().isEmpty()) << dialogs.Texts().join(u'|').toStdString();
+        if (!service.askShown)
+            continue;
+        // The entry point a screen calls shows it.
+        EXPECT_FALSE(service.askShown());
+        EXPECT_EQ(dialogs.Texts(), QStringList{service.message});
+    }
+}
+
+TEST_F(OutputWiringTest, WithoutADisplayNobodyIsAskedForAFile)
+{
+    const std::unique_ptr<OutputServices> services = InstallOutputServices(ProgramServices::Display::None);
+    EXPECT_EQ(dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()), nullptr);
+    EXPECT_FALSE(CurrentSaveFileDialog().AskSaveFileName(u"/"_s, u"Txt"_s, u"Text|*.txt"_s).has_value());
+}
+
+TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
+{
+    TextReportWindow window;
+    SetTextReportWindow(&window);
+    {
+        const std::unique_ptr<OutputServices> services = InstallOutputServices(ProgramServices::Display::Screen);
+        EXPECT_NE(&CurrentTextReportWindow(), &window) << "the program's wiring replaces what was there";
+        ASSERT_NE(dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()), nullptr);
+    }
+    EXPECT_EQ(dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()), nullptr);
+    EXPECT_EQ(typeid(CurrentTemplateEditor()), typeid(TemplateEditor));
+}
+
+} // namespace
