@@ -18,6 +18,7 @@
 #include "templateeditor.h"
 #include "textreportwindow.h"
 #include "tfsdm.h"
+#include "translate.h"
 #include "typedsettings.h"
 
 #include <QFile>
@@ -290,6 +291,12 @@ ReportResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* 
     context.boldByFont = Settings::RpfBoldByFont();
     context.boldOn = Settings::RpfBoldOnCode();
     context.boldOff = Settings::RpfBoldOffCode();
+    context.printBillKeepAtTable = PrintBillKeepAtTable;
+    if (templateKind != TemplateKind::Form)
+        context.conditionsText = ReportConditionsText;
+    context.continueWithoutField = [](const QString& field) {
+        return AskYesNoCancel(field + Translate(u" isimli alan hatali ; Devam Edilsin mi ?"_s));
+    };
 
     // After an embedded query its rows are the detail dataset of the run.
     std::unique_ptr<TDataSet> queried;
@@ -308,6 +315,9 @@ ReportResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* 
     const RpfOutput output = FillRpfTemplate(form->lines, masterRecord, rows, context);
     if (!output.ok())
         return Failed(output.error);
+    // The list keeps its conditions as printed, for the screens that show them with it.
+    if (!output.conditionsLine.isEmpty())
+        ReportConditionsText = output.conditionsLine;
 
     try {
         switch (target) {

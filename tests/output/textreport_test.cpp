@@ -190,6 +190,9 @@ TEST_P(TextReport, FailuresPrintNothing)
     };
     for (const FailureCase& c : cases) {
         SCOPED_TRACE(c.name);
+        // A missing field is asked about; "no" stops the report.
+        if (QString::fromUtf8(c.name) == u"MissingField"_s)
+            mDialogs.QueueAnswer(Dialogs::Answer::No);
         WriteTemplate(u"HATA.RPF"_s, c.form);
         OutputType = 9;
         const PrintResult result = PrintReport(u"HATA.RPF"_s, nullptr, nullptr, mPrinter);
@@ -197,6 +200,18 @@ TEST_P(TextReport, FailuresPrintNothing)
         EXPECT_TRUE(result.error.startsWith(c.expectedStart)) << result.error.toStdString();
         EXPECT_TRUE(Printed().isEmpty());
     }
+}
+
+// "Yes" to the missing-field question prints the report with the slot blank, asking once.
+TEST_P(TextReport, AMissingFieldCanBeLeftBlank)
+{
+    WriteTemplate(u"EKSIK.LST"_s, u"A\r\n>>>>>>>>>>>>>>>\r\nSELECT ADI FROM ADSD ORDER BY ADI\r\n{[ADI ][FIYAT]}\r\n"_s);
+    mDialogs.QueueAnswer(Dialogs::Answer::Yes);
+    OutputType = 3;
+    const PrintResult result = PrintReport(u"EKSIK.LST"_s, nullptr, nullptr, QString(), ToFile());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(mDialogs.Questions(), QStringList{u"FIYAT isimli alan hatali ; Devam Edilsin mi ?"_s});
+    EXPECT_TRUE(Written().contains(u" KOLA"_s + QString(10, u' ') + u"\r\n"_s)) << Written().toStdString();
 }
 
 TEST_P(TextReport, ReportTitleComesFromTheCompanyDatabaseSetting)
