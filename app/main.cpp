@@ -1,10 +1,12 @@
 #include "appglobals.h"
 #include "connectionparams.h"
+#include "dialogroutines.h"
 #include "guard.h"
 #include "kavixapplication.h"
 #include "outputforms.h"
 #include "outputservices.h"
 #include "programservices.h"
+#include "shippedtemplates.h"
 #include "sqldialect.h"
 #include "tfsdm.h"
 
@@ -55,6 +57,8 @@ int main(int argc, char** argv)
     RunGuarded([&] {
         // A start that fails has shown its one message and ends with EAbort.
         dataModule.DataModuleCreate();
+        if (const QString failed = InstallShippedTemplates(); !failed.isEmpty())
+            ShowMsg(failed);
         QTextStream(stdout) << QStringLiteral("Veritabanı açıldı: ") << DescribeConnection(dataModule.DB) << Qt::endl;
         exitCode = 0;
     });

@@ -1,0 +1,272 @@
+#include "appglobals.h"
+#include "configtable.h"
+#include "dialogs.h"
+#include "schemabuilder.h"
+#include "scripteddialogs.h"
+#include "shippedtemplates.h"
+#include "sitefolder.h"
+#include "tabledefs.h"
+#include "tdataset.h"
+#include "textreport.h"
+#include "tfsdm.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// ------------------------------------------------------------------ installation
+
+class ShippedTemplateInstall : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mDir.isValid());
+        SetSiteFolder(mDir.path());
+    }
+    void TearDown() override { SetSiteFolder(QString()); }
+
+    QString SiteFile(const QString& name) const { return QDir(mDir.path()).filePath(name); }
+
+    QTemporaryDir mDir;
+};
+
+TEST_F(ShippedTemplateInstall, ShipsThePointOfSaleTemplates)
+{
+    const QStringList names = ShippedTemplateNames();
+    for (const QString& name : {u"ADISYON.RPF"_s, u"ADISYON2.RPF"_s, u"SIPARIS.RPF"_s, u"SIPARISMARS.RPF"_s,
+                                u"SayfaKes.RPF"_s, u"XRAPOR.RPF"_s}) {
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        EXPECT_FALSE(ShippedTemplateText(name).isEmpty()) << name.toStdString();
+    }
+    EXPECT_TRUE(ShippedTemplateText(u"YOK.RPF"_s).isEmpty());
+    EXPECT_TRUE(ShippedTemplateText(QString()).isEmpty());
+}
+
+TEST_F(ShippedTemplateInstall, InstallsEveryMissingTemplate)
+{
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+    for (const QString& name : ShippedTemplateNames())
+        EXPECT_EQ(ReadAll(SiteFile(u"Tsr/"_s + name)), ShippedTemplateText(name)) << name.toStdString();
+    // A second start finds them all and changes nothing.
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+}
+
+TEST_F(ShippedTemplateInstall, KeepsTheSitesOwnTemplateWhateverItsCase)
+{
+    ASSERT_TRUE(QDir(mDir.path()).mkpath(u"tsr"_s));
+    QFile own(SiteFile(u"tsr/adisyon.rpf"_s));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("MASA [MASANO]\n");
+    own.close();
+
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+    EXPECT_EQ(ReadAll(SiteFile(u"tsr/adisyon.rpf"_s)), QByteArray("MASA [MASANO]\n"));
+    const QStringList files = QDir(SiteFile(u"tsr"_s)).entryList(QDir::Files);
+    EXPECT_FALSE(files.contains(u"ADISYON.RPF"_s)) << "no second bill template beside the site's own";
+    EXPECT_EQ(ReadAll(SiteFile(u"tsr/SIPARIS.RPF"_s)), ShippedTemplateText(u"SIPARIS.RPF"_s));
+}
+
+TEST_F(ShippedTemplateInstall, ReportsAFolderItCannotWrite)
+{
+    // A plain file where the folder belongs: no template can go there, whoever runs the test.
+    QFile blocker(SiteFile(u"Tsr"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QString failures;
+    EXPECT_NO_THROW(failures = InstallShippedTemplates());
+    const QStringList lines = failures.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), ShippedTemplateNames().size()) << failures.toStdString();
+    for (const QString& line : lines)
+        EXPECT_TRUE(line.startsWith(u"Şablon kurulamadı: "_s)) << line.toStdString();
+    EXPECT_TRUE(failures.contains(u"ADISYON.RPF"_s)) << failures.toStdString();
+}
+
+// ------------------------------------------------------------------ printed bytes
+
+// The printed bytes with every control code and every byte outside printable ASCII (and
+// "<" itself) written as <ddd>, and a line break after each line feed, so a golden file
+// shows trailing blanks, code page bytes and printer commands exactly.
+QString VisibleBytes(const QByteArray& bytes)
+{
+    QString text;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte > 126 || byte == '<')
+            text += u"<%1>"_s.arg(QString::number(int(byte)).rightJustified(3, u'0'));
+        else
+            text += QChar(char16_t(byte));
+        if (byte == '\n')
+            text += u'\n';
+    }
+    return text;
+}
+
+// Where two texts first differ, line by line, for a readable failure.
+QString FirstDifference(const QString& expected, const QString& got)
+{
+    const QStringList want = expected.split(u'\n');
+    const QStringList have = got.split(u'\n');
+    for (qsizetype i = 0; i < std::max(want.size(), have.size()); ++i) {
+        const QString a = i < want.size() ? want.at(i) : u"(no line)"_s;
+        const QString b = i < have.size() ? have.at(i) : u"(no line)"_s;
+        if (a != b)
+            return u"line %1\n  expected: %2\n  printed:  %3"_s.arg(i + 1).arg(a, b);
+    }
+    return {};
+}
+
+// Golden files are rewritten only on request: run the golden tests with
+// KAVIX_UPDATE_GOLDEN=1 and they write what SQLite printed into tests/output/golden/ and
+// fail, so the new files are looked at (git diff) before they are committed; PostgreSQL
+// still compares, so a difference between the backends shows on the next run.
+bool UpdateGoldenFiles()
+{
+    return qEnvironmentVariable("KAVIX_UPDATE_GOLDEN") == u"1"_s;
+}
+
+struct GoldenCase
+{
+    const char* name;
+    QString report;
+    bool withBill;      // the bill row as master
+    QString lines;      // the detail statement, as the point of sale selects the lines; empty: none
+    QString goldenFile;
+};
+
+// The bill lines as bill printing selects them, and the unsent lines of order group 1 as
+// order printing does.
+const QString kBillLines =
+    u"SELECT STOK.ADI AS URUNADI, ADSSATIR.*, ADSSATIR.SERVIS AS S, (ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR "
+    u"FROM ADSSATIR,STOK WHERE ADSSATIR.STOKID=STOK.STOKID AND FISCOUNTER=1 ORDER BY ADSSATIR.COUNTER"_s;
+const QString kOrderLines =
+    u"SELECT STOK.ADI AS URUNADI, ADSSATIR.*,STOK.EK1 AS ADI2, STOK.EK2 AS ADI3,ADSSATIR.SERVIS AS S, "
+    u"(ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR, CASE ADSSATIR.SERVIS WHEN 1 THEN 'BASLANGIC' WHEN 2 THEN "
+    u"'ANA YEMEK' WHEN 3 THEN 'TATLI' ELSE 'DIGER' END SERVISTURU FROM ADSSATIR,STOK WHERE "
+    u"ADSSATIR.STOKID=STOK.STOKID AND ISNULL(SIP,0)=0 AND STOK.HYERI=1 AND FISCOUNTER=1 ORDER BY ADSSATIR.COUNTER"_s;
+
+// The shipped templates printed from a real company database to a file printer, byte for
+// byte against their golden files.
+class ShippedTemplatePrint : public ConfigTest
+{
+protected:
+    void SetUp() override
+    {
+        ConfigTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SchemaBuilder builder(Db());
+        builder.Build({schema::FindTable("ADISYON"), schema::FindTable("ADSSATIR"), schema::FindTable("STOK"),
+                       schema::FindTable("PTARIH")});
+        ASSERT_TRUE(builder.Result().failures.isEmpty()) << builder.Result().failures.join(u'\n').toStdString();
+        ASSERT_EQ(InstallShippedTemplates(), QString());
+
+        ProgramDateActive = true;
+        Db().Exec(u"INSERT INTO PTARIH (TARIH) VALUES (?)"_s, {QDateTime(QDate(2026, 12, 13), QTime())});
+        CompanyTitle = u"Çınaraltı Lokantası"_s;
+        Fsdm().User = u"AYŞE"_s;
+        FillBills();
+        mPrinterFile = mDir.filePath(u"yazici.prn"_s);
+    }
+
+    void FillBills()
+    {
+        const QDate today(2026, 12, 13);
+        const auto at = [&today](int hour, int minute, int days = 0) {
+            return QVariant(QDateTime(today.addDays(days), QTime(hour, minute)));
+        };
+        const QString bill = u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, TARIH, ASAATI, FISNO, GARSONKODU, "
+                             u"KISI, TOPLAM, INDTOPLAM, SERVISTUTAR, ONAKIT, OKK, OACIK, MUSTERIADI) "
+                             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+        Db().Exec(bill, {1, u"BAHÇE"_s, u"12"_s, at(0, 0), at(19, 45), 48, u"ŞÜKRÜ"_s, 3, 2312.5, 0.0, 0.0,
+                         1000.0, 1312.5, 0.0, u"Gül Işık"_s});
+        Db().Exec(bill, {2, u"BAHÇE"_s, u"Z7"_s, at(0, 0), at(12, 10), 49, u"ŞÜKRÜ"_s, 2, 180.0, 0.0, 0.0, 180.0,
+                         0.0, 0.0, QString()});
+        Db().Exec(bill, {3, u"SALON"_s, u"3"_s, at(0, 0), at(20, 5), 50, u"İLKER"_s, 4, 1240.75, 0.0, 0.0, 0.0,
+                         1240.75, 0.0, QString()});
+        // Yesterday's bill stays out of today's X report.
+        Db().Exec(bill, {4, u"SALON"_s, u"Z4"_s, at(0, 0, -1), at(21, 0, -1), 47, u"İLKER"_s, 1, 99.0, 0.0, 0.0,
+                         99.0, 0.0, 0.0, QString()});
+
+        const QString product = u"INSERT INTO STOK (STOKID, ADI, HYERI) VALUES (?, ?, ?)"_s;
+        Db().Exec(product, {1, u"Rakı 70 cl"_s, 2});
+        Db().Exec(product, {2, u"Izgara Köfte"_s, 1});
+        Db().Exec(product, {3, u"Şiş Kebap"_s, 1});
+        Db().Exec(product, {4, u"Sütlaç"_s, 1});
+        const QString line = u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, "
+                             u"GARSONKODU, SAAT, SERVIS) VALUES (1, ?, ?, ?, ?, ?, 'ŞÜKRÜ', ?, ?)"_s;
+        Db().Exec(line, {1, QString(), 1.0, 1450.0, 1450.0, at(19, 46), 0});
+        Db().Exec(line, {2, u"Az pişmiş"_s, 2.0, 320.0, 640.0, at(19, 48), 2});
+        Db().Exec(line, {3, u"İyi pişmiş, yarım"_s, 0.5, 250.0, 125.0, at(19, 48), 2});
+        Db().Exec(line, {4, u"Tarçınsız"_s, 1.0, 97.5, 97.5, at(20, 30), 3});
+    }
+
+    QTemporaryDir mDir;
+    QString mPrinterFile;
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+};
+
+TEST_P(ShippedTemplatePrint, PrintsExactlyAsTheGoldenFiles)
+{
+    const GoldenCase cases[] = {
+        {"Bill", u"ADISYON.RPF"_s, true, kBillLines, u"adisyon.txt"_s},
+        {"PaymentBill", u"ADISYON2.RPF"_s, true, kBillLines, u"adisyon2.txt"_s},
+        {"OrderSlip", u"SIPARIS.RPF"_s, true, kOrderLines, u"siparis.txt"_s},
+        {"MarchSlip", u"SIPARISMARS.RPF"_s, true, kOrderLines, u"siparismars.txt"_s},
+        {"PageCut", u"SayfaKes.RPF"_s, false, QString(), u"sayfakes.txt"_s},
+        {"XReport", u"XRAPOR.RPF"_s, false, QString(), u"xrapor.txt"_s},
+    };
+    for (const GoldenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(mPrinterFile);
+        TDataSet master(&Db());
+        master.SetCommandText(u"SELECT * FROM ADISYON WHERE FISCOUNTER = 1"_s);
+        TDataSet detail(&Db());
+        detail.SetCommandText(c.lines);
+        if (c.withBill)
+            master.Open();
+        if (!c.lines.isEmpty())
+            detail.Open();
+        RpfRunOptions options;
+        options.outputKind = 9;
+        const PrintResult result = PrintReport(c.report, c.withBill ? &master : nullptr,
+                                               c.lines.isEmpty() ? nullptr : &detail, u"file:"_s + mPrinterFile,
+                                               options);
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        const QString printed = VisibleBytes(ReadAll(mPrinterFile));
+        ASSERT_FALSE(printed.isEmpty());
+
+        const QString goldenPath = QDir(QStringLiteral(KAVIX_GOLDEN_DIR)).filePath(c.goldenFile);
+        if (UpdateGoldenFiles() && Backend() == SqlBackend::Sqlite) {
+            QFile golden(goldenPath);
+            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate)) << goldenPath.toStdString();
+            golden.write(printed.toUtf8());
+            ADD_FAILURE() << "golden file rewritten, check it before committing: " << goldenPath.toStdString();
+            continue;
+        }
+        const QByteArray golden = ReadAll(goldenPath);
+        ASSERT_FALSE(golden.isEmpty()) << "no golden file " << goldenPath.toStdString()
+                                       << " (KAVIX_UPDATE_GOLDEN=1 writes it)";
+        const QString expected = QString::fromUtf8(golden);
+        EXPECT_TRUE(expected == printed) << FirstDifference(expected, printed).toStdString() << "\nprinted:\n"
+                                         << printed.toStdString();
+    }
+    EXPECT_TRUE(mDialogs.Messages().empty()) << "printing asked or told the user nothing";
+}
+
+KAVIX_BOTH_BACKENDS(ShippedTemplatePrint);
+
+} // namespace
