@@ -62,10 +62,17 @@ QString TimeText(const QVariant& value)
     return blank >= 0 ? text.mid(blank + 1, 5) : text;
 }
 
+// A date prints in the short date format; a date and time adds its time, unless it is
+// midnight, as dates without a time are stored.
 QString ValueText(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDate)
         return NumberLocale().toString(value.toDate(), QLocale::ShortFormat);
+    if (value.typeId() == QMetaType::QDateTime) {
+        const QDateTime moment = value.toDateTime();
+        const QString date = NumberLocale().toString(moment.date(), QLocale::ShortFormat);
+        return moment.time() == QTime(0, 0) ? date : date + u' ' + moment.time().toString(u"HH:mm:ss"_s);
+    }
     return value.toString();
 }
 

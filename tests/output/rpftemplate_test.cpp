@@ -76,9 +76,10 @@ class RpfHeaderSlots : public ::testing::TestWithParam<HeaderCase>
 
 TEST_P(RpfHeaderSlots, FillsTheSlot)
 {
-    const RpfRecord master = Record({u"ADI"_s, u"TUTAR"_s, u"FIYAT"_s, u"ADET"_s, u"SAAT"_s, u"BUYUK"_s, u"B"_s},
-                                    {u"Çay"_s, 1234.5, 7.25, 3, QDateTime(QDate(2026, 1, 2), QTime(14, 35)),
-                                     123456.0, 123456.0});
+    const RpfRecord master =
+        Record({u"ADI"_s, u"TUTAR"_s, u"FIYAT"_s, u"ADET"_s, u"SAAT"_s, u"BUYUK"_s, u"B"_s, u"TARIH"_s, u"GIRIS"_s},
+               {u"Çay"_s, 1234.5, 7.25, 3, QDateTime(QDate(2026, 1, 2), QTime(14, 35)), 123456.0, 123456.0,
+                QDateTime(QDate(2026, 12, 13), QTime(0, 0)), QDateTime(QDate(2026, 12, 13), QTime(9, 5, 7))});
     const RpfOutput output = FillRpfTemplate({GetParam().line}, master, std::nullopt, Context());
     ASSERT_TRUE(output.ok()) << output.error.toStdString();
     ASSERT_EQ(output.lines.size(), 1);
@@ -98,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"LongValueCutInARightAlignedSlot", u"[>B]"_s, u"123."_s},
         HeaderCase{"IntegerIsPlainText", u"[ADET    ]"_s, u"3         "_s},
         HeaderCase{"TimeFieldShowsHoursAndMinutes", u"[SAAT  ]"_s, u"14:35   "_s},
+        HeaderCase{"DateTimeAtMidnightIsTheDate", u"[TARIH     ]"_s, u"13.12.2026  "_s},
+        HeaderCase{"DateTimeWithItsTime", u"[GIRIS              ]"_s, u"13.12.2026 09:05:07  "_s},
         HeaderCase{"FieldByNumber", u"[.0  ]"_s, u"Çay   "_s},
         HeaderCase{"MissingFieldIsUndefined", u"[YOK       ]"_s, u"UNDEFINED   "_s},
         HeaderCase{"ProgramDate", u"[BUGUN     ]"_s, u"13.12.2026  "_s},
