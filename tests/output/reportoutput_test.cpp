@@ -5,6 +5,7 @@
 #include "laidoutreports.h"
 #include "savefiledialog.h"
 #include "scripteddialogs.h"
+#include "sitetemplates.h"
 #include "settings.h"
 #include "spreadsheetexport.h"
 #include "tdataset.h"
@@ -112,20 +113,15 @@ protected:
 
     void WriteTemplate(const QString& name, const QString& text = u"MASA [MASANO]\r\n{[ADI     ][+ADET]}\r\n"_s)
     {
-        ASSERT_TRUE(QDir(SitePath()).mkpath(u"Tsr"_s));
-        QFile file(QDir(SitePath()).filePath(u"Tsr/"_s + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
+        WriteSiteTemplate(SitePath(), name, text);
     }
     QByteArray Printed() const
     {
-        QFile file(mDir.filePath(u"yazici.prn"_s));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return FileBytes(mDir.filePath(u"yazici.prn"_s));
     }
     static QString Read(const QString& path)
     {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return QString::fromUtf8(FileBytes(path));
     }
     ReportResult Run(const QString& name, std::optional<int> kind = std::nullopt)
     {

@@ -3,6 +3,7 @@
 #include "configtable.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
+#include "sitetemplates.h"
 #include "settings.h"
 #include "tdataset.h"
 #include "textreport.h"
@@ -42,20 +43,15 @@ protected:
 
     void WriteTemplate(const QString& name, const QString& text)
     {
-        ASSERT_TRUE(QDir(SitePath()).mkpath(u"Tsr"_s));
-        QFile file(QDir(SitePath()).filePath(u"Tsr/"_s + name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.toUtf8());
+        WriteSiteTemplate(SitePath(), name, text);
     }
     QByteArray Printed() const
     {
-        QFile file(mDir.filePath(u"yazici.prn"_s));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        return FileBytes(mDir.filePath(u"yazici.prn"_s));
     }
     QString Written() const
     {
-        QFile file(mTextFile);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return QString::fromUtf8(FileBytes(mTextFile));
     }
     RpfRunOptions ToFile(RpfQueryCondition filter = {}) const { return {std::move(filter), mTextFile, std::nullopt}; }
 
