@@ -103,7 +103,7 @@ void TFKasiyerSifre::btn11Click(QPushButton* key)
     if (key->text() == u"Sil"_s)
         edit->clear();
     else
-        edit->insert(key->text());
+        edit->setText(edit->text() + key->text());
 }
 
 bool TFKasiyerSifre::PostCheck()

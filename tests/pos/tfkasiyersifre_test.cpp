@@ -7,12 +7,49 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
 
 namespace {
+
+// Shows every modal form for real, after queueing `act` on the form's event loop.
+class ShowingDialogs : public ScriptedDialogs
+{
+public:
+    std::function<void()> act;
+    int ModalForm(const QString&, const std::function<int()>& show) override
+    {
+        QTimer::singleShot(0, qApp, act);
+        return show();
+    }
+};
+
+// The override dialog running modally. A test that finds none stops here: nothing else would
+// end the modal loop.
+TFKasiyerSifre* ShownOverride()
+{
+    auto* form = qobject_cast<TFKasiyerSifre*>(QApplication::activeModalWidget());
+    if (!form || !form->isVisible()) {
+        ADD_FAILURE() << "the override dialog is not shown modally";
+        std::abort();
+    }
+    return form;
+}
+
+void Click(TFKasiyerSifre* form, const QString& name)
+{
+    auto* button = form->findChild<QPushButton*>(name);
+    if (!button) {
+        ADD_FAILURE() << name.toStdString();
+        std::abort();
+    }
+    button->click();
+}
 
 // The override dialog shown offscreen and driven through its controls' names.
 class TFKasiyerSifreTest : public WaiterTest
@@ -153,6 +190,39 @@ TEST_P(TFKasiyerSifreTest, TheBigScreenModeMakesItFourHundredEightyWide)
     big.show();
     EXPECT_EQ(big.width(), 480);
     EXPECT_EQ(big.findChild<QLineEdit*>(u"dbedtADISYONNO"_s)->text(), QString());
+}
+
+TEST_P(TFKasiyerSifreTest, AskCashierPasswordShowsTheDialogModally)
+{
+    mForm.reset();
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    QString billNo;
+    shown.act = [&billNo] {
+        TFKasiyerSifre* form = ShownOverride();
+        billNo = form->dbedtADISYONNO->text();
+        for (const QString& key : {u"btn1"_s, u"btn2"_s, u"btn3"_s, u"btn4"_s, u"BtnPost"_s})
+            Click(form, key);
+    };
+    EXPECT_TRUE(AskCashierPassword(u"CEK KAPAT"_s, {u"42"_s, u"A-17"_s}));
+    EXPECT_EQ(billNo, u"A-17"_s);
+    EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"KASIYERSIFRE"_s, u"ADISYON"_s, u"42"_s,
+                                                u"CEK KAPAT Ali İçin Ayşe Şifresini Kullandı"_s}}));
+
+    // A wrong password keeps the dialog open; "Vazgeç" then refuses.
+    shown.act = [] {
+        TFKasiyerSifre* form = ShownOverride();
+        for (const QString& key : {u"btn9"_s, u"BtnPost"_s})
+            Click(form, key);
+        if (!form->isVisible() || !form->ESifre->text().isEmpty())
+            ADD_FAILURE() << "a wrong password closed the dialog or stayed in the edit";
+        Click(form, u"BtnVazgec"_s);
+    };
+    EXPECT_FALSE(AskCashierPassword(u"CEK KAPAT"_s, {u"42"_s, u"A-17"_s}));
+    EXPECT_EQ(AuditRows().size(), 2);
+    EXPECT_EQ(AuditRows().last()[0], u"KASIYERSIFREHATA"_s);
+    EXPECT_EQ(CashierPasswordThrottle().Failures(), 1);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 KAVIX_BOTH_BACKENDS(TFKasiyerSifreTest);

@@ -207,6 +207,24 @@ TEST_P(WaiterPasswords, AnOlderClearValueIsMatchedOnceAndReplacedByItsHash)
     EXPECT_EQ(Codes(FindWaitersByPassword(Company(), u"T77"_s)), QStringList{u"EMR"_s});
 }
 
+TEST_P(WaiterPasswords, TheFirstKeyFingerprintRecordedStays)
+{
+    EXPECT_EQ(Settings::WaiterKeyFingerprint(), std::nullopt);
+    EXPECT_EQ(Settings::ClaimWaiterKeyFingerprint(u"aa11"_s), u"aa11"_s);
+    // A second terminal recording its own key afterwards gets the first one back.
+    EXPECT_EQ(Settings::ClaimWaiterKeyFingerprint(u"bb22"_s), u"aa11"_s);
+    EXPECT_EQ(Settings::WaiterKeyFingerprint(), u"aa11"_s);
+
+    // A row emptied by hand records none, and the next claim takes it.
+    Company().Exec(u"UPDATE CONFIG SET VALUESTR = '' WHERE KEYNAME = 'Garson Sifre Anahtar Izi'"_s);
+    ConfigCacheClear();
+    EXPECT_EQ(Settings::WaiterKeyFingerprint(), std::nullopt);
+    EXPECT_EQ(Settings::ClaimWaiterKeyFingerprint(u"cc33"_s), u"cc33"_s);
+    EXPECT_EQ(
+        Company().Scalar(u"SELECT COUNT(*) FROM CONFIG WHERE KEYNAME = 'Garson Sifre Anahtar Izi'"_s).toInt(),
+        1);
+}
+
 KAVIX_BOTH_BACKENDS(WaiterPasswords);
 
 } // namespace
