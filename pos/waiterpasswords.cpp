@@ -61,7 +61,9 @@ void ReadKeyFile(WaiterKey& key)
     QFile file(WaiterKeyPath());
     if (!file.open(QIODevice::ReadOnly))
         return;
-    if (file.permissions() & ~IniFile::OwnerOnly)
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & others)
         file.setPermissions(IniFile::OwnerOnly);
     key.bytes = file.read(crypto_auth_hmacsha256_KEYBYTES + 1);
     if (key.bytes.size() != qsizetype(crypto_auth_hmacsha256_KEYBYTES)) {

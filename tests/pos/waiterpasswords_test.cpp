@@ -125,6 +125,10 @@ TEST_P(WaiterPasswords, TheStoredValueIsAKeyedHashThatFindsTheWaiter)
     constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                             QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_FALSE(QFile::permissions(keyFile) & others);
+    // A copy made readable by others is narrowed when it is read.
+    QFile::setPermissions(keyFile, QFile::permissions(keyFile) | QFileDevice::ReadOther);
+    EXPECT_EQ(Codes(FindWaitersByPassword(Company(), u"1234"_s)), QStringList{u"AYS"_s});
+    EXPECT_FALSE(QFile::permissions(keyFile) & others);
     const std::optional<QString> fingerprint = Settings::WaiterKeyFingerprint();
     ASSERT_TRUE(fingerprint);
     EXPECT_EQ(fingerprint->size(), 64);
