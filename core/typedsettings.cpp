@@ -94,6 +94,7 @@ const Switch TurkishFormTexts{u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s};
 namespace {
 
 const QString kSystemSection = u"Sistem"_s;
+const QString kWaiterKeyFingerprintName = u"Garson Sifre Anahtar Izi"_s;
 const QString kSystemPasswordName = u"Sistem Şifresi"_s;
 const QString kUpdateSection = u"Guncelleme"_s;
 const QString kNewColumnSection = u"Guncelleme YeniAlanlar"_s;
@@ -304,6 +305,27 @@ QString SystemPasswordName()
 bool SetStoredPassword(const QString& name, const QString& value)
 {
     return WriteConfig(kSystemSection, name, value);
+}
+
+std::optional<QString> WaiterKeyFingerprint()
+{
+    std::optional<QString> stored = StoredConfigValue(kSystemSection, kWaiterKeyFingerprintName);
+    if (stored && stored->trimmed().isEmpty())
+        return std::nullopt;
+    return stored;
+}
+
+std::optional<QString> ClaimWaiterKeyFingerprint(const QString& fingerprint)
+{
+    // The row is inserted once even when terminals ask together; the later ones read the
+    // first one's value.
+    const std::optional<QString> stored = TryReadConfigRaw(kSystemSection, kWaiterKeyFingerprintName, fingerprint);
+    if (!stored || !stored->trimmed().isEmpty())
+        return stored;
+    // A row emptied by hand is taken over.
+    if (!WriteConfigRaw(kSystemSection, kWaiterKeyFingerprintName, fingerprint))
+        return std::nullopt;
+    return StoredConfigValue(kSystemSection, kWaiterKeyFingerprintName);
 }
 
 bool SaveErrorMessages()

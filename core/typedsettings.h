@@ -166,6 +166,14 @@ QString SystemPasswordName();
 // Replaces the stored password setting `name` (a hash, or empty for none); false when it
 // could not be written (the error is shown).
 bool SetStoredPassword(const QString& name, const QString& value);
+// The fingerprint of the waiter password key the site's database is used with, past the
+// cache and without creating the row; std::nullopt when none is recorded (an empty row
+// counts as none). Throws on database errors.
+std::optional<QString> WaiterKeyFingerprint();
+// Records `fingerprint` as the site's unless a terminal recorded one first (one row, so two
+// terminals at once leave the first), and returns the one in force; std::nullopt when the
+// table could not give it.
+std::optional<QString> ClaimWaiterKeyFingerprint(const QString& fingerprint);
 
 // --- errors
 

@@ -564,6 +564,12 @@ constexpr ColumnDef kGARSONGRUPYETKI[] = {
     {"YETKIVAR", SmallInt},
 };
 
+constexpr std::string_view kGarsonGrupYetkiKeyColumns[] = {"GGRUPID", "ISLEMADI"};
+// One row per group and operation, so two terminals checking a right for the first time at
+// once insert it once.
+constexpr IndexDef kGarsonGrupYetkiIndexes[] = {
+    {.name = "IX_GARSONGRUPYETKI_ISLEM", .columns = kGarsonGrupYetkiKeyColumns, .unique = true}};
+
 constexpr ColumnDef kOZELLIK[] = {
     {"OZELLIKID", AutoInc},
     {"KODU", String, 30},
@@ -1118,7 +1124,7 @@ constexpr TableDef kTables[] = {
     {.name = "SIPARAMALOG", .columns = kSIPARAMALOG, .sets = kInPos, .description = "Phone order call log."},
     {.name = "SIPDAGITIM", .columns = kSIPDAGITIM, .sets = kInPos, .description = "Delivery runs."},
     {.name = "GARSONGRUP", .columns = kGARSONGRUP, .sets = kInPos, .description = "Waiter groups."},
-    {.name = "GARSONGRUPYETKI", .columns = kGARSONGRUPYETKI, .sets = kInPos,
+    {.name = "GARSONGRUPYETKI", .columns = kGARSONGRUPYETKI, .indexes = kGarsonGrupYetkiIndexes, .sets = kInPos,
      .description = "Rights of a waiter group by operation name."},
     {.name = "OZELLIK", .columns = kOZELLIK, .sets = kInPos, .description = "Product options."},
     {.name = "DEPO", .columns = kDEPO, .sets = kInFramework | kInPos, .description = "Stores."},

@@ -1,0 +1,225 @@
+#include "waiterpasswords.h"
+
+#include "dialogroutines.h"
+#include "inifile.h"
+#include "sitefolder.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
+#include "typedsettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sodium.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kHashPrefix = u"h1$"_s;
+// What the fingerprint of a key is made of; the fingerprint reveals nothing of the key.
+constexpr char kFingerprintText[] = "KAVIX GARSON SIFRE ANAHTARI";
+
+// Wipes the key from memory when it goes out of scope.
+struct WaiterKey
+{
+    QByteArray bytes;
+    ~WaiterKey()
+    {
+        if (!bytes.isEmpty())
+            sodium_memzero(bytes.data(), size_t(bytes.size()));
+    }
+};
+
+void EnsureSodium()
+{
+    static const int status = sodium_init();
+    if (status < 0)
+        ShowError(u"Şifreleme kütüphanesi başlatılamadı."_s);
+}
+
+QString Hmac(const WaiterKey& key, const QByteArray& text)
+{
+    unsigned char mac[crypto_auth_hmacsha256_BYTES];
+    crypto_auth_hmacsha256(mac, reinterpret_cast<const unsigned char*>(text.constData()),
+                           (unsigned long long)text.size(),
+                           reinterpret_cast<const unsigned char*>(key.bytes.constData()));
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(mac), sizeof mac).toHex());
+}
+
+QString Fingerprint(const WaiterKey& key)
+{
+    return Hmac(key, QByteArray(kFingerprintText));
+}
+
+// The key file's bytes; empty when there is no file or it does not hold a key.
+void ReadKeyFile(WaiterKey& key)
+{
+    QFile file(WaiterKeyPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (file.permissions() & others)
+        file.setPermissions(IniFile::OwnerOnly);
+    key.bytes = file.read(crypto_auth_hmacsha256_KEYBYTES + 1);
+    if (key.bytes.size() != qsizetype(crypto_auth_hmacsha256_KEYBYTES)) {
+        sodium_memzero(key.bytes.data(), size_t(key.bytes.size()));
+        key.bytes.clear();
+    }
+}
+
+// Writes a new key file unless one exists: written to a private temporary file and linked
+// into place, so two programs of one site folder starting together keep one key. True when
+// this call made the file.
+bool CreateKeyFile()
+{
+    const QString path = WaiterKeyPath();
+    const auto fail = [&](const QString& reason) {
+        ShowError(u"Garson şifre anahtarı oluşturulamadı: %1 (%2)"_s.arg(path, reason));
+    };
+    QByteArray tempName = QFile::encodeName(path + u".XXXXXX"_s);
+    const int fd = mkstemp(tempName.data()); // mode 0600
+    if (fd < 0)
+        fail(QString::fromLocal8Bit(strerror(errno)));
+    WaiterKey fresh;
+    fresh.bytes.resize(crypto_auth_hmacsha256_KEYBYTES);
+    crypto_auth_hmacsha256_keygen(reinterpret_cast<unsigned char*>(fresh.bytes.data()));
+    const bool written =
+        write(fd, fresh.bytes.constData(), size_t(fresh.bytes.size())) == fresh.bytes.size() &&
+        fsync(fd) == 0;
+    close(fd);
+    const QByteArray target = QFile::encodeName(path);
+    bool placed = false;
+    int placeError = 0;
+    if (written) {
+        placed = link(tempName.constData(), target.constData()) == 0;
+        if (!placed)
+            placeError = errno;
+    }
+    unlink(tempName.constData());
+    if (!written)
+        fail(u"yazılamadı"_s);
+    if (!placed && placeError != EEXIST)
+        fail(QString::fromLocal8Bit(strerror(placeError)));
+    return placed;
+}
+
+[[noreturn]] void RefuseMissingKey()
+{
+    ShowError(u"Garson şifre anahtarı bu bilgisayarda yok: %1. Dosyayı şifreleri ilk kullanan bilgisayardan "
+              u"kopyalayınız."_s.arg(WaiterKeyPath()));
+}
+
+[[noreturn]] void RefuseForeignKey()
+{
+    ShowError(u"Garson şifre anahtarı bu veritabanının anahtarı değil: %1. Dosyayı şifreleri ilk kullanan "
+              u"bilgisayardan kopyalayınız."_s.arg(WaiterKeyPath()));
+}
+
+// The site's waiter key, checked against the fingerprint the database records; the first
+// use at a site creates the key and records its fingerprint.
+void LoadWaiterKey(WaiterKey& key)
+{
+    EnsureSodium();
+    ReadKeyFile(key);
+    bool created = false;
+    if (key.bytes.isEmpty()) {
+        if (QFileInfo::exists(WaiterKeyPath()))
+            ShowError(u"Garson şifre anahtarı okunamıyor: %1"_s.arg(WaiterKeyPath()));
+        if (Settings::WaiterKeyFingerprint())
+            RefuseMissingKey();
+        created = CreateKeyFile();
+        ReadKeyFile(key);
+        if (key.bytes.isEmpty())
+            ShowError(u"Garson şifre anahtarı okunamıyor: %1"_s.arg(WaiterKeyPath()));
+    }
+    const QString fingerprint = Fingerprint(key);
+    std::optional<QString> recorded = Settings::WaiterKeyFingerprint();
+    if (!recorded)
+        recorded = Settings::ClaimWaiterKeyFingerprint(fingerprint);
+    if (!recorded)
+        ShowError(u"Garson şifre anahtarı veritabanına kaydedilemedi."_s);
+    if (*recorded == fingerprint)
+        return;
+    if (created) {
+        // Another terminal recorded its key at the same moment: ours is of no use.
+        QFile::remove(WaiterKeyPath());
+        RefuseMissingKey();
+    }
+    RefuseForeignKey();
+}
+
+QString HashWithKey(const WaiterKey& key, const QString& pin)
+{
+    QByteArray text = pin.toUtf8();
+    const QString hash = kHashPrefix + Hmac(key, text);
+    sodium_memzero(text.data(), size_t(text.size()));
+    return hash;
+}
+
+} // namespace
+
+QString WaiterKeyPath()
+{
+    return SiteFolder() + u".kavix-garson.key"_s;
+}
+
+QString WaiterPasswordHash(const QString& pin)
+{
+    WaiterKey key;
+    LoadWaiterKey(key);
+    return HashWithKey(key, pin);
+}
+
+bool IsWaiterPasswordHash(const QString& stored)
+{
+    return stored.startsWith(kHashPrefix);
+}
+
+QList<WaiterMatch> FindWaitersByPassword(TSorvanaDB& db, const QString& pin)
+{
+    QList<WaiterMatch> found;
+    if (pin.isEmpty())
+        return found;
+    const QString hash = WaiterPasswordHash(pin);
+    // Text compares ignore case, so the row is taken only when its value is exactly the one.
+    QSqlQuery query = db.Exec(
+        u"SELECT ID, GKODU, GADI, GGRUPID, GSIFRE FROM GARSON WHERE GSIFRE = ? OR GSIFRE = ?"_s, {hash, pin});
+    QList<int> clearValues;
+    while (db.Next(query)) {
+        const QString stored = query.value(4).toString();
+        const bool hashed = stored == hash;
+        if (!hashed && (IsWaiterPasswordHash(stored) || stored != pin))
+            continue;
+        const WaiterMatch match{query.value(0).toInt(), query.value(1).toString(), query.value(2).toString(),
+                                query.value(3).toInt()};
+        if (!hashed)
+            clearValues.append(match.id);
+        found.append(match);
+    }
+    // An older clear value is matched once: from now on its hash stands in its place.
+    for (int id : clearValues)
+        db.Exec(u"UPDATE GARSON SET GSIFRE = ? WHERE ID = ? AND GSIFRE = ?"_s, {hash, id, pin});
+    return found;
+}
+
+bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin)
+{
+    if (pin.isEmpty())
+        return db.ExecCount(u"UPDATE GARSON SET GSIFRE = '' WHERE ID = ?"_s, {waiterId}) > 0;
+    TransactionScope scope(db);
+    for (const WaiterMatch& match : FindWaitersByPassword(db, pin)) {
+        if (match.id != waiterId) {
+            CurrentDialogs().Show(Dialogs::Kind::Error, u"Bu şifre başka bir garsonda kayıtlı."_s);
+            return false;
+        }
+    }
+    const bool stored =
+        db.ExecCount(u"UPDATE GARSON SET GSIFRE = ? WHERE ID = ?"_s, {WaiterPasswordHash(pin), waiterId}) > 0;
+    scope.Commit();
+    return stored;
+}
