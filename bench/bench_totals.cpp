@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSqlQuery>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -33,8 +32,8 @@ void Fill(TSorvanaDB& db)
     if (!builder.Result().failures.isEmpty())
         FailBench(builder.Result().failures.join(u'\n'));
     TransactionScope transaction(db);
-    const QString insert = QStringLiteral(
-        "INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, INDORAN, GARSONKODU) VALUES (?, ?, ?, ?, ?, ?)");
+    const QString insert = QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, "
+                                          "INDORAN, GARSONKODU) VALUES (?, ?, ?, ?, ?, ?)");
     for (int bill = 1; bill <= kBills; ++bill) {
         for (int line = 0; line < kLinesPerBill; ++line) {
             // A comment line now and then, which the totals leave out.
@@ -48,8 +47,8 @@ void Fill(TSorvanaDB& db)
 
 const QString kLines = QStringLiteral(
     "SELECT ADET, BIRIMFIYAT, INDORAN FROM ADSSATIR WITH (NOLOCK) WHERE FISCOUNTER = ? AND STOKID <> -1");
-const QString kRawSum = QStringLiteral(
-    "SELECT SUM(ADET * BIRIMFIYAT), SUM(ADET * BIRIMFIYAT * INDORAN) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID <> -1");
+const QString kRawSum = QStringLiteral("SELECT SUM(ADET * BIRIMFIYAT), SUM(ADET * BIRIMFIYAT * INDORAN) FROM "
+                                       "ADSSATIR WHERE FISCOUNTER = ? AND STOKID <> -1");
 
 BillTotals SystemTotals(TSorvanaDB& db, int bill, std::vector<TotalsLine>& lines)
 {
@@ -101,10 +100,11 @@ void Measure(TSorvanaDB& db, const QString& label)
         bestSystem = std::min(bestSystem, timer.nsecsElapsed() / 1e6);
     }
     const int totals = kPasses * kBills;
-    std::printf("%-10s totals of a %d-line bill (%d bills in the table): raw SUM %7.3f ms   ComputeBillTotals "
-                "%7.3f ms   ratio %.2f (goal <= 1.5)\n",
-                qPrintable(label), kLinesPerBill, kBills, bestRaw / totals, bestSystem / totals,
-                bestSystem / bestRaw);
+    std::printf(
+        "%-10s totals of a %d-line bill (%d bills in the table): raw SUM %7.3f ms   ComputeBillTotals "
+        "%7.3f ms   ratio %.2f (goal <= 1.5)\n",
+        qPrintable(label), kLinesPerBill, kBills, bestRaw / totals, bestSystem / totals,
+        bestSystem / bestRaw);
     if (sink == 0)
         std::printf("\n");
 }

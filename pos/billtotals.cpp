@@ -51,7 +51,8 @@ BillTotals ComputeBillTotals(std::span<const TotalsLine> lines, const BillTotals
 
     // Discount and service are computed from the rounded parts, so the printed amounts add up.
     const qint64 discount = MinorUnits(input.indOran * FromMinorUnits(net, decimals) / 100, decimals);
-    const qint64 service = MinorUnits(input.servisOran * FromMinorUnits(net - discount, decimals) / 100, decimals);
+    const qint64 service =
+        MinorUnits(input.servisOran * FromMinorUnits(net - discount, decimals) / 100, decimals);
 
     BillTotals totals;
     totals.stoplam = FromMinorUnits(gross, decimals);

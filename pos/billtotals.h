@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QtGlobal>
-
 #include <span>
 
 // The arithmetic of a bill's totals (AdisyonToplamHesapla): gross, line discounts, bill
@@ -19,9 +18,9 @@ struct TotalsLine
 // The header's rates and currency.
 struct BillTotalsInput
 {
-    double indOran = 0;     // INDORAN, percent
-    double servisOran = 0;  // SERVISORAN, percent
-    int decimals = 2;       // decimals of the bill's currency
+    double indOran = 0;    // INDORAN, percent
+    double servisOran = 0; // SERVISORAN, percent
+    int decimals = 2;      // decimals of the bill's currency
 };
 
 // The header's new totals, each rounded to the input's decimals.

@@ -40,10 +40,7 @@ QTime TimeOfDay(const QVariant& value)
 
 } // namespace
 
-LinePricingSource::LinePricingSource(TSorvanaDB& db, const QString& dept)
-    : mDb(db), mDept(dept)
-{
-}
+LinePricingSource::LinePricingSource(TSorvanaDB& db, const QString& dept) : mDb(db), mDept(dept) {}
 
 void LinePricingSource::Refresh()
 {
@@ -84,7 +81,8 @@ void LinePricingSource::LoadDepartment()
         rule.end = TimeOfDay(rules.value(5));
         mRules[rules.value(0).toLongLong()].push_back(rule);
     }
-    QSqlQuery prices = mDb.Exec(u"SELECT STOKID, FIYAT FROM UFIYAT WHERE DEPART = ? ORDER BY UFIYATID"_s, {mDept});
+    QSqlQuery prices =
+        mDb.Exec(u"SELECT STOKID, FIYAT FROM UFIYAT WHERE DEPART = ? ORDER BY UFIYATID"_s, {mDept});
     while (mDb.Next(prices)) {
         const qint64 stokId = prices.value(0).toLongLong();
         if (!mDeptPrices.contains(stokId))

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <QHash>
 #include <QString>
-
 #include <optional>
 #include <vector>
 
@@ -29,7 +28,8 @@ public:
     // The product's pricing columns; std::nullopt when STOK has no such product. A product
     // added after the products were loaded is read on its own. Throws on database errors.
     std::optional<ProductPriceData> Product(qint64 stokId);
-    // The department's happy-hour rules of the product, in the order they were entered.
+    // The department's happy-hour rules of the product, in the order they were entered;
+    // valid until Refresh.
     const std::vector<HappyHourRule>& Rules(qint64 stokId);
     // The department's own price of the product, the first entered when there are several.
     std::optional<double> DeptPrice(qint64 stokId);
@@ -39,8 +39,8 @@ public:
 
     // Everything PriceLine needs for `product` on a bill of type `billType`, with `now` the
     // database's clock read once by the caller.
-    PricingContext Context(const ProductPriceData& product, const QString& billType, const PosSession& session,
-                           const QDateTime& now);
+    PricingContext Context(const ProductPriceData& product, const QString& billType,
+                           const PosSession& session, const QDateTime& now);
     // The price of a line of `stokId` (callers skip the comment line -1 and the empty 0).
     // An unknown product is refused with "Bu Ürün Kodu Bulunmamaktadır. Esc ile
     // Vazgeçiniz."; a foreign currency without a usable rate refuses the line too (EAbort).

@@ -34,7 +34,8 @@ bool HappyHourRuleMatches(const HappyHourRule& rule, const QDateTime& now)
     return rule.weekdays.contains(QChar(u'0' + day.dayOfWeek()));
 }
 
-double HappyHourUygula(double price, const std::vector<HappyHourRule>& rules, const QDateTime& now, bool manual)
+double HappyHourUygula(double price, const std::vector<HappyHourRule>& rules, const QDateTime& now,
+                       bool manual)
 {
     for (const HappyHourRule& rule : rules) {
         if (!manual && !HappyHourRuleMatches(rule, now))
@@ -52,7 +53,8 @@ double HappyHourUygula(double price, const std::vector<HappyHourRule>& rules, co
 
 bool NeedsExchangeRate(const ProductPriceData& product, const PricingContext& context)
 {
-    const bool atCost = !context.billType.isEmpty() && context.billType != kSaleBillType && context.costPricing;
+    const bool atCost =
+        !context.billType.isEmpty() && context.billType != kSaleBillType && context.costPricing;
     if (atCost || product.currency.trimmed().isEmpty())
         return false;
     return product.currency.trimmed().compare(context.baseCurrency.trimmed(), Qt::CaseInsensitive) != 0;

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
-
 #include <optional>
 #include <vector>
 
@@ -16,36 +15,36 @@
 struct ProductPriceData
 {
     qint64 stokId = 0;
-    QString currency;       // SDOVIZ; empty for the local currency
-    double salePrice = 0;   // SFIYAT1, in the product's currency
-    double cost = 0;        // MALIYET
-    QString incomeGroup;    // GGRUP
-    int course = 0;         // SERVIS
+    QString currency;     // SDOVIZ; empty for the local currency
+    double salePrice = 0; // SFIYAT1, in the product's currency
+    double cost = 0;      // MALIYET
+    QString incomeGroup;  // GGRUP
+    int course = 0;       // SERVIS
 };
 
 // One happy-hour row of a product in a department (HHOUR).
 struct HappyHourRule
 {
-    double fixedPrice = 0;  // HFIYAT; 0 for none
-    double percent = 0;     // HORAN, the price as a percentage of the card price; 0 for none
-    QString weekdays;       // GUNLER: the digits of the days it applies on, Monday = 1 … Sunday = 7
-    QTime start;            // HBASSAAT, time of day
-    QTime end;              // HBITSAAT, time of day; before start when the window crosses midnight
+    double fixedPrice = 0; // HFIYAT; 0 for none
+    double percent = 0;    // HORAN, the price as a percentage of the card price; 0 for none
+    QString weekdays;      // GUNLER: the digits of the days it applies on, Monday = 1 … Sunday = 7
+    QTime start;           // HBASSAAT, time of day
+    QTime end;             // HBITSAAT, time of day; before start when the window crosses midnight
 };
 
 // What a line's price depends on besides the product and its rules.
 struct PricingContext
 {
-    QString billType;                  // TUR of the bill
-    bool costPricing = false;          // "Fiyat" / billType + " Maliyet Uygula"
-    bool deptHappyHour = false;        // happy-hour rules apply in the department
-    bool manualHappyHour = false;      // the happy-hour button: every rule applies at any time
-    bool deptPricesActive = false;     // department prices (UFIYAT) are used
-    std::optional<double> deptPrice;   // the department's price of the product, if it has one
-    QString baseCurrency;              // BaseCurrency
-    std::optional<double> rate;        // the product currency's rate; needed when NeedsExchangeRate
-    QDateTime serverNow;               // the database's clock, read once by the caller
-    int decimals = 2;                  // decimals of money amounts, for comparisons
+    QString billType;                // TUR of the bill
+    bool costPricing = false;        // "Fiyat" / billType + " Maliyet Uygula"
+    bool deptHappyHour = false;      // happy-hour rules apply in the department
+    bool manualHappyHour = false;    // the happy-hour button: every rule applies at any time
+    bool deptPricesActive = false;   // department prices (UFIYAT) are used
+    std::optional<double> deptPrice; // the department's price of the product, if it has one
+    QString baseCurrency;            // BaseCurrency
+    std::optional<double> rate;      // the product currency's rate; needed when NeedsExchangeRate
+    QDateTime serverNow;             // the database's clock, read once by the caller
+    int decimals = 2;                // decimals of money amounts, for comparisons
 };
 
 // The values a line takes from its product.
@@ -66,7 +65,8 @@ bool HappyHourRuleMatches(const HappyHourRule& rule, const QDateTime& now);
 // The working price after the first rule that applies (every rule when `manual`): its
 // fixed price when it has one, else its percentage of the price; a rule with neither
 // leaves the price as it is.
-double HappyHourUygula(double price, const std::vector<HappyHourRule>& rules, const QDateTime& now, bool manual);
+double HappyHourUygula(double price, const std::vector<HappyHourRule>& rules, const QDateTime& now,
+                       bool manual);
 
 // The line needs the rate of the product's currency: it is not priced at cost and its
 // currency is neither empty nor the base currency.

@@ -1,9 +1,7 @@
 #include "pricing.h"
 
 #include <QDateTime>
-
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -127,22 +125,30 @@ const QDateTime kOutOfWindow = At(3, 20, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, HappyHourPrice,
-    ::testing::Values(ApplyCase{"NoRules", 10, {}, kInWindow, false, 10},
-                      ApplyCase{"PercentHalves", 10, {Priced(0, 50)}, kInWindow, false, 5},
-                      ApplyCase{"FixedPriceWinsOverPercent", 10, {Priced(7, 50)}, kInWindow, false, 7},
-                      ApplyCase{"FixedPriceAboveCardPrice", 10, {Priced(12, 0)}, kInWindow, false, 12},
-                      ApplyCase{"PercentAboveHundred", 10, {Priced(0, 150)}, kInWindow, false, 15},
-                      ApplyCase{"EmptyFirstRuleChangesNothing", 10, {Priced(0, 0), Priced(3, 0)}, kInWindow, false,
-                                10},
-                      ApplyCase{"FirstRuleWins", 10, {Priced(4, 0), Priced(3, 0)}, kInWindow, false, 4},
-                      ApplyCase{"RuleOutOfWindowSkipped", 10,
-                                {Priced(4, 0, QTime(8, 0), QTime(9, 0)), Priced(3, 0)}, kInWindow, false, 3},
-                      ApplyCase{"NoneInWindow", 10, {Priced(4, 0)}, kOutOfWindow, false, 10},
-                      ApplyCase{"ManualAppliesOutOfWindow", 10, {Priced(4, 0)}, kOutOfWindow, true, 4},
-                      ApplyCase{"ManualTakesTheFirstRule", 10,
-                                {Priced(0, 80, QTime(8, 0), QTime(9, 0)), Priced(3, 0)}, kOutOfWindow, true, 8},
-                      ApplyCase{"ZeroPrice", 0, {Priced(0, 50)}, kInWindow, false, 0},
-                      ApplyCase{"NegativePrice", -10, {Priced(0, 50)}, kInWindow, false, -5}),
+    ::testing::Values(
+        ApplyCase{"NoRules", 10, {}, kInWindow, false, 10},
+        ApplyCase{"PercentHalves", 10, {Priced(0, 50)}, kInWindow, false, 5},
+        ApplyCase{"FixedPriceWinsOverPercent", 10, {Priced(7, 50)}, kInWindow, false, 7},
+        ApplyCase{"FixedPriceAboveCardPrice", 10, {Priced(12, 0)}, kInWindow, false, 12},
+        ApplyCase{"PercentAboveHundred", 10, {Priced(0, 150)}, kInWindow, false, 15},
+        ApplyCase{"EmptyFirstRuleChangesNothing", 10, {Priced(0, 0), Priced(3, 0)}, kInWindow, false, 10},
+        ApplyCase{"FirstRuleWins", 10, {Priced(4, 0), Priced(3, 0)}, kInWindow, false, 4},
+        ApplyCase{"RuleOutOfWindowSkipped",
+                  10,
+                  {Priced(4, 0, QTime(8, 0), QTime(9, 0)), Priced(3, 0)},
+                  kInWindow,
+                  false,
+                  3},
+        ApplyCase{"NoneInWindow", 10, {Priced(4, 0)}, kOutOfWindow, false, 10},
+        ApplyCase{"ManualAppliesOutOfWindow", 10, {Priced(4, 0)}, kOutOfWindow, true, 4},
+        ApplyCase{"ManualTakesTheFirstRule",
+                  10,
+                  {Priced(0, 80, QTime(8, 0), QTime(9, 0)), Priced(3, 0)},
+                  kOutOfWindow,
+                  true,
+                  8},
+        ApplyCase{"ZeroPrice", 0, {Priced(0, 50)}, kInWindow, false, 0},
+        ApplyCase{"NegativePrice", -10, {Priced(0, 50)}, kInWindow, false, -5}),
     [](const ::testing::TestParamInfo<ApplyCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,9 +1,8 @@
-#include "linepricingsource.h"
-
 #include "appglobals.h"
 #include "configtable.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "linepricingsource.h"
 #include "possession.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
@@ -13,7 +12,6 @@
 #include "tsorvanadb.h"
 
 #include <gtest/gtest.h>
-
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -44,7 +42,8 @@ protected:
         SchemaBuilder builder(Db());
         for (const char* table : {"STOK", "HHOUR", "UFIYAT", "DOVIZISL", "PTARIH"})
             builder.Build(*schema::FindTable(table));
-        ASSERT_TRUE(builder.Result().failures.isEmpty()) << builder.Result().failures.join(u'\n').toStdString();
+        ASSERT_TRUE(builder.Result().failures.isEmpty())
+            << builder.Result().failures.join(u'\n').toStdString();
         BaseCurrency = u"TL"_s;
         LocalCurrency = u"TL"_s;
         ProgramDateActive = true;
@@ -64,13 +63,15 @@ protected:
         ConfigTest::TearDown();
     }
 
-    void AddProduct(qint64 id, const QString& currency, double price, double cost, const QString& group, int course)
+    void AddProduct(qint64 id, const QString& currency, double price, double cost, const QString& group,
+                    int course)
     {
-        Db().Exec(u"INSERT INTO STOK (STOKID, ADI, SDOVIZ, SFIYAT1, MALIYET, GGRUP, SERVIS) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
-                  {id, u"Ürün '%1'"_s.arg(id), currency, price, cost, group, course});
+        Db().Exec(
+            u"INSERT INTO STOK (STOKID, ADI, SDOVIZ, SFIYAT1, MALIYET, GGRUP, SERVIS) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+            {id, u"Ürün '%1'"_s.arg(id), currency, price, cost, group, course});
     }
-    void AddHappyHour(const QString& dept, qint64 stokId, double fixedPrice, double percent, const QString& days,
-                      const QDateTime& start, const QDateTime& end)
+    void AddHappyHour(const QString& dept, qint64 stokId, double fixedPrice, double percent,
+                      const QString& days, const QDateTime& start, const QDateTime& end)
     {
         Db().Exec(u"INSERT INTO HHOUR (STOKID, DEPART, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT) "
                   u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
@@ -227,7 +228,8 @@ TEST_P(LinePricing, LinesAfterTheFirstRunNoStatement)
 
     // Statements of the source's connection and of the main data module's (the settings).
     QStringList statements;
-    auto previous = std::exchange(Fsdm().DB.OnWillExecute, [&statements](const QString& sql) { statements << sql; });
+    auto previous =
+        std::exchange(Fsdm().DB.OnWillExecute, [&statements](const QString& sql) { statements << sql; });
     Db().OnWillExecute = [&statements](const QString& sql) { statements << sql; };
     for (int i = 0; i < 20; ++i)
         source.Price(1 + i % 2, u"SATIS"_s, Pos, kHappyHourNow);

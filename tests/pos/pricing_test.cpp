@@ -1,15 +1,13 @@
-#include "pricing.h"
-
 #include "configtable.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "pricing.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
 
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 using namespace Qt::StringLiterals;
@@ -119,52 +117,103 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"RulesIgnoredWhenDeptHappyHourOff", Product(10), {Rule(0, 50)}, Sale(), 10, false},
         PriceCase{"PercentHalves", Product(10), {Rule(0, 50)}, HappyHourOn(), 5, true},
         PriceCase{"FixedPriceBeforePercent", Product(10), {Rule(7, 50)}, HappyHourOn(), 7, true},
-        PriceCase{"FixedPriceEqualToCardPriceIsNoHappyHour", Product(10), {Rule(10, 0)}, HappyHourOn(), 10, false},
+        PriceCase{
+            "FixedPriceEqualToCardPriceIsNoHappyHour", Product(10), {Rule(10, 0)}, HappyHourOn(), 10, false},
         PriceCase{"HundredPercentIsNoHappyHour", Product(10), {Rule(0, 100)}, HappyHourOn(), 10, false},
-        PriceCase{"OutOfWindow", Product(10), {Rule(0, 50)},
-                  With(HappyHourOn(), [](PricingContext& c) { c.serverNow = kAfterHappyHour; }), 10, false},
-        PriceCase{"ManualHappyHourOutOfWindow", Product(10), {Rule(0, 50)},
-                  With(HappyHourOn(), [](PricingContext& c) {
-                      c.serverNow = kAfterHappyHour;
-                      c.manualHappyHour = true;
-                  }),
-                  5, true},
-        PriceCase{"ManualHappyHourNeedsTheDepartmentsSetting", Product(10), {Rule(0, 50)},
-                  With(Sale(), [](PricingContext& c) { c.manualHappyHour = true; }), 10, false},
+        PriceCase{"OutOfWindow",
+                  Product(10),
+                  {Rule(0, 50)},
+                  With(HappyHourOn(), [](PricingContext& c) { c.serverNow = kAfterHappyHour; }),
+                  10,
+                  false},
+        PriceCase{"ManualHappyHourOutOfWindow",
+                  Product(10),
+                  {Rule(0, 50)},
+                  With(HappyHourOn(),
+                       [](PricingContext& c) {
+                           c.serverNow = kAfterHappyHour;
+                           c.manualHappyHour = true;
+                       }),
+                  5,
+                  true},
+        PriceCase{"ManualHappyHourNeedsTheDepartmentsSetting",
+                  Product(10),
+                  {Rule(0, 50)},
+                  With(Sale(), [](PricingContext& c) { c.manualHappyHour = true; }),
+                  10,
+                  false},
         // Cost price for bills that are not sales.
         PriceCase{"StaffBillAtCost", Product(10), {}, Staff(true), 4, false},
         PriceCase{"StaffBillAtCostNoConversion", Product(10, u"USD"_s), {}, Staff(true), 4, false},
         PriceCase{"StaffBillAtCostNoDepartmentPrice", Product(10), {}, DeptPrices(30, Staff(true)), 4, false},
-        PriceCase{"StaffBillAtCostKeepsHappyHourFlag", Product(10), {Rule(0, 50)}, HappyHourOn(Staff(true)), 4,
+        PriceCase{"StaffBillAtCostKeepsHappyHourFlag",
+                  Product(10),
+                  {Rule(0, 50)},
+                  HappyHourOn(Staff(true)),
+                  4,
                   true},
         PriceCase{"StaffBillWithoutCostSetting", Product(10), {}, Staff(false), 10, false},
-        PriceCase{"SaleNeverAtCost", Product(10), {}, With(Sale(), [](PricingContext& c) { c.costPricing = true; }),
-                  10, false},
-        PriceCase{"NoBillTypeNeverAtCost", Product(10), {}, With(Staff(true), [](PricingContext& c) {
-                      c.billType.clear();
-                  }),
-                  10, false},
+        PriceCase{"SaleNeverAtCost",
+                  Product(10),
+                  {},
+                  With(Sale(), [](PricingContext& c) { c.costPricing = true; }),
+                  10,
+                  false},
+        PriceCase{"NoBillTypeNeverAtCost",
+                  Product(10),
+                  {},
+                  With(Staff(true), [](PricingContext& c) { c.billType.clear(); }),
+                  10,
+                  false},
         // Currency factor.
         PriceCase{"ForeignCurrency", Product(10, u"USD"_s), {}, Rate(32.5), 325, false},
-        PriceCase{"RateBelowOneUsedAsItIs", Product(100, u"TL"_s), {},
-                  Rate(0.035, With(Sale(), [](PricingContext& c) { c.baseCurrency = u"EUR"_s; })), 3.5, false},
+        PriceCase{"RateBelowOneUsedAsItIs",
+                  Product(100, u"TL"_s),
+                  {},
+                  Rate(0.035, With(Sale(), [](PricingContext& c) { c.baseCurrency = u"EUR"_s; })),
+                  3.5,
+                  false},
         PriceCase{"BaseCurrencyNeedsNoRate", Product(10, u"tl"_s), {}, Sale(), 10, false},
         PriceCase{"NoCurrencyNeedsNoRate", Product(10, QString()), {}, Sale(), 10, false},
-        PriceCase{"HappyHourPriceConverted", Product(10, u"USD"_s), {Rule(0, 50)}, Rate(30, HappyHourOn()), 150,
+        PriceCase{"HappyHourPriceConverted",
+                  Product(10, u"USD"_s),
+                  {Rule(0, 50)},
+                  Rate(30, HappyHourOn()),
+                  150,
                   true},
         // Department prices.
         PriceCase{"DepartmentPrice", Product(10), {}, DeptPrices(30), 30, false},
-        PriceCase{"DepartmentPriceZeroTakesCardPrice", Product(10, u"USD"_s), {}, Rate(30, DeptPrices(0)), 300,
+        PriceCase{"DepartmentPriceZeroTakesCardPrice",
+                  Product(10, u"USD"_s),
+                  {},
+                  Rate(30, DeptPrices(0)),
+                  300,
                   false},
         PriceCase{"NoDepartmentPriceTakesCardPrice", Product(10), {}, DeptPrices(std::nullopt), 10, false},
-        PriceCase{"DepartmentPriceInProductCurrency", Product(10, u"USD"_s), {}, Rate(30, DeptPrices(8)), 240,
+        PriceCase{"DepartmentPriceInProductCurrency",
+                  Product(10, u"USD"_s),
+                  {},
+                  Rate(30, DeptPrices(8)),
+                  240,
                   false},
-        PriceCase{"DepartmentPricesOff", Product(10), {},
-                  With(DeptPrices(30), [](PricingContext& c) { c.deptPricesActive = false; }), 10, false},
-        PriceCase{"HappyHourWinsOverDepartmentPrice", Product(10), {Rule(0, 50)}, HappyHourOn(DeptPrices(30)), 5,
+        PriceCase{"DepartmentPricesOff",
+                  Product(10),
+                  {},
+                  With(DeptPrices(30), [](PricingContext& c) { c.deptPricesActive = false; }),
+                  10,
+                  false},
+        PriceCase{"HappyHourWinsOverDepartmentPrice",
+                  Product(10),
+                  {Rule(0, 50)},
+                  HappyHourOn(DeptPrices(30)),
+                  5,
                   true},
-        PriceCase{"DepartmentPriceWhenHappyHourChangesNothing", Product(10), {Rule(10, 0)},
-                  HappyHourOn(DeptPrices(30)), 30, false}),
+        PriceCase{"DepartmentPriceWhenHappyHourChangesNothing",
+                  Product(10),
+                  {Rule(10, 0)},
+                  HappyHourOn(DeptPrices(30)),
+                  30,
+                  false}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 
 struct RefusedRateCase
@@ -189,8 +238,8 @@ TEST_P(RefusedRate, RefusesTheLineWithAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rates, RefusedRate,
-                         ::testing::Values(RefusedRateCase{"Missing", std::nullopt}, RefusedRateCase{"Zero", 0.0},
-                                           RefusedRateCase{"Negative", -1.0}),
+                         ::testing::Values(RefusedRateCase{"Missing", std::nullopt},
+                                           RefusedRateCase{"Zero", 0.0}, RefusedRateCase{"Negative", -1.0}),
                          [](const ::testing::TestParamInfo<RefusedRateCase>& info) {
                              return std::string(info.param.name);
                          });
@@ -300,7 +349,8 @@ TEST_P(PricingSettings, CostPricingReadPastTheCache)
     EXPECT_FALSE(Settings::CostPricingForBillType(u"PERSONEL"_s));
     EXPECT_EQ(StoredConfigValue(u"Fiyat"_s, u"PERSONEL Maliyet Uygula"_s), std::optional<QString>(u"0"_s));
     // Another terminal switches it on: the next line sees it without a fresh cache.
-    Db().Exec(u"UPDATE CONFIG SET VALUESTR = '1' WHERE SECTIONSTR = 'Fiyat' AND KEYNAME = 'PERSONEL Maliyet Uygula'"_s);
+    Db().Exec(
+        u"UPDATE CONFIG SET VALUESTR = '1' WHERE SECTIONSTR = 'Fiyat' AND KEYNAME = 'PERSONEL Maliyet Uygula'"_s);
     EXPECT_TRUE(Settings::CostPricingForBillType(u"PERSONEL"_s));
     EXPECT_FALSE(Settings::CostPricingForBillType(u"İKRAM"_s));
 }
