@@ -163,6 +163,19 @@ TEST_P(LinePricing, DepartmentPriceFirstEntered)
     EXPECT_EQ(source.DeptPrice(2), std::nullopt);
 }
 
+TEST_P(LinePricing, DepartmentCodeWithQuoteAndTurkishLetters)
+{
+    const QString dept = u"Ç'Ş1"_s;
+    AddDeptPrice(dept, 1, 44);
+    AddHappyHour(dept, 1, 0, 50, u"1234567"_s, TimeOfDay(17, 0), TimeOfDay(19, 0));
+    ASSERT_TRUE(WriteConfig(u"Urun"_s, dept + u" Nolu Departmanda Happy Hour Uygula"_s, u"1"_s));
+    Pos.DeptPricesActive = true;
+    LinePricingSource source(Db(), dept);
+    EXPECT_EQ(source.DeptPrice(1), std::optional<double>(44));
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 12.5);
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kAfterHappyHour).unitPrice, 44);
+}
+
 TEST_P(LinePricing, HappyHourAndDepartmentPrice)
 {
     AddHappyHour(u"01"_s, 1, 0, 50, u"1234567"_s, TimeOfDay(17, 0), TimeOfDay(19, 0));
