@@ -88,6 +88,7 @@ const Switch TransactionLogActive{u"TransLog"_s, u"Transaction Log Aktif"_s, u"0
 const Switch TrialBalanceByDifference{u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutunlarini Fark Alarak Hesapla"_s,
     u"0"_s};
 const Switch TurkishFormTexts{u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s};
+const Text MaxUnitPrice{u"Adisyon"_s, u"Max Birim Fiyat"_s, u"1000"_s};
 // clang-format on
 } // namespace Keys
 
@@ -612,6 +613,51 @@ int EInvoiceMode()
     const QString defaultValue = EInvoiceIntegratorUsed() ? kOn : kOff;
     return WholeNumberValue(u"EFatura"_s, u"EFatura Calisma Yontemi (0=Yok,1=Entegrator,2=Portal,3=DirekEnt)"_s,
                             defaultValue, 0, 3);
+}
+
+namespace {
+
+const QString kProductSection = u"Urun"_s;
+const QString kPriceSection = u"Fiyat"_s;
+
+std::optional<double> ReadMaxUnitPrice(const QString& text)
+{
+    // An empty text would otherwise read as 0 and refuse every price.
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    return ParseNumberPadText(text);
+}
+
+} // namespace
+
+double MaxUnitPrice()
+{
+    const QString text = Value(Keys::MaxUnitPrice);
+    if (const std::optional<double> limit = ReadMaxUnitPrice(text))
+        return *limit;
+    NoteWrongValue(Keys::MaxUnitPrice.section, Keys::MaxUnitPrice.key, false, text, Keys::MaxUnitPrice.defaultValue);
+    return Keys::MaxUnitPrice.defaultValue.toDouble();
+}
+
+QString MaxUnitPriceText()
+{
+    const QString text = Value(Keys::MaxUnitPrice);
+    return ReadMaxUnitPrice(text) ? text.trimmed() : Keys::MaxUnitPrice.defaultValue;
+}
+
+bool DeptHappyHour(const QString& dept)
+{
+    return SwitchValue(kProductSection, dept + u" Nolu Departmanda Happy Hour Uygula"_s, kOff);
+}
+
+bool CostPricingForBillType(const QString& billType)
+{
+    const QString key = billType + u" Maliyet Uygula"_s;
+    const QString text = ReadConfigRaw(kPriceSection, key, kOff);
+    if (const std::optional<bool> value = ReadSwitch(text))
+        return *value;
+    NoteWrongValue(kPriceSection, key, false, text, kOff);
+    return false;
 }
 
 } // namespace Settings

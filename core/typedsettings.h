@@ -120,6 +120,8 @@ extern const Text TextEditorCommand;
 extern const Switch TransactionLogActive;
 extern const Switch TrialBalanceByDifference;
 extern const Switch TurkishFormTexts;
+// Point-of-sale pricing.
+extern const Text MaxUnitPrice;
 } // namespace Keys
 
 // --- system
@@ -310,6 +312,20 @@ bool EInvoiceIntegratorUsed();
 // 0 none, 1 integrator, 2 portal, 3 direct; a missing row is created from
 // EInvoiceIntegratorUsed().
 int EInvoiceMode();
+
+// --- POS pricing
+
+// The largest unit price a bill line takes, a decimal written with "," or "."; 1000 when
+// the stored text is not one.
+double MaxUnitPrice();
+// The limit as the refusal message shows it: the stored text, or "1000" when it is not a
+// number.
+QString MaxUnitPriceText();
+// Happy-hour rules apply in the department `dept`.
+bool DeptHappyHour(const QString& dept);
+// Lines of bills of type `billType` are priced at cost. Read past the cache, so a change
+// takes effect on the next line.
+bool CostPricingForBillType(const QString& billType);
 
 // --- groups of settings
 
