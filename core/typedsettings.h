@@ -120,6 +120,11 @@ extern const Text TextEditorCommand;
 extern const Switch TransactionLogActive;
 extern const Switch TrialBalanceByDifference;
 extern const Switch TurkishFormTexts;
+
+// Kitchen orders and line merging of the point of sale.
+extern const Switch MergeOnlyUnprinted;
+extern const Switch MergeAcrossPersons;
+extern const Switch MergeAcrossNotes;
 } // namespace Keys
 
 // --- system
@@ -230,6 +235,17 @@ bool PrintersByComputerName();
 bool DeptPrinterByUserName();
 // Printers are raw (text) printers.
 bool DosOutputUsed();
+
+// --- POS kitchen orders and line merging
+
+// Every unsent line of department `department` goes to the printer of order group 1.
+bool AllOrdersToFirstPrinter(const QString& department);
+// Merging joins only the lines not yet printed on the bill.
+bool MergeOnlyUnprinted();
+// Merging joins lines of the same product for different persons (H).
+bool MergeAcrossPersons();
+// Merging joins lines of the same product whatever their note.
+bool MergeAcrossNotes();
 
 // --- forms and look
 
