@@ -52,10 +52,11 @@ QString OrderSlipColumns()
                 columns.append(u"ADSSATIR."_s + QString::fromLatin1(column.name.data(), column.name.size()));
         }
     }
-    columns.append({u"STOK.EK1 AS ADI2"_s, u"STOK.EK2 AS ADI3"_s, u"ADSSATIR.SERVIS AS S"_s,
-                    u"(ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR"_s,
-                    u"CASE ADSSATIR.SERVIS WHEN 1 THEN 'BASLANGIC' WHEN 2 THEN 'ANA YEMEK' WHEN 3 THEN 'TATLI' "
-                    u"ELSE 'DIGER' END AS SERVISTURU"_s});
+    columns.append(
+        {u"STOK.EK1 AS ADI2"_s, u"STOK.EK2 AS ADI3"_s, u"ADSSATIR.SERVIS AS S"_s,
+         u"(ADSSATIR.ADET*ADSSATIR.BIRIMFIYAT) AS TUTAR"_s,
+         u"CASE ADSSATIR.SERVIS WHEN 1 THEN 'BASLANGIC' WHEN 2 THEN 'ANA YEMEK' WHEN 3 THEN 'TATLI' "
+         u"ELSE 'DIGER' END AS SERVISTURU"_s});
     return columns.join(u", "_s);
 }
 
@@ -71,13 +72,13 @@ OrderPrint PrintOrders(const OrderBill& bill, int group, const QString& printer,
     for (qsizetype i = 0; i < lines.size(); ++i)
         keyNames.append(u":K%1"_s.arg(i));
     TDataSet detail(bill.db);
-    detail.SetCommandText(u"SELECT "_s + OrderSlipColumns()
-                          + u" FROM ADSSATIR INNER JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID"
-                            u" WHERE ADSSATIR.FISCOUNTER=:FISCOUNTER AND COALESCE(ADSSATIR.SIP,0)=0"
-                            u" AND ADSSATIR.COUNTER IN ("_s
-                          + keyNames.join(u',')
-                          + (byCourse ? u") ORDER BY COALESCE(ADSSATIR.SERVIS,0), ADSSATIR.COUNTER"_s
-                                      : u") ORDER BY ADSSATIR.COUNTER"_s));
+    detail.SetCommandText(u"SELECT "_s + OrderSlipColumns() +
+                          u" FROM ADSSATIR INNER JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID"
+                          u" WHERE ADSSATIR.FISCOUNTER=:FISCOUNTER AND COALESCE(ADSSATIR.SIP,0)=0"
+                          u" AND ADSSATIR.COUNTER IN ("_s +
+                          keyNames.join(u',') +
+                          (byCourse ? u") ORDER BY COALESCE(ADSSATIR.SERVIS,0), ADSSATIR.COUNTER"_s
+                                    : u") ORDER BY ADSSATIR.COUNTER"_s));
     detail.ParamByName(u"FISCOUNTER"_s) = bill.counter;
     for (qsizetype i = 0; i < lines.size(); ++i)
         detail.ParamByName(u"K%1"_s.arg(i)) = lines.at(i);
@@ -106,8 +107,8 @@ OrderPrint PrintOrders(const OrderBill& bill, int group, const QString& printer,
         return print;
     }
     if (Pos.WaiterMessageOnSend) {
-        ShowMsg(QString::number(group) + u" Nolu Gruba ait "_s + QString::number(print.lines.size())
-                + u" Adet Ürün "_s + printer + u" Adlı Yazıcıya Gönderildi."_s);
+        ShowMsg(QString::number(group) + u" Nolu Gruba ait "_s + QString::number(print.lines.size()) +
+                u" Adet Ürün "_s + printer + u" Adlı Yazıcıya Gönderildi."_s);
     }
     return print;
 }
@@ -118,8 +119,9 @@ void MarkByKeys(TSorvanaDB& db, const QString& flag, qint64 counter, const QList
         return;
     QVariantList params{counter};
     params += KeyValues(keys);
-    db.Exec(u"UPDATE ADSSATIR SET "_s + flag + u"=1 WHERE FISCOUNTER=? AND COALESCE(SIP,0)=0 AND COUNTER IN ("_s
-                + Placeholders(keys.size()) + u")"_s,
+    db.Exec(u"UPDATE ADSSATIR SET "_s + flag +
+                u"=1 WHERE FISCOUNTER=? AND COALESCE(SIP,0)=0 AND COUNTER IN ("_s +
+                Placeholders(keys.size()) + u")"_s,
             params);
 }
 
@@ -144,12 +146,12 @@ void MergeLines(const OrderBill& bill, const MergeMode& mode)
     // The keys are taken first and every later statement keeps to them, so a line another
     // terminal adds meanwhile is neither summed nor deleted.
     QList<qint64> keys;
-    QSqlQuery selected = db.Exec(mode.onlyUnprinted
-                                     ? u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
-                                       u" AND COALESCE(YAZ,0)=0 ORDER BY COUNTER"_s
-                                     : u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
-                                       u" ORDER BY COUNTER"_s,
-                                 {bill.counter});
+    QSqlQuery selected = db.Exec(
+        mode.onlyUnprinted ? u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
+                             u" AND COALESCE(YAZ,0)=0 ORDER BY COUNTER"_s
+                           : u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
+                             u" ORDER BY COUNTER"_s,
+        {bill.counter});
     while (db.Next(selected))
         keys.append(selected.value(0).toLongLong());
     if (keys.isEmpty())
@@ -163,12 +165,18 @@ void MergeLines(const OrderBill& bill, const MergeMode& mode)
         QString expression;
     };
     QList<Column> grouped{
-        {u"FISCOUNTER"_s, u"FISCOUNTER"_s},     {u"STOKID"_s, u"STOKID"_s},
-        {u"BIRIMFIYAT"_s, u"BIRIMFIYAT"_s},     {u"GARSONKODU"_s, u"GARSONKODU"_s},
-        {u"INDORAN"_s, u"INDORAN"_s},           {u"INDID"_s, u"COALESCE(INDID,'')"_s},
-        {u"GGRUP"_s, u"GGRUP"_s},               {u"HHOUR"_s, u"COALESCE(HHOUR,0)"_s},
-        {u"ZAYII"_s, u"COALESCE(ZAYII,0)"_s},   {u"SERVIS"_s, u"SERVIS"_s},
-        {u"BARKOD"_s, u"BARKOD"_s},             {u"SIP"_s, u"COALESCE(SIP,0)"_s},
+        {u"FISCOUNTER"_s, u"FISCOUNTER"_s},
+        {u"STOKID"_s, u"STOKID"_s},
+        {u"BIRIMFIYAT"_s, u"BIRIMFIYAT"_s},
+        {u"GARSONKODU"_s, u"GARSONKODU"_s},
+        {u"INDORAN"_s, u"INDORAN"_s},
+        {u"INDID"_s, u"COALESCE(INDID,'')"_s},
+        {u"GGRUP"_s, u"GGRUP"_s},
+        {u"HHOUR"_s, u"COALESCE(HHOUR,0)"_s},
+        {u"ZAYII"_s, u"COALESCE(ZAYII,0)"_s},
+        {u"SERVIS"_s, u"SERVIS"_s},
+        {u"BARKOD"_s, u"BARKOD"_s},
+        {u"SIP"_s, u"COALESCE(SIP,0)"_s},
         {u"GONDERILDI"_s, u"COALESCE(GONDERILDI,0)"_s},
     };
     const bool keepPerson = mode.onlyUnprinted || !mode.acrossPersons;
@@ -187,14 +195,14 @@ void MergeLines(const OrderBill& bill, const MergeMode& mode)
     const QString groupBy = expressions.join(u',');
     names.append({u"ADET"_s, u"TUTAR"_s, u"SAAT"_s, u"YAZ"_s});
     // Merged lines of the whole bill count as printed; merged unprinted lines stay unprinted.
-    expressions.append({u"SUM(ADET)"_s, u"SUM(ADET*BIRIMFIYAT)"_s, u"MIN(SAAT)"_s,
-                        mode.onlyUnprinted ? u"0"_s : u"1"_s});
+    expressions.append(
+        {u"SUM(ADET)"_s, u"SUM(ADET*BIRIMFIYAT)"_s, u"MIN(SAAT)"_s, mode.onlyUnprinted ? u"0"_s : u"1"_s});
 
     QVariantList params{bill.counter};
     params += KeyValues(keys);
     const QString inKeys = u" WHERE FISCOUNTER=? AND COUNTER IN ("_s + Placeholders(keys.size()) + u")"_s;
-    db.Exec(u"INSERT INTO ADSSATIR ("_s + names.join(u',') + u") SELECT "_s + expressions.join(u',')
-                + u" FROM ADSSATIR"_s + inKeys + u" GROUP BY "_s + groupBy,
+    db.Exec(u"INSERT INTO ADSSATIR ("_s + names.join(u',') + u") SELECT "_s + expressions.join(u',') +
+                u" FROM ADSSATIR"_s + inKeys + u" GROUP BY "_s + groupBy,
             params);
     db.Exec(u"DELETE FROM ADSSATIR"_s + inKeys, params);
     scope.Commit();
@@ -213,15 +221,14 @@ std::optional<QString> GroupPrinterName(const QString& dept, int group)
 QList<OrderLine> UnsentOrderLines(const OrderBill& bill)
 {
     TSorvanaDB& db = *bill.db;
-    QSqlQuery query = db.Exec(
-        Pos.KitchenScreenMode
-            ? u"SELECT ADSSATIR.COUNTER, STOK.STOKID, STOK.HYERI, STOK.SIPYAZICI, STOK.EK2, STOK.TURU"
-              u" FROM ADSSATIR LEFT JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID WHERE ADSSATIR.FISCOUNTER=?"
-              u" AND COALESCE(ADSSATIR.SIP,0)=0 AND COALESCE(ADSSATIR.GONDERILDI,0)=0 ORDER BY ADSSATIR.COUNTER"_s
-            : u"SELECT ADSSATIR.COUNTER, STOK.STOKID, STOK.HYERI, STOK.SIPYAZICI, STOK.EK2, STOK.TURU"
-              u" FROM ADSSATIR LEFT JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID WHERE ADSSATIR.FISCOUNTER=?"
-              u" AND COALESCE(ADSSATIR.SIP,0)=0 ORDER BY ADSSATIR.COUNTER"_s,
-        {bill.counter});
+    // A kitchen screen site leaves out what the screen has already taken.
+    QSqlQuery query =
+        db.Exec(u"SELECT ADSSATIR.COUNTER, STOK.STOKID, STOK.HYERI, STOK.SIPYAZICI, STOK.EK2, STOK.TURU"
+                u" FROM ADSSATIR LEFT JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID"
+                u" WHERE ADSSATIR.FISCOUNTER=? AND COALESCE(ADSSATIR.SIP,0)=0"_s +
+                    (Pos.KitchenScreenMode ? u" AND COALESCE(ADSSATIR.GONDERILDI,0)=0"_s : QString()) +
+                    u" ORDER BY ADSSATIR.COUNTER"_s,
+                {bill.counter});
     QList<OrderLine> lines;
     while (db.Next(query)) {
         OrderLine line;
@@ -236,7 +243,8 @@ QList<OrderLine> UnsentOrderLines(const OrderBill& bill)
     return lines;
 }
 
-OrderPrint PrintGroupOrders(const OrderBill& bill, int group, const QString& printer, const QList<qint64>& lines)
+OrderPrint PrintGroupOrders(const OrderBill& bill, int group, const QString& printer,
+                            const QList<qint64>& lines)
 {
     return PrintOrders(bill, group, printer, lines, Pos.UseSipYaziciField);
 }
@@ -273,25 +281,25 @@ void SendKitchenOrders(const OrderBill& bill, const QString& dept)
     if (settings.printsActive)
         settings.allToFirstPrinter = Settings::AllOrdersToFirstPrinter(dept);
 
-    const OrderPlan plan = PlanOrders(unsent, settings, [&dept](int group) {
-        return GroupPrinterName(dept, group).value_or(QString());
-    });
+    const OrderPlan plan = PlanOrders(
+        unsent, settings, [&dept](int group) { return GroupPrinterName(dept, group).value_or(QString()); });
     MarkLinesSent(bill, plan.sentNow, plan.screenNow);
 
     SentLineTracker tracker(plan);
     for (const GroupPrint& group : plan.groups) {
         if (group.printer.isEmpty()) {
-            ShowWarning(QString::number(group.group) + u" Nolu Grubun Yazıcısı Tanımlı Değil; "_s
-                        + QString::number(group.lines.size()) + u" Adet Ürün Gönderilmedi."_s);
+            ShowWarning(QString::number(group.group) + u" Nolu Grubun Yazıcısı Tanımlı Değil; "_s +
+                        QString::number(group.lines.size()) + u" Adet Ürün Gönderilmedi."_s);
             continue;
         }
-        const OrderPrint print = plan.allOrders ? PrintAllOrders(bill, group.printer, group.lines)
-                                                : PrintGroupOrders(bill, group.group, group.printer, group.lines);
+        const OrderPrint print = plan.allOrders
+                                     ? PrintAllOrders(bill, group.printer, group.lines)
+                                     : PrintGroupOrders(bill, group.group, group.printer, group.lines);
         if (!print.result.ok) {
             // One printer out of order holds back only its own group's orders.
-            CurrentDialogs().Show(Dialogs::Kind::Error, QString::number(group.group)
-                                                            + u" Nolu Grup Siparişleri Yazdırılamadı: "_s
-                                                            + print.result.error);
+            CurrentDialogs().Show(Dialogs::Kind::Error, QString::number(group.group) +
+                                                            u" Nolu Grup Siparişleri Yazdırılamadı: "_s +
+                                                            print.result.error);
             continue;
         }
         QList<qint64> orders;

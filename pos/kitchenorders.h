@@ -5,7 +5,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <functional>
 #include <optional>
 
@@ -56,13 +55,15 @@ QList<OrderLine> UnsentOrderLines(const OrderBill& bill);
 
 // Prints those of `lines` that are still unsent on `printer` as group `group`'s slip
 // (ordered by course when UseSipYaziciField). No lines: nothing printed, nothing shown.
-OrderPrint PrintGroupOrders(const OrderBill& bill, int group, const QString& printer, const QList<qint64>& lines);
+OrderPrint PrintGroupOrders(const OrderBill& bill, int group, const QString& printer,
+                            const QList<qint64>& lines);
 // The same for every order of the bill on group 1's printer, in line order.
 OrderPrint PrintAllOrders(const OrderBill& bill, const QString& printer, const QList<qint64>& lines);
 
 // In one transaction: SIP 1 on `orderLines`, GONDERILDI 1 on `screenLines`, both only
 // while the line is still unsent.
-void MarkLinesSent(const OrderBill& bill, const QList<qint64>& orderLines, const QList<qint64>& screenLines = {});
+void MarkLinesSent(const OrderBill& bill, const QList<qint64>& orderLines,
+                   const QList<qint64>& screenLines = {});
 
 // Joins identical lines of the bill into one line each (MergeOnlyUnprinted,
 // MergeSameProducts, MergeAcrossPersons, MergeAcrossNotes), in one transaction, after the

@@ -43,8 +43,8 @@ bool MarksAsOrder(const OrderLine& line, bool kitchenScreen)
 {
     if (!kitchenScreen)
         return true;
-    return line.hasProduct && TurkishCompare(line.turu.trimmed(), u"Mamul"_s) == 0 && line.hyeri != 0
-           && !ScreenOnlyProduct(line);
+    return line.hasProduct && TurkishCompare(line.turu.trimmed(), u"Mamul"_s) == 0 && line.hyeri != 0 &&
+           !ScreenOnlyProduct(line);
 }
 
 OrderPlan PlanOrders(const QList<OrderLine>& unsent, const OrderSettings& settings,
@@ -78,14 +78,15 @@ OrderPlan PlanOrders(const QList<OrderLine>& unsent, const OrderSettings& settin
         it->second.lines.append(counter);
     };
 
-    plan.allOrders = settings.allToFirstPrinter && !printerOf(PrinterKeys::kFirstOrderGroup).trimmed().isEmpty();
+    plan.allOrders =
+        settings.allToFirstPrinter && !printerOf(PrinterKeys::kFirstOrderGroup).trimmed().isEmpty();
     for (const OrderLine& line : unsent) {
         if (!printable(line)) {
             noPrint(line);
             continue;
         }
-        const QList<int> lineGroups =
-            plan.allOrders ? QList<int>{PrinterKeys::kFirstOrderGroup} : GroupsOfLine(line, settings.useSipYaziciField);
+        const QList<int> lineGroups = plan.allOrders ? QList<int>{PrinterKeys::kFirstOrderGroup}
+                                                     : GroupsOfLine(line, settings.useSipYaziciField);
         if (lineGroups.isEmpty()) {
             noPrint(line);
             continue;

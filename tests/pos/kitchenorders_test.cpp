@@ -1,7 +1,7 @@
-#include "orderfixture.h"
-
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "orderfixture.h"
+#include "tdataset.h"
 #include "typedsettings.h"
 
 using namespace Qt::StringLiterals;
@@ -11,7 +11,8 @@ namespace {
 
 QString SentText(int group, int count, const QString& printer)
 {
-    return u"%1 Nolu Gruba ait %2 Adet Ürün %3 Adlı Yazıcıya Gönderildi."_s.arg(group).arg(count).arg(printer);
+    return u"%1 Nolu Gruba ait %2 Adet Ürün %3 Adlı Yazıcıya Gönderildi."_s.arg(group).arg(count).arg(
+        printer);
 }
 
 class KitchenOrders : public OrderTest
@@ -93,7 +94,8 @@ TEST_P(KitchenOrders, GroupWithoutPrinterKeepsItsLinesAndTellsTheUser)
     EXPECT_FALSE(Sent(raki));
     EXPECT_FALSE(Sent(raki2));
     EXPECT_EQ(mDialogs.Texts(),
-              (QStringList{SentText(1, 1, kitchen), u"2 Nolu Grubun Yazıcısı Tanımlı Değil; 2 Adet Ürün Gönderilmedi."_s}));
+              (QStringList{SentText(1, 1, kitchen),
+                           u"2 Nolu Grubun Yazıcısı Tanımlı Değil; 2 Adet Ürün Gönderilmedi."_s}));
     ASSERT_EQ(mDialogs.Messages().size(), 2);
     EXPECT_EQ(mDialogs.Messages().at(1).kind, Dialogs::Kind::Warning);
 
@@ -125,7 +127,8 @@ TEST_P(KitchenOrders, PrinterFailingHalfWayHoldsBackOnlyItsOwnGroup)
     EXPECT_FALSE(Pos.SendingOrders);
     const QStringList errors = mDialogs.Errors();
     ASSERT_EQ(errors.size(), 1) << mDialogs.Texts().join(u'\n').toStdString();
-    EXPECT_TRUE(errors.at(0).startsWith(u"2 Nolu Grup Siparişleri Yazdırılamadı: "_s)) << errors.at(0).toStdString();
+    EXPECT_TRUE(errors.at(0).startsWith(u"2 Nolu Grup Siparişleri Yazdırılamadı: "_s))
+        << errors.at(0).toStdString();
     EXPECT_GT(errors.at(0).size(), QString(u"2 Nolu Grup Siparişleri Yazdırılamadı: "_s).size());
 
     // Only the held-back group prints on the next send.
@@ -232,7 +235,8 @@ TEST_P(KitchenOrders, WithoutSlipsLinesAreMarkedUnlessAKitchenScreenTakesThem)
 
 TEST_P(KitchenOrders, AllOrdersGoToGroupOnesPrinterWhenSet)
 {
-    ASSERT_TRUE(WriteConfig(u"Siparis"_s, Dept() + u" Nolu Dept Tum Siparisler 1. Yazicidan Ciksin"_s, u"1"_s));
+    ASSERT_TRUE(
+        WriteConfig(u"Siparis"_s, Dept() + u" Nolu Dept Tum Siparisler 1. Yazicidan Ciksin"_s, u"1"_s));
     const QString kitchen = SetGroupPrinter(1, u"mutfak.prn"_s);
     SetGroupPrinter(2, u"bar.prn"_s);
     const qint64 kofte = AddLine({.stokId = 1});
@@ -262,7 +266,9 @@ TEST_P(KitchenOrders, BillWithoutUnsentLinesPrintsAndShowsNothing)
     EXPECT_EQ(mPosts, 1);
     EXPECT_FALSE(PrintedSomething(u"mutfak.prn"_s));
     EXPECT_TRUE(mDialogs.Texts().isEmpty());
-    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = 2 AND COALESCE(SIP,0) = 0"_s).toInt(), 1);
+    EXPECT_EQ(
+        Db().Scalar(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = 2 AND COALESCE(SIP,0) = 0"_s).toInt(),
+        1);
 }
 
 TEST_P(KitchenOrders, SendingFlagIsSetWhileSendingAndClearedAfterAnError)
@@ -293,7 +299,11 @@ TEST_P(KitchenOrders, ShippedSlipPrintsTheBillAndItsOrders)
     Pos.WaiterMessageOnSend = false;
     AddProduct(7, u"Ali'nin Şiş Köftesi"_s, 1);
     SetGroupPrinter(1, u"mutfak.prn"_s);
-    AddLine({.stokId = 7, .adet = 2, .birimFiyat = 320, .aciklama = u"İyi pişmiş, 'az' tuzlu"_s, .saat = {19, 48}});
+    AddLine({.stokId = 7,
+             .adet = 2,
+             .birimFiyat = 320,
+             .aciklama = u"İyi pişmiş, 'az' tuzlu"_s,
+             .saat = {19, 48}});
     AddLine({.stokId = 1, .adet = 0.5, .birimFiyat = 250, .saat = {19, 50}});
 
     SendKitchenOrders(Bill(), Dept());
@@ -328,6 +338,40 @@ TEST_P(KitchenOrders, SlipDetailCarriesTheComputedAmountAndCourse)
     EXPECT_TRUE(printed.contains(u"37,50"_s)) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QString::number(line))) << printed.toStdString();
     EXPECT_TRUE(Sent(line));
+}
+
+TEST_P(KitchenOrders, PrintersByComputerNameComeFromThisComputersSection)
+{
+    Pos.WaiterMessageOnSend = false;
+    SetGroupPrinter(1, u"ortak.prn"_s);
+    ASSERT_TRUE(WriteConfig(u"Yazici Ayarlari"_s, u"Yazicilar Bilgisayar Ismine Gore Tanimlansin"_s, u"1"_s));
+    ASSERT_TRUE(PrinterKeyScheme::Current().byComputerName);
+    SetGroupPrinter(1, u"bu-bilgisayar.prn"_s);
+    const qint64 kofte = AddLine({.stokId = 1});
+
+    SendKitchenOrders(Bill(), Dept());
+
+    EXPECT_TRUE(PrintedText(u"bu-bilgisayar.prn"_s, u"Izgara Köfte"_s));
+    EXPECT_FALSE(PrintedSomething(u"ortak.prn"_s));
+    EXPECT_TRUE(Sent(kofte));
+}
+
+TEST_P(KitchenOrders, SlipPrintsFromTheBillTheDataModuleHolds)
+{
+    Pos.WaiterMessageOnSend = false;
+    SetGroupPrinter(1, u"mutfak.prn"_s);
+    AddLine({.stokId = 1});
+    // The data module's bill, as it stands on the screen.
+    TDataSet master(&Db());
+    master.SetCommandText(
+        u"SELECT FISCOUNTER, 'B7' AS MASANO, 5 AS KISI, GARSONKODU FROM ADISYON WHERE FISCOUNTER = 1"_s);
+    master.Open();
+    OrderBill bill = Bill();
+    bill.master = &master;
+
+    SendKitchenOrders(bill, Dept());
+
+    EXPECT_TRUE(PrintedText(u"mutfak.prn"_s, u"Masa   : B7           Kişi : 5"_s));
 }
 
 KAVIX_BOTH_BACKENDS(KitchenOrders);

@@ -1,6 +1,5 @@
-#include "orderfixture.h"
-
 #include "eabort.h"
+#include "orderfixture.h"
 #include "sqlbackend.h"
 
 #include <memory>
@@ -39,19 +38,24 @@ protected:
         AddProduct(2, u"Ali'nin Şiş Köftesi"_s, 1);
     }
 
-    void SetMerge(const QString& key, bool on) { ASSERT_TRUE(WriteConfig(u"Adisyon"_s, key, on ? u"1"_s : u"0"_s)); }
+    void SetMerge(const QString& key, bool on)
+    {
+        ASSERT_TRUE(WriteConfig(u"Adisyon"_s, key, on ? u"1"_s : u"0"_s));
+    }
 
     // The bill's lines, ordered so that equal merges compare equal.
     std::vector<MergedLine> Lines(qint64 bill = kBill)
     {
         std::vector<MergedLine> lines;
-        QSqlQuery q = Db().Exec(u"SELECT STOKID, ADET, ACIKLAMA, H, COALESCE(YAZ,0) FROM ADSSATIR WHERE FISCOUNTER = ? "
-                                u"ORDER BY STOKID, ADET, COUNTER"_s,
-                                {bill});
+        QSqlQuery q =
+            Db().Exec(u"SELECT STOKID, ADET, ACIKLAMA, H, COALESCE(YAZ,0) FROM ADSSATIR WHERE FISCOUNTER = ? "
+                      u"ORDER BY STOKID, ADET, COUNTER"_s,
+                      {bill});
         while (Db().Next(q)) {
             lines.push_back({q.value(0).toInt(), q.value(1).toDouble(),
                              q.value(2).isNull() ? QVariant() : QVariant(q.value(2).toString()),
-                             q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toInt()), q.value(4).toInt() != 0});
+                             q.value(3).isNull() ? QVariant() : QVariant(q.value(3).toInt()),
+                             q.value(4).toInt() != 0});
         }
         return lines;
     }
@@ -93,15 +97,30 @@ TEST_P(MergeBillLinesTest, JoinsTheLinesTheSettingsSay)
     };
     const Case cases[] = {
         // Unprinted lines of the same person and note join; the printed line stays.
-        {"OnlyUnprinted", true, true, true, true,
-         {{1, 2, kDemli, 1, false}, {1, 4, kAcik, 2, false}, {1, 8, kAcik, 1, true}, {1, 17, kAcik, 1, false}}},
+        {"OnlyUnprinted",
+         true,
+         true,
+         true,
+         true,
+         {{1, 2, kDemli, 1, false},
+          {1, 4, kAcik, 2, false},
+          {1, 8, kAcik, 1, true},
+          {1, 17, kAcik, 1, false}}},
         // The whole bill with notes joined (the default): one line per person, no note.
         {"AcrossNotes", false, true, false, true, {{1, 4, {}, 2, true}, {1, 27, {}, 1, true}}},
-        {"NotesApart", false, true, false, false,
+        {"NotesApart",
+         false,
+         true,
+         false,
+         false,
          {{1, 2, kDemli, 1, true}, {1, 4, kAcik, 2, true}, {1, 25, kAcik, 1, true}}},
         // Persons joined: the note is then grouped and kept, the person dropped.
         {"AcrossPersons", false, true, true, true, {{1, 2, kDemli, {}, true}, {1, 29, kAcik, {}, true}}},
-        {"Off", false, false, true, true,
+        {"Off",
+         false,
+         false,
+         true,
+         true,
          {{1, 1, kAcik, 1, false},
           {1, 2, kDemli, 1, false},
           {1, 4, kAcik, 2, false},
@@ -120,7 +139,13 @@ TEST_P(MergeBillLinesTest, JoinsTheLinesTheSettingsSay)
         AddLine({.stokId = 1, .adet = 1, .birimFiyat = 20, .aciklama = u"Açık"_s, .h = 1, .bill = bill});
         AddLine({.stokId = 1, .adet = 2, .birimFiyat = 20, .aciklama = u"Demli"_s, .h = 1, .bill = bill});
         AddLine({.stokId = 1, .adet = 4, .birimFiyat = 20, .aciklama = u"Açık"_s, .h = 2, .bill = bill});
-        AddLine({.stokId = 1, .adet = 8, .birimFiyat = 20, .aciklama = u"Açık"_s, .h = 1, .yaz = true, .bill = bill});
+        AddLine({.stokId = 1,
+                 .adet = 8,
+                 .birimFiyat = 20,
+                 .aciklama = u"Açık"_s,
+                 .h = 1,
+                 .yaz = true,
+                 .bill = bill});
         AddLine({.stokId = 1, .adet = 16, .birimFiyat = 20, .aciklama = u"Açık"_s, .h = 1, .bill = bill});
 
         MergeBillLines(Bill(bill));
@@ -133,22 +158,40 @@ TEST_P(MergeBillLinesTest, JoinsTheLinesTheSettingsSay)
 
 TEST_P(MergeBillLinesTest, MergedLineKeepsCourseBarcodeAndSentFlagsAndComputesItsAmount)
 {
-    const qint64 first = AddLine({.stokId = 2, .adet = 2, .birimFiyat = 320.5, .aciklama = u"Ali'nin 'özel' İsteği"_s,
-                                  .servis = 2, .barkod = u"869000"_s, .saat = {19, 40}, .sip = true,
+    const qint64 first = AddLine({.stokId = 2,
+                                  .adet = 2,
+                                  .birimFiyat = 320.5,
+                                  .aciklama = u"Ali'nin 'özel' İsteği"_s,
+                                  .servis = 2,
+                                  .barkod = u"869000"_s,
+                                  .saat = {19, 40},
+                                  .sip = true,
                                   .gonderildi = true});
-    AddLine({.stokId = 2, .adet = 0.5, .birimFiyat = 320.5, .aciklama = u"Ali'nin 'özel' İsteği"_s, .servis = 2,
-             .barkod = u"869000"_s, .saat = {19, 45}, .sip = true, .gonderildi = true});
+    AddLine({.stokId = 2,
+             .adet = 0.5,
+             .birimFiyat = 320.5,
+             .aciklama = u"Ali'nin 'özel' İsteği"_s,
+             .servis = 2,
+             .barkod = u"869000"_s,
+             .saat = {19, 45},
+             .sip = true,
+             .gonderildi = true});
     // Not yet sent: never joined with a sent line, so its order is not lost.
-    const qint64 unsent = AddLine({.stokId = 2, .adet = 1, .birimFiyat = 320.5, .aciklama = u"Ali'nin 'özel' İsteği"_s,
-                                   .servis = 2, .barkod = u"869000"_s});
+    const qint64 unsent = AddLine({.stokId = 2,
+                                   .adet = 1,
+                                   .birimFiyat = 320.5,
+                                   .aciklama = u"Ali'nin 'özel' İsteği"_s,
+                                   .servis = 2,
+                                   .barkod = u"869000"_s});
     ASSERT_TRUE(WriteConfig(u"Adisyon"_s, u"Aciklamasi Farkli Urunleride Topla"_s, u"0"_s));
 
     MergeBillLines(Bill());
 
     EXPECT_EQ(mPosts, 1);
     EXPECT_EQ(mReopens, 1);
-    QSqlQuery q = Db().Exec(u"SELECT ADET, TUTAR, SERVIS, BARKOD, COALESCE(SIP,0), COALESCE(GONDERILDI,0), SAAT, "
-                            u"ACIKLAMA, GARSONKODU, COUNTER FROM ADSSATIR ORDER BY ADET DESC"_s);
+    QSqlQuery q =
+        Db().Exec(u"SELECT ADET, TUTAR, SERVIS, BARKOD, COALESCE(SIP,0), COALESCE(GONDERILDI,0), SAAT, "
+                  u"ACIKLAMA, GARSONKODU, COUNTER FROM ADSSATIR ORDER BY ADET DESC"_s);
     ASSERT_TRUE(Db().Next(q));
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 2.5);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 2.5 * 320.5);

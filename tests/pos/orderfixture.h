@@ -20,7 +20,6 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
-
 #include <gtest/gtest.h>
 
 // A company database with the bill, line and product tables as the schema defines them, the
@@ -37,8 +36,10 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         SchemaBuilder builder(Db());
-        builder.Build({schema::FindTable("ADISYON"), schema::FindTable("ADSSATIR"), schema::FindTable("STOK")});
-        ASSERT_TRUE(builder.Result().failures.isEmpty()) << builder.Result().failures.join(u'\n').toStdString();
+        builder.Build(
+            {schema::FindTable("ADISYON"), schema::FindTable("ADSSATIR"), schema::FindTable("STOK")});
+        ASSERT_TRUE(builder.Result().failures.isEmpty())
+            << builder.Result().failures.join(u'\n').toStdString();
         ASSERT_EQ(InstallShippedTemplates(), QString());
         ResetPosSession();
         PrintBillKeepAtTable = false;
@@ -55,8 +56,8 @@ protected:
 
     static QString Dept() { return QStringLiteral("BAHÇE"); }
 
-    void AddProduct(int id, const QString& name, int hyeri, const QString& sipYazici = {}, const QString& ek2 = {},
-                    const QString& turu = QStringLiteral("Mamul"))
+    void AddProduct(int id, const QString& name, int hyeri, const QString& sipYazici = {},
+                    const QString& ek2 = {}, const QString& turu = QStringLiteral("Mamul"))
     {
         Db().Exec(QStringLiteral("INSERT INTO STOK (STOKID, ADI, HYERI, SIPYAZICI, EK1, EK2, TURU) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -81,12 +82,13 @@ protected:
     // Inserts a line and returns its COUNTER.
     qint64 AddLine(TSorvanaDB& db, const NewLine& l)
     {
-        db.Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ACIKLAMA, ADET, BIRIMFIYAT, YAZ, "
-                               "GARSONKODU, BARKOD, H, SIP, INDORAN, GGRUP, HHOUR, SAAT, SERVIS, GONDERILDI, ZAYII, "
-                               "TUTAR) VALUES (?, ?, ?, ?, ?, ?, 'ŞÜKRÜ', ?, ?, ?, 0, 'YIY', 0, ?, ?, ?, 0, 0)"),
-                {l.bill, l.stokId, l.aciklama.isNull() ? QVariant() : QVariant(l.aciklama), l.adet, l.birimFiyat,
-                 int(l.yaz), l.barkod.isNull() ? QVariant() : QVariant(l.barkod), l.h, int(l.sip),
-                 QDateTime(QDate(2026, 12, 14), l.saat), l.servis, int(l.gonderildi)});
+        db.Exec(QStringLiteral(
+                    "INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ACIKLAMA, ADET, BIRIMFIYAT, YAZ, "
+                    "GARSONKODU, BARKOD, H, SIP, INDORAN, GGRUP, HHOUR, SAAT, SERVIS, GONDERILDI, ZAYII, "
+                    "TUTAR) VALUES (?, ?, ?, ?, ?, ?, 'ŞÜKRÜ', ?, ?, ?, 0, 'YIY', 0, ?, ?, ?, 0, 0)"),
+                {l.bill, l.stokId, l.aciklama.isNull() ? QVariant() : QVariant(l.aciklama), l.adet,
+                 l.birimFiyat, int(l.yaz), l.barkod.isNull() ? QVariant() : QVariant(l.barkod), l.h,
+                 int(l.sip), QDateTime(QDate(2026, 12, 14), l.saat), l.servis, int(l.gonderildi)});
         return db.Scalar(QStringLiteral("SELECT MAX(COUNTER) FROM ADSSATIR")).toLongLong();
     }
     qint64 AddLine(const NewLine& l) { return AddLine(Db(), l); }
@@ -94,7 +96,8 @@ protected:
     // One column of a line.
     QVariant LineValue(qint64 counter, const QString& column)
     {
-        return Db().Scalar(QStringLiteral("SELECT %1 FROM ADSSATIR WHERE COUNTER = ?").arg(column), {counter});
+        return Db().Scalar(QStringLiteral("SELECT %1 FROM ADSSATIR WHERE COUNTER = ?").arg(column),
+                           {counter});
     }
     bool Sent(qint64 counter) { return LineValue(counter, QStringLiteral("COALESCE(SIP,0)")).toInt() == 1; }
     bool OnScreen(qint64 counter)
@@ -106,8 +109,8 @@ protected:
     QString SetGroupPrinter(int group, const QString& file)
     {
         const QString printer = QStringLiteral("file:") + QDir(TempPath()).filePath(file);
-        EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::OrderGroup, Dept(), group),
-                                            printer));
+        EXPECT_TRUE(PosPrinters::SetPrinter(
+            PrinterKeyScheme::Current().Key(PrinterKind::OrderGroup, Dept(), group), printer));
         return printer;
     }
     QByteArray Printed(const QString& file)
@@ -118,7 +121,8 @@ protected:
     // Whether the printer file holds `text` as the printer's code page writes it.
     bool PrintedText(const QString& file, const QString& text)
     {
-        return Printed(file).contains(StringToCodePage(text, QStringLiteral("CP857")).value_or(QByteArray("?")));
+        return Printed(file).contains(
+            StringToCodePage(text, QStringLiteral("CP857")).value_or(QByteArray("?")));
     }
     bool PrintedSomething(const QString& file) { return QFile::exists(QDir(TempPath()).filePath(file)); }
 

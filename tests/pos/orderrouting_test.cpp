@@ -1,7 +1,6 @@
 #include "orderrouting.h"
 
 #include <QHash>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -51,17 +50,17 @@ TEST_P(GroupsOfLineTest, FindsTheProductsGroups)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GroupsOfLineTest,
-    ::testing::Values(GroupCase{"HyeriGroup", Line(1, 2, u",1,3,"_s), false, {2}},
-                      GroupCase{"HyeriNone", Line(1, 0), false, {}},
-                      GroupCase{"HyeriOutOfRange", Line(1, 11), false, {}},
-                      GroupCase{"HyeriNegative", Line(1, -1), false, {}},
-                      GroupCase{"SipYaziciTwoGroups", Line(1, 2, u",1,3,"_s), true, {1, 3}},
-                      GroupCase{"SipYaziciElevenIsNotOne", Line(1, 1, u",11,"_s), true, {}},
-                      GroupCase{"SipYaziciTwentyOneIsNotOneOrTwo", Line(1, 1, u",21,"_s), true, {}},
-                      GroupCase{"SipYaziciEmpty", Line(1, 1), true, {}},
-                      GroupCase{"SipYaziciNoCommas", Line(1, 1, u"1"_s), true, {}},
-                      GroupCase{"SipYaziciAllNine", Line(1, 0, u",1,2,3,4,5,6,7,8,9,"_s), true,
-                                {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
+    ::testing::Values(
+        GroupCase{"HyeriGroup", Line(1, 2, u",1,3,"_s), false, {2}},
+        GroupCase{"HyeriNone", Line(1, 0), false, {}}, GroupCase{"HyeriOutOfRange", Line(1, 11), false, {}},
+        GroupCase{"HyeriNegative", Line(1, -1), false, {}},
+        GroupCase{"SipYaziciTwoGroups", Line(1, 2, u",1,3,"_s), true, {1, 3}},
+        GroupCase{"SipYaziciElevenIsNotOne", Line(1, 1, u",11,"_s), true, {}},
+        GroupCase{"SipYaziciTwentyOneIsNotOneOrTwo", Line(1, 1, u",21,"_s), true, {}},
+        GroupCase{"SipYaziciEmpty", Line(1, 1), true, {}},
+        GroupCase{"SipYaziciNoCommas", Line(1, 1, u"1"_s), true, {}},
+        GroupCase{
+            "SipYaziciAllNine", Line(1, 0, u",1,2,3,4,5,6,7,8,9,"_s), true, {1, 2, 3, 4, 5, 6, 7, 8, 9}}),
     [](const ::testing::TestParamInfo<GroupCase>& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------------------------ marks
@@ -119,8 +118,8 @@ TEST(PlanOrders, WithoutSlipsLinesAreSentUnlessAKitchenScreenTakesThem)
 TEST(PlanOrders, EachGroupGetsItsLinesAndPrinter)
 {
     const QHash<int, QString> printers{{1, u"mutfak"_s}, {2, u"bar"_s}};
-    const QList<OrderLine> unsent{Line(10, 2), Line(11, 1), Line(12, 0), Line(13, 2), Line(14, 4),
-                                  CommentLine(15)};
+    const QList<OrderLine> unsent{Line(10, 2), Line(11, 1), Line(12, 0),
+                                  Line(13, 2), Line(14, 4), CommentLine(15)};
     const OrderPlan plan =
         PlanOrders(unsent, {.printsActive = true}, [&printers](int g) { return Printer(g, printers); });
 
@@ -169,7 +168,8 @@ TEST(PlanOrders, AllToFirstPrinterOnlyWhenGroupOneHasOne)
     const QList<OrderLine> unsent{Line(1, 2), Line(2, 0), CommentLine(3)};
     const OrderSettings settings{.printsActive = true, .allToFirstPrinter = true};
 
-    const OrderPlan first = PlanOrders(unsent, settings, [](int g) { return g == 1 ? u"mutfak"_s : u"bar"_s; });
+    const OrderPlan first =
+        PlanOrders(unsent, settings, [](int g) { return g == 1 ? u"mutfak"_s : u"bar"_s; });
     EXPECT_TRUE(first.allOrders);
     ASSERT_EQ(first.groups.size(), 1u);
     EXPECT_EQ(first.groups[0].group, 1);
@@ -192,8 +192,8 @@ TEST(PlanOrders, KitchenScreenKeepsScreenProductsOffPaper)
                                   Line(4, 0), CommentLine(5)};
     for (bool allToFirst : {false, true}) {
         SCOPED_TRACE(allToFirst ? "all to group 1" : "by group");
-        const OrderPlan plan =
-            PlanOrders(unsent, {.printsActive = true, .kitchenScreen = true, .allToFirstPrinter = allToFirst}, all);
+        const OrderPlan plan = PlanOrders(
+            unsent, {.printsActive = true, .kitchenScreen = true, .allToFirstPrinter = allToFirst}, all);
         QList<qint64> printed;
         for (const GroupPrint& group : plan.groups)
             printed += group.lines;
@@ -219,9 +219,9 @@ TEST(PlanOrders, NoLinesNoPlan)
 
 TEST(SentLineTracker, LineOfSeveralGroupsCompletesWithItsLastGroup)
 {
-    const OrderPlan plan = PlanOrders({Line(1, 0, u",1,3,"_s), Line(2, 0, u",1,"_s), Line(3, 0, u",3,"_s)},
-                                      {.printsActive = true, .useSipYaziciField = true},
-                                      [](int) { return u"p"_s; });
+    const OrderPlan plan =
+        PlanOrders({Line(1, 0, u",1,3,"_s), Line(2, 0, u",1,"_s), Line(3, 0, u",3,"_s)},
+                   {.printsActive = true, .useSipYaziciField = true}, [](int) { return u"p"_s; });
     SentLineTracker tracker(plan);
     EXPECT_EQ(tracker.Printed(1, {1, 2}), QList<qint64>{2});
     // A group printing again, or a line it never had, completes nothing.
@@ -232,8 +232,9 @@ TEST(SentLineTracker, LineOfSeveralGroupsCompletesWithItsLastGroup)
 
 TEST(SentLineTracker, LineWithAGroupWithoutPrinterNeverCompletes)
 {
-    const OrderPlan plan = PlanOrders({Line(1, 0, u",1,3,"_s)}, {.printsActive = true, .useSipYaziciField = true},
-                                      [](int g) { return g == 1 ? u"p"_s : QString(); });
+    const OrderPlan plan =
+        PlanOrders({Line(1, 0, u",1,3,"_s)}, {.printsActive = true, .useSipYaziciField = true},
+                   [](int g) { return g == 1 ? u"p"_s : QString(); });
     SentLineTracker tracker(plan);
     EXPECT_TRUE(tracker.Printed(1, {1}).isEmpty());
 }
