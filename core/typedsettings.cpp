@@ -89,6 +89,10 @@ const Switch TrialBalanceByDifference{u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutu
     u"0"_s};
 const Switch TurkishFormTexts{u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s};
 const Text MaxUnitPrice{u"Adisyon"_s, u"Max Birim Fiyat"_s, u"1000"_s};
+
+const Switch MergeOnlyUnprinted{u"Adisyon"_s, u"Sadece Yazilmayanlari Birlestir"_s, u"0"_s};
+const Switch MergeAcrossPersons{u"Adisyon"_s, u"Ayni Urunu Farkli Kiside de Birlestir"_s, u"0"_s};
+const Switch MergeAcrossNotes{u"Adisyon"_s, u"Aciklamasi Farkli Urunleride Topla"_s, u"1"_s};
 // clang-format on
 } // namespace Keys
 
@@ -472,6 +476,27 @@ bool TurkishFormTexts()
 bool PrintersByComputerName()
 {
     return Value(Keys::PrintersByComputerName);
+}
+
+bool AllOrdersToFirstPrinter(const QString& department)
+{
+    const Switch setting{u"Siparis"_s, department + u" Nolu Dept Tum Siparisler 1. Yazicidan Ciksin"_s, kOff};
+    return Value(setting);
+}
+
+bool MergeOnlyUnprinted()
+{
+    return Value(Keys::MergeOnlyUnprinted);
+}
+
+bool MergeAcrossPersons()
+{
+    return Value(Keys::MergeAcrossPersons);
+}
+
+bool MergeAcrossNotes()
+{
+    return Value(Keys::MergeAcrossNotes);
 }
 
 bool DeptPrinterByUserName()

@@ -122,6 +122,11 @@ extern const Switch TrialBalanceByDifference;
 extern const Switch TurkishFormTexts;
 // Point-of-sale pricing.
 extern const Text MaxUnitPrice;
+
+// Kitchen orders and line merging of the point of sale.
+extern const Switch MergeOnlyUnprinted;
+extern const Switch MergeAcrossPersons;
+extern const Switch MergeAcrossNotes;
 } // namespace Keys
 
 // --- system
@@ -240,6 +245,17 @@ bool PrintersByComputerName();
 bool DeptPrinterByUserName();
 // Printers are raw (text) printers.
 bool DosOutputUsed();
+
+// --- POS kitchen orders and line merging
+
+// Every unsent line of department `department` goes to the printer of order group 1.
+bool AllOrdersToFirstPrinter(const QString& department);
+// Merging joins only the lines not yet printed on the bill.
+bool MergeOnlyUnprinted();
+// Merging joins lines of the same product for different persons (H).
+bool MergeAcrossPersons();
+// Merging joins lines of the same product whatever their note.
+bool MergeAcrossNotes();
 
 // --- forms and look
 
