@@ -483,6 +483,7 @@ void TDataSet::CloseCursor()
     mOriginal.clear();
     mPending.clear();
     mInFlight.clear();
+    mReadBack.clear();
     mEditOriginal.clear();
     mCursor = -1;
     mEof = mBof = true;
@@ -1371,6 +1372,9 @@ void TDataSet::MasterChanged()
         same = SameVariant(now[i], mMasterValues[i]);
     if (same)
         return;
+    // Reopening would drop held rows without a word: they must be written or cancelled first.
+    if (!mPending.empty())
+        throw ESystemError(PendingChangesMessage());
     mReopening = true;
     const auto done = qScopeGuard([&] { mReopening = false; });
     CheckBrowseMode();
@@ -1560,12 +1564,14 @@ void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
     for (const TPendingStatement& statement : statements) {
         if (statement.expectRow) {
             if (mConnection->ExecCount(statement.sql, statement.params) == 0)
-                throw EDatabaseError(EDatabaseError::Kind::Statement, ConflictMessage(), QString(), statement.sql);
+                throw EDatabaseError(EDatabaseError::Kind::Conflict, ConflictMessage(), QString(), statement.sql);
         } else {
             QSqlQuery query = mConnection->Exec(statement.sql, statement.params);
             if (statement.returnedField >= 0 && query.next() && statement.row >= 0
-                && size_t(statement.row) < mStore.size() && mStore[size_t(statement.row)])
+                && size_t(statement.row) < mStore.size() && mStore[size_t(statement.row)]) {
                 mStore[size_t(statement.row)][statement.returnedField] = query.value(0);
+                mReadBack.emplace_back(quint32(statement.row), statement.returnedField);
+            }
         }
     }
 }
@@ -1585,6 +1591,8 @@ void TDataSet::InternalWriteRow(const TRowChange& change)
     if (!mConnection)
         throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
     const QList<TPendingStatement> statements = BuildRowStatements(change);
+    // A row written at once keeps what it read back; only a held post's keys are undone.
+    const auto keepReadBack = qScopeGuard([this] { mReadBack.clear(); });
     const bool inserting = change.kind == usInserted;
     const bool autoInc = inserting && std::any_of(mFields.begin(), mFields.end(), [](const auto& f) {
                              return f->mDataType == ftAutoInc;
@@ -1643,7 +1651,7 @@ void TDataSet::Resync()
                                                  conditions.join(QStringLiteral(" AND "))),
                                         params);
     if (!query.next())
-        throw ESystemError(ConflictMessage());
+        throw EDatabaseError(EDatabaseError::Kind::Conflict, ConflictMessage());
     for (qsizetype i = 0; i < read.size(); ++i) {
         QVariant value = query.value(int(i));
         NormalizeRead(value, read[i]->mDataType);
@@ -1708,6 +1716,7 @@ void TDataSet::DeleteInBatch(quint32 id)
 QList<TPendingStatement> TDataSet::BuildPendingStatements()
 {
     mInFlight = mPending;
+    mReadBack.clear();
     QList<TPendingStatement> statements;
     for (const TUpdateStatus kind : {usDeleted, usInserted, usModified}) {
         for (const quint32 id : mPending) {
@@ -1736,10 +1745,23 @@ void TDataSet::CommitPending()
             mPending.erase(found);
     }
     mInFlight.clear();
+    mReadBack.clear();
 }
 
 void TDataSet::RestorePending()
 {
+    // The keys read back belong to rows the rollback took away again: a retry must let
+    // the table number them anew.
+    for (const auto& [id, field] : mReadBack) {
+        if (id < mStore.size() && mStore[id]) {
+            mStore[id][field] = QVariant();
+            if (mHasComputedFields)
+                CalculateRow(mStore[id].get());
+        }
+    }
+    if (!mReadBack.empty())
+        Notify(Notice::DataSetChanged);
+    mReadBack.clear();
     mInFlight.clear();
 }
 

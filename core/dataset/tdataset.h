@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class EDatabaseError;
@@ -173,8 +174,9 @@ public:
     void Resync();
 
     // Master-detail: parameters named like fields of the master's dataset take their
-    // values from its current row; the dataset reopens when those values change. The
-    // source is not owned.
+    // values from its current row; the dataset reopens when those values change, unless
+    // it holds batch changes: then the change is refused (ESystemError), as a reopen would
+    // drop them. The source is not owned.
     TDataSource* MasterSource() const { return mMasterSource; }
     void SetMasterSource(TDataSource* source);
 
@@ -200,8 +202,9 @@ public:
     TUpdateStatus UpdateStatus() const;
     // For a transaction over several datasets: the statements of every pending change,
     // in UpdateBatch's order; ApplyStatements runs them on the connection (throwing on a
-    // conflict); after the caller's commit CommitPending marks them written, after a
-    // failure RestorePending leaves them pending.
+    // conflict, EDatabaseError of kind Conflict); after the caller's commit CommitPending
+    // marks them written, after a failure RestorePending leaves them pending and clears
+    // the identity keys read back, so a retry numbers those rows anew.
     QList<TPendingStatement> BuildPendingStatements();
     void ApplyStatements(const QList<TPendingStatement>& statements);
     void CommitPending();
@@ -376,4 +379,6 @@ private:
     QHash<quint32, std::vector<QVariant>> mOriginal; // batch: rows as read, for changed and deleted rows
     std::vector<quint32> mPending;                    // batch: changed rows in order of their first change
     std::vector<quint32> mInFlight;
+    // Identity keys written into rows of the post in flight: (row, field).
+    std::vector<std::pair<quint32, int>> mReadBack;
 };
