@@ -120,7 +120,7 @@ void Measure(const BenchDatabase& database)
     TFSDM dm;
     TSorvanaDB& db = dm.DB;
     CreateTables(db);
-    db.Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('RAWBILL', 1)"));
+    db.Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('RAWBILL', 1000000)"));
     ResetPosSession();
     Pos.CurrentDepartmentCode = QStringLiteral("01");
     Pos.CurrentWaiterCode = QStringLiteral("G1");

@@ -228,6 +228,7 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 
 TFDM::~TFDM()
 {
+    CloseBillDataSets();
     // Details let go of their masters before the sources go.
     for (TDDSet* detail : {tAdsSatir.get(), tRecete.get(), tUrunIslem.get(), tUrunIslemArsiv.get(), Tpersisl.get()})
         detail->SetMasterSource(nullptr);
@@ -283,8 +284,12 @@ void TFDM::DeclareLineFields()
                   QString::fromUtf16(name));
     AddLookup(lines, u"GRUBU"_s, 15, tLUrun.get(), u"STOKID"_s, u"STOKID"_s, u"GRUP"_s);
     AddLookup(lines, u"DKOD"_s, 10, tUrun.get(), u"STOKID"_s, u"STOKID"_s, u"SDOVIZ"_s);
-    lines.AddField(u"INDTUTAR"_s, ftFloat, 0, fkCalculated);
-    lines.AddField(u"IORAN"_s, ftString, 20, fkCalculated);
+    // Calculated at every change of a line's value: the fields are found once.
+    mLineDiscount = lines.AddField(u"INDTUTAR"_s, ftFloat, 0, fkCalculated);
+    mLineRateText = lines.AddField(u"IORAN"_s, ftString, 20, fkCalculated);
+    mLineQuantity = &lines.FieldByName(u"ADET"_s);
+    mLinePrice = &lines.FieldByName(u"BIRIMFIYAT"_s);
+    mLineRate = &lines.FieldByName(u"INDORAN"_s);
 
     // Products added since the lists were read are read in when a line first names one.
     lines.FieldByName(u"STOKID"_s).OnChange = [this](TField& field) {
@@ -405,7 +410,8 @@ bool TFDM::OpenOrCreateBill(const QString& tableNo)
 {
     if (OpenBill(tableNo, 0))
         return true;
-    if (!tAdisyon->Active())
+    // A bill that could not be left (unwritten changes) or a failed read makes no new bill.
+    if (!tAdisyon->Active() || !tAdisyon->IsEmpty())
         return false;
     TSorvanaDB& db = Db();
     qint64 existing = 0;
@@ -666,12 +672,11 @@ void TFDM::tAdsSatirBeforePost(TDataSet& ds)
     ds.FieldByName(u"TUTAR"_s).SetAsFloat(RoundToDecimals(amount, Settings::LocalCurrencyDecimals()));
 }
 
-void TFDM::tAdsSatirCalcFields(TDataSet& ds)
+void TFDM::tAdsSatirCalcFields(TDataSet&)
 {
-    const double amount = ds.FieldByName(u"ADET"_s).AsFloat() * ds.FieldByName(u"BIRIMFIYAT"_s).AsFloat();
-    const double rate = ds.FieldByName(u"INDORAN"_s).AsFloat();
-    ds.FieldByName(u"INDTUTAR"_s).SetAsFloat(amount * rate);
-    ds.FieldByName(u"IORAN"_s).SetAsString(u"% "_s + QString::number(rate * 100));
+    const double amount = mLineQuantity->AsFloat() * mLinePrice->AsFloat();
+    mLineDiscount->SetAsFloat(amount * mLineRate->AsFloat());
+    mLineRateText->SetAsString(u"% "_s + QString::number(mLineRate->AsFloat() * 100));
 }
 
 void TFDM::dsAdisyonStateChange()

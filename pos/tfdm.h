@@ -140,6 +140,11 @@ private:
     void dsAdisyonStateChange();
 
     TSorvanaDB* mDb;
+    TField* mLineQuantity = nullptr;
+    TField* mLinePrice = nullptr;
+    TField* mLineRate = nullptr;
+    TField* mLineDiscount = nullptr;
+    TField* mLineRateText = nullptr;
     std::optional<bool> mBillTableIsView;
     bool mLookupsOpened = false;
     bool mReloading = false;

@@ -563,6 +563,7 @@ void TDataSet::RebuildFieldIndex()
         mFieldList.append(field);
         mFieldExact.insert(field->mFieldName, int(i));
         mFieldFolded.insert(NameKey(field->mFieldName), int(i));
+        field->mKeyIndexesKnown = false;
         if (!field->IsData())
             mHasComputedFields = true;
         if (field->IsDateTime())
@@ -762,14 +763,29 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     if (field.OnChange)
         field.OnChange(field);
     if (field.IsData() && mAutoCalcFields && mHasComputedFields)
-        CalculateRow(row);
+        CalculateRow(row, &field);
     Notify(Notice::RecordChanged, &field);
 }
 
-void TDataSet::CalculateRow(QVariant* row)
+const QList<int>& TDataSet::LookupKeyIndexes(const TField& field) const
+{
+    if (!field.mKeyIndexesKnown) {
+        field.mKeyIndexes.clear();
+        for (const TField* key : FieldList(field.mKeyFields))
+            field.mKeyIndexes.append(key->mIndex);
+        field.mKeyIndexesKnown = true;
+    }
+    return field.mKeyIndexes;
+}
+
+void TDataSet::CalculateRow(QVariant* row, const TField* changed)
 {
     if (!mHasComputedFields)
         return;
+    // After a change of one value, a lookup whose key does not hold it keeps its result.
+    auto keeps = [&](const TField& field) {
+        return changed && field.mFieldKind == fkLookup && !LookupKeyIndexes(field).contains(changed->mIndex);
+    };
     const TDataSetState savedState = mState;
     QVariant* savedRow = mOverrideRow;
     mState = dsCalcFields;
@@ -779,20 +795,24 @@ void TDataSet::CalculateRow(QVariant* row)
         mOverrideRow = savedRow;
     });
     for (const auto& field : mFields) {
-        if (!field->IsData())
+        if (!field->IsData() && !keeps(*field))
             row[field->mIndex] = QVariant();
     }
     for (const auto& field : mFields) {
-        if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active())
+        if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active() || keeps(*field))
             continue;
-        const QList<TField*> keys = FieldList(field->mKeyFields);
         QVariantList keyValues;
         QString cacheKey = QString::number(field->mIndex);
-        for (const TField* key : keys) {
-            const QVariant& value = Cell(row, key->mIndex);
+        bool anyKey = false;
+        for (const int key : LookupKeyIndexes(*field)) {
+            const QVariant& value = Cell(row, key);
             keyValues.append(value);
+            anyKey = anyKey || !value.isNull();
             cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
         }
+        // A row without a key (a new one) looks nothing up.
+        if (!anyKey)
+            continue;
         if (mLookupCache) {
             const auto cached = mLookupCache->constFind(cacheKey);
             if (cached != mLookupCache->constEnd()) {

@@ -311,7 +311,10 @@ private:
     QVariant FieldValue(const TField& field) const;
     QVariant FieldOldValue(const TField& field) const;
     void SetFieldValue(TField& field, const QVariant& value);
-    void CalculateRow(QVariant* row);
+    // Sets the calculated and lookup fields of `row`; after a change of `changed` only the
+    // lookups keyed by it are looked up again.
+    void CalculateRow(QVariant* row, const TField* changed = nullptr);
+    const QList<int>& LookupKeyIndexes(const TField& field) const;
     bool RowPasses(QVariant* row);
     bool RowMatches(QVariant* row, const QList<TField*>& fields, const QVariantList& keys, TLocateOptions options) const;
     QList<TField*> FieldList(const QString& names) const;

@@ -353,6 +353,24 @@ TEST_P(TFDMBill, AStalePostIsRefusedAndLosesNothing)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 4);
 }
 
+TEST_P(TFDMBill, ABillWithUnwrittenLinesIsNeverLeftSilently)
+{
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"1"_s));
+    const qint64 first = Fdm().BillCounter();
+    AddLine(1, 10, 1);
+    EXPECT_FALSE(Fdm().OpenBill(u"2"_s, 0));
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"Adisyonda kaydedilmemiş değişiklikler var. : Adisyon Refresh"_s});
+    EXPECT_FALSE(Fdm().OpenOrCreateBill(u"2"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE MASANO = '2'"_s), 0);
+    EXPECT_EQ(Fdm().BillCounter(), first);
+    EXPECT_EQ(Fdm().tAdsSatir->PendingCount(), 1);
+
+    // Closing the bill is the one way to drop its lines.
+    Fdm().CloseBill();
+    EXPECT_TRUE(Fdm().OpenOrCreateBill(u"2"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 0);
+}
+
 TEST_P(TFDMBill, CommentLinesAreWrittenOnlyWhenBillsStayAtTheirTable)
 {
     const qint64 counter = BillWithTwoLines(u"1"_s);
