@@ -198,6 +198,14 @@ TEST_P(TFDMBill, TotalsFollowEveryLinePostAndDelete)
     EXPECT_DOUBLE_EQ(Line(u"INDTUTAR"_s).AsFloat(), 1);
     EXPECT_EQ(lines.FieldByName(u"STOKID"_s).AsInteger(), 2) << "the line position is kept";
 
+    // A new service rate totals at once.
+    Fdm().tAdisyon->Edit();
+    Bill(u"SERVISORAN"_s).SetAsFloat(20);
+    EXPECT_DOUBLE_EQ(Bill(u"SERVISTUTAR"_s).AsFloat(), 4.32);
+    Bill(u"SERVISORAN"_s).SetAsFloat(10);
+    Fdm().tAdisyon->Post();
+    EXPECT_DOUBLE_EQ(Bill(u"SERVISTUTAR"_s).AsFloat(), 2.16);
+
     // Deleting a line totals again (the setting's default would leave the totals stale).
     ASSERT_TRUE(lines.Locate(u"STOKID"_s, 1));
     lines.Delete();
