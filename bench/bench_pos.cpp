@@ -66,6 +66,63 @@ double ThroughDataModule(TFDM& fdm, int firstTable)
     });
 }
 
+// kLines more lines on each of the bills of tables `firstTable` … and their post, the bills
+// already open elsewhere: the post alone, without the opening's own transaction.
+double PostOnOpenBills(TFDM& fdm, int firstTable)
+{
+    double total = 0;
+    for (int b = 0; b < kBills; ++b) {
+        if (!fdm.OpenBill(QStringLiteral("T%1").arg(firstTable + b), 0))
+            FailBench(QStringLiteral("the bill could not be opened again"));
+        total += Milliseconds([&] {
+            TDDSet& lines = *fdm.tAdsSatir;
+            for (int l = 0; l < kLines; ++l) {
+                lines.Append();
+                lines.FieldByName(QStringLiteral("STOKID")).SetAsInteger(1 + (b + l) % kProducts);
+                lines.FieldByName(QStringLiteral("BIRIMFIYAT")).SetAsFloat(5.0 + l);
+                lines.Post();
+            }
+            fdm.PostBill();
+        });
+        fdm.CloseBill();
+    }
+    return total;
+}
+
+// The same post by prepared statements: the header's totals and the lines in one transaction.
+double RawPost(TSorvanaDB& db, const std::vector<qint64>& bills)
+{
+    QSqlDatabase raw = db.Database();
+    const bool postgres = db.Backend() == SqlBackend::Postgres;
+    QSqlQuery header(raw);
+    CheckStatement(header.prepare(QStringLiteral("UPDATE ADISYON SET STOPLAM = ?, TOPLAM = ?, KSAATI = ? WHERE "
+                                                 "FISCOUNTER = ?")),
+                   header);
+    QSqlQuery line(raw);
+    CheckStatement(line.prepare(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, YAZ, "
+                                               "GARSONKODU, SAAT, TUTAR) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                                               "RETURNING COUNTER")),
+                   line);
+    const QVariant now = postgres ? QVariant(QDateTime::currentDateTime())
+                                  : QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    return Milliseconds([&] {
+        for (const qint64 counter : bills) {
+            CheckStatement(raw.transaction(), header);
+            for (const QVariant& value : QVariantList{600.0, 600.0, now, counter})
+                header.addBindValue(value);
+            CheckStatement(header.exec(), header);
+            for (int l = 0; l < kLines; ++l) {
+                for (const QVariant& value : QVariantList{counter, 1 + l % kProducts, 1.0, 5.0 + l, 0,
+                                                          QStringLiteral("G1"), now, 5.0 + l})
+                    line.addBindValue(value);
+                CheckStatement(line.exec() && line.next(), line);
+                line.finish();
+            }
+            CheckStatement(raw.commit(), header);
+        }
+    });
+}
+
 // The same rows by prepared statements: the draw, the header and the lines in one transaction.
 double Raw(TSorvanaDB& db, int firstTable)
 {
@@ -143,6 +200,17 @@ void Measure(const BenchDatabase& database)
     std::printf("%-10s %d bills of %d lines, open by table + PostBill: raw %8.1f ms   TFDM %8.1f ms   ratio %.2f "
                 "(goal <= 1.3)\n",
                 qPrintable(database.label), kBills, kLines, bestRaw, bestModule, bestModule / bestRaw);
+
+    // The post alone, on bills already written: the table's bill is written when it is opened,
+    // in a transaction of its own, so the figure above carries one commit more than its raw one.
+    std::vector<qint64> bills;
+    QSqlQuery q = db.Exec(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE MASANO LIKE 'T%' ORDER BY FISCOUNTER"));
+    while (q.next() && bills.size() < size_t(kBills))
+        bills.push_back(q.value(0).toLongLong());
+    const double postRaw = RawPost(db, bills);
+    const double postModule = PostOnOpenBills(fdm, 0);
+    std::printf("%-10s %d posts of %d new lines on open bills:         raw %8.1f ms   TFDM %8.1f ms   ratio %.2f\n",
+                qPrintable(database.label), kBills, kLines, postRaw, postModule, postModule / postRaw);
     FDM = nullptr;
 }
 
