@@ -458,8 +458,7 @@ void TFDM::PostBill()
 {
     if (!tAdisyon->Active())
         return;
-    // Edits under way first, so the totals see every line.
-    tAdisyon->CheckBrowseMode();
+    // A line under way first, so the totals see every line.
     tAdsSatir->CheckBrowseMode();
     if (tAdisyon->IsEmpty() && !trAdisyon.HasChanges())
         return;
@@ -467,6 +466,7 @@ void TFDM::PostBill()
     // fails on the header row as a whole.
     if (!tAdisyon->IsEmpty())
         AdisyonToplamHesapla();
+    tAdisyon->CheckBrowseMode();
     try {
         trAdisyon.Post();
     } catch (const EDatabaseError& error) {
@@ -578,8 +578,9 @@ void TFDM::AdisyonToplamHesapla()
         }
     }
 
-    const bool wasBrowsing = bill.State() == dsBrowse;
-    if (wasBrowsing)
+    // The header stays in edit state until the bill is posted, so a run of line changes
+    // does not hold the header once per line.
+    if (bill.State() == dsBrowse)
         bill.Edit();
     const double stoplam = round(gross);
     const double indtoplam = round(lineDiscounts);
@@ -608,8 +609,6 @@ void TFDM::AdisyonToplamHesapla()
     if (old.isValid() && now.toSecsSinceEpoch() <= old.toSecsSinceEpoch())
         now = old.addSecs(1);
     time.SetAsDateTime(now);
-    if (wasBrowsing)
-        bill.Post();
 }
 
 void TFDM::tAdisyonNewRecord(TDataSet& ds)

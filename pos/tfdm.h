@@ -107,7 +107,8 @@ public:
     // 1 to length - 2 equals character length - 1; false below 3 characters.
     static bool Haefele_BCC_Kontrol(const QString& text);
     // Recomputes the bill's totals from its lines (gross, line discounts, bill discount,
-    // service, total, last total time), rounded to the local currency's decimals.
+    // service, total, last total time), rounded to the local currency's decimals. Leaves the
+    // header in edit state; PostBill writes it.
     void AdisyonToplamHesapla();
 
     // The open bill's key; 0 when none is open.

@@ -1392,9 +1392,11 @@ void TDataSet::MasterChanged()
         same = SameVariant(now[i], mMasterValues[i]);
     if (same)
         return;
-    // Reopening would drop held rows without a word: they must be written or cancelled first.
+    // Reopening would drop held rows without a word: the detail keeps them, and the rows
+    // it shows, until they are written or cancelled. (Notices reach details from
+    // destructors too, so this never throws.)
     if (!mPending.empty())
-        throw ESystemError(PendingChangesMessage());
+        return;
     mReopening = true;
     const auto done = qScopeGuard([&] { mReopening = false; });
     CheckBrowseMode();

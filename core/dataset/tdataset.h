@@ -175,8 +175,8 @@ public:
 
     // Master-detail: parameters named like fields of the master's dataset take their
     // values from its current row; the dataset reopens when those values change, unless
-    // it holds batch changes: then the change is refused (ESystemError), as a reopen would
-    // drop them. The source is not owned.
+    // it holds batch changes, which a reopen would drop: it then keeps its rows until they
+    // are written or cancelled and the master moves again. The source is not owned.
     TDataSource* MasterSource() const { return mMasterSource; }
     void SetMasterSource(TDataSource* source);
 

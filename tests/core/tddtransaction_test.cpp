@@ -514,8 +514,9 @@ TEST_P(TDDTransactionTest, KeysReadBackByAFailedPostAreNumberedAgainOnTheRetry)
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM SATIR WHERE URUN = 'Ayran'"_s).toInt(), 1);
 }
 
-// Held lines are never dropped by a reopen: neither a move of the master row nor CloseOpen
-// may lose them; they are written or cancelled first.
+// Held lines are never dropped by a reopen: a move of the master row leaves them (and the
+// rows shown) as they are, CloseOpen refuses; they are written or cancelled first. Cancelling
+// the group with a master under edit drops them without a refusal.
 TEST_P(TDDTransactionTest, HeldLinesAreNotDroppedByAReopen)
 {
     SeedBill();
@@ -534,8 +535,9 @@ TEST_P(TDDTransactionTest, HeldLinesAreNotDroppedByAReopen)
     lines.FieldByName(u"URUN"_s).SetAsString(u"Kola"_s);
     lines.Post();
 
-    EXPECT_THROW(bill.Next(), ESystemError);
-    EXPECT_EQ(lines.PendingCount(), 1);
+    bill.Next();
+    EXPECT_EQ(lines.PendingCount(), 1) << "a move of the master does not drop them";
+    EXPECT_EQ(lines.RecordCount(), 3);
     EXPECT_THROW(lines.CloseOpen(), ESystemError);
     EXPECT_TRUE(lines.Active());
     EXPECT_EQ(lines.PendingCount(), 1);
@@ -546,6 +548,18 @@ TEST_P(TDDTransactionTest, HeldLinesAreNotDroppedByAReopen)
     bill.First();
     bill.Next();
     EXPECT_EQ(lines.RecordCount(), 0);
+
+    // The group's cancel takes the details first, so the master's close reopens nothing held.
+    bill.First();
+    bill.Edit();
+    bill.FieldByName(u"MASA"_s).SetAsString(u"M9"_s);
+    lines.Append();
+    lines.FieldByName(u"SATIRID"_s).SetAsInteger(11);
+    lines.FieldByName(u"URUN"_s).SetAsString(u"Soda"_s);
+    lines.Post();
+    group.Cancel();
+    EXPECT_FALSE(group.HasChanges());
+    EXPECT_EQ(Count(u"ADSSATIR"_s), 3);
 }
 
 KAVIX_BOTH_BACKENDS(TDDTransactionTest);
