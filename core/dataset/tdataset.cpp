@@ -798,6 +798,13 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
         if (!field->IsData() && !keeps(*field))
             row[field->mIndex] = QVariant();
     }
+    struct LookupRowEntry
+    {
+        TDataSet* source;
+        QString key;
+        QVariant* row;
+    };
+    std::vector<LookupRowEntry> lookupRows;
     for (const auto& field : mFields) {
         if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active() || keeps(*field))
             continue;
@@ -820,9 +827,31 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
                 continue;
             }
         }
-        row[field->mIndex] = field->mLookupDataSet->Lookup(field->mLookupKeyFields,
-                                                           keyValues.size() == 1 ? keyValues.front() : QVariant(keyValues),
-                                                           field->mLookupResultField);
+        // Lookups of one dataset by the same key (a product's name, group, …) find the row once.
+        TDataSet& source = *field->mLookupDataSet;
+        const QString rowKey = field->mLookupKeyFields + QChar(0x1d) + cacheKey.section(QChar(0x1f), 1);
+        const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
+            return entry.source == &source && entry.key == rowKey;
+        });
+        QVariant* sourceRow = found != lookupRows.end()
+                                  ? found->row
+                                  : lookupRows
+                                        .emplace_back(&source, rowKey,
+                                                      source.LookupRow(field->mLookupKeyFields,
+                                                                       keyValues.size() == 1 ? keyValues.front()
+                                                                                             : QVariant(keyValues)))
+                                        .row;
+        const QList<TField*> results = source.FieldList(field->mLookupResultField);
+        if (!sourceRow) {
+            row[field->mIndex] = QVariant();
+        } else if (results.size() == 1) {
+            row[field->mIndex] = source.Cell(sourceRow, results.front()->mIndex);
+        } else {
+            QVariantList values;
+            for (const TField* result : results)
+                values.append(source.Cell(sourceRow, result->mIndex));
+            row[field->mIndex] = values;
+        }
         if (mLookupCache)
             mLookupCache->insert(cacheKey, row[field->mIndex]);
     }
@@ -1083,12 +1112,9 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     return false;
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValues) const
 {
-    if (!Active())
-        return {};
     const QList<TField*> fields = FieldList(keyFields);
-    const QList<TField*> results = FieldList(resultFields);
     const QVariantList keys = KeyList(keyValues, fields.size());
     if (fields.isEmpty() || keys.size() != fields.size())
         throw ESystemError(QStringLiteral("Aranan değerler alanlara uymuyor: %1").arg(keyFields));
@@ -1100,16 +1126,26 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
         const bool match = std::all_of(matchers.begin(), matchers.end(), [&](const KeyMatcher& m) {
             return m.Matches(Cell(row, m.field->mIndex), {});
         });
-        if (!match)
-            continue;
-        if (results.size() == 1)
-            return Cell(row, results.front()->mIndex);
-        QVariantList values;
-        for (const TField* result : results)
-            values.append(Cell(row, result->mIndex));
-        return values;
+        if (match)
+            return row;
     }
-    return {};
+    return nullptr;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    if (!Active())
+        return {};
+    const QList<TField*> results = FieldList(resultFields);
+    QVariant* row = LookupRow(keyFields, keyValues);
+    if (!row)
+        return {};
+    if (results.size() == 1)
+        return Cell(row, results.front()->mIndex);
+    QVariantList values;
+    for (const TField* result : results)
+        values.append(Cell(row, result->mIndex));
+    return values;
 }
 
 void TDataSet::Edit()

@@ -315,6 +315,8 @@ private:
     // lookups keyed by it are looked up again.
     void CalculateRow(QVariant* row, const TField* changed = nullptr);
     const QList<int>& LookupKeyIndexes(const TField& field) const;
+    // The first visible row whose `keyFields` equal `keyValues` exactly; nullptr when none.
+    QVariant* LookupRow(const QString& keyFields, const QVariant& keyValues) const;
     bool RowPasses(QVariant* row);
     bool RowMatches(QVariant* row, const QList<TField*>& fields, const QVariantList& keys, TLocateOptions options) const;
     QList<TField*> FieldList(const QString& names) const;
