@@ -5,9 +5,11 @@
 #include "kavixapplication.h"
 #include "outputforms.h"
 #include "outputservices.h"
+#include "posservices.h"
 #include "programservices.h"
 #include "shippedtemplates.h"
 #include "sqldialect.h"
+#include "tfdm.h"
 #include "tfsdm.h"
 
 #include <QTextStream>
@@ -45,6 +47,7 @@ int main(int argc, char** argv)
     // Without a display a failed start writes its message to standard error and exits.
     const std::unique_ptr<ProgramServices> services = InstallProgramServices(DisplayOfProcess());
     const std::unique_ptr<OutputServices> outputServices = InstallOutputServices(DisplayOfProcess());
+    const std::unique_ptr<PosServices> posServices = InstallPosServices();
 
     ResetAppGlobals();
     ModuleIniSection = QStringLiteral("Hotel");
@@ -53,6 +56,9 @@ int main(int argc, char** argv)
     RegisterOutputForms();
 
     TFSDM dataModule;
+    // The point of sale's data module comes after the main one; none of its lists opens yet.
+    TFDM posDataModule;
+    FDM = &posDataModule;
     int exitCode = 1;
     RunGuarded([&] {
         // A start that fails has shown its one message and ends with EAbort.

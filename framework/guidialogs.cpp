@@ -4,6 +4,7 @@
 #include "tfbilgisor.h"
 #include "tfconfirmmsgform.h"
 #include "tflcsecim.h"
+#include "tfmesajform.h"
 #include "tfrakamgir.h"
 #include "tfsifregir.h"
 
@@ -86,4 +87,9 @@ std::optional<QStringList> GuiDialogs::PickFromList(const QString& caption, cons
                                                     const QStringList& checked)
 {
     return TFLCSecim::Pick(caption, items, checked);
+}
+
+int GuiDialogs::ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb)
+{
+    return TFMesajForm::Execute(text, cancelVisible, fontSize, rgb);
 }

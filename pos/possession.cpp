@@ -1,8 +1,53 @@
 #include "possession.h"
 
+#include "appglobals.h"
+#include "possettings.h"
+#include "tfsdm.h"
+
 PosSession Pos;
 
 void ResetPosSession()
 {
     Pos = PosSession{};
+}
+
+const std::vector<Settings::GroupEntry<PosSession>>& PosSessionSettingTable()
+{
+    using Settings::Field;
+    namespace Keys = PosSettings::Keys;
+    using S = PosSession;
+    static const std::vector<Settings::GroupEntry<PosSession>> table{
+        Field(Keys::KitchenScreenMode, &S::KitchenScreenMode),
+        Field(Keys::UseSipYaziciField, &S::UseSipYaziciField),
+        Field(Keys::MergeSameProducts, &S::MergeSameProducts),
+        Field(Keys::WaiterMessageOnSend, &S::WaiterMessageOnSend),
+        Field(Keys::OrderSlipsActive, &S::OrderSlipsActive),
+        Field(Keys::DeptPricesActive, &S::DeptPricesActive),
+        Field(Keys::DefaultRoomNo, &S::DefaultRoomNo),
+        Field(Keys::DefaultBranchId, &S::DefaultBranchId),
+        Field(Keys::IntegrationMode, &S::IntegrationMode),
+        Field(Keys::StockTransferBranchCode, &S::StockTransferBranchCode),
+    };
+    return table;
+}
+
+void LoadPosSessionSettings(PosSession& s)
+{
+    for (const Settings::GroupEntry<PosSession>& entry : PosSessionSettingTable())
+        std::visit([&s](const auto& f) { s.*(f.field) = Settings::Value(*f.setting); }, entry);
+    PrintBillKeepAtTable = PosSettings::PrintBillKeepAtTable();
+    s.BigScreenMode = PosSettings::BigScreenMode(FSDM ? FSDM->UserName : QString());
+    s.GeneralXReport = false;
+    s.DepartmentChangeMode = false;
+    s.AllowPrintedLineEdit = false;
+    s.BillHappyHour = false;
+    s.CurrentDepartmentCode.clear();
+    s.UsdRate = 1;
+    s.EuroRate = 1;
+}
+
+void LoadDeptRates(PosSession& s)
+{
+    s.DeptDiscountRate = PosSettings::DeptStandardDiscountRate(s.CurrentDepartmentCode);
+    s.DeptServiceRate = PosSettings::DeptStandardServiceRate(s.CurrentDepartmentCode);
 }

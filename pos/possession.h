@@ -1,6 +1,10 @@
 #pragma once
 
+#include "typedsettings.h"
+
 #include <QString>
+
+#include <vector>
 
 // The working values of the point of sale: who is serving where, the open table and the
 // flags the sales screen reads from the settings at its first show. One value for the
@@ -94,3 +98,16 @@ extern PosSession Pos;
 
 // Puts every value back to its initial state.
 void ResetPosSession();
+
+// The values the sales screen sets at its first show: the flags read from the settings
+// (through PosSessionSettingTable, and the core's PrintBillKeepAtTable), the big-screen
+// layout of the logged-in user, the cleared modes, and the day's USD and EURO rates at 1
+// until they are loaded.
+void LoadPosSessionSettings(PosSession& s);
+
+// The department's standing discount and service rates into the session, for
+// CurrentDepartmentCode, as decimals.
+void LoadDeptRates(PosSession& s);
+
+// The settings LoadPosSessionSettings reads, entry by entry.
+const std::vector<Settings::GroupEntry<PosSession>>& PosSessionSettingTable();

@@ -53,6 +53,19 @@ public:
             return std::nullopt;
         return std::pair<QString, bool>(*text, Confirm(QStringLiteral("Tüm aynı kelimeleri değiştir.")));
     }
+    // The point of sale's large-text message: `text` in `fontSize` points (0 means 10) and
+    // the colour `rgb` (0xRRGGBB), with a cancel button only when `cancelVisible`. Returns 1
+    // for OK and 2 for cancel. Without a window of its own an implementation shows the text
+    // as a message, or asks it as a yes/no question when cancel is offered.
+    virtual int ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb)
+    {
+        Q_UNUSED(fontSize);
+        Q_UNUSED(rgb);
+        if (cancelVisible)
+            return Confirm(text) ? 1 : 2;
+        Show(Kind::Message, text);
+        return 1;
+    }
     // The check-list picker: `items` are offered with those in `checked` ticked. Returns
     // the ticked items when the user confirms, std::nullopt when cancelled. Without a
     // check list of its own an implementation cancels.

@@ -483,6 +483,7 @@ void TDataSet::CloseCursor()
     mOriginal.clear();
     mPending.clear();
     mInFlight.clear();
+    mReadBack.clear();
     mEditOriginal.clear();
     mCursor = -1;
     mEof = mBof = true;
@@ -562,6 +563,7 @@ void TDataSet::RebuildFieldIndex()
         mFieldList.append(field);
         mFieldExact.insert(field->mFieldName, int(i));
         mFieldFolded.insert(NameKey(field->mFieldName), int(i));
+        field->mKeyIndexesKnown = false;
         if (!field->IsData())
             mHasComputedFields = true;
         if (field->IsDateTime())
@@ -761,14 +763,29 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     if (field.OnChange)
         field.OnChange(field);
     if (field.IsData() && mAutoCalcFields && mHasComputedFields)
-        CalculateRow(row);
+        CalculateRow(row, &field);
     Notify(Notice::RecordChanged, &field);
 }
 
-void TDataSet::CalculateRow(QVariant* row)
+const QList<int>& TDataSet::LookupKeyIndexes(const TField& field) const
+{
+    if (!field.mKeyIndexesKnown) {
+        field.mKeyIndexes.clear();
+        for (const TField* key : FieldList(field.mKeyFields))
+            field.mKeyIndexes.append(key->mIndex);
+        field.mKeyIndexesKnown = true;
+    }
+    return field.mKeyIndexes;
+}
+
+void TDataSet::CalculateRow(QVariant* row, const TField* changed)
 {
     if (!mHasComputedFields)
         return;
+    // After a change of one value, a lookup whose key does not hold it keeps its result.
+    auto keeps = [&](const TField& field) {
+        return changed && field.mFieldKind == fkLookup && !LookupKeyIndexes(field).contains(changed->mIndex);
+    };
     const TDataSetState savedState = mState;
     QVariant* savedRow = mOverrideRow;
     mState = dsCalcFields;
@@ -778,20 +795,31 @@ void TDataSet::CalculateRow(QVariant* row)
         mOverrideRow = savedRow;
     });
     for (const auto& field : mFields) {
-        if (!field->IsData())
+        if (!field->IsData() && !keeps(*field))
             row[field->mIndex] = QVariant();
     }
+    struct LookupRowEntry
+    {
+        TDataSet* source;
+        QString key;
+        QVariant* row;
+    };
+    std::vector<LookupRowEntry> lookupRows;
     for (const auto& field : mFields) {
-        if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active())
+        if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active() || keeps(*field))
             continue;
-        const QList<TField*> keys = FieldList(field->mKeyFields);
         QVariantList keyValues;
         QString cacheKey = QString::number(field->mIndex);
-        for (const TField* key : keys) {
-            const QVariant& value = Cell(row, key->mIndex);
+        bool anyKey = false;
+        for (const int key : LookupKeyIndexes(*field)) {
+            const QVariant& value = Cell(row, key);
             keyValues.append(value);
+            anyKey = anyKey || !value.isNull();
             cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
         }
+        // A row without a key (a new one) looks nothing up.
+        if (!anyKey)
+            continue;
         if (mLookupCache) {
             const auto cached = mLookupCache->constFind(cacheKey);
             if (cached != mLookupCache->constEnd()) {
@@ -799,9 +827,31 @@ void TDataSet::CalculateRow(QVariant* row)
                 continue;
             }
         }
-        row[field->mIndex] = field->mLookupDataSet->Lookup(field->mLookupKeyFields,
-                                                           keyValues.size() == 1 ? keyValues.front() : QVariant(keyValues),
-                                                           field->mLookupResultField);
+        // Lookups of one dataset by the same key (a product's name, group, …) find the row once.
+        TDataSet& source = *field->mLookupDataSet;
+        const QString rowKey = field->mLookupKeyFields + QChar(0x1d) + cacheKey.section(QChar(0x1f), 1);
+        const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
+            return entry.source == &source && entry.key == rowKey;
+        });
+        QVariant* sourceRow = found != lookupRows.end()
+                                  ? found->row
+                                  : lookupRows
+                                        .emplace_back(&source, rowKey,
+                                                      source.LookupRow(field->mLookupKeyFields,
+                                                                       keyValues.size() == 1 ? keyValues.front()
+                                                                                             : QVariant(keyValues)))
+                                        .row;
+        const QList<TField*> results = source.FieldList(field->mLookupResultField);
+        if (!sourceRow) {
+            row[field->mIndex] = QVariant();
+        } else if (results.size() == 1) {
+            row[field->mIndex] = source.Cell(sourceRow, results.front()->mIndex);
+        } else {
+            QVariantList values;
+            for (const TField* result : results)
+                values.append(source.Cell(sourceRow, result->mIndex));
+            row[field->mIndex] = values;
+        }
         if (mLookupCache)
             mLookupCache->insert(cacheKey, row[field->mIndex]);
     }
@@ -1062,12 +1112,9 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     return false;
 }
 
-QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValues) const
 {
-    if (!Active())
-        return {};
     const QList<TField*> fields = FieldList(keyFields);
-    const QList<TField*> results = FieldList(resultFields);
     const QVariantList keys = KeyList(keyValues, fields.size());
     if (fields.isEmpty() || keys.size() != fields.size())
         throw ESystemError(QStringLiteral("Aranan değerler alanlara uymuyor: %1").arg(keyFields));
@@ -1079,16 +1126,26 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
         const bool match = std::all_of(matchers.begin(), matchers.end(), [&](const KeyMatcher& m) {
             return m.Matches(Cell(row, m.field->mIndex), {});
         });
-        if (!match)
-            continue;
-        if (results.size() == 1)
-            return Cell(row, results.front()->mIndex);
-        QVariantList values;
-        for (const TField* result : results)
-            values.append(Cell(row, result->mIndex));
-        return values;
+        if (match)
+            return row;
     }
-    return {};
+    return nullptr;
+}
+
+QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
+{
+    if (!Active())
+        return {};
+    const QList<TField*> results = FieldList(resultFields);
+    QVariant* row = LookupRow(keyFields, keyValues);
+    if (!row)
+        return {};
+    if (results.size() == 1)
+        return Cell(row, results.front()->mIndex);
+    QVariantList values;
+    for (const TField* result : results)
+        values.append(Cell(row, result->mIndex));
+    return values;
 }
 
 void TDataSet::Edit()
@@ -1371,6 +1428,11 @@ void TDataSet::MasterChanged()
         same = SameVariant(now[i], mMasterValues[i]);
     if (same)
         return;
+    // Reopening would drop held rows without a word: the detail keeps them, and the rows
+    // it shows, until they are written or cancelled. (Notices reach details from
+    // destructors too, so this never throws.)
+    if (!mPending.empty())
+        return;
     mReopening = true;
     const auto done = qScopeGuard([&] { mReopening = false; });
     CheckBrowseMode();
@@ -1560,12 +1622,14 @@ void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
     for (const TPendingStatement& statement : statements) {
         if (statement.expectRow) {
             if (mConnection->ExecCount(statement.sql, statement.params) == 0)
-                throw EDatabaseError(EDatabaseError::Kind::Statement, ConflictMessage(), QString(), statement.sql);
+                throw EDatabaseError(EDatabaseError::Kind::Conflict, ConflictMessage(), QString(), statement.sql);
         } else {
             QSqlQuery query = mConnection->Exec(statement.sql, statement.params);
             if (statement.returnedField >= 0 && query.next() && statement.row >= 0
-                && size_t(statement.row) < mStore.size() && mStore[size_t(statement.row)])
+                && size_t(statement.row) < mStore.size() && mStore[size_t(statement.row)]) {
                 mStore[size_t(statement.row)][statement.returnedField] = query.value(0);
+                mReadBack.emplace_back(quint32(statement.row), statement.returnedField);
+            }
         }
     }
 }
@@ -1585,6 +1649,8 @@ void TDataSet::InternalWriteRow(const TRowChange& change)
     if (!mConnection)
         throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
     const QList<TPendingStatement> statements = BuildRowStatements(change);
+    // A row written at once keeps what it read back; only a held post's keys are undone.
+    const auto keepReadBack = qScopeGuard([this] { mReadBack.clear(); });
     const bool inserting = change.kind == usInserted;
     const bool autoInc = inserting && std::any_of(mFields.begin(), mFields.end(), [](const auto& f) {
                              return f->mDataType == ftAutoInc;
@@ -1643,7 +1709,7 @@ void TDataSet::Resync()
                                                  conditions.join(QStringLiteral(" AND "))),
                                         params);
     if (!query.next())
-        throw ESystemError(ConflictMessage());
+        throw EDatabaseError(EDatabaseError::Kind::Conflict, ConflictMessage());
     for (qsizetype i = 0; i < read.size(); ++i) {
         QVariant value = query.value(int(i));
         NormalizeRead(value, read[i]->mDataType);
@@ -1708,6 +1774,7 @@ void TDataSet::DeleteInBatch(quint32 id)
 QList<TPendingStatement> TDataSet::BuildPendingStatements()
 {
     mInFlight = mPending;
+    mReadBack.clear();
     QList<TPendingStatement> statements;
     for (const TUpdateStatus kind : {usDeleted, usInserted, usModified}) {
         for (const quint32 id : mPending) {
@@ -1736,10 +1803,23 @@ void TDataSet::CommitPending()
             mPending.erase(found);
     }
     mInFlight.clear();
+    mReadBack.clear();
 }
 
 void TDataSet::RestorePending()
 {
+    // The keys read back belong to rows the rollback took away again: a retry must let
+    // the table number them anew.
+    for (const auto& [id, field] : mReadBack) {
+        if (id < mStore.size() && mStore[id]) {
+            mStore[id][field] = QVariant();
+            if (mHasComputedFields)
+                CalculateRow(mStore[id].get());
+        }
+    }
+    if (!mReadBack.empty())
+        Notify(Notice::DataSetChanged);
+    mReadBack.clear();
     mInFlight.clear();
 }
 

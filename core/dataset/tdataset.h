@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class EDatabaseError;
@@ -173,8 +174,9 @@ public:
     void Resync();
 
     // Master-detail: parameters named like fields of the master's dataset take their
-    // values from its current row; the dataset reopens when those values change. The
-    // source is not owned.
+    // values from its current row; the dataset reopens when those values change, unless
+    // it holds batch changes, which a reopen would drop: it then keeps its rows until they
+    // are written or cancelled and the master moves again. The source is not owned.
     TDataSource* MasterSource() const { return mMasterSource; }
     void SetMasterSource(TDataSource* source);
 
@@ -200,8 +202,9 @@ public:
     TUpdateStatus UpdateStatus() const;
     // For a transaction over several datasets: the statements of every pending change,
     // in UpdateBatch's order; ApplyStatements runs them on the connection (throwing on a
-    // conflict); after the caller's commit CommitPending marks them written, after a
-    // failure RestorePending leaves them pending.
+    // conflict, EDatabaseError of kind Conflict); after the caller's commit CommitPending
+    // marks them written, after a failure RestorePending leaves them pending and clears
+    // the identity keys read back, so a retry numbers those rows anew.
     QList<TPendingStatement> BuildPendingStatements();
     void ApplyStatements(const QList<TPendingStatement>& statements);
     void CommitPending();
@@ -308,7 +311,12 @@ private:
     QVariant FieldValue(const TField& field) const;
     QVariant FieldOldValue(const TField& field) const;
     void SetFieldValue(TField& field, const QVariant& value);
-    void CalculateRow(QVariant* row);
+    // Sets the calculated and lookup fields of `row`; after a change of `changed` only the
+    // lookups keyed by it are looked up again.
+    void CalculateRow(QVariant* row, const TField* changed = nullptr);
+    const QList<int>& LookupKeyIndexes(const TField& field) const;
+    // The first visible row whose `keyFields` equal `keyValues` exactly; nullptr when none.
+    QVariant* LookupRow(const QString& keyFields, const QVariant& keyValues) const;
     bool RowPasses(QVariant* row);
     bool RowMatches(QVariant* row, const QList<TField*>& fields, const QVariantList& keys, TLocateOptions options) const;
     QList<TField*> FieldList(const QString& names) const;
@@ -376,4 +384,6 @@ private:
     QHash<quint32, std::vector<QVariant>> mOriginal; // batch: rows as read, for changed and deleted rows
     std::vector<quint32> mPending;                    // batch: changed rows in order of their first change
     std::vector<quint32> mInFlight;
+    // Identity keys written into rows of the post in flight: (row, field).
+    std::vector<std::pair<quint32, int>> mReadBack;
 };

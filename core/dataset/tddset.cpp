@@ -28,6 +28,7 @@ namespace {
 TSorvanaDB* sDefaultConnection = nullptr;
 
 const QString kFilterRefused = u"Transaction kullanıldığında filtre kullanılamaz.!"_s;
+const QString kPendingChanges = u"Veri kümesinde kaydedilmemiş değişiklikler var."_s;
 const QString kNoColumnType = u"Bu Alan Tipi Bulunamadı; Field Name :"_s;
 const QString kLogFailed = u"Log Kaydedilemedi; "_s;
 const QString kInsertLog =
@@ -249,6 +250,9 @@ QString TDDSet::TableNameFind() const
 
 bool TDDSet::CloseOpen()
 {
+    // Held rows would go without a word; they are written or cancelled first.
+    if (PendingCount() > 0)
+        throw ESystemError(kPendingChanges);
     Close();
     if (!eFilter.isEmpty() && !eTableName.isEmpty() && !eNotClrCT)
         SetCommandText(QString());

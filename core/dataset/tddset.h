@@ -82,7 +82,8 @@ public:
     QString BuildSelect() const;
     // eTableName, else the word after "FROM " in the statement text; empty when none.
     QString TableNameFind() const;
-    // Closes, clears a built statement, opens; returns whether the dataset is open.
+    // Closes, clears a built statement, opens; returns whether the dataset is open. Held
+    // changes are refused (ESystemError): they are written or cancelled first.
     bool CloseOpen();
     // Reads the current row again from the server, keeping the position.
     void RefreshRecord();

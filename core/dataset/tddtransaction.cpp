@@ -199,7 +199,18 @@ void TDDTransaction::Cancel()
         return;
     mRollbacking = true;
     const auto done = qScopeGuard([&] { mRollbacking = false; });
-    for (TDDSet* dataSet : std::as_const(mDataSets)) {
+    // Details before their masters: a master that moves or closes reopens its details, which
+    // they refuse while they still hold changes.
+    QList<TDDSet*> order = mDataSets;
+    auto depth = [](const TDataSet* dataSet) {
+        int d = 0;
+        for (const TDataSet* master = MasterOf(dataSet); master && d < kMaxMasterDepth; master = MasterOf(master))
+            ++d;
+        return d;
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](const TDDSet* a, const TDDSet* b) { return depth(a) > depth(b); });
+    for (TDDSet* dataSet : std::as_const(order)) {
         if (!dataSet->Active())
             continue;
         dataSet->DisableControls();
@@ -207,13 +218,7 @@ void TDDTransaction::Cancel()
         // Closing drops the unposted row and the held changes with it.
         if (Editing(*dataSet))
             dataSet->Close();
-    }
-    for (TDDSet* dataSet : std::as_const(mDataSets)) {
-        if (!dataSet->Active())
-            continue;
-        dataSet->DisableControls();
-        const auto enable = qScopeGuard([&] { dataSet->EnableControls(); });
-        if (dataSet->LockType() == ltBatchOptimistic)
+        else if (dataSet->LockType() == ltBatchOptimistic)
             dataSet->CancelBatch();
     }
 }

@@ -3,6 +3,7 @@
 #include "tfieldtype.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -99,8 +100,8 @@ public:
     void SetInKey(bool value) { mInKey = value; }
 
     // Lookup fields: the value is LookupResultField of the LookupDataSet row whose
-    // LookupKeyFields equal this dataset's KeyFields (';'-separated lists). The lookup
-    // dataset is not owned.
+    // LookupKeyFields equal this dataset's KeyFields (';'-separated lists); NULL while every
+    // key is NULL. The lookup dataset is not owned.
     TDataSet* LookupDataSet() const { return mLookupDataSet; }
     void SetLookupDataSet(TDataSet* value) { mLookupDataSet = value; }
     const QString& LookupKeyFields() const { return mLookupKeyFields; }
@@ -108,7 +109,11 @@ public:
     const QString& LookupResultField() const { return mLookupResultField; }
     void SetLookupResultField(const QString& value) { mLookupResultField = value; }
     const QString& KeyFields() const { return mKeyFields; }
-    void SetKeyFields(const QString& value) { mKeyFields = value; }
+    void SetKeyFields(const QString& value)
+    {
+        mKeyFields = value;
+        mKeyIndexesKnown = false;
+    }
 
     // Called with the new value already readable through the field; throwing refuses it
     // and restores the old value.
@@ -151,4 +156,7 @@ private:
     QString mLookupKeyFields;
     QString mLookupResultField;
     QString mKeyFields;
+    // The dataset's indexes of KeyFields, worked out on first use.
+    mutable QList<int> mKeyIndexes;
+    mutable bool mKeyIndexesKnown = false;
 };

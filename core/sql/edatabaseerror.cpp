@@ -50,6 +50,8 @@ QString EDatabaseError::UserText(Kind kind)
         return u"Veritabanı dosyası bozuk."_s;
     case Kind::TimedOut:
         return u"Veritabanı sunucusu zamanında yanıt vermedi."_s;
+    case Kind::Conflict:
+        return u"Kayıt başka bir kullanıcı tarafından değiştirilmiş veya silinmiş."_s;
     }
     return u"Veritabanı hatası."_s;
 }

@@ -23,7 +23,8 @@ public:
         ReadOnly,         // the database, its file or its folder cannot be written
         DiskFull,         // no room left for the database
         Damaged,          // the database file or a page of it is damaged
-        TimedOut          // the server did not answer within the connect or statement time-out
+        TimedOut,         // the server did not answer within the connect or statement time-out
+        Conflict          // a row changed or deleted by another terminal since it was read
     };
 
     EDatabaseError(Kind kind, const QString& message, const QString& nativeCode = {},

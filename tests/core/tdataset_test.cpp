@@ -657,6 +657,23 @@ TEST_P(TDataSetTest, CalculatedAndLookupFields)
     EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 60.0);
     EXPECT_EQ(StokValue(3, QStringLiteral("GRUPID")).toInt(), 2);
 
+    // After a change only the lookups keyed by the changed value are looked up again.
+    ASSERT_TRUE(grup->Locate(QStringLiteral("GRUPID"), 2));
+    grup->Edit();
+    grup->FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Yeşillik"));
+    grup->Post();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(55);
+    EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
+    EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 66.0);
+    ds.FieldByName(QStringLiteral("GRUPID")).SetAsInteger(2);
+    EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Yeşillik"));
+    ds.Cancel();
+    // A new row without a key looks nothing up.
+    ds.Append();
+    EXPECT_TRUE(grupAdi->IsNull());
+    ds.Cancel();
+
     // A persistent field the query does not have.
     TDataSet missing(&Db());
     missing.SetCommandText(QStringLiteral("SELECT STOKID FROM STOK"));

@@ -231,6 +231,7 @@ TEST_P(TDDTransactionTest, RowChangedByAnotherTerminalStopsThePost)
         FAIL() << "the other terminal's change was overwritten";
     } catch (const EDatabaseError& error) {
         EXPECT_EQ(error.Message(), kConflict);
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Conflict) << "told apart from other failures";
     }
     EXPECT_EQ(Db().Scalar(u"SELECT FIYAT FROM ADSSATIR WHERE SATIRID = 1"_s).toDouble(), 7.0);
     EXPECT_FALSE(Urunler().contains(u"Kola"_s));
@@ -464,6 +465,101 @@ TEST_P(TDDTransactionTest, OpenOpensMastersFirstAndSkipsWhatCannotOpen)
     EXPECT_FALSE(blank.Active());
     group.Close();
     EXPECT_FALSE(lines.Active());
+}
+
+// Lines whose key the table numbers: a post that fails after their inserts must not keep
+// the numbers the rolled-back inserts were given, or the retry writes them as explicit keys
+// (a key another terminal may have taken meanwhile).
+TEST_P(TDDTransactionTest, KeysReadBackByAFailedPostAreNumberedAgainOnTheRetry)
+{
+    Db().Exec(u"CREATE TABLE SATIR (COUNTER INT IDENTITY(1,1) NOT NULL PRIMARY KEY, FISCOUNTER INT, "
+              u"URUN NVARCHAR(20), FIYAT FLOAT)"_s);
+    TDDTransaction group;
+    group.SetCachedUpdates(true);
+    TDDSet& lines = Joined(group, u"SATIR"_s, u"COUNTER"_s);
+    lines.AddField(u"COUNTER"_s, ftAutoInc);
+    lines.AddField(u"FISCOUNTER"_s, ftInteger);
+    lines.AddField(u"URUN"_s, ftString, 20);
+    lines.AddField(u"FIYAT"_s, ftFloat);
+    lines.SetKeyFields(u"COUNTER"_s);
+    group.Open();
+    AddLine(lines, u"Çay"_s, 5);
+    AddLine(lines, u"Su"_s, 3);
+
+    int inserts = 0;
+    Db().OnExecuted = [&inserts](const QString& sql, qint64) {
+        if (sql.trimmed().startsWith(u"INSERT"_s, Qt::CaseInsensitive) && ++inserts == 2)
+            throw ESystemError(u"bağlantı koptu"_s);
+    };
+    EXPECT_THROW(group.Post(), ESystemError);
+    Db().OnExecuted = nullptr;
+    EXPECT_EQ(Count(u"SATIR"_s), 0);
+    EXPECT_EQ(lines.PendingCount(), 2);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        EXPECT_TRUE(lines.FieldByName(u"COUNTER"_s).IsNull()) << "a key the database never kept";
+
+    // Another terminal takes the next numbers meanwhile.
+    Terminal()->Exec(u"INSERT INTO SATIR (FISCOUNTER, URUN, FIYAT) VALUES (7, 'Ayran', 4)"_s);
+    group.Post();
+    EXPECT_EQ(Count(u"SATIR"_s), 3);
+    QList<int> keys;
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        const int key = lines.FieldByName(u"COUNTER"_s).AsInteger();
+        keys.append(key);
+        EXPECT_EQ(Db().Scalar(u"SELECT URUN FROM SATIR WHERE COUNTER = ?"_s, {key}).toString(),
+                  lines.FieldByName(u"URUN"_s).AsString());
+    }
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_NE(keys[0], keys[1]);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM SATIR WHERE URUN = 'Ayran'"_s).toInt(), 1);
+}
+
+// Held lines are never dropped by a reopen: a move of the master row leaves them (and the
+// rows shown) as they are, CloseOpen refuses; they are written or cancelled first. Cancelling
+// the group with a master under edit drops them without a refusal.
+TEST_P(TDDTransactionTest, HeldLinesAreNotDroppedByAReopen)
+{
+    SeedBill();
+    Db().Exec(u"INSERT INTO ADISYON (ADISYONID, MASA) VALUES (2, 'M2')"_s);
+    TDDTransaction group;
+    group.SetCachedUpdates(true);
+    TDDSet& bill = Joined(group, u"ADISYON"_s, u"ADISYONID"_s);
+    TDDSet& lines = Joined(group, u"ADSSATIR"_s, u"SATIRID"_s);
+    TDataSource billSource(&bill);
+    lines.eMasterDetayFilter = u"ADISYONID=:ADISYONID"_s;
+    lines.SetMasterSource(&billSource);
+    group.Open();
+    ASSERT_EQ(lines.RecordCount(), 2);
+    lines.Append();
+    lines.FieldByName(u"SATIRID"_s).SetAsInteger(10);
+    lines.FieldByName(u"URUN"_s).SetAsString(u"Kola"_s);
+    lines.Post();
+
+    bill.Next();
+    EXPECT_EQ(lines.PendingCount(), 1) << "a move of the master does not drop them";
+    EXPECT_EQ(lines.RecordCount(), 3);
+    EXPECT_THROW(lines.CloseOpen(), ESystemError);
+    EXPECT_TRUE(lines.Active());
+    EXPECT_EQ(lines.PendingCount(), 1);
+    EXPECT_TRUE(lines.Locate(u"URUN"_s, u"Kola"_s));
+
+    // Cancelled explicitly, the reopen goes ahead.
+    lines.CancelBatch();
+    bill.First();
+    bill.Next();
+    EXPECT_EQ(lines.RecordCount(), 0);
+
+    // The group's cancel takes the details first, so the master's close reopens nothing held.
+    bill.First();
+    bill.Edit();
+    bill.FieldByName(u"MASA"_s).SetAsString(u"M9"_s);
+    lines.Append();
+    lines.FieldByName(u"SATIRID"_s).SetAsInteger(11);
+    lines.FieldByName(u"URUN"_s).SetAsString(u"Soda"_s);
+    lines.Post();
+    group.Cancel();
+    EXPECT_FALSE(group.HasChanges());
+    EXPECT_EQ(Count(u"ADSSATIR"_s), 3);
 }
 
 KAVIX_BOTH_BACKENDS(TDDTransactionTest);

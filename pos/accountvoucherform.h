@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The customer-account voucher screen the point of sale opens from below the GUI. The
+// default has no screen and tells the user so; the program body installs the real one
+// once the voucher screen exists.
+class AccountVoucherForm
+{
+public:
+    // Modal result of a voucher that was saved.
+    static constexpr int ResultSaved = 99;
+
+    virtual ~AccountVoucherForm() = default;
+
+    // Shows the voucher `id` (-1 for a new one) modally and returns the modal result.
+    virtual int ShowAccountVoucher(int id);
+};
+
+// What the user is told while this version has no voucher screen.
+inline constexpr char16_t kNoAccountVoucher[] = u"Cari fiş ekranı bu sürümde henüz yok.";
+
+// The voucher screen in force; never null.
+AccountVoucherForm& CurrentAccountVoucherForm();
+// Installs `form` (not owned; nullptr restores the default, which has no screen).
+void SetAccountVoucherForm(AccountVoucherForm* form);

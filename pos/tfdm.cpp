@@ -1,0 +1,688 @@
+#include "tfdm.h"
+
+#include "accountvoucherform.h"
+#include "appglobals.h"
+#include "businessroutines.h"
+#include "counters.h"
+#include "dialogroutines.h"
+#include "dialogs.h"
+#include "eabort.h"
+#include "edatabaseerror.h"
+#include "possession.h"
+#include "rights.h"
+#include "sqldialect.h"
+#include "tabledefs.h"
+#include "textutils.h"
+#include "tfield.h"
+#include "tfsdm.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
+#include "typedsettings.h"
+
+#include <QScopeGuard>
+#include <QVariantMap>
+
+#include <cmath>
+#include <exception>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+TFDM* FDM = nullptr;
+
+namespace {
+
+const QString kPrintedLine = u"Yazılmış Adisyonda Satır Değiştirilemez."_s;
+const QString kBillChanged = u"Adisyon başka bir terminalde değiştirildi; yeniden yüklendi."_s;
+const QString kTableHasBill = u"Bu masada açık adisyon var; o adisyon açıldı."_s;
+const QString kPendingBill = u"Adisyonda kaydedilmemiş değişiklikler var."_s;
+
+TFieldType FieldTypeOf(schema::ColumnType type)
+{
+    using enum schema::ColumnType;
+    switch (type) {
+    case String:
+        return ftString;
+    case Memo:
+        return ftMemo;
+    case Blob:
+        return ftBlob;
+    case AutoInc:
+        return ftAutoInc;
+    case SmallInt:
+        return ftSmallint;
+    case Integer:
+        return ftInteger;
+    case Float:
+    case Decimal:
+        return ftFloat;
+    case DateTime:
+        return ftDateTime;
+    case Boolean:
+        return ftBoolean;
+    case Guid:
+        return ftGuid;
+    }
+    return ftString;
+}
+
+// The table's columns as the dataset's persistent fields, so widths and types are the
+// schema's, not whatever the query reports.
+void AddTableFields(TDataSet& ds, std::string_view table)
+{
+    const schema::TableDef* def = schema::FindTable(table);
+    Q_ASSERT(def);
+    for (const schema::ColumnDef& column : def->columns)
+        ds.AddField(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())),
+                    FieldTypeOf(column.type), column.size);
+}
+
+TField* AddLookup(TDataSet& ds, const QString& name, int size, TDataSet* source, const QString& keyFields,
+                  const QString& lookupKeys, const QString& result)
+{
+    TField* field = ds.AddField(name, ftString, size, fkLookup);
+    field->SetLookupDataSet(source);
+    field->SetKeyFields(keyFields);
+    field->SetLookupKeyFields(lookupKeys);
+    field->SetLookupResultField(result);
+    return field;
+}
+
+// The columns two tables share, in the first one's order, for a union of live and
+// archived rows.
+QString CommonColumns(std::string_view live, std::string_view archive)
+{
+    const schema::TableDef* a = schema::FindTable(live);
+    const schema::TableDef* b = schema::FindTable(archive);
+    std::vector<std::string_view> names;
+    if (a && b) {
+        for (const schema::ColumnDef& column : a->columns) {
+            if (schema::FindColumn(*b, column.name))
+                names.push_back(column.name);
+        }
+    }
+    return QString::fromStdString(schema::ColumnList(names));
+}
+
+QString UnionOf(std::string_view live, std::string_view archive)
+{
+    const QString columns = CommonColumns(live, archive);
+    return u"SELECT %1 FROM %2 UNION ALL SELECT %1 FROM %3"_s.arg(
+        columns, QString::fromLatin1(live.data(), qsizetype(live.size())),
+        QString::fromLatin1(archive.data(), qsizetype(archive.size())));
+}
+
+qint64 MinorUnits(double amount, int decimals)
+{
+    return std::llround(amount * std::pow(10.0, decimals));
+}
+
+double Divided(double amount, double rate)
+{
+    return rate > 0 ? amount / rate : 0;
+}
+
+QDateTime ReadDateTime(const QVariant& value)
+{
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return TField::ParseDateTime(value.toString());
+}
+
+} // namespace
+
+TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
+{
+    trAdisyon.Name = u"trAdisyon"_s;
+    trAdisyon.SetCachedUpdates(true);
+    auto make = [db](const QString& name, const QString& table) {
+        auto ds = std::make_unique<TDDSet>(db);
+        ds->Name = name;
+        ds->eTableName = table;
+        ds->eNotUseWithNoLock = true;
+        return ds;
+    };
+
+    tAdisyon = make(u"tAdisyon"_s, u"ADISYON"_s);
+    tAdsSatir = make(u"tAdsSatir"_s, u"ADSSATIR"_s);
+    dsAdisyon = std::make_unique<TDataSource>(tAdisyon.get());
+    dsAdsSatir = std::make_unique<TDataSource>(tAdsSatir.get());
+
+    tUrun = make(u"tUrun"_s, u"STOK"_s);
+    tUrun->eFilter = u"TURU='Mamul'"_s;
+    tUrun->eColumns = u"STOKID,ADI,SDEPART,SFIYAT1,SDOVIZ,KODU"_s;
+    // The lines' name, group and pricing columns in one read of the products.
+    tLUrun = make(u"tLUrun"_s, QString());
+    tLUrun->eNotClrCT = true;
+    tLUrun->SetCommandText(
+        u"SELECT STOKID,KODU,ADI,ADI AS ADI2,ADI AS ADI3,ADI AS ADI4,ADI AS ADI5,SFIYAT1 AS FIYAT,GRUP,"
+        u"SDOVIZ,MALIYET,GGRUP,SERVIS FROM STOK WHERE TURU='Mamul' ORDER BY ADI"_s);
+    tLUrun->SetReadOnly(true);
+    tMenu = make(u"tMenu"_s, u"STOK"_s);
+    tMenu->eFilter = u"TURU='Mamul'"_s;
+    tMenu->eOrder = u"ADI"_s;
+    tMenu->eColumns = u"STOKID,KODU,ADI,SFIYAT1,SDOVIZ,POSTURU"_s;
+    Dsmenu = std::make_unique<TDataSource>(tMenu.get());
+    tUrun2 = make(u"tUrun2"_s, u"STOK"_s);
+    tUrun2->eFilter = u"TURU='Mamul'"_s;
+    tUrunKart = make(u"tUrunKart"_s, u"STOK"_s);
+    tUrunKart->eFilter = u"TURU='Mamul'"_s;
+    dsUrunKart = std::make_unique<TDataSource>(tUrunKart.get());
+    tStok = make(u"tStok"_s, u"STOK"_s);
+    tStok->eTop = u"500"_s;
+    tLuStok = make(u"tLuStok"_s, u"STOK"_s);
+    tRecete = make(u"tRecete"_s, u"RECETE"_s);
+    tRecete->eMasterDetayFilter = u"URUNKODU=:KODU"_s;
+    tRecete->SetMasterSource(dsUrunKart.get());
+    tRecete2 = make(u"tRecete2"_s, u"RECETE"_s);
+    tSGrup = make(u"tSGrup"_s, u"STOKGRUP"_s);
+    tSGrup->eOrder = u"KODU"_s;
+    TUGrup = make(u"TUGrup"_s, u"STOKGRUP"_s);
+    tUrunIslem = make(u"tUrunIslem"_s, u"URUNISL"_s);
+    tUrunIslem->eMasterDetayFilter = u"KODU=:KODU"_s;
+    tUrunIslem->SetMasterSource(dsUrunKart.get());
+    tUrunIslemArsiv = make(u"tUrunIslemArsiv"_s, u"URUNARSV"_s);
+    tUrunIslemArsiv->eMasterDetayFilter = u"KODU=:KODU"_s;
+    tUrunIslemArsiv->SetMasterSource(dsUrunKart.get());
+
+    tDepart = make(u"tDepart"_s, u"DEPART"_s);
+    tDepart->eOrder = u"ADI"_s;
+    dsDepart = std::make_unique<TDataSource>(tDepart.get());
+    tDepartL = make(u"tDepartL"_s, u"DEPART"_s);
+    tGarson = make(u"tGarson"_s, u"GARSON"_s);
+    tGarson->eOrder = u"GADI"_s;
+    dsGarson = std::make_unique<TDataSource>(tGarson.get());
+    tKasiyer = make(u"tKasiyer"_s, u"GARSON"_s);
+    tKasiyer->eOrder = u"GADI"_s;
+    tMasaRez = make(u"tMasaRez"_s, u"MASAREZ"_s);
+    tMasaRez->eOrder = u"TARIH,SAAT"_s;
+    tHesapIsl = make(u"tHesapIsl"_s, u"CARIISL"_s);
+    tCari = make(u"tCari"_s, u"CARI"_s);
+    tPersonel = make(u"tPersonel"_s, u"PERSONEL"_s);
+    dsPersonel = std::make_unique<TDataSource>(tPersonel.get());
+    Tpersisl = make(u"Tpersisl"_s, u"PERSISL"_s);
+    Tpersisl->eMasterDetayFilter = u"KODU=:KODU"_s;
+    Tpersisl->eOrder = u"TARIH"_s;
+    Tpersisl->SetMasterSource(dsPersonel.get());
+
+    TADSSATIRA = make(u"TADSSATIRA"_s, QString());
+    TADSSATIRA->eNotClrCT = true;
+    TADSSATIRA->SetCommandText(UnionOf("ADSSATIR", "FSSTRARV"));
+    TADSSATIRA->SetReadOnly(true);
+    TADISYONA = make(u"TADISYONA"_s, QString());
+    TADISYONA->eNotClrCT = true;
+    TADISYONA->SetCommandText(UnionOf("ADISYON", "FISARSIV"));
+    TADISYONA->SetReadOnly(true);
+    TSUBE = make(u"TSUBE"_s, u"SUBELER"_s);
+    TINDTANIM = make(u"TINDTANIM"_s, u"INDTANIM"_s);
+    TINDTANIM->eFilter = u"POSIND<>0"_s;
+
+    DeclareBillFields();
+    DeclareLineFields();
+
+    tAdisyon->SeteTransaction(&trAdisyon);
+    tAdsSatir->SeteTransaction(&trAdisyon);
+
+    connect(dsAdisyon.get(), &TDataSource::StateChanged, this, [this] { dsAdisyonStateChange(); });
+}
+
+TFDM::~TFDM()
+{
+    CloseBillDataSets();
+    // Details let go of their masters before the sources go.
+    for (TDDSet* detail : {tAdsSatir.get(), tRecete.get(), tUrunIslem.get(), tUrunIslemArsiv.get(), Tpersisl.get()})
+        detail->SetMasterSource(nullptr);
+    if (FDM == this)
+        FDM = nullptr;
+}
+
+TSorvanaDB& TFDM::Db()
+{
+    if (mDb)
+        return *mDb;
+    if (FSDM)
+        return FSDM->DB;
+    if (TSorvanaDB* fallback = TDDSet::DefaultConnection())
+        return *fallback;
+    throw ESystemError(u"Veri kümesinin bağlantısı tanımlı değil."_s);
+}
+
+void TFDM::DeclareBillFields()
+{
+    TDDSet& bill = *tAdisyon;
+    AddTableFields(bill, "ADISYON");
+    bill.SetKeyFields(u"FISCOUNTER"_s);
+    AddLookup(bill, u"DEPADI"_s, 15, tDepartL.get(), u"DEPKODU"_s, u"KODU"_s, u"ADI"_s);
+    AddLookup(bill, u"GADI"_s, 25, tGarson.get(), u"GARSONKODU"_s, u"GKODU"_s, u"GADI"_s);
+    AddLookup(bill, u"KASADI"_s, 30, tKasiyer.get(), u"KASIYER"_s, u"GKODU"_s, u"GADI"_s);
+    // Discount definitions are looked up by key, which is numeric: the lookup compares text.
+    AddLookup(bill, u"INDTANIM"_s, 50, TINDTANIM.get(), u"SECINDID"_s, u"INDID"_s, u"INDADI"_s);
+    for (const char16_t* name : {u"ALTINDIRIM", u"USDTOPLAM", u"EUROTOPLAM", u"OdToplam", u"OdBakiye"})
+        bill.AddField(QString::fromUtf16(name), ftFloat, 0, fkCalculated);
+    bill.AddField(u"MCITARIHI"_s, ftDateTime, 0, fkCalculated);
+    bill.AddField(u"MCOUTTARIHI"_s, ftDateTime, 0, fkCalculated);
+    bill.AddField(u"PUSTU"_s, ftString, 20, fkCalculated);
+
+    bill.OnNewRecord = [this](TDataSet& ds) { tAdisyonNewRecord(ds); };
+    bill.OnCalcFields = [this](TDataSet& ds) { tAdisyonCalcFields(ds); };
+    bill.FieldByName(u"SERVISORAN"_s).OnValidate = [this](TField&) { AdisyonToplamHesapla(); };
+}
+
+void TFDM::DeclareLineFields()
+{
+    TDDSet& lines = *tAdsSatir;
+    AddTableFields(lines, "ADSSATIR");
+    lines.SetKeyFields(u"COUNTER"_s);
+    // Lines of the open bill, comment lines left out; none while no bill is open (the
+    // master's key is then NULL).
+    lines.eMasterDetayFilter = u"FISCOUNTER=:FISCOUNTER"_s;
+    lines.eFilter = u"STOKID<>(-1)"_s;
+    lines.SetMasterSource(dsAdisyon.get());
+    AddLookup(lines, u"URUNADI"_s, 25, tLUrun.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s);
+    for (const char16_t* name : {u"ADI2", u"ADI3", u"ADI4", u"ADI5"})
+        AddLookup(lines, QString::fromUtf16(name), 25, tLUrun.get(), u"STOKID"_s, u"STOKID"_s,
+                  QString::fromUtf16(name));
+    AddLookup(lines, u"GRUBU"_s, 15, tLUrun.get(), u"STOKID"_s, u"STOKID"_s, u"GRUP"_s);
+    AddLookup(lines, u"DKOD"_s, 10, tUrun.get(), u"STOKID"_s, u"STOKID"_s, u"SDOVIZ"_s);
+    // Calculated at every change of a line's value: the fields are found once.
+    mLineDiscount = lines.AddField(u"INDTUTAR"_s, ftFloat, 0, fkCalculated);
+    mLineRateText = lines.AddField(u"IORAN"_s, ftString, 20, fkCalculated);
+    mLineQuantity = &lines.FieldByName(u"ADET"_s);
+    mLinePrice = &lines.FieldByName(u"BIRIMFIYAT"_s);
+    mLineRate = &lines.FieldByName(u"INDORAN"_s);
+
+    // Products added since the lists were read are read in when a line first names one.
+    lines.FieldByName(u"STOKID"_s).OnChange = [this](TField& field) {
+        const qint64 id = field.AsLargeInt();
+        if (id <= 0)
+            return;
+        for (TDDSet* list : {tLUrun.get(), tUrun.get()}) {
+            if (list->Active() && !list->Locate(u"STOKID"_s, id))
+                list->Requery();
+        }
+    };
+    lines.OnNewRecord = [this](TDataSet& ds) { tAdsSatirNewRecord(ds); };
+    lines.BeforeEdit = [this](TDataSet& ds) { tAdsSatirBeforeEdit(ds); };
+    lines.BeforePost = [this](TDataSet& ds) { tAdsSatirBeforePost(ds); };
+    lines.OnCalcFields = [this](TDataSet& ds) { tAdsSatirCalcFields(ds); };
+    lines.AfterPost = [this](TDataSet&) {
+        if (!mReloading)
+            AdisyonToplamHesapla();
+    };
+    lines.AfterDelete = [this](TDataSet&) {
+        if (!mReloading)
+            AdisyonToplamHesapla();
+    };
+}
+
+void TFDM::OpenLookups()
+{
+    if (mLookupsOpened)
+        return;
+    mLookupsOpened = true;
+    for (TDDSet* list : {tLUrun.get(), tUrun.get(), tDepartL.get(), tGarson.get(), tKasiyer.get(), TINDTANIM.get()}) {
+        if (list->Active())
+            continue;
+        try {
+            list->Open();
+        } catch (const std::exception&) {
+            // A list the database lacks leaves its lookup empty; the bill still opens.
+        }
+    }
+}
+
+QString TFDM::BillCounterName()
+{
+    if (!mBillTableIsView) {
+        TSorvanaDB& db = Db();
+        const Catalogue catalogue = db.Dialect().ReadCatalogue(db, u"ADISYON"_s);
+        const auto found = catalogue.constFind(u"ADISYON"_s);
+        mBillTableIsView = found != catalogue.constEnd() && found->view;
+    }
+    // Bills kept in the archive behind a view are numbered by the archive's counter.
+    return *mBillTableIsView ? u"FISARSIV"_s : u"ADISYON"_s;
+}
+
+QDateTime TFDM::ServerNow()
+{
+    if (!mServerTimeAtOpen.isValid()) {
+        QDateTime server;
+        try {
+            server = ReadDateTime(Db().Scalar(u"SELECT GETDATE()"_s));
+        } catch (const ESystemError&) {
+            // Without the server's answer the terminal's clock stands in.
+        }
+        mServerTimeAtOpen = server.isValid() ? server : QDateTime::currentDateTime();
+        mSinceOpen.start();
+    }
+    return mServerTimeAtOpen.addMSecs(mSinceOpen.elapsed());
+}
+
+qint64 TFDM::BillCounter() const
+{
+    if (!tAdisyon->Active() || tAdisyon->IsEmpty())
+        return 0;
+    return tAdisyon->FieldByName(u"FISCOUNTER"_s).AsLargeInt();
+}
+
+void TFDM::CloseBillDataSets()
+{
+    tAdsSatir->Close();
+    tAdisyon->Close();
+    tAdsSatir->SetCommandText(QString());
+    tAdisyon->SetCommandText(QString());
+}
+
+bool TFDM::OpenBill(const QString& tableNo, qint64 counter)
+{
+    try {
+        if (trAdisyon.HasChanges())
+            throw ESystemError(kPendingBill);
+        CloseBillDataSets();
+        mServerTimeAtOpen = QDateTime();
+        OpenLookups();
+        TDDSet& bill = *tAdisyon;
+        bill.SetConnection(&Db());
+        tAdsSatir->SetConnection(&Db());
+        bill.eFilter = counter != 0 ? u"FISCOUNTER=:ACOUNTER"_s : u"DEPKODU=:ADEPKODU AND MASANO=:AMASANO"_s;
+        bill.SetCommandText(bill.BuildSelect());
+        if (counter != 0) {
+            bill.ParamByName(u"ACOUNTER"_s) = counter;
+        } else {
+            bill.ParamByName(u"ADEPKODU"_s) = Pos.CurrentDepartmentCode;
+            bill.ParamByName(u"AMASANO"_s) = tableNo;
+        }
+        bill.Open();
+        Pos.BillTotalAtOpen = bill.FieldByName(u"TOPLAM"_s).AsFloat();
+        tAdsSatir->Open();
+        return !bill.IsEmpty();
+    } catch (const EAbort&) {
+        return false;
+    } catch (const ESystemError& error) {
+        ShowMsg(error.Message() + u" : Adisyon Refresh"_s);
+    } catch (const std::exception& error) {
+        ShowMsg(QString::fromUtf8(error.what()) + u" : Adisyon Refresh"_s);
+    }
+    return false;
+}
+
+bool TFDM::OpenOrCreateBill(const QString& tableNo)
+{
+    if (OpenBill(tableNo, 0))
+        return true;
+    // A bill that could not be left (unwritten changes) or a failed read makes no new bill.
+    if (!tAdisyon->Active() || !tAdisyon->IsEmpty())
+        return false;
+    TSorvanaDB& db = Db();
+    qint64 existing = 0;
+    try {
+        TransactionScope scope(db);
+        // The draw locks the counter's row until this transaction ends, so a second terminal
+        // checks the table only once this one's bill is there.
+        const qint64 counter = NextCounter(BillCounterName(), &db);
+        existing = db.Scalar(u"SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s,
+                             {Pos.CurrentDepartmentCode, tableNo})
+                       .toLongLong();
+        if (existing == 0) {
+            mPresetCounter = counter;
+            const auto clear = qScopeGuard([this] { mPresetCounter = 0; });
+            tAdisyon->Append();
+            tAdisyon->FieldByName(u"MASANO"_s).SetAsString(tableNo);
+            tAdisyon->Post();
+            trAdisyon.Post();
+            scope.Commit();
+            return true;
+        }
+        // The draw rolls back with the scope: the number goes back to the counter.
+    } catch (const EAbort&) {
+        trAdisyon.Cancel();
+        return false;
+    } catch (const ESystemError& error) {
+        trAdisyon.Cancel();
+        ShowMsg(error.Message() + u" : Adisyon Refresh"_s);
+        return false;
+    }
+    ShowMsg(kTableHasBill);
+    return OpenBill(tableNo, existing);
+}
+
+void TFDM::CloseBill()
+{
+    // Unwritten work goes explicitly: nothing else drops held lines.
+    trAdisyon.Cancel();
+    CloseBillDataSets();
+    mServerTimeAtOpen = QDateTime();
+}
+
+void TFDM::PostBill()
+{
+    if (!tAdisyon->Active())
+        return;
+    // A line under way first, so the totals see every line.
+    tAdsSatir->CheckBrowseMode();
+    if (tAdisyon->IsEmpty() && !trAdisyon.HasChanges())
+        return;
+    // Every post rewrites the header's totals and time, so a post based on a stale bill
+    // fails on the header row as a whole.
+    if (!tAdisyon->IsEmpty())
+        AdisyonToplamHesapla();
+    tAdisyon->CheckBrowseMode();
+    try {
+        trAdisyon.Post();
+    } catch (const EDatabaseError& error) {
+        if (error.ErrorKind() != EDatabaseError::Kind::Conflict)
+            throw;
+        ReloadAfterConflict();
+        ShowError(kBillChanged);
+    }
+}
+
+void TFDM::ReloadAfterConflict()
+{
+    // This terminal's new lines survive; its edits and deletions of lines the other
+    // terminal may have changed do not.
+    std::vector<QVariantMap> newLines;
+    TDDSet& lines = *tAdsSatir;
+    if (lines.Active()) {
+        lines.DisableControls();
+        const auto enable = qScopeGuard([&] { lines.EnableControls(); });
+        for (lines.First(); !lines.Eof(); lines.Next()) {
+            if (lines.UpdateStatus() != usInserted)
+                continue;
+            QVariantMap values;
+            for (TField* field : lines.Fields()) {
+                if (field->IsData() && field->FieldName() != u"COUNTER"_s && field->FieldName() != u"FISCOUNTER"_s)
+                    values.insert(field->FieldName(), field->Value());
+            }
+            newLines.push_back(values);
+        }
+    }
+    const qint64 counter = BillCounter();
+    mReloading = true;
+    const auto done = qScopeGuard([this] { mReloading = false; });
+    CloseBill();
+    if (!OpenBill(QString(), counter))
+        return;
+    for (const QVariantMap& values : newLines) {
+        lines.Append();
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            lines.FieldByName(it.key()).SetValue(it.value());
+        lines.Post();
+    }
+    mReloading = false;
+    if (!newLines.empty())
+        AdisyonToplamHesapla();
+}
+
+void TFDM::AddCommentLine(const QString& text)
+{
+    if (!PrintBillKeepAtTable || !tAdisyon->Active() || tAdisyon->IsEmpty())
+        return;
+    TDDSet& lines = *tAdsSatir;
+    lines.Append();
+    lines.FieldByName(u"STOKID"_s).SetAsInteger(-1);
+    TField& note = lines.FieldByName(u"ACIKLAMA"_s);
+    note.SetAsString(text.left(note.Size()));
+    lines.FieldByName(u"ADET"_s).SetAsInteger(0);
+    lines.Post();
+    PostBill();
+    // Read again, the comment line leaves the view as the lines' filter says.
+    lines.CloseOpen();
+}
+
+int TFDM::ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb)
+{
+    return CurrentDialogs().ShowPosMessage(text, cancelVisible, fontSize == 0 ? 10 : fontSize, rgb);
+}
+
+bool TFDM::OpenAccountVoucher(int id)
+{
+    const QString group = FSDM ? FSDM->UserG : QString();
+    if (!CanList(group, u"CariIslem"_s))
+        ShowError(group + u" Yetki Gurubunun CariIslem Formunu Açmaya Yetkisi Yok"_s);
+    return CurrentAccountVoucherForm().ShowAccountVoucher(id) == AccountVoucherForm::ResultSaved;
+}
+
+bool TFDM::Haefele_BCC_Kontrol(const QString& text)
+{
+    const qsizetype length = text.size();
+    if (length < 3)
+        return false;
+    char16_t check = 0;
+    for (qsizetype i = 0; i < length - 2; ++i)
+        check ^= text.at(i).unicode();
+    return check == text.at(length - 2).unicode();
+}
+
+void TFDM::AdisyonToplamHesapla()
+{
+    TDDSet& bill = *tAdisyon;
+    if (!bill.Active() || bill.IsEmpty())
+        return;
+    const int decimals = Settings::LocalCurrencyDecimals();
+    auto round = [decimals](double value) { return RoundToDecimals(value, decimals); };
+
+    // Gross and line discounts (the line's rate is a fraction), read without moving the
+    // lines' cursor.
+    double gross = 0;
+    double lineDiscounts = 0;
+    const TDDSet& lines = *tAdsSatir;
+    if (lines.Active()) {
+        const TField& quantity = lines.FieldByName(u"ADET"_s);
+        const TField& price = lines.FieldByName(u"BIRIMFIYAT"_s);
+        const TField& rate = lines.FieldByName(u"INDORAN"_s);
+        for (int row = 0; row < lines.RecordCount(); ++row) {
+            const double amount = lines.ValueAt(row, quantity).toDouble() * lines.ValueAt(row, price).toDouble();
+            gross += amount;
+            lineDiscounts += amount * lines.ValueAt(row, rate).toDouble();
+        }
+    }
+
+    // The header stays in edit state until the bill is posted, so a run of line changes
+    // does not hold the header once per line.
+    if (bill.State() == dsBrowse)
+        bill.Edit();
+    const double stoplam = round(gross);
+    const double indtoplam = round(lineDiscounts);
+    const double net = stoplam - indtoplam;
+    bill.FieldByName(u"STOPLAM"_s).SetAsFloat(stoplam);
+    bill.FieldByName(u"INDTOPLAM"_s).SetAsFloat(indtoplam);
+
+    // A discount or service amount another screen stored stays while it agrees with the
+    // rate to the last minor unit.
+    TField& discount = bill.FieldByName(u"INDTUTAR"_s);
+    const double discountByRate = round(bill.FieldByName(u"INDORAN"_s).AsFloat() * net / 100);
+    if (discount.IsNull() || MinorUnits(discount.AsFloat(), decimals) != MinorUnits(discountByRate, decimals))
+        discount.SetAsFloat(discountByRate);
+    const double afterDiscount = round(net - discount.AsFloat());
+    TField& service = bill.FieldByName(u"SERVISTUTAR"_s);
+    const double serviceByRate = round(bill.FieldByName(u"SERVISORAN"_s).AsFloat() * afterDiscount / 100);
+    if (service.IsNull() || MinorUnits(service.AsFloat(), decimals) != MinorUnits(serviceByRate, decimals))
+        service.SetAsFloat(serviceByRate);
+    bill.FieldByName(u"TOPLAM"_s).SetAsFloat(round(service.AsFloat() + afterDiscount));
+
+    // The time always moves on (by whole seconds at least, as some stores keep no more),
+    // so every post of the header changes it and another terminal's stale post fails.
+    TField& time = bill.FieldByName(u"KSAATI"_s);
+    QDateTime now = ServerNow();
+    const QDateTime old = ReadDateTime(time.OldValue());
+    if (old.isValid() && now.toSecsSinceEpoch() <= old.toSecsSinceEpoch())
+        now = old.addSecs(1);
+    time.SetAsDateTime(now);
+}
+
+void TFDM::tAdisyonNewRecord(TDataSet& ds)
+{
+    const qint64 counter = mPresetCounter != 0 ? mPresetCounter : NextCounter(BillCounterName(), &Db());
+    ds.FieldByName(u"FISCOUNTER"_s).SetAsInteger(counter);
+    ds.FieldByName(u"DEPKODU"_s).SetAsString(Pos.CurrentDepartmentCode);
+    ds.FieldByName(u"TARIH"_s).SetAsDateTime(GetProgramDate().startOfDay());
+    ds.FieldByName(u"ASAATI"_s).SetAsDateTime(ServerNow());
+    ds.FieldByName(u"GARSONKODU"_s).SetAsString(Pos.CurrentWaiterCode);
+    ds.FieldByName(u"KASIYER"_s).SetAsString(Pos.CurrentCashierCode);
+    ds.FieldByName(u"YETKILIKODU"_s).SetAsString(Pos.CurrentCashierCode);
+    ds.FieldByName(u"TUR"_s).SetAsString(u"SATIS"_s);
+    ds.FieldByName(u"FKISINO"_s).SetAsString(u"1"_s);
+    ds.FieldByName(u"KISI"_s).SetAsInteger(Pos.SelectedCovers);
+    ds.FieldByName(u"SUBEID"_s).SetAsInteger(Pos.DefaultBranchId.trimmed().toInt());
+    ds.FieldByName(u"DIRTY"_s).SetAsInteger(0);
+    ds.FieldByName(u"FISLI"_s).SetAsBoolean(true);
+    ds.FieldByName(u"MODANO"_s).SetAsString(Pos.DefaultRoomNo);
+    ds.FieldByName(u"INDORAN"_s).SetAsFloat(Pos.DeptDiscountRate);
+    ds.FieldByName(u"SERVISORAN"_s).SetAsFloat(Pos.DeptServiceRate);
+    if (!Pos.NewBillTableNo.isEmpty())
+        ds.FieldByName(u"MASANO"_s).SetAsString(Pos.NewBillTableNo);
+}
+
+void TFDM::tAdisyonCalcFields(TDataSet& ds)
+{
+    const double stoplam = ds.FieldByName(u"STOPLAM"_s).AsFloat();
+    const double indtoplam = ds.FieldByName(u"INDTOPLAM"_s).AsFloat();
+    const double total = ds.FieldByName(u"TOPLAM"_s).AsFloat();
+    ds.FieldByName(u"ALTINDIRIM"_s).SetAsFloat((stoplam - indtoplam) * ds.FieldByName(u"INDORAN"_s).AsFloat() / 100);
+    ds.FieldByName(u"USDTOPLAM"_s).SetAsFloat(Divided(total, Pos.UsdRate));
+    ds.FieldByName(u"EUROTOPLAM"_s).SetAsFloat(Divided(total, Pos.EuroRate));
+}
+
+void TFDM::tAdsSatirNewRecord(TDataSet& ds)
+{
+    ds.FieldByName(u"GARSONKODU"_s).SetAsString(Pos.CurrentWaiterCode);
+    ds.FieldByName(u"YAZ"_s).SetAsBoolean(false);
+    ds.FieldByName(u"TUTAR"_s).SetAsFloat(0);
+    ds.FieldByName(u"BIRIMFIYAT"_s).SetAsFloat(0);
+    ds.FieldByName(u"ADET"_s).SetAsFloat(1);
+    ds.FieldByName(u"SAAT"_s).SetAsDateTime(ServerNow());
+}
+
+void TFDM::tAdsSatirBeforeEdit(TDataSet& ds)
+{
+    // A printed line is corrected by a cancelling line, never changed.
+    if (!Pos.AllowPrintedLineEdit && ds.FieldByName(u"YAZ"_s).AsBoolean())
+        ShowError(kPrintedLine);
+}
+
+void TFDM::tAdsSatirBeforePost(TDataSet& ds)
+{
+    TField& note = ds.FieldByName(u"ACIKLAMA"_s);
+    if (note.AsString().size() > note.Size())
+        note.SetAsString(note.AsString().left(note.Size()));
+    // The stored amount follows the line, so readers of the table see what the bill shows.
+    const double amount = ds.FieldByName(u"ADET"_s).AsFloat() * ds.FieldByName(u"BIRIMFIYAT"_s).AsFloat();
+    ds.FieldByName(u"TUTAR"_s).SetAsFloat(RoundToDecimals(amount, Settings::LocalCurrencyDecimals()));
+}
+
+void TFDM::tAdsSatirCalcFields(TDataSet&)
+{
+    const double amount = mLineQuantity->AsFloat() * mLinePrice->AsFloat();
+    mLineDiscount->SetAsFloat(amount * mLineRate->AsFloat());
+    mLineRateText->SetAsString(u"% "_s + QString::number(mLineRate->AsFloat() * 100));
+}
+
+void TFDM::dsAdisyonStateChange()
+{
+    const bool open = tAdisyon->Active();
+    if (open == mBillOpen)
+        return;
+    mBillOpen = open;
+    Q_EMIT BillOpenChanged(open);
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "tdatasource.h"
+#include "tddset.h"
+#include "tddtransaction.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TField;
+class TSorvanaDB;
+
+// The point of sale's data module: the bill being worked on (ADISYON) and its lines
+// (ADSSATIR) held in one batch group until PostBill, the product, department, waiter and
+// customer lists the POS screens read, the defaults of a new bill and a new line, the
+// printed-line guard and the totals upkeep. Non-visual; the sales screen listens to
+// BillOpenChanged. One instance, FDM, made after the main data module; none of its
+// datasets opens while it is made.
+class TFDM : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The connection is not owned; without one the datasets take the main data module's.
+    explicit TFDM(TSorvanaDB* db = nullptr, QObject* parent = nullptr);
+    ~TFDM() override;
+
+    // The batch group of the bill and its lines; declared first so it outlives them.
+    TDDTransaction trAdisyon;
+
+    // The bill and its lines.
+    std::unique_ptr<TDDSet> tAdisyon;
+    std::unique_ptr<TDDSet> tAdsSatir;
+    // Products.
+    std::unique_ptr<TDDSet> tUrun;
+    std::unique_ptr<TDDSet> tLUrun;
+    std::unique_ptr<TDDSet> tMenu;
+    std::unique_ptr<TDDSet> tUrun2;
+    std::unique_ptr<TDDSet> tUrunKart;
+    std::unique_ptr<TDDSet> tStok;
+    std::unique_ptr<TDDSet> tLuStok;
+    std::unique_ptr<TDDSet> tRecete;
+    std::unique_ptr<TDDSet> tRecete2;
+    std::unique_ptr<TDDSet> tSGrup;
+    std::unique_ptr<TDDSet> TUGrup;
+    std::unique_ptr<TDDSet> tUrunIslem;
+    std::unique_ptr<TDDSet> tUrunIslemArsiv;
+    // Departments, waiters, reservations, accounts, staff, branches, discounts.
+    std::unique_ptr<TDDSet> tDepart;
+    std::unique_ptr<TDDSet> tDepartL;
+    std::unique_ptr<TDDSet> tGarson;
+    std::unique_ptr<TDDSet> tKasiyer;
+    std::unique_ptr<TDDSet> tMasaRez;
+    std::unique_ptr<TDDSet> tHesapIsl;
+    std::unique_ptr<TDDSet> tCari;
+    std::unique_ptr<TDDSet> tPersonel;
+    std::unique_ptr<TDDSet> Tpersisl;
+    // Live and archived lines and bills together; read-only.
+    std::unique_ptr<TDDSet> TADSSATIRA;
+    std::unique_ptr<TDDSet> TADISYONA;
+    std::unique_ptr<TDDSet> TSUBE;
+    std::unique_ptr<TDDSet> TINDTANIM;
+
+    std::unique_ptr<TDataSource> dsAdisyon;
+    std::unique_ptr<TDataSource> dsAdsSatir;
+    std::unique_ptr<TDataSource> Dsmenu;
+    std::unique_ptr<TDataSource> dsDepart;
+    std::unique_ptr<TDataSource> dsGarson;
+    // Masters of the detail lists (recipes and movements of the product card, staff movements).
+    std::unique_ptr<TDataSource> dsUrunKart;
+    std::unique_ptr<TDataSource> dsPersonel;
+
+    // Opens the bill `counter`, or with counter 0 the open bill of the current department
+    // at `tableNo`, and its lines. True when a bill was found; both datasets stay open
+    // either way. Never throws: a failure shows its text + " : Adisyon Refresh" and gives
+    // false, and so does a bill with unwritten changes (PostBill or CloseBill them first).
+    bool OpenBill(const QString& tableNo, qint64 counter);
+    // Opens the table's open bill, or makes one and writes its header at once. Two
+    // terminals doing it at the same time get one bill: the check and the insert run in one
+    // transaction under the counter draw's lock, and the later one opens the earlier one's
+    // bill. False when it failed (the message was shown).
+    bool OpenOrCreateBill(const QString& tableNo);
+    // Closes the bill and its lines, dropping their unwritten changes.
+    void CloseBill();
+    // Writes the bill header and its lines in one transaction, the totals recomputed first.
+    // On a failure nothing is written, the changes stay held and the error reaches the
+    // caller. When another terminal changed the bill since it was read, the post is refused
+    // ("Adisyon başka bir terminalde değiştirildi; yeniden yüklendi." and EAbort): the bill
+    // is read again and this terminal's new lines are put back on it, held.
+    void PostBill();
+    // With PrintBillKeepAtTable on: writes a comment line (product -1, quantity 0) with
+    // `text` cut to the note's width, then posts the bill; it never shows among the lines.
+    void AddCommentLine(const QString& text);
+    // The large-text message window "Sorvana Dialog" through the dialog seam: 1 for OK, 2
+    // for cancel; a font size of 0 means 10.
+    int ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb);
+    // Opens the customer-account voucher `id` (-1 for a new one) after the list right of
+    // the user's group on "CariIslem"; true when it was saved. Without the right the action
+    // ends with the error " Yetki Gurubunun CariIslem Formunu Açmaya Yetkisi Yok".
+    bool OpenAccountVoucher(int id);
+    // Block check of a Häfele card reader's text: the XOR of the UTF-16 codes of characters
+    // 1 to length - 2 equals character length - 1; false below 3 characters.
+    static bool Haefele_BCC_Kontrol(const QString& text);
+    // Recomputes the bill's totals from its lines (gross, line discounts, bill discount,
+    // service, total, last total time), rounded to the local currency's decimals. Leaves the
+    // header in edit state; PostBill writes it.
+    void AdisyonToplamHesapla();
+
+    // The open bill's key; 0 when none is open.
+    qint64 BillCounter() const;
+    // The database server's clock: read once when a bill opens, then advanced by this
+    // terminal's monotonic timer.
+    QDateTime ServerNow();
+
+Q_SIGNALS:
+    // The bill dataset opened or closed: the sales screen's "Geri Dön" and "Çek Kapat"
+    // are enabled exactly while it is open.
+    void BillOpenChanged(bool open);
+
+private:
+    TSorvanaDB& Db();
+    void DeclareBillFields();
+    void DeclareLineFields();
+    void DeclareLists();
+    void OpenLookups();
+    QString BillCounterName();
+    void CloseBillDataSets();
+    void ReloadAfterConflict();
+
+    void tAdisyonNewRecord(TDataSet& ds);
+    void tAdisyonCalcFields(TDataSet& ds);
+    void tAdsSatirNewRecord(TDataSet& ds);
+    void tAdsSatirBeforeEdit(TDataSet& ds);
+    void tAdsSatirBeforePost(TDataSet& ds);
+    void tAdsSatirCalcFields(TDataSet& ds);
+    void dsAdisyonStateChange();
+
+    TSorvanaDB* mDb;
+    TField* mLineQuantity = nullptr;
+    TField* mLinePrice = nullptr;
+    TField* mLineRate = nullptr;
+    TField* mLineDiscount = nullptr;
+    TField* mLineRateText = nullptr;
+    std::optional<bool> mBillTableIsView;
+    bool mLookupsOpened = false;
+    bool mReloading = false;
+    bool mBillOpen = false;
+    qint64 mPresetCounter = 0;
+    QDateTime mServerTimeAtOpen;
+    QElapsedTimer mSinceOpen;
+};
+
+// The point of sale's data module; null while there is none.
+extern TFDM* FDM;
