@@ -2,13 +2,17 @@
 
 #include "accountvoucherform.h"
 #include "appglobals.h"
+#include "billtotals.h"
 #include "businessroutines.h"
 #include "counters.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "kitchenorders.h"
+#include "linepricingsource.h"
 #include "edatabaseerror.h"
 #include "possession.h"
+#include "pricing.h"
 #include "rights.h"
 #include "sqldialect.h"
 #include "tabledefs.h"
@@ -110,11 +114,6 @@ QString UnionOf(std::string_view live, std::string_view archive)
     return u"SELECT %1 FROM %2 UNION ALL SELECT %1 FROM %3"_s.arg(
         columns, QString::fromLatin1(live.data(), qsizetype(live.size())),
         QString::fromLatin1(archive.data(), qsizetype(archive.size())));
-}
-
-qint64 MinorUnits(double amount, int decimals)
-{
-    return std::llround(amount * std::pow(10.0, decimals));
 }
 
 double Divided(double amount, double rate)
@@ -301,6 +300,8 @@ void TFDM::DeclareLineFields()
                 list->Requery();
         }
     };
+    lines.FieldByName(u"STOKID"_s).OnValidate = [this](TField& field) { tAdsSatirSTOKIDValidate(field); };
+    lines.FieldByName(u"BIRIMFIYAT"_s).OnValidate = [this](TField& field) { tAdsSatirBIRIMFIYATValidate(field); };
     lines.OnNewRecord = [this](TDataSet& ds) { tAdsSatirNewRecord(ds); };
     lines.BeforeEdit = [this](TDataSet& ds) { tAdsSatirBeforeEdit(ds); };
     lines.BeforePost = [this](TDataSet& ds) { tAdsSatirBeforePost(ds); };
@@ -559,47 +560,32 @@ void TFDM::AdisyonToplamHesapla()
     TDDSet& bill = *tAdisyon;
     if (!bill.Active() || bill.IsEmpty())
         return;
-    const int decimals = Settings::LocalCurrencyDecimals();
-    auto round = [decimals](double value) { return RoundToDecimals(value, decimals); };
 
-    // Gross and line discounts (the line's rate is a fraction), read without moving the
-    // lines' cursor.
-    double gross = 0;
-    double lineDiscounts = 0;
+    // The lines are read without moving their cursor.
+    std::vector<TotalsLine> totalsLines;
     const TDDSet& lines = *tAdsSatir;
     if (lines.Active()) {
         const TField& quantity = lines.FieldByName(u"ADET"_s);
         const TField& price = lines.FieldByName(u"BIRIMFIYAT"_s);
         const TField& rate = lines.FieldByName(u"INDORAN"_s);
-        for (int row = 0; row < lines.RecordCount(); ++row) {
-            const double amount = lines.ValueAt(row, quantity).toDouble() * lines.ValueAt(row, price).toDouble();
-            gross += amount;
-            lineDiscounts += amount * lines.ValueAt(row, rate).toDouble();
-        }
+        totalsLines.reserve(size_t(lines.RecordCount()));
+        for (int row = 0; row < lines.RecordCount(); ++row)
+            totalsLines.push_back({lines.ValueAt(row, quantity).toDouble(), lines.ValueAt(row, price).toDouble(),
+                                   lines.ValueAt(row, rate).toDouble()});
     }
+    const BillTotals totals =
+        ComputeBillTotals(totalsLines, {bill.FieldByName(u"INDORAN"_s).AsFloat(),
+                                        bill.FieldByName(u"SERVISORAN"_s).AsFloat(), Settings::LocalCurrencyDecimals()});
 
     // The header stays in edit state until the bill is posted, so a run of line changes
     // does not hold the header once per line.
     if (bill.State() == dsBrowse)
         bill.Edit();
-    const double stoplam = round(gross);
-    const double indtoplam = round(lineDiscounts);
-    const double net = stoplam - indtoplam;
-    bill.FieldByName(u"STOPLAM"_s).SetAsFloat(stoplam);
-    bill.FieldByName(u"INDTOPLAM"_s).SetAsFloat(indtoplam);
-
-    // A discount or service amount another screen stored stays while it agrees with the
-    // rate to the last minor unit.
-    TField& discount = bill.FieldByName(u"INDTUTAR"_s);
-    const double discountByRate = round(bill.FieldByName(u"INDORAN"_s).AsFloat() * net / 100);
-    if (discount.IsNull() || MinorUnits(discount.AsFloat(), decimals) != MinorUnits(discountByRate, decimals))
-        discount.SetAsFloat(discountByRate);
-    const double afterDiscount = round(net - discount.AsFloat());
-    TField& service = bill.FieldByName(u"SERVISTUTAR"_s);
-    const double serviceByRate = round(bill.FieldByName(u"SERVISORAN"_s).AsFloat() * afterDiscount / 100);
-    if (service.IsNull() || MinorUnits(service.AsFloat(), decimals) != MinorUnits(serviceByRate, decimals))
-        service.SetAsFloat(serviceByRate);
-    bill.FieldByName(u"TOPLAM"_s).SetAsFloat(round(service.AsFloat() + afterDiscount));
+    bill.FieldByName(u"STOPLAM"_s).SetAsFloat(totals.stoplam);
+    bill.FieldByName(u"INDTOPLAM"_s).SetAsFloat(totals.indtoplam);
+    bill.FieldByName(u"INDTUTAR"_s).SetAsFloat(totals.indtutar);
+    bill.FieldByName(u"SERVISTUTAR"_s).SetAsFloat(totals.servistutar);
+    bill.FieldByName(u"TOPLAM"_s).SetAsFloat(totals.toplam);
 
     // The time always moves on (by whole seconds at least, as some stores keep no more),
     // so every post of the header changes it and another terminal's stale post fails.
@@ -609,6 +595,57 @@ void TFDM::AdisyonToplamHesapla()
     if (old.isValid() && now.toSecsSinceEpoch() <= old.toSecsSinceEpoch())
         now = old.addSecs(1);
     time.SetAsDateTime(now);
+}
+
+void TFDM::tAdsSatirSTOKIDValidate(TField& field)
+{
+    const qint64 id = field.AsLargeInt();
+    // No product yet, or a comment line.
+    if (id == 0 || id == -1)
+        return;
+    if (!mPricing || mPricing->Department() != Pos.CurrentDepartmentCode)
+        mPricing = std::make_unique<LinePricingSource>(Db(), Pos.CurrentDepartmentCode);
+    const QString billType = tAdisyon->Active() ? tAdisyon->FieldByName(u"TUR"_s).AsString() : u"SATIS"_s;
+    const LinePrice price = mPricing->Price(id, billType, Pos, ServerNow());
+    TDataSet& line = *tAdsSatir;
+    line.FieldByName(u"BIRIMFIYAT"_s).SetAsFloat(price.unitPrice);
+    line.FieldByName(u"HHOUR"_s).SetAsBoolean(price.happyHour);
+    line.FieldByName(u"GGRUP"_s).SetAsString(price.incomeGroup);
+    line.FieldByName(u"SERVIS"_s).SetAsInteger(price.course);
+}
+
+void TFDM::tAdsSatirBIRIMFIYATValidate(TField& field)
+{
+    CheckUnitPrice(field.AsFloat());
+}
+
+PosOrders::OrderBill TFDM::OrderBillOf()
+{
+    PosOrders::OrderBill bill;
+    bill.db = &Db();
+    bill.counter = BillCounter();
+    bill.master = tAdisyon.get();
+    bill.postBill = [this] { PostBill(); };
+    bill.reopenLines = [this] {
+        if (tAdsSatir->Active())
+            tAdsSatir->CloseOpen();
+    };
+    return bill;
+}
+
+void TFDM::SendKitchenOrders(const QString& dept)
+{
+    PosOrders::SendKitchenOrders(OrderBillOf(), dept);
+}
+
+void TFDM::MergeBillLines()
+{
+    PosOrders::MergeBillLines(OrderBillOf());
+}
+
+void TFDM::MarkLinesPrinted()
+{
+    PosOrders::MarkLinesPrinted(OrderBillOf());
 }
 
 void TFDM::tAdisyonNewRecord(TDataSet& ds)
@@ -684,5 +721,8 @@ void TFDM::dsAdisyonStateChange()
     if (open == mBillOpen)
         return;
     mBillOpen = open;
+    // Prices, rules and rates are read again for each bill.
+    if (open && mPricing)
+        mPricing->Refresh();
     Q_EMIT BillOpenChanged(open);
 }

@@ -2,6 +2,7 @@
 
 #include "tdatasource.h"
 #include "tddset.h"
+#include "kitchenorders.h"
 #include "tddtransaction.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class LinePricingSource;
 class TField;
 class TSorvanaDB;
 
@@ -110,6 +112,17 @@ public:
     // service, total, last total time), rounded to the local currency's decimals. Leaves the
     // header in edit state; PostBill writes it.
     void AdisyonToplamHesapla();
+    // A line's product chosen: its price (department price, happy hour, cost price for
+    // the non-sale bill types, currency factor), happy-hour flag, income group and course.
+    // An unknown product or a currency without a usable rate refuses the product (EAbort).
+    void tAdsSatirSTOKIDValidate(TField& field);
+    // Refuses a unit price above "Adisyon" / "Max Birim Fiyat" (EAbort).
+    void tAdsSatirBIRIMFIYATValidate(TField& field);
+
+    // Kitchen orders and line merging of the open bill (kitchenorders.h).
+    void SendKitchenOrders(const QString& dept);
+    void MergeBillLines();
+    void MarkLinesPrinted();
 
     // The open bill's key; 0 when none is open.
     qint64 BillCounter() const;
@@ -131,6 +144,7 @@ private:
     QString BillCounterName();
     void CloseBillDataSets();
     void ReloadAfterConflict();
+    PosOrders::OrderBill OrderBillOf();
 
     void tAdisyonNewRecord(TDataSet& ds);
     void tAdisyonCalcFields(TDataSet& ds);
@@ -141,6 +155,8 @@ private:
     void dsAdisyonStateChange();
 
     TSorvanaDB* mDb;
+    // Prices of the current department, read once per bill.
+    std::unique_ptr<LinePricingSource> mPricing;
     TField* mLineQuantity = nullptr;
     TField* mLinePrice = nullptr;
     TField* mLineRate = nullptr;

@@ -6,6 +6,7 @@
 #include "possession.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
+#include "sqlroutines.h"
 #include "settings.h"
 #include "tabledefs.h"
 #include "tfdm.h"
@@ -35,7 +36,7 @@ protected:
             return;
         std::vector<const schema::TableDef*> tables;
         for (std::string_view name : {"SAYACLAR", "CONFIG", "USERD", "ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV",
-                                      "STOK", "DEPART", "GARSON", "INDTANIM"})
+                                      "STOK", "DEPART", "GARSON", "INDTANIM", "HHOUR", "UFIYAT"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, Fsdm().DB);
         ConfigCacheClear();
@@ -48,6 +49,8 @@ protected:
         Pos.DefaultRoomNo = QStringLiteral("T9999");
         Pos.DefaultBranchId = QStringLiteral("1");
         PrintBillKeepAtTable = false;
+        // Products are priced in the base currency unless a test says otherwise.
+        BaseCurrency = QStringLiteral("TL");
         Fsdm().DB.Exec(QStringLiteral("INSERT INTO DEPART (KODU, ADI) VALUES ('01', 'Restoran')"));
         Fsdm().DB.Exec(QStringLiteral("INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES (?, ?, 1)"),
                        {Pos.CurrentWaiterCode, Pos.CurrentWaiterName});
@@ -103,6 +106,9 @@ protected:
     // Appends a line of product `stokId` at `price` times `quantity` to the open bill.
     void AddLine(TFDM& fdm, int stokId, double price, double quantity = 1)
     {
+        // A line needs its product: one the test did not add is made with this price.
+        if (SQLLookup(QStringLiteral("SELECT COUNT(*) FROM STOK WHERE STOKID = ?"), Main(), {stokId}).toInt() == 0)
+            AddProduct(stokId, QStringLiteral("Ürün %1").arg(stokId), price);
         TDDSet& lines = *fdm.tAdsSatir;
         lines.Append();
         lines.FieldByName(QStringLiteral("STOKID")).SetAsInteger(stokId);
