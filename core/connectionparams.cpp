@@ -4,6 +4,7 @@
 #include "connectiondescriptor.h"
 #include "eabort.h"
 #include "inifile.h"
+#include "keyfiles.h"
 #include "ownerfiles.h"
 #include "settings.h"
 #include "sitefolder.h"
@@ -19,11 +20,7 @@
 
 #include <sodium.h>
 
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
 #include <optional>
-#include <unistd.h>
 
 namespace {
 
@@ -134,37 +131,16 @@ QString SiteKeyPath()
 }
 
 // Wipes the key from memory when it goes out of scope.
-struct SiteKey
-{
-    QByteArray bytes;
-    ~SiteKey()
-    {
-        if (!bytes.isEmpty())
-            sodium_memzero(bytes.data(), size_t(bytes.size()));
-    }
-};
+using SiteKey = KeyBytes;
 
 // The existing site key; empty when there is none or it is unusable.
 void LoadSiteKey(SiteKey& key)
 {
-    const QString path = SiteKeyPath();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (file.permissions() & others)
-        file.setPermissions(IniFile::OwnerOnly);
-    key.bytes = file.read(crypto_secretbox_KEYBYTES + 1);
-    if (key.bytes.size() != qsizetype(crypto_secretbox_KEYBYTES)) {
-        sodium_memzero(key.bytes.data(), size_t(key.bytes.size()));
-        key.bytes.clear();
-    }
+    ReadKeyFile(SiteKeyPath(), crypto_secretbox_KEYBYTES, key);
 }
 
-// The site key, created on first use. Two programs starting together agree on one key:
-// the new key is written to a private temporary file and linked into place only when no
-// key exists yet. Throws ESystemError when there is no usable key.
+// The site key, created on first use; two programs starting together agree on one key.
+// Throws ESystemError when there is no usable key.
 void SiteKeyForSealing(SiteKey& key)
 {
     EnsureSodium();
@@ -177,33 +153,16 @@ void SiteKeyForSealing(SiteKey& key)
     };
     if (QFileInfo::exists(path))
         fail(QStringLiteral("dosya okunamıyor veya bozuk"));
-
-    QByteArray tempName = QFile::encodeName(path + QStringLiteral(".XXXXXX"));
-    const int fd = mkstemp(tempName.data()); // created with mode 0600
-    if (fd < 0)
-        fail(QString::fromLocal8Bit(strerror(errno)));
     SiteKey fresh;
     fresh.bytes.resize(crypto_secretbox_KEYBYTES);
     crypto_secretbox_keygen(reinterpret_cast<unsigned char*>(fresh.bytes.data()));
-    const bool written =
-        write(fd, fresh.bytes.constData(), size_t(fresh.bytes.size())) == fresh.bytes.size() &&
-        fsync(fd) == 0;
-    close(fd);
-    const QByteArray target = QFile::encodeName(path);
-    int placeError = 0;
-    if (written && link(tempName.constData(), target.constData()) != 0) {
-        placeError = errno;
-        // File systems without hard links: a plain rename, which cannot refuse an existing key.
-        if (placeError != EEXIST && !QFileInfo::exists(path) &&
-            rename(tempName.constData(), target.constData()) == 0)
-            placeError = 0;
-    }
-    unlink(tempName.constData());
-    if (!written)
-        fail(QStringLiteral("yazılamadı"));
+    bool created = false;
+    const QString failure = PlaceNewKeyFile(path, fresh.bytes, created);
+    if (!failure.isEmpty())
+        fail(failure);
     LoadSiteKey(key);
     if (key.bytes.isEmpty())
-        fail(placeError ? QString::fromLocal8Bit(strerror(placeError)) : QStringLiteral("okunamadı"));
+        fail(QStringLiteral("okunamadı"));
 }
 
 QString Seal(const QString& password)

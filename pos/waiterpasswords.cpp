@@ -1,7 +1,7 @@
 #include "waiterpasswords.h"
 
 #include "dialogroutines.h"
-#include "inifile.h"
+#include "keyfiles.h"
 #include "sitefolder.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
@@ -9,11 +9,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstring>
 #include <sodium.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -24,15 +21,7 @@ const QString kHashPrefix = u"h1$"_s;
 constexpr char kFingerprintText[] = "KAVIX GARSON SIFRE ANAHTARI";
 
 // Wipes the key from memory when it goes out of scope.
-struct WaiterKey
-{
-    QByteArray bytes;
-    ~WaiterKey()
-    {
-        if (!bytes.isEmpty())
-            sodium_memzero(bytes.data(), size_t(bytes.size()));
-    }
-};
+using WaiterKey = KeyBytes;
 
 void EnsureSodium()
 {
@@ -56,56 +45,23 @@ QString Fingerprint(const WaiterKey& key)
 }
 
 // The key file's bytes; empty when there is no file or it does not hold a key.
-void ReadKeyFile(WaiterKey& key)
+void ReadWaiterKeyFile(WaiterKey& key)
 {
-    QFile file(WaiterKeyPath());
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    constexpr auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
-                            QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    if (file.permissions() & others)
-        file.setPermissions(IniFile::OwnerOnly);
-    key.bytes = file.read(crypto_auth_hmacsha256_KEYBYTES + 1);
-    if (key.bytes.size() != qsizetype(crypto_auth_hmacsha256_KEYBYTES)) {
-        sodium_memzero(key.bytes.data(), size_t(key.bytes.size()));
-        key.bytes.clear();
-    }
+    ReadKeyFile(WaiterKeyPath(), crypto_auth_hmacsha256_KEYBYTES, key);
 }
 
-// Writes a new key file unless one exists: written to a private temporary file and linked
-// into place, so two programs of one site folder starting together keep one key. True when
-// this call made the file.
+// Writes a new key file unless one exists; two programs of one site folder starting
+// together keep one key. True when this call made the file.
 bool CreateKeyFile()
 {
-    const QString path = WaiterKeyPath();
-    const auto fail = [&](const QString& reason) {
-        ShowError(u"Garson şifre anahtarı oluşturulamadı: %1 (%2)"_s.arg(path, reason));
-    };
-    QByteArray tempName = QFile::encodeName(path + u".XXXXXX"_s);
-    const int fd = mkstemp(tempName.data()); // mode 0600
-    if (fd < 0)
-        fail(QString::fromLocal8Bit(strerror(errno)));
     WaiterKey fresh;
     fresh.bytes.resize(crypto_auth_hmacsha256_KEYBYTES);
     crypto_auth_hmacsha256_keygen(reinterpret_cast<unsigned char*>(fresh.bytes.data()));
-    const bool written =
-        write(fd, fresh.bytes.constData(), size_t(fresh.bytes.size())) == fresh.bytes.size() &&
-        fsync(fd) == 0;
-    close(fd);
-    const QByteArray target = QFile::encodeName(path);
-    bool placed = false;
-    int placeError = 0;
-    if (written) {
-        placed = link(tempName.constData(), target.constData()) == 0;
-        if (!placed)
-            placeError = errno;
-    }
-    unlink(tempName.constData());
-    if (!written)
-        fail(u"yazılamadı"_s);
-    if (!placed && placeError != EEXIST)
-        fail(QString::fromLocal8Bit(strerror(placeError)));
-    return placed;
+    bool created = false;
+    const QString failure = PlaceNewKeyFile(WaiterKeyPath(), fresh.bytes, created);
+    if (!failure.isEmpty())
+        ShowError(u"Garson şifre anahtarı oluşturulamadı: %1 (%2)"_s.arg(WaiterKeyPath(), failure));
+    return created;
 }
 
 [[noreturn]] void RefuseMissingKey()
@@ -125,7 +81,7 @@ bool CreateKeyFile()
 void LoadWaiterKey(WaiterKey& key)
 {
     EnsureSodium();
-    ReadKeyFile(key);
+    ReadWaiterKeyFile(key);
     bool created = false;
     if (key.bytes.isEmpty()) {
         if (QFileInfo::exists(WaiterKeyPath()))
@@ -133,7 +89,7 @@ void LoadWaiterKey(WaiterKey& key)
         if (Settings::WaiterKeyFingerprint())
             RefuseMissingKey();
         created = CreateKeyFile();
-        ReadKeyFile(key);
+        ReadWaiterKeyFile(key);
         if (key.bytes.isEmpty())
             ShowError(u"Garson şifre anahtarı okunamıyor: %1"_s.arg(WaiterKeyPath()));
     }
