@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "printerlist.h"
 #include "scripteddialogs.h"
+#include "showingdialogs.h"
 #include "tfdoscikti.h"
 #include "tprncombobox.h"
 
@@ -186,18 +187,6 @@ TFDosCikti* ShownChooser()
     }
     return chooser;
 }
-
-// Shows every modal form for real, after queueing `act` on the form's event loop.
-class ShowingDialogs : public ScriptedDialogs
-{
-public:
-    std::function<void()> act;
-    int ModalForm(const QString&, const std::function<int()>& show) override
-    {
-        QTimer::singleShot(0, qApp, act);
-        return show();
-    }
-};
 
 TEST(TFDosCiktiShown, TheUserPicksAPrinterAndPrintsIt)
 {

@@ -1,4 +1,5 @@
 #include "passwordthrottle.h"
+#include "showingdialogs.h"
 #include "tfkasiyersifre.h"
 #include "waiterfixture.h"
 #include "waiterpasswords.h"
@@ -16,18 +17,6 @@ using namespace Qt::StringLiterals;
 using std::chrono::milliseconds;
 
 namespace {
-
-// Shows every modal form for real, after queueing `act` on the form's event loop.
-class ShowingDialogs : public ScriptedDialogs
-{
-public:
-    std::function<void()> act;
-    int ModalForm(const QString&, const std::function<int()>& show) override
-    {
-        QTimer::singleShot(0, qApp, act);
-        return show();
-    }
-};
 
 // The override dialog running modally. A test that finds none stops here: nothing else would
 // end the modal loop.
