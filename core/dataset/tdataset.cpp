@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -229,6 +230,16 @@ QString SimpleTableName(const QString& sql)
     return parts.join(QLatin1Char('.'));
 }
 
+// Whether a SELECT names no columns of its own: "SELECT * FROM ...".
+bool SelectsEveryColumn(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    return SqlTokenizer::Tokenize(sql, tokens, error) && tokens.size() > 2 && IsKeyword(sql, tokens[0], "SELECT")
+           && tokens[1].kind == SqlTokenKind::Operator && TokenText(sql, tokens[1]) == u"*"
+           && IsKeyword(sql, tokens[2], "FROM");
+}
+
 QStringList ParameterNames(const QString& sql)
 {
     std::vector<SqlToken> tokens;
@@ -317,6 +328,16 @@ QVariantList KeyList(const QVariant& keyValues, qsizetype fieldCount)
     return {keyValues};
 }
 
+// No value yet: NULL, or the 0 or empty text a post stores for one (TDDSet).
+bool IsEmptyValue(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty();
+    return value.canConvert<double>() && value.toDouble() == 0;
+}
+
 bool SameVariant(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -357,6 +378,7 @@ void TDataSet::ParseParams()
 {
     mParamNames = ParameterNames(mCommandText);
     mDerivedTable = SimpleTableName(mCommandText);
+    mSelectsEveryColumn = !mDerivedTable.isEmpty() && SelectsEveryColumn(mCommandText);
 }
 
 QVariant& TDataSet::ParamByName(const QString& name)
@@ -466,11 +488,21 @@ void TDataSet::OpenCursor()
         throw ESystemError(QStringLiteral("Veri kümesinin sorgusu tanımlı değil."));
     ApplyMasterParams();
     QSqlQuery query = ExecSelect();
+    mTableColumnsFor.clear();
+    // Every column of the table posts write to: what TableColumns would read again.
+    const QString table = UpdateTableName();
+    if (mSelectsEveryColumn && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
+        const QSqlRecord record = query.record();
+        mTableColumns.clear();
+        for (int i = 0; i < record.count(); ++i)
+            mTableColumns.insert(NameKey(record.fieldName(i)), true);
+        mTableColumnsFor = table;
+        ++mTableColumnsRead;
+    }
     BindFields(query);
     ReadRows(query);
     if (mFilterExpression)
         mFilterExpression->Bind(*this);
-    mTableColumnsFor.clear();
     RebuildView();
 }
 
@@ -555,6 +587,8 @@ void TDataSet::RebuildFieldIndex()
     mFieldList.clear();
     mFieldExact.clear();
     mFieldFolded.clear();
+    mFoundFields.fill({});
+    mInTable.clear();
     mHasComputedFields = false;
     mHasDateFields = false;
     for (size_t i = 0; i < mFields.size(); ++i) {
@@ -645,12 +679,20 @@ void TDataSet::ClearFields()
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    auto found = mFieldExact.constFind(name);
-    if (found == mFieldExact.constEnd()) {
-        found = mFieldFolded.constFind(NameKey(name));
-        if (found == mFieldFolded.constEnd())
-            return nullptr;
+    FoundField& slot = mFoundFields[(quintptr(name.constData()) >> 4) % mFoundFields.size()];
+    if (slot.name == name.constData() && slot.index >= 0 && size_t(slot.index) < mFields.size()) {
+        TField* field = mFields[size_t(slot.index)].get();
+        if (field->mFieldName == name)
+            return field;
     }
+    auto found = mFieldExact.constFind(name);
+    if (found != mFieldExact.constEnd()) {
+        slot = {name.constData(), found.value()};
+        return mFields[size_t(found.value())].get();
+    }
+    found = mFieldFolded.constFind(NameKey(name));
+    if (found == mFieldFolded.constEnd())
+        return nullptr;
     return mFields[size_t(found.value())].get();
 }
 
@@ -1422,10 +1464,12 @@ void TDataSet::MasterChanged()
 {
     if (mReopening || !Active() || !mMasterSource)
         return;
+    // A master row without a key yet (NULL, or the 0 its post stores) has no details,
+    // whichever of the two it holds.
     const QVariantList now = MasterValues();
     bool same = now.size() == mMasterValues.size();
     for (qsizetype i = 0; same && i < now.size(); ++i)
-        same = SameVariant(now[i], mMasterValues[i]);
+        same = SameVariant(now[i], mMasterValues[i]) || (IsEmptyValue(now[i]) && IsEmptyValue(mMasterValues[i]));
     if (same)
         return;
     // Reopening would drop held rows without a word: the detail keeps them, and the rows
@@ -1503,14 +1547,25 @@ const QHash<QString, bool>& TDataSet::TableColumns()
         for (int i = 0; i < record.count(); ++i)
             mTableColumns.insert(NameKey(record.fieldName(i)), true);
         mTableColumnsFor = table;
+        ++mTableColumnsRead;
     }
     return mTableColumns;
 }
 
 bool TDataSet::WritesField(const TField& field)
 {
-    return field.IsData() && field.mInUpdate && !field.mReadOnly && field.mDataType != ftAutoInc
-           && TableColumns().contains(NameKey(field.mFieldName));
+    if (!field.IsData() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
+        return false;
+    const QHash<QString, bool>& columns = TableColumns();
+    // Asked for every field of every row written: answered once per read of the columns.
+    if (mInTableRead != mTableColumnsRead || mInTable.size() != mFields.size()) {
+        mInTable.assign(mFields.size(), -1);
+        mInTableRead = mTableColumnsRead;
+    }
+    qint8& inTable = mInTable[size_t(field.mIndex)];
+    if (inTable < 0)
+        inTable = columns.contains(NameKey(field.mFieldName)) ? 1 : 0;
+    return inTable == 1;
 }
 
 QList<int> TDataSet::ChangedFields(const QVariant* row, const std::vector<QVariant>& original) const
@@ -1619,17 +1674,21 @@ void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
 {
     if (!mConnection)
         throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
+    // ExecCount and Scalar run each statement on a prepared form the connection keeps, so
+    // the rows of a post cost one prepare per statement text.
     for (const TPendingStatement& statement : statements) {
         if (statement.expectRow) {
             if (mConnection->ExecCount(statement.sql, statement.params) == 0)
                 throw EDatabaseError(EDatabaseError::Kind::Conflict, ConflictMessage(), QString(), statement.sql);
-        } else {
-            QSqlQuery query = mConnection->Exec(statement.sql, statement.params);
-            if (statement.returnedField >= 0 && query.next() && statement.row >= 0
-                && size_t(statement.row) < mStore.size() && mStore[size_t(statement.row)]) {
-                mStore[size_t(statement.row)][statement.returnedField] = query.value(0);
-                mReadBack.emplace_back(quint32(statement.row), statement.returnedField);
+        } else if (statement.returnedField >= 0) {
+            const QVariant value = mConnection->Scalar(statement.sql, statement.params);
+            if (value.isValid() && statement.row >= 0 && size_t(statement.row) < mStore.size()
+                && mStore[size_t(statement.row)]) {
+                QVariant& cell = mStore[size_t(statement.row)][statement.returnedField];
+                mReadBack.push_back({quint32(statement.row), statement.returnedField, std::exchange(cell, value)});
             }
+        } else {
+            mConnection->ExecCount(statement.sql, statement.params);
         }
     }
 }
@@ -1775,6 +1834,7 @@ QList<TPendingStatement> TDataSet::BuildPendingStatements()
 {
     mInFlight = mPending;
     mReadBack.clear();
+    BeforeBuildPending();
     QList<TPendingStatement> statements;
     for (const TUpdateStatus kind : {usDeleted, usInserted, usModified}) {
         for (const quint32 id : mPending) {
@@ -1786,6 +1846,22 @@ QList<TPendingStatement> TDataSet::BuildPendingStatements()
         }
     }
     return statements;
+}
+
+void TDataSet::FillNewRows(const TField& field, const QVariant& value)
+{
+    const int index = field.mIndex;
+    for (const quint32 id : mPending) {
+        QVariant* row = mStore[id].get();
+        if (mStatus[id] != usInserted || !row || !IsEmptyValue(row[index]))
+            continue;
+        mReadBack.push_back({id, index, std::exchange(row[index], TField::Convert(value, field.mDataType))});
+        // Rows shown for a master without a key are all new: once written they are the
+        // rows of the key it has now, and a reopen would read the same.
+        mAdoptMasterValues = std::all_of(mMasterValues.cbegin(), mMasterValues.cend(), IsEmptyValue);
+        if (mHasComputedFields)
+            CalculateRow(row, &field);
+    }
 }
 
 void TDataSet::CommitPending()
@@ -1804,15 +1880,19 @@ void TDataSet::CommitPending()
     }
     mInFlight.clear();
     mReadBack.clear();
+    if (std::exchange(mAdoptMasterValues, false))
+        mMasterValues = MasterValues();
 }
 
 void TDataSet::RestorePending()
 {
-    // The keys read back belong to rows the rollback took away again: a retry must let
-    // the table number them anew.
-    for (const auto& [id, field] : mReadBack) {
+    // The keys read back (and the values filled in for the write) belong to rows the
+    // rollback took away again: a retry must let the table number them anew.
+    for (auto it = mReadBack.crbegin(); it != mReadBack.crend(); ++it) {
+        const WrittenValue& written = *it;
+        const quint32 id = written.row;
         if (id < mStore.size() && mStore[id]) {
-            mStore[id][field] = QVariant();
+            mStore[id][written.field] = written.before;
             if (mHasComputedFields)
                 CalculateRow(mStore[id].get());
         }
@@ -1821,6 +1901,7 @@ void TDataSet::RestorePending()
         Notify(Notice::DataSetChanged);
     mReadBack.clear();
     mInFlight.clear();
+    mAdoptMasterValues = false;
 }
 
 void TDataSet::UpdateBatch()

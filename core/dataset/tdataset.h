@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -276,6 +277,12 @@ protected:
     // The index of the key field the table numbers itself (identity), or -1. An insert
     // that leaves it empty reads the new value back.
     virtual int IdentityKeyField() const;
+    // Runs when the held changes' statements are about to be built, so a derived dataset
+    // can fill in values known only now (FillNewRows).
+    virtual void BeforeBuildPending() {}
+    // Sets `field` to `value` in the held new rows that have no value in it yet (NULL, 0 or
+    // empty text), for the write under way; a failed write empties it again (RestorePending).
+    void FillNewRows(const TField& field, const QVariant& value);
 
 private:
     friend class TDataSource;
@@ -338,6 +345,7 @@ private:
     TSorvanaDB* mConnection;
     QString mCommandText;
     QString mDerivedTable; // the single table of a simple CommandText
+    bool mSelectsEveryColumn = false; // and it reads every column of it
     QStringList mParamNames;
     QVariantHash mParams; // keyed by upper-case name
     TDataSetState mState = dsInactive;
@@ -351,6 +359,14 @@ private:
     QList<TField*> mFieldList;
     QHash<QString, int> mFieldExact;
     QHash<QString, int> mFieldFolded;
+    // FindField's recent answers by the address of the name's characters: a name written
+    // as a literal keeps its address, so it is found again without hashing.
+    struct FoundField
+    {
+        const QChar* name = nullptr;
+        int index = -1;
+    };
+    mutable std::array<FoundField, 64> mFoundFields{};
     bool mHasComputedFields = false;
     bool mHasDateFields = false;
 
@@ -381,9 +397,20 @@ private:
     QStringList mKeyFields;
     QString mTableColumnsFor;
     QHash<QString, bool> mTableColumns;
+    int mTableColumnsRead = 0;            // counts the reads of mTableColumns
+    int mInTableRead = -1;                // the read mInTable answers for
+    std::vector<qint8> mInTable;          // by field index: in the table (1), not (0), unknown (-1)
     QHash<quint32, std::vector<QVariant>> mOriginal; // batch: rows as read, for changed and deleted rows
     std::vector<quint32> mPending;                    // batch: changed rows in order of their first change
     std::vector<quint32> mInFlight;
-    // Identity keys written into rows of the post in flight: (row, field).
-    std::vector<std::pair<quint32, int>> mReadBack;
+    // Values written into rows of the post in flight (identity keys read back, FillNewRows),
+    // with the values they replaced.
+    struct WrittenValue
+    {
+        quint32 row;
+        int field;
+        QVariant before;
+    };
+    std::vector<WrittenValue> mReadBack;
+    bool mAdoptMasterValues = false; // FillNewRows linked the rows to a master key just given
 };
