@@ -539,6 +539,13 @@ void TDataSet::BindFields(QSqlQuery& query)
     const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
     const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
     if (persistent) {
+        // The same statement gives the same columns: the fields stay bound as they are.
+        QStringList names;
+        names.reserve(qsizetype(columns.size()));
+        for (const ResultColumn& column : columns)
+            names.append(column.name);
+        if (names == mBoundColumns)
+            return;
         QHash<QString, int> columnByKey;
         for (size_t i = 0; i < columns.size(); ++i)
             columnByKey.insert(NameKey(columns[i].name), int(i)); // later duplicates do not replace
@@ -550,6 +557,9 @@ void TDataSet::BindFields(QSqlQuery& query)
                 throw ESystemError(QStringLiteral("Alan bulunamadı: %1").arg(field->mFieldName));
             field->mFieldNo = found.value() + 1;
         }
+        // The persistent fields themselves are as AddField left them.
+        mBoundColumns = names;
+        return;
     } else {
         // Fields of the last open with the same name are kept, so pointers to them stay
         // good across a reopen.
@@ -584,6 +594,10 @@ void TDataSet::BindFields(QSqlQuery& query)
 
 void TDataSet::RebuildFieldIndex()
 {
+    static quint64 layouts = 0;
+    mFieldLayout = ++layouts;
+    mBoundColumns.clear();
+    mInsertFields.clear();
     mFieldList.clear();
     mFieldExact.clear();
     mFieldFolded.clear();
@@ -843,7 +857,8 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
     struct LookupRowEntry
     {
         TDataSet* source;
-        QString key;
+        const QString* keyFields;
+        QVariantList keys;
         QVariant* row;
     };
     std::vector<LookupRowEntry> lookupRows;
@@ -851,18 +866,20 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
         if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active() || keeps(*field))
             continue;
         QVariantList keyValues;
-        QString cacheKey = QString::number(field->mIndex);
         bool anyKey = false;
         for (const int key : LookupKeyIndexes(*field)) {
             const QVariant& value = Cell(row, key);
             keyValues.append(value);
             anyKey = anyKey || !value.isNull();
-            cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
         }
         // A row without a key (a new one) looks nothing up.
         if (!anyKey)
             continue;
+        QString cacheKey;
         if (mLookupCache) {
+            cacheKey = QString::number(field->mIndex);
+            for (const QVariant& value : std::as_const(keyValues))
+                cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
             const auto cached = mLookupCache->constFind(cacheKey);
             if (cached != mLookupCache->constEnd()) {
                 row[field->mIndex] = cached.value();
@@ -871,27 +888,32 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
         }
         // Lookups of one dataset by the same key (a product's name, group, …) find the row once.
         TDataSet& source = *field->mLookupDataSet;
-        const QString rowKey = field->mLookupKeyFields + QChar(0x1d) + cacheKey.section(QChar(0x1f), 1);
         const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
-            return entry.source == &source && entry.key == rowKey;
+            return entry.source == &source && *entry.keyFields == field->mLookupKeyFields && entry.keys == keyValues;
         });
         QVariant* sourceRow = found != lookupRows.end()
                                   ? found->row
                                   : lookupRows
-                                        .emplace_back(&source, rowKey,
+                                        .emplace_back(&source, &field->mLookupKeyFields, keyValues,
                                                       source.LookupRow(field->mLookupKeyFields,
                                                                        keyValues.size() == 1 ? keyValues.front()
                                                                                              : QVariant(keyValues)))
                                         .row;
-        const QList<TField*> results = source.FieldList(field->mLookupResultField);
+        if (field->mResultLayout != source.mFieldLayout) {
+            field->mResultIndexes.clear();
+            for (const TField* result : source.FieldList(field->mLookupResultField))
+                field->mResultIndexes.append(result->mIndex);
+            field->mResultLayout = source.mFieldLayout;
+        }
+        const QList<int>& results = field->mResultIndexes;
         if (!sourceRow) {
             row[field->mIndex] = QVariant();
         } else if (results.size() == 1) {
-            row[field->mIndex] = source.Cell(sourceRow, results.front()->mIndex);
+            row[field->mIndex] = source.Cell(sourceRow, results.front());
         } else {
             QVariantList values;
-            for (const TField* result : results)
-                values.append(source.Cell(sourceRow, result->mIndex));
+            for (const int result : results)
+                values.append(source.Cell(sourceRow, result));
             row[field->mIndex] = values;
         }
         if (mLookupCache)
@@ -1603,22 +1625,36 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
     switch (change.kind) {
     case usInserted: {
         // Columns left NULL are not named, so the table's defaults apply to them.
-        QStringList names;
-        QStringList marks;
+        QList<int> written;
         for (const auto& field : mFields) {
             const QVariant& value = change.values[field->mIndex];
             if (value.isNull() || !WritesField(*field))
                 continue;
-            names.append(QuoteName(field->mFieldName));
-            marks.append(QStringLiteral("?"));
+            written.append(field->mIndex);
             statement.params.append(value);
         }
-        statement.sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         const int identity = IdentityKeyField();
-        if (identity >= 0 && change.values[identity].isNull()) {
-            statement.sql += QStringLiteral(" RETURNING ") + QuoteName(mFields[size_t(identity)]->mFieldName);
+        const bool readBack = identity >= 0 && change.values[identity].isNull();
+        // Rows of a post mostly write the same fields: their statement is built once.
+        written.append(readBack ? identity : -1);
+        if (written != mInsertFields || table != mInsertTable) {
+            QStringList names;
+            QStringList marks;
+            for (qsizetype i = 0; i + 1 < written.size(); ++i) {
+                names.append(QuoteName(mFields[size_t(written[i])]->mFieldName));
+                marks.append(QStringLiteral("?"));
+            }
+            mInsertSql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(table, names.join(QStringLiteral(", ")),
+                                                    marks.join(QStringLiteral(", ")));
+            if (readBack)
+                mInsertSql += QStringLiteral(" RETURNING ") + QuoteName(mFields[size_t(identity)]->mFieldName);
+            mInsertFields = written;
+            mInsertTable = table;
+        }
+        statement.sql = mInsertSql;
+        if (readBack) {
             statement.row = change.row;
             statement.returnedField = identity;
         }

@@ -369,6 +369,12 @@ private:
     mutable std::array<FoundField, 64> mFoundFields{};
     bool mHasComputedFields = false;
     bool mHasDateFields = false;
+    quint64 mFieldLayout = 0;   // tells apart every field set of every dataset
+    QStringList mBoundColumns; // the result columns the data fields were last bound to
+    // The last INSERT built, for rows writing the same fields.
+    QList<int> mInsertFields;
+    QString mInsertTable;
+    QString mInsertSql;
 
     // Rows: values by row id (null once freed), a status per row, every row in order
     // (batch-deleted ones included) and the visible rows.
