@@ -364,6 +364,8 @@ TDataSet::~TDataSet()
 
 void TDataSet::SetConnection(TSorvanaDB* connection)
 {
+    if (connection == mConnection)
+        return;
     mConnection = connection;
     mTableColumnsFor.clear();
 }
@@ -488,18 +490,21 @@ void TDataSet::OpenCursor()
         throw ESystemError(QStringLiteral("Veri kümesinin sorgusu tanımlı değil."));
     ApplyMasterParams();
     QSqlQuery query = ExecSelect();
-    mTableColumnsFor.clear();
+    const QStringList columns = BindFields(query);
     // Every column of the table posts write to: what TableColumns would read again.
     const QString table = UpdateTableName();
     if (mSelectsEveryColumn && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
-        const QSqlRecord record = query.record();
-        mTableColumns.clear();
-        for (int i = 0; i < record.count(); ++i)
-            mTableColumns.insert(NameKey(record.fieldName(i)), true);
-        mTableColumnsFor = table;
-        ++mTableColumnsRead;
+        if (table != mTableColumnsFor || columns != mTableColumnNames) {
+            mTableColumns.clear();
+            for (const QString& name : columns)
+                mTableColumns.insert(NameKey(name), true);
+            mTableColumnsFor = table;
+            mTableColumnNames = columns;
+            ++mTableColumnsRead;
+        }
+    } else {
+        mTableColumnsFor.clear();
     }
-    BindFields(query);
     ReadRows(query);
     if (mFilterExpression)
         mFilterExpression->Bind(*this);
@@ -534,18 +539,18 @@ QSqlQuery TDataSet::ExecSelect()
     return mConnection->Exec(mCommandText, named);
 }
 
-void TDataSet::BindFields(QSqlQuery& query)
+QStringList TDataSet::BindFields(QSqlQuery& query)
 {
     const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
+    QStringList names;
+    names.reserve(qsizetype(columns.size()));
+    for (const ResultColumn& column : columns)
+        names.append(column.name);
     const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
     if (persistent) {
         // The same statement gives the same columns: the fields stay bound as they are.
-        QStringList names;
-        names.reserve(qsizetype(columns.size()));
-        for (const ResultColumn& column : columns)
-            names.append(column.name);
         if (names == mBoundColumns)
-            return;
+            return names;
         QHash<QString, int> columnByKey;
         for (size_t i = 0; i < columns.size(); ++i)
             columnByKey.insert(NameKey(columns[i].name), int(i)); // later duplicates do not replace
@@ -559,7 +564,7 @@ void TDataSet::BindFields(QSqlQuery& query)
         }
         // The persistent fields themselves are as AddField left them.
         mBoundColumns = names;
-        return;
+        return names;
     } else {
         // Fields of the last open with the same name are kept, so pointers to them stay
         // good across a reopen.
@@ -590,6 +595,7 @@ void TDataSet::BindFields(QSqlQuery& query)
         }
     }
     RebuildFieldIndex();
+    return names;
 }
 
 void TDataSet::RebuildFieldIndex()
@@ -818,7 +824,7 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     mModified = true;
     if (field.OnChange)
         field.OnChange(field);
-    if (field.IsData() && mAutoCalcFields && mHasComputedFields)
+    if (field.IsData() && mAutoCalcFields && mHasComputedFields && !mNewRecordRunning)
         CalculateRow(row, &field);
     Notify(Notice::RecordChanged, &field);
 }
@@ -1270,6 +1276,9 @@ void TDataSet::InsertRow(bool append)
     Notify(Notice::StateChanged);
     Notify(Notice::Scrolled);
     try {
+        // The new row is calculated once its defaults are all set, just below.
+        mNewRecordRunning = true;
+        const auto done = qScopeGuard([&] { mNewRecordRunning = false; });
         DoOnNewRecord();
     } catch (...) {
         FreeRow(id);

@@ -296,7 +296,8 @@ private:
     void OpenCursor();
     void CloseCursor();
     QSqlQuery ExecSelect();
-    void BindFields(QSqlQuery& query);
+    // Binds the data fields to the result's columns; returns the columns' names.
+    QStringList BindFields(QSqlQuery& query);
     void ReadRows(QSqlQuery& query);
     void RebuildFieldIndex();
     void SetState(TDataSetState state);
@@ -352,6 +353,7 @@ private:
     bool mReadOnly = false;
     bool mModified = false;
     bool mAutoCalcFields = true;
+    bool mNewRecordRunning = false;
     bool mEof = true;
     bool mBof = true;
 
@@ -403,6 +405,7 @@ private:
     QStringList mKeyFields;
     QString mTableColumnsFor;
     QHash<QString, bool> mTableColumns;
+    QStringList mTableColumnNames; // as a SELECT * of the table last named them
     int mTableColumnsRead = 0;            // counts the reads of mTableColumns
     int mInTableRead = -1;                // the read mInTable answers for
     std::vector<qint8> mInTable;          // by field index: in the table (1), not (0), unknown (-1)
