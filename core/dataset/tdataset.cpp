@@ -489,6 +489,14 @@ void TDataSet::OpenCursor()
     if (mCommandText.trimmed().isEmpty())
         throw ESystemError(QStringLiteral("Veri kümesinin sorgusu tanımlı değil."));
     ApplyMasterParams();
+    // A detail whose master has no row has nothing to show: once its fields are bound, it
+    // opens without asking the database.
+    if (!mBoundColumns.isEmpty() && MasterHasNoRow()) {
+        if (mFilterExpression)
+            mFilterExpression->Bind(*this);
+        RebuildView();
+        return;
+    }
     QSqlQuery query = ExecSelect();
     const QStringList columns = BindFields(query);
     // Every column of the table posts write to: what TableColumns would read again.
@@ -1489,6 +1497,15 @@ void TDataSet::ApplyMasterParams()
         if (master->FindField(mParamNames[i]))
             mParams.insert(NameKey(mParamNames[i]), mMasterValues[i]);
     }
+}
+
+bool TDataSet::MasterHasNoRow() const
+{
+    const TDataSet* master = mMasterSource ? mMasterSource->DataSet() : nullptr;
+    if (!master || mParamNames.isEmpty() || (master->Active() && !master->IsEmpty()))
+        return false;
+    return std::all_of(mParamNames.cbegin(), mParamNames.cend(),
+                       [master](const QString& name) { return master->FindField(name) != nullptr; });
 }
 
 void TDataSet::MasterChanged()

@@ -308,6 +308,8 @@ private:
     void ApplyMasterParams();
     QVariantList MasterValues() const;
     void MasterChanged();
+    // Whether the master has no current row and gives every parameter of the statement.
+    bool MasterHasNoRow() const;
     void ParseParams();
 
     // Row access. Values are read through Cell, which turns date text (SQLite) into
