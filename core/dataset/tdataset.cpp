@@ -832,7 +832,7 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     mModified = true;
     if (field.OnChange)
         field.OnChange(field);
-    if (field.IsData() && mAutoCalcFields && mHasComputedFields && !mNewRecordRunning)
+    if (field.IsData() && mAutoCalcFields && mHasComputedFields && !mCalcDeferred)
         CalculateRow(row, &field);
     Notify(Notice::RecordChanged, &field);
 }
@@ -1285,8 +1285,8 @@ void TDataSet::InsertRow(bool append)
     Notify(Notice::Scrolled);
     try {
         // The new row is calculated once its defaults are all set, just below.
-        mNewRecordRunning = true;
-        const auto done = qScopeGuard([&] { mNewRecordRunning = false; });
+        mCalcDeferred = true;
+        const auto done = qScopeGuard([&] { mCalcDeferred = false; });
         DoOnNewRecord();
     } catch (...) {
         FreeRow(id);
@@ -1310,7 +1310,23 @@ void TDataSet::Post()
     CheckActive();
     if (mState != dsEdit && mState != dsInsert)
         return;
-    DoBeforePost();
+    // The row is calculated once the values BeforePost fills in are all set: below, or
+    // when the post fails on the way.
+    bool calculated = false;
+    const auto calculate = qScopeGuard([&] {
+        if (calculated || !mHasComputedFields || !CurrentRow())
+            return;
+        try {
+            CalculateRow(CurrentRow());
+        } catch (...) {
+            // The post's own failure is the one that goes on.
+        }
+    });
+    {
+        mCalcDeferred = true;
+        const auto done = qScopeGuard([&] { mCalcDeferred = false; });
+        DoBeforePost();
+    }
     QVariant* row = CurrentRow();
     for (const auto& field : mFields) {
         if (field->mRequired && field->IsData() && Cell(row, field->mIndex).isNull())
@@ -1343,6 +1359,7 @@ void TDataSet::Post()
     mEditOriginal.clear();
     mModified = false;
     mState = dsBrowse;
+    calculated = true;
     if (mHasComputedFields)
         CalculateRow(row);
     Notify(Notice::StateChanged);

@@ -355,7 +355,7 @@ private:
     bool mReadOnly = false;
     bool mModified = false;
     bool mAutoCalcFields = true;
-    bool mNewRecordRunning = false;
+    bool mCalcDeferred = false; // OnNewRecord or BeforePost running: the row is calculated after
     bool mEof = true;
     bool mBof = true;
 
