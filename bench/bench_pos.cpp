@@ -1,7 +1,7 @@
 // Cost of a bill's life on the point of sale's data module, on SQLite and, when KAVIX_TEST_PG
-// names a server, PostgreSQL: open a table's bill (made on the spot), add 20 lines and post
-// the bill through TFDM, beside the same counter draw, header insert and 20 line inserts as
-// raw prepared statements in one transaction.
+// names a server, PostgreSQL: open a free table's bill, add 20 lines and post the bill
+// through TFDM (its first post numbers and writes it), beside the same counter draw, header
+// insert and 20 line inserts as raw prepared statements in one transaction.
 #include "appglobals.h"
 #include "benchsupport.h"
 #include "benchsite.h"
@@ -201,8 +201,7 @@ void Measure(const BenchDatabase& database)
                 "(goal <= 1.3)\n",
                 qPrintable(database.label), kBills, kLines, bestRaw, bestModule, bestModule / bestRaw);
 
-    // The post alone, on bills already written: the table's bill is written when it is opened,
-    // in a transaction of its own, so the figure above carries one commit more than its raw one.
+    // The post alone, on bills already written: no counter draw and no check of the table.
     std::vector<qint64> bills;
     QSqlQuery q = db.Exec(QStringLiteral("SELECT FISCOUNTER FROM ADISYON WHERE MASANO LIKE 'T%' ORDER BY FISCOUNTER"));
     while (q.next() && bills.size() < size_t(kBills))

@@ -19,7 +19,6 @@
 #include "textutils.h"
 #include "tfield.h"
 #include "tfsdm.h"
-#include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
 
@@ -28,6 +27,7 @@
 
 #include <cmath>
 #include <exception>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -221,6 +221,7 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 
     tAdisyon->SeteTransaction(&trAdisyon);
     tAdsSatir->SeteTransaction(&trAdisyon);
+    trAdisyon.BeforeWrite = [this](TDDTransaction&) { NumberNewBill(); };
 
     connect(dsAdisyon.get(), &TDataSource::StateChanged, this, [this] { dsAdisyonStateChange(); });
 }
@@ -381,6 +382,7 @@ bool TFDM::OpenBill(const QString& tableNo, qint64 counter)
             throw ESystemError(kPendingBill);
         CloseBillDataSets();
         mServerTimeAtOpen = QDateTime();
+        mDrawnCounter = 0;
         OpenLookups();
         TDDSet& bill = *tAdisyon;
         bill.SetConnection(&Db());
@@ -414,27 +416,11 @@ bool TFDM::OpenOrCreateBill(const QString& tableNo)
     // A bill that could not be left (unwritten changes) or a failed read makes no new bill.
     if (!tAdisyon->Active() || !tAdisyon->IsEmpty())
         return false;
-    TSorvanaDB& db = Db();
-    qint64 existing = 0;
+    // Held until its first post, which numbers it and checks the table again (PostBill).
     try {
-        TransactionScope scope(db);
-        // The draw locks the counter's row until this transaction ends, so a second terminal
-        // checks the table only once this one's bill is there.
-        const qint64 counter = NextCounter(BillCounterName(), &db);
-        existing = db.Scalar(u"SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s,
-                             {Pos.CurrentDepartmentCode, tableNo})
-                       .toLongLong();
-        if (existing == 0) {
-            mPresetCounter = counter;
-            const auto clear = qScopeGuard([this] { mPresetCounter = 0; });
-            tAdisyon->Append();
-            tAdisyon->FieldByName(u"MASANO"_s).SetAsString(tableNo);
-            tAdisyon->Post();
-            trAdisyon.Post();
-            scope.Commit();
-            return true;
-        }
-        // The draw rolls back with the scope: the number goes back to the counter.
+        tAdisyon->Append();
+        tAdisyon->FieldByName(u"MASANO"_s).SetAsString(tableNo);
+        tAdisyon->Post();
     } catch (const EAbort&) {
         trAdisyon.Cancel();
         return false;
@@ -443,8 +429,7 @@ bool TFDM::OpenOrCreateBill(const QString& tableNo)
         ShowMsg(error.Message() + u" : Adisyon Refresh"_s);
         return false;
     }
-    ShowMsg(kTableHasBill);
-    return OpenBill(tableNo, existing);
+    return true;
 }
 
 void TFDM::CloseBill()
@@ -468,17 +453,72 @@ void TFDM::PostBill()
     if (!tAdisyon->IsEmpty())
         AdisyonToplamHesapla();
     tAdisyon->CheckBrowseMode();
+    mOpenBillOfTable = 0;
     try {
         trAdisyon.Post();
+        mDrawnCounter = 0;
+        return;
     } catch (const EDatabaseError& error) {
+        UnnumberNewBill();
         if (error.ErrorKind() != EDatabaseError::Kind::Conflict)
             throw;
-        ReloadAfterConflict();
-        ShowError(kBillChanged);
+    } catch (const EAbort&) {
+        UnnumberNewBill();
+        if (mOpenBillOfTable == 0)
+            throw;
+    } catch (...) {
+        UnnumberNewBill();
+        throw;
     }
+    const qint64 other = std::exchange(mOpenBillOfTable, 0);
+    ReloadWithNewLines(other != 0 ? other : BillCounter());
+    ShowError(other != 0 ? kTableHasBill : kBillChanged);
 }
 
-void TFDM::ReloadAfterConflict()
+void TFDM::NumberNewBill()
+{
+    TDDSet& bill = *tAdisyon;
+    if (!bill.Active() || bill.IsEmpty() || bill.UpdateStatus() != usInserted)
+        return;
+    // A number drawn by a post that was rolled back went back to the counter: drawn again.
+    TField& key = bill.FieldByName(u"FISCOUNTER"_s);
+    if (key.AsLargeInt() != 0 && key.AsLargeInt() != mDrawnCounter)
+        return;
+    TSorvanaDB& db = Db();
+    // The draw locks the counter until the post's transaction ends, so two terminals that
+    // opened one free table check it one after the other; a refused post gives the number
+    // back with the rollback.
+    const qint64 counter = NextCounter(BillCounterName(), &db);
+    const QString table = bill.FieldByName(u"MASANO"_s).AsString();
+    if (!table.isEmpty()) {
+        const qint64 other = db.Scalar(u"SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s,
+                                       {bill.FieldByName(u"DEPKODU"_s).Value(), table})
+                                 .toLongLong();
+        if (other != 0) {
+            mOpenBillOfTable = other;
+            throw EAbort();
+        }
+    }
+    bill.Edit();
+    key.SetAsInteger(counter);
+    bill.Post();
+    mDrawnCounter = counter;
+}
+
+void TFDM::UnnumberNewBill()
+{
+    // The number went back to the counter with the rollback.
+    const qint64 drawn = std::exchange(mDrawnCounter, 0);
+    TDDSet& bill = *tAdisyon;
+    if (drawn == 0 || !bill.Active() || bill.IsEmpty() || bill.UpdateStatus() != usInserted
+        || bill.FieldByName(u"FISCOUNTER"_s).AsLargeInt() != drawn)
+        return;
+    bill.Edit();
+    bill.FieldByName(u"FISCOUNTER"_s).Clear();
+    bill.Post();
+}
+
+void TFDM::ReloadWithNewLines(qint64 counter)
 {
     // This terminal's new lines survive; its edits and deletions of lines the other
     // terminal may have changed do not.
@@ -498,7 +538,6 @@ void TFDM::ReloadAfterConflict()
             newLines.push_back(values);
         }
     }
-    const qint64 counter = BillCounter();
     mReloading = true;
     const auto done = qScopeGuard([this] { mReloading = false; });
     CloseBill();
@@ -621,11 +660,13 @@ void TFDM::tAdsSatirBIRIMFIYATValidate(TField& field)
 
 PosOrders::OrderBill TFDM::OrderBillOf()
 {
+    // A new bill is numbered by its first post, so the orders' routines see its key: the
+    // bill is written here rather than by them.
+    PostBill();
     PosOrders::OrderBill bill;
     bill.db = &Db();
     bill.counter = BillCounter();
     bill.master = tAdisyon.get();
-    bill.postBill = [this] { PostBill(); };
     bill.reopenLines = [this] {
         if (tAdsSatir->Active())
             tAdsSatir->CloseOpen();
@@ -650,8 +691,7 @@ void TFDM::MarkLinesPrinted()
 
 void TFDM::tAdisyonNewRecord(TDataSet& ds)
 {
-    const qint64 counter = mPresetCounter != 0 ? mPresetCounter : NextCounter(BillCounterName(), &Db());
-    ds.FieldByName(u"FISCOUNTER"_s).SetAsInteger(counter);
+    // The number is drawn by the bill's first post (NumberNewBill).
     ds.FieldByName(u"DEPKODU"_s).SetAsString(Pos.CurrentDepartmentCode);
     ds.FieldByName(u"TARIH"_s).SetAsDateTime(GetProgramDate().startOfDay());
     ds.FieldByName(u"ASAATI"_s).SetAsDateTime(ServerNow());

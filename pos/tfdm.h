@@ -82,10 +82,9 @@ public:
     // either way. Never throws: a failure shows its text + " : Adisyon Refresh" and gives
     // false, and so does a bill with unwritten changes (PostBill or CloseBill them first).
     bool OpenBill(const QString& tableNo, qint64 counter);
-    // Opens the table's open bill, or makes one and writes its header at once. Two
-    // terminals doing it at the same time get one bill: the check and the insert run in one
-    // transaction under the counter draw's lock, and the later one opens the earlier one's
-    // bill. False when it failed (the message was shown).
+    // Opens the table's open bill, or starts a new one for it, held: the table's bill is
+    // then open for entry, but nothing is written and no number drawn until its first
+    // PostBill. False when it failed (the message was shown).
     bool OpenOrCreateBill(const QString& tableNo);
     // Closes the bill and its lines, dropping their unwritten changes.
     void CloseBill();
@@ -94,6 +93,11 @@ public:
     // caller. When another terminal changed the bill since it was read, the post is refused
     // ("Adisyon başka bir terminalde değiştirildi; yeniden yüklendi." and EAbort): the bill
     // is read again and this terminal's new lines are put back on it, held.
+    // A new bill's first post draws its number in the same transaction, whose lock makes
+    // terminals check the table one after the other: when another terminal's bill of the
+    // table was written meanwhile, nothing is written, that bill is opened with this one's
+    // new lines put on it, held, and the post is refused ("Bu masada açık adisyon var; o
+    // adisyon açıldı." and EAbort).
     void PostBill();
     // With PrintBillKeepAtTable on: writes a comment line (product -1, quantity 0) with
     // `text` cut to the note's width, then posts the bill; it never shows among the lines.
@@ -119,12 +123,13 @@ public:
     // Refuses a unit price above "Adisyon" / "Max Birim Fiyat" (EAbort).
     void tAdsSatirBIRIMFIYATValidate(TField& field);
 
-    // Kitchen orders and line merging of the open bill (kitchenorders.h).
+    // Kitchen orders and line merging of the open bill (kitchenorders.h), after the bill is
+    // posted.
     void SendKitchenOrders(const QString& dept);
     void MergeBillLines();
     void MarkLinesPrinted();
 
-    // The open bill's key; 0 when none is open.
+    // The open bill's key; 0 when none is open or the new bill is not written yet.
     qint64 BillCounter() const;
     // The database server's clock: read once when a bill opens, then advanced by this
     // terminal's monotonic timer.
@@ -143,7 +148,9 @@ private:
     void OpenLookups();
     QString BillCounterName();
     void CloseBillDataSets();
-    void ReloadAfterConflict();
+    void NumberNewBill();
+    void UnnumberNewBill();
+    void ReloadWithNewLines(qint64 counter);
     PosOrders::OrderBill OrderBillOf();
 
     void tAdisyonNewRecord(TDataSet& ds);
@@ -166,7 +173,8 @@ private:
     bool mLookupsOpened = false;
     bool mReloading = false;
     bool mBillOpen = false;
-    qint64 mPresetCounter = 0;
+    qint64 mDrawnCounter = 0;    // the new bill's number while its first post runs
+    qint64 mOpenBillOfTable = 0; // the table's bill another terminal wrote meanwhile
     QDateTime mServerTimeAtOpen;
     QElapsedTimer mSinceOpen;
 };

@@ -79,6 +79,10 @@ constexpr ColumnDef kADISYON[] = {
     {"MASASTATU", Integer},
 };
 
+constexpr std::string_view kAdisyonTableColumns[] = {"DEPKODU", "MASANO"};
+// A table's open bill is looked up by department and table on every opening and post.
+constexpr IndexDef kAdisyonIndexes[] = {{.name = "IX_ADISYON_MASA", .columns = kAdisyonTableColumns}};
+
 constexpr ColumnDef kADSSATIR[] = {
     {"COUNTER", AutoInc},
     {"FISCOUNTER", Integer},
@@ -101,6 +105,10 @@ constexpr ColumnDef kADSSATIR[] = {
     {"ZAYII", Boolean},
     {"TUTAR", Float},
 };
+
+constexpr std::string_view kAdsSatirBillColumns[] = {"FISCOUNTER"};
+// A bill's lines are read by its key.
+constexpr IndexDef kAdsSatirIndexes[] = {{.name = "IX_ADSSATIR_FISCOUNTER", .columns = kAdsSatirBillColumns}};
 
 constexpr ColumnDef kFISARSIV[] = {
     {"FISCOUNTER", Integer},
@@ -1099,9 +1107,10 @@ constexpr ColumnDef kMASAREZ[] = {
 };
 
 constexpr TableDef kTables[] = {
-    {.name = "ADISYON", .columns = kADISYON, .sets = kInPos,
+    {.name = "ADISYON", .columns = kADISYON, .indexes = kAdisyonIndexes, .sets = kInPos,
      .description = "Bills: the open bills and, until the Z report, the closed ones."},
-    {.name = "ADSSATIR", .columns = kADSSATIR, .sets = kInPos, .description = "Bill lines."},
+    {.name = "ADSSATIR", .columns = kADSSATIR, .indexes = kAdsSatirIndexes, .sets = kInPos,
+     .description = "Bill lines."},
     {.name = "FISARSIV", .columns = kFISARSIV, .sets = kInPos | kInAccounting,
      .description = "Archive of closed bills; the Z report moves bills here."},
     {.name = "FSSTRARV", .columns = kFSSTRARV, .sets = kInPos | kInAccounting,

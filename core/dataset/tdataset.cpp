@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 namespace {
 
@@ -229,6 +230,16 @@ QString SimpleTableName(const QString& sql)
     return parts.join(QLatin1Char('.'));
 }
 
+// Whether a SELECT names no columns of its own: "SELECT * FROM ...".
+bool SelectsEveryColumn(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    return SqlTokenizer::Tokenize(sql, tokens, error) && tokens.size() > 2 && IsKeyword(sql, tokens[0], "SELECT")
+           && tokens[1].kind == SqlTokenKind::Operator && TokenText(sql, tokens[1]) == u"*"
+           && IsKeyword(sql, tokens[2], "FROM");
+}
+
 QStringList ParameterNames(const QString& sql)
 {
     std::vector<SqlToken> tokens;
@@ -317,6 +328,16 @@ QVariantList KeyList(const QVariant& keyValues, qsizetype fieldCount)
     return {keyValues};
 }
 
+// No value yet: NULL, or the 0 or empty text a post stores for one (TDDSet).
+bool IsEmptyValue(const QVariant& value)
+{
+    if (value.isNull())
+        return true;
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().isEmpty();
+    return value.canConvert<double>() && value.toDouble() == 0;
+}
+
 bool SameVariant(const QVariant& a, const QVariant& b)
 {
     if (a.isNull() || b.isNull())
@@ -343,6 +364,8 @@ TDataSet::~TDataSet()
 
 void TDataSet::SetConnection(TSorvanaDB* connection)
 {
+    if (connection == mConnection)
+        return;
     mConnection = connection;
     mTableColumnsFor.clear();
 }
@@ -357,6 +380,7 @@ void TDataSet::ParseParams()
 {
     mParamNames = ParameterNames(mCommandText);
     mDerivedTable = SimpleTableName(mCommandText);
+    mSelectsEveryColumn = !mDerivedTable.isEmpty() && SelectsEveryColumn(mCommandText);
 }
 
 QVariant& TDataSet::ParamByName(const QString& name)
@@ -465,12 +489,33 @@ void TDataSet::OpenCursor()
     if (mCommandText.trimmed().isEmpty())
         throw ESystemError(QStringLiteral("Veri kümesinin sorgusu tanımlı değil."));
     ApplyMasterParams();
+    // A detail whose master has no row has nothing to show: once its fields are bound, it
+    // opens without asking the database.
+    if (!mBoundColumns.isEmpty() && MasterHasNoRow()) {
+        if (mFilterExpression)
+            mFilterExpression->Bind(*this);
+        RebuildView();
+        return;
+    }
     QSqlQuery query = ExecSelect();
-    BindFields(query);
+    const QStringList columns = BindFields(query);
+    // Every column of the table posts write to: what TableColumns would read again.
+    const QString table = UpdateTableName();
+    if (mSelectsEveryColumn && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
+        if (table != mTableColumnsFor || columns != mTableColumnNames) {
+            mTableColumns.clear();
+            for (const QString& name : columns)
+                mTableColumns.insert(NameKey(name), true);
+            mTableColumnsFor = table;
+            mTableColumnNames = columns;
+            ++mTableColumnsRead;
+        }
+    } else {
+        mTableColumnsFor.clear();
+    }
     ReadRows(query);
     if (mFilterExpression)
         mFilterExpression->Bind(*this);
-    mTableColumnsFor.clear();
     RebuildView();
 }
 
@@ -502,11 +547,18 @@ QSqlQuery TDataSet::ExecSelect()
     return mConnection->Exec(mCommandText, named);
 }
 
-void TDataSet::BindFields(QSqlQuery& query)
+QStringList TDataSet::BindFields(QSqlQuery& query)
 {
     const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
+    QStringList names;
+    names.reserve(qsizetype(columns.size()));
+    for (const ResultColumn& column : columns)
+        names.append(column.name);
     const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
     if (persistent) {
+        // The same statement gives the same columns: the fields stay bound as they are.
+        if (names == mBoundColumns)
+            return names;
         QHash<QString, int> columnByKey;
         for (size_t i = 0; i < columns.size(); ++i)
             columnByKey.insert(NameKey(columns[i].name), int(i)); // later duplicates do not replace
@@ -518,6 +570,9 @@ void TDataSet::BindFields(QSqlQuery& query)
                 throw ESystemError(QStringLiteral("Alan bulunamadı: %1").arg(field->mFieldName));
             field->mFieldNo = found.value() + 1;
         }
+        // The persistent fields themselves are as AddField left them.
+        mBoundColumns = names;
+        return names;
     } else {
         // Fields of the last open with the same name are kept, so pointers to them stay
         // good across a reopen.
@@ -548,13 +603,20 @@ void TDataSet::BindFields(QSqlQuery& query)
         }
     }
     RebuildFieldIndex();
+    return names;
 }
 
 void TDataSet::RebuildFieldIndex()
 {
+    static quint64 layouts = 0;
+    mFieldLayout = ++layouts;
+    mBoundColumns.clear();
+    mInsertFields.clear();
     mFieldList.clear();
     mFieldExact.clear();
     mFieldFolded.clear();
+    mFoundFields.fill({});
+    mInTable.clear();
     mHasComputedFields = false;
     mHasDateFields = false;
     for (size_t i = 0; i < mFields.size(); ++i) {
@@ -645,12 +707,20 @@ void TDataSet::ClearFields()
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    auto found = mFieldExact.constFind(name);
-    if (found == mFieldExact.constEnd()) {
-        found = mFieldFolded.constFind(NameKey(name));
-        if (found == mFieldFolded.constEnd())
-            return nullptr;
+    FoundField& slot = mFoundFields[(quintptr(name.constData()) >> 4) % mFoundFields.size()];
+    if (slot.name == name.constData() && slot.index >= 0 && size_t(slot.index) < mFields.size()) {
+        TField* field = mFields[size_t(slot.index)].get();
+        if (field->mFieldName == name)
+            return field;
     }
+    auto found = mFieldExact.constFind(name);
+    if (found != mFieldExact.constEnd()) {
+        slot = {name.constData(), found.value()};
+        return mFields[size_t(found.value())].get();
+    }
+    found = mFieldFolded.constFind(NameKey(name));
+    if (found == mFieldFolded.constEnd())
+        return nullptr;
     return mFields[size_t(found.value())].get();
 }
 
@@ -762,7 +832,7 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     mModified = true;
     if (field.OnChange)
         field.OnChange(field);
-    if (field.IsData() && mAutoCalcFields && mHasComputedFields)
+    if (field.IsData() && mAutoCalcFields && mHasComputedFields && !mCalcDeferred)
         CalculateRow(row, &field);
     Notify(Notice::RecordChanged, &field);
 }
@@ -801,7 +871,8 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
     struct LookupRowEntry
     {
         TDataSet* source;
-        QString key;
+        const QString* keyFields;
+        QVariantList keys;
         QVariant* row;
     };
     std::vector<LookupRowEntry> lookupRows;
@@ -809,18 +880,20 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
         if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active() || keeps(*field))
             continue;
         QVariantList keyValues;
-        QString cacheKey = QString::number(field->mIndex);
         bool anyKey = false;
         for (const int key : LookupKeyIndexes(*field)) {
             const QVariant& value = Cell(row, key);
             keyValues.append(value);
             anyKey = anyKey || !value.isNull();
-            cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
         }
         // A row without a key (a new one) looks nothing up.
         if (!anyKey)
             continue;
+        QString cacheKey;
         if (mLookupCache) {
+            cacheKey = QString::number(field->mIndex);
+            for (const QVariant& value : std::as_const(keyValues))
+                cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
             const auto cached = mLookupCache->constFind(cacheKey);
             if (cached != mLookupCache->constEnd()) {
                 row[field->mIndex] = cached.value();
@@ -829,27 +902,32 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
         }
         // Lookups of one dataset by the same key (a product's name, group, …) find the row once.
         TDataSet& source = *field->mLookupDataSet;
-        const QString rowKey = field->mLookupKeyFields + QChar(0x1d) + cacheKey.section(QChar(0x1f), 1);
         const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
-            return entry.source == &source && entry.key == rowKey;
+            return entry.source == &source && *entry.keyFields == field->mLookupKeyFields && entry.keys == keyValues;
         });
         QVariant* sourceRow = found != lookupRows.end()
                                   ? found->row
                                   : lookupRows
-                                        .emplace_back(&source, rowKey,
+                                        .emplace_back(&source, &field->mLookupKeyFields, keyValues,
                                                       source.LookupRow(field->mLookupKeyFields,
                                                                        keyValues.size() == 1 ? keyValues.front()
                                                                                              : QVariant(keyValues)))
                                         .row;
-        const QList<TField*> results = source.FieldList(field->mLookupResultField);
+        if (field->mResultLayout != source.mFieldLayout) {
+            field->mResultIndexes.clear();
+            for (const TField* result : source.FieldList(field->mLookupResultField))
+                field->mResultIndexes.append(result->mIndex);
+            field->mResultLayout = source.mFieldLayout;
+        }
+        const QList<int>& results = field->mResultIndexes;
         if (!sourceRow) {
             row[field->mIndex] = QVariant();
         } else if (results.size() == 1) {
-            row[field->mIndex] = source.Cell(sourceRow, results.front()->mIndex);
+            row[field->mIndex] = source.Cell(sourceRow, results.front());
         } else {
             QVariantList values;
-            for (const TField* result : results)
-                values.append(source.Cell(sourceRow, result->mIndex));
+            for (const int result : results)
+                values.append(source.Cell(sourceRow, result));
             row[field->mIndex] = values;
         }
         if (mLookupCache)
@@ -1206,6 +1284,9 @@ void TDataSet::InsertRow(bool append)
     Notify(Notice::StateChanged);
     Notify(Notice::Scrolled);
     try {
+        // The new row is calculated once its defaults are all set, just below.
+        mCalcDeferred = true;
+        const auto done = qScopeGuard([&] { mCalcDeferred = false; });
         DoOnNewRecord();
     } catch (...) {
         FreeRow(id);
@@ -1229,7 +1310,23 @@ void TDataSet::Post()
     CheckActive();
     if (mState != dsEdit && mState != dsInsert)
         return;
-    DoBeforePost();
+    // The row is calculated once the values BeforePost fills in are all set: below, or
+    // when the post fails on the way.
+    bool calculated = false;
+    const auto calculate = qScopeGuard([&] {
+        if (calculated || !mHasComputedFields || !CurrentRow())
+            return;
+        try {
+            CalculateRow(CurrentRow());
+        } catch (...) {
+            // The post's own failure is the one that goes on.
+        }
+    });
+    {
+        mCalcDeferred = true;
+        const auto done = qScopeGuard([&] { mCalcDeferred = false; });
+        DoBeforePost();
+    }
     QVariant* row = CurrentRow();
     for (const auto& field : mFields) {
         if (field->mRequired && field->IsData() && Cell(row, field->mIndex).isNull())
@@ -1262,6 +1359,7 @@ void TDataSet::Post()
     mEditOriginal.clear();
     mModified = false;
     mState = dsBrowse;
+    calculated = true;
     if (mHasComputedFields)
         CalculateRow(row);
     Notify(Notice::StateChanged);
@@ -1418,14 +1516,25 @@ void TDataSet::ApplyMasterParams()
     }
 }
 
+bool TDataSet::MasterHasNoRow() const
+{
+    const TDataSet* master = mMasterSource ? mMasterSource->DataSet() : nullptr;
+    if (!master || mParamNames.isEmpty() || (master->Active() && !master->IsEmpty()))
+        return false;
+    return std::all_of(mParamNames.cbegin(), mParamNames.cend(),
+                       [master](const QString& name) { return master->FindField(name) != nullptr; });
+}
+
 void TDataSet::MasterChanged()
 {
     if (mReopening || !Active() || !mMasterSource)
         return;
+    // A master row without a key yet (NULL, or the 0 its post stores) has no details,
+    // whichever of the two it holds.
     const QVariantList now = MasterValues();
     bool same = now.size() == mMasterValues.size();
     for (qsizetype i = 0; same && i < now.size(); ++i)
-        same = SameVariant(now[i], mMasterValues[i]);
+        same = SameVariant(now[i], mMasterValues[i]) || (IsEmptyValue(now[i]) && IsEmptyValue(mMasterValues[i]));
     if (same)
         return;
     // Reopening would drop held rows without a word: the detail keeps them, and the rows
@@ -1503,14 +1612,25 @@ const QHash<QString, bool>& TDataSet::TableColumns()
         for (int i = 0; i < record.count(); ++i)
             mTableColumns.insert(NameKey(record.fieldName(i)), true);
         mTableColumnsFor = table;
+        ++mTableColumnsRead;
     }
     return mTableColumns;
 }
 
 bool TDataSet::WritesField(const TField& field)
 {
-    return field.IsData() && field.mInUpdate && !field.mReadOnly && field.mDataType != ftAutoInc
-           && TableColumns().contains(NameKey(field.mFieldName));
+    if (!field.IsData() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
+        return false;
+    const QHash<QString, bool>& columns = TableColumns();
+    // Asked for every field of every row written: answered once per read of the columns.
+    if (mInTableRead != mTableColumnsRead || mInTable.size() != mFields.size()) {
+        mInTable.assign(mFields.size(), -1);
+        mInTableRead = mTableColumnsRead;
+    }
+    qint8& inTable = mInTable[size_t(field.mIndex)];
+    if (inTable < 0)
+        inTable = columns.contains(NameKey(field.mFieldName)) ? 1 : 0;
+    return inTable == 1;
 }
 
 QList<int> TDataSet::ChangedFields(const QVariant* row, const std::vector<QVariant>& original) const
@@ -1548,22 +1668,36 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
     switch (change.kind) {
     case usInserted: {
         // Columns left NULL are not named, so the table's defaults apply to them.
-        QStringList names;
-        QStringList marks;
+        QList<int> written;
         for (const auto& field : mFields) {
             const QVariant& value = change.values[field->mIndex];
             if (value.isNull() || !WritesField(*field))
                 continue;
-            names.append(QuoteName(field->mFieldName));
-            marks.append(QStringLiteral("?"));
+            written.append(field->mIndex);
             statement.params.append(value);
         }
-        statement.sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                              .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         const int identity = IdentityKeyField();
-        if (identity >= 0 && change.values[identity].isNull()) {
-            statement.sql += QStringLiteral(" RETURNING ") + QuoteName(mFields[size_t(identity)]->mFieldName);
+        const bool readBack = identity >= 0 && change.values[identity].isNull();
+        // Rows of a post mostly write the same fields: their statement is built once.
+        written.append(readBack ? identity : -1);
+        if (written != mInsertFields || table != mInsertTable) {
+            QStringList names;
+            QStringList marks;
+            for (qsizetype i = 0; i + 1 < written.size(); ++i) {
+                names.append(QuoteName(mFields[size_t(written[i])]->mFieldName));
+                marks.append(QStringLiteral("?"));
+            }
+            mInsertSql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(table, names.join(QStringLiteral(", ")),
+                                                    marks.join(QStringLiteral(", ")));
+            if (readBack)
+                mInsertSql += QStringLiteral(" RETURNING ") + QuoteName(mFields[size_t(identity)]->mFieldName);
+            mInsertFields = written;
+            mInsertTable = table;
+        }
+        statement.sql = mInsertSql;
+        if (readBack) {
             statement.row = change.row;
             statement.returnedField = identity;
         }
@@ -1619,17 +1753,21 @@ void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
 {
     if (!mConnection)
         throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
+    // ExecCount and Scalar run each statement on a prepared form the connection keeps, so
+    // the rows of a post cost one prepare per statement text.
     for (const TPendingStatement& statement : statements) {
         if (statement.expectRow) {
             if (mConnection->ExecCount(statement.sql, statement.params) == 0)
                 throw EDatabaseError(EDatabaseError::Kind::Conflict, ConflictMessage(), QString(), statement.sql);
-        } else {
-            QSqlQuery query = mConnection->Exec(statement.sql, statement.params);
-            if (statement.returnedField >= 0 && query.next() && statement.row >= 0
-                && size_t(statement.row) < mStore.size() && mStore[size_t(statement.row)]) {
-                mStore[size_t(statement.row)][statement.returnedField] = query.value(0);
-                mReadBack.emplace_back(quint32(statement.row), statement.returnedField);
+        } else if (statement.returnedField >= 0) {
+            const QVariant value = mConnection->Scalar(statement.sql, statement.params);
+            if (value.isValid() && statement.row >= 0 && size_t(statement.row) < mStore.size()
+                && mStore[size_t(statement.row)]) {
+                QVariant& cell = mStore[size_t(statement.row)][statement.returnedField];
+                mReadBack.push_back({quint32(statement.row), statement.returnedField, std::exchange(cell, value)});
             }
+        } else {
+            mConnection->ExecCount(statement.sql, statement.params);
         }
     }
 }
@@ -1775,6 +1913,7 @@ QList<TPendingStatement> TDataSet::BuildPendingStatements()
 {
     mInFlight = mPending;
     mReadBack.clear();
+    BeforeBuildPending();
     QList<TPendingStatement> statements;
     for (const TUpdateStatus kind : {usDeleted, usInserted, usModified}) {
         for (const quint32 id : mPending) {
@@ -1786,6 +1925,22 @@ QList<TPendingStatement> TDataSet::BuildPendingStatements()
         }
     }
     return statements;
+}
+
+void TDataSet::FillNewRows(const TField& field, const QVariant& value)
+{
+    const int index = field.mIndex;
+    for (const quint32 id : mPending) {
+        QVariant* row = mStore[id].get();
+        if (mStatus[id] != usInserted || !row || !IsEmptyValue(row[index]))
+            continue;
+        mReadBack.push_back({id, index, std::exchange(row[index], TField::Convert(value, field.mDataType))});
+        // Rows shown for a master without a key are all new: once written they are the
+        // rows of the key it has now, and a reopen would read the same.
+        mAdoptMasterValues = std::all_of(mMasterValues.cbegin(), mMasterValues.cend(), IsEmptyValue);
+        if (mHasComputedFields)
+            CalculateRow(row, &field);
+    }
 }
 
 void TDataSet::CommitPending()
@@ -1804,15 +1959,19 @@ void TDataSet::CommitPending()
     }
     mInFlight.clear();
     mReadBack.clear();
+    if (std::exchange(mAdoptMasterValues, false))
+        mMasterValues = MasterValues();
 }
 
 void TDataSet::RestorePending()
 {
-    // The keys read back belong to rows the rollback took away again: a retry must let
-    // the table number them anew.
-    for (const auto& [id, field] : mReadBack) {
+    // The keys read back (and the values filled in for the write) belong to rows the
+    // rollback took away again: a retry must let the table number them anew.
+    for (auto it = mReadBack.crbegin(); it != mReadBack.crend(); ++it) {
+        const WrittenValue& written = *it;
+        const quint32 id = written.row;
         if (id < mStore.size() && mStore[id]) {
-            mStore[id][field] = QVariant();
+            mStore[id][written.field] = written.before;
             if (mHasComputedFields)
                 CalculateRow(mStore[id].get());
         }
@@ -1821,6 +1980,7 @@ void TDataSet::RestorePending()
         Notify(Notice::DataSetChanged);
     mReadBack.clear();
     mInFlight.clear();
+    mAdoptMasterValues = false;
 }
 
 void TDataSet::UpdateBatch()

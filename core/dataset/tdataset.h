@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -276,6 +277,12 @@ protected:
     // The index of the key field the table numbers itself (identity), or -1. An insert
     // that leaves it empty reads the new value back.
     virtual int IdentityKeyField() const;
+    // Runs when the held changes' statements are about to be built, so a derived dataset
+    // can fill in values known only now (FillNewRows).
+    virtual void BeforeBuildPending() {}
+    // Sets `field` to `value` in the held new rows that have no value in it yet (NULL, 0 or
+    // empty text), for the write under way; a failed write empties it again (RestorePending).
+    void FillNewRows(const TField& field, const QVariant& value);
 
 private:
     friend class TDataSource;
@@ -289,7 +296,8 @@ private:
     void OpenCursor();
     void CloseCursor();
     QSqlQuery ExecSelect();
-    void BindFields(QSqlQuery& query);
+    // Binds the data fields to the result's columns; returns the columns' names.
+    QStringList BindFields(QSqlQuery& query);
     void ReadRows(QSqlQuery& query);
     void RebuildFieldIndex();
     void SetState(TDataSetState state);
@@ -300,6 +308,8 @@ private:
     void ApplyMasterParams();
     QVariantList MasterValues() const;
     void MasterChanged();
+    // Whether the master has no current row and gives every parameter of the statement.
+    bool MasterHasNoRow() const;
     void ParseParams();
 
     // Row access. Values are read through Cell, which turns date text (SQLite) into
@@ -338,12 +348,14 @@ private:
     TSorvanaDB* mConnection;
     QString mCommandText;
     QString mDerivedTable; // the single table of a simple CommandText
+    bool mSelectsEveryColumn = false; // and it reads every column of it
     QStringList mParamNames;
     QVariantHash mParams; // keyed by upper-case name
     TDataSetState mState = dsInactive;
     bool mReadOnly = false;
     bool mModified = false;
     bool mAutoCalcFields = true;
+    bool mCalcDeferred = false; // OnNewRecord or BeforePost running: the row is calculated after
     bool mEof = true;
     bool mBof = true;
 
@@ -351,8 +363,22 @@ private:
     QList<TField*> mFieldList;
     QHash<QString, int> mFieldExact;
     QHash<QString, int> mFieldFolded;
+    // FindField's recent answers by the address of the name's characters: a name written
+    // as a literal keeps its address, so it is found again without hashing.
+    struct FoundField
+    {
+        const QChar* name = nullptr;
+        int index = -1;
+    };
+    mutable std::array<FoundField, 64> mFoundFields{};
     bool mHasComputedFields = false;
     bool mHasDateFields = false;
+    quint64 mFieldLayout = 0;   // tells apart every field set of every dataset
+    QStringList mBoundColumns; // the result columns the data fields were last bound to
+    // The last INSERT built, for rows writing the same fields.
+    QList<int> mInsertFields;
+    QString mInsertTable;
+    QString mInsertSql;
 
     // Rows: values by row id (null once freed), a status per row, every row in order
     // (batch-deleted ones included) and the visible rows.
@@ -381,9 +407,21 @@ private:
     QStringList mKeyFields;
     QString mTableColumnsFor;
     QHash<QString, bool> mTableColumns;
+    QStringList mTableColumnNames; // as a SELECT * of the table last named them
+    int mTableColumnsRead = 0;            // counts the reads of mTableColumns
+    int mInTableRead = -1;                // the read mInTable answers for
+    std::vector<qint8> mInTable;          // by field index: in the table (1), not (0), unknown (-1)
     QHash<quint32, std::vector<QVariant>> mOriginal; // batch: rows as read, for changed and deleted rows
     std::vector<quint32> mPending;                    // batch: changed rows in order of their first change
     std::vector<quint32> mInFlight;
-    // Identity keys written into rows of the post in flight: (row, field).
-    std::vector<std::pair<quint32, int>> mReadBack;
+    // Values written into rows of the post in flight (identity keys read back, FillNewRows),
+    // with the values they replaced.
+    struct WrittenValue
+    {
+        quint32 row;
+        int field;
+        QVariant before;
+    };
+    std::vector<WrittenValue> mReadBack;
+    bool mAdoptMasterValues = false; // FillNewRows linked the rows to a master key just given
 };

@@ -464,20 +464,35 @@ bool TDDSet::RowDiffers() const
     });
 }
 
+std::pair<TField*, TField*> TDDSet::MasterLink() const
+{
+    TDataSet* master = Master();
+    if (!master || IsBlank(eMasterDetayFilter))
+        return {};
+    QString link = eMasterDetayFilter;
+    link.remove(u'(').remove(u')').remove(u' ');
+    const qsizetype equals = link.indexOf(u'=');
+    if (equals <= 0)
+        return {};
+    TField* detailField = FindField(link.left(equals));
+    TField* masterField = master->FindField(link.mid(equals + 1).mid(1));
+    if (!detailField || !masterField || detailField->ReadOnly())
+        return {};
+    return {detailField, masterField};
+}
+
+void TDDSet::BeforeBuildPending()
+{
+    const auto [detailField, masterField] = MasterLink();
+    if (detailField && !masterField->IsNull())
+        FillNewRows(*detailField, masterField->Value());
+}
+
 void TDDSet::DoBeforePost()
 {
     // Master link: the detail field takes the master field's value.
-    if (TDataSet* master = Master(); master && !IsBlank(eMasterDetayFilter)) {
-        QString link = eMasterDetayFilter;
-        link.remove(u'(').remove(u')').remove(u' ');
-        const qsizetype equals = link.indexOf(u'=');
-        if (equals > 0) {
-            TField* detailField = FindField(link.left(equals));
-            TField* masterField = master->FindField(link.mid(equals + 1).mid(1));
-            if (detailField && masterField && !detailField->ReadOnly())
-                detailField->SetValue(masterField->Value());
-        }
-    }
+    if (const auto [detailField, masterField] = MasterLink(); detailField)
+        detailField->SetValue(masterField->Value());
     if (TSorvanaDB* db = Connection()) {
         auto stamp = [&](const QString& name, const QVariant& value, bool onlyWhenNull) {
             TField* field = FindField(name);

@@ -164,11 +164,16 @@ protected:
 
     void InternalWriteRow(const TRowChange& change) override;
     QList<TPendingStatement> BuildRowStatements(const TRowChange& change) override;
+    // New rows posted while their master had no key yet take it as they are written (the
+    // master, written first, may number itself only then).
+    void BeforeBuildPending() override;
 
 private:
     friend class TDDTransaction;
 
     TDataSet* Master() const;
+    // The detail field and master field eMasterDetayFilter links; null when it links none.
+    std::pair<TField*, TField*> MasterLink() const;
     TSorvanaDB& RequireConnection();
     void ApplyDefaultExpressions();
     void NormaliseFields();

@@ -163,6 +163,8 @@ void TDDTransaction::Post()
     QList<TDDSet*> written;
     try {
         TransactionScope scope(*first->Connection());
+        if (BeforeWrite)
+            BeforeWrite(*this);
         for (TDDSet* dataSet : std::as_const(mDataSets))
             WriteDataSet(dataSet, written, 0);
         scope.Commit();

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class TDataSet;
 class TDDSet;
 
@@ -64,6 +66,11 @@ public:
     // Drops the group's unwritten work: datasets editing or inserting are closed, the
     // others' held changes are cancelled.
     void Cancel();
+
+    // Runs inside Post's transaction, after the edits under way are posted and before the
+    // held changes are written: what it writes or locks goes with them. Throwing rolls
+    // everything back and leaves the changes held, as any failure of Post does.
+    std::function<void(TDDTransaction&)> BeforeWrite;
 
 private:
     void OpenDataSet(TDDSet* dataSet, int depth);

@@ -103,11 +103,19 @@ public:
     // LookupKeyFields equal this dataset's KeyFields (';'-separated lists); NULL while every
     // key is NULL. The lookup dataset is not owned.
     TDataSet* LookupDataSet() const { return mLookupDataSet; }
-    void SetLookupDataSet(TDataSet* value) { mLookupDataSet = value; }
+    void SetLookupDataSet(TDataSet* value)
+    {
+        mLookupDataSet = value;
+        mResultLayout = 0;
+    }
     const QString& LookupKeyFields() const { return mLookupKeyFields; }
     void SetLookupKeyFields(const QString& value) { mLookupKeyFields = value; }
     const QString& LookupResultField() const { return mLookupResultField; }
-    void SetLookupResultField(const QString& value) { mLookupResultField = value; }
+    void SetLookupResultField(const QString& value)
+    {
+        mLookupResultField = value;
+        mResultLayout = 0;
+    }
     const QString& KeyFields() const { return mKeyFields; }
     void SetKeyFields(const QString& value)
     {
@@ -159,4 +167,7 @@ private:
     // The dataset's indexes of KeyFields, worked out on first use.
     mutable QList<int> mKeyIndexes;
     mutable bool mKeyIndexesKnown = false;
+    // The lookup dataset's indexes of LookupResultField, for its field layout mResultLayout.
+    mutable QList<int> mResultIndexes;
+    mutable quint64 mResultLayout = 0;
 };

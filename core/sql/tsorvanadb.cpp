@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QScopeGuard>
 #include <QSqlRecord>
 
 #include <algorithm>
@@ -41,6 +42,19 @@ bool ColumnsFollowLayout(const QStringList& statements)
     return std::any_of(statements.cbegin(), statements.cend(),
                        [](const QString& statement) { return ColumnsFollowLayout(statement); });
 }
+
+// Statements kept prepared between runs: one plain statement on the connection's own
+// tables. A result that follows a table's layout could change under a kept statement.
+bool KeepsPrepared(const RewrittenSql& rewritten)
+{
+    return rewritten.statements.size() == 1 && !rewritten.changesSchema && !rewritten.columnChange &&
+           rewritten.databases.isEmpty() && rewritten.collateTable.isEmpty() &&
+           !ColumnsFollowLayout(rewritten.statements.first());
+}
+
+// More distinct statements than a terminal runs over and over; beyond it a kept one
+// gives way for each new one.
+constexpr qsizetype kPreparedLimit = 200;
 
 // Text no database can hold (a NUL, half of a surrogate pair), in the statement or in a
 // bound value, is refused before anything runs: PostgreSQL fails on it part-way, SQLite
@@ -161,6 +175,7 @@ void TSorvanaDB::SetConnectionString(const QString& text)
 void TSorvanaDB::ForgetSchema()
 {
     mRewriteCache.clear();
+    ForgetPrepared();
     static_cast<ConnectionColumnTypes&>(*mColumnTypes).Clear();
     // PostgreSQL takes a table change back with the transaction.
     mSchemaChangedInTransaction = mDepth > 0;
@@ -227,6 +242,7 @@ bool TSorvanaDB::LoseTransaction(const EDatabaseError& error)
     if (mDepth == 0 || error.ErrorKind() != EDatabaseError::Kind::ConnectionFailed)
         return false;
     mLost = true;
+    ForgetPrepared();
     // Closed, so that the next use after the outermost level connects anew.
     if (mDb.isOpen())
         mDb.close();
@@ -275,6 +291,7 @@ void TSorvanaDB::Close()
     // statement runs outside the transaction they began.
     if (mDepth > 0)
         mLost = true;
+    ForgetPrepared();
     if (!QSqlDatabase::contains(mQtName))
         return;
     QSqlDatabase db = QSqlDatabase::database(mQtName, false);
@@ -337,12 +354,12 @@ QVariant TSorvanaDB::StorageValue(const QVariant& value) const
     }
 }
 
-QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind)
+QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind, QString* keptAs)
 {
     if (OnWillExecute)
         OnWillExecute(sql);
     try {
-        return RunRewritten(sql, bind);
+        return RunRewritten(sql, bind, keptAs);
     } catch (const EDatabaseError& error) {
         // Errors leave the connection only with their values masked: they reach logs
         // and messages. A lost transaction is told in plain words.
@@ -355,7 +372,8 @@ QSqlQuery TSorvanaDB::Run(const QString& sql, const std::function<void(QSqlQuery
     }
 }
 
-QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(QSqlQuery&)>& bind)
+QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(QSqlQuery&)>& bind,
+                                   QString* keptAs)
 {
     EnsureOpen();
     const RewrittenSql& rewritten = Rewrite(sql);
@@ -395,7 +413,16 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
     if (count > 0) {
         const QString& last = rewritten.statements.last();
         if (bind) {
-            Prepare(query, last);
+            const bool keep = keptAs && KeepsPrepared(rewritten);
+            // Out of the cache while it runs: a statement run again meanwhile (by a hook)
+            // prepares a copy of its own.
+            const auto kept = keep ? mPrepared.find(last) : mPrepared.end();
+            if (kept != mPrepared.end()) {
+                query = std::move(*kept);
+                mPrepared.erase(kept);
+            } else {
+                Prepare(query, last);
+            }
             bind(query);
             for (const int position : rewritten.comparedParameters) {
                 const QVariant value = query.boundValue(position);
@@ -408,8 +435,12 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
             }
             if (!query.exec()) {
                 const QSqlError error = query.lastError();
+                if (keep)
+                    Keep(last, std::move(query));
                 throw EDatabaseError::FromDriver(error, Backend(), last);
             }
+            if (keep)
+                *keptAs = last;
         } else {
             Execute(query, last);
         }
@@ -520,15 +551,61 @@ bool TSorvanaDB::Next(QSqlQuery& query) const
 
 int TSorvanaDB::ExecCount(const QString& sql, const QVariantList& params)
 {
-    return Exec(sql, params).numRowsAffected();
+    int rows = 0;
+    RunKept(sql, params, [&](QSqlQuery& q) { rows = q.numRowsAffected(); });
+    return rows;
 }
 
 QVariant TSorvanaDB::Scalar(const QString& sql, const QVariantList& params)
 {
-    QSqlQuery q = Exec(sql, params);
-    if (Next(q))
-        return q.value(0);
-    return {};
+    QVariant value;
+    RunKept(sql, params, [&](QSqlQuery& q) {
+        if (Next(q))
+            value = q.value(0);
+    });
+    return value;
+}
+
+void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read)
+{
+    CheckStorable(sql, params);
+    if (params.isEmpty()) {
+        QSqlQuery q = Run(sql, {});
+        read(q);
+        return;
+    }
+    QString keptAs;
+    QSqlQuery q = Run(
+        sql,
+        [&](QSqlQuery& query) {
+            for (const QVariant& value : params)
+                query.addBindValue(StorageValue(value));
+        },
+        &keptAs);
+    if (keptAs.isEmpty()) {
+        read(q);
+        return;
+    }
+    const auto keep = qScopeGuard([&] { Keep(keptAs, std::move(q)); });
+    read(q);
+}
+
+void TSorvanaDB::Keep(const QString& text, QSqlQuery&& query)
+{
+    // Done with its rows: SQLite ends the statement's read, PostgreSQL frees the result.
+    query.finish();
+    // A connection closed meanwhile took its statements with it.
+    if (!mDb.isOpen() || mPrepared.contains(text))
+        return;
+    if (mPrepared.size() >= kPreparedLimit)
+        mPrepared.erase(mPrepared.begin());
+    mPrepared.insert(text, std::move(query));
+}
+
+void TSorvanaDB::ForgetPrepared()
+{
+    // Freed while the connection is still there to free them on.
+    mPrepared.clear();
 }
 
 void TSorvanaDB::BeginTrans()

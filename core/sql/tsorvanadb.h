@@ -122,6 +122,12 @@ public:
     int ExecCount(const QString& sql, const QVariantList& params = {});
     // First column of the first row; an invalid QVariant when there is none.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
+    // ExecCount and Scalar keep the prepared form of a statement with parameters for the
+    // next run of the same text (a statement whose columns follow a table's layout, `*`,
+    // excepted): PostgreSQL would otherwise prepare and free it on every run. The kept
+    // statements go with the rewrites (ForgetSchema) and when the connection closes; a
+    // statement that failed is kept all the same, ready for its next run.
+    qsizetype PreparedCacheSize() const { return mPrepared.size(); }
 
     // Transactions. StartTrans and BeginTrans both open a level: the first a real
     // transaction, the next ones savepoints. CommitTrans closes a level; only the last
@@ -142,8 +148,16 @@ public:
     void ForgetSchema();
 
 private:
-    QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
-    QSqlQuery RunRewritten(const QString& sql, const std::function<void(QSqlQuery&)>& bind);
+    // `keptAs`, when given, allows the run to take a kept prepared statement, or to make
+    // one to keep; it is then set to the statement's text, and the caller hands the query
+    // back through Keep once it has read what it needs.
+    QSqlQuery Run(const QString& sql, const std::function<void(QSqlQuery&)>& bind, QString* keptAs = nullptr);
+    QSqlQuery RunRewritten(const QString& sql, const std::function<void(QSqlQuery&)>& bind, QString* keptAs);
+    // Runs `sql` with `params` on a kept prepared statement where it can; `read` takes what
+    // it needs from the query before the statement goes back for reuse.
+    void RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read);
+    void Keep(const QString& text, QSqlQuery&& query);
+    void ForgetPrepared();
     QSqlQuery RunNative(const QString& sql, const QVariantList& params);
     void Prepare(QSqlQuery& query, const QString& text);
     void Execute(QSqlQuery& query, const QString& text);
@@ -172,6 +186,8 @@ private:
     bool mLost = false;
     QStringList mAttached;
     QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;
+    // Prepared statements by their backend text, each out of the cache while it runs.
+    QHash<QString, QSqlQuery> mPrepared;
     std::unique_ptr<SqlColumnTypes> mColumnTypes; // read from the catalogue, kept per table
     bool mSchemaChangedInTransaction = false;
 };

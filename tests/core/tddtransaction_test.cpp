@@ -562,6 +562,69 @@ TEST_P(TDDTransactionTest, HeldLinesAreNotDroppedByAReopen)
     EXPECT_EQ(Count(u"ADSSATIR"_s), 3);
 }
 
+// A master numbered only as the group writes (in BeforeWrite, inside the write's
+// transaction): its new lines, posted while it had no key, take the key; a failed write
+// takes it away again and undoes what BeforeWrite wrote; a BeforeWrite that throws writes
+// nothing and keeps everything held.
+TEST_P(TDDTransactionTest, NewLinesTakeTheKeyTheirMasterGetsAsTheGroupWrites)
+{
+    Db().Exec(u"CREATE TABLE FIS (FISNO INT NOT NULL PRIMARY KEY, MASA NVARCHAR(10))"_s);
+    Db().Exec(u"CREATE TABLE FISSATIR (SATIRID INT NOT NULL PRIMARY KEY, FISNO INT, URUN NVARCHAR(20), FIYAT FLOAT)"_s);
+    Db().Exec(u"CREATE TABLE FISLOG (FISNO INT)"_s);
+    TDDTransaction group;
+    group.SetCachedUpdates(true);
+    TDDSet& bill = Joined(group, u"FIS"_s, u"FISNO"_s);
+    TDDSet& lines = Joined(group, u"FISSATIR"_s, u"SATIRID"_s);
+    TDataSource billSource(&bill);
+    lines.eMasterDetayFilter = u"FISNO=:FISNO"_s;
+    lines.SetMasterSource(&billSource);
+    group.Open();
+    bill.Append();
+    bill.FieldByName(u"MASA"_s).SetAsString(u"M5"_s);
+    AddLine(lines, u"Çay"_s, 5);
+    AddLine(lines, u"Su"_s, 3);
+    int number = 41;
+    group.BeforeWrite = [&](TDDTransaction&) {
+        EXPECT_TRUE(Db().InTransaction());
+        bill.Edit();
+        bill.FieldByName(u"FISNO"_s).SetAsInteger(++number);
+        bill.Post();
+        Db().Exec(u"INSERT INTO FISLOG (FISNO) VALUES (?)"_s, {number});
+    };
+
+    int inserts = 0;
+    Db().OnExecuted = [&inserts](const QString& sql, qint64) {
+        if (sql.contains(u"FISSATIR"_s, Qt::CaseInsensitive) && sql.trimmed().startsWith(u"INSERT"_s, Qt::CaseInsensitive)
+            && ++inserts == 2)
+            throw ESystemError(u"bağlantı koptu"_s);
+    };
+    EXPECT_THROW(group.Post(), ESystemError);
+    Db().OnExecuted = nullptr;
+    for (const QString& table : {u"FIS"_s, u"FISSATIR"_s, u"FISLOG"_s})
+        EXPECT_EQ(Count(table), 0) << table.toStdString();
+    EXPECT_EQ(lines.PendingCount(), 2);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        EXPECT_EQ(lines.FieldByName(u"FISNO"_s).AsInteger(), 0) << "the key went with the rollback";
+
+    group.Post();
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM FISSATIR WHERE FISNO = 43"_s).toInt(), 2);
+    EXPECT_EQ(Db().Scalar(u"SELECT MASA FROM FIS WHERE FISNO = 43"_s).toString(), u"M5"_s);
+    EXPECT_EQ(Count(u"FISLOG"_s), 1);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        EXPECT_EQ(lines.FieldByName(u"FISNO"_s).AsInteger(), 43);
+
+    // Lines of a master that has its key keep theirs.
+    AddLine(lines, u"Ayran"_s, 4);
+    group.BeforeWrite = [](TDDTransaction&) { throw EAbort(); };
+    EXPECT_THROW(group.Post(), EAbort);
+    EXPECT_EQ(Count(u"FISSATIR"_s), 2);
+    EXPECT_EQ(lines.PendingCount(), 1);
+    group.BeforeWrite = nullptr;
+    group.Post();
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM FISSATIR WHERE FISNO = 43"_s).toInt(), 3);
+    EXPECT_EQ(lines.RecordCount(), 3);
+}
+
 KAVIX_BOTH_BACKENDS(TDDTransactionTest);
 
 } // namespace

@@ -230,6 +230,73 @@ TEST_P(TSorvanaDBTest, SystemStatementsRunThroughTheRewriter)
     EXPECT_FALSE(q.next());
 }
 
+// ExecCount and Scalar keep a statement prepared for its next run with other values; a
+// failed run, a rollback and a reconnection leave every statement working.
+TEST_P(TSorvanaDBTest, StatementsRunAgainKeepTheirPreparedForm)
+{
+    const QString insert = QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (?, ?)");
+    const QString name = QStringLiteral("SELECT ADI FROM KASA WHERE ID = ?");
+    const QString setTotal = QStringLiteral("UPDATE KASA SET TUTAR = ? WHERE ID = ?");
+    const qsizetype before = Db().PreparedCacheSize();
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(Db().ExecCount(insert, {id, QStringLiteral("Kasa %1").arg(id)}), 1);
+    EXPECT_EQ(Db().PreparedCacheSize(), before + 1);
+    for (int id = 1; id <= 3; ++id)
+        EXPECT_EQ(Db().Scalar(name, {id}).toString(), QStringLiteral("Kasa %1").arg(id));
+    EXPECT_FALSE(Db().Scalar(name, {99}).isValid());
+    EXPECT_EQ(Db().PreparedCacheSize(), before + 2);
+    // A statement whose columns follow the table's layout is prepared afresh every time.
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT COUNT(*) FROM KASA WHERE ID > ?"), {0}).toInt(), 3);
+    EXPECT_EQ(Db().PreparedCacheSize(), before + 2);
+
+    // A failed run leaves the statement ready for the next one.
+    {
+        TransactionScope scope(Db());
+        Db().BeginTrans();
+        EXPECT_THROW(Db().ExecCount(insert, {1, QStringLiteral("again")}), EDatabaseError);
+        Db().RollbackTrans();
+        EXPECT_EQ(Db().ExecCount(insert, {4, QStringLiteral("Kasa 4")}), 1);
+        scope.Commit();
+    }
+    EXPECT_EQ(Db().PreparedCacheSize(), before + 2);
+    EXPECT_EQ(Count(), 4);
+
+    // Prepared in a transaction that was rolled back, it runs on after it.
+    {
+        TransactionScope scope(Db());
+        EXPECT_EQ(Db().ExecCount(setTotal, {5.0, 1}), 1);
+    }
+    EXPECT_EQ(Db().ExecCount(setTotal, {7.0, 2}), 1);
+    EXPECT_TRUE(Db().Scalar(QStringLiteral("SELECT TUTAR FROM KASA WHERE ID = 1")).isNull());
+    EXPECT_DOUBLE_EQ(Db().Scalar(QStringLiteral("SELECT TUTAR FROM KASA WHERE ID = 2")).toDouble(), 7);
+
+    // A change of tables and a closed connection forget them; the statements run on.
+    Db().Exec(QStringLiteral("CREATE TABLE KASA2 (ID INT)"));
+    EXPECT_EQ(Db().PreparedCacheSize(), 0);
+    EXPECT_EQ(Db().ExecCount(insert, {5, QStringLiteral("Kasa 5")}), 1);
+    EXPECT_EQ(Db().PreparedCacheSize(), 1);
+    Db().Close();
+    EXPECT_EQ(Db().PreparedCacheSize(), 0);
+    EXPECT_EQ(Db().Scalar(name, {5}).toString(), QStringLiteral("Kasa 5"));
+    EXPECT_EQ(Db().ExecCount(insert, {6, QStringLiteral("Kasa 6")}), 1);
+    EXPECT_EQ(Count(), 6);
+}
+
+// A kept statement has ended its read: another terminal's write goes through at once.
+TEST_P(TSorvanaDBTest, AKeptReadHoldsNoLock)
+{
+    Insert(1);
+    Insert(2);
+    // Read the first of two rows only.
+    EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT ADI FROM KASA WHERE ID > ? ORDER BY ID"), {0}).toString(),
+              QStringLiteral("Kasa 1"));
+    TSorvanaDB other(QStringLiteral("OTHER"));
+    other.SetConnectionString(Db().ConnectionString());
+    other.SetLockWait(200);
+    EXPECT_EQ(other.ExecCount(QStringLiteral("UPDATE KASA SET TUTAR = ? WHERE ID = ?"), {3.0, 2}), 1);
+    EXPECT_DOUBLE_EQ(Db().Scalar(QStringLiteral("SELECT TUTAR FROM KASA WHERE ID = ?"), {2}).toDouble(), 3);
+}
+
 KAVIX_BOTH_BACKENDS(TSorvanaDBTest);
 
 // Opening errors are told apart by their kind, so each can get its own message.

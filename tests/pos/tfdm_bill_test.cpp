@@ -69,7 +69,6 @@ TEST_P(TFDMBill, ANewBillTakesItsDefaultsFromTheSessionAndTheSettings)
     LoadDeptRates(Pos);
     Pos.SelectedCovers = 3;
     ASSERT_TRUE(Fdm().OpenOrCreateBill(u"7"_s));
-    EXPECT_EQ(Bill(u"FISCOUNTER"_s).AsLargeInt(), Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'ADISYON'"_s).toLongLong() - 1);
     EXPECT_EQ(Bill(u"DEPKODU"_s).AsString(), u"01"_s);
     EXPECT_EQ(Bill(u"MASANO"_s).AsString(), u"7"_s);
     EXPECT_EQ(Bill(u"TARIH"_s).AsDateTime().date(), GetProgramDate());
@@ -87,8 +86,10 @@ TEST_P(TFDMBill, ANewBillTakesItsDefaultsFromTheSessionAndTheSettings)
     EXPECT_DOUBLE_EQ(Bill(u"SERVISORAN"_s).AsFloat(), 0);
     EXPECT_EQ(Bill(u"GADI"_s).AsString(), u"Şükrü Işıkçı"_s);
     EXPECT_EQ(Bill(u"DEPADI"_s).AsString(), u"Restoran"_s);
-    // The header is written at once, so the table shows its bill to other terminals.
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE MASANO = '7'"_s), 1);
+    // Opening a free table writes nothing and draws no number: the first post does both.
+    EXPECT_EQ(Fdm().BillCounter(), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE MASANO = '7'"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM SAYACLAR WHERE TABLENAME = 'ADISYON'"_s), 0);
 
     // A new line.
     AddProduct(1, u"Çay"_s, 10);
@@ -102,7 +103,13 @@ TEST_P(TFDMBill, ANewBillTakesItsDefaultsFromTheSessionAndTheSettings)
     Line(u"STOKID"_s).SetAsInteger(1);
     Fdm().tAdsSatir->Post();
     EXPECT_EQ(Line(u"URUNADI"_s).AsString(), u"Çay"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 0);
     Fdm().PostBill();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE MASANO = '7'"_s), 1);
+    const qint64 counter = Fdm().BillCounter();
+    EXPECT_EQ(counter, Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'ADISYON'"_s).toLongLong() - 1);
+    EXPECT_EQ(Scalar(u"SELECT FISCOUNTER FROM ADSSATIR WHERE STOKID = 1"_s).toLongLong(), counter);
+    EXPECT_EQ(Line(u"FISCOUNTER"_s).AsLargeInt(), counter);
     // The waiter's whole code is kept on the line.
     EXPECT_EQ(Scalar(u"SELECT GARSONKODU FROM ADSSATIR WHERE STOKID = 1"_s).toString(), u"G0123456789ABCD"_s);
 }
@@ -127,11 +134,24 @@ TEST_P(TFDMBill, BillsBehindAViewAreNumberedByTheArchiveCounter)
         columns.append(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())));
     Main().Exec(u"CREATE VIEW ADISYON AS SELECT %1 FROM FISARSIV"_s.arg(columns.join(u',')));
     MakeFdm();
-    EXPECT_FALSE(Fdm().OpenBill(u"1"_s, 0));
-    Fdm().tAdisyon->Append();
-    EXPECT_EQ(Bill(u"FISCOUNTER"_s).AsLargeInt(), 1);
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM SAYACLAR WHERE TABLENAME = 'FISARSIV'"_s), 1);
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM SAYACLAR WHERE TABLENAME = 'ADISYON'"_s), 0);
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"1"_s)) << Dialogs().Texts().join(u'|').toStdString();
+    // The first post draws the number; whether the view then takes the row is the
+    // backend's business.
+    QStringList draws;
+    Main().OnExecuted = [&draws](const QString& sql, qint64) {
+        if (sql.trimmed().startsWith(u"UPDATE SAYACLAR"_s, Qt::CaseInsensitive))
+            draws.append(sql);
+    };
+    try {
+        Fdm().PostBill();
+    } catch (const std::exception&) {
+    }
+    Main().OnExecuted = nullptr;
+    ASSERT_FALSE(draws.isEmpty());
+    for (const QString& sql : draws) {
+        EXPECT_TRUE(sql.contains(u"'FISARSIV'"_s)) << sql.toStdString();
+        EXPECT_FALSE(sql.contains(u"'ADISYON'"_s)) << sql.toStdString();
+    }
     Fdm().CloseBill();
 }
 
@@ -283,13 +303,19 @@ TEST_P(TFDMBill, AFailedPostWritesNothingAndTheRetryWritesEverythingOnce)
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 0);
         EXPECT_TRUE(Fdm().trAdisyon.HasChanges());
         EXPECT_EQ(Fdm().tAdsSatir->PendingCount(), 2);
-        for (Fdm().tAdsSatir->First(); !Fdm().tAdsSatir->Eof(); Fdm().tAdsSatir->Next())
+        // The number went back to the counter with the rollback, and so did the lines' keys.
+        EXPECT_EQ(Fdm().BillCounter(), 0);
+        for (Fdm().tAdsSatir->First(); !Fdm().tAdsSatir->Eof(); Fdm().tAdsSatir->Next()) {
             EXPECT_TRUE(Line(u"COUNTER"_s).IsNull());
+            EXPECT_EQ(Line(u"FISCOUNTER"_s).AsLargeInt(), 0);
+        }
+        const qint64 next = Scalar(u"SELECT COALESCE(MAX(SIRANO), 1) FROM SAYACLAR WHERE TABLENAME = 'ADISYON'"_s).toLongLong();
 
         Fdm().PostBill();
         EXPECT_FALSE(Fdm().trAdisyon.HasChanges());
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE MASANO = ?"_s, {tableNo}), 1);
         const qint64 counter = Fdm().BillCounter();
+        EXPECT_EQ(counter, next);
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 2);
         for (Fdm().tAdsSatir->First(); !Fdm().tAdsSatir->Eof(); Fdm().tAdsSatir->Next())
             EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE COUNTER = ? AND STOKID = ?"_s,
@@ -301,32 +327,42 @@ TEST_P(TFDMBill, AFailedPostWritesNothingAndTheRetryWritesEverythingOnce)
     }
 }
 
+// Both terminals find the table free and take orders; the later post finds the other's
+// bill written meanwhile and moves its lines onto it instead of writing a second bill.
 TEST_P(TFDMBill, TwoTerminalsOpeningOneFreeTableGetOneBill)
 {
     auto second = SecondConnection();
     TFDM other(second.get());
-    qint64 othersBill = 0;
-    // The other terminal creates its bill right after this one found the table free, before
-    // this one takes the counter's lock.
-    bool done = false;
-    Main().OnWillExecute = [&](const QString& sql) {
-        if (done || !sql.contains(u"ADSSATIR"_s, Qt::CaseInsensitive))
-            return;
-        done = true;
-        EXPECT_TRUE(other.OpenOrCreateBill(u"6"_s));
-        othersBill = other.BillCounter();
-    };
-    EXPECT_TRUE(Fdm().OpenOrCreateBill(u"6"_s));
-    Main().OnWillExecute = nullptr;
-    ASSERT_TRUE(done);
+    AddProduct(1, u"Çay"_s, 10);
+    AddProduct(2, u"Şalgam"_s, 5);
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"6"_s));
+    ASSERT_TRUE(other.OpenOrCreateBill(u"6"_s));
+    AddLine(1, 10, 2);
+    AddLine(other, 2, 5, 1);
+    other.PostBill();
+    const qint64 othersBill = other.BillCounter();
     ASSERT_GT(othersBill, 0);
-    EXPECT_EQ(Fdm().BillCounter(), othersBill);
+
+    EXPECT_THROW(Fdm().PostBill(), EAbort);
+    EXPECT_EQ(Dialogs().Errors(), QStringList{u"Bu masada açık adisyon var; o adisyon açıldı."_s});
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = '01' AND MASANO = '6'"_s), 1);
-    EXPECT_EQ(Dialogs().Texts(), QStringList{u"Bu masada açık adisyon var; o adisyon açıldı."_s});
-    // The loser's draw went back: the next bill takes the number after the winner's.
-    other.CloseBill();
-    EXPECT_TRUE(other.OpenOrCreateBill(u"12"_s));
-    EXPECT_EQ(other.BillCounter(), othersBill + 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 1);
+    // The other bill is open here, with this terminal's line on it, held.
+    EXPECT_EQ(Fdm().BillCounter(), othersBill);
+    EXPECT_EQ(Fdm().tAdsSatir->RecordCount(), 2);
+    EXPECT_EQ(Fdm().tAdsSatir->PendingCount(), 1);
+    EXPECT_DOUBLE_EQ(Bill(u"TOPLAM"_s).AsFloat(), 25);
+
+    // Posted again, it goes on that bill once.
+    Fdm().PostBill();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {othersBill}), 2);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {othersBill}).toDouble(), 25);
+    // The refused post's draw went back: the next bill takes the number after the other's.
+    Fdm().CloseBill();
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"12"_s));
+    Fdm().PostBill();
+    EXPECT_EQ(Fdm().BillCounter(), othersBill + 1);
 }
 
 TEST_P(TFDMBill, AStalePostIsRefusedAndLosesNothing)
@@ -364,7 +400,9 @@ TEST_P(TFDMBill, AStalePostIsRefusedAndLosesNothing)
 TEST_P(TFDMBill, ABillWithUnwrittenLinesIsNeverLeftSilently)
 {
     ASSERT_TRUE(Fdm().OpenOrCreateBill(u"1"_s));
+    Fdm().PostBill();
     const qint64 first = Fdm().BillCounter();
+    ASSERT_GT(first, 0);
     AddLine(1, 10, 1);
     EXPECT_FALSE(Fdm().OpenBill(u"2"_s, 0));
     EXPECT_EQ(Dialogs().Texts(), QStringList{u"Adisyonda kaydedilmemiş değişiklikler var. : Adisyon Refresh"_s});
