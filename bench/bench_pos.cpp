@@ -33,7 +33,7 @@ constexpr int kRounds = 3;
 void CreateTables(TSorvanaDB& db)
 {
     std::vector<const schema::TableDef*> tables;
-    for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON", "INDTANIM"})
+    for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON", "INDTANIM", "HHOUR", "UFIYAT"})
         tables.push_back(schema::FindTable(name));
     CreateTablesOfForm(tables, db);
     TransactionScope scope(db);
@@ -178,6 +178,8 @@ void Measure(const BenchDatabase& database)
     TSorvanaDB& db = dm.DB;
     CreateTables(db);
     db.Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('RAWBILL', 1000000)"));
+    // The products are priced in the site's own currency: no exchange rate is read.
+    BaseCurrency = QStringLiteral("TL");
     ResetPosSession();
     Pos.CurrentDepartmentCode = QStringLiteral("01");
     Pos.CurrentWaiterCode = QStringLiteral("G1");

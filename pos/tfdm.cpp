@@ -355,9 +355,13 @@ QDateTime TFDM::ServerNow()
             // Without the server's answer the terminal's clock stands in.
         }
         mServerTimeAtOpen = server.isValid() ? server : QDateTime::currentDateTime();
+        mServerMsecsAtOpen = mServerTimeAtOpen.toMSecsSinceEpoch();
         mSinceOpen.start();
     }
-    return mServerTimeAtOpen.addMSecs(mSinceOpen.elapsed());
+    // The instant is kept in milliseconds: a local time's conversion is done once per bill.
+    QDateTime now = mServerTimeAtOpen;
+    now.setMSecsSinceEpoch(mServerMsecsAtOpen + mSinceOpen.elapsed());
+    return now;
 }
 
 qint64 TFDM::BillCounter() const
@@ -620,11 +624,17 @@ void TFDM::AdisyonToplamHesapla()
     // does not hold the header once per line.
     if (bill.State() == dsBrowse)
         bill.Edit();
-    bill.FieldByName(u"STOPLAM"_s).SetAsFloat(totals.stoplam);
-    bill.FieldByName(u"INDTOPLAM"_s).SetAsFloat(totals.indtoplam);
-    bill.FieldByName(u"INDTUTAR"_s).SetAsFloat(totals.indtutar);
-    bill.FieldByName(u"SERVISTUTAR"_s).SetAsFloat(totals.servistutar);
-    bill.FieldByName(u"TOPLAM"_s).SetAsFloat(totals.toplam);
+    // A total that stays as it was is not set again: each set recalculates the header.
+    const auto setTotal = [&bill](const QString& name, double value) {
+        TField& field = bill.FieldByName(name);
+        if (!TField::SameValue(field.Value(), value, field.DataType()))
+            field.SetAsFloat(value);
+    };
+    setTotal(u"STOPLAM"_s, totals.stoplam);
+    setTotal(u"INDTOPLAM"_s, totals.indtoplam);
+    setTotal(u"INDTUTAR"_s, totals.indtutar);
+    setTotal(u"SERVISTUTAR"_s, totals.servistutar);
+    setTotal(u"TOPLAM"_s, totals.toplam);
 
     // The time always moves on (by whole seconds at least, as some stores keep no more),
     // so every post of the header changes it and another terminal's stale post fails.

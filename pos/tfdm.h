@@ -176,6 +176,7 @@ private:
     qint64 mDrawnCounter = 0;    // the new bill's number while its first post runs
     qint64 mOpenBillOfTable = 0; // the table's bill another terminal wrote meanwhile
     QDateTime mServerTimeAtOpen;
+    qint64 mServerMsecsAtOpen = 0;
     QElapsedTimer mSinceOpen;
 };
 

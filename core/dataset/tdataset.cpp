@@ -734,6 +734,11 @@ TField& TDataSet::FieldByName(const QString& name) const
 QList<TField*> TDataSet::FieldList(const QString& names) const
 {
     QList<TField*> fields;
+    // One plain name, the common case of lookups, needs no splitting.
+    if (!names.isEmpty() && !names.contains(QLatin1Char(';')) && !names.front().isSpace() && !names.back().isSpace()) {
+        fields.append(&FieldByName(names));
+        return fields;
+    }
     for (const QString& name : SplitNames(names))
         fields.append(&FieldByName(name));
     return fields;
