@@ -140,7 +140,7 @@ QByteArray HandBill(const Bill& bill, const RpfContext& context)
     line(u"Masa      : "_s + Left(m[1].toString(), 12) + u" Kişi : "_s + Left(m[2].toString(), 6));
     line(u"Fiş No    : "_s + Left(m[3].toString(), 12));
     line(u"Garson    : "_s + Left(m[4].toString(), 17));
-    line(u"Tarih     : "_s + Left(m[5].toDateTime().toString(u"yyyy-MM-dd"_s), 10) + u" Saat : "_s +
+    line(u"Tarih     : "_s + Left(Turkish().toString(m[5].toDateTime().date(), QLocale::ShortFormat), 10) + u" Saat : "_s +
          Left(m[6].toDateTime().toString(u"HH:mm"_s), 8));
     line({});
     line(u" ÜRÜN                MİKTAR       TUTAR"_s);

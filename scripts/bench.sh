@@ -35,7 +35,7 @@ rows, bench, backend, missed = [], "", "", 0
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
     line = line.rstrip("\n")
     if line.startswith("@@ FAILED"):
-        rows.append((line[10:], "", "did not finish", "", "MISS"))
+        rows.append((line[10:], "", "did not finish", "", "", "MISS"))
         missed += 1
         continue
     if line.startswith("@@ "):
