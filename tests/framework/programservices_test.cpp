@@ -21,6 +21,7 @@
 #include "translate.h"
 #include "waitindicator.h"
 #include "widgettesthelpers.h"
+#include "wiredservices.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -121,26 +122,10 @@ TEST_F(ProgramWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     const std::vector<WiredService> expected = ProgramWiring();
 
     // Every service the program wires is listed here, and nothing else.
-    QStringList wired;
-    for (const ProgramServices::Service& service : services->Services())
-        wired.append(service.name);
-    QStringList listed;
-    for (const WiredService& service : expected)
-        listed.append(service.name.section(u'.', 0, 0));
-    listed.removeDuplicates();
-    EXPECT_EQ(wired, listed);
+    ExpectWiredServices(services->Services(), expected);
 
     for (const WiredService& service : expected) {
         SCOPED_TRACE(service.name.toStdString());
-        const QString serviceName = service.name.section(u'.', 0, 0);
-        bool found = false;
-        for (const ProgramServices::Service& s : services->Services()) {
-            if (s.name == serviceName) {
-                found = true;
-                EXPECT_EQ(s.state, service.state);
-            }
-        }
-        EXPECT_TRUE(found);
         if (service.state == ProgramServices::State::Installed) {
             EXPECT_TRUE(service.check());
             continue;

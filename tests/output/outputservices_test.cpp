@@ -11,6 +11,7 @@
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textreportwindow.h"
+#include "wiredservices.h"
 
 #include <QStringList>
 
@@ -94,26 +95,10 @@ TEST_F(OutputWiringTest, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     const std::vector<WiredOutput> expected = OutputWiring();
 
     // Every service the program wires is listed here, and nothing else.
-    QStringList wired;
-    for (const ProgramServices::Service& service : services->Services())
-        wired.append(service.name);
-    QStringList listed;
-    for (const WiredOutput& service : expected)
-        listed.append(service.name.section(u'.', 0, 0));
-    listed.removeDuplicates();
-    EXPECT_EQ(wired, listed);
+    ExpectWiredServices(services->Services(), expected);
 
     for (const WiredOutput& service : expected) {
         SCOPED_TRACE(service.name.toStdString());
-        const QString serviceName = service.name.section(u'.', 0, 0);
-        bool found = false;
-        for (const ProgramServices::Service& s : services->Services()) {
-            if (s.name == serviceName) {
-                found = true;
-                EXPECT_EQ(s.state, service.state);
-            }
-        }
-        EXPECT_TRUE(found);
         if (service.state == ProgramServices::State::Installed) {
             EXPECT_TRUE(service.check());
             continue;
