@@ -217,9 +217,8 @@ TEST_F(ProgramWiringTest, WithoutADisplayMessagesGoToStandardErrorAndQuestionsAr
     EXPECT_TRUE(written.contains(u"Yeni veritabanı oluşturulsun mu?"_s)) << written.toStdString();
     EXPECT_FALSE(confirmed) << "nobody can agree without a display";
     EXPECT_FALSE(CurrentDialogs().AskPassword(u"Şifre"_s, u"Sistem şifresi"_s).has_value());
-    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
-                std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                             [](QWidget* w) { return w->isVisible(); }));
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    EXPECT_TRUE(std::none_of(windows.begin(), windows.end(), [](QWidget* w) { return w->isVisible(); }));
 }
 
 // A form of the program, as its size is stored under its class name.
