@@ -46,6 +46,18 @@ void CreateTables(TSorvanaDB& db)
     scope.Commit();
 }
 
+// kLines lines of bill `b` as the sales screen adds them: product, then price.
+void AddLines(TFDM& fdm, int b)
+{
+    TDDSet& lines = *fdm.tAdsSatir;
+    for (int l = 0; l < kLines; ++l) {
+        lines.Append();
+        lines.FieldByName(QStringLiteral("STOKID")).SetAsInteger(1 + (b + l) % kProducts);
+        lines.FieldByName(QStringLiteral("BIRIMFIYAT")).SetAsFloat(5.0 + l);
+        lines.Post();
+    }
+}
+
 // kBills bills of kLines lines through the data module, on tables numbered from `firstTable`.
 double ThroughDataModule(TFDM& fdm, int firstTable)
 {
@@ -53,13 +65,7 @@ double ThroughDataModule(TFDM& fdm, int firstTable)
         for (int b = 0; b < kBills; ++b) {
             if (!fdm.OpenOrCreateBill(QStringLiteral("T%1").arg(firstTable + b)))
                 FailBench(QStringLiteral("the bill could not be opened"));
-            TDDSet& lines = *fdm.tAdsSatir;
-            for (int l = 0; l < kLines; ++l) {
-                lines.Append();
-                lines.FieldByName(QStringLiteral("STOKID")).SetAsInteger(1 + (b + l) % kProducts);
-                lines.FieldByName(QStringLiteral("BIRIMFIYAT")).SetAsFloat(5.0 + l);
-                lines.Post();
-            }
+            AddLines(fdm, b);
             fdm.PostBill();
             fdm.CloseBill();
         }
@@ -75,13 +81,7 @@ double PostOnOpenBills(TFDM& fdm, int firstTable)
         if (!fdm.OpenBill(QStringLiteral("T%1").arg(firstTable + b), 0))
             FailBench(QStringLiteral("the bill could not be opened again"));
         total += Milliseconds([&] {
-            TDDSet& lines = *fdm.tAdsSatir;
-            for (int l = 0; l < kLines; ++l) {
-                lines.Append();
-                lines.FieldByName(QStringLiteral("STOKID")).SetAsInteger(1 + (b + l) % kProducts);
-                lines.FieldByName(QStringLiteral("BIRIMFIYAT")).SetAsFloat(5.0 + l);
-                lines.Post();
-            }
+            AddLines(fdm, b);
             fdm.PostBill();
         });
         fdm.CloseBill();
