@@ -1,8 +1,10 @@
 #include "outputservices.h"
 
 #include "addressbook.h"
+#include "ftpexchange.h"
 #include "laidoutreports.h"
 #include "menureports.h"
+#include "reportmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textreportwindow.h"
@@ -16,13 +18,15 @@ OutputServices::OutputServices(ProgramServices::Display display)
     SetSaveFileDialog(display == ProgramServices::Display::Screen ? &mSaveFileDialog : nullptr);
     // The desktop's editor is the default.
     SetTemplateEditor(nullptr);
-    // The window, the laid-out engine, the export, the menu reports and the phone book
-    // come later: their defaults tell the caller.
+    // The window, the laid-out engine, the export, the menu reports, the phone book, the
+    // update server and the report mail come later: their defaults tell the caller.
     SetTextReportWindow(nullptr);
     SetLaidOutReports(nullptr);
     SetSpreadsheetExport(nullptr);
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
+    SetFtpExchange(nullptr);
+    SetReportMail(nullptr);
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
@@ -31,6 +35,8 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"SpreadsheetExport"_s, State::NotBuiltYet},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
+        {u"FtpExchange"_s, State::NotBuiltYet},
+        {u"ReportMail"_s, State::NotBuiltYet},
     };
 }
 

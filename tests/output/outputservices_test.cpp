@@ -3,9 +3,11 @@
 #include "addressbook.h"
 #include "appglobals.h"
 #include "dialogs.h"
+#include "ftpexchange.h"
 #include "guisavefiledialog.h"
 #include "laidoutreports.h"
 #include "menureports.h"
+#include "reportmail.h"
 #include "savefiledialog.h"
 #include "scripteddialogs.h"
 #include "spreadsheetexport.h"
@@ -74,11 +76,23 @@ std::vector<WiredOutput> OutputWiring()
         {u"SpreadsheetExport.ExportDataSetToExcel"_s, State::NotBuiltYet, {},
          [] { return CurrentSpreadsheetExport().ExportDataSetToExcel(nullptr, u"Masalar"_s); },
          [] { return ExportDataSetToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
-        {u"MenuReports.RunMenuReport"_s, State::NotBuiltYet, {},
-         [] { return CurrentMenuReports().RunMenuReport(u"TPACAL.RPR"_s, u"1.0"_s); },
-         [] { return RunMenuReport(u"TPACAL.RPR"_s, u"1.0"_s); }, QString::fromUtf16(kNoMenuReports)},
+        {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
+         [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
+         QString::fromUtf16(kNoMenuReports)},
         {u"AddressBook.ShowRehber"_s, State::NotBuiltYet, {}, [] { return CurrentAddressBook().ShowRehber(); },
          [] { return ShowRehber(); }, QString::fromUtf16(kNoAddressBook)},
+        {u"FtpExchange.DownloadFiles"_s, State::NotBuiltYet, {},
+         [] {
+             EXPECT_FALSE(CurrentFtpExchange().Configured()) << "no refresh waits on a server that is not there";
+             return CurrentFtpExchange().DownloadFiles({u"FR3/ADISYON.FR3"_s});
+         },
+         {}, QString::fromUtf16(kNoFtpExchange)},
+        {u"FtpExchange.UploadFiles"_s, State::NotBuiltYet, {},
+         [] { return CurrentFtpExchange().UploadFiles({u"FR3/ADISYON.FR3"_s}); }, {},
+         QString::fromUtf16(kNoFtpExchange)},
+        {u"ReportMail.SendReportMail"_s, State::NotBuiltYet, {},
+         [] { return CurrentReportMail().SendReportMail(u"/nowhere/CISLEM.pdf"_s, u"CISLEM.FR3"_s); }, {},
+         QString::fromUtf16(kNoReportMail)},
     };
 }
 
