@@ -148,7 +148,7 @@ PrintResult OpenReportDesigner(const QString& /*fileName*/)
         allowed = false;
     }
     if (!allowed || !AskNamedPassword(QString::fromUtf16(kReportDesignRight)))
-        return PrintResult::Failure(QString::fromUtf16(kDesignRefused));
+        return PrintResult::Failure(QString::fromUtf16(kLayoutDesignRefused));
     return PrintResult::Failure(QString::fromUtf16(kNoReportDesigner));
 }
 

@@ -43,7 +43,7 @@ PrintResult CheckReportListRight(const QString& fileName, bool menuReport);
 PrintResult OpenReportDesigner(const QString& fileName);
 
 inline constexpr char16_t kReportDesignRight[] = u"FR Rapor Tasarım";
-inline constexpr char16_t kDesignRefused[] = u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.";
+inline constexpr char16_t kLayoutDesignRefused[] = u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.";
 inline constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
 inline constexpr char16_t kReportPasswordName[] = u"Raporlama Şifresi";
 
