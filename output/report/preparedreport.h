@@ -34,14 +34,16 @@ struct PreparedItem
     enum class Kind { Text, Line, Picture, Fill };
     Kind kind = Kind::Text;
     QString name;      // the design object's name, for dumps and tests
-    QRectF rect;       // on the page, report units; a line runs from topLeft to bottomRight
+    // On the page from the paper's top-left corner (margins already applied), report
+    // units; a line runs from topLeft to bottomRight.
+    QRectF rect;
     QString text;      // Text: the final text, lines split by '\n'
     ItemFont font;
     QColor color = Qt::black;
     QColor fill;       // invalid: transparent
     unsigned frame = FrameNone;
-    double frameWidth = 1;
-    QColor frameColor = Qt::black;
+    double frameWidth = 1;       // report units; also a Line's stroke width
+    QColor frameColor = Qt::black; // also a Line's colour
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Top;
     bool wordWrap = true;
@@ -52,7 +54,9 @@ struct PreparedItem
 struct PreparedPage
 {
     QSizeF size;                 // report units, orientation applied
-    double marginLeft = 0;       // millimetres, as designed: printers honour them
+    // Millimetres, as designed; items already sit inside them, so outputs only pass them
+    // on (a PDF's or printer's page layout).
+    double marginLeft = 0;
     double marginTop = 0;
     double marginRight = 0;
     double marginBottom = 0;
