@@ -4,6 +4,8 @@
 // every object on pages (report::PreparedReport), ready for any output.
 #include "preparedreport.h"
 
+#include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -44,7 +46,9 @@ struct ReportHostValues
 };
 
 // What the host hands a prepare. Datasets and the connection are not owned; a dataset's
-// cursor is where the caller left it after the prepare.
+// cursor is where the caller left it after the prepare, and a closed one is opened for the
+// prepare and closed again. A name bound to null has no rows; a data band whose dataset is
+// neither bound nor a query of the layout fails the prepare.
 struct ReportBindings
 {
     // By the names the layout uses (frDB … frDB7, Subeler, MasterDataSet, …), matched
@@ -62,6 +66,8 @@ struct ReportBindings
     const std::atomic_bool* cancel = nullptr;
     // Runs the layout's own queries; null: a layout query the host does not bind fails.
     TSorvanaDB* connection = nullptr;
+    // Date and Time of the run; invalid: the clock when the prepare starts.
+    QDateTime now;
 };
 
 // Set by the layout function SetMailExportInfo for a mail export.
@@ -84,6 +90,10 @@ struct PrepareResult
 
 // Never throws for a fault of the layout or its data: the result carries the reason.
 PrepareResult Prepare(const ReportLayout& layout, ReportBindings& bindings);
+
+// The font text is measured and drawn with: the family and style of `font` at a pixel size
+// of pointSize * 96 / 72, so a memo's text takes the same room in every output.
+QFont ReportFont(const ItemFont& font);
 
 // One line per item, "page x y w h name: text" with coordinates rounded to whole units and
 // line breaks shown as "\n"; for golden tests.
