@@ -38,19 +38,14 @@ struct PrepareFailure
 
 QString Folded(const QString& name)
 {
-    return TurkishFold(name);
+    return LayoutNameKey(name);
 }
 
-// "FirmaUnvanı" and "ReportFilterText" are matched after upper-casing a–z only, so the
-// dotless ı stays as it is.
+// Names the engine itself answers ("FirmaUnvanı", "Page#") are matched the same way: a–z
+// upper-cased only, so the dotless ı stays as it is.
 QString UpperAscii(const QString& text)
 {
-    QString upper = text;
-    for (QChar& c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    }
-    return upper;
+    return LayoutNameKey(text);
 }
 
 bool IsNumber(const QVariant& value)
@@ -327,7 +322,9 @@ public:
         if (upper == u"DATE"_s)
             return QVariant(mNow.date());
         if (upper == u"TIME"_s)
-            return QVariant(mNow.time().toString(u"hh:mm:ss"_s));
+            return QVariant(mNow.time());
+        if (upper == u"NOW"_s)
+            return QVariant(mNow);
         if (mBindings.hostValue) {
             if (std::optional<QVariant> value = mBindings.hostValue(name))
                 return Normalised(*value);
@@ -338,11 +335,6 @@ public:
             return QVariant(QString());
         if (std::optional<QVariant> value = VariableValue(name))
             return Normalised(*value);
-        // The host functions without arguments may be named without parentheses.
-        static const QStringList kBareFunctions{u"GETRECORDID"_s, u"AKTIFDONEMYIL"_s, u"AKTIFDONEMAY"_s,
-                                                u"AKTIFDONEMFIRMAID"_s, u"AKTIFUSERID"_s, u"AKTIFSUBEID"_s};
-        if (kBareFunctions.contains(upper))
-            return CallFunction(name, {});
         return std::nullopt;
     }
 
