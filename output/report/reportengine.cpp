@@ -142,6 +142,7 @@ struct Accumulator
 {
     const AggregateCall* call = nullptr;
     QString objectName;                    // for messages
+    bool pageScope = false;                // shown on a page header or footer: the page's rows
     double sum = 0;
     qint64 count = 0;
     QVariant min;
@@ -170,10 +171,21 @@ struct Accumulator
             sum += value.toDouble();
             integral = integral && IsInteger(value);
         }
-        if (min.isNull() || QVariant::compare(value, min) == QPartialOrdering::Less)
+        if (min.isNull() || Compare(value, min) < 0)
             min = value;
-        if (max.isNull() || QVariant::compare(value, max) == QPartialOrdering::Greater)
+        if (max.isNull() || Compare(value, max) > 0)
             max = value;
+    }
+
+    // Texts in the Turkish alphabet's order, numbers by value, dates by time.
+    static int Compare(const QVariant& a, const QVariant& b)
+    {
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return TurkishCompare(a.toString(), b.toString());
+        if (IsNumber(a) && IsNumber(b))
+            return a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
+        const QPartialOrdering order = QVariant::compare(a, b);
+        return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
     }
 
     QVariant Value() const
@@ -654,6 +666,7 @@ private:
         auto accumulator = std::make_unique<Accumulator>();
         accumulator->call = &call;
         accumulator->objectName = objectName;
+        accumulator->pageScope = owner.band->kind == BandKind::PageHeader || owner.band->kind == BandKind::PageFooter;
         source->feeds.push_back(accumulator.get());
         owner.owned.push_back(accumulator.get());
         mAccumulators[&call] = std::move(accumulator);
@@ -810,8 +823,10 @@ private:
                 groupKeys = keys;
             }
             data.line = int(i) + 1;
-            Feed(data);
+            Feed(data, false);
             PlaceBand(data);
+            // A page's totals take the row once it is on its page.
+            Feed(data, true);
             ++mRows;
             if (mRows % 200 == 0)
                 Progress(ReportProgress::Stage::Progress);
@@ -851,9 +866,11 @@ private:
             band.data->row = row;
     }
 
-    void Feed(CompiledBand& data)
+    void Feed(CompiledBand& data, bool pageScope)
     {
         for (Accumulator* a : data.feeds) {
+            if (a->pageScope != pageScope)
+                continue;
             QVariant value;
             if (a->call->argument) {
                 try {

@@ -6,9 +6,11 @@
 #include "tdataset.h"
 #include "textutils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -756,6 +758,86 @@ TEST_P(ReportEngine, PreparesFromALayoutReadFromXml)
     const PrepareResult fromXml = Run(*read.layout, lines.get());
     ASSERT_TRUE(fromXml.ok) << fromXml.error.toStdString();
     EXPECT_EQ(DumpPrepared(fromXml.report), DumpPrepared(direct.report));
+}
+
+TEST_P(ReportEngine, PageFooterTotalsThePageAndSummaryTheWholeRun)
+{
+    auto lines = Lines();
+    ReportLayout layout = ListLayout();
+    layout.SetMemoText(u"Alt"_s, u"Sayfa toplamı [SUM(<frDB.\"TUTAR\">, MasterData1)]"_s);
+    layout.SetMemoText(u"Ozet"_s, u"[SUM(<frDB.\"TUTAR\">, MasterData1)] / [MAX(<frDB.\"ADI\">, MasterData1)]"_s);
+    const PrepareResult result = Run(layout, lines.get());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    // Page 1 holds the first four rows, page 2 the last two.
+    EXPECT_EQ(Texts(result.report, u"Alt"_s), QStringList({u"Sayfa toplamı 60"_s, u"Sayfa toplamı 90"_s}));
+    EXPECT_EQ(Texts(result.report, u"Ozet"_s), QStringList({u"150 / Pilav"_s}));
+}
+
+TEST_P(ReportEngine, StylesPicturesAndDesignPages)
+{
+    auto lines = Open(u"SELECT * FROM SATIR WHERE ID <= 2 ORDER BY ID"_s);
+    ReportLayout layout;
+    ReportStyle style;
+    style.name = u"Kalin"_s;
+    style.font = {u"DejaVu Serif"_s, 14, true, false, false};
+    style.color = Qt::darkBlue;
+    style.fill = Qt::lightGray;
+    style.frame = FrameAll;
+    layout.SetStyle(style);
+    ReportPage& first = SmallPage(layout);
+    ReportBand& title = layout.AddBand(first, BandKind::ReportTitle, 50);
+    ReportObject& styled = layout.AddMemo(title, QRectF(0, 0, 100, 20), u"Başlık"_s, u"Stilli"_s);
+    styled.style = u"kalin"_s;
+    styled.font.pointSize = 6;
+    QImage image(40, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    ReportObject& logo = layout.AddPicture(title, QRectF(100, 0, 200, 50), u"PictureLogo"_s);
+    logo.pictureData = png;
+    logo.stretch = false;
+    const QString file = TempPath() + u"/logo.png"_s;
+    ASSERT_TRUE(image.save(file));
+    layout.AddPicture(title, QRectF(300, 0, 80, 50), u"Logo"_s).pictureFile = file;
+    layout.AddPicture(title, QRectF(0, 20, 10, 10), u"Picture1"_s).pictureFile = TempPath() + u"/yok.png"_s;
+    ReportPage& second = SmallPage(layout);
+    second.landscape = true;
+    ReportBand& master = layout.AddBand(second, BandKind::MasterData, 20);
+    master.dataSet = u"frDB"_s;
+    layout.AddMemo(master, QRectF(0, 0, 100, 20), u"[frDB.\"ADI\"] [Page#]"_s, u"Adi"_s);
+
+    const PrepareResult result = Run(layout, lines.get());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    // Each design page starts pages of its own, with its own paper.
+    ASSERT_EQ(result.report.pages.size(), 2u);
+    EXPECT_FALSE(result.report.pages[0].landscape);
+    EXPECT_TRUE(result.report.pages[1].landscape);
+    EXPECT_DOUBLE_EQ(result.report.pages[1].size.width(), 297 * kUnitsPerMm);
+    EXPECT_EQ(Texts(result.report, u"Adi"_s), QStringList({u"Çay 2"_s, u"Kahve 2"_s}));
+
+    const PreparedItem memo = Items(result.report, u"Stilli"_s).at(0).second;
+    EXPECT_EQ(memo.font.family, u"DejaVu Serif"_s);
+    EXPECT_EQ(memo.font.pointSize, 14);
+    EXPECT_TRUE(memo.font.bold);
+    EXPECT_EQ(memo.color, QColor(Qt::darkBlue));
+    EXPECT_EQ(memo.fill, QColor(Qt::lightGray));
+    EXPECT_EQ(memo.frame, unsigned(FrameAll));
+
+    const PreparedItem fromBytes = Items(result.report, u"PictureLogo"_s).at(0).second;
+    EXPECT_EQ(fromBytes.kind, PreparedItem::Kind::Picture);
+    EXPECT_EQ(fromBytes.picture.size(), QSize(40, 10));
+    EXPECT_EQ(fromBytes.rect, QRectF(100, 0, 40, 10)) << "not stretched: its own size";
+    const PreparedItem fromFile = Items(result.report, u"Logo"_s).at(0).second;
+    EXPECT_EQ(fromFile.picture.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(fromFile.rect, QRectF(300, 0, 80, 50));
+    EXPECT_TRUE(Items(result.report, u"Picture1"_s).at(0).second.picture.isNull());
+    ASSERT_EQ(result.messages.size(), 1);
+    EXPECT_TRUE(result.messages[0].startsWith(u"Picture1: resim dosyası okunamadı"_s))
+        << result.messages[0].toStdString();
 }
 
 KAVIX_BOTH_BACKENDS(ReportEngine);
