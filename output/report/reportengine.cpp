@@ -38,19 +38,14 @@ struct PrepareFailure
 
 QString Folded(const QString& name)
 {
-    return TurkishFold(name);
+    return LayoutNameKey(name);
 }
 
-// "FirmaUnvanı" and "ReportFilterText" are matched after upper-casing a–z only, so the
-// dotless ı stays as it is.
+// Names the engine itself answers ("FirmaUnvanı", "Page#") are matched the same way: a–z
+// upper-cased only, so the dotless ı stays as it is.
 QString UpperAscii(const QString& text)
 {
-    QString upper = text;
-    for (QChar& c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - 32);
-    }
-    return upper;
+    return LayoutNameKey(text);
 }
 
 bool IsNumber(const QVariant& value)
@@ -147,6 +142,7 @@ struct Accumulator
 {
     const AggregateCall* call = nullptr;
     QString objectName;                    // for messages
+    bool pageScope = false;                // shown on a page header or footer: the page's rows
     double sum = 0;
     qint64 count = 0;
     QVariant min;
@@ -175,10 +171,21 @@ struct Accumulator
             sum += value.toDouble();
             integral = integral && IsInteger(value);
         }
-        if (min.isNull() || QVariant::compare(value, min) == QPartialOrdering::Less)
+        if (min.isNull() || Compare(value, min) < 0)
             min = value;
-        if (max.isNull() || QVariant::compare(value, max) == QPartialOrdering::Greater)
+        if (max.isNull() || Compare(value, max) > 0)
             max = value;
+    }
+
+    // Texts in the Turkish alphabet's order, numbers by value, dates by time.
+    static int Compare(const QVariant& a, const QVariant& b)
+    {
+        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
+            return TurkishCompare(a.toString(), b.toString());
+        if (IsNumber(a) && IsNumber(b))
+            return a.toDouble() < b.toDouble() ? -1 : (a.toDouble() > b.toDouble() ? 1 : 0);
+        const QPartialOrdering order = QVariant::compare(a, b);
+        return order == QPartialOrdering::Less ? -1 : (order == QPartialOrdering::Greater ? 1 : 0);
     }
 
     QVariant Value() const
@@ -327,7 +334,9 @@ public:
         if (upper == u"DATE"_s)
             return QVariant(mNow.date());
         if (upper == u"TIME"_s)
-            return QVariant(mNow.time().toString(u"hh:mm:ss"_s));
+            return QVariant(mNow.time());
+        if (upper == u"NOW"_s)
+            return QVariant(mNow);
         if (mBindings.hostValue) {
             if (std::optional<QVariant> value = mBindings.hostValue(name))
                 return Normalised(*value);
@@ -338,11 +347,6 @@ public:
             return QVariant(QString());
         if (std::optional<QVariant> value = VariableValue(name))
             return Normalised(*value);
-        // The host functions without arguments may be named without parentheses.
-        static const QStringList kBareFunctions{u"GETRECORDID"_s, u"AKTIFDONEMYIL"_s, u"AKTIFDONEMAY"_s,
-                                                u"AKTIFDONEMFIRMAID"_s, u"AKTIFUSERID"_s, u"AKTIFSUBEID"_s};
-        if (kBareFunctions.contains(upper))
-            return CallFunction(name, {});
         return std::nullopt;
     }
 
@@ -662,6 +666,7 @@ private:
         auto accumulator = std::make_unique<Accumulator>();
         accumulator->call = &call;
         accumulator->objectName = objectName;
+        accumulator->pageScope = owner.band->kind == BandKind::PageHeader || owner.band->kind == BandKind::PageFooter;
         source->feeds.push_back(accumulator.get());
         owner.owned.push_back(accumulator.get());
         mAccumulators[&call] = std::move(accumulator);
@@ -818,8 +823,10 @@ private:
                 groupKeys = keys;
             }
             data.line = int(i) + 1;
-            Feed(data);
+            Feed(data, false);
             PlaceBand(data);
+            // A page's totals take the row once it is on its page.
+            Feed(data, true);
             ++mRows;
             if (mRows % 200 == 0)
                 Progress(ReportProgress::Stage::Progress);
@@ -859,9 +866,11 @@ private:
             band.data->row = row;
     }
 
-    void Feed(CompiledBand& data)
+    void Feed(CompiledBand& data, bool pageScope)
     {
         for (Accumulator* a : data.feeds) {
+            if (a->pageScope != pageScope)
+                continue;
             QVariant value;
             if (a->call->argument) {
                 try {

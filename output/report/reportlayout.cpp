@@ -1,7 +1,5 @@
 #include "reportlayout.h"
 
-#include "turkishtext.h"
-
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -12,7 +10,7 @@ namespace {
 
 bool SameName(const QString& a, const QString& b)
 {
-    return TurkishFold(a) == TurkishFold(b);
+    return a.size() == b.size() && LayoutNameKey(a) == LayoutNameKey(b);
 }
 
 constexpr std::array<std::pair<BandKind, const char16_t*>, 10> kBandKinds{{
@@ -282,6 +280,16 @@ bool ReportLayout::SetVisible(const QString& name, bool visible, bool firstPageO
         }
     }
     return false;
+}
+
+QString LayoutNameKey(const QString& name)
+{
+    QString key = name;
+    for (QChar& c : key) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 32);
+    }
+    return key;
 }
 
 QString BandKindName(BandKind kind)

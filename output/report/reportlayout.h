@@ -137,7 +137,7 @@ struct DataSetDecl
 };
 
 // The whole design. Pages, bands and objects are kept in lists, so a reference to one stays
-// valid while others are added or removed. Names are matched case-insensitively.
+// valid while others are added or removed. Names are matched by LayoutNameKey.
 class ReportLayout
 {
 public:
@@ -203,6 +203,11 @@ private:
     std::list<ReportStyle> mStyles;
     std::list<ReportPage> mPages;
 };
+
+// The key names of bands, objects, variables, styles and datasets compare by: a–z
+// upper-cased, every other character as it is, so "masterdata1" finds "MasterData1" and a
+// Turkish letter only itself.
+QString LayoutNameKey(const QString& name);
 
 // The kind's name as the XML writes it ("MasterData"), and back; nullopt for an unknown
 // name (matched exactly).

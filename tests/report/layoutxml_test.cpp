@@ -170,6 +170,25 @@ TEST(LayoutXml, DefaultsNeedNoAttributes)
     EXPECT_EQ(page.PrintableWidth(), 210 * kUnitsPerMm - 20 * kUnitsPerMm);
 }
 
+// The example site designers copy from must read, and prepare.
+TEST(LayoutXml, DocumentedExampleReads)
+{
+    QFile doc(QStringLiteral(KAVIX_DOCS_DIR "/report-layout.md"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(doc.readAll());
+    const qsizetype start = text.indexOf(u"```xml\n"_s);
+    ASSERT_GE(start, 0);
+    const qsizetype end = text.indexOf(u"```"_s, start + 7);
+    ASSERT_GT(end, start);
+    const LayoutResult read = LayoutFromXml(text.mid(start + 7, end - start - 7).toUtf8());
+    ASSERT_TRUE(read.Ok()) << read.error.toStdString();
+    EXPECT_EQ(read.layout->Name(), u"ADISYON.FR3"_s);
+    EXPECT_EQ(read.layout->Variable(u"MFIELD"_s), u"'FISCOUNTER'"_s);
+    ASSERT_NE(read.layout->FindObject(u"Tutar"_s), nullptr);
+    EXPECT_EQ(read.layout->FindObject(u"Tutar"_s)->highlight.condition, u"<frDB2.\"TUTAR\"> > 1000"_s);
+    EXPECT_EQ(read.layout->Pages().front().bands.size(), 5u);
+}
+
 struct BadLayout
 {
     const char* name;

@@ -81,11 +81,14 @@ TEST(ReportLayout, VariablesAndGroupConditions)
     layout.SetVariable(u"SQLD"_s, u"'SELECT 1'"_s);
     layout.SetVariable(u"İl"_s, u"'a'"_s);
     EXPECT_TRUE(layout.VariableExists(u"sqld"_s));
-    // Turkish case rules: İl and il are the same name, Il is not.
-    EXPECT_TRUE(layout.VariableExists(u"il"_s));
-    EXPECT_FALSE(layout.VariableExists(u"Il"_s));
+    // Only a–z change case: il is not İl, and Turkish letters match only themselves.
+    EXPECT_FALSE(layout.VariableExists(u"il"_s));
+    EXPECT_TRUE(layout.VariableExists(u"İL"_s));
+    layout.SetVariable(u"Ünvan"_s, u"'b'"_s);
+    EXPECT_TRUE(layout.VariableExists(u"ÜNVAN"_s));
+    EXPECT_FALSE(layout.VariableExists(u"ünvan"_s));
     layout.SetVariable(u"sqld"_s, u"'SELECT 2'"_s);
-    EXPECT_EQ(layout.Variables().size(), 2u);
+    EXPECT_EQ(layout.Variables().size(), 3u);
     EXPECT_EQ(layout.Variable(u"SQLD"_s), u"'SELECT 2'"_s);
     EXPECT_TRUE(layout.RemoveVariable(u"SQLD"_s));
     EXPECT_FALSE(layout.VariableExists(u"SQLD"_s));
