@@ -18,7 +18,8 @@ struct ReportPrintOptions
     QString printerName;
     int pageNumber = 0;     // 0: every page; n: only page n, counted from 1
     int copies = 1;
-    bool showDialog = false; // the print dialog, through the dialog seam
+    // The print dialog, through the dialog seam, before a drawn print; raw prints ask nothing.
+    bool showDialog = false;
 };
 
 // Prints `report`: pages marked dotMatrix, and every print to a raw sink, as character

@@ -230,3 +230,13 @@ TEST(ShowPreview, OpensModallyThroughTheDialogSeam)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ShowPreview, WithoutAnyoneToAnswerNothingIsShownAndNothingWaits)
+{
+    // The headless dialog seam refuses every modal form.
+    EXPECT_EQ(ShowPreview(sample::Bill()), 0);
+}
+
+} // namespace

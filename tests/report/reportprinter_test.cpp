@@ -6,6 +6,7 @@
 #include "scripteddialogs.h"
 
 #include <QDialog>
+#include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -112,6 +113,14 @@ TEST_F(PrintPreparedTest, ThePrintDialogGoesThroughTheDialogSeam)
     ASSERT_TRUE(Print(u"pdf:"_s + path, 0, 1, true).ok);
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(mDialogs.FormsShown(), QStringList(2, QString::fromUtf16(report::kPrintDialogFormName)));
+}
+
+TEST_F(PrintPreparedTest, TheDefaultPrinterIsTheSystemsAndItsAbsenceIsSaid)
+{
+    if (!QPrinterInfo::defaultPrinterName().isEmpty())
+        GTEST_SKIP() << "this computer has a default printer; nothing may be printed on it";
+    for (const QString& name : {QString(), u"Default"_s, u" default "_s})
+        EXPECT_EQ(Print(name).error, u"Varsayılan yazıcı tanımlı değil."_s) << name.toStdString();
 }
 
 TEST_F(PrintPreparedTest, AnUnwritablePdfTargetIsRefused)

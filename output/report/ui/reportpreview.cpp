@@ -58,16 +58,16 @@ ReportPreview::ReportPreview(report::PreparedReport report, QWidget* parent)
     setObjectName(u"ReportPreview"_s);
     setFocusPolicy(Qt::StrongFocus);
 
-    btnIlk = Button(this, u"btnIlk"_s, u"|<"_s, u"İlk sayfa (Home)"_s);
-    btnOnceki = Button(this, u"btnOnceki"_s, u"<"_s, u"Önceki sayfa (PgUp)"_s);
+    btnIlk = Button(this, u"btnIlk"_s, u"İlk"_s, u"İlk sayfa (Home)"_s);
+    btnOnceki = Button(this, u"btnOnceki"_s, u"Önceki"_s, u"Önceki sayfa (PgUp)"_s);
     spnSayfa = new QSpinBox(this);
     spnSayfa->setObjectName(u"spnSayfa"_s);
     spnSayfa->setToolTip(u"Sayfa"_s);
     lblSayfaSayisi = new QLabel(this);
     lblSayfaSayisi->setObjectName(u"lblSayfaSayisi"_s);
-    btnSonraki = Button(this, u"btnSonraki"_s, u">"_s, u"Sonraki sayfa (PgDn)"_s);
-    btnSon = Button(this, u"btnSon"_s, u">|"_s, u"Son sayfa (End)"_s);
-    btnUzaklas = Button(this, u"btnUzaklas"_s, u"-"_s, u"Uzaklaştır"_s);
+    btnSonraki = Button(this, u"btnSonraki"_s, u"Sonraki"_s, u"Sonraki sayfa (PgDn)"_s);
+    btnSon = Button(this, u"btnSon"_s, u"Son"_s, u"Son sayfa (End)"_s);
+    btnUzaklas = Button(this, u"btnUzaklas"_s, u"-"_s, u"Uzaklaştır (%25)"_s);
     cmbZoom = new QComboBox(this);
     cmbZoom->setObjectName(u"cmbZoom"_s);
     cmbZoom->setToolTip(u"Yakınlaştırma"_s);
@@ -75,7 +75,7 @@ ReportPreview::ReportPreview(report::PreparedReport report, QWidget* parent)
         cmbZoom->addItem(PercentText(percent), percent);
     cmbZoom->addItem(u"Sayfa Genişliği"_s, int(ZoomMode::PageWidth) * -1);
     cmbZoom->addItem(u"Tam Sayfa"_s, int(ZoomMode::WholePage) * -1);
-    btnYakinlas = Button(this, u"btnYakinlas"_s, u"+"_s, u"Yakınlaştır"_s);
+    btnYakinlas = Button(this, u"btnYakinlas"_s, u"+"_s, u"Yakınlaştır (%25)"_s);
     btnYazdir = Button(this, u"btnYazdir"_s, u"Yazdır"_s, u"Yazdır"_s);
     btnDisaAktar = Button(this, u"btnDisaAktar"_s, u"Dışa Aktar"_s, u"PDF, HTML, resim ya da metin dosyasına aktar"_s);
     btnKapat = Button(this, u"btnKapat"_s, u"Kapat"_s, u"Önizlemeyi kapat"_s);
