@@ -208,6 +208,12 @@ QString FormatFloatPicture(const QString& picture, double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
+    if (picture.isEmpty()) {
+        // No picture: the general form of up to 15 significant digits.
+        QString general = value == 0 ? QStringLiteral("0") : QString::number(value, 'g', 15);
+        general.replace(u'.', u',');
+        return general;
+    }
     const QStringList sections = Sections(picture);
     const Section positive = ReadSection(sections.at(0));
     const Digits digits = RoundedDigits(std::fabs(value), positive.decimalMax);
