@@ -81,7 +81,8 @@ public:
 class Expression
 {
 public:
-    // Throws ExpressionError on a syntax error, naming the 1-based position.
+    // Throws ExpressionError on a syntax error, naming the 1-based position; nesting deeper
+    // than 100 levels is refused the same way.
     static std::unique_ptr<Expression> Parse(const QString& text);
     virtual ~Expression() = default;
 
