@@ -128,8 +128,9 @@ PrintResult CheckReportListRight(const QString& fileName, bool menuReport)
 {
     if (!Settings::ReportListRightRequired())
         return PrintResult::Success();
-    const QString holder = !FSDM ? QString() : (menuReport && Settings::ReportListRightByUser()) ? FSDM->User
-                                                                                                 : FSDM->UserG;
+    const QString holder = !FSDM                                               ? QString()
+                           : (menuReport && Settings::ReportListRightByUser()) ? FSDM->User
+                                                                               : FSDM->UserG;
     try {
         if (CanList(holder, fileName))
             return PrintResult::Success();
@@ -143,7 +144,8 @@ PrintResult OpenReportDesigner(const QString& /*fileName*/)
 {
     bool allowed = false;
     try {
-        allowed = FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
+        allowed =
+            FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
     } catch (const EDatabaseError&) {
         allowed = false;
     }

@@ -100,7 +100,8 @@ TFRSor::TFRSor(QWidget* parent) : TFormML(parent)
     connect(btnDizayn, &QPushButton::clicked, this, [this] { done(kFRSorDizayn); });
     connect(btnYazdir, &QPushButton::clicked, this, [this] { done(kFRSorYazdir); });
     connect(btnMail, &QPushButton::clicked, this, [this] { done(kFRSorMail); });
-    connect(btnftpguncelle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnftpguncelleClick(); }); });
+    connect(btnftpguncelle, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnftpguncelleClick(); }); });
     connect(btnUpload, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnUploadClick(); }); });
     resize(412, 221);
 }
@@ -126,7 +127,8 @@ void TFRSor::btnftpguncelleClick()
 
 void TFRSor::btnUploadClick()
 {
-    const std::optional<QString> typed = CurrentDialogs().AskPassword(u"Zelto"_s, Translate(u"ftp upload şifresi"_s));
+    const std::optional<QString> typed =
+        CurrentDialogs().AskPassword(u"Zelto"_s, Translate(u"ftp upload şifresi"_s));
     if (!typed)
         return;
     if (!UploadCodeMatches(*typed)) {

@@ -17,7 +17,14 @@ inline constexpr int kFRSorYazdir = 14;
 inline constexpr int kFRSorMail = 15;
 
 // Where a laid-out report goes, as read from the question's modal result.
-enum class ReportDestination { Screen, Cancel, Design, Print, Mail };
+enum class ReportDestination
+{
+    Screen,
+    Cancel,
+    Design,
+    Print,
+    Mail
+};
 
 // 12 cancel, 13 design, 14 print, 15 mail; anything else (11, the close box's 2, a result
 // of a form that could not be shown) is the screen.

@@ -4,9 +4,10 @@
 #include "base/eabort.h"
 #include "dialogroutines.h"
 #include "fileutils.h"
-#include "layoutxml.h"
 #include "laidoutroutines.h"
+#include "layoutxml.h"
 #include "reportengine.h"
+#include "reportexpression.h"
 #include "reportmail.h"
 #include "reportpreview.h"
 #include "reportprinter.h"
@@ -34,13 +35,14 @@ namespace {
 const QString kDefaultVersion = u"1.0"_s;
 
 // Which well-known objects a routine fills.
-enum WellKnown : unsigned {
+enum WellKnown : unsigned
+{
     FillPicture1 = 1,
     FillPictureLogos = 2,
     FillLogo = 4,
-    FillTitles = 8,    // Unvan1, Unvan2, Kosullar, Baslik
+    FillTitles = 8, // Unvan1, Unvan2, Kosullar, Baslik
     FillYetkiliAdi = 16,
-    FillYetkili = 32,  // Yetkili, Yetkili2
+    FillYetkili = 32, // Yetkili, Yetkili2
 };
 
 // One run of a layout: the layout, what it is bound to and the datasets the run opened.
@@ -50,6 +52,33 @@ struct LayoutRun
     report::ReportLayout layout;
     report::ReportBindings bindings;
     std::vector<std::unique_ptr<TDataSet>> owned;
+    // Information shown during the run, so the engine's notes do not repeat it.
+    QStringList shown;
+};
+
+void ShowOnce(LayoutRun& run, const QString& message)
+{
+    if (run.shown.contains(message))
+        return;
+    run.shown.append(message);
+    ShowMsg(message);
+}
+
+// A context for report variables that are plain values: every name is unknown.
+class NoValues : public report::ExpressionContext
+{
+public:
+    QVariant FieldValue(const QString& dataSet, const QString& field) override
+    {
+        throw report::ExpressionError(dataSet + u'.' + field);
+    }
+    std::optional<QVariant> NameValue(const QString&) override { return std::nullopt; }
+    std::optional<QVariant> PathValue(const QStringList&) override { return std::nullopt; }
+    QVariant Aggregate(const report::AggregateCall&) override { return {}; }
+    std::optional<QVariant> CallFunction(const QString&, const QVariantList&) override
+    {
+        return std::nullopt;
+    }
 };
 
 // Clears a value when the run ends, also on failure.
@@ -69,7 +98,8 @@ private:
 PrintResult FindCheckedLayout(const QString& fileName, QString& path)
 {
     const std::optional<QString> beforeRefresh = FindLayoutFile(fileName);
-    UpdateReportFileFromFtp(fileName, Fr3FolderName.trimmed().isEmpty() ? u"FR3"_s : Fr3FolderName, kDefaultVersion);
+    UpdateReportFileFromFtp(fileName, Fr3FolderName.trimmed().isEmpty() ? u"FR3"_s : Fr3FolderName,
+                            kDefaultVersion);
     if (const PrintResult right = CheckReportListRight(fileName, false); !right.ok)
         return right;
     const std::optional<QString> found = beforeRefresh ? beforeRefresh : FindLayoutFile(fileName);
@@ -163,18 +193,12 @@ void FillWellKnownObjects(report::ReportLayout& layout, unsigned what, bool firs
     }
 }
 
-// A report variable's value as its text: a quoted literal without its quotes.
+// A report variable's value as its text (a variable holds an expression, usually a quoted
+// statement).
 QString VariableText(const report::ReportLayout& layout, const QString& name)
 {
-    QString text = layout.Variable(name).trimmed();
-    for (const QChar quote : {u'\'', u'"'}) {
-        if (text.size() >= 2 && text.startsWith(quote) && text.endsWith(quote)) {
-            text = text.mid(1, text.size() - 2);
-            text.replace(QString(2, quote), QString(quote));
-            break;
-        }
-    }
-    return text;
+    NoValues context;
+    return report::ValueText(report::Expression::Parse(layout.Variable(name))->Evaluate(context));
 }
 
 // The detail queries of the variables SQLD and SQLD2 in frDB2 and frDB3, linked to the
@@ -186,17 +210,19 @@ PrintResult OpenDetailQueries(LayoutRun& run)
         if (!run.layout.VariableExists(variable))
             continue;
         if (!run.layout.VariableExists(u"MFIELD"_s))
-            ShowMsg(u"Detay SQL İçin Master Field Tanımlayınız : MFIELD ?"_s);
+            ShowOnce(run, u"Detay SQL İçin Master Field Tanımlayınız : MFIELD ?"_s);
         if (!run.layout.VariableExists(u"DFIELD"_s))
-            ShowMsg(u"Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"_s);
+            ShowOnce(run, u"Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"_s);
         if (!FSDM)
             return PrintResult::Failure(run.fileName + u": "_s + variable);
         auto detail = std::make_unique<TDataSet>(&FSDM->DB);
-        detail->SetCommandText(VariableText(run.layout, variable));
         try {
+            detail->SetCommandText(VariableText(run.layout, variable));
             detail->Open();
+        } catch (const report::ExpressionError& error) {
+            return PrintResult::Failure(run.fileName + u": "_s + variable + u": "_s + error.Message());
         } catch (const ESystemError& error) {
-            return PrintResult::Failure(run.fileName + u": "_s + error.Message());
+            return PrintResult::Failure(run.fileName + u": "_s + variable + u": "_s + error.Message());
         }
         Bind(run, slot, detail.get());
         run.owned.push_back(std::move(detail));
@@ -208,11 +234,11 @@ PrintResult Prepare(LayoutRun& run, report::PreparedReport& prepared, bool showM
 {
     report::PrepareResult result = report::Prepare(run.layout, run.bindings);
     if (!result.ok)
-        return PrintResult::Failure(
-            run.fileName + u": "_s + (result.error.isEmpty() ? u"Rapor hazırlanamadı."_s : result.error));
+        return PrintResult::Failure(run.fileName + u": "_s +
+                                    (result.error.isEmpty() ? u"Rapor hazırlanamadı."_s : result.error));
     if (showMessages) {
         for (const QString& message : result.messages)
-            ShowMsg(message);
+            ShowOnce(run, message);
     }
     prepared = std::move(result.report);
     if (prepared.name.isEmpty())
@@ -250,7 +276,8 @@ PrintResult Mail(const report::PreparedReport& prepared, const QString& fileName
     return CurrentReportMail().SendReportMail(pdf, fileName);
 }
 
-PrintResult Output(const report::PreparedReport& prepared, ReportDestination destination, const QString& fileName)
+PrintResult Output(const report::PreparedReport& prepared, ReportDestination destination,
+                   const QString& fileName)
 {
     switch (destination) {
     case ReportDestination::Print:
@@ -292,8 +319,8 @@ PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSe
     if (const PrintResult details = OpenDetailQueries(run); !details.ok)
         return details;
     CurrentReportFile = fr3File;
-    FillWellKnownObjects(run.layout, FillPicture1 | FillPictureLogos | FillLogo | FillTitles | FillYetkiliAdi |
-                                         FillYetkili);
+    FillWellKnownObjects(run.layout, FillPicture1 | FillPictureLogos | FillLogo | FillTitles |
+                                         FillYetkiliAdi | FillYetkili);
     BindBranches(run, nullptr);
     BindHost(run);
 
@@ -310,9 +337,10 @@ PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSe
     return Output(prepared, destination, fr3File);
 }
 
-PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* dataSet2,
-                                                   bool mailExport, bool printDirect, TDataSet* dataSet6,
-                                                   TDataSet* dataSet5, TDataSet* dataSet4, TDataSet* dataSet3)
+PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1,
+                                                   TDataSet* dataSet2, bool mailExport, bool printDirect,
+                                                   TDataSet* dataSet6, TDataSet* dataSet5, TDataSet* dataSet4,
+                                                   TDataSet* dataSet3)
 {
     LayoutRun run;
     run.fileName = fr3File;
@@ -342,7 +370,8 @@ PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TData
         return OpenReportDesigner(fr3File);
     if (mailExport)
         destination = ReportDestination::Mail;
-    FillWellKnownObjects(run.layout, FillPicture1 | FillPictureLogos | FillTitles | FillYetkiliAdi | FillYetkili);
+    FillWellKnownObjects(run.layout,
+                         FillPicture1 | FillPictureLogos | FillTitles | FillYetkiliAdi | FillYetkili);
     report::PreparedReport prepared;
     if (const PrintResult ready = Prepare(run, prepared, true); !ready.ok)
         return ready;
@@ -350,8 +379,8 @@ PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TData
 }
 
 PrintResult EngineLaidOutReports::PrintBillFastReport(const QString& fr3File, TDataSet* bill, TDataSet* lines,
-                                                      const QString& printerName, bool multiPage, TDataSet* set3,
-                                                      TDataSet* set4)
+                                                      const QString& printerName, bool multiPage,
+                                                      TDataSet* set3, TDataSet* set4)
 {
     LayoutRun run;
     run.fileName = fr3File;
@@ -389,8 +418,9 @@ PrintResult EngineLaidOutReports::PrintBillFastReport(const QString& fr3File, TD
     return Print(prepared, printer, 0, false);
 }
 
-PrintResult EngineLaidOutReports::FRExport(const QString& frName, const QString& fileName, const QString& exportType,
-                                           TDataSet* tFR, TDataSet* tFR2, TDataSet* tFR3)
+PrintResult EngineLaidOutReports::FRExport(const QString& frName, const QString& fileName,
+                                           const QString& exportType, TDataSet* tFR, TDataSet* tFR2,
+                                           TDataSet* tFR3)
 {
     LayoutRun run;
     run.fileName = frName;

@@ -19,11 +19,11 @@ public:
                                     const QString& printerName, bool multiPage, TDataSet* set3,
                                     TDataSet* set4) override;
     PrintResult ShowFastReport(const QString& fr3File, TDataSet* dataSet) override;
-    PrintResult ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* dataSet2, bool mailExport,
-                                 bool printDirect, TDataSet* dataSet6, TDataSet* dataSet5, TDataSet* dataSet4,
-                                 TDataSet* dataSet3) override;
-    PrintResult FRExport(const QString& frName, const QString& fileName, const QString& exportType, TDataSet* tFR,
-                         TDataSet* tFR2, TDataSet* tFR3) override;
+    PrintResult ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* dataSet2,
+                                 bool mailExport, bool printDirect, TDataSet* dataSet6, TDataSet* dataSet5,
+                                 TDataSet* dataSet4, TDataSet* dataSet3) override;
+    PrintResult FRExport(const QString& frName, const QString& fileName, const QString& exportType,
+                         TDataSet* tFR, TDataSet* tFR2, TDataSet* tFR3) override;
 };
 
 // Installs EngineLaidOutReports for as long as it lives and restores the default after.

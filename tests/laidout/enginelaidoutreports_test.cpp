@@ -4,8 +4,9 @@
 #include "layoutxml.h"
 #include "reportfakes.h"
 #include "reportlayout.h"
-#include "scripteddialogs.h"
+#include "reportmail.h"
 #include "rights.h"
+#include "scripteddialogs.h"
 #include "settings.h"
 #include "tdataset.h"
 #include "tfrsor.h"
@@ -14,10 +15,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
-
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,26 @@ int PdfPages(const QString& path)
 {
     return int(PdfText(path).count(u'\f'));
 }
+
+// Report mail that keeps the text of each PDF handed over.
+class TextMail : public ReportMail
+{
+public:
+    TextMail() : mPrevious(&CurrentReportMail()) { SetReportMail(this); }
+    ~TextMail() override { SetReportMail(mPrevious); }
+    TextMail(const TextMail&) = delete;
+    TextMail& operator=(const TextMail&) = delete;
+
+    PrintResult SendReportMail(const QString& pdfFile, const QString&) override
+    {
+        texts.append(PdfText(pdfFile));
+        return PrintResult::Success();
+    }
+    QStringList texts;
+
+private:
+    ReportMail* mPrevious;
+};
 
 // The engine behind LaidOutReports on a company database with twenty bill lines, the
 // layouts in the site's FR3 folder and every right held.
@@ -125,8 +146,8 @@ protected:
 TEST_P(EngineLaidOutReportsTest, ABillPrintsPageByPageOnTheOrderPrinter)
 {
     CurrentPrinterName = u"pdf:"_s + mPdf;
-    const PrintResult result =
-        mReports.PrintBillFastReport(u"ADISYON.FR3"_s, nullptr, mLines.get(), u"Default"_s, true, nullptr, nullptr);
+    const PrintResult result = mReports.PrintBillFastReport(u"ADISYON.FR3"_s, nullptr, mLines.get(),
+                                                            u"Default"_s, true, nullptr, nullptr);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(mDialogs.Texts(),
               (QStringList{u"1/3 sayfayı takınız."_s, u"2/3 sayfayı takınız."_s, u"3/3 sayfayı takınız."_s}));
@@ -155,9 +176,10 @@ TEST_P(EngineLaidOutReportsTest, TheOrderPrintersNameIsShownWhenTheSettingSaysSo
 {
     ASSERT_TRUE(WriteConfig(u"Yazdir"_s, u"Siparis Yazici Adini Goster"_s, u"1"_s));
     CurrentPrinterName = u"pdf:"_s + mPdf;
-    ASSERT_TRUE(mReports.PrintBillFastReport(u"Siparis.fr3"_s, nullptr, mLines.get(), QString(), false, nullptr,
-                                             nullptr)
-                    .ok);
+    ASSERT_TRUE(
+        mReports
+            .PrintBillFastReport(u"Siparis.fr3"_s, nullptr, mLines.get(), QString(), false, nullptr, nullptr)
+            .ok);
     EXPECT_EQ(mDialogs.Texts(), QStringList{u"Grup Yazicisi:pdf:"_s + mPdf});
 }
 
@@ -165,8 +187,9 @@ TEST_P(EngineLaidOutReportsTest, ABillIsPreviewedInsteadWhenTheSettingSaysSo)
 {
     ASSERT_TRUE(WriteConfig(u"Adisyon"_s, u"Once Ekranda Goster"_s, u"1"_s));
     mDialogs.QueueModalForm(u"TFReportPreview"_s, 0);
-    ASSERT_TRUE(mReports.PrintBillFastReport(u"ADISYON.FR3"_s, nullptr, mLines.get(), u"pdf:"_s + mPdf, true,
-                                             nullptr, nullptr)
+    ASSERT_TRUE(mReports
+                    .PrintBillFastReport(u"ADISYON.FR3"_s, nullptr, mLines.get(), u"pdf:"_s + mPdf, true,
+                                         nullptr, nullptr)
                     .ok);
     EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFReportPreview"_s});
     EXPECT_FALSE(QFileInfo::exists(mPdf));
@@ -174,8 +197,8 @@ TEST_P(EngineLaidOutReportsTest, ABillIsPreviewedInsteadWhenTheSettingSaysSo)
 
 TEST_P(EngineLaidOutReportsTest, AMissingOrBrokenLayoutPrintsNothingAndSaysWhy)
 {
-    PrintResult result = mReports.PrintBillFastReport(u"YOK.FR3"_s, nullptr, mLines.get(), u"pdf:"_s + mPdf, true,
-                                                      nullptr, nullptr);
+    PrintResult result = mReports.PrintBillFastReport(u"YOK.FR3"_s, nullptr, mLines.get(), u"pdf:"_s + mPdf,
+                                                      true, nullptr, nullptr);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, u"FR3/YOK.FR3 Dosyası Bulunamadı"_s);
 
@@ -183,8 +206,8 @@ TEST_P(EngineLaidOutReportsTest, AMissingOrBrokenLayoutPrintsNothingAndSaysWhy)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<report version=\"1\"><page");
     broken.close();
-    result = mReports.PrintBillFastReport(u"ADISYON.FR3"_s, nullptr, mLines.get(), u"pdf:"_s + mPdf, true, nullptr,
-                                          nullptr);
+    result = mReports.PrintBillFastReport(u"ADISYON.FR3"_s, nullptr, mLines.get(), u"pdf:"_s + mPdf, true,
+                                          nullptr, nullptr);
     EXPECT_FALSE(result.ok);
     EXPECT_TRUE(result.error.startsWith(u"ADISYON.FR3: "_s)) << result.error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(mPdf));
@@ -205,7 +228,8 @@ TEST_P(EngineLaidOutReportsTest, ALayoutThatCannotBePreparedPrintsNothing)
 
 TEST_P(EngineLaidOutReportsTest, FRExportWritesPdfOrHtmlIntoTheExportFolder)
 {
-    PrintResult result = mReports.FRExport(u"XRAP.FR3"_s, u"xrap.pdf"_s, u"PDF"_s, nullptr, mLines.get(), nullptr);
+    PrintResult result =
+        mReports.FRExport(u"XRAP.FR3"_s, u"xrap.pdf"_s, u"PDF"_s, nullptr, mLines.get(), nullptr);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     const QString pdf = SitePath() + u"/EXPORT/xrap.pdf"_s;
     const QString text = PdfText(pdf);
@@ -225,13 +249,15 @@ TEST_P(EngineLaidOutReportsTest, FRExportWritesPdfOrHtmlIntoTheExportFolder)
 
 TEST_P(EngineLaidOutReportsTest, AMailedReportIsHandedOverAsPdf)
 {
-    EXPECT_EQ(mReports.ShowFastReportEx(u"XRAP.FR3"_s, nullptr, mLines.get(), true, false, nullptr, nullptr,
-                                        nullptr, nullptr)
+    EXPECT_EQ(mReports
+                  .ShowFastReportEx(u"XRAP.FR3"_s, nullptr, mLines.get(), true, false, nullptr, nullptr,
+                                    nullptr, nullptr)
                   .error,
               QString::fromUtf16(kNoReportMail));
     FakeReportMail mail;
-    ASSERT_TRUE(mReports.ShowFastReportEx(u"XRAP.FR3"_s, nullptr, mLines.get(), true, false, nullptr, nullptr,
-                                          nullptr, nullptr)
+    ASSERT_TRUE(mReports
+                    .ShowFastReportEx(u"XRAP.FR3"_s, nullptr, mLines.get(), true, false, nullptr, nullptr,
+                                      nullptr, nullptr)
                     .ok);
     ASSERT_EQ(mail.sent.size(), 1);
     EXPECT_EQ(mail.sent[0].reportFile, u"XRAP.FR3"_s);
@@ -294,7 +320,138 @@ TEST_P(EngineLaidOutReportsTest, WithoutTheListRightNothingIsOutput)
     RightsCacheClear();
 }
 
+TEST_P(EngineLaidOutReportsTest, ThePrintAnswerOpensThePrintDialog)
+{
+    UserLevel = 6;
+    WriteListLayout();
+    mDialogs.QueueModalForm(u"TFRSor"_s, kFRSorYazdir);
+    mDialogs.QueueModalForm(u"QPrintDialog"_s, 0);
+    EXPECT_TRUE(mReports.ShowFastReport(u"CISLEM.FR3"_s, mLines.get()).ok)
+        << "a cancelled print is no failure";
+    EXPECT_EQ(mDialogs.FormsShown(), (QStringList{u"TFRSor"_s, u"QPrintDialog"_s}));
+}
+
+TEST_P(EngineLaidOutReportsTest, TheQueryDialogsRunsAreShownWithoutTheQuestion)
+{
+    UserLevel = 6;
+    WriteListLayout();
+    QWidget filter;
+    filter.setObjectName(u"FFilitre"_s);
+    filter.show();
+    mDialogs.QueueModalForm(u"TFReportPreview"_s, 0);
+    EXPECT_TRUE(mReports.ShowFastReport(u"CISLEM.FR3"_s, mLines.get()).ok);
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFReportPreview"_s});
+}
+
+// Receipts of FIS with their lines from the layout's own detail query.
+class DetailQueryTest : public EngineLaidOutReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineLaidOutReportsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Db().Exec(u"CREATE TABLE FIS (FISNO INT, ADI NVARCHAR(30))"_s);
+        Db().Exec(u"INSERT INTO FIS (FISNO, ADI) VALUES (1, 'Fiş Bir'), (2, 'Fiş İki')"_s);
+        Db().Exec(u"CREATE TABLE KALEM (SIRA INT, FISNO INT, ADI NVARCHAR(30))"_s);
+        Db().Exec(u"INSERT INTO KALEM (SIRA, FISNO, ADI) VALUES (1, 2, 'Pilav'), (2, 1, 'Çorba'), "
+                  "(3, 1, 'Ayran'), (4, 2, 'Salata')"_s);
+        mFis = std::make_unique<TDataSet>(&Db());
+        mFis->SetCommandText(u"SELECT FISNO, ADI FROM FIS ORDER BY FISNO"_s);
+        mFis->Open();
+        UserLevel = 6;
+    }
+    void TearDown() override
+    {
+        mFis.reset();
+        EngineLaidOutReportsTest::TearDown();
+    }
+
+    void WriteReceipts(bool withLink)
+    {
+        using report::BandKind;
+        report::ReportLayout layout;
+        report::ReportPage& page = layout.AddPage();
+        report::ReportBand& master = layout.AddBand(page, BandKind::MasterData, 20);
+        master.dataSet = u"frDB"_s;
+        layout.AddMemo(master, QRectF(0, 0, 300, 18), u"[frDB.\"ADI\"]"_s);
+        report::ReportBand& detail = layout.AddBand(page, BandKind::DetailData, 20);
+        detail.dataSet = u"frDB2"_s;
+        layout.AddMemo(detail, QRectF(40, 0, 300, 18), u"- [frDB2.\"ADI\"]"_s);
+        layout.SetVariable(u"SQLD"_s, u"'SELECT FISNO, ADI FROM KALEM ORDER BY SIRA'"_s);
+        if (withLink) {
+            layout.SetVariable(u"MFIELD"_s, u"'FISNO'"_s);
+            layout.SetVariable(u"DFIELD"_s, u"'FISNO'"_s);
+        }
+        ASSERT_EQ(report::LayoutToFile(layout, Site(u"FR3/FISLER.FR3"_s)), QString());
+    }
+
+    std::unique_ptr<TDataSet> mFis;
+};
+
+TEST_P(DetailQueryTest, EachReceiptListsItsOwnLines)
+{
+    WriteReceipts(true);
+    TextMail mail;
+    mDialogs.QueueModalForm(u"TFRSor"_s, kFRSorMail);
+    const PrintResult result = mReports.ShowFastReport(u"FISLER.FR3"_s, mFis.get());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_EQ(mail.texts.size(), 1);
+    QStringList lines;
+    for (const QString& line : mail.texts[0].split(u'\n')) {
+        if (!line.trimmed().isEmpty())
+            lines.append(line.trimmed());
+    }
+    EXPECT_EQ(lines.join(u'|'), u"Fiş Bir|- Çorba|- Ayran|Fiş İki|- Pilav|- Salata"_s);
+    EXPECT_TRUE(mDialogs.Texts().isEmpty());
+}
+
+TEST_P(DetailQueryTest, WithoutTheLinkFieldsTheUserIsToldOnceEach)
+{
+    WriteReceipts(false);
+    TextMail mail;
+    mDialogs.QueueModalForm(u"TFRSor"_s, kFRSorMail);
+    const PrintResult result = mReports.ShowFastReport(u"FISLER.FR3"_s, mFis.get());
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(mDialogs.Texts(), (QStringList{u"Detay SQL İçin Master Field Tanımlayınız : MFIELD ?"_s,
+                                             u"Detay SQL İçin Detay Field Tanımlayınız  : DFIELD ?"_s}));
+    ASSERT_EQ(mail.texts.size(), 1);
+    EXPECT_EQ(mail.texts[0].count(u"Pilav"_s), 2) << "unfiltered: every line under every receipt";
+}
+
+TEST_P(EngineLaidOutReportsTest, TheLogoFillsThePictureObjects)
+{
+    QImage logo(40, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(Site(u"LOGO/LOGO.JPG"_s), "JPG"));
+    report::ReportLayout layout = SlipLayout();
+    layout.AddPicture(*layout.FindBand(u"ReportTitle1"_s), QRectF(200, 0, 60, 28), u"Picture1"_s);
+    ASSERT_EQ(report::LayoutToFile(layout, Site(u"FR3/XRAP.FR3"_s)), QString());
+    ASSERT_TRUE(
+        mReports.FRExport(u"XRAP.FR3"_s, u"xrap.html"_s, u"HTML"_s, nullptr, mLines.get(), nullptr).ok);
+    QFile html(SitePath() + u"/EXPORT/xrap.html"_s);
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(html.readAll().contains("alt=\"Picture1\"")) << "the picture is drawn";
+}
+
+TEST_P(EngineLaidOutReportsTest, TheBranchTableIsBoundWhenTheCallerGivesNone)
+{
+    Db().Exec(u"CREATE TABLE SUBELER (SUBEID INT NOT NULL PRIMARY KEY, SUBEKODU NVARCHAR(10), "
+              "SUBEADI NVARCHAR(40))"_s);
+    Db().Exec(u"INSERT INTO SUBELER (SUBEID, SUBEKODU, SUBEADI) VALUES (1, 'MRK', 'Merkez Şube')"_s);
+    report::ReportLayout layout = SlipLayout();
+    layout.AddMemo(*layout.FindBand(u"ReportTitle1"_s), QRectF(0, 0, 100, 14), u"[Subeler.\"SUBEADI\"]"_s);
+    layout.DeclareDataSet(u"Subeler"_s);
+    ASSERT_EQ(report::LayoutToFile(layout, Site(u"FR3/XRAP.FR3"_s)), QString());
+    const PrintResult result =
+        mReports.FRExport(u"XRAP.FR3"_s, u"xrap.pdf"_s, u"PDF"_s, nullptr, mLines.get(), nullptr);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(PdfText(SitePath() + u"/EXPORT/xrap.pdf"_s).contains(u"Merkez Şube"_s));
+}
+
 KAVIX_BOTH_BACKENDS(EngineLaidOutReportsTest);
+KAVIX_BOTH_BACKENDS(DetailQueryTest);
 
 TEST(LaidOutWiring, TheProgramRunsLayoutsOnTheEngine)
 {

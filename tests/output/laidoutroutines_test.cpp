@@ -40,18 +40,18 @@ TEST_P(ChangeFileExtensionTest, ReplacesTheExtensionOfTheUpperCasedName)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ChangeFileExtensionTest,
-    ::testing::Values(ExtensionCase{"ReportToLayout", u"rapor.rpr"_s, u".FR3"_s, u"RAPOR.FR3"_s},
-                      ExtensionCase{"EmptyExtensionRemovesIt", u"a.b.rpr"_s, QString(), u"A.B"_s},
-                      ExtensionCase{"NoDotGetsNoExtension", u"rapor"_s, u".FR3"_s, u"RAPOR"_s},
-                      ExtensionCase{"NewExtensionUpperCased", u"Satis.Rpr"_s, u".fr3"_s, u"SATIS.FR3"_s},
-                      ExtensionCase{"OnlyTheLastDotCounts", u"x.y.z"_s, u".W"_s, u"X.Y.W"_s},
-                      ExtensionCase{"DotInAFolderIsNoExtension", u"eski.rapor/liste"_s, u".FR3"_s,
-                                    u"ESKI.RAPOR/LISTE"_s},
-                      ExtensionCase{"BackslashFolder", u"rpr.x\\liste.rpr"_s, u".FR3"_s, u"RPR.X\\LISTE.FR3"_s},
-                      // File names were upper-cased a to z only: i stays I, Turkish letters stay.
-                      ExtensionCase{"AtoZOnly", u"ikram.rpr"_s, u".fr3"_s, u"IKRAM.FR3"_s},
-                      ExtensionCase{"TurkishLettersKept", u"şube.rpr"_s, u".FR3"_s, u"şUBE.FR3"_s},
-                      ExtensionCase{"Empty", QString(), u".FR3"_s, QString()}),
+    ::testing::Values(
+        ExtensionCase{"ReportToLayout", u"rapor.rpr"_s, u".FR3"_s, u"RAPOR.FR3"_s},
+        ExtensionCase{"EmptyExtensionRemovesIt", u"a.b.rpr"_s, QString(), u"A.B"_s},
+        ExtensionCase{"NoDotGetsNoExtension", u"rapor"_s, u".FR3"_s, u"RAPOR"_s},
+        ExtensionCase{"NewExtensionUpperCased", u"Satis.Rpr"_s, u".fr3"_s, u"SATIS.FR3"_s},
+        ExtensionCase{"OnlyTheLastDotCounts", u"x.y.z"_s, u".W"_s, u"X.Y.W"_s},
+        ExtensionCase{"DotInAFolderIsNoExtension", u"eski.rapor/liste"_s, u".FR3"_s, u"ESKI.RAPOR/LISTE"_s},
+        ExtensionCase{"BackslashFolder", u"rpr.x\\liste.rpr"_s, u".FR3"_s, u"RPR.X\\LISTE.FR3"_s},
+        // File names were upper-cased a to z only: i stays I, Turkish letters stay.
+        ExtensionCase{"AtoZOnly", u"ikram.rpr"_s, u".fr3"_s, u"IKRAM.FR3"_s},
+        ExtensionCase{"TurkishLettersKept", u"şube.rpr"_s, u".FR3"_s, u"şUBE.FR3"_s},
+        ExtensionCase{"Empty", QString(), u".FR3"_s, QString()}),
     [](const ::testing::TestParamInfo<ExtensionCase>& info) { return std::string(info.param.name); });
 
 struct PrinterCase
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PrinterCase{"DefaultTakesTheOrderPrinter", u"Default"_s, u"Mutfak"_s, u"Mutfak"_s},
                       PrinterCase{"DefaultAnyCase", u" default "_s, u"Bar"_s, u"Bar"_s},
                       PrinterCase{"NoOrderPrinterMeansSystemDefault", u"Default"_s, QString(), QString()},
-                      PrinterCase{"OrderPrinterDefaultMeansSystemDefault", QString(), u"Default"_s, QString()},
+                      PrinterCase{"OrderPrinterDefaultMeansSystemDefault", QString(), u"Default"_s,
+                                  QString()},
                       PrinterCase{"FilePrinter", u"file:/tmp/x.pdf"_s, u"Bar"_s, u"file:/tmp/x.pdf"_s}),
     [](const ::testing::TestParamInfo<PrinterCase>& info) { return std::string(info.param.name); });
 
@@ -105,15 +106,16 @@ TEST_P(PrintsPageByPageTest, OnlyTheBillLayoutsOfMoreThanOnePage)
     EXPECT_EQ(PrintsPageByPage(c.fileName, c.pageByPage, c.pages), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, PrintsPageByPageTest,
-    ::testing::Values(PagesCase{"BillOfThreePages", u"ADISYON.FR3"_s, true, 3, true},
-                      PagesCase{"InvoiceBillAnyCase", u"adsFatura.fr3"_s, true, 2, true},
-                      PagesCase{"BillOfOnePage", u"ADISYON.FR3"_s, true, 1, false},
-                      PagesCase{"NotAsked", u"ADISYON.FR3"_s, false, 3, false},
-                      PagesCase{"OrderSlipIsOneJob", u"Siparis.fr3"_s, true, 4, false},
-                      PagesCase{"XReportIsOneJob", u"XRAPOR.FR3"_s, true, 2, false}),
-    [](const ::testing::TestParamInfo<PagesCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, PrintsPageByPageTest,
+                         ::testing::Values(PagesCase{"BillOfThreePages", u"ADISYON.FR3"_s, true, 3, true},
+                                           PagesCase{"InvoiceBillAnyCase", u"adsFatura.fr3"_s, true, 2, true},
+                                           PagesCase{"BillOfOnePage", u"ADISYON.FR3"_s, true, 1, false},
+                                           PagesCase{"NotAsked", u"ADISYON.FR3"_s, false, 3, false},
+                                           PagesCase{"OrderSlipIsOneJob", u"Siparis.fr3"_s, true, 4, false},
+                                           PagesCase{"XReportIsOneJob", u"XRAPOR.FR3"_s, true, 2, false}),
+                         [](const ::testing::TestParamInfo<PagesCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 void CreateUserdTable(TSorvanaDB& db)
 {
@@ -152,8 +154,8 @@ protected:
     }
     QString Stored(const QString& section, const QString& key)
     {
-        QSqlQuery query = Db().Exec(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = ? AND KEYNAME = ?"_s,
-                                    {section, key});
+        QSqlQuery query =
+            Db().Exec(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = ? AND KEYNAME = ?"_s, {section, key});
         return query.next() ? query.value(0).toString() : u"<none>"_s;
     }
     void Grant(const QString& code, const QString& form, bool list, bool update = false)
@@ -214,7 +216,8 @@ TEST_P(LaidOutChecks, DesignNeedsTheDesignRight)
     EXPECT_EQ(result.error.toStdString(), "Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.");
 
     Grant(u"KASA"_s, u"FR Rapor Tasarım"_s, true, false);
-    EXPECT_EQ(OpenReportDesigner(u"CISLEM.FR3"_s).error, u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s)
+    EXPECT_EQ(OpenReportDesigner(u"CISLEM.FR3"_s).error,
+              u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s)
         << "listing is not designing";
 
     Db().Exec(u"DELETE FROM USERD"_s);
@@ -230,7 +233,8 @@ TEST_P(LaidOutChecks, ADesignPasswordIsAskedAfterTheRight)
     Grant(u"KASA"_s, u"FR Rapor Tasarım"_s, true, true);
     ASSERT_TRUE(SetNamedPassword(u"FR Rapor Tasarım"_s, u"4711"_s));
     mDialogs.QueueText(u"1234"_s);
-    EXPECT_EQ(OpenReportDesigner(u"CISLEM.FR3"_s).error, u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s);
+    EXPECT_EQ(OpenReportDesigner(u"CISLEM.FR3"_s).error,
+              u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s);
     mDialogs.QueueText(u"4711"_s);
     EXPECT_EQ(OpenReportDesigner(u"CISLEM.FR3"_s).error, u"Rapor tasarımcısı bu sürümde henüz yok."_s);
 }

@@ -17,7 +17,8 @@
 class FakeFtpExchange : public FtpExchange
 {
 public:
-    explicit FakeFtpExchange(bool configured = true) : mConfigured(configured), mPrevious(&CurrentFtpExchange())
+    explicit FakeFtpExchange(bool configured = true)
+        : mConfigured(configured), mPrevious(&CurrentFtpExchange())
     {
         SetFtpExchange(this);
     }

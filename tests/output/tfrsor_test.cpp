@@ -31,16 +31,17 @@ TEST_P(DestinationOfTest, ReadsTheModalResult)
     EXPECT_EQ(DestinationOf(GetParam().modalResult), GetParam().destination);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DestinationOfTest,
-    ::testing::Values(AnswerCase{"Screen", 11, ReportDestination::Screen},
-                      AnswerCase{"Cancel", 12, ReportDestination::Cancel},
-                      AnswerCase{"Design", 13, ReportDestination::Design},
-                      AnswerCase{"Print", 14, ReportDestination::Print},
-                      AnswerCase{"Mail", 15, ReportDestination::Mail},
-                      AnswerCase{"CloseBoxIsTheScreen", 2, ReportDestination::Screen},
-                      AnswerCase{"NotShownIsTheScreen", 0, ReportDestination::Screen}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DestinationOfTest,
+                         ::testing::Values(AnswerCase{"Screen", 11, ReportDestination::Screen},
+                                           AnswerCase{"Cancel", 12, ReportDestination::Cancel},
+                                           AnswerCase{"Design", 13, ReportDestination::Design},
+                                           AnswerCase{"Print", 14, ReportDestination::Print},
+                                           AnswerCase{"Mail", 15, ReportDestination::Mail},
+                                           AnswerCase{"CloseBoxIsTheScreen", 2, ReportDestination::Screen},
+                                           AnswerCase{"NotShownIsTheScreen", 0, ReportDestination::Screen}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // The question shown offscreen and driven by its buttons' names.
 class TFRSorTest : public ::testing::Test
@@ -59,8 +60,11 @@ protected:
 
 TEST_F(TFRSorTest, EachButtonEndsTheQuestionWithItsAnswer)
 {
-    const std::pair<QString, int> answers[] = {{u"btnEkran"_s, 11}, {u"btnIptal"_s, 12}, {u"btnDizayn"_s, 13},
-                                               {u"btnYazdir"_s, 14}, {u"btnMail"_s, 15}};
+    const std::pair<QString, int> answers[] = {{u"btnEkran"_s, 11},
+                                               {u"btnIptal"_s, 12},
+                                               {u"btnDizayn"_s, 13},
+                                               {u"btnYazdir"_s, 14},
+                                               {u"btnMail"_s, 15}};
     for (const auto& [name, result] : answers) {
         TFRSor form;
         form.setResult(-1);
