@@ -37,11 +37,6 @@ QString FolderNameOr(const QString& configured, const QString& fallback)
     return configured.trimmed().isEmpty() ? fallback : configured.trimmed();
 }
 
-QString LayoutFolderName()
-{
-    return FolderNameOr(Fr3FolderName, u"FR3"_s);
-}
-
 QString ReportFolderName()
 {
     return FolderNameOr(RprFolderName, u"RPR"_s);
@@ -95,6 +90,11 @@ std::optional<QString> FindLayoutFile(const QString& fileName)
     } catch (const ESystemError&) {
     }
     return std::nullopt;
+}
+
+QString LayoutFolderName()
+{
+    return FolderNameOr(Fr3FolderName, u"FR3"_s);
 }
 
 QString LayoutMissingText(const QString& fileName)

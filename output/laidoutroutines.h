@@ -20,6 +20,8 @@ QString ChangeFileExtension(const QString& fileName, const QString& newExt);
 // there from the base folder for another language), found whatever its case; std::nullopt
 // when it is missing.
 std::optional<QString> FindLayoutFile(const QString& fileName);
+// The user's layout folder name: Fr3FolderName, "FR3" before any login.
+QString LayoutFolderName();
 // "<folder>/<name> Dosyası Bulunamadı" for the layout `fileName`.
 QString LayoutMissingText(const QString& fileName);
 

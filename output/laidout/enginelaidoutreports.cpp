@@ -98,8 +98,7 @@ private:
 PrintResult FindCheckedLayout(const QString& fileName, QString& path)
 {
     const std::optional<QString> beforeRefresh = FindLayoutFile(fileName);
-    UpdateReportFileFromFtp(fileName, Fr3FolderName.trimmed().isEmpty() ? u"FR3"_s : Fr3FolderName,
-                            kDefaultVersion);
+    UpdateReportFileFromFtp(fileName, LayoutFolderName(), kDefaultVersion);
     if (const PrintResult right = CheckReportListRight(fileName, false); !right.ok)
         return right;
     const std::optional<QString> found = beforeRefresh ? beforeRefresh : FindLayoutFile(fileName);

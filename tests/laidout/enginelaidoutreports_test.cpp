@@ -11,6 +11,7 @@
 #include "tdataset.h"
 #include "tfrsor.h"
 #include "tfsdm.h"
+#include "wiredservices.h"
 
 #include <QDir>
 #include <QFile>
@@ -453,13 +454,18 @@ TEST_P(EngineLaidOutReportsTest, TheBranchTableIsBoundWhenTheCallerGivesNone)
 KAVIX_BOTH_BACKENDS(EngineLaidOutReportsTest);
 KAVIX_BOTH_BACKENDS(DetailQueryTest);
 
+struct WiredLaidOut
+{
+    QString name;
+    ProgramServices::State state;
+};
+
 TEST(LaidOutWiring, TheProgramRunsLayoutsOnTheEngine)
 {
     {
         const std::unique_ptr<LaidOutServices> services = InstallLaidOutReports();
-        ASSERT_EQ(services->Services().size(), 1);
-        EXPECT_EQ(services->Services()[0].name, u"LaidOutReports"_s);
-        EXPECT_EQ(services->Services()[0].state, ProgramServices::State::Installed);
+        ExpectWiredServices(services->Services(),
+                            std::vector<WiredLaidOut>{{u"LaidOutReports"_s, ProgramServices::State::Installed}});
         EXPECT_NE(dynamic_cast<EngineLaidOutReports*>(&CurrentLaidOutReports()), nullptr);
         // List reports laid out from a text template come later.
         const PrintResult list = CurrentLaidOutReports().ShowListReport(u"LISTE.LST"_s, nullptr, {});
