@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PrinterCase{"NoOrderPrinterMeansSystemDefault", u"Default"_s, QString(), QString()},
                       PrinterCase{"OrderPrinterDefaultMeansSystemDefault", QString(), u"Default"_s,
                                   QString()},
-                      PrinterCase{"FilePrinter", u"file:/tmp/x.pdf"_s, u"Bar"_s, u"file:/tmp/x.pdf"_s}),
+                      PrinterCase{"FilePrinter", u"file:kasa.prn"_s, u"Bar"_s, u"file:kasa.prn"_s}),
     [](const ::testing::TestParamInfo<PrinterCase>& info) { return std::string(info.param.name); });
 
 struct PagesCase
