@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "connectionparams.h"
 #include "dialogroutines.h"
+#include "enginelaidoutreports.h"
 #include "guard.h"
 #include "kavixapplication.h"
 #include "outputforms.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     // Without a display a failed start writes its message to standard error and exits.
     const std::unique_ptr<ProgramServices> services = InstallProgramServices(DisplayOfProcess());
     const std::unique_ptr<OutputServices> outputServices = InstallOutputServices(DisplayOfProcess());
+    const std::unique_ptr<LaidOutServices> laidOutServices = InstallLaidOutReports();
     const std::unique_ptr<PosServices> posServices = InstallPosServices();
 
     ResetAppGlobals();

@@ -40,6 +40,8 @@ QString ReportTitleText;
 QString ReportConditionsText;
 bool PrintBillKeepAtTable;
 QString RightsFormCaption;
+QString CurrentReportFile;
+QString CurrentPrinterName;
 
 QString WindowsUserName;
 QString HostName;
@@ -105,6 +107,8 @@ void ResetAppGlobals()
     ReportConditionsText.clear();
     PrintBillKeepAtTable = false;
     RightsFormCaption.clear();
+    CurrentReportFile.clear();
+    CurrentPrinterName.clear();
     WindowsUserName.clear();
     HostName.clear();
     HostIp.clear();

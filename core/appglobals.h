@@ -54,6 +54,12 @@ extern QString ReportConditionsText;
 // screen's start-up): bill prints then leave already printed lines blank.
 extern bool PrintBillKeepAtTable;
 extern QString RightsFormCaption;
+// The layout being run (its bare file name, "ADISYON.FR3"): the destination question and
+// the report mail read it.
+extern QString CurrentReportFile;
+// The printer of the order or bill being printed; a laid-out bill without a printer of its
+// own prints there.
+extern QString CurrentPrinterName;
 
 // Terminal.
 extern QString WindowsUserName;

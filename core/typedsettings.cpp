@@ -90,6 +90,13 @@ const Switch TrialBalanceByDifference{u"Genel Tanimlar"_s, u"Mizanda Bakiye Sutu
 const Switch TurkishFormTexts{u"Genel"_s, u"Formlarda Turkce Aktif"_s, u"1"_s};
 const Text MaxUnitPrice{u"Adisyon"_s, u"Max Birim Fiyat"_s, u"1000"_s};
 
+// Laid-out reports. Menu reports and layouts check the list right unless a site turns it off.
+const Switch ReportListRightRequired{u"Raporlar"_s, u"Menudeki Raporlar Liste Yetkisi Ile Sinirli"_s, u"1"_s};
+const Switch ReportListRightByUser{u"Raporlar"_s, u"Menudeki Raporlarda Liste Yetkisi Kullaciya Gore"_s, u"0"_s};
+const Switch ReportAutoFtpRefresh{u"ftp"_s, u"Raporlari Otomatik ftp sitesinden guncelle"_s, u"1"_s};
+const Switch BillPreviewFirst{u"Adisyon"_s, u"Once Ekranda Goster"_s, u"0"_s};
+const Switch ShowOrderPrinterName{u"Yazdir"_s, u"Siparis Yazici Adini Goster"_s, u"0"_s};
+
 const Switch MergeOnlyUnprinted{u"Adisyon"_s, u"Sadece Yazilmayanlari Birlestir"_s, u"0"_s};
 const Switch MergeAcrossPersons{u"Adisyon"_s, u"Ayni Urunu Farkli Kiside de Birlestir"_s, u"0"_s};
 const Switch MergeAcrossNotes{u"Adisyon"_s, u"Aciklamasi Farkli Urunleride Topla"_s, u"1"_s};
@@ -108,6 +115,7 @@ const QString kOn = u"1"_s;
 const QString kOff = u"0"_s;
 const QString kPrinterCodePageSection = u"Yazici Kod Sayfasi"_s;
 const QString kDefaultPrinterCodePage = u"CP857"_s;
+const QString kReportVersionSection = u"Rapor Versiyon"_s;
 
 QString StoredText(const QString& section, const QString& key, const QString& defaultValue, bool perStation)
 {
@@ -599,6 +607,41 @@ QString ReportTitleOf(const QString& databaseName)
     if (databaseName.isEmpty())
         return {};
     return ReadConfig(u"Rapor Baslik"_s, databaseName, databaseName);
+}
+
+bool ReportListRightRequired()
+{
+    return Value(Keys::ReportListRightRequired);
+}
+
+bool ReportListRightByUser()
+{
+    return Value(Keys::ReportListRightByUser);
+}
+
+bool ReportAutoFtpRefresh()
+{
+    return Value(Keys::ReportAutoFtpRefresh);
+}
+
+bool BillPreviewFirst()
+{
+    return Value(Keys::BillPreviewFirst);
+}
+
+bool ShowOrderPrinterName()
+{
+    return Value(Keys::ShowOrderPrinterName);
+}
+
+QString ReportVersion(const QString& fileName, const QString& version)
+{
+    return ReadConfig(kReportVersionSection, fileName, version);
+}
+
+bool SetReportVersion(const QString& fileName, const QString& version)
+{
+    return WriteConfig(kReportVersionSection, fileName, version);
 }
 
 QString PrinterCodePage(const QString& printerName)

@@ -122,6 +122,12 @@ extern const Switch TrialBalanceByDifference;
 extern const Switch TurkishFormTexts;
 // Point-of-sale pricing.
 extern const Text MaxUnitPrice;
+// Laid-out reports.
+extern const Switch ReportListRightRequired;
+extern const Switch ReportListRightByUser;
+extern const Switch ReportAutoFtpRefresh;
+extern const Switch BillPreviewFirst;
+extern const Switch ShowOrderPrinterName;
 
 // Kitchen orders and line merging of the point of sale.
 extern const Switch MergeOnlyUnprinted;
@@ -236,6 +242,24 @@ bool ShowSqlWithFilters();
 bool ScreenOutputReadOnly();
 // Seconds a report statement may run.
 int ReportTimeoutSeconds();
+
+// --- laid-out reports
+
+// Running a layout or a menu report needs the list right on the report's file name.
+bool ReportListRightRequired();
+// The menu-report right is looked up for the user code rather than the rights group.
+bool ReportListRightByUser();
+// Layouts are refreshed from the update server before use (only where one is configured).
+bool ReportAutoFtpRefresh();
+// Bill and order layouts are previewed instead of printed.
+bool BillPreviewFirst();
+// The printer's name is shown before a bill or order layout prints.
+bool ShowOrderPrinterName();
+// The version of the report file `fileName` last fetched ("Rapor Versiyon" / file name); a
+// missing row is created with `version`.
+QString ReportVersion(const QString& fileName, const QString& version);
+// Stores `version` for `fileName`; false when it could not be written (the error is shown).
+bool SetReportVersion(const QString& fileName, const QString& version);
 
 // --- POS printers (the assignment keys themselves: output/printerkeys.h)
 

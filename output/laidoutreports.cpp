@@ -31,7 +31,8 @@ PrintResult LaidOutReports::ShowFastReportEx(const QString&, TDataSet*, TDataSet
     return NotBuilt();
 }
 
-PrintResult LaidOutReports::FRExport(const QString&, const QString&, int, TDataSet*, TDataSet*, TDataSet*)
+PrintResult LaidOutReports::FRExport(const QString&, const QString&, const QString&, TDataSet*, TDataSet*,
+                                     TDataSet*)
 {
     return NotBuilt();
 }
@@ -70,7 +71,7 @@ bool ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* data
                                                           dataSet6, dataSet5, dataSet4, dataSet3));
 }
 
-bool FRExport(const QString& frName, const QString& fileName, int exportType, TDataSet* tFR, TDataSet* tFR2,
+bool FRExport(const QString& frName, const QString& fileName, const QString& exportType, TDataSet* tFR, TDataSet* tFR2,
               TDataSet* tFR3)
 {
     return ShownResult(CurrentLaidOutReports().FRExport(frName, fileName, exportType, tFR, tFR2, tFR3));

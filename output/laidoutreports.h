@@ -27,8 +27,9 @@ public:
     virtual PrintResult ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* dataSet2,
                                          bool mailExport, bool printDirect, TDataSet* dataSet6,
                                          TDataSet* dataSet5, TDataSet* dataSet4, TDataSet* dataSet3);
-    // Exports `frName` with up to three datasets to the file `fileName` of `exportType`.
-    virtual PrintResult FRExport(const QString& frName, const QString& fileName, int exportType, TDataSet* tFR,
+    // Exports the layout `frName` with up to three datasets to the file `fileName` of the
+    // export folder, without a dialog: `exportType` "HTML" as HTML, anything else as PDF.
+    virtual PrintResult FRExport(const QString& frName, const QString& fileName, const QString& exportType, TDataSet* tFR,
                                  TDataSet* tFR2, TDataSet* tFR3);
     // The list report laid out from the text template `reportName` over `master`; `lines`
     // are the filled template, empty when the layout is built from the template alone.
@@ -50,5 +51,5 @@ bool ShowFastReport(const QString& fr3File, TDataSet* dataSet);
 bool ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* dataSet2 = nullptr,
                       bool mailExport = false, bool printDirect = false, TDataSet* dataSet6 = nullptr,
                       TDataSet* dataSet5 = nullptr, TDataSet* dataSet4 = nullptr, TDataSet* dataSet3 = nullptr);
-bool FRExport(const QString& frName, const QString& fileName, int exportType, TDataSet* tFR,
+bool FRExport(const QString& frName, const QString& fileName, const QString& exportType, TDataSet* tFR,
               TDataSet* tFR2 = nullptr, TDataSet* tFR3 = nullptr);

@@ -57,12 +57,14 @@ bool IsNumeric(TFieldType type)
 QStringList DefaultListLayout(const QList<ListLayoutColumn>& columns, const QString& title, bool translated)
 {
     QStringList lines{QString()};
+    // No maker's name above the company's own title (the UNVAN1 slot): the first line
+    // carries only the date.
     if (translated) {
-        lines << HeaderLine(u"Sorvana"_s, u"Date  :"_s, u"[BUGUN   ]"_s)
+        lines << HeaderLine(QString(), u"Date  :"_s, u"[BUGUN   ]"_s)
               << HeaderLine(TitleSlot(u"UNVAN1"_s), u"Time  :"_s, u"[>BUSAAT ]"_s)
               << HeaderLine(TitleSlot(u"UNVAN2"_s), u"User  :"_s, u"[PYETKILI]"_s);
     } else {
-        lines << HeaderLine(u"Sorvana Bilisim"_s, u"Tarih :"_s, u"[BUGUN   ]"_s)
+        lines << HeaderLine(QString(), u"Tarih :"_s, u"[BUGUN   ]"_s)
               << HeaderLine(TitleSlot(u"UNVAN1"_s), u"Saat  :"_s, u"[>BUSAAT ]"_s)
               << HeaderLine(TitleSlot(u"UNVAN2"_s), u"Yetki.:"_s, u"[PYETKILI]"_s);
     }

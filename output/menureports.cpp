@@ -1,5 +1,6 @@
 #include "menureports.h"
 
+#include "laidoutroutines.h"
 #include "shownresult.h"
 
 namespace {
@@ -7,7 +8,7 @@ MenuReports gNotBuilt;
 MenuReports* gCurrent = nullptr;
 } // namespace
 
-PrintResult MenuReports::RunMenuReport(const QString& /*reportName*/, const QString& /*version*/)
+PrintResult MenuReports::ShowFilterDialog(const QString& /*reportName*/)
 {
     return PrintResult::Failure(QString::fromUtf16(kNoMenuReports));
 }
@@ -24,5 +25,5 @@ void SetMenuReports(MenuReports* reports)
 
 bool RunMenuReport(const QString& reportName, const QString& version)
 {
-    return ShownResult(CurrentMenuReports().RunMenuReport(reportName, version));
+    return ShownResult(RunReportByFile(reportName, version));
 }

@@ -4,13 +4,16 @@
 
 #include <QString>
 
-// The report menu's reports, run by file name with their rights and version check. This
-// version has no report menu: the default refuses with kNoMenuReports.
+// The report menu's reports: an .RPR report runs through the query dialog TFFilitre once
+// its rights, password, version and file are checked (RunReportByFile). This version has
+// no query dialog: the default refuses with kNoMenuReports.
 class MenuReports
 {
 public:
     virtual ~MenuReports() = default;
-    virtual PrintResult RunMenuReport(const QString& reportName, const QString& version);
+    // Shows the query dialog on the report `reportName` (found in the report folder) and
+    // returns when it is closed.
+    virtual PrintResult ShowFilterDialog(const QString& reportName);
 };
 
 inline constexpr char16_t kNoMenuReports[] = u"Menü raporları bu sürümde henüz yok.";
@@ -20,5 +23,6 @@ MenuReports& CurrentMenuReports();
 // Installs `reports` (not owned; nullptr restores the default).
 void SetMenuReports(MenuReports* reports);
 
-// The entry point the screens call: a failure is shown with ShowMsg and gives false.
+// The entry point the screens call (RunReportByFile): a failure is shown with ShowMsg and
+// gives false.
 bool RunMenuReport(const QString& reportName, const QString& version);

@@ -1,8 +1,9 @@
 #include "outputservices.h"
 
 #include "addressbook.h"
-#include "laidoutreports.h"
+#include "ftpexchange.h"
 #include "menureports.h"
+#include "reportmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textreportwindow.h"
@@ -16,21 +17,24 @@ OutputServices::OutputServices(ProgramServices::Display display)
     SetSaveFileDialog(display == ProgramServices::Display::Screen ? &mSaveFileDialog : nullptr);
     // The desktop's editor is the default.
     SetTemplateEditor(nullptr);
-    // The window, the laid-out engine, the export, the menu reports and the phone book
-    // come later: their defaults tell the caller.
+    // The window, the export, the menu reports' query dialog, the phone book, the update
+    // server and the report mail come later: their defaults tell the caller. The laid-out
+    // reports are wired by the program body beside these (InstallLaidOutReports).
     SetTextReportWindow(nullptr);
-    SetLaidOutReports(nullptr);
     SetSpreadsheetExport(nullptr);
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
+    SetFtpExchange(nullptr);
+    SetReportMail(nullptr);
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
         {u"TextReportWindow"_s, State::NotBuiltYet},
-        {u"LaidOutReports"_s, State::NotBuiltYet},
         {u"SpreadsheetExport"_s, State::NotBuiltYet},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
+        {u"FtpExchange"_s, State::NotBuiltYet},
+        {u"ReportMail"_s, State::NotBuiltYet},
     };
 }
 

@@ -8,8 +8,9 @@
 #include <memory>
 
 // The output services the program body installs, for as long as this object lives: the
-// text report window, the laid-out report engine, the spreadsheet export, the menu
-// reports, the phone book, the save question and the template editor. A service that a
+// text report window, the spreadsheet export, the menu reports' query dialog, the phone
+// book, the update server, the report mail, the save question and the template editor
+// (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
 // the caller so. Destroying it restores every default.
 class OutputServices

@@ -38,7 +38,7 @@ TEST(DefaultListLayout, HeaderTitleAndTheColumnsSlots)
     const QStringList lines = DefaultListLayout(columns, u"Masalar"_s, false);
     const QStringList expected = {
         QString(),
-        u" Sorvana Bilisim"_s + Blanks(71) + u"Tarih : [BUGUN   ]"_s,
+        Blanks(87) + u"Tarih : [BUGUN   ]"_s,
         u" [UNVAN1"_s + Blanks(77) + u"] Saat  : [>BUSAAT ]"_s,
         u" [UNVAN2"_s + Blanks(77) + u"] Yetki.: [PYETKILI]"_s,
         u" Masalar"_s,
@@ -56,7 +56,7 @@ TEST(DefaultListLayout, InAnotherLanguageTheHeaderIsEnglishAndNumbersUseTheBar)
 {
     const QStringList lines = DefaultListLayout({{u"TUTAR"_s, u"Amount"_s, true, 8}}, u"Tables"_s, true);
     ASSERT_EQ(lines.size(), 9);
-    EXPECT_EQ(lines[1], u" Sorvana"_s + Blanks(79) + u"Date  : [BUGUN   ]"_s);
+    EXPECT_EQ(lines[1], Blanks(87) + u"Date  : [BUGUN   ]"_s);
     EXPECT_TRUE(lines[2].endsWith(u"] Time  : [>BUSAAT ]"_s)) << lines[2].toStdString();
     EXPECT_TRUE(lines[3].endsWith(u"] User  : [PYETKILI]"_s)) << lines[3].toStdString();
     EXPECT_EQ(lines[8], u"{[|TUTAR]}"_s);

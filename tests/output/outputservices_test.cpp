@@ -3,9 +3,10 @@
 #include "addressbook.h"
 #include "appglobals.h"
 #include "dialogs.h"
+#include "ftpexchange.h"
 #include "guisavefiledialog.h"
-#include "laidoutreports.h"
 #include "menureports.h"
+#include "reportmail.h"
 #include "savefiledialog.h"
 #include "scripteddialogs.h"
 #include "spreadsheetexport.h"
@@ -42,7 +43,6 @@ std::vector<WiredOutput> OutputWiring()
 {
     using State = ProgramServices::State;
     const QString noWindow = QString::fromUtf16(kNoTextReportWindow);
-    const QString noLaidOut = QString::fromUtf16(kNoLaidOutReports);
     const QString noSpreadsheet = QString::fromUtf16(kNoSpreadsheetExport);
     return {
         {u"SaveFileDialog"_s, State::Installed,
@@ -51,34 +51,29 @@ std::vector<WiredOutput> OutputWiring()
          [] { return typeid(CurrentTemplateEditor()) == typeid(TemplateEditor); }, {}, {}, {}},
         {u"TextReportWindow.ShowTextReport"_s, State::NotBuiltYet, {},
          [] { return CurrentTextReportWindow().ShowTextReport(u"XRAPOR"_s, {u"X RAPORU"_s}); }, {}, noWindow},
-        {u"LaidOutReports.PrintBillFastReport"_s, State::NotBuiltYet, {},
-         [] { return PrintBillFastReport(u"Siparis.fr3"_s, nullptr, nullptr, u"Mutfak"_s, true); }, {},
-         noLaidOut},
-        {u"LaidOutReports.ShowFastReport"_s, State::NotBuiltYet, {},
-         [] { return CurrentLaidOutReports().ShowFastReport(u"CISLEM.FR3"_s, nullptr); },
-         [] { return ShowFastReport(u"CISLEM.FR3"_s, nullptr); }, noLaidOut},
-        {u"LaidOutReports.ShowFastReportEx"_s, State::NotBuiltYet, {},
-         [] {
-             return CurrentLaidOutReports().ShowFastReportEx(u"PersFolyo.FR3"_s, nullptr, nullptr, false, false,
-                                                             nullptr, nullptr, nullptr, nullptr);
-         },
-         [] { return ShowFastReportEx(u"PersFolyo.FR3"_s, nullptr); }, noLaidOut},
-        {u"LaidOutReports.FRExport"_s, State::NotBuiltYet, {},
-         [] { return CurrentLaidOutReports().FRExport(u"Xrap.fr3"_s, u"xrap.pdf"_s, 1, nullptr, nullptr, nullptr); },
-         [] { return FRExport(u"Xrap.fr3"_s, u"xrap.pdf"_s, 1, nullptr); }, noLaidOut},
-        {u"LaidOutReports.ShowListReport"_s, State::NotBuiltYet, {},
-         [] { return CurrentLaidOutReports().ShowListReport(u"LISTE.LST"_s, nullptr, {}); }, {}, noLaidOut},
         {u"SpreadsheetExport.ExportGridToExcel"_s, State::NotBuiltYet, {},
          [] { return CurrentSpreadsheetExport().ExportGridToExcel(nullptr, u"Masalar"_s); },
          [] { return ExportGridToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
         {u"SpreadsheetExport.ExportDataSetToExcel"_s, State::NotBuiltYet, {},
          [] { return CurrentSpreadsheetExport().ExportDataSetToExcel(nullptr, u"Masalar"_s); },
          [] { return ExportDataSetToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
-        {u"MenuReports.RunMenuReport"_s, State::NotBuiltYet, {},
-         [] { return CurrentMenuReports().RunMenuReport(u"TPACAL.RPR"_s, u"1.0"_s); },
-         [] { return RunMenuReport(u"TPACAL.RPR"_s, u"1.0"_s); }, QString::fromUtf16(kNoMenuReports)},
+        {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
+         [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
+         QString::fromUtf16(kNoMenuReports)},
         {u"AddressBook.ShowRehber"_s, State::NotBuiltYet, {}, [] { return CurrentAddressBook().ShowRehber(); },
          [] { return ShowRehber(); }, QString::fromUtf16(kNoAddressBook)},
+        {u"FtpExchange.DownloadFiles"_s, State::NotBuiltYet, {},
+         [] {
+             EXPECT_FALSE(CurrentFtpExchange().Configured()) << "no refresh waits on a server that is not there";
+             return CurrentFtpExchange().DownloadFiles({u"FR3/ADISYON.FR3"_s});
+         },
+         {}, QString::fromUtf16(kNoFtpExchange)},
+        {u"FtpExchange.UploadFiles"_s, State::NotBuiltYet, {},
+         [] { return CurrentFtpExchange().UploadFiles({u"FR3/ADISYON.FR3"_s}); }, {},
+         QString::fromUtf16(kNoFtpExchange)},
+        {u"ReportMail.SendReportMail"_s, State::NotBuiltYet, {},
+         [] { return CurrentReportMail().SendReportMail(u"/nowhere/CISLEM.pdf"_s, u"CISLEM.FR3"_s); }, {},
+         QString::fromUtf16(kNoReportMail)},
     };
 }
 

@@ -1,0 +1,218 @@
+#include "laidoutroutines.h"
+
+#include "appglobals.h"
+#include "auditlog.h"
+#include "base/eabort.h"
+#include "dialogroutines.h"
+#include "edatabaseerror.h"
+#include "fileutils.h"
+#include "ftpexchange.h"
+#include "menureports.h"
+#include "rights.h"
+#include "sitefolder.h"
+#include "tfsdm.h"
+#include "typedsettings.h"
+
+#include <QFileInfo>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kDefaultVersion = u"1.0"_s;
+
+// Upper case for a to z only, the way file names were always upper-cased.
+QString AsciiUpper(const QString& text)
+{
+    QString upper = text;
+    for (QChar& c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return upper;
+}
+
+QString FolderNameOr(const QString& configured, const QString& fallback)
+{
+    return configured.trimmed().isEmpty() ? fallback : configured.trimmed();
+}
+
+QString ReportFolderName()
+{
+    return FolderNameOr(RprFolderName, u"RPR"_s);
+}
+
+bool SiteFileExists(const QString& relativePath)
+{
+    try {
+        return QFileInfo(ResolveSitePath(relativePath)).isFile();
+    } catch (const ESystemError&) {
+        return false;
+    }
+}
+
+// Automatic and forced refreshes alike run only against a configured server.
+bool RefreshAllowed()
+{
+    return CurrentFtpExchange().Configured() && Settings::ReportAutoFtpRefresh();
+}
+
+void Download(const QStringList& files)
+{
+    const PrintResult result = CurrentFtpExchange().DownloadFiles(files);
+    if (!result.ok)
+        LogAction(u"FtpGuncelleme.Log"_s, files.join(u';') + u" : "_s + result.error);
+}
+
+} // namespace
+
+QString ChangeFileExtension(const QString& fileName, const QString& newExt)
+{
+    const QString name = AsciiUpper(fileName);
+    const qsizetype fileStart = std::max(name.lastIndexOf(u'/'), name.lastIndexOf(u'\\')) + 1;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot < fileStart)
+        return name;
+    return name.left(dot) + AsciiUpper(newExt);
+}
+
+std::optional<QString> FindLayoutFile(const QString& fileName)
+{
+    try {
+        CopyLanguageFile(fileName, u"FR3"_s);
+    } catch (const ESystemError&) {
+        // Missing in the base folder too: reported as missing below.
+    }
+    try {
+        const QString path = ResolveSitePath(Fr3Folder() + fileName);
+        if (QFileInfo(path).isFile())
+            return path;
+    } catch (const ESystemError&) {
+    }
+    return std::nullopt;
+}
+
+QString LayoutFolderName()
+{
+    return FolderNameOr(Fr3FolderName, u"FR3"_s);
+}
+
+QString LayoutMissingText(const QString& fileName)
+{
+    return FormatMessage(u"%s Dosyası Bulunamadı"_s, {LayoutFolderName() + u'/' + fileName});
+}
+
+bool UpdateReportFileFromFtp(const QString& fileName, const QString& folder, const QString& version)
+{
+    if (!RefreshAllowed())
+        return false;
+    QString folderName = QString(folder).replace(u'\\', u'/');
+    while (folderName.endsWith(u'/'))
+        folderName.chop(1);
+    const QStringList parts = fileName.split(u';', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    const QString local = folderName + u'/' + parts.first();
+    if (SiteFileExists(local) && Settings::ReportVersion(fileName, version) == version)
+        return false;
+    QStringList files;
+    for (const QString& part : parts)
+        files.append(folderName + u'/' + part);
+    Download(files);
+    if (SiteFileExists(local))
+        Settings::SetReportVersion(fileName, version);
+    return true;
+}
+
+PrintResult CheckReportListRight(const QString& fileName, bool menuReport)
+{
+    if (!Settings::ReportListRightRequired())
+        return PrintResult::Success();
+    const QString holder = !FSDM                                               ? QString()
+                           : (menuReport && Settings::ReportListRightByUser()) ? FSDM->User
+                                                                               : FSDM->UserG;
+    try {
+        if (CanList(holder, fileName))
+            return PrintResult::Success();
+    } catch (const EDatabaseError& error) {
+        return PrintResult::Failure(error.Message());
+    }
+    return PrintResult::Failure(FormatMessage(u"%s raporunu almaya yetkili degilsiniz."_s, {fileName}));
+}
+
+PrintResult OpenReportDesigner(const QString& /*fileName*/)
+{
+    bool allowed = false;
+    try {
+        allowed =
+            FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
+    } catch (const EDatabaseError&) {
+        allowed = false;
+    }
+    if (!allowed || !AskNamedPassword(QString::fromUtf16(kReportDesignRight)))
+        return PrintResult::Failure(QString::fromUtf16(kLayoutDesignRefused));
+    return PrintResult::Failure(QString::fromUtf16(kNoReportDesigner));
+}
+
+QString ResolveReportPrinter(const QString& printerName)
+{
+    const auto isDefault = [](const QString& name) {
+        return name.trimmed().isEmpty() || name.trimmed().compare(u"Default"_s, Qt::CaseInsensitive) == 0;
+    };
+    if (!isDefault(printerName))
+        return printerName.trimmed();
+    if (!isDefault(CurrentPrinterName))
+        return CurrentPrinterName.trimmed();
+    return {};
+}
+
+bool PrintsPageByPage(const QString& fileName, bool pageByPage, int totalPages)
+{
+    const QString name = AsciiUpper(QFileInfo(fileName).fileName());
+    const bool bill = name == u"ADISYON.FR3"_s || name == u"ADSFATURA.FR3"_s;
+    return pageByPage && bill && totalPages > 1;
+}
+
+PrintResult CheckReportMenuRight(const QString& fileName)
+{
+    if (const PrintResult right = CheckReportListRight(fileName, true); !right.ok)
+        return right;
+    // A refusal has been told by the password box; the menu command simply ends.
+    if (!AskNamedPassword(QString::fromUtf16(kReportPasswordName)))
+        return PrintResult::Success();
+    UpdateReportFileFromFtp(fileName, ReportFolderName(), kDefaultVersion);
+    bool found = false;
+    QString path = ReportFolderName() + u'/' + fileName;
+    try {
+        path = ResolveSitePath(RprFolder() + fileName);
+        found = QFileInfo(path).isFile();
+    } catch (const ESystemError&) {
+    }
+    if (!found)
+        return PrintResult::Failure(FormatMessage(u"%s Dosyası Bulunamadı"_s, {path}));
+    return CurrentMenuReports().ShowFilterDialog(fileName);
+}
+
+PrintResult RunReportByFile(const QString& fileName, const QString& version)
+{
+    const QString upper = AsciiUpper(fileName);
+    const qsizetype rpr = upper.indexOf(u".RPR"_s);
+    const QString layout = QFileInfo(rpr < 0 ? fileName : fileName.left(rpr)).fileName() + u".FR3"_s;
+    if (RefreshAllowed()) {
+        const QString report = ReportFolderName() + u'/' + fileName;
+        const QString reportLayout = LayoutFolderName() + u'/' + layout;
+        if (SiteFileExists(report)) {
+            if (Settings::ReportVersion(fileName, version) != version) {
+                Download({report});
+                Download({reportLayout});
+                if (SiteFileExists(report))
+                    Settings::SetReportVersion(fileName, version);
+            }
+        } else {
+            Download({report, reportLayout});
+            if (SiteFileExists(report))
+                Settings::SetReportVersion(fileName, version);
+        }
+    }
+    return CheckReportMenuRight(fileName);
+}

@@ -1,0 +1,21 @@
+#include "reportmail.h"
+
+namespace {
+ReportMail gNotBuilt;
+ReportMail* gCurrent = nullptr;
+} // namespace
+
+PrintResult ReportMail::SendReportMail(const QString& /*pdfFile*/, const QString& /*reportFile*/)
+{
+    return PrintResult::Failure(QString::fromUtf16(kNoReportMail));
+}
+
+ReportMail& CurrentReportMail()
+{
+    return gCurrent ? *gCurrent : gNotBuilt;
+}
+
+void SetReportMail(ReportMail* mail)
+{
+    gCurrent = mail;
+}
