@@ -293,9 +293,9 @@ public:
 
     void Run()
     {
+        Progress(ReportProgress::Stage::Start);
         Compile();
         mTwoPasses = UsesTotalPages();
-        Progress(ReportProgress::Stage::Start);
         if (mTwoPasses) {
             Pass();
             mTotalPages = int(mResult.report.pages.size());
@@ -480,6 +480,15 @@ private:
     {
         auto compiled = std::make_unique<CompiledBand>();
         compiled->band = &band;
+        if (band.kind == BandKind::GroupHeader) {
+            if (band.condition.trimmed().isEmpty())
+                throw PrepareFailure{u"%1: grup koşulu boş"_s.arg(band.name)};
+            compiled->condition = ParseOrFail(band.name, band.condition);
+        }
+        // The host hides bands whose data it does not bind (SubeHeader, SubeMaster, …): a
+        // hidden band needs neither its dataset nor sound objects.
+        if (!band.visible)
+            return compiled;
         const bool dataBand = band.kind == BandKind::MasterData || band.kind == BandKind::DetailData;
         if (dataBand && !band.dataSet.isEmpty()) {
             compiled->hasData = true;
@@ -487,11 +496,6 @@ private:
             if (!compiled->data)
                 throw PrepareFailure{u"%1: %2 veri kümesi bağlanmamış"_s.arg(band.name, band.dataSet)};
             OpenIfClosed(*compiled->data);
-        }
-        if (band.kind == BandKind::GroupHeader) {
-            if (band.condition.trimmed().isEmpty())
-                throw PrepareFailure{u"%1: grup koşulu boş"_s.arg(band.name)};
-            compiled->condition = ParseOrFail(band.name, band.condition);
         }
         for (const ReportObject& object : band.objects) {
             if (!object.visible)
@@ -1197,7 +1201,8 @@ private:
     {
         for (const auto& band : mBands) {
             for (const CompiledObject& object : band->objects) {
-                if (object.object->text.contains(u"TotalPages#"_s, Qt::CaseInsensitive))
+                if (object.object->text.contains(u"TotalPages#"_s, Qt::CaseInsensitive) ||
+                    object.object->highlight.condition.contains(u"TotalPages#"_s, Qt::CaseInsensitive))
                     return true;
             }
         }

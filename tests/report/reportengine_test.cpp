@@ -491,6 +491,20 @@ TEST_P(ReportEngine, HiddenBandsAndObjectsAreSkipped)
     EXPECT_TRUE(Texts(hidden.report, u"Adi"_s).isEmpty());
     EXPECT_TRUE(Texts(hidden.report, u"Toplam"_s).isEmpty());
     EXPECT_EQ(Texts(hidden.report, u"Ozet"_s), QStringList({u"0 satır"_s}));
+
+    // Branch bands the host hides need no dataset and no sound expressions.
+    layout.SetVisible(u"MasterData1"_s, true);
+    ReportPage& page = layout.Pages().front();
+    layout.AddBand(page, BandKind::Header, 20, u"SubeHeader"_s).visible = false;
+    ReportBand& sube = layout.AddBand(page, BandKind::MasterData, 20, u"SubeMaster"_s);
+    sube.dataSet = u"Subeler"_s;
+    sube.visible = false;
+    layout.AddMemo(sube, QRectF(0, 0, 100, 20), u"[Subeler.\"ADI\"] [1 +]"_s);
+    const PrepareResult branches = Run(layout, lines.get());
+    ASSERT_TRUE(branches.ok) << branches.error.toStdString();
+    EXPECT_EQ(Texts(branches.report, u"Adi"_s).size(), 6);
+    layout.SetVisible(u"SubeMaster"_s, true);
+    EXPECT_EQ(Run(layout, lines.get()).error, u"SubeMaster: Subeler veri kümesi bağlanmamış"_s);
 }
 
 TEST_P(ReportEngine, HostValuesFunctionsAndVariables)
