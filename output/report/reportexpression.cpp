@@ -205,7 +205,7 @@ struct Eval
     throw ExpressionError(what + QStringLiteral(": ") + e.expression.Text());
 }
 
-Number ToNumber(const Eval& e, const Value& v, const QString& what)
+Number ToNumber(const Eval& e, const Value& v, QStringView what)
 {
     switch (KindOf(v)) {
     case KNull: return IntNumber(0);
@@ -221,7 +221,7 @@ Number ToNumber(const Eval& e, const Value& v, const QString& what)
     Fail(e, QStringLiteral("%1 için sayı bekleniyor").arg(what));
 }
 
-qint64 ToInteger(const Eval& e, const Value& v, const QString& what)
+qint64 ToInteger(const Eval& e, const Value& v, QStringView what)
 {
     const Number n = ToNumber(e, v, what);
     if (n.isInt)
@@ -232,7 +232,7 @@ qint64 ToInteger(const Eval& e, const Value& v, const QString& what)
 }
 
 // Rounds half to even, as Pascal's Round does; fails beyond the integer range.
-qint64 RoundHalfEven(const Eval& e, double d, const QString& what)
+qint64 RoundHalfEven(const Eval& e, double d, QStringView what)
 {
     double r = std::round(d);
     if (std::fabs(d - std::trunc(d)) == 0.5)
@@ -476,7 +476,15 @@ class FieldNode : public Node
 {
 public:
     FieldNode(QString dataSet, QString field) : mDataSet(std::move(dataSet)), mField(std::move(field)) {}
-    Value Evaluate(const Eval& e) const override { return FromVariant(e.context.FieldValue(mDataSet, mField)); }
+    Value Evaluate(const Eval& e) const override
+    {
+        try {
+            return FromVariant(e.context.FieldValue(mDataSet, mField));
+        } catch (const ExpressionError& error) {
+            // The host names the field; the layout's author also needs the expression.
+            Fail(e, error.Message());
+        }
+    }
 
 private:
     QString mDataSet;
@@ -712,7 +720,7 @@ public:
 
     Value Evaluate(const Eval& e) const override
     {
-        const QString what = mInfo.name.toString();
+        const QStringView what = mInfo.name;
         switch (mInfo.func) {
         case Func::Iif: {
             const Value condition = Arg(e, 0);
@@ -853,7 +861,7 @@ public:
 private:
     Value Arg(const Eval& e, std::size_t i) const { return mArguments[i]->Evaluate(e); }
 
-    [[noreturn]] static void DateExpected(const Eval& e, const QString& what)
+    [[noreturn]] static void DateExpected(const Eval& e, QStringView what)
     {
         Fail(e, QStringLiteral("%1 için tarih bekleniyor").arg(what));
     }

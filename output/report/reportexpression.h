@@ -10,7 +10,8 @@
 //
 // Null is read as 0 beside a number, '' beside a text and false in a condition; an
 // operation whose operands are all null gives null. Texts compare case-sensitively,
-// numbers numerically (doubles equal to 9 significant digits), dates by time.
+// numbers numerically (doubles closer than a billionth of the larger, or of 1, are equal),
+// dates by time.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -57,7 +58,9 @@ class ExpressionContext
 {
 public:
     virtual ~ExpressionContext() = default;
-    // [ds."FIELD"] / <ds."FIELD">; throws ExpressionError for an unknown dataset or field.
+    // [ds."FIELD"] / <ds."FIELD">, both names as written (match them case-insensitively);
+    // throws ExpressionError for an unknown dataset or field, which the expression's text
+    // is then added to.
     virtual QVariant FieldValue(const QString& dataSet, const QString& field) = 0;
     // A bare name: system variables (Date, Time, Now, Page#, TotalPages#, Line#, Line, passed
     // in that spelling whatever the layout wrote), report variables, the host's values; other
@@ -78,7 +81,8 @@ public:
 class Expression
 {
 public:
-    // Throws ExpressionError on a syntax error, naming the 1-based position.
+    // Throws ExpressionError on a syntax error, naming the 1-based position; nesting deeper
+    // than 100 levels is refused the same way.
     static std::unique_ptr<Expression> Parse(const QString& text);
     virtual ~Expression() = default;
 

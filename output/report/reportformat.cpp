@@ -3,6 +3,11 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace report {
 namespace {
@@ -52,44 +57,44 @@ struct Digits
 
 Digits RoundedDigits(double value, int decimals)
 {
-    const QString e = QString::number(value, 'e', 14);
-    const qsizetype ePos = e.indexOf(u'e');
-    QString all = e.left(ePos);
-    all.remove(u'.');
-    const int exponent = e.mid(ePos + 1).toInt();
+    char buffer[48];
+    std::snprintf(buffer, sizeof buffer, "%.14e", value);
+    std::string all;
+    const char* c = buffer;
+    for (; *c != '\0' && *c != 'e'; ++c) {
+        if (*c >= '0' && *c <= '9')
+            all += *c;
+    }
+    const int exponent = *c == 'e' ? std::atoi(c + 1) : 0;
     int point = exponent + 1;
     if (point <= 0) {
-        all.prepend(QString(-point, u'0'));
+        all.insert(0, std::size_t(-point), '0');
         point = 0;
-    } else if (point > all.size()) {
-        all.append(QString(point - all.size(), u'0'));
+    } else if (point > int(all.size())) {
+        all.append(std::size_t(point) - all.size(), '0');
     }
-    QString digits = all.left(point);
-    QString fraction = all.mid(point);
-    if (fraction.size() < decimals + 1)
-        fraction.append(QString(decimals + 1 - fraction.size(), u'0'));
-    const bool roundUp = fraction.at(decimals) >= u'5';
-    digits += fraction.left(decimals);
+    if (int(all.size()) < point + decimals + 1)
+        all.append(std::size_t(point + decimals + 1) - all.size(), '0');
+    const bool roundUp = all[std::size_t(point + decimals)] >= '5';
+    std::string digits = all.substr(0, std::size_t(point + decimals));
     if (roundUp) {
-        qsizetype i = digits.size() - 1;
-        for (; i >= 0; --i) {
-            if (digits[i] == u'9') {
-                digits[i] = u'0';
-            } else {
-                digits[i] = QChar(digits[i].unicode() + 1);
-                break;
-            }
-        }
-        if (i < 0)
-            digits.prepend(u'1');
+        int i = int(digits.size()) - 1;
+        for (; i >= 0 && digits[std::size_t(i)] == '9'; --i)
+            digits[std::size_t(i)] = '0';
+        if (i >= 0)
+            ++digits[std::size_t(i)];
+        else
+            digits.insert(0, 1, '1');
     }
+    const std::size_t integerLength = digits.size() - std::size_t(decimals);
+    std::size_t firstDigit = 0;
+    while (firstDigit + 1 < integerLength && digits[firstDigit] == '0')
+        ++firstDigit;
     Digits result;
-    result.integer = digits.left(digits.size() - decimals);
-    result.fraction = digits.right(decimals);
-    while (result.integer.size() > 1 && result.integer.front() == u'0')
-        result.integer.remove(0, 1);
-    if (result.integer.isEmpty())
-        result.integer = QStringLiteral("0");
+    result.integer = integerLength == 0 ? QStringLiteral("0")
+                                        : QString::fromLatin1(digits.data() + firstDigit,
+                                                              qsizetype(integerLength - firstDigit));
+    result.fraction = QString::fromLatin1(digits.data() + integerLength, decimals);
     return result;
 }
 
@@ -197,6 +202,37 @@ QString FormatSection(const Section& s, const Digits& digits, bool minus)
     return out;
 }
 
+// A picture read apart; an empty negative or zero section falls back to the positive one.
+struct Picture
+{
+    QString text;
+    Section positive;
+    std::optional<Section> negative;
+    std::optional<Section> zero;
+};
+
+// A layout prints the same few pictures on every line, so the last ones read are kept.
+const Picture& ReadPicture(const QString& text)
+{
+    thread_local std::vector<Picture> recent;
+    for (const Picture& p : recent) {
+        if (p.text == text)
+            return p;
+    }
+    if (recent.size() >= 16)
+        recent.erase(recent.begin());
+    const QStringList sections = Sections(text);
+    Picture p;
+    p.text = text;
+    p.positive = ReadSection(sections.at(0));
+    if (sections.size() >= 2 && !sections.at(1).isEmpty())
+        p.negative = ReadSection(sections.at(1));
+    if (sections.size() >= 3 && !sections.at(2).isEmpty())
+        p.zero = ReadSection(sections.at(2));
+    recent.push_back(std::move(p));
+    return recent.back();
+}
+
 QString Padded(int value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 10, QLatin1Char('0'));
@@ -208,25 +244,26 @@ QString FormatFloatPicture(const QString& picture, double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    const QStringList sections = Sections(picture);
-    const Section positive = ReadSection(sections.at(0));
-    const Digits digits = RoundedDigits(std::fabs(value), positive.decimalMax);
+    if (picture.isEmpty()) {
+        // No picture: the general form of up to 15 significant digits.
+        QString general = value == 0 ? QStringLiteral("0") : QString::number(value, 'g', 15);
+        general.replace(u'.', u',');
+        return general;
+    }
+    const Picture& p = ReadPicture(picture);
+    const Digits digits = RoundedDigits(std::fabs(value), p.positive.decimalMax);
     const bool zero = digits.integer == u"0" && digits.fraction.count(u'0') == digits.fraction.size();
     if (zero) {
-        if (sections.size() >= 3 && !sections.at(2).isEmpty()) {
-            const Section z = ReadSection(sections.at(2));
-            return FormatSection(z, RoundedDigits(0, z.decimalMax), false);
-        }
-        return FormatSection(positive, digits, false);
+        if (p.zero)
+            return FormatSection(*p.zero, RoundedDigits(0, p.zero->decimalMax), false);
+        return FormatSection(p.positive, digits, false);
     }
     if (value < 0) {
-        if (sections.size() >= 2 && !sections.at(1).isEmpty()) {
-            const Section negative = ReadSection(sections.at(1));
-            return FormatSection(negative, RoundedDigits(-value, negative.decimalMax), false);
-        }
-        return FormatSection(positive, digits, true);
+        if (p.negative)
+            return FormatSection(*p.negative, RoundedDigits(-value, p.negative->decimalMax), false);
+        return FormatSection(p.positive, digits, true);
     }
-    return FormatSection(positive, digits, false);
+    return FormatSection(p.positive, digits, false);
 }
 
 QString FormatDateTimePicture(const QString& picture, const QDateTime& value)

@@ -13,6 +13,7 @@ namespace report {
 // negative; zero), "0" a digit always shown, "#" a digit shown when not a leading or
 // trailing zero, "," anywhere in the integer part turns grouping on, quoted text and any
 // other character stay as written before or after the digits. Halves round away from zero.
+// An empty picture gives the general form of up to 15 significant digits.
 QString FormatFloatPicture(const QString& picture, double value);
 
 // Delphi-style date pictures: d dd ddd dddd, m mm mmm mmmm (minutes right after an hour),
