@@ -508,11 +508,24 @@ std::optional<double> NumberFromText(const QString& text)
     return number;
 }
 
+// A number value as a double; a float is taken as its shortest text (0.1f is 0.1, not
+// 0.100000001490116).
+double NumberOf(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::Float)
+        return value.toDouble();
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value.toFloat());
+    double number = 0;
+    std::from_chars(buffer, result.ptr, number);
+    return number;
+}
+
 std::optional<double> FloatArgument(const QVariant& value)
 {
     const int typeId = value.typeId();
     if (IsIntegerType(typeId) || IsFloatType(typeId) || typeId == QMetaType::Bool)
-        return value.toDouble();
+        return NumberOf(value);
     if (IsTextType(typeId))
         return NumberFromText(value.toString());
     return std::nullopt;
@@ -882,8 +895,8 @@ QString FormatDisplay(const QString& format, const QVariant& value, const Format
                                               : QString::number(value.toLongLong());
     }
     if (IsFloatType(typeId))
-        return format.isEmpty() ? GeneralText(value.toDouble(), kSignificantDigits, separators)
-                                : FormatFloat(format, value.toDouble(), separators);
+        return format.isEmpty() ? GeneralText(NumberOf(value), kSignificantDigits, separators)
+                                : FormatFloat(format, NumberOf(value), separators);
     const QString text = value.toString();
     if (format.isEmpty())
         return text;
