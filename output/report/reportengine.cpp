@@ -4,6 +4,7 @@
 #include "eabort.h"
 #include "reportexpression.h"
 #include "reportlayout.h"
+#include "reportrender.h"
 #include "tdataset.h"
 #include "textutils.h"
 #include "turkishtext.h"
@@ -293,9 +294,9 @@ public:
 
     void Run()
     {
+        Progress(ReportProgress::Stage::Start);
         Compile();
         mTwoPasses = UsesTotalPages();
-        Progress(ReportProgress::Stage::Start);
         if (mTwoPasses) {
             Pass();
             mTotalPages = int(mResult.report.pages.size());
@@ -480,6 +481,15 @@ private:
     {
         auto compiled = std::make_unique<CompiledBand>();
         compiled->band = &band;
+        if (band.kind == BandKind::GroupHeader) {
+            if (band.condition.trimmed().isEmpty())
+                throw PrepareFailure{u"%1: grup koşulu boş"_s.arg(band.name)};
+            compiled->condition = ParseOrFail(band.name, band.condition);
+        }
+        // The host hides bands whose data it does not bind (SubeHeader, SubeMaster, …): a
+        // hidden band needs neither its dataset nor sound objects.
+        if (!band.visible)
+            return compiled;
         const bool dataBand = band.kind == BandKind::MasterData || band.kind == BandKind::DetailData;
         if (dataBand && !band.dataSet.isEmpty()) {
             compiled->hasData = true;
@@ -487,11 +497,6 @@ private:
             if (!compiled->data)
                 throw PrepareFailure{u"%1: %2 veri kümesi bağlanmamış"_s.arg(band.name, band.dataSet)};
             OpenIfClosed(*compiled->data);
-        }
-        if (band.kind == BandKind::GroupHeader) {
-            if (band.condition.trimmed().isEmpty())
-                throw PrepareFailure{u"%1: grup koşulu boş"_s.arg(band.name)};
-            compiled->condition = ParseOrFail(band.name, band.condition);
         }
         for (const ReportObject& object : band.objects) {
             if (!object.visible)
@@ -1041,7 +1046,7 @@ private:
                                 .arg(int(font.underline));
         auto it = mMetrics.find(key);
         if (it == mMetrics.end())
-            it = mMetrics.emplace(key, QFontMetricsF(ReportFont(font))).first;
+            it = mMetrics.emplace(key, ItemFontMetrics(font)).first;
         return it->second;
     }
 
@@ -1197,7 +1202,8 @@ private:
     {
         for (const auto& band : mBands) {
             for (const CompiledObject& object : band->objects) {
-                if (object.object->text.contains(u"TotalPages#"_s, Qt::CaseInsensitive))
+                if (object.object->text.contains(u"TotalPages#"_s, Qt::CaseInsensitive) ||
+                    object.object->highlight.condition.contains(u"TotalPages#"_s, Qt::CaseInsensitive))
                     return true;
             }
         }
@@ -1293,12 +1299,8 @@ QString DumpText(const QString& text)
 
 QFont ReportFont(const ItemFont& font)
 {
-    QFont qfont(font.family);
-    qfont.setPixelSize(std::max(1, int(std::lround(font.pointSize * 96.0 / 72.0))));
-    qfont.setBold(font.bold);
-    qfont.setItalic(font.italic);
-    qfont.setUnderline(font.underline);
-    return qfont;
+    // The font the pages are drawn with, so a measured text fits where it is drawn.
+    return ItemQFont(font);
 }
 
 PrepareResult Prepare(const ReportLayout& layout, ReportBindings& bindings)

@@ -51,20 +51,22 @@ struct ReportHostValues
 // neither bound nor a query of the layout fails the prepare.
 struct ReportBindings
 {
-    // By the names the layout uses (frDB … frDB7, Subeler, MasterDataSet, …), matched
-    // case-insensitively.
+    // By the names the layout uses (frDB … frDB7, Subeler, MasterDataSet, …), matched as
+    // LayoutNameKey matches them.
     QHash<QString, TDataSet*> dataSets;
     // Values that replace report variables of the same name (SQLD, MFIELD, user ones).
     QHash<QString, QVariant> variables;
     ReportHostValues host;
-    // Asked first for a name nothing else knows; nullopt: go on with the built-in rules.
+    // Asked for a bare name after the system values (Date, Page#, Line#, …) and before USER,
+    // ReportFilterText, FirmaUnvanı and the report variables; nullopt: go on with those.
     std::function<std::optional<QVariant>(const QString& name)> hostValue;
     // Asked first for a function call; nullopt: not the host's.
     std::function<std::optional<QVariant>(const QString& name, const QVariantList& arguments)> hostFunction;
     std::function<void(const ReportProgress&)> progress;
     // Set from another thread or a progress handler to stop; the prepare then fails.
     const std::atomic_bool* cancel = nullptr;
-    // Runs the layout's own queries; null: a layout query the host does not bind fails.
+    // Runs the layout's own queries; null: a layout query the host does not bind fails the
+    // prepare.
     TSorvanaDB* connection = nullptr;
     // Date and Time of the run; invalid: the clock when the prepare starts.
     QDateTime now;

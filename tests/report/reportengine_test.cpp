@@ -3,6 +3,7 @@
 #include "dbtest.h"
 #include "layoutxml.h"
 #include "reportlayout.h"
+#include "reportrender.h"
 #include "tdataset.h"
 #include "textutils.h"
 
@@ -450,7 +451,7 @@ TEST_P(ReportEngine, StretchingBandGrowsToItsLongestText)
     ASSERT_EQ(texts.size(), 2u);
     ASSERT_EQ(names.size(), 2u);
     const PreparedItem& first = texts[0].second;
-    QFontMetricsF metrics(ReportFont(first.font));
+    const QFontMetricsF metrics = ItemFontMetrics(first.font);
     const double textHeight =
         metrics.boundingRect(QRectF(0, 0, 120, 1e9), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, first.text)
             .height();
@@ -491,6 +492,20 @@ TEST_P(ReportEngine, HiddenBandsAndObjectsAreSkipped)
     EXPECT_TRUE(Texts(hidden.report, u"Adi"_s).isEmpty());
     EXPECT_TRUE(Texts(hidden.report, u"Toplam"_s).isEmpty());
     EXPECT_EQ(Texts(hidden.report, u"Ozet"_s), QStringList({u"0 satır"_s}));
+
+    // Branch bands the host hides need no dataset and no sound expressions.
+    layout.SetVisible(u"MasterData1"_s, true);
+    ReportPage& page = layout.Pages().front();
+    layout.AddBand(page, BandKind::Header, 20, u"SubeHeader"_s).visible = false;
+    ReportBand& sube = layout.AddBand(page, BandKind::MasterData, 20, u"SubeMaster"_s);
+    sube.dataSet = u"Subeler"_s;
+    sube.visible = false;
+    layout.AddMemo(sube, QRectF(0, 0, 100, 20), u"[Subeler.\"ADI\"] [1 +]"_s);
+    const PrepareResult branches = Run(layout, lines.get());
+    ASSERT_TRUE(branches.ok) << branches.error.toStdString();
+    EXPECT_EQ(Texts(branches.report, u"Adi"_s).size(), 6);
+    layout.SetVisible(u"SubeMaster"_s, true);
+    EXPECT_EQ(Run(layout, lines.get()).error, u"SubeMaster: Subeler veri kümesi bağlanmamış"_s);
 }
 
 TEST_P(ReportEngine, HostValuesFunctionsAndVariables)
@@ -860,12 +875,13 @@ TEST(DumpPrepared, OneLinePerItemRounded)
     EXPECT_EQ(DumpPrepared(report), u"1 10 21 100 20 Memo1: iki\\nsatır \\\\ son\n2 0 5 -3 0 Line1: \n"_s);
 }
 
-TEST(ReportFont, PixelSizeFromPoints)
+TEST(ReportFont, IsTheFontPagesAreDrawnWith)
 {
-    EXPECT_EQ(ReportFont(ItemFont{u"DejaVu Sans"_s, 9, true, false, true}).pixelSize(), 12);
-    EXPECT_EQ(ReportFont(ItemFont{u"DejaVu Sans"_s, 10, false, true, false}).pixelSize(), 13);
-    const QFont font = ReportFont(ItemFont{u"DejaVu Sans"_s, 12, true, true, false});
-    EXPECT_EQ(font.pixelSize(), 16);
+    // Measured and drawn alike: a 12 pt text is 16 units high at 96 units per inch.
+    const ItemFont item{u"DejaVu Sans"_s, 12, true, true, false};
+    const QFont font = ReportFont(item);
+    EXPECT_EQ(font, ItemQFont(item));
+    EXPECT_DOUBLE_EQ(font.pointSizeF() * kUnitsPerInch / 72.0, 16.0);
     EXPECT_TRUE(font.bold());
     EXPECT_TRUE(font.italic());
     EXPECT_FALSE(font.underline());
