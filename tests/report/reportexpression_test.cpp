@@ -305,6 +305,8 @@ TEST(ReportExpression, TextConcatenationAndNulls)
         {u"<frDB.\"TARIH\"> - 14"_s, QVariant(QDate(2026, 11, 30))},
         {u"<frDB.\"TARIH\"> - StartOfTheMonth(<frDB.\"TARIH\">)"_s, I(13)},
         {u"<frDB.\"ZAMAN\"> - <frDB.\"TARIH\">"_s, D((13 * 3600 + 45 * 60 + 30) / 86400.0)},
+        {u"<frDB.\"ZAMAN\"> + 1"_s, QVariant(QDateTime(QDate(2026, 12, 15), QTime(13, 45, 30)))},
+        {u"<frDB.\"ZAMAN\"> - 1"_s, QVariant(QDateTime(QDate(2026, 12, 13), QTime(13, 45, 30)))},
         {u"<frDB.\"ZAMAN\"> + 0.5"_s, QVariant(QDateTime(QDate(2026, 12, 15), QTime(1, 45, 30)))},
     });
 }
