@@ -251,6 +251,8 @@ TEST(ReportExpression, LiteralsAndReferences)
         {u"<Line#>=3"_s, B(true)},
         {u"<Line#>>2"_s, B(true)},
         {u"<Line#><>3"_s, B(false)},
+        {u"<Line> < <Line#>"_s, B(true)},
+        {u"1 <2"_s, B(true)},
         {u"FirmaUnvanı"_s, S(u"Kavix Lokanta"_s)},
         {u"<FirmaUnvanı>"_s, S(u"Kavix Lokanta"_s)},
         {u"Date"_s, QVariant(QDate(2026, 12, 14))},
