@@ -276,9 +276,12 @@ constexpr double kMsecsPerDay = 86400000.0;
 Value AddDays(const Eval& e, const Value& date, const Value& days, bool subtract, Op op)
 {
     const Number n = ToNumber(e, days, OpText(op));
-    if (KindOf(date) == KDate && (n.isInt || std::trunc(n.d) == n.d)) {
-        const qint64 count = n.isInt ? n.i : qint64(n.d);
-        return std::get<QDate>(date).addDays(subtract ? -count : count);
+    if (n.isInt || (std::trunc(n.d) == n.d && std::fabs(n.d) < 1e9)) {
+        // Whole days keep the wall-clock time.
+        const qint64 count = (n.isInt ? n.i : qint64(n.d)) * (subtract ? -1 : 1);
+        if (KindOf(date) == KDate)
+            return std::get<QDate>(date).addDays(count);
+        return std::get<QDateTime>(date).addDays(count);
     }
     const double d = subtract ? -n.AsDouble() : n.AsDouble();
     return AsDateTime(date).addMSecs(qint64(std::llround(d * kMsecsPerDay)));

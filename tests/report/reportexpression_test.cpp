@@ -251,6 +251,8 @@ TEST(ReportExpression, LiteralsAndReferences)
         {u"<Line#>=3"_s, B(true)},
         {u"<Line#>>2"_s, B(true)},
         {u"<Line#><>3"_s, B(false)},
+        {u"<Line> < <Line#>"_s, B(true)},
+        {u"1 <2"_s, B(true)},
         {u"FirmaUnvanı"_s, S(u"Kavix Lokanta"_s)},
         {u"<FirmaUnvanı>"_s, S(u"Kavix Lokanta"_s)},
         {u"Date"_s, QVariant(QDate(2026, 12, 14))},
@@ -305,6 +307,8 @@ TEST(ReportExpression, TextConcatenationAndNulls)
         {u"<frDB.\"TARIH\"> - 14"_s, QVariant(QDate(2026, 11, 30))},
         {u"<frDB.\"TARIH\"> - StartOfTheMonth(<frDB.\"TARIH\">)"_s, I(13)},
         {u"<frDB.\"ZAMAN\"> - <frDB.\"TARIH\">"_s, D((13 * 3600 + 45 * 60 + 30) / 86400.0)},
+        {u"<frDB.\"ZAMAN\"> + 1"_s, QVariant(QDateTime(QDate(2026, 12, 15), QTime(13, 45, 30)))},
+        {u"<frDB.\"ZAMAN\"> - 1"_s, QVariant(QDateTime(QDate(2026, 12, 13), QTime(13, 45, 30)))},
         {u"<frDB.\"ZAMAN\"> + 0.5"_s, QVariant(QDateTime(QDate(2026, 12, 15), QTime(1, 45, 30)))},
     });
 }
