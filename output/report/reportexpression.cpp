@@ -1,6 +1,6 @@
 #include "reportexpression.h"
 
-#include "reportformat.h"
+#include "displayformat.h"
 #include "textutils.h"
 #include "turkishtext.h"
 
@@ -773,14 +773,14 @@ public:
             switch (KindOf(date)) {
             case KNull: return QString();
             case KDate:
-            case KDateTime: return FormatDateTimePicture(picture, AsDateTime(date));
-            case KTime: return FormatDateTimePicture(picture, QDateTime(QDate(1899, 12, 30), std::get<QTime>(date)));
+            case KDateTime: return ::FormatDateTime(picture, AsDateTime(date));
+            case KTime: return ::FormatDateTime(picture, QDateTime(QDate(1899, 12, 30), std::get<QTime>(date)));
             default: DateExpected(e, what);
             }
         }
         case Func::FormatFloat: {
             const QString picture = TextOf(Arg(e, 0));
-            return FormatFloatPicture(picture, ToNumber(e, Arg(e, 1), what).AsDouble());
+            return ::FormatFloat(picture, ToNumber(e, Arg(e, 1), what).AsDouble());
         }
         case Func::Copy: {
             const QString s = TextOf(Arg(e, 0));
