@@ -566,6 +566,12 @@ QVariant TSorvanaDB::Scalar(const QString& sql, const QVariantList& params)
     return value;
 }
 
+void TSorvanaDB::ExecRead(const QString& sql, const QVariantList& params,
+                          const std::function<void(QSqlQuery&)>& read)
+{
+    RunKept(sql, params, read);
+}
+
 void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read)
 {
     CheckStorable(sql, params);

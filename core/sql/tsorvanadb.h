@@ -122,7 +122,11 @@ public:
     int ExecCount(const QString& sql, const QVariantList& params = {});
     // First column of the first row; an invalid QVariant when there is none.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
-    // ExecCount and Scalar keep the prepared form of a statement with parameters for the
+    // Runs a query with parameters as Scalar does, on a kept prepared form, and hands it to
+    // `read` positioned before the first row; `read` takes what it needs (through Next)
+    // before the statement goes back for reuse. Throws as Exec does.
+    void ExecRead(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read);
+    // ExecCount, Scalar and ExecRead keep the prepared form of a statement with parameters for the
     // next run of the same text (a statement whose columns follow a table's layout, `*`,
     // excepted): PostgreSQL would otherwise prepare and free it on every run. The kept
     // statements go with the rewrites (ForgetSchema) and when the connection closes; a
