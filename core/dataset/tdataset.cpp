@@ -826,20 +826,57 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     QVariant old = std::exchange(row[field.mIndex], std::move(converted));
     if (state == dsCalcFields)
         return;
-    if (field.OnValidate) {
-        try {
-            field.OnValidate(field);
-        } catch (...) {
-            row[field.mIndex] = std::move(old);
-            throw;
+    // Values a field's handlers set in turn are calculated once, with the field's own.
+    ++mFieldHandlerDepth;
+    try {
+        if (field.OnValidate) {
+            try {
+                field.OnValidate(field);
+            } catch (...) {
+                row[field.mIndex] = std::move(old);
+                throw;
+            }
         }
+        mModified = true;
+        if (field.OnChange)
+            field.OnChange(field);
+    } catch (...) {
+        // What the handlers set before the failure stays set, and calculated.
+        if (--mFieldHandlerDepth == 0) {
+            try {
+                CalculatePending(row, nullptr);
+            } catch (...) {
+                // The handler's own failure is the one that goes on.
+            }
+        }
+        throw;
     }
-    mModified = true;
-    if (field.OnChange)
-        field.OnChange(field);
-    if (field.IsData() && mAutoCalcFields && mHasComputedFields && !mCalcDeferred)
-        CalculateRow(row, &field);
+    --mFieldHandlerDepth;
+    const bool calculates = field.IsData() && mAutoCalcFields && mHasComputedFields && !mCalcDeferred;
+    if (mFieldHandlerDepth > 0) {
+        if (calculates && (mCalcPending.empty() || mCalcPendingRow == row)) {
+            mCalcPendingRow = row;
+            mCalcPending.push_back(field.mIndex);
+        } else if (calculates) {
+            CalculateRow(row, &field);
+        }
+    } else {
+        CalculatePending(row, calculates ? &field : nullptr);
+    }
     Notify(Notice::RecordChanged, &field);
+}
+
+void TDataSet::CalculatePending(QVariant* row, const TField* changed)
+{
+    std::vector<int> fields = std::exchange(mCalcPending, {});
+    // Values set on a row the handlers have posted or left meanwhile were calculated then.
+    if (mCalcPendingRow != row)
+        fields.clear();
+    mCalcPendingRow = nullptr;
+    if (changed)
+        fields.push_back(changed->mIndex);
+    if (!fields.empty())
+        CalculateRowAfter(row, fields);
 }
 
 const QList<int>& TDataSet::LookupKeyIndexes(const TField& field) const
@@ -857,9 +894,19 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
 {
     if (!mHasComputedFields)
         return;
-    // After a change of one value, a lookup whose key does not hold it keeps its result.
+    CalculateRowAfter(row, changed ? std::vector<int>{changed->mIndex} : std::vector<int>{});
+}
+
+void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
+{
+    if (!mHasComputedFields)
+        return;
+    // After a change of some values, a lookup whose key holds none of them keeps its result.
     auto keeps = [&](const TField& field) {
-        return changed && field.mFieldKind == fkLookup && !LookupKeyIndexes(field).contains(changed->mIndex);
+        if (changed.empty() || field.mFieldKind != fkLookup)
+            return false;
+        const QList<int>& keys = LookupKeyIndexes(field);
+        return std::none_of(changed.begin(), changed.end(), [&](int index) { return keys.contains(index); });
     };
     const TDataSetState savedState = mState;
     QVariant* savedRow = mOverrideRow;

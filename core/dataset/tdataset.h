@@ -324,6 +324,10 @@ private:
     // Sets the calculated and lookup fields of `row`; after a change of `changed` only the
     // lookups keyed by it are looked up again.
     void CalculateRow(QVariant* row, const TField* changed = nullptr);
+    // The same after changes of the fields at `changed` (indexes); none means all of them.
+    void CalculateRowAfter(QVariant* row, const std::vector<int>& changed);
+    // Calculates `row` after the fields its handlers set meanwhile and `changed`.
+    void CalculatePending(QVariant* row, const TField* changed);
     const QList<int>& LookupKeyIndexes(const TField& field) const;
     // The first visible row whose `keyFields` equal `keyValues` exactly; nullptr when none.
     QVariant* LookupRow(const QString& keyFields, const QVariant& keyValues) const;
@@ -356,6 +360,9 @@ private:
     bool mModified = false;
     bool mAutoCalcFields = true;
     bool mCalcDeferred = false; // OnNewRecord or BeforePost running: the row is calculated after
+    int mFieldHandlerDepth = 0;   // a field's OnValidate or OnChange running
+    std::vector<int> mCalcPending; // fields set meanwhile: calculated with the outermost one
+    QVariant* mCalcPendingRow = nullptr; // the row they were set on
     bool mEof = true;
     bool mBof = true;
 

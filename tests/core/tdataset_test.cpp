@@ -683,6 +683,59 @@ TEST_P(TDataSetTest, CalculatedAndLookupFields)
     EXPECT_FALSE(missing.Active());
 }
 
+TEST_P(TDataSetTest, ValuesAFieldsHandlersSetAreCalculatedOnceWithIt)
+{
+    SeedStok();
+    Db().Exec(QStringLiteral("CREATE TABLE GRUP (GRUPID INT NOT NULL PRIMARY KEY, ADI NVARCHAR(30))"));
+    Db().Exec(QStringLiteral("INSERT INTO GRUP VALUES (1, 'Meyve')"));
+    Db().Exec(QStringLiteral("INSERT INTO GRUP VALUES (2, 'Sebze')"));
+    auto grup = Open(QStringLiteral("SELECT * FROM GRUP"));
+
+    TDataSet ds(&Db());
+    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
+    ds.AddField(QStringLiteral("STOKID"), ftInteger);
+    ds.AddField(QStringLiteral("ADI"), ftString, 50);
+    ds.AddField(QStringLiteral("FIYAT"), ftFloat);
+    ds.AddField(QStringLiteral("GRUPID"), ftInteger);
+    TField* kdvli = ds.AddField(QStringLiteral("KDVLI"), ftFloat, 0, fkCalculated);
+    TField* grupAdi = ds.AddField(QStringLiteral("GRUPADI"), ftString, 30, fkLookup);
+    grupAdi->SetLookupDataSet(grup.get());
+    grupAdi->SetKeyFields(QStringLiteral("GRUPID"));
+    grupAdi->SetLookupKeyFields(QStringLiteral("GRUPID"));
+    grupAdi->SetLookupResultField(QStringLiteral("ADI"));
+    int calculations = 0;
+    ds.OnCalcFields = [&](TDataSet& d) {
+        ++calculations;
+        d.FieldByName(QStringLiteral("KDVLI")).SetAsFloat(d.FieldByName(QStringLiteral("FIYAT")).AsFloat() * 1.2);
+    };
+    // Choosing a product sets its price and group, as a sale line's product does.
+    ds.FieldByName(QStringLiteral("ADI")).OnValidate = [](TField& f) {
+        TDataSet& d = *f.DataSet();
+        d.FieldByName(QStringLiteral("GRUPID")).SetAsInteger(2);
+        d.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(f.AsString() == u"Bozuk" ? 5 : 40);
+        if (f.AsString() == u"Bozuk")
+            throw ESystemError(QStringLiteral("Ürün seçilemez."));
+    };
+    ds.Open();
+
+    ds.Edit();
+    calculations = 0;
+    ds.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Pırasa"));
+    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
+    EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 48.0);
+    ds.Cancel();
+
+    // A handler that fails keeps what it set before, calculated, and not its own field.
+    ds.Edit();
+    EXPECT_EQ(ErrorOf([&] { ds.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Bozuk")); }),
+              QStringLiteral("Ürün seçilemez."));
+    EXPECT_NE(ds.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("Bozuk"));
+    EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
+    EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 6.0);
+    ds.Cancel();
+}
+
 TEST_P(TDataSetTest, ResyncReadsAnotherTerminalsChange)
 {
     SeedStok();
