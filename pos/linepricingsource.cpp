@@ -57,11 +57,12 @@ void LinePricingSource::LoadProducts()
 {
     if (mProductsLoaded)
         return;
-    QSqlQuery q = mDb.Exec(kProductColumns);
-    while (mDb.Next(q)) {
-        const ProductPriceData product = ReadProduct(q);
-        mProducts.insert(product.stokId, product);
-    }
+    mDb.ExecRead(kProductColumns, {}, [&](QSqlQuery& q) {
+        while (mDb.Next(q)) {
+            const ProductPriceData product = ReadProduct(q);
+            mProducts.insert(product.stokId, product);
+        }
+    });
     mProductsLoaded = true;
 }
 
@@ -69,7 +70,7 @@ void LinePricingSource::LoadDepartment()
 {
     if (mDepartmentLoaded)
         return;
-    // Read at every bill's open: kept prepared, they cost one round trip each.
+    // Read at every bill's open, like the products: kept prepared, they cost one round trip each.
     mDb.ExecRead(u"SELECT STOKID, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT FROM HHOUR WHERE DEPART = ? ORDER BY HHOURID"_s,
                  {mDept}, [&](QSqlQuery& rules) {
                      while (mDb.Next(rules)) {

@@ -569,13 +569,14 @@ QVariant TSorvanaDB::Scalar(const QString& sql, const QVariantList& params)
 void TSorvanaDB::ExecRead(const QString& sql, const QVariantList& params,
                           const std::function<void(QSqlQuery&)>& read)
 {
-    RunKept(sql, params, read);
+    RunKept(sql, params, read, true);
 }
 
-void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read)
+void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read,
+                         bool keepWithoutParams)
 {
     CheckStorable(sql, params);
-    if (params.isEmpty()) {
+    if (params.isEmpty() && !keepWithoutParams) {
         QSqlQuery q = Run(sql, {});
         read(q);
         return;
