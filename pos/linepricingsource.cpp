@@ -57,7 +57,7 @@ void LinePricingSource::LoadProducts()
 {
     if (mProductsLoaded)
         return;
-    mDb.ExecRead(kProductColumns, {}, [&](QSqlQuery& q) {
+    mDb.ExecRead(kProductColumns, QVariantList(), [&](QSqlQuery& q) {
         while (mDb.Next(q)) {
             const ProductPriceData product = ReadProduct(q);
             mProducts.insert(product.stokId, product);

@@ -112,6 +112,17 @@ QString CommonColumns(std::string_view live, std::string_view archive)
     return QString::fromStdString(schema::ColumnList(names));
 }
 
+// Every column of a table by name: a query of its rows that can stay prepared.
+QString ColumnsOf(std::string_view table)
+{
+    const schema::TableDef* def = schema::FindTable(table);
+    Q_ASSERT(def);
+    std::vector<std::string_view> names;
+    for (const schema::ColumnDef& column : def->columns)
+        names.push_back(column.name);
+    return QString::fromStdString(schema::ColumnList(names));
+}
+
 QString UnionOf(std::string_view live, std::string_view archive)
 {
     const QString columns = CommonColumns(live, archive);
@@ -222,6 +233,9 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 
     DeclareBillFields();
     DeclareLineFields();
+    // The bill and its lines are read at every open of a bill.
+    tAdisyon->eColumns = ColumnsOf("ADISYON");
+    tAdsSatir->eColumns = ColumnsOf("ADSSATIR");
 
     tAdisyon->SeteTransaction(&trAdisyon);
     tAdsSatir->SeteTransaction(&trAdisyon);

@@ -231,13 +231,26 @@ QString SimpleTableName(const QString& sql)
 }
 
 // Whether a SELECT names no columns of its own: "SELECT * FROM ...".
-bool SelectsEveryColumn(const QString& sql)
+bool SelectsTableColumns(const QString& sql)
 {
     std::vector<SqlToken> tokens;
     QString error;
-    return SqlTokenizer::Tokenize(sql, tokens, error) && tokens.size() > 2 && IsKeyword(sql, tokens[0], "SELECT")
-           && tokens[1].kind == SqlTokenKind::Operator && TokenText(sql, tokens[1]) == u"*"
-           && IsKeyword(sql, tokens[2], "FROM");
+    if (!SqlTokenizer::Tokenize(sql, tokens, error) || tokens.size() < 3 || !IsKeyword(sql, tokens[0], "SELECT"))
+        return false;
+    if (tokens[1].kind == SqlTokenKind::Operator && TokenText(sql, tokens[1]) == u"*")
+        return IsKeyword(sql, tokens[2], "FROM");
+    // Plain names separated by commas: no expressions, aliases, DISTINCT or TOP.
+    for (size_t i = 1; i + 1 < tokens.size(); i += 2) {
+        const SqlToken& name = tokens[i];
+        if ((name.kind != SqlTokenKind::Identifier && name.kind != SqlTokenKind::Bracketed)
+            || IsKeyword(sql, name, "FROM"))
+            return false;
+        if (IsKeyword(sql, tokens[i + 1], "FROM"))
+            return true;
+        if (tokens[i + 1].kind != SqlTokenKind::Comma)
+            return false;
+    }
+    return false;
 }
 
 QStringList ParameterNames(const QString& sql)
@@ -380,7 +393,7 @@ void TDataSet::ParseParams()
 {
     mParamNames = ParameterNames(mCommandText);
     mDerivedTable = SimpleTableName(mCommandText);
-    mSelectsEveryColumn = !mDerivedTable.isEmpty() && SelectsEveryColumn(mCommandText);
+    mSelectsTableColumns = !mDerivedTable.isEmpty() && SelectsTableColumns(mCommandText);
 }
 
 QVariant& TDataSet::ParamByName(const QString& name)
@@ -497,23 +510,25 @@ void TDataSet::OpenCursor()
         RebuildView();
         return;
     }
-    QSqlQuery query = ExecSelect();
-    const QStringList columns = BindFields(query);
-    // Every column of the table posts write to: what TableColumns would read again.
-    const QString table = UpdateTableName();
-    if (mSelectsEveryColumn && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
-        if (table != mTableColumnsFor || columns != mTableColumnNames) {
-            mTableColumns.clear();
-            for (const QString& name : columns)
-                mTableColumns.insert(NameKey(name), true);
-            mTableColumnsFor = table;
-            mTableColumnNames = columns;
-            ++mTableColumnsRead;
+    ExecSelect([&](QSqlQuery& query) {
+        const QStringList columns = BindFields(query);
+        // Columns of the table posts write to: every one a field can stand for, so what
+        // TableColumns would read again.
+        const QString table = UpdateTableName();
+        if (mSelectsTableColumns && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
+            if (table != mTableColumnsFor || columns != mTableColumnNames) {
+                mTableColumns.clear();
+                for (const QString& name : columns)
+                    mTableColumns.insert(NameKey(name), true);
+                mTableColumnsFor = table;
+                mTableColumnNames = columns;
+                ++mTableColumnsRead;
+            }
+        } else {
+            mTableColumnsFor.clear();
         }
-    } else {
-        mTableColumnsFor.clear();
-    }
-    ReadRows(query);
+        ReadRows(query);
+    });
     if (mFilterExpression)
         mFilterExpression->Bind(*this);
     RebuildView();
@@ -537,14 +552,14 @@ void TDataSet::CloseCursor()
     mState = dsInactive;
 }
 
-QSqlQuery TDataSet::ExecSelect()
+void TDataSet::ExecSelect(const std::function<void(QSqlQuery&)>& read)
 {
-    if (mParamNames.isEmpty())
-        return mConnection->Exec(mCommandText);
+    // A query with parameters is run again and again with other values (a bill by its
+    // table, a master's details): its prepared form is kept.
     QVariantHash named;
     for (const QString& name : std::as_const(mParamNames))
         named.insert(name, mParams.value(NameKey(name)));
-    return mConnection->Exec(mCommandText, named);
+    mConnection->ExecRead(mCommandText, named, read);
 }
 
 QStringList TDataSet::BindFields(QSqlQuery& query)

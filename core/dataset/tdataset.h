@@ -295,7 +295,8 @@ private:
     void CheckCanModify() const;
     void OpenCursor();
     void CloseCursor();
-    QSqlQuery ExecSelect();
+    // Runs the dataset's query and hands it to `read`, which reads every row it needs.
+    void ExecSelect(const std::function<void(QSqlQuery&)>& read);
     // Binds the data fields to the result's columns; returns the columns' names.
     QStringList BindFields(QSqlQuery& query);
     void ReadRows(QSqlQuery& query);
@@ -352,7 +353,7 @@ private:
     TSorvanaDB* mConnection;
     QString mCommandText;
     QString mDerivedTable; // the single table of a simple CommandText
-    bool mSelectsEveryColumn = false; // and it reads every column of it
+    bool mSelectsTableColumns = false; // and it reads columns of it by name only (or every one)
     QStringList mParamNames;
     QVariantHash mParams; // keyed by upper-case name
     TDataSetState mState = dsInactive;

@@ -572,6 +572,26 @@ void TSorvanaDB::ExecRead(const QString& sql, const QVariantList& params,
     RunKept(sql, params, read, true);
 }
 
+void TSorvanaDB::ExecRead(const QString& sql, const QVariantHash& named, const std::function<void(QSqlQuery&)>& read)
+{
+    CheckStorable(sql, named.values());
+    if (named.isEmpty()) {
+        QSqlQuery q = Run(sql, {});
+        read(q);
+        return;
+    }
+    RunKeptWith(
+        sql,
+        [&](QSqlQuery& query) {
+            for (auto it = named.constBegin(); it != named.constEnd(); ++it) {
+                const QString placeholder =
+                    it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+                query.bindValue(placeholder, StorageValue(it.value()));
+            }
+        },
+        read);
+}
+
 void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read,
                          bool keepWithoutParams)
 {
@@ -581,14 +601,20 @@ void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const s
         read(q);
         return;
     }
-    QString keptAs;
-    QSqlQuery q = Run(
+    RunKeptWith(
         sql,
         [&](QSqlQuery& query) {
             for (const QVariant& value : params)
                 query.addBindValue(StorageValue(value));
         },
-        &keptAs);
+        read);
+}
+
+void TSorvanaDB::RunKeptWith(const QString& sql, const std::function<void(QSqlQuery&)>& bind,
+                             const std::function<void(QSqlQuery&)>& read)
+{
+    QString keptAs;
+    QSqlQuery q = Run(sql, bind, &keptAs);
     if (keptAs.isEmpty()) {
         read(q);
         return;

@@ -127,6 +127,8 @@ public:
     // what it needs (through Next) before the statement goes back for reuse. Throws as
     // Exec does.
     void ExecRead(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read);
+    // The same with named (:name) parameters; a statement without any is not kept.
+    void ExecRead(const QString& sql, const QVariantHash& named, const std::function<void(QSqlQuery&)>& read);
     // ExecCount, Scalar and ExecRead keep the prepared form of a statement with parameters for the
     // next run of the same text (a statement whose columns follow a table's layout, `*`,
     // excepted): PostgreSQL would otherwise prepare and free it on every run. The kept
@@ -164,6 +166,8 @@ private:
     // prepared form would cost PostgreSQL more round trips than the plain statement.
     void RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read,
                  bool keepWithoutParams = false);
+    void RunKeptWith(const QString& sql, const std::function<void(QSqlQuery&)>& bind,
+                     const std::function<void(QSqlQuery&)>& read);
     void Keep(const QString& text, QSqlQuery&& query);
     void ForgetPrepared();
     QSqlQuery RunNative(const QString& sql, const QVariantList& params);

@@ -4,9 +4,11 @@
 #include "tfield.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -734,6 +736,53 @@ TEST_P(TDataSetTest, ValuesAFieldsHandlersSetAreCalculatedOnceWithIt)
     EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
     EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 6.0);
     ds.Cancel();
+}
+
+// A query with parameters stays prepared for its next open unless its columns follow the
+// table's layout; one that reads columns of its table by name only needs no read of the
+// table's columns before it writes.
+TEST_P(TDataSetTest, ReadsByParameterStayPreparedAndPlainColumnsNeedNoColumnRead)
+{
+    SeedStok();
+    struct Case
+    {
+        const char* sql;
+        bool kept;
+        bool readsColumns;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", false, false},
+        {"SELECT STOKID, [ADI], FIYAT FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", true, false},
+        {"SELECT STOKID, ADI AS ADI, FIYAT FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", true, true},
+        {"SELECT DISTINCT STOKID, ADI, FIYAT FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", true, true},
+    };
+    double price = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList statements;
+        Db().OnWillExecute = [&](const QString& sql) { statements.append(sql); };
+        const auto forget = qScopeGuard([&] { Db().OnWillExecute = nullptr; });
+        TDataSet ds(&Db());
+        ds.SetCommandText(QString::fromLatin1(c.sql));
+        const qsizetype before = Db().PreparedCacheSize();
+        for (int from = 1; from <= 2; ++from) {
+            ds.Close();
+            ds.ParamByName(QStringLiteral("ID")) = from;
+            ds.Open();
+            EXPECT_EQ(ds.RecordCount(), 4 - from);
+            EXPECT_EQ(ds.FieldByName(QStringLiteral("ADI")).AsString(),
+                      from == 1 ? QStringLiteral("Elma") : QStringLiteral("Armut"));
+        }
+        EXPECT_EQ(Db().PreparedCacheSize(), before + (c.kept ? 1 : 0));
+        ds.Edit();
+        price += 1;
+        ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(price);
+        ds.Post();
+        EXPECT_DOUBLE_EQ(StokValue(2, QStringLiteral("FIYAT")).toDouble(), price);
+        const auto columnReads = std::count_if(statements.begin(), statements.end(),
+                                               [](const QString& sql) { return sql.contains(u"WHERE 1 = 0"); });
+        EXPECT_EQ(columnReads, c.readsColumns ? 1 : 0);
+    }
 }
 
 TEST_P(TDataSetTest, ResyncReadsAnotherTerminalsChange)

@@ -309,7 +309,7 @@ TEST_P(TSorvanaDBTest, ReadsRunAgainKeepTheirPreparedForm)
     EXPECT_EQ(names(QStringLiteral("SELECT * FROM KASA WHERE ID = ?"), {1}), QStringList({QStringLiteral("1")}));
     EXPECT_EQ(Db().PreparedCacheSize(), before + 2);
     // A failing reader leaves the statement ready for the next read.
-    EXPECT_THROW(Db().ExecRead(all, {}, [](QSqlQuery&) { throw ESystemError(QStringLiteral("okunamadı")); }),
+    EXPECT_THROW(Db().ExecRead(all, QVariantList(), [](QSqlQuery&) { throw ESystemError(QStringLiteral("okunamadı")); }),
                  ESystemError);
     EXPECT_EQ(names(all, {}).size(), 3);
 }
