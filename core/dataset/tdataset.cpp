@@ -391,6 +391,10 @@ void TDataSet::SetCommandText(const QString& sql)
 
 void TDataSet::ParseParams()
 {
+    // A query set again as it was (a bill opened after another) is not read again.
+    if (mParsedCommandText && *mParsedCommandText == mCommandText)
+        return;
+    mParsedCommandText = mCommandText;
     mParamNames = ParameterNames(mCommandText);
     mDerivedTable = SimpleTableName(mCommandText);
     mSelectsTableColumns = !mDerivedTable.isEmpty() && SelectsTableColumns(mCommandText);

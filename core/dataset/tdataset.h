@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -355,6 +356,7 @@ private:
     QString mDerivedTable; // the single table of a simple CommandText
     bool mSelectsTableColumns = false; // and it reads columns of it by name only (or every one)
     QStringList mParamNames;
+    std::optional<QString> mParsedCommandText; // the text the three above were read from
     QVariantHash mParams; // keyed by upper-case name
     TDataSetState mState = dsInactive;
     bool mReadOnly = false;
