@@ -57,11 +57,12 @@ void LinePricingSource::LoadProducts()
 {
     if (mProductsLoaded)
         return;
-    QSqlQuery q = mDb.Exec(kProductColumns);
-    while (mDb.Next(q)) {
-        const ProductPriceData product = ReadProduct(q);
-        mProducts.insert(product.stokId, product);
-    }
+    mDb.ExecRead(kProductColumns, QVariantList(), [&](QSqlQuery& q) {
+        while (mDb.Next(q)) {
+            const ProductPriceData product = ReadProduct(q);
+            mProducts.insert(product.stokId, product);
+        }
+    });
     mProductsLoaded = true;
 }
 
@@ -69,25 +70,27 @@ void LinePricingSource::LoadDepartment()
 {
     if (mDepartmentLoaded)
         return;
-    QSqlQuery rules = mDb.Exec(u"SELECT STOKID, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT FROM HHOUR "
-                               u"WHERE DEPART = ? ORDER BY HHOURID"_s,
-                               {mDept});
-    while (mDb.Next(rules)) {
-        HappyHourRule rule;
-        rule.fixedPrice = rules.value(1).toDouble();
-        rule.percent = rules.value(2).toDouble();
-        rule.weekdays = rules.value(3).toString();
-        rule.start = TimeOfDay(rules.value(4));
-        rule.end = TimeOfDay(rules.value(5));
-        mRules[rules.value(0).toLongLong()].push_back(rule);
-    }
-    QSqlQuery prices =
-        mDb.Exec(u"SELECT STOKID, FIYAT FROM UFIYAT WHERE DEPART = ? ORDER BY UFIYATID"_s, {mDept});
-    while (mDb.Next(prices)) {
-        const qint64 stokId = prices.value(0).toLongLong();
-        if (!mDeptPrices.contains(stokId))
-            mDeptPrices.insert(stokId, prices.value(1).toDouble());
-    }
+    // Read at every bill's open, like the products: kept prepared, they cost one round trip each.
+    mDb.ExecRead(u"SELECT STOKID, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT FROM HHOUR WHERE DEPART = ? ORDER BY HHOURID"_s,
+                 {mDept}, [&](QSqlQuery& rules) {
+                     while (mDb.Next(rules)) {
+                         HappyHourRule rule;
+                         rule.fixedPrice = rules.value(1).toDouble();
+                         rule.percent = rules.value(2).toDouble();
+                         rule.weekdays = rules.value(3).toString();
+                         rule.start = TimeOfDay(rules.value(4));
+                         rule.end = TimeOfDay(rules.value(5));
+                         mRules[rules.value(0).toLongLong()].push_back(rule);
+                     }
+                 });
+    mDb.ExecRead(u"SELECT STOKID, FIYAT FROM UFIYAT WHERE DEPART = ? ORDER BY UFIYATID"_s, {mDept},
+                 [&](QSqlQuery& prices) {
+                     while (mDb.Next(prices)) {
+                         const qint64 stokId = prices.value(0).toLongLong();
+                         if (!mDeptPrices.contains(stokId))
+                             mDeptPrices.insert(stokId, prices.value(1).toDouble());
+                     }
+                 });
     mDepartmentLoaded = true;
 }
 
@@ -97,11 +100,13 @@ std::optional<ProductPriceData> LinePricingSource::Product(qint64 stokId)
     if (const auto found = mProducts.constFind(stokId); found != mProducts.cend())
         return *found;
     // A product entered since the list was read.
-    QSqlQuery q = mDb.Exec(kProductColumns + u" WHERE STOKID = ?"_s, {stokId});
-    if (!mDb.Next(q))
-        return std::nullopt;
-    const ProductPriceData product = ReadProduct(q);
-    mProducts.insert(stokId, product);
+    std::optional<ProductPriceData> product;
+    mDb.ExecRead(kProductColumns + u" WHERE STOKID = ?"_s, {stokId}, [&](QSqlQuery& q) {
+        if (mDb.Next(q))
+            product = ReadProduct(q);
+    });
+    if (product)
+        mProducts.insert(stokId, *product);
     return product;
 }
 

@@ -40,6 +40,10 @@ const QString kPrintedLine = u"Yazılmış Adisyonda Satır Değiştirilemez."_s
 const QString kBillChanged = u"Adisyon başka bir terminalde değiştirildi; yeniden yüklendi."_s;
 const QString kTableHasBill = u"Bu masada açık adisyon var; o adisyon açıldı."_s;
 const QString kPendingBill = u"Adisyonda kaydedilmemiş değişiklikler var."_s;
+// How long the server's clock, once read, is carried by the terminal's timer alone.
+constexpr qint64 kServerClockReadAgainMs = 10 * 60 * 1000;
+// How long the terminal's own clock stands in when the server did not answer.
+constexpr qint64 kTerminalClockKeptMs = 60 * 1000;
 
 TFieldType FieldTypeOf(schema::ColumnType type)
 {
@@ -105,6 +109,17 @@ QString CommonColumns(std::string_view live, std::string_view archive)
                 names.push_back(column.name);
         }
     }
+    return QString::fromStdString(schema::ColumnList(names));
+}
+
+// Every column of a table by name: a query of its rows that can stay prepared.
+QString ColumnsOf(std::string_view table)
+{
+    const schema::TableDef* def = schema::FindTable(table);
+    Q_ASSERT(def);
+    std::vector<std::string_view> names;
+    for (const schema::ColumnDef& column : def->columns)
+        names.push_back(column.name);
     return QString::fromStdString(schema::ColumnList(names));
 }
 
@@ -218,6 +233,9 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 
     DeclareBillFields();
     DeclareLineFields();
+    // The bill and its lines are read at every open of a bill.
+    tAdisyon->eColumns = ColumnsOf("ADISYON");
+    tAdsSatir->eColumns = ColumnsOf("ADSSATIR");
 
     tAdisyon->SeteTransaction(&trAdisyon);
     tAdsSatir->SeteTransaction(&trAdisyon);
@@ -347,20 +365,22 @@ QString TFDM::BillCounterName()
 
 QDateTime TFDM::ServerNow()
 {
-    if (!mServerTimeAtOpen.isValid()) {
+    // Read again now and then, so the terminal's timer never drifts far from the server.
+    if (!mServerTimeAtRead.isValid() || mSinceRead.elapsed() > mServerClockKeptMs) {
         QDateTime server;
         try {
             server = ReadDateTime(Db().Scalar(u"SELECT GETDATE()"_s));
         } catch (const ESystemError&) {
-            // Without the server's answer the terminal's clock stands in.
+            // Without the server's answer the terminal's clock stands in, for a short while.
         }
-        mServerTimeAtOpen = server.isValid() ? server : QDateTime::currentDateTime();
-        mServerMsecsAtOpen = mServerTimeAtOpen.toMSecsSinceEpoch();
-        mSinceOpen.start();
+        mServerClockKeptMs = server.isValid() ? kServerClockReadAgainMs : kTerminalClockKeptMs;
+        mServerTimeAtRead = server.isValid() ? server : QDateTime::currentDateTime();
+        mServerMsecsAtRead = mServerTimeAtRead.toMSecsSinceEpoch();
+        mSinceRead.start();
     }
-    // The instant is kept in milliseconds: a local time's conversion is done once per bill.
-    QDateTime now = mServerTimeAtOpen;
-    now.setMSecsSinceEpoch(mServerMsecsAtOpen + mSinceOpen.elapsed());
+    // The instant is kept in milliseconds: a local time's conversion is done once per read.
+    QDateTime now = mServerTimeAtRead;
+    now.setMSecsSinceEpoch(mServerMsecsAtRead + mSinceRead.elapsed());
     return now;
 }
 
@@ -385,7 +405,6 @@ bool TFDM::OpenBill(const QString& tableNo, qint64 counter)
         if (trAdisyon.HasChanges())
             throw ESystemError(kPendingBill);
         CloseBillDataSets();
-        mServerTimeAtOpen = QDateTime();
         mDrawnCounter = 0;
         OpenLookups();
         TDDSet& bill = *tAdisyon;
@@ -441,7 +460,6 @@ void TFDM::CloseBill()
     // Unwritten work goes explicitly: nothing else drops held lines.
     trAdisyon.Cancel();
     CloseBillDataSets();
-    mServerTimeAtOpen = QDateTime();
 }
 
 void TFDM::PostBill()

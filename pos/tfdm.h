@@ -131,8 +131,8 @@ public:
 
     // The open bill's key; 0 when none is open or the new bill is not written yet.
     qint64 BillCounter() const;
-    // The database server's clock: read once when a bill opens, then advanced by this
-    // terminal's monotonic timer.
+    // The database server's clock: read once, then advanced by this terminal's monotonic
+    // timer; read again when the last read is more than ten minutes old.
     QDateTime ServerNow();
 
 Q_SIGNALS:
@@ -175,9 +175,10 @@ private:
     bool mBillOpen = false;
     qint64 mDrawnCounter = 0;    // the new bill's number while its first post runs
     qint64 mOpenBillOfTable = 0; // the table's bill another terminal wrote meanwhile
-    QDateTime mServerTimeAtOpen;
-    qint64 mServerMsecsAtOpen = 0;
-    QElapsedTimer mSinceOpen;
+    QDateTime mServerTimeAtRead;
+    qint64 mServerMsecsAtRead = 0;
+    qint64 mServerClockKeptMs = 0;
+    QElapsedTimer mSinceRead;
 };
 
 // The point of sale's data module; null while there is none.

@@ -231,13 +231,26 @@ QString SimpleTableName(const QString& sql)
 }
 
 // Whether a SELECT names no columns of its own: "SELECT * FROM ...".
-bool SelectsEveryColumn(const QString& sql)
+bool SelectsTableColumns(const QString& sql)
 {
     std::vector<SqlToken> tokens;
     QString error;
-    return SqlTokenizer::Tokenize(sql, tokens, error) && tokens.size() > 2 && IsKeyword(sql, tokens[0], "SELECT")
-           && tokens[1].kind == SqlTokenKind::Operator && TokenText(sql, tokens[1]) == u"*"
-           && IsKeyword(sql, tokens[2], "FROM");
+    if (!SqlTokenizer::Tokenize(sql, tokens, error) || tokens.size() < 3 || !IsKeyword(sql, tokens[0], "SELECT"))
+        return false;
+    if (tokens[1].kind == SqlTokenKind::Operator && TokenText(sql, tokens[1]) == u"*")
+        return IsKeyword(sql, tokens[2], "FROM");
+    // Plain names separated by commas: no expressions, aliases, DISTINCT or TOP.
+    for (size_t i = 1; i + 1 < tokens.size(); i += 2) {
+        const SqlToken& name = tokens[i];
+        if ((name.kind != SqlTokenKind::Identifier && name.kind != SqlTokenKind::Bracketed)
+            || IsKeyword(sql, name, "FROM"))
+            return false;
+        if (IsKeyword(sql, tokens[i + 1], "FROM"))
+            return true;
+        if (tokens[i + 1].kind != SqlTokenKind::Comma)
+            return false;
+    }
+    return false;
 }
 
 QStringList ParameterNames(const QString& sql)
@@ -378,9 +391,13 @@ void TDataSet::SetCommandText(const QString& sql)
 
 void TDataSet::ParseParams()
 {
+    // A query set again as it was (a bill opened after another) is not read again.
+    if (mParsedCommandText && *mParsedCommandText == mCommandText)
+        return;
+    mParsedCommandText = mCommandText;
     mParamNames = ParameterNames(mCommandText);
     mDerivedTable = SimpleTableName(mCommandText);
-    mSelectsEveryColumn = !mDerivedTable.isEmpty() && SelectsEveryColumn(mCommandText);
+    mSelectsTableColumns = !mDerivedTable.isEmpty() && SelectsTableColumns(mCommandText);
 }
 
 QVariant& TDataSet::ParamByName(const QString& name)
@@ -497,23 +514,25 @@ void TDataSet::OpenCursor()
         RebuildView();
         return;
     }
-    QSqlQuery query = ExecSelect();
-    const QStringList columns = BindFields(query);
-    // Every column of the table posts write to: what TableColumns would read again.
-    const QString table = UpdateTableName();
-    if (mSelectsEveryColumn && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
-        if (table != mTableColumnsFor || columns != mTableColumnNames) {
-            mTableColumns.clear();
-            for (const QString& name : columns)
-                mTableColumns.insert(NameKey(name), true);
-            mTableColumnsFor = table;
-            mTableColumnNames = columns;
-            ++mTableColumnsRead;
+    ExecSelect([&](QSqlQuery& query) {
+        const QStringList columns = BindFields(query);
+        // Columns of the table posts write to: every one a field can stand for, so what
+        // TableColumns would read again.
+        const QString table = UpdateTableName();
+        if (mSelectsTableColumns && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
+            if (table != mTableColumnsFor || columns != mTableColumnNames) {
+                mTableColumns.clear();
+                for (const QString& name : columns)
+                    mTableColumns.insert(NameKey(name), true);
+                mTableColumnsFor = table;
+                mTableColumnNames = columns;
+                ++mTableColumnsRead;
+            }
+        } else {
+            mTableColumnsFor.clear();
         }
-    } else {
-        mTableColumnsFor.clear();
-    }
-    ReadRows(query);
+        ReadRows(query);
+    });
     if (mFilterExpression)
         mFilterExpression->Bind(*this);
     RebuildView();
@@ -537,14 +556,14 @@ void TDataSet::CloseCursor()
     mState = dsInactive;
 }
 
-QSqlQuery TDataSet::ExecSelect()
+void TDataSet::ExecSelect(const std::function<void(QSqlQuery&)>& read)
 {
-    if (mParamNames.isEmpty())
-        return mConnection->Exec(mCommandText);
+    // A query with parameters is run again and again with other values (a bill by its
+    // table, a master's details): its prepared form is kept.
     QVariantHash named;
     for (const QString& name : std::as_const(mParamNames))
         named.insert(name, mParams.value(NameKey(name)));
-    return mConnection->Exec(mCommandText, named);
+    mConnection->ExecRead(mCommandText, named, read);
 }
 
 QStringList TDataSet::BindFields(QSqlQuery& query)
@@ -826,20 +845,57 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     QVariant old = std::exchange(row[field.mIndex], std::move(converted));
     if (state == dsCalcFields)
         return;
-    if (field.OnValidate) {
-        try {
-            field.OnValidate(field);
-        } catch (...) {
-            row[field.mIndex] = std::move(old);
-            throw;
+    // Values a field's handlers set in turn are calculated once, with the field's own.
+    ++mFieldHandlerDepth;
+    try {
+        if (field.OnValidate) {
+            try {
+                field.OnValidate(field);
+            } catch (...) {
+                row[field.mIndex] = std::move(old);
+                throw;
+            }
         }
+        mModified = true;
+        if (field.OnChange)
+            field.OnChange(field);
+    } catch (...) {
+        // What the handlers set before the failure stays set, and calculated.
+        if (--mFieldHandlerDepth == 0) {
+            try {
+                CalculatePending(row, nullptr);
+            } catch (...) {
+                // The handler's own failure is the one that goes on.
+            }
+        }
+        throw;
     }
-    mModified = true;
-    if (field.OnChange)
-        field.OnChange(field);
-    if (field.IsData() && mAutoCalcFields && mHasComputedFields && !mCalcDeferred)
-        CalculateRow(row, &field);
+    --mFieldHandlerDepth;
+    const bool calculates = field.IsData() && mAutoCalcFields && mHasComputedFields && !mCalcDeferred;
+    if (mFieldHandlerDepth > 0) {
+        if (calculates && (mCalcPending.empty() || mCalcPendingRow == row)) {
+            mCalcPendingRow = row;
+            mCalcPending.push_back(field.mIndex);
+        } else if (calculates) {
+            CalculateRow(row, &field);
+        }
+    } else {
+        CalculatePending(row, calculates ? &field : nullptr);
+    }
     Notify(Notice::RecordChanged, &field);
+}
+
+void TDataSet::CalculatePending(QVariant* row, const TField* changed)
+{
+    std::vector<int> fields = std::exchange(mCalcPending, {});
+    // Values set on a row the handlers have posted or left meanwhile were calculated then.
+    if (mCalcPendingRow != row)
+        fields.clear();
+    mCalcPendingRow = nullptr;
+    if (changed)
+        fields.push_back(changed->mIndex);
+    if (!fields.empty())
+        CalculateRowAfter(row, fields);
 }
 
 const QList<int>& TDataSet::LookupKeyIndexes(const TField& field) const
@@ -857,9 +913,19 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
 {
     if (!mHasComputedFields)
         return;
-    // After a change of one value, a lookup whose key does not hold it keeps its result.
+    CalculateRowAfter(row, changed ? std::vector<int>{changed->mIndex} : std::vector<int>{});
+}
+
+void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
+{
+    if (!mHasComputedFields)
+        return;
+    // After a change of some values, a lookup whose key holds none of them keeps its result.
     auto keeps = [&](const TField& field) {
-        return changed && field.mFieldKind == fkLookup && !LookupKeyIndexes(field).contains(changed->mIndex);
+        if (changed.empty() || field.mFieldKind != fkLookup)
+            return false;
+        const QList<int>& keys = LookupKeyIndexes(field);
+        return std::none_of(changed.begin(), changed.end(), [&](int index) { return keys.contains(index); });
     };
     const TDataSetState savedState = mState;
     QVariant* savedRow = mOverrideRow;

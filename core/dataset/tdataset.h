@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -295,7 +296,8 @@ private:
     void CheckCanModify() const;
     void OpenCursor();
     void CloseCursor();
-    QSqlQuery ExecSelect();
+    // Runs the dataset's query and hands it to `read`, which reads every row it needs.
+    void ExecSelect(const std::function<void(QSqlQuery&)>& read);
     // Binds the data fields to the result's columns; returns the columns' names.
     QStringList BindFields(QSqlQuery& query);
     void ReadRows(QSqlQuery& query);
@@ -324,6 +326,10 @@ private:
     // Sets the calculated and lookup fields of `row`; after a change of `changed` only the
     // lookups keyed by it are looked up again.
     void CalculateRow(QVariant* row, const TField* changed = nullptr);
+    // The same after changes of the fields at `changed` (indexes); none means all of them.
+    void CalculateRowAfter(QVariant* row, const std::vector<int>& changed);
+    // Calculates `row` after the fields its handlers set meanwhile and `changed`.
+    void CalculatePending(QVariant* row, const TField* changed);
     const QList<int>& LookupKeyIndexes(const TField& field) const;
     // The first visible row whose `keyFields` equal `keyValues` exactly; nullptr when none.
     QVariant* LookupRow(const QString& keyFields, const QVariant& keyValues) const;
@@ -348,14 +354,18 @@ private:
     TSorvanaDB* mConnection;
     QString mCommandText;
     QString mDerivedTable; // the single table of a simple CommandText
-    bool mSelectsEveryColumn = false; // and it reads every column of it
+    bool mSelectsTableColumns = false; // and it reads columns of it by name only (or every one)
     QStringList mParamNames;
+    std::optional<QString> mParsedCommandText; // the text the three above were read from
     QVariantHash mParams; // keyed by upper-case name
     TDataSetState mState = dsInactive;
     bool mReadOnly = false;
     bool mModified = false;
     bool mAutoCalcFields = true;
     bool mCalcDeferred = false; // OnNewRecord or BeforePost running: the row is calculated after
+    int mFieldHandlerDepth = 0;   // a field's OnValidate or OnChange running
+    std::vector<int> mCalcPending; // fields set meanwhile: calculated with the outermost one
+    QVariant* mCalcPendingRow = nullptr; // the row they were set on
     bool mEof = true;
     bool mBof = true;
 

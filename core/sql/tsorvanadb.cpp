@@ -566,22 +566,55 @@ QVariant TSorvanaDB::Scalar(const QString& sql, const QVariantList& params)
     return value;
 }
 
-void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read)
+void TSorvanaDB::ExecRead(const QString& sql, const QVariantList& params,
+                          const std::function<void(QSqlQuery&)>& read)
 {
-    CheckStorable(sql, params);
-    if (params.isEmpty()) {
+    RunKept(sql, params, read, true);
+}
+
+void TSorvanaDB::ExecRead(const QString& sql, const QVariantHash& named, const std::function<void(QSqlQuery&)>& read)
+{
+    CheckStorable(sql, named.values());
+    if (named.isEmpty()) {
         QSqlQuery q = Run(sql, {});
         read(q);
         return;
     }
-    QString keptAs;
-    QSqlQuery q = Run(
+    RunKeptWith(
+        sql,
+        [&](QSqlQuery& query) {
+            for (auto it = named.constBegin(); it != named.constEnd(); ++it) {
+                const QString placeholder =
+                    it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+                query.bindValue(placeholder, StorageValue(it.value()));
+            }
+        },
+        read);
+}
+
+void TSorvanaDB::RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read,
+                         bool keepWithoutParams)
+{
+    CheckStorable(sql, params);
+    if (params.isEmpty() && !keepWithoutParams) {
+        QSqlQuery q = Run(sql, {});
+        read(q);
+        return;
+    }
+    RunKeptWith(
         sql,
         [&](QSqlQuery& query) {
             for (const QVariant& value : params)
                 query.addBindValue(StorageValue(value));
         },
-        &keptAs);
+        read);
+}
+
+void TSorvanaDB::RunKeptWith(const QString& sql, const std::function<void(QSqlQuery&)>& bind,
+                             const std::function<void(QSqlQuery&)>& read)
+{
+    QString keptAs;
+    QSqlQuery q = Run(sql, bind, &keptAs);
     if (keptAs.isEmpty()) {
         read(q);
         return;

@@ -122,7 +122,14 @@ public:
     int ExecCount(const QString& sql, const QVariantList& params = {});
     // First column of the first row; an invalid QVariant when there is none.
     QVariant Scalar(const QString& sql, const QVariantList& params = {});
-    // ExecCount and Scalar keep the prepared form of a statement with parameters for the
+    // Runs a query that is run over and over, with or without parameters, on a kept
+    // prepared form, and hands it to `read` positioned before the first row; `read` takes
+    // what it needs (through Next) before the statement goes back for reuse. Throws as
+    // Exec does.
+    void ExecRead(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read);
+    // The same with named (:name) parameters; a statement without any is not kept.
+    void ExecRead(const QString& sql, const QVariantHash& named, const std::function<void(QSqlQuery&)>& read);
+    // ExecCount, Scalar and ExecRead keep the prepared form of a statement with parameters for the
     // next run of the same text (a statement whose columns follow a table's layout, `*`,
     // excepted): PostgreSQL would otherwise prepare and free it on every run. The kept
     // statements go with the rewrites (ForgetSchema) and when the connection closes; a
@@ -155,7 +162,12 @@ private:
     QSqlQuery RunRewritten(const QString& sql, const std::function<void(QSqlQuery&)>& bind, QString* keptAs);
     // Runs `sql` with `params` on a kept prepared statement where it can; `read` takes what
     // it needs from the query before the statement goes back for reuse.
-    void RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read);
+    // A statement without parameters is kept only with `keepWithoutParams`: run once, its
+    // prepared form would cost PostgreSQL more round trips than the plain statement.
+    void RunKept(const QString& sql, const QVariantList& params, const std::function<void(QSqlQuery&)>& read,
+                 bool keepWithoutParams = false);
+    void RunKeptWith(const QString& sql, const std::function<void(QSqlQuery&)>& bind,
+                     const std::function<void(QSqlQuery&)>& read);
     void Keep(const QString& text, QSqlQuery&& query);
     void ForgetPrepared();
     QSqlQuery RunNative(const QString& sql, const QVariantList& params);

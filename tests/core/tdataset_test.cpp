@@ -4,9 +4,11 @@
 #include "tfield.h"
 
 #include <QDateTime>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -681,6 +683,106 @@ TEST_P(TDataSetTest, CalculatedAndLookupFields)
     missing.AddField(QStringLiteral("ACIKLAMA2"), ftString, 200);
     EXPECT_EQ(ErrorOf([&] { missing.Open(); }), QStringLiteral("Alan bulunamadı: ACIKLAMA2"));
     EXPECT_FALSE(missing.Active());
+}
+
+TEST_P(TDataSetTest, ValuesAFieldsHandlersSetAreCalculatedOnceWithIt)
+{
+    SeedStok();
+    Db().Exec(QStringLiteral("CREATE TABLE GRUP (GRUPID INT NOT NULL PRIMARY KEY, ADI NVARCHAR(30))"));
+    Db().Exec(QStringLiteral("INSERT INTO GRUP VALUES (1, 'Meyve')"));
+    Db().Exec(QStringLiteral("INSERT INTO GRUP VALUES (2, 'Sebze')"));
+    auto grup = Open(QStringLiteral("SELECT * FROM GRUP"));
+
+    TDataSet ds(&Db());
+    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
+    ds.AddField(QStringLiteral("STOKID"), ftInteger);
+    ds.AddField(QStringLiteral("ADI"), ftString, 50);
+    ds.AddField(QStringLiteral("FIYAT"), ftFloat);
+    ds.AddField(QStringLiteral("GRUPID"), ftInteger);
+    TField* kdvli = ds.AddField(QStringLiteral("KDVLI"), ftFloat, 0, fkCalculated);
+    TField* grupAdi = ds.AddField(QStringLiteral("GRUPADI"), ftString, 30, fkLookup);
+    grupAdi->SetLookupDataSet(grup.get());
+    grupAdi->SetKeyFields(QStringLiteral("GRUPID"));
+    grupAdi->SetLookupKeyFields(QStringLiteral("GRUPID"));
+    grupAdi->SetLookupResultField(QStringLiteral("ADI"));
+    int calculations = 0;
+    ds.OnCalcFields = [&](TDataSet& d) {
+        ++calculations;
+        d.FieldByName(QStringLiteral("KDVLI")).SetAsFloat(d.FieldByName(QStringLiteral("FIYAT")).AsFloat() * 1.2);
+    };
+    // Choosing a product sets its price and group, as a sale line's product does.
+    ds.FieldByName(QStringLiteral("ADI")).OnValidate = [](TField& f) {
+        TDataSet& d = *f.DataSet();
+        d.FieldByName(QStringLiteral("GRUPID")).SetAsInteger(2);
+        d.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(f.AsString() == u"Bozuk" ? 5 : 40);
+        if (f.AsString() == u"Bozuk")
+            throw ESystemError(QStringLiteral("Ürün seçilemez."));
+    };
+    ds.Open();
+
+    ds.Edit();
+    calculations = 0;
+    ds.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Pırasa"));
+    EXPECT_EQ(calculations, 1);
+    EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
+    EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 48.0);
+    ds.Cancel();
+
+    // A handler that fails keeps what it set before, calculated, and not its own field.
+    ds.Edit();
+    EXPECT_EQ(ErrorOf([&] { ds.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Bozuk")); }),
+              QStringLiteral("Ürün seçilemez."));
+    EXPECT_NE(ds.FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("Bozuk"));
+    EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
+    EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 6.0);
+    ds.Cancel();
+}
+
+// A query with parameters stays prepared for its next open unless its columns follow the
+// table's layout; one that reads columns of its table by name only needs no read of the
+// table's columns before it writes.
+TEST_P(TDataSetTest, ReadsByParameterStayPreparedAndPlainColumnsNeedNoColumnRead)
+{
+    SeedStok();
+    struct Case
+    {
+        const char* sql;
+        bool kept;
+        bool readsColumns;
+    };
+    const Case cases[] = {
+        {"SELECT * FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", false, false},
+        {"SELECT STOKID, [ADI], FIYAT FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", true, false},
+        {"SELECT STOKID, ADI AS ADI, FIYAT FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", true, true},
+        {"SELECT DISTINCT STOKID, ADI, FIYAT FROM STOK WHERE STOKID >= :ID ORDER BY STOKID", true, true},
+    };
+    double price = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        QStringList statements;
+        Db().OnWillExecute = [&](const QString& sql) { statements.append(sql); };
+        const auto forget = qScopeGuard([&] { Db().OnWillExecute = nullptr; });
+        TDataSet ds(&Db());
+        ds.SetCommandText(QString::fromLatin1(c.sql));
+        const qsizetype before = Db().PreparedCacheSize();
+        for (int from = 1; from <= 2; ++from) {
+            ds.Close();
+            ds.ParamByName(QStringLiteral("ID")) = from;
+            ds.Open();
+            EXPECT_EQ(ds.RecordCount(), 4 - from);
+            EXPECT_EQ(ds.FieldByName(QStringLiteral("ADI")).AsString(),
+                      from == 1 ? QStringLiteral("Elma") : QStringLiteral("Armut"));
+        }
+        EXPECT_EQ(Db().PreparedCacheSize(), before + (c.kept ? 1 : 0));
+        ds.Edit();
+        price += 1;
+        ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(price);
+        ds.Post();
+        EXPECT_DOUBLE_EQ(StokValue(2, QStringLiteral("FIYAT")).toDouble(), price);
+        const auto columnReads = std::count_if(statements.begin(), statements.end(),
+                                               [](const QString& sql) { return sql.contains(u"WHERE 1 = 0"); });
+        EXPECT_EQ(columnReads, c.readsColumns ? 1 : 0);
+    }
 }
 
 TEST_P(TDataSetTest, ResyncReadsAnotherTerminalsChange)

@@ -282,6 +282,38 @@ TEST_P(TSorvanaDBTest, StatementsRunAgainKeepTheirPreparedForm)
     EXPECT_EQ(Count(), 6);
 }
 
+// ExecRead hands every row to its reader and keeps the statement, with or without
+// parameters; a statement whose columns follow the table's layout is not kept.
+TEST_P(TSorvanaDBTest, ReadsRunAgainKeepTheirPreparedForm)
+{
+    for (int id = 1; id <= 3; ++id)
+        Db().ExecCount(QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (?, ?)"), {id, QStringLiteral("Kasa %1").arg(id)});
+    const auto names = [&](const QString& sql, const QVariantList& params) {
+        QStringList read;
+        Db().ExecRead(sql, params, [&](QSqlQuery& q) {
+            while (Db().Next(q))
+                read.append(q.value(0).toString());
+        });
+        return read;
+    };
+    const QString all = QStringLiteral("SELECT ADI FROM KASA ORDER BY ID");
+    const QString from = QStringLiteral("SELECT ADI FROM KASA WHERE ID >= ? ORDER BY ID");
+    const qsizetype before = Db().PreparedCacheSize();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(names(all, {}), QStringList({QStringLiteral("Kasa 1"), QStringLiteral("Kasa 2"), QStringLiteral("Kasa 3")}));
+        EXPECT_EQ(names(from, {2 + round}), round == 0 ? QStringList({QStringLiteral("Kasa 2"), QStringLiteral("Kasa 3")})
+                                                       : QStringList({QStringLiteral("Kasa 3")}));
+        EXPECT_EQ(Db().PreparedCacheSize(), before + 2);
+    }
+    EXPECT_EQ(names(QStringLiteral("SELECT * FROM KASA WHERE ID = ?"), {1}), QStringList({QStringLiteral("1")}));
+    EXPECT_EQ(Db().PreparedCacheSize(), before + 2);
+    // A failing reader leaves the statement ready for the next read.
+    EXPECT_THROW(Db().ExecRead(all, QVariantList(), [](QSqlQuery&) { throw ESystemError(QStringLiteral("okunamadı")); }),
+                 ESystemError);
+    EXPECT_EQ(names(all, {}).size(), 3);
+}
+
 // A kept statement has ended its read: another terminal's write goes through at once.
 TEST_P(TSorvanaDBTest, AKeptReadHoldsNoLock)
 {
