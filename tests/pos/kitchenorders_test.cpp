@@ -522,6 +522,25 @@ TEST_P(LaidOutKitchenOrders, AFailedPrintMarksNothingSent)
     }
 }
 
+TEST_P(LaidOutKitchenOrders, ACutThatFailsIsToldButTheSlipCountsAsSent)
+{
+    // The site's own cut template with a broken printer command.
+    QFile cut(QDir(SitePath()).filePath(u"Tsr/SayfaKes.RPF"_s));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write("<02A>\n");
+    cut.close();
+    SetGroupPrinter(1, u"mutfak.prn"_s);
+    const qint64 kofte = AddLine({.stokId = 1});
+
+    SendKitchenOrders(Bill(), Dept());
+
+    EXPECT_TRUE(PrintedText(u"mutfak.prn"_s, u"Izgara Köfte"_s));
+    EXPECT_TRUE(Sent(kofte)) << "the slip is in the kitchen; sending it again would double the order";
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(mDialogs.Messages().at(0).kind, Dialogs::Kind::Warning);
+    EXPECT_TRUE(mDialogs.Texts().at(0).startsWith(u"Kağıt kesilemedi: "_s)) << mDialogs.Texts().at(0).toStdString();
+}
+
 TEST_P(LaidOutKitchenOrders, TheTextSlipServesWhileTheSettingIsOff)
 {
     ASSERT_TRUE(WriteConfig(u"Siparis"_s, u"Siparis Ciktisi FR3 Aktif"_s, u"0"_s));
