@@ -239,6 +239,17 @@ TEST_P(ShippedLayouts, TheBillPrintsAsTheGoldenReceipt)
     EXPECT_TRUE(mDialogs.Messages().empty()) << mDialogs.Texts().join(u'\n').toStdString();
 }
 
+TEST_P(ShippedLayouts, ThePaymentBillPrintsAsItsGoldenReceipt)
+{
+    auto bill = Bill();
+    auto lines = Lines();
+    auto vat = Open(kVat);
+    const PrintResult printed = mReports.PrintBillFastReport(u"Adisyon2.FR3"_s, bill.get(), lines.get(),
+                                                             u"pdf:"_s + mPdf, true, vat.get(), nullptr);
+    ASSERT_TRUE(printed.ok) << printed.error.toStdString();
+    ExpectGolden(PdfText(mPdf), u"adisyon2.txt"_s);
+}
+
 TEST_P(ShippedLayouts, TheBillsDateIsItsOwnSoAReprintIsTheSame)
 {
     auto bill = Bill();
