@@ -97,6 +97,7 @@ const Switch ReportAutoFtpRefresh{u"ftp"_s, u"Raporlari Otomatik ftp sitesinden 
 const Switch BillPreviewFirst{u"Adisyon"_s, u"Once Ekranda Goster"_s, u"0"_s};
 const Switch ShowOrderPrinterName{u"Yazdir"_s, u"Siparis Yazici Adini Goster"_s, u"0"_s};
 
+const Switch OrderSlipLaidOut{u"Siparis"_s, u"Siparis Ciktisi FR3 Aktif"_s, u"0"_s};
 const Switch MergeOnlyUnprinted{u"Adisyon"_s, u"Sadece Yazilmayanlari Birlestir"_s, u"0"_s};
 const Switch MergeAcrossPersons{u"Adisyon"_s, u"Ayni Urunu Farkli Kiside de Birlestir"_s, u"0"_s};
 const Switch MergeAcrossNotes{u"Adisyon"_s, u"Aciklamasi Farkli Urunleride Topla"_s, u"1"_s};
@@ -489,6 +490,18 @@ bool PrintersByComputerName()
 bool AllOrdersToFirstPrinter(const QString& department)
 {
     const Switch setting{u"Siparis"_s, department + u" Nolu Dept Tum Siparisler 1. Yazicidan Ciksin"_s, kOff};
+    return Value(setting);
+}
+
+bool OrderSlipLaidOut()
+{
+    return Value(Keys::OrderSlipLaidOut);
+}
+
+bool OrderSlipPaperCut(const QString& department)
+{
+    // On for order slips unless a site turns it off; the bill's cut reads the same key with its own default.
+    const Switch setting{u"Kesme"_s, department + u" Kesme Komutu Gonder"_s, kOn};
     return Value(setting);
 }
 

@@ -274,6 +274,10 @@ bool DosOutputUsed();
 
 // Every unsent line of department `department` goes to the printer of order group 1.
 bool AllOrdersToFirstPrinter(const QString& department);
+// Order slips print through the layout "Siparis.fr3" instead of the text template.
+bool OrderSlipLaidOut();
+// A laid-out order slip of department `department` is followed by the paper cut.
+bool OrderSlipPaperCut(const QString& department);
 // Merging joins only the lines not yet printed on the bill.
 bool MergeOnlyUnprinted();
 // Merging joins lines of the same product for different persons (H).

@@ -12,8 +12,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Where the build puts the templates of data/Tsr among the program's resources.
-const QString kResourceFolder = u":/kavix/Tsr/"_s;
+// The site folders that receive shipped files; the build puts each folder's files of data/
+// among the program's resources under ":/kavix/<folder>/".
+const QString kTemplateFolder = u"Tsr"_s;
+// Always the base layout folder: the language folders are copied from it on first use.
+const QString kLayoutFolder = u"FR3"_s;
+
+QString ResourceFolder(const QString& folder)
+{
+    return u":/kavix/"_s + folder + u'/';
+}
+
+QStringList ShippedNames(const QString& folder)
+{
+    return QDir(ResourceFolder(folder)).entryList(QDir::Files, QDir::Name);
+}
+
+QByteArray ShippedBytes(const QString& folder, const QString& name)
+{
+    QFile file(ResourceFolder(folder) + name);
+    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
 
 // Writes `text` as the new file `path`; never replaces a file that appeared meanwhile.
 // Returns the reason of a failure, empty on success.
@@ -25,39 +46,23 @@ QString WriteNewFile(const QString& path, const QByteArray& text)
     if (file.write(text) != text.size() || !file.flush()) {
         const QString reason = file.errorString();
         file.close();
-        // A half-written template would print half a bill; the next start tries again.
+        // A half-written file would print half a bill; the next start tries again.
         file.remove();
         return reason;
     }
     return {};
 }
 
-} // namespace
-
-QStringList ShippedTemplateNames()
+void InstallFolder(const QString& folder, QStringList& failures)
 {
-    return QDir(kResourceFolder).entryList(QDir::Files, QDir::Name);
-}
-
-QByteArray ShippedTemplateText(const QString& name)
-{
-    QFile file(kResourceFolder + name);
-    if (name.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-QString InstallShippedTemplates()
-{
-    QStringList failures;
-    for (const QString& name : ShippedTemplateNames()) {
+    for (const QString& name : ShippedNames(folder)) {
         QString reason;
-        QString path = name;
+        QString path = folder + u'/' + name;
         try {
-            if (QFileInfo::exists(ResolveSitePath(u"Tsr/"_s + name)))
+            if (QFileInfo::exists(ResolveSitePath(folder + u'/' + name)))
                 continue;
-            path = AppSubFolder(u"Tsr"_s) + name;
-            reason = WriteNewFile(path, ShippedTemplateText(name));
+            path = AppSubFolder(folder) + name;
+            reason = WriteNewFile(path, ShippedBytes(folder, name));
         } catch (const ESystemError& error) {
             reason = error.Message();
         }
@@ -67,5 +72,34 @@ QString InstallShippedTemplates()
         SaveErrorLog(line);
         failures << line;
     }
+}
+
+} // namespace
+
+QStringList ShippedTemplateNames()
+{
+    return ShippedNames(kTemplateFolder);
+}
+
+QByteArray ShippedTemplateText(const QString& name)
+{
+    return ShippedBytes(kTemplateFolder, name);
+}
+
+QStringList ShippedLayoutNames()
+{
+    return ShippedNames(kLayoutFolder);
+}
+
+QByteArray ShippedLayoutText(const QString& name)
+{
+    return ShippedBytes(kLayoutFolder, name);
+}
+
+QString InstallShippedTemplates()
+{
+    QStringList failures;
+    InstallFolder(kTemplateFolder, failures);
+    InstallFolder(kLayoutFolder, failures);
     return failures.join(u'\n');
 }

@@ -4,20 +4,27 @@
 #include <QString>
 #include <QStringList>
 
-// The text templates the point of sale prints with (bills, order and march slips, the page
-// cut, the X report). They are compiled into the program and copied into the site's "Tsr"
-// folder on start, so a new site prints without any set-up and a site's own edits survive
-// every update.
+// The files the point of sale prints with: the text templates (bills, order and march slips,
+// the page cut, the X report) of the site's "Tsr" folder and the layouts (bill, invoice bill,
+// order slip, X reports) of its "FR3" folder. They are compiled into the program and copied
+// into the site folder on start, so a new site prints without any set-up and a site's own
+// edits survive every update.
 
-// The file names of the shipped templates, sorted.
+// The file names of the shipped text templates, sorted.
 QStringList ShippedTemplateNames();
-
 // The shipped text of template `name` (as ShippedTemplateNames spells it); empty when there
 // is no such template.
 QByteArray ShippedTemplateText(const QString& name);
 
-// Copies each shipped template that the site's "Tsr" folder lacks, creating the folder when
-// missing. A template already there (names compared as the engine resolves them, whatever
-// their case) is never replaced, edited or not. Each failure is logged; the result holds
-// one line per template that could not be installed, empty when all went well. Never throws.
+// The file names of the shipped layouts, sorted.
+QStringList ShippedLayoutNames();
+// The shipped bytes of layout `name` (as ShippedLayoutNames spells it); empty when there is
+// no such layout.
+QByteArray ShippedLayoutText(const QString& name);
+
+// Copies each shipped template that the site's "Tsr" folder lacks and each shipped layout
+// that its "FR3" folder lacks, creating the folders when missing. A file already there (names
+// compared as the engines resolve them, whatever their case) is never replaced, edited or not.
+// Each failure is logged; the result holds one line per file that could not be installed,
+// empty when all went well. Never throws.
 QString InstallShippedTemplates();

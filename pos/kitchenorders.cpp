@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "dialogroutines.h"
+#include "laidoutreports.h"
 #include "posprinters.h"
 #include "possession.h"
 #include "tabledefs.h"
@@ -15,6 +16,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariantList>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -60,13 +63,41 @@ QString OrderSlipColumns()
     return columns.join(u", "_s);
 }
 
-OrderPrint PrintOrders(const OrderBill& bill, int group, const QString& printer, const QList<qint64>& lines,
-                       bool byCourse)
+// The laid-out slip on `printer`: the group number in a one-row dataset (none for all the
+// bill's orders), then the paper cut when the department asks for it (always after all
+// orders). A cut that fails is told; the slip is out all the same.
+PrintResult PrintLaidOutSlip(const OrderBill& bill, TDataSet* master, TDataSet* detail, const QString& dept,
+                             int group, const QString& printer, bool allOrders)
+{
+    CurrentPrinterName = printer;
+    std::optional<TDataSet> groupSet;
+    if (!allOrders) {
+        groupSet.emplace(bill.db);
+        groupSet->SetCommandText(u"SELECT '%1' AS SIPGRUP"_s.arg(group));
+        groupSet->Open();
+    }
+    const PrintResult printed = PrintBillFastReport(QString::fromUtf16(kOrderLayout), master, detail, printer, true,
+                                                    groupSet ? &*groupSet : nullptr, nullptr);
+    if (!printed.ok || !(allOrders || Settings::OrderSlipPaperCut(dept)))
+        return printed;
+    RpfRunOptions options;
+    options.outputKind = 9;
+    if (const ReportResult cut = PrintReport(QString::fromUtf16(kPaperCutTemplate), nullptr, nullptr, printer, options);
+        !cut.ok)
+        ShowWarning(u"Kağıt kesilemedi: "_s + cut.error);
+    return printed;
+}
+
+OrderPrint PrintOrders(const OrderBill& bill, const QString& dept, int group, const QString& printer,
+                       const QList<qint64>& lines, bool allOrders)
 {
     OrderPrint print;
     if (lines.isEmpty())
         return print;
 
+    // The layout groups the lines by course, so its lines come in course order.
+    const bool laidOut = Settings::OrderSlipLaidOut();
+    const bool byCourse = laidOut || (!allOrders && Pos.UseSipYaziciField);
     // The keys go in as named parameters, the only kind a dataset's text takes.
     QStringList keyNames;
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -97,11 +128,14 @@ OrderPrint PrintOrders(const OrderBill& bill, int group, const QString& printer,
         ownMaster.Open();
         master = &ownMaster;
     }
-    // The laid-out slip ("Siparis Ciktisi FR3 Aktif") is not built yet: the text template
-    // serves both.
-    RpfRunOptions options;
-    options.outputKind = 9;
-    print.result = PrintReport(QString::fromUtf16(kOrderTemplate), master, &detail, printer, options);
+    if (laidOut) {
+        detail.First();
+        print.result = PrintLaidOutSlip(bill, master, &detail, dept, group, printer, allOrders);
+    } else {
+        RpfRunOptions options;
+        options.outputKind = 9;
+        print.result = PrintReport(QString::fromUtf16(kOrderTemplate), master, &detail, printer, options);
+    }
     if (!print.result.ok) {
         print.lines.clear();
         return print;
@@ -243,15 +277,16 @@ QList<OrderLine> UnsentOrderLines(const OrderBill& bill)
     return lines;
 }
 
-OrderPrint PrintGroupOrders(const OrderBill& bill, int group, const QString& printer,
+OrderPrint PrintGroupOrders(const OrderBill& bill, const QString& dept, int group, const QString& printer,
                             const QList<qint64>& lines)
 {
-    return PrintOrders(bill, group, printer, lines, Pos.UseSipYaziciField);
+    return PrintOrders(bill, dept, group, printer, lines, false);
 }
 
-OrderPrint PrintAllOrders(const OrderBill& bill, const QString& printer, const QList<qint64>& lines)
+OrderPrint PrintAllOrders(const OrderBill& bill, const QString& dept, const QString& printer,
+                          const QList<qint64>& lines)
 {
-    return PrintOrders(bill, PrinterKeys::kFirstOrderGroup, printer, lines, false);
+    return PrintOrders(bill, dept, PrinterKeys::kFirstOrderGroup, printer, lines, true);
 }
 
 void MarkLinesSent(const OrderBill& bill, const QList<qint64>& orderLines, const QList<qint64>& screenLines)
@@ -293,8 +328,8 @@ void SendKitchenOrders(const OrderBill& bill, const QString& dept)
             continue;
         }
         const OrderPrint print = plan.allOrders
-                                     ? PrintAllOrders(bill, group.printer, group.lines)
-                                     : PrintGroupOrders(bill, group.group, group.printer, group.lines);
+                                     ? PrintAllOrders(bill, dept, group.printer, group.lines)
+                                     : PrintGroupOrders(bill, dept, group.group, group.printer, group.lines);
         if (!print.result.ok) {
             // One printer out of order holds back only its own group's orders.
             CurrentDialogs().Show(Dialogs::Kind::Error, QString::number(group.group) +

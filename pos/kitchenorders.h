@@ -12,7 +12,8 @@ class TDataSet;
 class TSorvanaDB;
 
 // Kitchen orders and line merging of an open bill: its unsent lines printed on the
-// department's order printers through the text template "SIPARIS.RPF" and marked sent, and
+// department's order printers through the text template "SIPARIS.RPF" or the layout
+// "Siparis.fr3" and marked sent, and
 // identical lines joined in the database. The working values come from Pos and
 // PrintBillKeepAtTable.
 namespace PosOrders {
@@ -37,8 +38,11 @@ struct OrderPrint
     QList<qint64> lines;
 };
 
-// The slip's text template.
+// The slip's text template, its layout ("Siparis Ciktisi FR3 Aktif") and the paper cut that
+// follows a laid-out slip.
 inline constexpr char16_t kOrderTemplate[] = u"SIPARIS.RPF";
+inline constexpr char16_t kOrderLayout[] = u"Siparis.fr3";
+inline constexpr char16_t kPaperCutTemplate[] = u"SayfaKes.RPF";
 
 // Posts the bill and sends its unsent lines for department `dept`: each order group's
 // lines are printed on the group's printer and marked sent right after that print; a
@@ -53,12 +57,17 @@ std::optional<QString> GroupPrinterName(const QString& dept, int group);
 // their products' routing columns, in COUNTER order.
 QList<OrderLine> UnsentOrderLines(const OrderBill& bill);
 
-// Prints those of `lines` that are still unsent on `printer` as group `group`'s slip
-// (ordered by course when UseSipYaziciField). No lines: nothing printed, nothing shown.
-OrderPrint PrintGroupOrders(const OrderBill& bill, int group, const QString& printer,
+// Prints those of `lines` that are still unsent on `printer` as group `group`'s slip of
+// department `dept` (ordered by course when UseSipYaziciField). No lines: nothing printed,
+// nothing shown. With "Siparis Ciktisi FR3 Aktif" the slip is the layout kOrderLayout,
+// ordered by course, with the group number as frDB3 (SIPGRUP) and CurrentPrinterName set to
+// `printer`, followed by the paper cut when the department's "Kesme Komutu Gonder" is on.
+OrderPrint PrintGroupOrders(const OrderBill& bill, const QString& dept, int group, const QString& printer,
                             const QList<qint64>& lines);
-// The same for every order of the bill on group 1's printer, in line order.
-OrderPrint PrintAllOrders(const OrderBill& bill, const QString& printer, const QList<qint64>& lines);
+// The same for every order of the bill on group 1's printer (the text slip in line order); a
+// laid-out slip carries no group number and is always followed by the paper cut.
+OrderPrint PrintAllOrders(const OrderBill& bill, const QString& dept, const QString& printer,
+                          const QList<qint64>& lines);
 
 // In one transaction: SIP 1 on `orderLines`, GONDERILDI 1 on `screenLines`, both only
 // while the line is still unsent.

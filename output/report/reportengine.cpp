@@ -458,8 +458,16 @@ private:
             mData[Folded(it.key())] = std::move(binding);
         }
         for (const DataSetDecl& decl : mLayout.DataSets()) {
-            if (decl.sql.trimmed().isEmpty() || mData.count(Folded(decl.name)))
+            if (mData.count(Folded(decl.name)))
                 continue;
+            if (decl.sql.trimmed().isEmpty()) {
+                // Declared for the program to fill and left unfilled (a bill printed without
+                // its VAT breakdown): the layout's bands over it print nothing.
+                auto binding = std::make_unique<DataBinding>();
+                binding->name = decl.name;
+                mData[Folded(decl.name)] = std::move(binding);
+                continue;
+            }
             if (!mBindings.connection)
                 throw PrepareFailure{u"%1 veri kümesinin sorgusu çalıştırılamadı: bağlantı yok"_s.arg(decl.name)};
             auto binding = std::make_unique<DataBinding>();

@@ -47,8 +47,9 @@ struct ReportHostValues
 
 // What the host hands a prepare. Datasets and the connection are not owned; a dataset's
 // cursor is where the caller left it after the prepare, and a closed one is opened for the
-// prepare and closed again. A name bound to null has no rows; a data band whose dataset is
-// neither bound nor a query of the layout fails the prepare.
+// prepare and closed again. A name bound to null has no rows, and so has a dataset the layout
+// declares without a query of its own that is not bound; a data band whose dataset is neither
+// bound nor declared by the layout fails the prepare.
 struct ReportBindings
 {
     // By the names the layout uses (frDB … frDB7, Subeler, MasterDataSet, …), matched as

@@ -78,6 +78,75 @@ TEST_F(ShippedTemplateInstall, KeepsTheSitesOwnTemplateWhateverItsCase)
     EXPECT_EQ(ReadAll(SiteFile(u"tsr/SIPARIS.RPF"_s)), ShippedTemplateText(u"SIPARIS.RPF"_s));
 }
 
+TEST_F(ShippedTemplateInstall, ShipsThePointOfSaleLayouts)
+{
+    EXPECT_EQ(ShippedLayoutNames(), (QStringList{u"Adisyon.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s,
+                                                 u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
+    for (const QString& name : ShippedLayoutNames())
+        EXPECT_TRUE(ShippedLayoutText(name).startsWith("<?xml")) << name.toStdString();
+    EXPECT_TRUE(ShippedLayoutText(u"YOK.FR3"_s).isEmpty());
+    // Each kind is found only under its own name list.
+    EXPECT_TRUE(ShippedLayoutText(u"ADISYON.RPF"_s).isEmpty());
+    EXPECT_TRUE(ShippedTemplateText(u"Adisyon.FR3"_s).isEmpty());
+}
+
+TEST_F(ShippedTemplateInstall, InstallsEveryMissingLayoutIntoTheBaseLayoutFolder)
+{
+    // A user's language folder does not change where the base layouts go.
+    Fr3FolderName = u"FR3_en"_s;
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+    Fr3FolderName = u"FR3"_s;
+    for (const QString& name : ShippedLayoutNames())
+        EXPECT_EQ(ReadAll(SiteFile(u"FR3/"_s + name)), ShippedLayoutText(name)) << name.toStdString();
+    EXPECT_FALSE(QDir(SiteFile(u"FR3_en"_s)).exists());
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+}
+
+TEST_F(ShippedTemplateInstall, KeepsTheSitesOwnLayoutsWhateverTheirCase)
+{
+    struct Case
+    {
+        QString folder;
+        QString file;
+    };
+    // Layout file names come in every case: each is the site's own and stays alone.
+    const Case cases[] = {
+        {u"fr3"_s, u"ADISYON.FR3"_s},
+        {u"fr3"_s, u"siparis.FR3"_s},
+        {u"fr3"_s, u"XRAP.fr3"_s},
+    };
+    ASSERT_TRUE(QDir(mDir.path()).mkpath(u"fr3"_s));
+    for (const Case& c : cases) {
+        QFile own(SiteFile(c.folder + u'/' + c.file));
+        ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+        own.write("<report version=\"1\"/>");
+    }
+
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+    const QStringList files = QDir(SiteFile(u"fr3"_s)).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{u"ADISYON.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"XRAP.fr3"_s,
+                                  u"siparis.FR3"_s}));
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadAll(SiteFile(c.folder + u'/' + c.file)), QByteArray("<report version=\"1\"/>"))
+            << c.file.toStdString();
+    EXPECT_EQ(ReadAll(SiteFile(u"fr3/Adisyon2.FR3"_s)), ShippedLayoutText(u"Adisyon2.FR3"_s));
+}
+
+TEST_F(ShippedTemplateInstall, ALayoutFolderItCannotWriteLeavesTheTemplatesInstalled)
+{
+    QFile blocker(SiteFile(u"FR3"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    QString failures;
+    EXPECT_NO_THROW(failures = InstallShippedTemplates());
+    const QStringList lines = failures.split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), ShippedLayoutNames().size()) << failures.toStdString();
+    EXPECT_TRUE(failures.contains(u"Siparis.fr3"_s)) << failures.toStdString();
+    for (const QString& name : ShippedTemplateNames())
+        EXPECT_EQ(ReadAll(SiteFile(u"Tsr/"_s + name)), ShippedTemplateText(name)) << name.toStdString();
+}
+
 TEST_F(ShippedTemplateInstall, ReportsAFolderItCannotWrite)
 {
     // A plain file where the folder belongs: no template can go there, whoever runs the test.

@@ -1,8 +1,11 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "enginelaidoutreports.h"
 #include "orderfixture.h"
 #include "tdataset.h"
 #include "typedsettings.h"
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace PosOrders;
@@ -375,5 +378,182 @@ TEST_P(KitchenOrders, SlipPrintsFromTheBillTheDataModuleHolds)
 }
 
 KAVIX_BOTH_BACKENDS(KitchenOrders);
+
+// The cut command of the shipped "SayfaKes.RPF".
+const QByteArray kPaperCut("\x1d\x56\x01");
+
+// Order slips through the shipped layout "Siparis.fr3" on the laid-out report engine.
+class LaidOutKitchenOrders : public KitchenOrders
+{
+protected:
+    void SetUp() override
+    {
+        KitchenOrders::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetLaidOutReports(&mReports);
+        ASSERT_TRUE(WriteConfig(u"Siparis"_s, u"Siparis Ciktisi FR3 Aktif"_s, u"1"_s));
+        // The rights of layouts are other tests' matter.
+        ASSERT_TRUE(WriteConfig(u"Raporlar"_s, u"Menudeki Raporlar Liste Yetkisi Ile Sinirli"_s, u"0"_s));
+        Pos.WaiterMessageOnSend = false;
+    }
+    void TearDown() override
+    {
+        SetLaidOutReports(nullptr);
+        KitchenOrders::TearDown();
+    }
+
+    // The printer file holds a slip and, after it, the paper cut.
+    bool CutAfterSlip(const QString& file)
+    {
+        const QByteArray printed = Printed(file);
+        const qsizetype slip = printed.lastIndexOf("Masa: 12");
+        return slip >= 0 && printed.indexOf(kPaperCut, slip) > slip;
+    }
+
+    EngineLaidOutReports mReports;
+};
+
+TEST_P(LaidOutKitchenOrders, EachGroupsSlipCarriesItsGroupAndEndsWithTheCut)
+{
+    const QString kitchen = SetGroupPrinter(1, u"mutfak.prn"_s);
+    const QString bar = SetGroupPrinter(2, u"bar.prn"_s);
+    const qint64 kofte =
+        AddLine({.stokId = 1, .adet = 2, .birimFiyat = 320, .aciklama = u"Az pişmiş"_s, .servis = 2});
+    const qint64 raki = AddLine({.stokId = 2, .birimFiyat = 1450});
+
+    SendKitchenOrders(Bill(), Dept());
+
+    ASSERT_TRUE(mDialogs.Messages().empty()) << mDialogs.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(Sent(kofte));
+    EXPECT_TRUE(Sent(raki));
+    for (const QString& text : {u"SİPARİŞ"_s, u"Grup 1"_s, u"Masa: 12"_s, u"Garson: ŞÜKRÜ"_s, u"Izgara Köfte"_s,
+                                u"Izgara Köfte (2)"_s, u"* Az pişmiş"_s, u"-- ANA YEMEK --"_s})
+        EXPECT_TRUE(PrintedText(u"mutfak.prn"_s, text)) << text.toStdString();
+    EXPECT_FALSE(PrintedText(u"mutfak.prn"_s, u"Rakı"_s));
+    EXPECT_TRUE(PrintedText(u"bar.prn"_s, u"Grup 2"_s));
+    EXPECT_TRUE(PrintedText(u"bar.prn"_s, u"Rakı 70 cl"_s));
+    EXPECT_FALSE(PrintedText(u"bar.prn"_s, u"-- "_s)) << "a line without a course has no course heading";
+    EXPECT_TRUE(CutAfterSlip(u"mutfak.prn"_s));
+    EXPECT_TRUE(CutAfterSlip(u"bar.prn"_s));
+    // The order printer is the last group's, for whatever prints next on it.
+    EXPECT_EQ(CurrentPrinterName, bar);
+    EXPECT_NE(kitchen, bar);
+}
+
+TEST_P(LaidOutKitchenOrders, TheLinesComeInCourseOrder)
+{
+    SetGroupPrinter(1, u"mutfak.prn"_s);
+    AddProduct(5, u"Baklava"_s, 1);
+    AddProduct(6, u"Mercimek Çorbası"_s, 1);
+    AddLine({.stokId = 5, .servis = 3});
+    AddLine({.stokId = 6, .servis = 1});
+
+    SendKitchenOrders(Bill(), Dept());
+
+    const QByteArray printed = Printed(u"mutfak.prn"_s);
+    const qsizetype soup = printed.indexOf("Mercimek");
+    const qsizetype dessert = printed.indexOf("Baklava");
+    ASSERT_GE(soup, 0);
+    ASSERT_GE(dessert, 0);
+    EXPECT_LT(soup, dessert);
+    EXPECT_LT(printed.indexOf("BASLANGIC"), printed.indexOf("TATLI"));
+}
+
+TEST_P(LaidOutKitchenOrders, TheDepartmentsCutSettingDecidesForGroupSlipsOnly)
+{
+    ASSERT_TRUE(WriteConfig(u"Kesme"_s, Dept() + u" Kesme Komutu Gonder"_s, u"0"_s));
+    SetGroupPrinter(1, u"mutfak.prn"_s);
+    const qint64 kofte = AddLine({.stokId = 1});
+
+    SendKitchenOrders(Bill(), Dept());
+
+    EXPECT_TRUE(Sent(kofte));
+    EXPECT_TRUE(PrintedText(u"mutfak.prn"_s, u"Izgara Köfte"_s));
+    EXPECT_FALSE(Printed(u"mutfak.prn"_s).contains(kPaperCut));
+
+    // All of a bill's orders on group 1's printer: the cut always follows, and no group is named.
+    ASSERT_TRUE(
+        WriteConfig(u"Siparis"_s, Dept() + u" Nolu Dept Tum Siparisler 1. Yazicidan Ciksin"_s, u"1"_s));
+    SetGroupPrinter(1, u"tumu.prn"_s);
+    const qint64 raki = AddLine({.stokId = 2});
+    const qint64 su = AddLine({.stokId = 4});
+    SendKitchenOrders(Bill(), Dept());
+    EXPECT_TRUE(Sent(raki));
+    EXPECT_TRUE(Sent(su));
+    EXPECT_TRUE(PrintedText(u"tumu.prn"_s, u"Rakı 70 cl"_s));
+    EXPECT_TRUE(PrintedText(u"tumu.prn"_s, u"Su"_s));
+    EXPECT_FALSE(PrintedText(u"tumu.prn"_s, u"Grup"_s));
+    EXPECT_TRUE(CutAfterSlip(u"tumu.prn"_s));
+}
+
+TEST_P(LaidOutKitchenOrders, AFailedPrintMarksNothingSent)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> breakIt;
+        QString error;
+    };
+    const Case cases[] = {
+        {"printer", [this] { SetGroupPrinter(1, u"yok/mutfak.prn"_s); }, QString()},
+        {"layout",
+         [this] {
+             SetGroupPrinter(1, u"mutfak.prn"_s);
+             QFile::remove(QDir(SitePath()).filePath(u"FR3/Siparis.fr3"_s));
+         },
+         u"FR3/Siparis.fr3 Dosyası Bulunamadı"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mDialogs.Clear();
+        c.breakIt();
+        const qint64 kofte = AddLine({.stokId = 1});
+
+        SendKitchenOrders(Bill(), Dept());
+
+        EXPECT_FALSE(Sent(kofte));
+        EXPECT_FALSE(PrintedSomething(u"mutfak.prn"_s));
+        const QStringList errors = mDialogs.Errors();
+        ASSERT_EQ(errors.size(), 1) << mDialogs.Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(errors.at(0).startsWith(u"1 Nolu Grup Siparişleri Yazdırılamadı: "_s + c.error))
+            << errors.at(0).toStdString();
+        Db().Exec(u"DELETE FROM ADSSATIR"_s);
+    }
+}
+
+TEST_P(LaidOutKitchenOrders, ACutThatFailsIsToldButTheSlipCountsAsSent)
+{
+    // The site's own cut template with a broken printer command.
+    QFile cut(QDir(SitePath()).filePath(u"Tsr/SayfaKes.RPF"_s));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write("<02A>\n");
+    cut.close();
+    SetGroupPrinter(1, u"mutfak.prn"_s);
+    const qint64 kofte = AddLine({.stokId = 1});
+
+    SendKitchenOrders(Bill(), Dept());
+
+    EXPECT_TRUE(PrintedText(u"mutfak.prn"_s, u"Izgara Köfte"_s));
+    EXPECT_TRUE(Sent(kofte)) << "the slip is in the kitchen; sending it again would double the order";
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(mDialogs.Messages().at(0).kind, Dialogs::Kind::Warning);
+    EXPECT_TRUE(mDialogs.Texts().at(0).startsWith(u"Kağıt kesilemedi: "_s)) << mDialogs.Texts().at(0).toStdString();
+}
+
+TEST_P(LaidOutKitchenOrders, TheTextSlipServesWhileTheSettingIsOff)
+{
+    ASSERT_TRUE(WriteConfig(u"Siparis"_s, u"Siparis Ciktisi FR3 Aktif"_s, u"0"_s));
+    SetGroupPrinter(1, u"mutfak.prn"_s);
+    AddLine({.stokId = 1, .saat = {19, 48}});
+
+    SendKitchenOrders(Bill(), Dept());
+
+    EXPECT_TRUE(PrintedText(u"mutfak.prn"_s, u"Masa   : 12           Kişi : 3"_s));
+    EXPECT_FALSE(PrintedText(u"mutfak.prn"_s, u"Grup 1"_s));
+    EXPECT_TRUE(CurrentPrinterName.isEmpty());
+}
+
+KAVIX_BOTH_BACKENDS(LaidOutKitchenOrders);
 
 } // namespace
