@@ -1002,19 +1002,21 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
         // A row without a key (a new one) looks nothing up.
         if (!anyKey)
             continue;
+        TDataSet& source = *field->mLookupDataSet;
+        // A single key the source's keyed index answers needs no cache.
         QString cacheKey;
-        if (mLookupCache) {
+        const bool cached = mLookupCache && (keyValues.size() != 1 || !source.Indexable(field->mLookupKeyFields));
+        if (cached) {
             cacheKey = QString::number(field->mIndex);
             for (const QVariant& value : std::as_const(keyValues))
                 cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
-            const auto cached = mLookupCache->constFind(cacheKey);
-            if (cached != mLookupCache->constEnd()) {
-                row[field->mIndex] = cached.value();
+            const auto hit = mLookupCache->constFind(cacheKey);
+            if (hit != mLookupCache->constEnd()) {
+                row[field->mIndex] = hit.value();
                 continue;
             }
         }
         // Lookups of one dataset by the same key (a product's name, group, …) find the row once.
-        TDataSet& source = *field->mLookupDataSet;
         const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
             return entry.source == &source && *entry.keyFields == field->mLookupKeyFields && entry.keys == keyValues;
         });
@@ -1043,7 +1045,7 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
                 values.append(source.Cell(sourceRow, result));
             row[field->mIndex] = values;
         }
-        if (mLookupCache)
+        if (cached)
             mLookupCache->insert(cacheKey, row[field->mIndex]);
     }
     DoOnCalcFields();
@@ -1337,12 +1339,31 @@ QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValue
     return nullptr;
 }
 
+namespace {
+
+bool IsIndexText(TFieldType type)
+{
+    return type == ftString || type == ftMemo || type == ftGuid;
+}
+
+bool IsIndexNumber(TFieldType type)
+{
+    return type == ftInteger || type == ftSmallint || type == ftAutoInc || type == ftLargeint;
+}
+
+} // namespace
+
+bool TDataSet::Indexable(const QString& keyField) const
+{
+    const TField* field = FindField(keyField);
+    return field && field->IsData() && (IsIndexText(field->mDataType) || IsIndexNumber(field->mDataType));
+}
+
 std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QVariant& key) const
 {
     const TFieldType type = field.mDataType;
-    const bool isText = type == ftString || type == ftMemo || type == ftGuid;
-    const bool isNumber = type == ftInteger || type == ftSmallint || type == ftAutoInc || type == ftLargeint;
-    if (!field.IsData() || (!isText && !isNumber))
+    const bool isText = IsIndexText(type);
+    if (!field.IsData() || (!isText && !IsIndexNumber(type)))
         return std::nullopt;
     // The one form every value of the field must be stored in for plain equality to be
     // the match a scan makes.

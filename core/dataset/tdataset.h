@@ -343,6 +343,8 @@ private:
     // the field's keyed index; -1 when none. Nothing when the index cannot answer (a field
     // of another type than integer or text, or rows not yet asked often enough to index).
     std::optional<qsizetype> IndexedPosition(const TField& field, const QVariant& key) const;
+    // Whether exact searches by the one field `keyField` can go through a keyed index.
+    bool Indexable(const QString& keyField) const;
     // The visible rows or their values changed: the keyed indexes are out of date.
     void RowsChanged() { ++mRowsVersion; }
     bool RowPasses(QVariant* row);
