@@ -385,11 +385,17 @@ QDateTime TFDM::ServerNow()
         mServerTimeAtRead = server.isValid() ? server : QDateTime::currentDateTime();
         mServerMsecsAtRead = mServerTimeAtRead.toMSecsSinceEpoch();
         mSinceRead.start();
+        mLastNow = QDateTime();
     }
-    // The instant is kept in milliseconds: a local time's conversion is done once per read.
-    QDateTime now = mServerTimeAtRead;
-    now.setMSecsSinceEpoch(mServerMsecsAtRead + mSinceRead.elapsed());
-    return now;
+    // The instant is kept in milliseconds: a local time's conversion is done once per read,
+    // and once per millisecond asked (a line asks several times).
+    const qint64 msecs = mServerMsecsAtRead + mSinceRead.elapsed();
+    if (msecs != mLastNowMsecs || !mLastNow.isValid()) {
+        mLastNow = mServerTimeAtRead;
+        mLastNow.setMSecsSinceEpoch(msecs);
+        mLastNowMsecs = msecs;
+    }
+    return mLastNow;
 }
 
 qint64 TFDM::BillCounter() const

@@ -188,6 +188,8 @@ private:
     qint64 mServerMsecsAtRead = 0;
     qint64 mServerClockKeptMs = 0;
     QElapsedTimer mSinceRead;
+    QDateTime mLastNow; // the last answer, for the millisecond mLastNowMsecs
+    qint64 mLastNowMsecs = 0;
 };
 
 // The point of sale's data module; null while there is none.

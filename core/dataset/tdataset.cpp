@@ -581,19 +581,20 @@ void TDataSet::ExecSelect(const std::function<void(QSqlQuery&)>& read)
 
 QStringList TDataSet::BindFields(QSqlQuery& query)
 {
-    const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
-    QStringList names;
-    names.reserve(qsizetype(columns.size()));
-    for (const ResultColumn& column : columns)
-        names.append(column.name);
     const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
     if (persistent) {
+        // Persistent fields keep their own types: only the columns' names are needed.
+        const QSqlRecord record = query.record();
+        QStringList names;
+        names.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            names.append(record.fieldName(i));
         // The same statement gives the same columns: the fields stay bound as they are.
         if (names == mBoundColumns)
             return names;
         QHash<QString, int> columnByKey;
-        for (size_t i = 0; i < columns.size(); ++i)
-            columnByKey.insert(NameKey(columns[i].name), int(i)); // later duplicates do not replace
+        for (qsizetype i = 0; i < names.size(); ++i)
+            columnByKey.insert(NameKey(names[i]), int(i)); // later duplicates do not replace
         for (const auto& field : mFields) {
             if (!field->IsData())
                 continue;
@@ -605,34 +606,38 @@ QStringList TDataSet::BindFields(QSqlQuery& query)
         // The persistent fields themselves are as AddField left them.
         mBoundColumns = names;
         return names;
-    } else {
-        // Fields of the last open with the same name are kept, so pointers to them stay
-        // good across a reopen.
-        std::vector<std::unique_ptr<TField>> previous = std::move(mFields);
-        mFields.clear();
-        QHash<QString, size_t> previousByKey;
-        for (size_t i = 0; i < previous.size(); ++i)
-            previousByKey.insert(NameKey(previous[i]->mFieldName), i);
-        QHash<QString, bool> used;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const ResultColumn& column = columns[i];
-            QString name = column.name;
-            for (int n = 1; used.contains(NameKey(name)); ++n)
-                name = column.name + QStringLiteral("_%1").arg(n);
-            used.insert(NameKey(name), true);
-            std::unique_ptr<TField> field;
-            const auto found = previousByKey.constFind(NameKey(name));
-            if (found != previousByKey.constEnd() && previous[found.value()]) {
-                field = std::move(previous[found.value()]);
-                field->mFieldName = name;
-                field->mDataType = column.type;
-                field->mSize = column.size;
-            } else {
-                field = std::make_unique<TField>(this, name, column.type, column.size, fkData);
-            }
-            field->mFieldNo = int(i) + 1;
-            mFields.push_back(std::move(field));
+    }
+    const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
+    QStringList names;
+    names.reserve(qsizetype(columns.size()));
+    for (const ResultColumn& column : columns)
+        names.append(column.name);
+    // Fields of the last open with the same name are kept, so pointers to them stay
+    // good across a reopen.
+    std::vector<std::unique_ptr<TField>> previous = std::move(mFields);
+    mFields.clear();
+    QHash<QString, size_t> previousByKey;
+    for (size_t i = 0; i < previous.size(); ++i)
+        previousByKey.insert(NameKey(previous[i]->mFieldName), i);
+    QHash<QString, bool> used;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ResultColumn& column = columns[i];
+        QString name = column.name;
+        for (int n = 1; used.contains(NameKey(name)); ++n)
+            name = column.name + QStringLiteral("_%1").arg(n);
+        used.insert(NameKey(name), true);
+        std::unique_ptr<TField> field;
+        const auto found = previousByKey.constFind(NameKey(name));
+        if (found != previousByKey.constEnd() && previous[found.value()]) {
+            field = std::move(previous[found.value()]);
+            field->mFieldName = name;
+            field->mDataType = column.type;
+            field->mSize = column.size;
+        } else {
+            field = std::make_unique<TField>(this, name, column.type, column.size, fkData);
         }
+        field->mFieldNo = int(i) + 1;
+        mFields.push_back(std::move(field));
     }
     RebuildFieldIndex();
     return names;
