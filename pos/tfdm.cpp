@@ -308,6 +308,14 @@ void TFDM::DeclareLineFields()
     mLineQuantity = &lines.FieldByName(u"ADET"_s);
     mLinePrice = &lines.FieldByName(u"BIRIMFIYAT"_s);
     mLineRate = &lines.FieldByName(u"INDORAN"_s);
+    mLineHappyHour = &lines.FieldByName(u"HHOUR"_s);
+    mLineIncomeGroup = &lines.FieldByName(u"GGRUP"_s);
+    mLineCourse = &lines.FieldByName(u"SERVIS"_s);
+    mLineWaiter = &lines.FieldByName(u"GARSONKODU"_s);
+    mLinePrinted = &lines.FieldByName(u"YAZ"_s);
+    mLineAmount = &lines.FieldByName(u"TUTAR"_s);
+    mLineTime = &lines.FieldByName(u"SAAT"_s);
+    mLineNote = &lines.FieldByName(u"ACIKLAMA"_s);
 
     // Products added since the lists were read are read in when a line first names one.
     lines.FieldByName(u"STOKID"_s).OnChange = [this](TField& field) {
@@ -377,11 +385,17 @@ QDateTime TFDM::ServerNow()
         mServerTimeAtRead = server.isValid() ? server : QDateTime::currentDateTime();
         mServerMsecsAtRead = mServerTimeAtRead.toMSecsSinceEpoch();
         mSinceRead.start();
+        mLastNow = QDateTime();
     }
-    // The instant is kept in milliseconds: a local time's conversion is done once per read.
-    QDateTime now = mServerTimeAtRead;
-    now.setMSecsSinceEpoch(mServerMsecsAtRead + mSinceRead.elapsed());
-    return now;
+    // The instant is kept in milliseconds: a local time's conversion is done once per read,
+    // and once per millisecond asked (a line asks several times).
+    const qint64 msecs = mServerMsecsAtRead + mSinceRead.elapsed();
+    if (msecs != mLastNowMsecs || !mLastNow.isValid()) {
+        mLastNow = mServerTimeAtRead;
+        mLastNow.setMSecsSinceEpoch(msecs);
+        mLastNowMsecs = msecs;
+    }
+    return mLastNow;
 }
 
 qint64 TFDM::BillCounter() const
@@ -642,26 +656,30 @@ void TFDM::AdisyonToplamHesapla()
     // does not hold the header once per line.
     if (bill.State() == dsBrowse)
         bill.Edit();
-    // A total that stays as it was is not set again: each set recalculates the header.
-    const auto setTotal = [&bill](const QString& name, double value) {
-        TField& field = bill.FieldByName(name);
-        if (!TField::SameValue(field.Value(), value, field.DataType()))
-            field.SetAsFloat(value);
-    };
-    setTotal(u"STOPLAM"_s, totals.stoplam);
-    setTotal(u"INDTOPLAM"_s, totals.indtoplam);
-    setTotal(u"INDTUTAR"_s, totals.indtutar);
-    setTotal(u"SERVISTUTAR"_s, totals.servistutar);
-    setTotal(u"TOPLAM"_s, totals.toplam);
+    // The totals and the time are one change of the header: it is calculated once after
+    // them. A total that stays as it was is not set again.
+    bill.SetTogether([&] {
+        const auto setTotal = [&bill](const QString& name, double value) {
+            TField& field = bill.FieldByName(name);
+            if (!TField::SameValue(field.Value(), value, field.DataType()))
+                field.SetAsFloat(value);
+        };
+        setTotal(u"STOPLAM"_s, totals.stoplam);
+        setTotal(u"INDTOPLAM"_s, totals.indtoplam);
+        setTotal(u"INDTUTAR"_s, totals.indtutar);
+        setTotal(u"SERVISTUTAR"_s, totals.servistutar);
+        setTotal(u"TOPLAM"_s, totals.toplam);
 
-    // The time always moves on (by whole seconds at least, as some stores keep no more),
-    // so every post of the header changes it and another terminal's stale post fails.
-    TField& time = bill.FieldByName(u"KSAATI"_s);
-    QDateTime now = ServerNow();
-    const QDateTime old = ReadDateTime(time.OldValue());
-    if (old.isValid() && now.toSecsSinceEpoch() <= old.toSecsSinceEpoch())
-        now = old.addSecs(1);
-    time.SetAsDateTime(now);
+        // The time always moves on (by whole seconds at least, as some stores keep no
+        // more), so every post of the header changes it and another terminal's stale post
+        // fails.
+        TField& time = bill.FieldByName(u"KSAATI"_s);
+        QDateTime now = ServerNow();
+        const QDateTime old = ReadDateTime(time.OldValue());
+        if (old.isValid() && now.toSecsSinceEpoch() <= old.toSecsSinceEpoch())
+            now = old.addSecs(1);
+        time.SetAsDateTime(now);
+    });
 }
 
 void TFDM::tAdsSatirSTOKIDValidate(TField& field)
@@ -674,11 +692,10 @@ void TFDM::tAdsSatirSTOKIDValidate(TField& field)
         mPricing = std::make_unique<LinePricingSource>(Db(), Pos.CurrentDepartmentCode);
     const QString billType = tAdisyon->Active() ? tAdisyon->FieldByName(u"TUR"_s).AsString() : u"SATIS"_s;
     const LinePrice price = mPricing->Price(id, billType, Pos, ServerNow());
-    TDataSet& line = *tAdsSatir;
-    line.FieldByName(u"BIRIMFIYAT"_s).SetAsFloat(price.unitPrice);
-    line.FieldByName(u"HHOUR"_s).SetAsBoolean(price.happyHour);
-    line.FieldByName(u"GGRUP"_s).SetAsString(price.incomeGroup);
-    line.FieldByName(u"SERVIS"_s).SetAsInteger(price.course);
+    mLinePrice->SetAsFloat(price.unitPrice);
+    mLineHappyHour->SetAsBoolean(price.happyHour);
+    mLineIncomeGroup->SetAsString(price.incomeGroup);
+    mLineCourse->SetAsInteger(price.course);
 }
 
 void TFDM::tAdsSatirBIRIMFIYATValidate(TField& field)
@@ -749,14 +766,14 @@ void TFDM::tAdisyonCalcFields(TDataSet& ds)
     ds.FieldByName(u"EUROTOPLAM"_s).SetAsFloat(Divided(total, Pos.EuroRate));
 }
 
-void TFDM::tAdsSatirNewRecord(TDataSet& ds)
+void TFDM::tAdsSatirNewRecord(TDataSet&)
 {
-    ds.FieldByName(u"GARSONKODU"_s).SetAsString(Pos.CurrentWaiterCode);
-    ds.FieldByName(u"YAZ"_s).SetAsBoolean(false);
-    ds.FieldByName(u"TUTAR"_s).SetAsFloat(0);
-    ds.FieldByName(u"BIRIMFIYAT"_s).SetAsFloat(0);
-    ds.FieldByName(u"ADET"_s).SetAsFloat(1);
-    ds.FieldByName(u"SAAT"_s).SetAsDateTime(ServerNow());
+    mLineWaiter->SetAsString(Pos.CurrentWaiterCode);
+    mLinePrinted->SetAsBoolean(false);
+    mLineAmount->SetAsFloat(0);
+    mLinePrice->SetAsFloat(0);
+    mLineQuantity->SetAsFloat(1);
+    mLineTime->SetAsDateTime(ServerNow());
 }
 
 void TFDM::tAdsSatirBeforeEdit(TDataSet& ds)
@@ -766,14 +783,14 @@ void TFDM::tAdsSatirBeforeEdit(TDataSet& ds)
         ShowError(kPrintedLine);
 }
 
-void TFDM::tAdsSatirBeforePost(TDataSet& ds)
+void TFDM::tAdsSatirBeforePost(TDataSet&)
 {
-    TField& note = ds.FieldByName(u"ACIKLAMA"_s);
+    TField& note = *mLineNote;
     if (note.AsString().size() > note.Size())
         note.SetAsString(note.AsString().left(note.Size()));
     // The stored amount follows the line, so readers of the table see what the bill shows.
-    const double amount = ds.FieldByName(u"ADET"_s).AsFloat() * ds.FieldByName(u"BIRIMFIYAT"_s).AsFloat();
-    ds.FieldByName(u"TUTAR"_s).SetAsFloat(RoundToDecimals(amount, Settings::LocalCurrencyDecimals()));
+    const double amount = mLineQuantity->AsFloat() * mLinePrice->AsFloat();
+    mLineAmount->SetAsFloat(RoundToDecimals(amount, Settings::LocalCurrencyDecimals()));
 }
 
 void TFDM::tAdsSatirCalcFields(TDataSet&)

@@ -169,6 +169,15 @@ private:
     TField* mLineRate = nullptr;
     TField* mLineDiscount = nullptr;
     TField* mLineRateText = nullptr;
+    // Fields a line's product and defaults set, found once.
+    TField* mLineHappyHour = nullptr;
+    TField* mLineIncomeGroup = nullptr;
+    TField* mLineCourse = nullptr;
+    TField* mLineWaiter = nullptr;
+    TField* mLinePrinted = nullptr;
+    TField* mLineAmount = nullptr;
+    TField* mLineTime = nullptr;
+    TField* mLineNote = nullptr;
     std::optional<bool> mBillTableIsView;
     bool mLookupsOpened = false;
     bool mReloading = false;
@@ -179,6 +188,8 @@ private:
     qint64 mServerMsecsAtRead = 0;
     qint64 mServerClockKeptMs = 0;
     QElapsedTimer mSinceRead;
+    QDateTime mLastNow; // the last answer, for the millisecond mLastNowMsecs
+    qint64 mLastNowMsecs = 0;
 };
 
 // The point of sale's data module; null while there is none.

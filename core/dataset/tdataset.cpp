@@ -395,9 +395,21 @@ void TDataSet::ParseParams()
     if (mParsedCommandText && *mParsedCommandText == mCommandText)
         return;
     mParsedCommandText = mCommandText;
+    for (const ParsedText& parsed : mParsedTexts) {
+        if (!parsed.text.isEmpty() && parsed.text == mCommandText) {
+            mParamNames = parsed.paramNames;
+            mDerivedTable = parsed.derivedTable;
+            mSelectsTableColumns = parsed.selectsTableColumns;
+            return;
+        }
+    }
     mParamNames = ParameterNames(mCommandText);
     mDerivedTable = SimpleTableName(mCommandText);
     mSelectsTableColumns = !mDerivedTable.isEmpty() && SelectsTableColumns(mCommandText);
+    if (!mCommandText.isEmpty()) {
+        mParsedTexts[mNextParsed] = {mCommandText, mParamNames, mDerivedTable, mSelectsTableColumns};
+        mNextParsed = (mNextParsed + 1) % mParsedTexts.size();
+    }
 }
 
 QVariant& TDataSet::ParamByName(const QString& name)
@@ -540,6 +552,7 @@ void TDataSet::OpenCursor()
 
 void TDataSet::CloseCursor()
 {
+    RowsChanged();
     mStore.clear();
     mStatus.clear();
     mOrder.clear();
@@ -568,19 +581,20 @@ void TDataSet::ExecSelect(const std::function<void(QSqlQuery&)>& read)
 
 QStringList TDataSet::BindFields(QSqlQuery& query)
 {
-    const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
-    QStringList names;
-    names.reserve(qsizetype(columns.size()));
-    for (const ResultColumn& column : columns)
-        names.append(column.name);
     const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
     if (persistent) {
+        // Persistent fields keep their own types: only the columns' names are needed.
+        const QSqlRecord record = query.record();
+        QStringList names;
+        names.reserve(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            names.append(record.fieldName(i));
         // The same statement gives the same columns: the fields stay bound as they are.
         if (names == mBoundColumns)
             return names;
         QHash<QString, int> columnByKey;
-        for (size_t i = 0; i < columns.size(); ++i)
-            columnByKey.insert(NameKey(columns[i].name), int(i)); // later duplicates do not replace
+        for (qsizetype i = 0; i < names.size(); ++i)
+            columnByKey.insert(NameKey(names[i]), int(i)); // later duplicates do not replace
         for (const auto& field : mFields) {
             if (!field->IsData())
                 continue;
@@ -592,34 +606,38 @@ QStringList TDataSet::BindFields(QSqlQuery& query)
         // The persistent fields themselves are as AddField left them.
         mBoundColumns = names;
         return names;
-    } else {
-        // Fields of the last open with the same name are kept, so pointers to them stay
-        // good across a reopen.
-        std::vector<std::unique_ptr<TField>> previous = std::move(mFields);
-        mFields.clear();
-        QHash<QString, size_t> previousByKey;
-        for (size_t i = 0; i < previous.size(); ++i)
-            previousByKey.insert(NameKey(previous[i]->mFieldName), i);
-        QHash<QString, bool> used;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const ResultColumn& column = columns[i];
-            QString name = column.name;
-            for (int n = 1; used.contains(NameKey(name)); ++n)
-                name = column.name + QStringLiteral("_%1").arg(n);
-            used.insert(NameKey(name), true);
-            std::unique_ptr<TField> field;
-            const auto found = previousByKey.constFind(NameKey(name));
-            if (found != previousByKey.constEnd() && previous[found.value()]) {
-                field = std::move(previous[found.value()]);
-                field->mFieldName = name;
-                field->mDataType = column.type;
-                field->mSize = column.size;
-            } else {
-                field = std::make_unique<TField>(this, name, column.type, column.size, fkData);
-            }
-            field->mFieldNo = int(i) + 1;
-            mFields.push_back(std::move(field));
+    }
+    const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
+    QStringList names;
+    names.reserve(qsizetype(columns.size()));
+    for (const ResultColumn& column : columns)
+        names.append(column.name);
+    // Fields of the last open with the same name are kept, so pointers to them stay
+    // good across a reopen.
+    std::vector<std::unique_ptr<TField>> previous = std::move(mFields);
+    mFields.clear();
+    QHash<QString, size_t> previousByKey;
+    for (size_t i = 0; i < previous.size(); ++i)
+        previousByKey.insert(NameKey(previous[i]->mFieldName), i);
+    QHash<QString, bool> used;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const ResultColumn& column = columns[i];
+        QString name = column.name;
+        for (int n = 1; used.contains(NameKey(name)); ++n)
+            name = column.name + QStringLiteral("_%1").arg(n);
+        used.insert(NameKey(name), true);
+        std::unique_ptr<TField> field;
+        const auto found = previousByKey.constFind(NameKey(name));
+        if (found != previousByKey.constEnd() && previous[found.value()]) {
+            field = std::move(previous[found.value()]);
+            field->mFieldName = name;
+            field->mDataType = column.type;
+            field->mSize = column.size;
+        } else {
+            field = std::make_unique<TField>(this, name, column.type, column.size, fkData);
         }
+        field->mFieldNo = int(i) + 1;
+        mFields.push_back(std::move(field));
     }
     RebuildFieldIndex();
     return names;
@@ -629,6 +647,8 @@ void TDataSet::RebuildFieldIndex()
 {
     static quint64 layouts = 0;
     mFieldLayout = ++layouts;
+    mKeyIndexes.clear();
+    RowsChanged();
     mBoundColumns.clear();
     mInsertFields.clear();
     mFieldList.clear();
@@ -668,6 +688,7 @@ void TDataSet::ReadRows(QSqlQuery& query)
     const size_t stride = mFields.size();
     if (query.size() > 0)
         mStore.reserve(size_t(query.size()));
+    RowsChanged();
     while (mConnection->Next(query)) {
         RowValues row = std::make_unique<QVariant[]>(stride);
         for (const Column& c : columns) {
@@ -845,6 +866,8 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     QVariant old = std::exchange(row[field.mIndex], std::move(converted));
     if (state == dsCalcFields)
         return;
+    if (field.IsData())
+        RowsChanged();
     // Values a field's handlers set in turn are calculated once, with the field's own.
     ++mFieldHandlerDepth;
     try {
@@ -853,6 +876,7 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
                 field.OnValidate(field);
             } catch (...) {
                 row[field.mIndex] = std::move(old);
+                RowsChanged();
                 throw;
             }
         }
@@ -883,6 +907,29 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
         CalculatePending(row, calculates ? &field : nullptr);
     }
     Notify(Notice::RecordChanged, &field);
+}
+
+void TDataSet::SetTogether(const std::function<void()>& set)
+{
+    QVariant* row = ActiveRow();
+    ++mFieldHandlerDepth;
+    try {
+        set();
+    } catch (...) {
+        if (--mFieldHandlerDepth == 0) {
+            try {
+                CalculatePending(row, nullptr);
+            } catch (...) {
+                // The setter's own failure is the one that goes on.
+            }
+        }
+        throw;
+    }
+    if (--mFieldHandlerDepth > 0 || mCalcPending.empty())
+        return;
+    CalculatePending(row, nullptr);
+    // The notices of the single values went out before the row was calculated.
+    Notify(Notice::RecordChanged);
 }
 
 void TDataSet::CalculatePending(QVariant* row, const TField* changed)
@@ -960,19 +1007,21 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
         // A row without a key (a new one) looks nothing up.
         if (!anyKey)
             continue;
+        TDataSet& source = *field->mLookupDataSet;
+        // A single key the source's keyed index answers needs no cache.
         QString cacheKey;
-        if (mLookupCache) {
+        const bool cached = mLookupCache && (keyValues.size() != 1 || !source.Indexable(field->mLookupKeyFields));
+        if (cached) {
             cacheKey = QString::number(field->mIndex);
             for (const QVariant& value : std::as_const(keyValues))
                 cacheKey += QChar(0x1f) + (value.isNull() ? QString(QChar(0x1e)) : value.toString());
-            const auto cached = mLookupCache->constFind(cacheKey);
-            if (cached != mLookupCache->constEnd()) {
-                row[field->mIndex] = cached.value();
+            const auto hit = mLookupCache->constFind(cacheKey);
+            if (hit != mLookupCache->constEnd()) {
+                row[field->mIndex] = hit.value();
                 continue;
             }
         }
         // Lookups of one dataset by the same key (a product's name, group, …) find the row once.
-        TDataSet& source = *field->mLookupDataSet;
         const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
             return entry.source == &source && *entry.keyFields == field->mLookupKeyFields && entry.keys == keyValues;
         });
@@ -1001,7 +1050,7 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
                 values.append(source.Cell(sourceRow, result));
             row[field->mIndex] = values;
         }
-        if (mLookupCache)
+        if (cached)
             mLookupCache->insert(cacheKey, row[field->mIndex]);
     }
     DoOnCalcFields();
@@ -1036,6 +1085,7 @@ bool TDataSet::RowMatches(QVariant* row, const QList<TField*>& fields, const QVa
 
 void TDataSet::RebuildView()
 {
+    RowsChanged();
     mView.clear();
     mView.reserve(mOrder.size());
     for (const quint32 id : mOrder) {
@@ -1055,6 +1105,7 @@ qsizetype TDataSet::ViewIndexOf(quint32 id) const
 
 void TDataSet::RemoveFromView(quint32 id)
 {
+    RowsChanged();
     const auto found = std::find(mView.begin(), mView.end(), id);
     if (found != mView.end())
         mView.erase(found);
@@ -1245,6 +1296,14 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     const QVariantList keys = KeyList(keyValues, fields.size());
     if (fields.isEmpty() || keys.size() != fields.size())
         throw ESystemError(QStringLiteral("Aranan değerler alanlara uymuyor: %1").arg(keyFields));
+    if (fields.size() == 1 && !options) {
+        if (const std::optional<qsizetype> position = IndexedPosition(*fields.front(), keys.front())) {
+            if (*position < 0)
+                return false;
+            MoveTo(*position);
+            return true;
+        }
+    }
     std::vector<KeyMatcher> matchers;
     for (qsizetype i = 0; i < fields.size(); ++i)
         matchers.emplace_back(fields[i], keys[i], options);
@@ -1267,6 +1326,10 @@ QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValue
     const QVariantList keys = KeyList(keyValues, fields.size());
     if (fields.isEmpty() || keys.size() != fields.size())
         throw ESystemError(QStringLiteral("Aranan değerler alanlara uymuyor: %1").arg(keyFields));
+    if (fields.size() == 1) {
+        if (const std::optional<qsizetype> position = IndexedPosition(*fields.front(), keys.front()))
+            return *position < 0 ? nullptr : mStore[mView[size_t(*position)]].get();
+    }
     std::vector<KeyMatcher> matchers;
     for (qsizetype i = 0; i < fields.size(); ++i)
         matchers.emplace_back(fields[i], keys[i], TLocateOptions());
@@ -1279,6 +1342,86 @@ QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValue
             return row;
     }
     return nullptr;
+}
+
+namespace {
+
+bool IsIndexText(TFieldType type)
+{
+    return type == ftString || type == ftMemo || type == ftGuid;
+}
+
+bool IsIndexNumber(TFieldType type)
+{
+    return type == ftInteger || type == ftSmallint || type == ftAutoInc || type == ftLargeint;
+}
+
+} // namespace
+
+bool TDataSet::Indexable(const QString& keyField) const
+{
+    const TField* field = FindField(keyField);
+    return field && field->IsData() && (IsIndexText(field->mDataType) || IsIndexNumber(field->mDataType));
+}
+
+std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QVariant& key) const
+{
+    const TFieldType type = field.mDataType;
+    const bool isText = IsIndexText(type);
+    if (!field.IsData() || (!isText && !IsIndexNumber(type)))
+        return std::nullopt;
+    // The one form every value of the field must be stored in for plain equality to be
+    // the match a scan makes.
+    const int stored = isText ? QMetaType::QString : type == ftLargeint ? QMetaType::LongLong : QMetaType::Int;
+    auto found = std::find_if(mKeyIndexes.begin(), mKeyIndexes.end(),
+                              [&](const KeyIndex& index) { return index.field == field.mIndex; });
+    if (found == mKeyIndexes.end()) {
+        mKeyIndexes.emplace_back();
+        found = std::prev(mKeyIndexes.end());
+    }
+    KeyIndex& index = *found;
+    if (index.field != field.mIndex || index.version != mRowsVersion) {
+        // The first search of these rows scans them, so rows that change between searches
+        // never pay for an index.
+        index = KeyIndex();
+        index.field = field.mIndex;
+        index.version = mRowsVersion;
+        return std::nullopt;
+    }
+    if (!index.built) {
+        index.built = true;
+        index.usable = true;
+        // Backwards, so the first row of a key is the one kept.
+        for (qsizetype position = qsizetype(mView.size()) - 1; position >= 0; --position) {
+            const QVariant& value = mStore[mView[size_t(position)]][field.mIndex];
+            if (value.isNull()) {
+                index.nullPosition = position;
+            } else if (value.typeId() != stored) {
+                index.usable = false;
+                break;
+            } else if (isText) {
+                index.texts.insert(value.toString(), position);
+            } else {
+                index.numbers.insert(value.toLongLong(), position);
+            }
+        }
+        if (!index.usable) {
+            index.texts.clear();
+            index.numbers.clear();
+        }
+    }
+    if (!index.usable)
+        return std::nullopt;
+    const KeyMatcher matcher(&field, key, {});
+    if (!matcher.usable)
+        return -1;
+    if (matcher.key.isNull())
+        return index.nullPosition;
+    if (isText)
+        return index.texts.value(matcher.text, -1);
+    if (matcher.key.typeId() != stored)
+        return std::nullopt;
+    return index.numbers.value(matcher.key.toLongLong(), -1);
 }
 
 QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
@@ -1343,6 +1486,7 @@ void TDataSet::InsertRow(bool append)
     }
     mOrder.insert(mOrder.begin() + orderPosition, id);
     mView.insert(mView.begin() + viewPosition, id);
+    RowsChanged();
     // Cancel goes back to the row that was current: after the new row goes, it is at
     // the same position again.
     mCursorBeforeInsert = previousCursor;
@@ -1468,6 +1612,7 @@ void TDataSet::Cancel()
     } else {
         QVariant* row = mStore[id].get();
         std::move(mEditOriginal.begin(), mEditOriginal.end(), row);
+        RowsChanged();
         mEditOriginal.clear();
         if (mHasComputedFields)
             CalculateRow(row);
@@ -1496,8 +1641,10 @@ void TDataSet::Delete()
     const qsizetype position = mCursor;
     if (mLockType == ltBatchOptimistic) {
         // The edit under way is dropped with the row.
-        if (wasEditing)
+        if (wasEditing) {
             std::move(mEditOriginal.begin(), mEditOriginal.end(), mStore[id].get());
+            RowsChanged();
+        }
         DeleteInBatch(id);
     } else {
         const std::vector<QVariant> original = wasEditing ? mEditOriginal : CopyRow(id);
@@ -1596,9 +1743,14 @@ bool TDataSet::MasterHasNoRow() const
                        [master](const QString& name) { return master->FindField(name) != nullptr; });
 }
 
-void TDataSet::MasterChanged()
+void TDataSet::MasterChanged(const TField* field)
 {
     if (mReopening || !Active() || !mMasterSource)
+        return;
+    // A change of one master field that no parameter names leaves the values as they were.
+    if (field && std::none_of(mParamNames.cbegin(), mParamNames.cend(), [field](const QString& name) {
+            return name.compare(field->mFieldName, Qt::CaseInsensitive) == 0;
+        }))
         return;
     // A master row without a key yet (NULL, or the 0 its post stores) has no details,
     // whichever of the two it holds.
@@ -1835,6 +1987,7 @@ void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
             if (value.isValid() && statement.row >= 0 && size_t(statement.row) < mStore.size()
                 && mStore[size_t(statement.row)]) {
                 QVariant& cell = mStore[size_t(statement.row)][statement.returnedField];
+                RowsChanged();
                 mReadBack.push_back({quint32(statement.row), statement.returnedField, std::exchange(cell, value)});
             }
         } else {
@@ -1924,6 +2077,7 @@ void TDataSet::Resync()
         NormalizeRead(value, read[i]->mDataType);
         row[read[i]->mIndex] = std::move(value);
     }
+    RowsChanged();
     if (mHasComputedFields)
         CalculateRow(row);
     Notify(Notice::RecordChanged);
@@ -1976,6 +2130,7 @@ void TDataSet::DeleteInBatch(quint32 id)
     // The row keeps its place in the order, so CancelBatch can bring it back there.
     if (mOriginal.contains(id))
         std::copy(mOriginal[id].begin(), mOriginal[id].end(), mStore[id].get());
+    RowsChanged();
     mStatus[id] = usDeleted;
     RemoveFromView(id);
 }
@@ -2006,6 +2161,7 @@ void TDataSet::FillNewRows(const TField& field, const QVariant& value)
         if (mStatus[id] != usInserted || !row || !IsEmptyValue(row[index]))
             continue;
         mReadBack.push_back({id, index, std::exchange(row[index], TField::Convert(value, field.mDataType))});
+        RowsChanged();
         // Rows shown for a master without a key are all new: once written they are the
         // rows of the key it has now, and a reopen would read the same.
         mAdoptMasterValues = std::all_of(mMasterValues.cbegin(), mMasterValues.cend(), IsEmptyValue);
@@ -2043,6 +2199,7 @@ void TDataSet::RestorePending()
         const quint32 id = written.row;
         if (id < mStore.size() && mStore[id]) {
             mStore[id][written.field] = written.before;
+            RowsChanged();
             if (mHasComputedFields)
                 CalculateRow(mStore[id].get());
         }
@@ -2084,6 +2241,7 @@ void TDataSet::CancelBatch()
         const auto original = mOriginal.constFind(id);
         if (original != mOriginal.constEnd())
             std::copy(original.value().begin(), original.value().end(), mStore[id].get());
+        RowsChanged();
         mStatus[id] = usUnmodified;
         if (mHasComputedFields)
             CalculateRow(mStore[id].get());

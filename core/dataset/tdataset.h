@@ -139,6 +139,11 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Runs `set`, which sets values of the current row, as one change: the calculated and
+    // lookup fields are worked out once after all of them (not after each), and the
+    // record is announced changed once more then. What `set` set before a failure stays
+    // set, and calculated.
+    void SetTogether(const std::function<void()>& set);
     // Whether a value was set since Edit, Insert or the last Post.
     bool Modified() const { return mModified; }
     // Posts a modified edit or insert; cancels one that changed nothing.
@@ -309,7 +314,8 @@ private:
     void PositionAfterOpen();
     void ApplyMasterParams();
     QVariantList MasterValues() const;
-    void MasterChanged();
+    // `field`, when given, is the one master field that changed.
+    void MasterChanged(const TField* field = nullptr);
     // Whether the master has no current row and gives every parameter of the statement.
     bool MasterHasNoRow() const;
     void ParseParams();
@@ -333,6 +339,14 @@ private:
     const QList<int>& LookupKeyIndexes(const TField& field) const;
     // The first visible row whose `keyFields` equal `keyValues` exactly; nullptr when none.
     QVariant* LookupRow(const QString& keyFields, const QVariant& keyValues) const;
+    // The view position of the first visible row whose `field` equals `key` exactly, from
+    // the field's keyed index; -1 when none. Nothing when the index cannot answer (a field
+    // of another type than integer or text, or rows not yet asked often enough to index).
+    std::optional<qsizetype> IndexedPosition(const TField& field, const QVariant& key) const;
+    // Whether exact searches by the one field `keyField` can go through a keyed index.
+    bool Indexable(const QString& keyField) const;
+    // The visible rows or their values changed: the keyed indexes are out of date.
+    void RowsChanged() { ++mRowsVersion; }
     bool RowPasses(QVariant* row);
     bool RowMatches(QVariant* row, const QList<TField*>& fields, const QVariantList& keys, TLocateOptions options) const;
     QList<TField*> FieldList(const QString& names) const;
@@ -357,6 +371,17 @@ private:
     bool mSelectsTableColumns = false; // and it reads columns of it by name only (or every one)
     QStringList mParamNames;
     std::optional<QString> mParsedCommandText; // the text the three above were read from
+    // What the last few texts gave, so a text set again (a closed dataset's statement
+    // cleared and built anew at the next open) is not read again.
+    struct ParsedText
+    {
+        QString text;
+        QStringList paramNames;
+        QString derivedTable;
+        bool selectsTableColumns = false;
+    };
+    std::array<ParsedText, 4> mParsedTexts{};
+    size_t mNextParsed = 0;
     QVariantHash mParams; // keyed by upper-case name
     TDataSetState mState = dsInactive;
     bool mReadOnly = false;
@@ -381,6 +406,20 @@ private:
         int index = -1;
     };
     mutable std::array<FoundField, 64> mFoundFields{};
+    // Exact Locate and Lookup by one integer or text field: the visible rows' positions by
+    // key, built once a second search meets the same rows, dropped at any change of them.
+    struct KeyIndex
+    {
+        int field = -1;
+        quint64 version = 0;
+        bool built = false;
+        bool usable = false;
+        QHash<qint64, qsizetype> numbers;
+        QHash<QString, qsizetype> texts;
+        qsizetype nullPosition = -1;
+    };
+    mutable std::vector<KeyIndex> mKeyIndexes;
+    quint64 mRowsVersion = 1;
     bool mHasComputedFields = false;
     bool mHasDateFields = false;
     quint64 mFieldLayout = 0;   // tells apart every field set of every dataset

@@ -79,7 +79,7 @@ void TDataSource::DataEvent(TDataSet::Notice notice, TField* field, int position
     if (notice != TDataSet::Notice::RowInserted && notice != TDataSet::Notice::RowRemoved) {
         const QList<TDataSet*> details = mDetails;
         for (TDataSet* detail : details)
-            detail->MasterChanged();
+            detail->MasterChanged(notice == TDataSet::Notice::RecordChanged ? field : nullptr);
     }
 }
 

@@ -137,6 +137,23 @@ QString StorageText(const QDateTime& value)
 {
     const QDate date = value.date();
     const QTime time = value.time();
+    // Written digit by digit: every date bound to a statement goes through here.
+    const int year = date.year();
+    if (year >= 0 && year <= 9999 && date.isValid() && time.isValid()) {
+        char16_t text[] = u"0000-00-00 00:00:00.000";
+        const auto put = [&text](int at, int width, int number) {
+            for (int i = at + width - 1; i >= at; --i, number /= 10)
+                text[i] = char16_t(u'0' + number % 10);
+        };
+        put(0, 4, year);
+        put(5, 2, date.month());
+        put(8, 2, date.day());
+        put(11, 2, time.hour());
+        put(14, 2, time.minute());
+        put(17, 2, time.second());
+        put(20, 3, time.msec());
+        return QString(reinterpret_cast<const QChar*>(text), 23);
+    }
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
                              time.hour(), time.minute(), time.second(), time.msec());
 }

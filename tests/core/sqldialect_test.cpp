@@ -279,6 +279,14 @@ TEST_P(SqlDialectTest, BoundDatesAndDateLiteralsMeetInTheStoredForm)
     EXPECT_EQ(ids(Dialect().DateLiteral(moment.date())), u"2,4"_s);
     EXPECT_EQ(ids(Dialect().DateTimeLiteral(QDateTime(QDate(1900, 1, 1), QTime(8, 15)))), u"5"_s);
     EXPECT_EQ(Dialect().StoredDateTimeText(moment), u"2026-12-13 14:30:05.250"_s);
+    // Every part padded to its width.
+    const std::pair<QDateTime, QString> stored[] = {
+        {QDateTime(QDate(900, 2, 3), QTime(4, 5, 6, 7)), u"0900-02-03 04:05:06.007"_s},
+        {QDateTime(QDate(1900, 1, 1), QTime(0, 0)), u"1900-01-01 00:00:00.000"_s},
+        {QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59, 999)), u"9999-12-31 23:59:59.999"_s},
+    };
+    for (const auto& [value, text] : stored)
+        EXPECT_EQ(Dialect().StoredDateTimeText(value), text);
     EXPECT_TRUE(Dialect().StoredDateTimeText(QDateTime()).isNull());
     EXPECT_EQ(Dialect().DateLiteral(QDate()), u"NULL"_s);
     EXPECT_EQ(Dialect().DateTimeLiteral(QDateTime()), u"NULL"_s);

@@ -611,6 +611,183 @@ TEST_P(TDataSetTest, LookupReadsWithoutMoving)
     EXPECT_EQ(ds->RecNo(), 3);
 }
 
+// Exact searches by one field read a keyed index once the same rows are searched again:
+// every change of the rows (values, new and deleted rows, filters, cancels, a new read)
+// is seen by the next search as by a scan. Each search runs three times, so the later
+// ones meet the index.
+TEST_P(TDataSetTest, ExactSearchesFollowEveryChangeOfTheRows)
+{
+    SeedStok();
+    auto ds = OpenStok();
+    const auto lookup = [&](const char* field, const QVariant& key) {
+        QList<int> found;
+        for (int round = 0; round < 3; ++round) {
+            const QVariant id = ds->Lookup(QString::fromLatin1(field), key, QStringLiteral("STOKID"));
+            found.append(id.isNull() ? 0 : id.toInt());
+        }
+        return found;
+    };
+    const auto locate = [&](const char* field, const QVariant& key) {
+        QList<int> found;
+        for (int round = 0; round < 3; ++round) {
+            ds->First();
+            found.append(ds->Locate(QString::fromLatin1(field), key)
+                             ? ds->FieldByName(QStringLiteral("STOKID")).AsInteger()
+                             : 0);
+        }
+        return found;
+    };
+    const auto all = [](int id) { return QList<int>{id, id, id}; };
+    const auto setKodu = [&](const QString& text) { ds->FieldByName(QStringLiteral("KODU")).SetAsString(text); };
+
+    EXPECT_EQ(locate("KODU", QStringLiteral("S2")), all(2));
+    EXPECT_EQ(locate("STOKID", 3), all(3));
+    EXPECT_EQ(locate("STOKID", QStringLiteral("3")), all(3));
+    EXPECT_EQ(locate("STOKID", 9), all(0));
+
+    // A value changed by an edit under way is found at once, and the old one no longer.
+    ASSERT_TRUE(ds->Locate(QStringLiteral("STOKID"), 2));
+    ds->Edit();
+    setKodu(QStringLiteral("S9"));
+    EXPECT_EQ(lookup("KODU", QStringLiteral("S9")), all(2));
+    EXPECT_EQ(lookup("KODU", QStringLiteral("S2")), all(0));
+    ds->Post();
+    EXPECT_EQ(locate("KODU", QStringLiteral("S9")), all(2));
+
+    // A cancelled edit brings the old value back.
+    ASSERT_TRUE(ds->Locate(QStringLiteral("STOKID"), 3));
+    ds->Edit();
+    setKodu(QStringLiteral("SX"));
+    EXPECT_EQ(lookup("KODU", QStringLiteral("SX")), all(3));
+    ds->Cancel();
+    EXPECT_EQ(lookup("KODU", QStringLiteral("SX")), all(0));
+    EXPECT_EQ(lookup("KODU", QStringLiteral("S3")), all(3));
+
+    // A new row, first while it is being entered, then posted; a second row with the same
+    // key comes after the first, which stays the one found.
+    ds->Append();
+    EXPECT_EQ(lookup("STOKID", 4), all(0));
+    ds->FieldByName(QStringLiteral("STOKID")).SetAsInteger(4);
+    setKodu(QStringLiteral("S3"));
+    EXPECT_EQ(lookup("STOKID", 4), all(4));
+    ds->Post();
+    EXPECT_EQ(locate("STOKID", 4), all(4));
+    EXPECT_EQ(locate("KODU", QStringLiteral("S3")), all(3));
+    // A row without a value is found by NULL.
+    EXPECT_EQ(lookup("GRUPID", QVariant()), all(1));
+
+    // A deleted row is gone; the next row with its key is found.
+    ASSERT_TRUE(ds->Locate(QStringLiteral("STOKID"), 3));
+    ds->Delete();
+    EXPECT_EQ(locate("STOKID", 3), all(0));
+    EXPECT_EQ(locate("KODU", QStringLiteral("S3")), all(4));
+
+    // Rows the filter hides are not found while it is on.
+    ds->SetFilter(QStringLiteral("STOKID <> 4"));
+    ds->SetFiltered(true);
+    EXPECT_EQ(locate("KODU", QStringLiteral("S3")), all(0));
+    EXPECT_EQ(locate("STOKID", 1), all(1));
+    ds->SetFiltered(false);
+    EXPECT_EQ(locate("KODU", QStringLiteral("S3")), all(4));
+
+    // A row another terminal wrote is found after the rows are read again.
+    AddStok(7, QStringLiteral("S7"), QStringLiteral("Erik"));
+    EXPECT_EQ(locate("STOKID", 7), all(0));
+    ds->Requery();
+    EXPECT_EQ(locate("STOKID", 7), all(7));
+    EXPECT_EQ(lookup("KODU", QStringLiteral("S7")), all(7));
+}
+
+// Held changes brought back by CancelBatch are what the next search finds.
+TEST_P(TDataSetTest, ExactSearchesFollowCancelledBatchChanges)
+{
+    SeedStok();
+    auto ds = OpenStok();
+    ds->SetLockType(ltBatchOptimistic);
+    const auto find = [&](const QString& kodu) {
+        int id = 0;
+        for (int round = 0; round < 3; ++round) {
+            const QVariant found = ds->Lookup(QStringLiteral("KODU"), kodu, QStringLiteral("STOKID"));
+            id = found.isNull() ? 0 : found.toInt();
+        }
+        return id;
+    };
+    ASSERT_TRUE(ds->Locate(QStringLiteral("STOKID"), 1));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("KODU")).SetAsString(QStringLiteral("Y1"));
+    ds->Post();
+    ASSERT_TRUE(ds->Locate(QStringLiteral("STOKID"), 2));
+    ds->Delete();
+    EXPECT_EQ(find(QStringLiteral("Y1")), 1);
+    EXPECT_EQ(find(QStringLiteral("S2")), 0);
+    ds->CancelBatch();
+    EXPECT_EQ(find(QStringLiteral("Y1")), 0);
+    EXPECT_EQ(find(QStringLiteral("S1")), 1);
+    EXPECT_EQ(find(QStringLiteral("S2")), 2);
+}
+
+// Values set together are calculated once, after the last of them; what was set before
+// a failure stays set, and calculated.
+TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
+{
+    SeedStok();
+    TDataSet ds(&Db());
+    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
+    ds.AddField(QStringLiteral("STOKID"), ftInteger);
+    ds.AddField(QStringLiteral("ADI"), ftString, 50);
+    ds.AddField(QStringLiteral("FIYAT"), ftFloat);
+    ds.AddField(QStringLiteral("GRUPID"), ftInteger);
+    TField* toplam = ds.AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated);
+    int calculations = 0;
+    ds.OnCalcFields = [&](TDataSet& d) {
+        ++calculations;
+        d.FieldByName(QStringLiteral("TOPLAM"))
+            .SetAsFloat(d.FieldByName(QStringLiteral("FIYAT")).AsFloat() + d.FieldByName(QStringLiteral("GRUPID")).AsFloat());
+    };
+    TDataSource source(&ds);
+    int recordNotices = 0;
+    QObject::connect(&source, &TDataSource::RecordChanged, [&](TField*) { ++recordNotices; });
+    ds.Open();
+
+    ds.Edit();
+    calculations = 0;
+    recordNotices = 0;
+    ds.SetTogether([&] {
+        ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(7);
+        EXPECT_DOUBLE_EQ(toplam->AsFloat(), 10.0); // not yet
+        ds.FieldByName(QStringLiteral("GRUPID")).SetAsInteger(3);
+    });
+    EXPECT_EQ(calculations, 1);
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 10.0);
+    // One notice per value, and one for the calculated row.
+    EXPECT_EQ(recordNotices, 3);
+    ds.Post();
+
+    ds.Edit();
+    calculations = 0;
+    EXPECT_EQ(ErrorOf([&] {
+                  ds.SetTogether([&] {
+                      ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(20);
+                      ds.FieldByName(QStringLiteral("FIYAT")).SetAsString(QStringLiteral("yirmi"));
+                  });
+              }),
+              ErrorOf([&] { TField::Convert(QStringLiteral("yirmi"), ftFloat); }));
+    EXPECT_EQ(calculations, 1);
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 23.0);
+    ds.Cancel();
+
+    // Nested inside a field's handler, the outermost change calculates.
+    ds.FieldByName(QStringLiteral("ADI")).OnValidate = [&](TField&) {
+        ds.SetTogether([&] { ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(1); });
+    };
+    ds.Edit();
+    calculations = 0;
+    ds.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Ayva"));
+    EXPECT_EQ(calculations, 1);
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 4.0);
+    ds.Cancel();
+}
+
 TEST_P(TDataSetTest, CalculatedAndLookupFields)
 {
     SeedStok();
