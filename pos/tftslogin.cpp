@@ -331,7 +331,7 @@ void TFTSLogin::BtnDepartSecClick()
 void TFTSLogin::BtnCikisClick()
 {
     mCompleted = false;
-    reject();
+    done(QDialog::Rejected);
 }
 
 void TFTSLogin::btnGarsonSifreClick()
@@ -346,12 +346,25 @@ void TFTSLogin::btnGarsonSifreClick()
     ESifre->setFocus();
 }
 
+void TFTSLogin::reject()
+{
+    // Leaving the login ends the program: only where the terminal offers the exit.
+    if (BtnCikis->isVisibleTo(this))
+        BtnCikisClick();
+}
+
 void TFTSLogin::keyPressEvent(QKeyEvent* event)
 {
     if (IsEnter(event)) {
-        focusNextChild();
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            focusNextChild();
         return;
     }
+    // Esc would end the program by accident; "&Çıkış" is the way out.
+    if (event->key() == Qt::Key_Escape)
+        return;
     TFormML::keyPressEvent(event);
 }
 

@@ -64,6 +64,10 @@ public:
     // Behind the system password: a waiter's PIN is set.
     void btnGarsonSifreClick();
 
+public Q_SLOTS:
+    // Closing the window is leaving the login, allowed only while the exit button is offered.
+    void reject() override;
+
 protected:
     void FormShow() override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -395,14 +395,38 @@ TEST_P(TFTSLoginTest, CikisLeavesWithoutAWaiter)
     EXPECT_EQ(Pos.CurrentWaiterCode, QString());
 }
 
-TEST_P(TFTSLoginTest, EnterMovesOnFromTheDepartmentBox)
+TEST_P(TFTSLoginTest, EnterMovesOnFromTheBoxesAndPressesAFocusedButton)
 {
     Show();
+    LogIn(u"2222"_s);
+    List()->hidePopup();
     Dept()->setFocus();
+    Dept()->setText(u"02"_s);
     QTest::keyClick(Dept(), Qt::Key_Return);
     EXPECT_EQ(mForm->focusWidget(), List());
     QTest::keyClick(List(), Qt::Key_Return);
     EXPECT_EQ(mForm->focusWidget(), Control<QPushButton>(u"BtnOk"_s));
+    EXPECT_FALSE(mForm->Completed());
+    QTest::keyClick(Control<QPushButton>(u"BtnOk"_s), Qt::Key_Return);
+    EXPECT_TRUE(mForm->Completed());
+    EXPECT_EQ(Pos.CurrentDepartmentCode, u"02"_s);
+}
+
+TEST_P(TFTSLoginTest, EscNeverLeavesAndClosingLeavesOnlyWhereTheExitIsOffered)
+{
+    Show();
+    QTest::keyClick(Pin(), Qt::Key_Escape);
+    EXPECT_TRUE(mForm->isVisible());
+    mForm->close();
+    EXPECT_FALSE(mForm->isVisible());
+    EXPECT_EQ(mForm->result(), int(QDialog::Rejected));
+    EXPECT_FALSE(mForm->Completed());
+
+    SetTerminal(u"Cikis Butonu Gorunsun"_s, u"0"_s);
+    Show();
+    mForm->close();
+    EXPECT_TRUE(mForm->isVisible());
+    EXPECT_EQ(mForm->result(), -1);
 }
 
 TEST_P(TFTSLoginTest, DepartSecPicksTheDepartmentFromTiles)
