@@ -2,6 +2,7 @@
 // login, the layout its settings give and the commands of later screens, on both backends.
 
 #include "appglobals.h"
+#include "errorlogtexts.h"
 #include "formstyle.h"
 #include "loginfixture.h"
 #include "passwordthrottle.h"
@@ -336,6 +337,8 @@ TEST_P(TFMainTest, ACompletedLoginShowsTheMapOfItsDepartmentWithoutTheMenu)
     EXPECT_EQ(ModuleNo, 8);
     EXPECT_FALSE(Fdm().tAdisyon->Active());
     EXPECT_DOUBLE_EQ(Pos.UsdRate, 1);
+    EXPECT_TRUE(ErrorLogTexts(SitePath()).contains(u"Günün döviz kurları okunmadı: USD ve EURO kuru 1 alındı."_s))
+        << "the rates of the day come with a later version";
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 1) << "a site with waiters gets no default ones";
     EXPECT_TRUE(mShowing.PosMessages().isEmpty());
 }
