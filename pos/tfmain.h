@@ -153,7 +153,8 @@ public:
     // income-group check, the day's rates; the main menu stays detached.
     void FirstShowAfterLogin();
     bool LoggedIn() const { return mLoggedIn; }
-    // Shows the waiter login, then AfterLogin; false when the login was left.
+    // Shows the waiter login, then AfterLogin; false when the login was left, which after
+    // the first show closes the window and so ends the program.
     bool WaiterLogin(bool departmentChange);
     // The screen's part of a completed login: caption, department label, bill kind pickers,
     // menu rule (not at the first show), department set-up, the bill closed.

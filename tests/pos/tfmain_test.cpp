@@ -343,6 +343,43 @@ TEST_P(TFMainTest, ACompletedLoginShowsTheMapOfItsDepartmentWithoutTheMenu)
     EXPECT_TRUE(mShowing.PosMessages().isEmpty());
 }
 
+TEST_P(TFMainTest, ALaterLoginAttachesTheMenuByTheWaitersLevel)
+{
+    AddAli();
+    AddWaiter(u"02"_s, u"Veli"_s, u"2222"_s, u"01"_s, u"6"_s, 1);
+    AddWaiter(u"03"_s, u"Ayşe"_s, u"3333"_s, u"01"_s, u"10"_s, 1);
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.show();
+
+    const struct
+    {
+        QString pin;
+        bool attached;
+        bool sistem;
+    } cases[] = {{u"2222"_s, true, false}, {u"3333"_s, true, true}, {u"1111"_s, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pin.toStdString());
+        // A department change: the department is confirmed with "Tamam".
+        mShowing.act = [pin = c.pin] {
+            TFTSLogin* login = ShownLogin();
+            for (QChar key : pin)
+                QTest::mouseClick(Child<QPushButton>(login, u"btn"_s + key), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(login, u"BtnLogin"_s), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(login, u"BtnOk"_s), Qt::LeftButton);
+        };
+        ASSERT_TRUE(w.WaiterLogin(true));
+        EXPECT_EQ(w.menuWidget() == w.MM, c.attached);
+        EXPECT_EQ(w.Sistem1->isVisible(), c.sistem);
+    }
+
+    // Leaving a later login ends the program, as at the start.
+    mShowing.act = [] { QTest::mouseClick(Child<QPushButton>(ShownLogin(), u"BtnCikis"_s), Qt::LeftButton); };
+    EXPECT_FALSE(w.WaiterLogin(true));
+    EXPECT_FALSE(w.isVisible());
+}
+
 TEST_P(TFMainTest, ProductsWithoutIncomeGroupAreToldOnceInRed)
 {
     AddAli();
