@@ -220,6 +220,18 @@ TEST_P(TFTSLoginTest, AWrongPinIsRefusedAuditedAndSlowedDownFromTheThird)
     EXPECT_EQ(mThrottle.Failures(), 0);
 }
 
+TEST_P(TFTSLoginTest, TheTerminalsCountOfWrongPinsOutlivesTheForm)
+{
+    for (int i = 0; i < 2; ++i) {
+        TFTSLogin form;
+        form.show();
+        form.ESifre->setText(u"9999"_s);
+        Click(&form, u"BtnLogin"_s);
+    }
+    EXPECT_EQ(WaiterLoginThrottle().Failures(), 2);
+    EXPECT_EQ(AuditRows().size(), 2);
+}
+
 TEST_P(TFTSLoginTest, APinSharedByTwoWaitersLogsNobodyIn)
 {
     Main().Exec(u"UPDATE GARSON SET GSIFRE = '4444' WHERE GKODU IN ('01', '02')"_s);
