@@ -183,6 +183,14 @@ TEST_P(TFTSLoginTest, WithoutAnyPinTheMessageSaysHowToSetOneAndTheExitButtonFoll
     EXPECT_FALSE(mForm->Completed());
 }
 
+TEST_P(TFTSLoginTest, AnEmptyDepartmentTableGetsTheFourOutletsWhenTheLoginShows)
+{
+    Main().Exec(u"DELETE FROM DEPART"_s);
+    Show();
+    LogIn(u"2222"_s);
+    EXPECT_EQ(Entries(List()), (QStringList{u"BAR"_s, u"HAVUZ"_s, u"LOBBY BAR"_s, u"RESTORAN"_s}));
+}
+
 TEST_P(TFTSLoginTest, ThePadTypesIntoTheFocusedBoxAndSilEmptiesIt)
 {
     Show();
