@@ -1,4 +1,4 @@
-// The session's helpers for waiter levels and code lists.
+// Waiter levels as ranks and department code lists.
 
 #include "possession.h"
 

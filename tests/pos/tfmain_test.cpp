@@ -393,6 +393,10 @@ TEST_P(TFMainTest, ProductsWithoutIncomeGroupAreToldOnceInRed)
     EXPECT_FALSE(message.cancelVisible);
     EXPECT_EQ(message.fontSize, 20);
     EXPECT_EQ(message.rgb, 0xFF0000u);
+
+    // The first show runs once per start.
+    Window().FirstShow();
+    EXPECT_EQ(mShowing.PosMessages().size(), 1);
 }
 
 // Settings and the layout they give after a completed login.
