@@ -4,6 +4,10 @@
 #include "possettings.h"
 #include "tfsdm.h"
 
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
 PosSession Pos;
 
 void ResetPosSession()
@@ -36,7 +40,7 @@ void LoadPosSessionSettings(PosSession& s)
     for (const Settings::GroupEntry<PosSession>& entry : PosSessionSettingTable())
         std::visit([&s](const auto& f) { s.*(f.field) = Settings::Value(*f.setting); }, entry);
     PrintBillKeepAtTable = PosSettings::PrintBillKeepAtTable();
-    s.BigScreenMode = PosSettings::BigScreenMode(FSDM ? FSDM->UserName : QString());
+    s.BigScreenMode = PosSettings::BigScreenMode(WindowsUserName);
     s.GeneralXReport = false;
     s.DepartmentChangeMode = false;
     s.AllowPrintedLineEdit = false;
@@ -50,4 +54,25 @@ void LoadDeptRates(PosSession& s)
 {
     s.DeptDiscountRate = PosSettings::DeptStandardDiscountRate(s.CurrentDepartmentCode);
     s.DeptServiceRate = PosSettings::DeptStandardServiceRate(s.CurrentDepartmentCode);
+}
+
+int WaiterLevelRank(const QString& level)
+{
+    const QString trimmed = level.trimmed();
+    if (trimmed.compare(u"SEF"_s, Qt::CaseInsensitive) == 0)
+        return INT_MAX;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    return ok && value > 0 ? value : 0;
+}
+
+QStringList SplitCodeList(const QString& list)
+{
+    QStringList codes;
+    for (const QString& item : list.split(u',')) {
+        const QString code = item.trimmed();
+        if (!code.isEmpty())
+            codes.append(code);
+    }
+    return codes;
 }
