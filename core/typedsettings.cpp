@@ -3,6 +3,7 @@
 #include "dialogroutines.h"
 #include "settings.h"
 #include "sqlroutines.h"
+#include "statusline.h"
 
 #include <QSet>
 
@@ -138,8 +139,10 @@ void NoteWrongValue(const QString& section, const QString& key, bool perStation,
     if (NotedValues().contains(id))
         return;
     NotedValues().insert(id);
-    SaveErrorLog(u"Ayar değeri okunamadı: %1 / %2 = '%3'; varsayılan değer '%4' kullanıldı."_s.arg(where, key, value,
-                                                                                                   defaultValue));
+    const QString note =
+        u"Ayar değeri okunamadı: %1 / %2 = '%3'; varsayılan değer '%4' kullanıldı."_s.arg(where, key, value, defaultValue);
+    SaveErrorLog(note);
+    CurrentStatusLine().ShowText(note, 0);
 }
 
 std::optional<bool> ReadSwitch(const QString& text)

@@ -4,6 +4,10 @@
 #include "possettings.h"
 #include "tfsdm.h"
 
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
 PosSession Pos;
 
 void ResetPosSession()
@@ -50,4 +54,25 @@ void LoadDeptRates(PosSession& s)
 {
     s.DeptDiscountRate = PosSettings::DeptStandardDiscountRate(s.CurrentDepartmentCode);
     s.DeptServiceRate = PosSettings::DeptStandardServiceRate(s.CurrentDepartmentCode);
+}
+
+int WaiterLevelRank(const QString& level)
+{
+    const QString trimmed = level.trimmed();
+    if (trimmed.compare(u"SEF"_s, Qt::CaseInsensitive) == 0)
+        return INT_MAX;
+    bool ok = false;
+    const int value = trimmed.toInt(&ok, 10);
+    return ok && value > 0 ? value : 0;
+}
+
+QStringList SplitCodeList(const QString& list)
+{
+    QStringList codes;
+    for (const QString& part : list.split(u',')) {
+        const QString code = part.trimmed();
+        if (!code.isEmpty())
+            codes.append(code);
+    }
+    return codes;
 }

@@ -3,6 +3,7 @@
 #include "typedsettings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -21,6 +22,10 @@ struct PosSession
     QString CurrentWaiterName;
     QString CurrentWaiterLevel;
     QString CurrentCustomerId;
+    // The department's happy hour, read at the login.
+    bool DepartmentHappyHour = false;
+    // Covers of a bill opened after the login.
+    int CoverCount = 1;
 
     // The table map and the cover dialog.
     QString SelectedTableNo;
@@ -50,6 +55,7 @@ struct PosSession
     QString DefaultRoomNo;
     QString DefaultBranchId;
     QString IntegrationMode;
+    QString ClubIntegration;
     bool BigScreenMode = false;
     bool KitchenScreenMode = false;
     bool UseSipYaziciField = false;
@@ -108,6 +114,12 @@ void LoadPosSessionSettings(PosSession& s);
 // The department's standing discount and service rates into the session, for
 // CurrentDepartmentCode, as decimals.
 void LoadDeptRates(PosSession& s);
+
+// A waiter level as a rank: "SEF" above every number, a number its value, anything else 0.
+int WaiterLevelRank(const QString& level);
+
+// The codes of a comma list ("01, 02,,03"): split on ",", blanks trimmed, empties dropped.
+QStringList SplitCodeList(const QString& list);
 
 // The settings LoadPosSessionSettings reads, entry by entry.
 const std::vector<Settings::GroupEntry<PosSession>>& PosSessionSettingTable();

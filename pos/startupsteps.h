@@ -1,0 +1,24 @@
+#pragma once
+
+class TSorvanaDB;
+
+// The sales screen's steps on the database at its first show: the columns older sites
+// lack, added once; the six default waiters of an empty site; the count of products
+// without an income group. Headless.
+namespace StartupSteps {
+
+// The bill's table status and the product lists' extra columns, each added only while
+// missing.
+void AddBillColumns(TSorvanaDB& db);
+// "MASALAR a MASAGRUP Eklendi": MASALAR.MASAGRUP, once; the flag is set when done.
+void EnsureTableGroupColumn(TSorvanaDB& db);
+// "SERVIS ve MARS Alanlari Eklendi": the course and march columns, once; the flag is set
+// when done.
+void EnsureServiceAndMarchColumns(TSorvanaDB& db);
+// Waiters "01" … "06" ("Garson 1" … "Garson 6", no PIN) when GARSON has no row; terminals
+// starting together add them once. True when they were added.
+bool AddDefaultWaiters(TSorvanaDB& db);
+// Products (TURU 'MAMUL') without an income group.
+int ProductsWithoutIncomeGroup(TSorvanaDB& db);
+
+} // namespace StartupSteps

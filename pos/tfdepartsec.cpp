@@ -1,0 +1,6 @@
+#include "tfdepartsec.h"
+
+TFDepartSec::TFDepartSec(QWidget* parent)
+    : TFSimple(parent)
+{
+}

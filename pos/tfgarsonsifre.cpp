@@ -1,0 +1,6 @@
+#include "tfgarsonsifre.h"
+
+TFGarsonSifre::TFGarsonSifre(QWidget* parent)
+    : TFSimple(parent)
+{
+}

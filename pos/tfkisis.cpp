@@ -1,0 +1,6 @@
+#include "tfkisis.h"
+
+TFKisiS::TFKisiS(QWidget* parent)
+    : TFSimple(parent)
+{
+}

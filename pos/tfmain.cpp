@@ -1,0 +1,643 @@
+#include "tfmain.h"
+
+#include "guard.h"
+#include "possession.h"
+#include "salescommands.h"
+#include "salesdepartments.h"
+#include "salestablemap.h"
+#include "tdatasource.h"
+#include "tdbgrid.h"
+#include "tdblookupcombobox.h"
+#include "tdbtext.h"
+#include "tddset.h"
+#include "tfdm.h"
+#include "ttilegrid.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TFMain* FMain = nullptr;
+
+namespace {
+
+template <typename W>
+W* Named(W* widget, const QString& name)
+{
+    widget->setObjectName(name);
+    return widget;
+}
+
+QPushButton* Button(const QString& name, const QString& caption, QWidget* parent)
+{
+    return Named(new QPushButton(caption, parent), name);
+}
+
+QToolButton* ToolButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = Named(new QToolButton(parent), name);
+    button->setText(caption);
+    return button;
+}
+
+QFrame* Panel(const QString& name, QWidget* parent)
+{
+    auto* frame = Named(new QFrame(parent), name);
+    frame->setFrameShape(QFrame::NoFrame);
+    return frame;
+}
+
+QComboBox* BillKindCombo(const QString& name, QWidget* parent)
+{
+    auto* combo = Named(new QComboBox(parent), name);
+    combo->addItems({u"H"_s, u"Y"_s, u"İ"_s, u"D"_s});
+    return combo;
+}
+
+QStringList Digits()
+{
+    QStringList digits;
+    for (int i = 0; i <= 9; ++i)
+        digits.append(QString::number(i));
+    return digits;
+}
+
+// Tells `action` when `label` is clicked.
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(QObject* parent, std::function<void()> action)
+        : QObject(parent), mAction(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            mAction();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> mAction;
+};
+
+} // namespace
+
+TFMain::TFMain(QWidget* parent)
+    : QMainWindow(parent),
+      mUGrup(std::make_unique<TDDSet>()),
+      mUGrupSource(std::make_unique<TDataSource>(mUGrup.get())),
+      mMasa(std::make_unique<TDDSet>()),
+      mMasaSource(std::make_unique<TDataSource>(mMasa.get()))
+{
+    setObjectName(u"FMain"_s);
+    setWindowTitle(u"Sorvana POS"_s);
+    setWindowFlag(Qt::FramelessWindowHint);
+
+    tUGrup = mUGrup.get();
+    tUGrup->Name = u"tUGrup"_s;
+    tUGrup->eTableName = u"STOKGRUP"_s;
+    tUGrup->eNotUseWithNoLock = true;
+    dsUGrup = mUGrupSource.get();
+    tmasa = mMasa.get();
+    tmasa->Name = u"tmasa"_s;
+    tmasa->eNotUseWithNoLock = true;
+    dsMasa = mMasaSource.get();
+
+    MR = Named(new QTabWidget(this), u"MR"_s);
+    setCentralWidget(MR);
+    TabMasa = Named(new QWidget, u"TabMasa"_s);
+    TabUrun = Named(new QWidget, u"TabUrun"_s);
+    TabSheet1 = Named(new QWidget, u"TabSheet1"_s);
+    tbUrunAra = Named(new QWidget, u"tbUrunAra"_s);
+    MR->addTab(TabMasa, u"Masalar"_s);
+    MR->addTab(TabUrun, u"Adisyon"_s);
+    MR->addTab(TabSheet1, u"Ürün"_s);
+    MR->addTab(tbUrunAra, u"Ürün Ara"_s);
+
+    BuildPage0();
+    BuildPage1();
+    BuildPage2();
+    BuildPage3();
+    BuildMenu();
+
+    SB = Named(new QStatusBar(this), u"SB"_s);
+    SB->addWidget(Named(new QLabel(SB), u"SBPanel0"_s), 1);
+    SB->addWidget(Named(new QLabel(SB), u"SBPanel1"_s));
+    setStatusBar(SB);
+
+    TimerIdle = Named(new QTimer(this), u"TimerIdle"_s);
+
+    mDepartments = std::make_unique<SalesDepartments>(*this);
+    mTableMap = std::make_unique<SalesTableMap>(*this);
+    Wire();
+}
+
+TFMain::~TFMain()
+{
+    if (FMain == this)
+        FMain = nullptr;
+}
+
+void TFMain::BuildPage0()
+{
+    auto* layout = new QVBoxLayout(TabMasa);
+    layout->setContentsMargins(2, 2, 2, 2);
+    pnlCekAc = Panel(u"pnlCekAc"_s, TabMasa);
+    auto* top = new QHBoxLayout(pnlCekAc);
+    top->setContentsMargins(0, 0, 0, 0);
+    btnYeniCek = Button(u"btnYeniCek"_s, u"Yeni Çek Aç"_s, pnlCekAc);
+    btn2 = Button(u"btn2"_s, u"Programdan Çık"_s, pnlCekAc);
+    lblDept = Named(new QLabel(pnlCekAc), u"lblDept"_s);
+    cbDept = Named(new TDBLookupComboBox(pnlCekAc), u"cbDept"_s);
+    cbDept->SetKeyField(u"KODU"_s);
+    cbDept->SetListField(u"ADI"_s);
+    cbDept->SetDropDownRows(12);
+    cbDept->setVisible(false);
+    top->addWidget(btnYeniCek);
+    top->addWidget(lblDept, 1);
+    top->addWidget(cbDept);
+    top->addWidget(btn2);
+    layout->addWidget(pnlCekAc);
+
+    DBCMasa = Named(new TTileGrid(TabMasa), u"DBCMasa"_s);
+    DBCMasa->SetColCount(5);
+    DBCMasa->SetRowCount(8);
+    DBCMasa->SetCaptionField(u"MASANO"_s);
+    DBCMasa->SetSecondaryField(u"ADISYONNO"_s);
+    DBCMasa->SetDataSource(dsMasa);
+    layout->addWidget(DBCMasa, 1);
+}
+
+void TFMain::BuildPage1()
+{
+    auto* layout = new QVBoxLayout(TabUrun);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    auto* header = new QHBoxLayout;
+    lbl3 = Named(new QLabel(u"Masa"_s, TabUrun), u"lbl3"_s);
+    dbtMasaNo = Named(new TDBText(TabUrun), u"dbtMasaNo"_s);
+    dbtMasaNo->SetDataField(u"MASANO"_s);
+    lbl6 = Named(new QLabel(u"Kişi"_s, TabUrun), u"lbl6"_s);
+    dbtxtMASANO = Named(new TDBText(TabUrun), u"dbtxtMASANO"_s);
+    dbtxtMASANO->SetDataField(u"KISI"_s);
+    lbl4 = Named(new QLabel(u"Grs:"_s, TabUrun), u"lbl4"_s);
+    dbtxtGARSONKODU = Named(new TDBText(TabUrun), u"dbtxtGARSONKODU"_s);
+    dbtxtGARSONKODU->SetDataField(u"GADI"_s);
+    cbGarsonSec = Named(new TDBLookupComboBox(TabUrun), u"cbGarsonSec"_s);
+    cbGarsonSec->SetDataField(u"GARSONKODU"_s);
+    cbGarsonSec->SetKeyField(u"GKODU"_s);
+    cbGarsonSec->SetListField(u"GADI"_s);
+    btnGarsonDevret = Button(u"btnGarsonDevret"_s, u"Devret"_s, TabUrun);
+    for (QWidget* w : std::initializer_list<QWidget*>{lbl3, dbtMasaNo, lbl6, dbtxtMASANO, lbl4, dbtxtGARSONKODU,
+                                                      cbGarsonSec, btnGarsonDevret})
+        header->addWidget(w);
+    header->addStretch(1);
+    layout->addLayout(header);
+
+    // The picker panel: its first row stays when the products are chosen from tiles.
+    pnlSecim = Panel(u"pnlSecim"_s, TabUrun);
+    auto* picker = new QGridLayout(pnlSecim);
+    picker->setContentsMargins(0, 0, 0, 0);
+    btnGrup = Button(u"btnGrup"_s, u"Grup"_s, pnlSecim);
+    cbYI = BillKindCombo(u"cbYI"_s, pnlSecim);
+    dblkcbb1 = Named(new TDBLookupComboBox(pnlSecim), u"dblkcbb1"_s);
+    dblkcbb1->SetListSource(dsUGrup);
+    dblkcbb1->SetKeyField(u"KODU"_s);
+    dblkcbb1->SetListField(u"ADI"_s);
+    btnEkle = Button(u"btnEkle"_s, u"Ekle"_s, pnlSecim);
+    lbl5 = Named(new QLabel(u"Ürün:"_s, pnlSecim), u"lbl5"_s);
+    dblkcbb2 = Named(new TDBLookupComboBox(pnlSecim), u"dblkcbb2"_s);
+    dblkcbb2->SetKeyField(u"STOKID"_s);
+    dblkcbb2->SetListField(u"ADI"_s);
+    cbbAdet = Named(new QComboBox(pnlSecim), u"cbbAdet"_s);
+    for (int i = 1; i <= 20; ++i)
+        cbbAdet->addItem(QString::number(i));
+    SpeedButton1 = ToolButton(u"SpeedButton1"_s, u"+1"_s, pnlSecim);
+    picker->addWidget(btnGrup, 0, 0);
+    picker->addWidget(cbYI, 0, 1);
+    picker->addWidget(btnEkle, 0, 2);
+    picker->addWidget(dblkcbb1, 1, 0, 1, 3);
+    picker->addWidget(lbl5, 2, 0);
+    picker->addWidget(dblkcbb2, 2, 1, 1, 2);
+    picker->addWidget(cbbAdet, 3, 0);
+    picker->addWidget(SpeedButton1, 3, 1);
+    layout->addWidget(pnlSecim);
+
+    dbgrdRDBD = Named(new TDBGrid(TabUrun), u"dbgrdRDBD"_s);
+    dbgrdRDBD->SetColumns({
+        {u"H"_s, 30, Digits(), false},
+        {u"URUNADI"_s, 150, {}, true},
+        {u"ADET"_s, 50, {}, true},
+        {u"BIRIMFIYAT"_s, 70, {}, true},
+        {u"SERVIS"_s, 30, Digits(), false},
+    });
+    dbgrdRDBD->setContextMenuPolicy(Qt::CustomContextMenu);
+    PAds = Named(new QMenu(dbgrdRDBD), u"PAds"_s);
+    IkramEt1 = PAds->addAction(u"İkram Et"_s);
+    IkramEt1->setObjectName(u"IkramEt1"_s);
+    layout->addWidget(dbgrdRDBD, 1);
+
+    auto* lineButtons = new QHBoxLayout;
+    btnUrunEkle = Button(u"btnUrunEkle"_s, u"Ekle"_s, TabUrun);
+    btnArtir = Button(u"btnArtir"_s, u"+"_s, TabUrun);
+    btnAzalt = Button(u"btnAzalt"_s, u"-"_s, TabUrun);
+    btnSil = Button(u"btnSil"_s, u"Sil"_s, TabUrun);
+    btnEk = Button(u"btnEk"_s, u"Ek Öz."_s, TabUrun);
+    SpeedButton7 = ToolButton(u"SpeedButton7"_s, u"İ"_s, TabUrun);
+    SpeedButton7->setToolTip(u"İkram"_s);
+    dbtxtTOPLAM = Named(new TDBText(TabUrun), u"dbtxtTOPLAM"_s);
+    dbtxtTOPLAM->SetDataField(u"TOPLAM"_s);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnUrunEkle, btnArtir, btnAzalt, btnSil, btnEk, SpeedButton7})
+        lineButtons->addWidget(w);
+    lineButtons->addStretch(1);
+    lineButtons->addWidget(dbtxtTOPLAM);
+    layout->addLayout(lineButtons);
+
+    auto* commands = new QHBoxLayout;
+    btnVazgec = Button(u"btnVazgec"_s, u"Geri Dön"_s, TabUrun);
+    btnSiparis = Button(u"btnSiparis"_s, u"Sipariş"_s, TabUrun);
+    btnAdisyon = Button(u"btnAdisyon"_s, u"Adisyon"_s, TabUrun);
+    btnOdemeAl = Button(u"btnOdemeAl"_s, u"Çek &Kapat"_s, TabUrun);
+    btnVazgec->setEnabled(false);
+    btnOdemeAl->setEnabled(false);
+    for (QPushButton* b : {btnVazgec, btnSiparis, btnAdisyon, btnOdemeAl})
+        commands->addWidget(b);
+    layout->addLayout(commands);
+
+    pnl4 = Panel(u"pnl4"_s, TabUrun);
+    auto* hidden = new QHBoxLayout(pnl4);
+    btnBtnSil = Button(u"btnBtnSil"_s, u"Sil"_s, pnl4);
+    hidden->addWidget(btnBtnSil);
+    hidden->addWidget(Button(u"btnBtn1"_s, {}, pnl4));
+    hidden->addWidget(Button(u"btnBtn2"_s, {}, pnl4));
+    pnl4->setVisible(false);
+    layout->addWidget(pnl4);
+}
+
+void TFMain::BuildPage2()
+{
+    auto* layout = new QVBoxLayout(TabSheet1);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    auto* top = new QHBoxLayout;
+    cbUGrup = Named(new TDBLookupComboBox(TabSheet1), u"cbUGrup"_s);
+    cbUGrup->SetListSource(dsUGrup);
+    cbUGrup->SetKeyField(u"KODU"_s);
+    cbUGrup->SetListField(u"ADI"_s);
+    cbYI2 = BillKindCombo(u"cbYI2"_s, TabSheet1);
+    SpeedButton2 = ToolButton(u"SpeedButton2"_s, u"Ads."_s, TabSheet1);
+    top->addWidget(cbUGrup, 1);
+    top->addWidget(cbYI2);
+    top->addWidget(SpeedButton2);
+    layout->addLayout(top);
+
+    auto* middle = new QHBoxLayout;
+    Panel6 = Panel(u"Panel6"_s, TabSheet1);
+    auto* quantity = new QVBoxLayout(Panel6);
+    quantity->setContentsMargins(0, 0, 0, 0);
+    TabAdetKeys = Named(new QWidget(Panel6), u"TabAdetKeys"_s);
+    auto* keys = new QGridLayout(TabAdetKeys);
+    keys->setContentsMargins(0, 0, 0, 0);
+    TabAdet = new QButtonGroup(this);
+    TabAdet->setObjectName(u"TabAdet"_s);
+    TabAdet->setExclusive(false);
+    const QStringList captions{u"1"_s, u",25"_s, u",50"_s, u",75"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,
+                               u"6"_s, u"7"_s,  u"8"_s,  u"9"_s,  u"0"_s, u","_s, u"."_s};
+    for (qsizetype i = 0; i < captions.size(); ++i) {
+        auto* key = Named(new QToolButton(TabAdetKeys), u"TabAdet"_s + QString::number(i));
+        key->setText(captions[i]);
+        key->setCheckable(true);
+        key->setFocusPolicy(Qt::NoFocus);
+        TabAdet->addButton(key, int(i));
+        keys->addWidget(key, int(i / 5), int(i % 5));
+    }
+    quantity->addWidget(TabAdetKeys);
+    auto* entry = new QHBoxLayout;
+    TAdet = Named(new QLineEdit(Panel6), u"TAdet"_s);
+    CBIade = Named(new QCheckBox(u"+"_s, Panel6), u"CBIade"_s);
+    CBIade->setChecked(true);
+    Button1 = Button(u"Button1"_s, u"Tamam"_s, Panel6);
+    entry->addWidget(TAdet, 1);
+    entry->addWidget(CBIade);
+    entry->addWidget(Button1);
+    quantity->addLayout(entry);
+    Panel6->setVisible(false);
+    middle->addWidget(Panel6);
+
+    Panel7 = Panel(u"Panel7"_s, TabSheet1);
+    auto* tiles = new QVBoxLayout(Panel7);
+    tiles->setContentsMargins(0, 0, 0, 0);
+    DBCUrun = Named(new TTileGrid(Panel7), u"DBCUrun"_s);
+    DBCUrun->SetColCount(3);
+    DBCUrun->SetRowCount(6);
+    DBCUrun->SetCaptionField(u"ADI"_s);
+    DBCUrun->SetSecondaryField(u"SFIYAT1"_s);
+    tiles->addWidget(DBCUrun);
+    middle->addWidget(Panel7, 1);
+    layout->addLayout(middle, 1);
+
+    auto* footer = new QHBoxLayout;
+    lblToplamBaslik = Named(new QLabel(u"Toplam:"_s, TabSheet1), u"lblToplamBaslik"_s);
+    dbtxtTOPLAM2 = Named(new TDBText(TabSheet1), u"dbtxtTOPLAM2"_s);
+    dbtxtTOPLAM2->SetDataField(u"TOPLAM"_s);
+    lblSatirSayisi = Named(new QLabel(TabSheet1), u"lblSatirSayisi"_s);
+    SpeedButton3 = ToolButton(u"SpeedButton3"_s, u"+"_s, TabSheet1);
+    SpeedButton4 = ToolButton(u"SpeedButton4"_s, u"-"_s, TabSheet1);
+    SpeedButton5 = ToolButton(u"SpeedButton5"_s, u"Sil"_s, TabSheet1);
+    SpeedButton6 = ToolButton(u"SpeedButton6"_s, u"Ek Öz."_s, TabSheet1);
+    Button2 = Button(u"Button2"_s, u"Ürün Arama"_s, TabSheet1);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblToplamBaslik, dbtxtTOPLAM2, lblSatirSayisi, SpeedButton3,
+                                                      SpeedButton4, SpeedButton5, SpeedButton6, Button2})
+        footer->addWidget(w);
+    layout->addLayout(footer);
+}
+
+void TFMain::BuildPage3()
+{
+    auto* layout = new QVBoxLayout(tbUrunAra);
+    layout->setContentsMargins(2, 2, 2, 2);
+    pnlAra = Panel(u"pnlAra"_s, tbUrunAra);
+    auto* search = new QGridLayout(pnlAra);
+    search->setContentsMargins(0, 0, 0, 0);
+    Label2 = Named(new QLabel(u"Ürün Adı :"_s, pnlAra), u"Label2"_s);
+    edtAra = Named(new QLineEdit(pnlAra), u"edtAra"_s);
+    btnAraSil = ToolButton(u"btnAraSil"_s, u"Sil"_s, pnlAra);
+    cbUrunList = Named(new TDBLookupComboBox(pnlAra), u"cbUrunList"_s);
+    cbUrunList->SetKeyField(u"STOKID"_s);
+    cbUrunList->SetListField(u"ADI"_s);
+    cbUrunAraAdet = Named(new QComboBox(pnlAra), u"cbUrunAraAdet"_s);
+    cbUrunAraAdet->addItems({u"0,5"_s, u"1"_s, u"1,5"_s});
+    for (int i = 2; i <= 20; ++i)
+        cbUrunAraAdet->addItem(QString::number(i));
+    cbUrunAraAdet->setCurrentIndex(1);
+    btnArttir = ToolButton(u"btnArttir"_s, u"+"_s, pnlAra);
+    SpeedButton8 = ToolButton(u"SpeedButton8"_s, u"Ekle"_s, pnlAra);
+    SpeedButton10 = ToolButton(u"SpeedButton10"_s, u"Ads."_s, pnlAra);
+    search->addWidget(Label2, 0, 0);
+    search->addWidget(edtAra, 0, 1);
+    search->addWidget(btnAraSil, 0, 2);
+    search->addWidget(cbUrunList, 1, 0, 1, 3);
+    search->addWidget(cbUrunAraAdet, 2, 0);
+    search->addWidget(btnArttir, 2, 1);
+    search->addWidget(SpeedButton8, 2, 2);
+    search->addWidget(SpeedButton10, 2, 3);
+    layout->addWidget(pnlAra);
+
+    DBGUrunAra = Named(new TDBGrid(tbUrunAra), u"DBGUrunAra"_s);
+    DBGUrunAra->SetColumns({{u"URUNADI"_s, 150, {}, true}, {u"ADET"_s, 50, {}, true}, {u"BIRIMFIYAT"_s, 70, {}, true}});
+    layout->addWidget(DBGUrunAra, 1);
+    DBCUrunAra = Named(new TTileGrid(tbUrunAra), u"DBCUrunAra"_s);
+    DBCUrunAra->SetCaptionField(u"ADI"_s);
+    DBCUrunAra->SetSecondaryField(u"SFIYAT1"_s);
+    DBCUrunAra->setVisible(false);
+    layout->addWidget(DBCUrunAra, 1);
+}
+
+void TFMain::BuildMenu()
+{
+    // Kept detached until a later login's level attaches it.
+    MM = Named(new QMenuBar, u"MM"_s);
+    QMenu* sistem = MM->addMenu(u"Sistem"_s);
+    sistem->setObjectName(u"Sistem1"_s);
+    Sistem1 = sistem->menuAction();
+    Sistem1->setObjectName(u"Sistem1"_s);
+    QMenu* raporlar = MM->addMenu(u"Raporlar"_s);
+    raporlar->setObjectName(u"Raporlar1"_s);
+    Raporlar1 = raporlar->menuAction();
+    Raporlar1->setObjectName(u"Raporlar1"_s);
+    Kapat1 = MM->addAction(u"Çıkış"_s);
+    Kapat1->setObjectName(u"Kapat1"_s);
+}
+
+void TFMain::Wire()
+{
+    auto guarded = [this](auto member) { return [this, member] { RunGuarded([this, member] { (this->*member)(); }); }; };
+    auto command = [this](SalesCommand c) {
+        return [this, c] { RunGuarded([this, c] { CurrentSalesCommands().Run(*this, c); }); };
+    };
+
+    connect(MR, &QTabWidget::currentChanged, this, guarded(&TFMain::MRChange));
+    connect(btnYeniCek, &QPushButton::clicked, this, guarded(&TFMain::btnYeniCekClick));
+    connect(btn2, &QPushButton::clicked, this, guarded(&TFMain::Kapat1Click));
+    connect(DBCMasa, &TTileGrid::TileClicked, this, [this](int row) { RunGuarded([this, row] { DBCMasaClick(row); }); });
+    connect(cbDept, &TDBLookupComboBox::CloseUp, this, guarded(&TFMain::cbDeptCloseUp));
+    lblDept->installEventFilter(new ClickFilter(lblDept, [this] { RunGuarded([this] { lblDeptClick(); }); }));
+    connect(dbtMasaNo, &TDBText::Clicked, this, guarded(&TFMain::dbtMasaNoClick));
+    connect(dbtxtMASANO, &TDBText::Clicked, this, guarded(&TFMain::dbtxtMASANOClick));
+    connect(btnGarsonDevret, &QPushButton::clicked, this, guarded(&TFMain::btnGarsonDevretClick));
+    connect(cbYI, &QComboBox::activated, this, guarded(&TFMain::cbYICloseUp));
+    connect(cbYI2, &QComboBox::activated, this, guarded(&TFMain::cbYI2CloseUp));
+    connect(btnVazgec, &QPushButton::clicked, this, guarded(&TFMain::btnVazgecClick));
+    connect(Kapat1, &QAction::triggered, this, guarded(&TFMain::Kapat1Click));
+
+    // The later screens' commands.
+    connect(btnSiparis, &QPushButton::clicked, this, command(SalesCommand::Siparis));
+    connect(btnAdisyon, &QPushButton::clicked, this, command(SalesCommand::Adisyon));
+    connect(btnOdemeAl, &QPushButton::clicked, this, command(SalesCommand::CekKapat));
+    connect(btnEkle, &QPushButton::clicked, this, command(SalesCommand::UrunEkle));
+    connect(btnUrunEkle, &QPushButton::clicked, this, command(SalesCommand::UrunEkle));
+    connect(btnArtir, &QPushButton::clicked, this, command(SalesCommand::Artir));
+    connect(SpeedButton3, &QToolButton::clicked, this, command(SalesCommand::Artir));
+    connect(btnAzalt, &QPushButton::clicked, this, command(SalesCommand::Azalt));
+    connect(SpeedButton4, &QToolButton::clicked, this, command(SalesCommand::Azalt));
+    connect(btnSil, &QPushButton::clicked, this, command(SalesCommand::Sil));
+    connect(SpeedButton5, &QToolButton::clicked, this, command(SalesCommand::Sil));
+    connect(btnEk, &QPushButton::clicked, this, command(SalesCommand::EkOzellik));
+    connect(SpeedButton6, &QToolButton::clicked, this, command(SalesCommand::EkOzellik));
+    connect(SpeedButton7, &QToolButton::clicked, this, command(SalesCommand::Ikram));
+    connect(IkramEt1, &QAction::triggered, this, command(SalesCommand::IkramEt));
+    connect(dbgrdRDBD, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PAds->popup(dbgrdRDBD->viewport()->mapToGlobal(at)); });
+    connect(btnGrup, &QPushButton::clicked, this, command(SalesCommand::GrupSec));
+    connect(DBCUrun, &TTileGrid::TileClicked, this, command(SalesCommand::UrunSec));
+    connect(DBCUrunAra, &TTileGrid::TileClicked, this, command(SalesCommand::AraEkle));
+    connect(Button2, &QPushButton::clicked, this, command(SalesCommand::UrunArama));
+    connect(SpeedButton8, &QToolButton::clicked, this, command(SalesCommand::AraEkle));
+    connect(TabAdet, &QButtonGroup::idClicked, this, [this](int id) {
+        // A key is pressed, not held: none stays checked.
+        if (QAbstractButton* key = TabAdet->button(id))
+            key->setChecked(false);
+        RunGuarded([this] { CurrentSalesCommands().Run(*this, SalesCommand::Miktar); });
+    });
+    connect(Button1, &QPushButton::clicked, this, command(SalesCommand::Miktar));
+    connect(Sistem1, &QAction::triggered, this, command(SalesCommand::MenuSistem));
+    connect(Raporlar1, &QAction::triggered, this, command(SalesCommand::MenuRaporlar));
+
+    // Steps of the pickers that need no later screen.
+    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
+        cbbAdet->setCurrentIndex(std::min(cbbAdet->currentIndex() + 1, cbbAdet->count() - 1));
+    });
+    connect(btnArttir, &QToolButton::clicked, this, [this] {
+        cbUrunAraAdet->setCurrentIndex(std::min(cbUrunAraAdet->currentIndex() + 1, cbUrunAraAdet->count() - 1));
+    });
+    connect(btnAraSil, &QToolButton::clicked, edtAra, &QLineEdit::clear);
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { MR->setCurrentIndex(1); });
+    connect(SpeedButton10, &QToolButton::clicked, this, [this] { MR->setCurrentIndex(1); });
+
+    if (FDM) {
+        cbDept->SetListSource(FDM->dsDepart.get());
+        dbtMasaNo->SetDataSource(FDM->dsAdisyon.get());
+        dbtxtMASANO->SetDataSource(FDM->dsAdisyon.get());
+        dbtxtGARSONKODU->SetDataSource(FDM->dsAdisyon.get());
+        cbGarsonSec->SetDataSource(FDM->dsAdisyon.get());
+        cbGarsonSec->SetListSource(FDM->dsGarson.get());
+        dblkcbb2->SetListSource(FDM->Dsmenu.get());
+        cbUrunList->SetListSource(FDM->Dsmenu.get());
+        DBCUrun->SetDataSource(FDM->Dsmenu.get());
+        DBCUrunAra->SetDataSource(FDM->Dsmenu.get());
+        dbgrdRDBD->SetDataSource(FDM->dsAdsSatir.get());
+        DBGUrunAra->SetDataSource(FDM->dsAdsSatir.get());
+        dbtxtTOPLAM->SetDataSource(FDM->dsAdisyon.get());
+        dbtxtTOPLAM2->SetDataSource(FDM->dsAdisyon.get());
+        connect(FDM, &TFDM::BillOpenChanged, this, [this](bool open) {
+            btnVazgec->setEnabled(open);
+            btnOdemeAl->setEnabled(open);
+        });
+    }
+}
+
+void TFMain::FirstShow()
+{
+    if (mFirstShowDone)
+        return;
+    mFirstShowDone = true;
+    mLoggedIn = WaiterLogin(false);
+}
+
+bool TFMain::WaiterLogin(bool departmentChange)
+{
+    Q_UNUSED(departmentChange);
+    return false;
+}
+
+void TFMain::AfterLogin(bool firstShow)
+{
+    Q_UNUSED(firstShow);
+}
+
+void TFMain::SetMainMenu(bool attached, bool sistemVisible)
+{
+    Sistem1->setVisible(sistemVisible);
+    if (attached && menuWidget() != MM)
+        setMenuBar(MM);
+    else if (!attached && menuWidget() == MM)
+        setMenuWidget(nullptr);
+}
+
+void TFMain::DepAyarlari()
+{
+    mDepartments->DepAyarlari();
+}
+
+void TFMain::MenuGoster()
+{
+    mDepartments->MenuGoster();
+}
+
+void TFMain::cbDeptCloseUp()
+{
+    mDepartments->cbDeptCloseUp();
+}
+
+void TFMain::cbYICloseUp()
+{
+    mDepartments->cbYICloseUp();
+}
+
+void TFMain::cbYI2CloseUp()
+{
+    mDepartments->cbYI2CloseUp();
+}
+
+void TFMain::MasaGoster()
+{
+    mTableMap->MasaGoster();
+}
+
+void TFMain::MRChange()
+{
+    mTableMap->MRChange();
+}
+
+void TFMain::MRPageDuzenle()
+{
+    mTableMap->MRPageDuzenle();
+}
+
+void TFMain::DBCMasaClick(int row)
+{
+    mTableMap->DBCMasaClick(row);
+}
+
+void TFMain::MasaAc()
+{
+    mTableMap->MasaAc();
+}
+
+void TFMain::btnYeniCekClick()
+{
+    mTableMap->btnYeniCekClick();
+}
+
+void TFMain::dbtMasaNoClick()
+{
+    mTableMap->dbtMasaNoClick();
+}
+
+void TFMain::dbtxtMASANOClick()
+{
+    mTableMap->dbtxtMASANOClick();
+}
+
+void TFMain::btnVazgecClick()
+{
+    mTableMap->btnVazgecClick();
+}
+
+void TFMain::btnGarsonDevretClick()
+{
+    mTableMap->btnGarsonDevretClick();
+}
+
+void TFMain::lblDeptClick()
+{
+    mTableMap->lblDeptClick();
+}
+
+void TFMain::Kapat1Click()
+{
+    if (FDM && FDM->ShowPosMessage(u"Programdan Çıkmak İstediğinize Emin misiniz?"_s, true, 20, 0x000000) == 1)
+        close();
+}
+
+void TFMain::closeEvent(QCloseEvent* event)
+{
+    RunGuarded([] {
+        if (FDM)
+            FDM->CloseBill();
+    });
+    event->accept();
+}

@@ -1,0 +1,203 @@
+#pragma once
+
+#include "salesscreensettings.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class QWidget;
+class SalesDepartments;
+class SalesTableMap;
+class TDataSource;
+class TDBGrid;
+class TDBLookupComboBox;
+class TDBText;
+class TDDSet;
+class TTileGrid;
+
+// The sales screen: the table map, the open bill with its lines, the product tiles and the
+// product search, on four tab pages. It binds the POS data module's lists and forwards its
+// commands to the department set-up, the table map and the later screens' seam; the rules
+// themselves live in those classes. One instance, FMain, made by the program body.
+class TFMain : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TFMain(QWidget* parent = nullptr);
+    ~TFMain() override;
+
+    // Pages.
+    QTabWidget* MR = nullptr;
+    QWidget* TabMasa = nullptr;   // 0 "Masalar"
+    QWidget* TabUrun = nullptr;   // 1 "Adisyon"
+    QWidget* TabSheet1 = nullptr; // 2 "Ürün"
+    QWidget* tbUrunAra = nullptr; // 3 "Ürün Ara"
+
+    // Page 0: the table map.
+    QFrame* pnlCekAc = nullptr;
+    QPushButton* btnYeniCek = nullptr;
+    QPushButton* btn2 = nullptr;
+    TTileGrid* DBCMasa = nullptr;
+    QLabel* lblDept = nullptr;
+    TDBLookupComboBox* cbDept = nullptr;
+
+    // Page 1: the bill.
+    QLabel* lbl3 = nullptr;
+    TDBText* dbtMasaNo = nullptr;
+    QLabel* lbl6 = nullptr;
+    TDBText* dbtxtMASANO = nullptr;
+    QLabel* lbl4 = nullptr;
+    TDBText* dbtxtGARSONKODU = nullptr;
+    TDBLookupComboBox* cbGarsonSec = nullptr;
+    QPushButton* btnGarsonDevret = nullptr;
+    QFrame* pnlSecim = nullptr; // the picker panel: its first row, then group and product pickers
+    QPushButton* btnGrup = nullptr;
+    QComboBox* cbYI = nullptr;
+    TDBLookupComboBox* dblkcbb1 = nullptr;
+    QPushButton* btnEkle = nullptr;
+    QLabel* lbl5 = nullptr;
+    TDBLookupComboBox* dblkcbb2 = nullptr;
+    QComboBox* cbbAdet = nullptr;
+    QToolButton* SpeedButton1 = nullptr;
+    TDBGrid* dbgrdRDBD = nullptr;
+    QMenu* PAds = nullptr;
+    QAction* IkramEt1 = nullptr;
+    QPushButton* btnUrunEkle = nullptr;
+    QPushButton* btnArtir = nullptr;
+    QPushButton* btnAzalt = nullptr;
+    QPushButton* btnSil = nullptr;
+    QPushButton* btnEk = nullptr;
+    QToolButton* SpeedButton7 = nullptr;
+    TDBText* dbtxtTOPLAM = nullptr;
+    QPushButton* btnVazgec = nullptr;
+    QPushButton* btnSiparis = nullptr;
+    QPushButton* btnAdisyon = nullptr;
+    QPushButton* btnOdemeAl = nullptr;
+    QFrame* pnl4 = nullptr;
+    QPushButton* btnBtnSil = nullptr;
+
+    // Page 2: product tiles.
+    TDBLookupComboBox* cbUGrup = nullptr;
+    QComboBox* cbYI2 = nullptr;
+    QToolButton* SpeedButton2 = nullptr;
+    QFrame* Panel6 = nullptr;
+    QButtonGroup* TabAdet = nullptr;
+    QWidget* TabAdetKeys = nullptr; // the keys of TabAdet
+    QLineEdit* TAdet = nullptr;
+    QCheckBox* CBIade = nullptr;
+    QPushButton* Button1 = nullptr;
+    QFrame* Panel7 = nullptr;
+    TTileGrid* DBCUrun = nullptr;
+    QLabel* lblToplamBaslik = nullptr;
+    TDBText* dbtxtTOPLAM2 = nullptr;
+    QLabel* lblSatirSayisi = nullptr;
+    QToolButton* SpeedButton3 = nullptr;
+    QToolButton* SpeedButton4 = nullptr;
+    QToolButton* SpeedButton5 = nullptr;
+    QToolButton* SpeedButton6 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    // Page 3: product search.
+    QFrame* pnlAra = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* edtAra = nullptr;
+    QToolButton* btnAraSil = nullptr;
+    TDBLookupComboBox* cbUrunList = nullptr;
+    QComboBox* cbUrunAraAdet = nullptr;
+    QToolButton* btnArttir = nullptr;
+    QToolButton* SpeedButton8 = nullptr;
+    QToolButton* SpeedButton10 = nullptr;
+    TDBGrid* DBGUrunAra = nullptr;
+    TTileGrid* DBCUrunAra = nullptr;
+
+    // Menu (attached by the level rule, never at the first show) and status line.
+    QMenuBar* MM = nullptr;
+    QAction* Sistem1 = nullptr;
+    QAction* Raporlar1 = nullptr;
+    QAction* Kapat1 = nullptr;
+    QStatusBar* SB = nullptr;
+    QTimer* TimerIdle = nullptr;
+
+    // Product groups of the pickers, and the tables of the map; owned by the window.
+    TDDSet* tUGrup = nullptr;
+    TDataSource* dsUGrup = nullptr;
+    TDDSet* tmasa = nullptr;
+    TDataSource* dsMasa = nullptr;
+
+    // The start-up sequence of the screen, once: settings, once-only steps, the login.
+    // The window is shown only when the login was completed; a left login ends the program.
+    void FirstShow();
+    bool LoggedIn() const { return mLoggedIn; }
+    // Shows the waiter login, then AfterLogin; false when the login was left.
+    bool WaiterLogin(bool departmentChange);
+    // The screen's part of a completed login: caption, department label, bill kind pickers,
+    // menu rule (not at the first show), department set-up, the bill closed.
+    void AfterLogin(bool firstShow);
+    void SetMainMenu(bool attached, bool sistemVisible);
+
+    // Department set-up and product lists.
+    void DepAyarlari();
+    void MenuGoster();
+    void cbDeptCloseUp();
+    void cbYICloseUp();
+    void cbYI2CloseUp();
+
+    // Table map and opening a table.
+    void MasaGoster();
+    void MRChange();
+    void MRPageDuzenle();
+    void DBCMasaClick(int row);
+    void MasaAc();
+    void btnYeniCekClick();
+    void dbtMasaNoClick();
+    void dbtxtMASANOClick();
+    void btnVazgecClick();
+    void btnGarsonDevretClick();
+    void lblDeptClick();
+
+    // "Çıkış": asks, then closes the window, which ends the program.
+    void Kapat1Click();
+
+    const SalesScreenSettings& ScreenSettings() const { return mSettings; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildPage0();
+    void BuildPage1();
+    void BuildPage2();
+    void BuildPage3();
+    void BuildMenu();
+    void Wire();
+
+    std::unique_ptr<TDDSet> mUGrup;
+    std::unique_ptr<TDataSource> mUGrupSource;
+    std::unique_ptr<TDDSet> mMasa;
+    std::unique_ptr<TDataSource> mMasaSource;
+    std::unique_ptr<SalesDepartments> mDepartments;
+    std::unique_ptr<SalesTableMap> mTableMap;
+    SalesScreenSettings mSettings;
+    bool mLoggedIn = false;
+    bool mFirstShowDone = false;
+};
+
+// The sales screen; null until the program body makes it.
+extern TFMain* FMain;
