@@ -20,10 +20,7 @@ constexpr int kProductPage = 2;
 
 } // namespace
 
-SalesDepartments::SalesDepartments(TFMain& screen)
-    : mScreen(screen)
-{
-}
+SalesDepartments::SalesDepartments(TFMain& screen) : mScreen(screen) {}
 
 int SalesDepartments::ProductTypeFilter() const
 {

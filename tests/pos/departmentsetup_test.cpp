@@ -1,13 +1,10 @@
 #include "departmentsetup.h"
-
 #include "posfixture.h"
 #include "tddset.h"
 
 #include <QStringList>
-
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <vector>
 
@@ -56,14 +53,15 @@ protected:
                     {code, name, kind, posActive.isNull() ? QVariant(QMetaType(QMetaType::Int)) : posActive});
     }
 
-    void AddMenuProduct(int id, const QString& name, const QString& group, const QString& kind, const QVariant& price,
-                        const QString& depts, const QVariant& posType, bool quickList)
+    void AddMenuProduct(int id, const QString& name, const QString& group, const QString& kind,
+                        const QVariant& price, const QString& depts, const QVariant& posType, bool quickList)
     {
-        Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, GRUP, TURU, SFIYAT1, SDEPART, POSTURU, HLISTE, SDOVIZ) "
-                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'TL')"_s,
-                    {id, u"K%1"_s.arg(id), name, group, kind,
-                     price.isNull() ? QVariant(QMetaType(QMetaType::Double)) : price, depts,
-                     posType.isNull() ? QVariant(QMetaType(QMetaType::QString)) : posType, quickList ? 1 : 0});
+        Main().Exec(
+            u"INSERT INTO STOK (STOKID, KODU, ADI, GRUP, TURU, SFIYAT1, SDEPART, POSTURU, HLISTE, SDOVIZ) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'TL')"_s,
+            {id, u"K%1"_s.arg(id), name, group, kind,
+             price.isNull() ? QVariant(QMetaType(QMetaType::Double)) : price, depts,
+             posType.isNull() ? QVariant(QMetaType(QMetaType::QString)) : posType, quickList ? 1 : 0});
     }
 
     void AddDeptPrice(const QString& dept, int stokId)
@@ -87,7 +85,8 @@ protected:
         groups.Open();
         QStringList items;
         for (groups.First(); !groups.Eof(); groups.Next())
-            items.append(groups.FieldByName(u"KODU"_s).AsString() + u' ' + groups.FieldByName(u"ADI"_s).AsString());
+            items.append(groups.FieldByName(u"KODU"_s).AsString() + u' ' +
+                         groups.FieldByName(u"ADI"_s).AsString());
         return items;
     }
 
@@ -99,7 +98,8 @@ protected:
         return Column(menu, u"ADI"_s);
     }
 
-    static DeptListOptions Options(const QString& dept, const std::function<void(DeptListOptions&)>& change = {})
+    static DeptListOptions Options(const QString& dept,
+                                   const std::function<void(DeptListOptions&)>& change = {})
     {
         DeptListOptions o;
         o.dept = dept;
@@ -124,62 +124,82 @@ TEST_P(DepartmentSetup, GroupListsFollowTheVariantTheSettingsChoose)
         {"TypeOne", Options(u"01"_s, [](auto& o) { o.productType = 1; }), {u"30 Çorbalar"_s}},
         {"TypeTwo", Options(u"01"_s, [](auto& o) { o.productType = 2; }), {u"20 Ana Yemek"_s}},
         {"TypeThree", Options(u"01"_s, [](auto& o) { o.productType = 3; }), {u"10 Dolmalar"_s}},
-        {"ZeroPriceOnly", Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = true; }),
+        {"ZeroPriceOnly",
+         Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = true; }),
          {u"20 Ana Yemek"_s, u"30 Çorbalar"_s}},
-        {"PricedOnly", Options(u"01"_s, [](auto& o) { o.pricedOnly = true; }),
+        {"PricedOnly",
+         Options(u"01"_s, [](auto& o) { o.pricedOnly = true; }),
          {u"20 Ana Yemek"_s, u"30 Çorbalar"_s, u"10 Dolmalar"_s}},
-        {"ZeroPriceWinsOverPriced", Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = o.pricedOnly = true; }),
+        {"ZeroPriceWinsOverPriced",
+         Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = o.pricedOnly = true; }),
          {u"20 Ana Yemek"_s, u"30 Çorbalar"_s}},
-        {"ZeroPriceOfTypeTwo", Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = true, o.productType = 2; }),
+        {"ZeroPriceOfTypeTwo",
+         Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = true, o.productType = 2; }),
          {u"20 Ana Yemek"_s}},
         // By product price (A): groups of kind URUN whose products the department sells.
         {"SoldIn01", Options(u"01"_s, [](auto& o) { o.groupsByProductPrice = true; }), {u"30 Çorbalar"_s}},
-        {"SoldIn1NotIn10", Options(u"1"_s, [](auto& o) { o.groupsByProductPrice = true; }), {u"20 Ana Yemek"_s}},
-        {"SoldIn10", Options(u"10"_s, [](auto& o) { o.groupsByProductPrice = true; }),
+        {"SoldIn1NotIn10",
+         Options(u"1"_s, [](auto& o) { o.groupsByProductPrice = true; }),
+         {u"20 Ana Yemek"_s}},
+        {"SoldIn10",
+         Options(u"10"_s, [](auto& o) { o.groupsByProductPrice = true; }),
          {u"20 Ana Yemek"_s, u"30 Çorbalar"_s}},
-        {"SoldIn02", Options(u"02"_s, [](auto& o) { o.groupsByProductPrice = true; }),
+        {"SoldIn02",
+         Options(u"02"_s, [](auto& o) { o.groupsByProductPrice = true; }),
          {u"20 Ana Yemek"_s, u"30 Çorbalar"_s, u"10 Dolmalar"_s}},
         {"SoldInNoDepartmentOfThatCode", Options(u"0"_s, [](auto& o) { o.groupsByProductPrice = true; }), {}},
         {"SoldInWithPriceAndType",
          Options(u"02"_s, [](auto& o) { o.groupsByProductPrice = o.pricedOnly = true, o.productType = 3; }),
          {u"10 Dolmalar"_s}},
         // By product price with department prices (A and B): a UFIYAT row of the department.
-        {"PricedIn01", Options(u"01"_s, [](auto& o) { o.groupsByProductPrice = o.departmentPricedOnly = true; }),
+        {"PricedIn01",
+         Options(u"01"_s, [](auto& o) { o.groupsByProductPrice = o.departmentPricedOnly = true; }),
          {u"20 Ana Yemek"_s}},
-        {"PricedIn10", Options(u"10"_s, [](auto& o) { o.groupsByProductPrice = o.departmentPricedOnly = true; }),
+        {"PricedIn10",
+         Options(u"10"_s, [](auto& o) { o.groupsByProductPrice = o.departmentPricedOnly = true; }),
          {u"30 Çorbalar"_s}},
-        {"PricedIn02", Options(u"02"_s, [](auto& o) { o.groupsByProductPrice = o.departmentPricedOnly = true; }), {}},
+        {"PricedIn02",
+         Options(u"02"_s, [](auto& o) { o.groupsByProductPrice = o.departmentPricedOnly = true; }),
+         {}},
         {"PricedInZeroPrice",
          Options(u"10"_s,
                  [](auto& o) { o.groupsByProductPrice = o.departmentPricedOnly = o.zeroPriceOnly = true; }),
          {u"30 Çorbalar"_s}},
         // B alone changes nothing in the group list.
-        {"DepartmentPricesAlone", Options(u"01"_s, [](auto& o) { o.departmentPricedOnly = true; }),
+        {"DepartmentPricesAlone",
+         Options(u"01"_s, [](auto& o) { o.departmentPricedOnly = true; }),
          {u"20 Ana Yemek"_s, u"30 Çorbalar"_s, u"10 Dolmalar"_s}},
         // Sold in the department (C): the fixed entries first, then groups of any kind.
-        {"SoldInWithFixedEntries", Options(u"01"_s, [](auto& o) { o.soldInDepartmentOnly = true; }),
+        {"SoldInWithFixedEntries",
+         Options(u"01"_s, [](auto& o) { o.soldInDepartmentOnly = true; }),
          {u"-98 HEPSI"_s, u"-99 HIZLI LISTE"_s, u"30 Çorbalar"_s, u"50 İçecek"_s}},
         {"SoldInWithFixedEntriesOfTypeTwo",
          Options(u"01"_s, [](auto& o) { o.soldInDepartmentOnly = true, o.productType = 2; }),
          {u"-98 HEPSI"_s, u"-99 HIZLI LISTE"_s, u"50 İçecek"_s}},
         {"SoldInWithFixedEntriesNothingElse",
-         Options(u"03"_s, [](auto& o) { o.soldInDepartmentOnly = true; }), {u"-98 HEPSI"_s, u"-99 HIZLI LISTE"_s}},
+         Options(u"03"_s, [](auto& o) { o.soldInDepartmentOnly = true; }),
+         {u"-98 HEPSI"_s, u"-99 HIZLI LISTE"_s}},
         // A wins over C.
         {"ByPriceWinsOverSoldIn",
          Options(u"01"_s, [](auto& o) { o.groupsByProductPrice = o.soldInDepartmentOnly = true; }),
          {u"30 Çorbalar"_s}},
         // Codes with LIKE's special characters match only themselves.
-        {"UnderscoreIsNoWildcard", Options(u"0_"_s, [](auto& o) { o.groupsByProductPrice = true; }),
+        {"UnderscoreIsNoWildcard",
+         Options(u"0_"_s, [](auto& o) { o.groupsByProductPrice = true; }),
          {u"30 Çorbalar"_s}},
         {"PercentIsNoWildcard", Options(u"%"_s, [](auto& o) { o.groupsByProductPrice = true; }), {}},
-        {"BracketsAreNoCharacterSet", Options(u"[1]"_s, [](auto& o) { o.groupsByProductPrice = true; }),
+        {"BracketsAreNoCharacterSet",
+         Options(u"[1]"_s, [](auto& o) { o.groupsByProductPrice = true; }),
          {u"30 Çorbalar"_s}},
         // Order: by name (Turkish), by code, by both, by code when neither is asked.
-        {"ByCode", Options(u"01"_s, [](auto& o) { o.groupsByName = false, o.groupsByCode = true; }),
+        {"ByCode",
+         Options(u"01"_s, [](auto& o) { o.groupsByName = false, o.groupsByCode = true; }),
          {u"10 Dolmalar"_s, u"20 Ana Yemek"_s, u"30 Çorbalar"_s}},
-        {"ByNeither", Options(u"01"_s, [](auto& o) { o.groupsByName = false; }),
+        {"ByNeither",
+         Options(u"01"_s, [](auto& o) { o.groupsByName = false; }),
          {u"10 Dolmalar"_s, u"20 Ana Yemek"_s, u"30 Çorbalar"_s}},
-        {"ByBoth", Options(u"01"_s, [](auto& o) { o.groupsByCode = true; }),
+        {"ByBoth",
+         Options(u"01"_s, [](auto& o) { o.groupsByCode = true; }),
          {u"20 Ana Yemek"_s, u"30 Çorbalar"_s, u"10 Dolmalar"_s}},
         {"FixedEntriesFirstByCode",
          Options(u"01"_s, [](auto& o) { o.soldInDepartmentOnly = true, o.groupsByName = false; }),
@@ -224,7 +244,9 @@ TEST_P(DepartmentSetup, ProductListsFollowTheGroupTheDepartmentAndThePrice)
          {u"Biber Dolma"_s, u"Dondurma"_s, u"Ezogelin"_s, u"Kola"_s, u"Köfte"_s, u"Mercimek"_s, u"Pilav"_s,
           u"Su"_s}},
         // The type filter of the group list does not apply.
-        {"TypeIgnored", Options(u"01"_s, [](auto& o) { o.productType = 3; }), u"30"_s,
+        {"TypeIgnored",
+         Options(u"01"_s, [](auto& o) { o.productType = 3; }),
+         u"30"_s,
          {u"Ezogelin"_s, u"Mercimek"_s, u"Su"_s}},
         {"SoldIn1", Options(u"1"_s, soldIn), u"-98"_s, {u"Köfte"_s}},
         {"SoldIn10", Options(u"10"_s, soldIn), u"-98"_s, {u"Ezogelin"_s, u"Köfte"_s}},
@@ -236,21 +258,33 @@ TEST_P(DepartmentSetup, ProductListsFollowTheGroupTheDepartmentAndThePrice)
         {"PricedIn01", Options(u"01"_s, pricedIn), u"-98"_s, {u"Köfte"_s}},
         {"PricedIn10", Options(u"10"_s, pricedIn), u"-98"_s, {u"Ezogelin"_s}},
         // Sold in wins over priced in.
-        {"SoldInWinsOverPricedIn", Options(u"02"_s, [](auto& o) { o.soldInDepartmentOnly = o.departmentPricedOnly = true; }),
-         u"-98"_s, {u"Biber Dolma"_s, u"Mercimek"_s, u"Pilav"_s}},
+        {"SoldInWinsOverPricedIn",
+         Options(u"02"_s, [](auto& o) { o.soldInDepartmentOnly = o.departmentPricedOnly = true; }),
+         u"-98"_s,
+         {u"Biber Dolma"_s, u"Mercimek"_s, u"Pilav"_s}},
         // A (by product price) leaves the product list alone.
-        {"ByPriceAlone", Options(u"02"_s, [](auto& o) { o.groupsByProductPrice = true; }), u"20"_s,
+        {"ByPriceAlone",
+         Options(u"02"_s, [](auto& o) { o.groupsByProductPrice = true; }),
+         u"20"_s,
          {u"Köfte"_s, u"Pilav"_s}},
-        {"ZeroPrice", Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = true; }), u"-98"_s,
+        {"ZeroPrice",
+         Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = true; }),
+         u"-98"_s,
          {u"Ezogelin"_s, u"Pilav"_s}},
         {"Priced", Options(u"01"_s, [](auto& o) { o.pricedOnly = true; }), u"20"_s, {u"Köfte"_s}},
-        {"ZeroPriceWins", Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = o.pricedOnly = true; }), u"20"_s,
+        {"ZeroPriceWins",
+         Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = o.pricedOnly = true; }),
+         u"20"_s,
          {u"Pilav"_s}},
-        {"QuickListPriced", Options(u"01"_s, [](auto& o) { o.pricedOnly = true; }), u"-99"_s,
+        {"QuickListPriced",
+         Options(u"01"_s, [](auto& o) { o.pricedOnly = true; }),
+         u"-99"_s,
          {u"Dondurma"_s, u"Kola"_s, u"Mercimek"_s}},
         {"QuickListZeroPrice", Options(u"01"_s, [](auto& o) { o.zeroPriceOnly = true; }), u"-99"_s, {}},
-        {"SoldInAndPriced", Options(u"10"_s, [](auto& o) { o.soldInDepartmentOnly = o.pricedOnly = true; }),
-         u"-98"_s, {u"Köfte"_s}},
+        {"SoldInAndPriced",
+         Options(u"10"_s, [](auto& o) { o.soldInDepartmentOnly = o.pricedOnly = true; }),
+         u"-98"_s,
+         {u"Köfte"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -300,7 +334,8 @@ TEST_P(DepartmentSetup, TheDepartmentAndPriceConditionServesOtherPickers)
 {
     // A picker with its own name condition on the product dataset.
     TDDSet products(&Main());
-    BoundSql condition = ProductDeptAndPriceCondition(Options(u"10"_s, [](auto& o) { o.soldInDepartmentOnly = true; }));
+    BoundSql condition =
+        ProductDeptAndPriceCondition(Options(u"10"_s, [](auto& o) { o.soldInDepartmentOnly = true; }));
     SetBoundCommandText(products, {u"SELECT ADI FROM STOK WHERE STOK.ADI LIKE 'K%' AND "_s + condition.sql,
                                    condition.params});
     products.Open();
@@ -324,7 +359,8 @@ TEST_P(DepartmentSetup, TheOptionsComeFromTheSettingsOfTheDepartmentWithoutBlank
     EXPECT_TRUE(defaults.productsByName);
     EXPECT_FALSE(defaults.quickDepartmentSwitch);
     // Reading them leaves the rows with their defaults.
-    EXPECT_EQ(ReadConfig(u"Adisyon"_s, u"01 Nolu Departmanda Sadece 0 Fiyatli Urunler Gelsin"_s, u"x"_s), u"0"_s);
+    EXPECT_EQ(ReadConfig(u"Adisyon"_s, u"01 Nolu Departmanda Sadece 0 Fiyatli Urunler Gelsin"_s, u"x"_s),
+              u"0"_s);
     EXPECT_EQ(ReadConfig(u"Menu"_s, u"Urunler Adına Gore Gelsin"_s, u"x"_s), u"1"_s);
 
     struct Case
@@ -337,26 +373,33 @@ TEST_P(DepartmentSetup, TheOptionsComeFromTheSettingsOfTheDepartmentWithoutBlank
         const char* reset = "0";
     };
     const std::vector<Case> cases = {
-        {"Adisyon", "Urunler Urun Fiyata Göre Gelsin", "1", [](auto& o) { return o.groupsByProductPrice; }, true},
-        {"Adisyon", "Urunler Urun Fiyata Göre Gelsin", "2", [](auto& o) { return o.groupsByProductPrice; }, true},
-        {"Adisyon", "Urunler Urun Fiyata Göre Gelsin", "0", [](auto& o) { return o.groupsByProductPrice; }, false},
+        {"Adisyon", "Urunler Urun Fiyata Göre Gelsin", "1", [](auto& o) { return o.groupsByProductPrice; },
+         true},
+        {"Adisyon", "Urunler Urun Fiyata Göre Gelsin", "2", [](auto& o) { return o.groupsByProductPrice; },
+         true},
+        {"Adisyon", "Urunler Urun Fiyata Göre Gelsin", "0", [](auto& o) { return o.groupsByProductPrice; },
+         false},
         {"Adisyon", "Urunler Sadece Fiyat Tanımlanan Departmanlara Gore Gelsin", "1",
          [](auto& o) { return o.departmentPricedOnly; }, true},
         {"Adisyon", "Urunler Satildigi Departmanlara Gore Gelsin", "1",
          [](auto& o) { return o.soldInDepartmentOnly; }, true},
         {"Adisyon", "01 Nolu Departmanda Sadece 0 Fiyatli Urunler Gelsin", "1",
          [](auto& o) { return o.zeroPriceOnly; }, true},
-        {"Adisyon", "01 Nolu Departmanda Sadece FIYATLI Urunler Gelsin", "1", [](auto& o) { return o.pricedOnly; },
-         true},
+        {"Adisyon", "01 Nolu Departmanda Sadece FIYATLI Urunler Gelsin", "1",
+         [](auto& o) { return o.pricedOnly; }, true},
         // Another department's switch is not ours.
-        {"Adisyon", "1 Nolu Departmanda Sadece FIYATLI Urunler Gelsin", "1", [](auto& o) { return o.pricedOnly; },
-         false},
-        {"Adisyon", "Urun Gruplari Grup Adina Gore Gelsin", "0", [](auto& o) { return o.groupsByName; }, false, "1"},
-        {"Adisyon", "Urun Gruplari Grup Koduna Gore Gelsin", "1", [](auto& o) { return o.groupsByCode; }, true},
+        {"Adisyon", "1 Nolu Departmanda Sadece FIYATLI Urunler Gelsin", "1",
+         [](auto& o) { return o.pricedOnly; }, false},
+        {"Adisyon", "Urun Gruplari Grup Adina Gore Gelsin", "0", [](auto& o) { return o.groupsByName; },
+         false, "1"},
+        {"Adisyon", "Urun Gruplari Grup Koduna Gore Gelsin", "1", [](auto& o) { return o.groupsByCode; },
+         true},
         {"Menu", "Urunler Adına Gore Gelsin", "0", [](auto& o) { return o.productsByName; }, false, "1"},
-        {"Adisyon", "Hizli Departman Gecisi Aktif", "1", [](auto& o) { return o.quickDepartmentSwitch; }, true},
+        {"Adisyon", "Hizli Departman Gecisi Aktif", "1", [](auto& o) { return o.quickDepartmentSwitch; },
+         true},
         // A switch that is no switch keeps its default.
-        {"Adisyon", "Hizli Departman Gecisi Aktif", "evet", [](auto& o) { return o.quickDepartmentSwitch; }, false},
+        {"Adisyon", "Hizli Departman Gecisi Aktif", "evet", [](auto& o) { return o.quickDepartmentSwitch; },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

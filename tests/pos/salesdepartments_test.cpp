@@ -6,10 +6,8 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -52,13 +50,13 @@ protected:
     void AddMenuProduct(int id, const QString& name, const QString& group, const QString& depts,
                         const QString& posType, bool quickList)
     {
-        Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, GRUP, TURU, SFIYAT1, SDEPART, POSTURU, HLISTE, SDOVIZ) "
-                    "VALUES (?, ?, ?, ?, 'Mamul', 5, ?, ?, ?, 'TL')"_s,
-                    {id, u"K%1"_s.arg(id), name, group, depts, posType, quickList ? 1 : 0});
+        Main().Exec(
+            u"INSERT INTO STOK (STOKID, KODU, ADI, GRUP, TURU, SFIYAT1, SDEPART, POSTURU, HLISTE, SDOVIZ) "
+            "VALUES (?, ?, ?, ?, 'Mamul', 5, ?, ?, ?, 'TL')"_s,
+            {id, u"K%1"_s.arg(id), name, group, depts, posType, quickList ? 1 : 0});
     }
 
-    template <typename T>
-    T* Control(const QString& name)
+    template <typename T> T* Control(const QString& name)
     {
         auto* control = mMain->findChild<T*>(name);
         if (!control) {
