@@ -11,9 +11,12 @@
 #include "shippedtemplates.h"
 #include "sqldialect.h"
 #include "tfdm.h"
+#include "tfmain.h"
 #include "tfsdm.h"
 
+#include <QScreen>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cfenv>
 #include <memory>
@@ -70,5 +73,33 @@ int main(int argc, char** argv)
         QTextStream(stdout) << QStringLiteral("Veritabanı açıldı: ") << DescribeConnection(dataModule.DB) << Qt::endl;
         exitCode = 0;
     });
-    return exitCode;
+    if (exitCode != 0)
+        return exitCode;
+
+    KavixApplication::setApplicationDisplayName(QStringLiteral("Sorvana KAVIX"));
+    TFMain salesScreen;
+    FMain = &salesScreen;
+    const bool display = DisplayOfProcess() == ProgramServices::Display::Screen;
+    // The start-up runs inside the loop, so that a login left or a failure ends the
+    // program through it; the window is shown only after a completed login.
+    QTimer::singleShot(0, &salesScreen, [&salesScreen, display] {
+        if (!display) {
+            // Nobody could log in: the site is made ready for the first start on a screen.
+            RunGuarded([&salesScreen] { salesScreen.FirstShowBeforeLogin(); });
+            QTextStream(stderr) << QStringLiteral("Ekran yok: satış ekranı açılamadı.") << Qt::endl;
+            QCoreApplication::exit(0);
+            return;
+        }
+        RunGuarded([&salesScreen] { salesScreen.FirstShow(); });
+        if (!salesScreen.LoggedIn()) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (const QScreen* screen = salesScreen.screen())
+            salesScreen.move(screen->availableGeometry().center() - salesScreen.rect().center());
+        salesScreen.show();
+    });
+    const int loopResult = KavixApplication::exec();
+    FMain = nullptr;
+    return loopResult;
 }

@@ -190,6 +190,12 @@ int WholeNumberValue(const QString& section, const QString& key, const QString& 
 
 } // namespace
 
+void NoteUnreadableValue(const QString& section, const QString& key, const QString& value,
+                         const QString& defaultValue)
+{
+    NoteWrongValue(section, key, false, value, defaultValue);
+}
+
 bool Value(const Switch& setting)
 {
     return SwitchValue(setting.section, setting.key, setting.defaultValue, setting.perStation);

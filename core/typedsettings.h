@@ -59,6 +59,12 @@ bool Value(const Switch& setting);
 int Value(const WholeNumber& setting);
 QString Value(const Text& setting);
 
+// Notes once, in the error log and on the status line, that the stored `value` of a
+// setting could not be read and `defaultValue` is used instead; for settings read outside
+// the getters below.
+void NoteUnreadableValue(const QString& section, const QString& key, const QString& value,
+                         const QString& defaultValue);
+
 // Where each setting lives and what it defaults to. The getters below read these.
 namespace Keys {
 extern const Switch AccessTracking;

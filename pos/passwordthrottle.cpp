@@ -54,3 +54,9 @@ PasswordThrottle& CashierPasswordThrottle()
     static PasswordThrottle throttle(WaitWithoutInput);
     return throttle;
 }
+
+PasswordThrottle& WaiterLoginThrottle()
+{
+    static PasswordThrottle throttle(WaitWithoutInput);
+    return throttle;
+}

@@ -32,3 +32,7 @@ private:
 // The cashier password's throttle of this terminal, kept for the whole run so that closing
 // and reopening the dialog does not start the count again.
 PasswordThrottle& CashierPasswordThrottle();
+
+// The waiter login's throttle of this terminal, kept for the whole run: leaving the login
+// and showing it again does not start the count again.
+PasswordThrottle& WaiterLoginThrottle();

@@ -40,7 +40,7 @@ void LoadPosSessionSettings(PosSession& s)
     for (const Settings::GroupEntry<PosSession>& entry : PosSessionSettingTable())
         std::visit([&s](const auto& f) { s.*(f.field) = Settings::Value(*f.setting); }, entry);
     PrintBillKeepAtTable = PosSettings::PrintBillKeepAtTable();
-    s.BigScreenMode = PosSettings::BigScreenMode(FSDM ? FSDM->UserName : QString());
+    s.BigScreenMode = PosSettings::BigScreenMode(WindowsUserName);
     s.GeneralXReport = false;
     s.DepartmentChangeMode = false;
     s.AllowPrintedLineEdit = false;

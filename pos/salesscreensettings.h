@@ -101,8 +101,11 @@ struct SalesScreenSettingEntry
     DefaultFrom defaultFrom = DefaultFrom::Text;
     // The step whose value is the default (DefaultFrom::Entry).
     const char* defaultStep = nullptr;
+    // The range of a whole number.
     int minimum = 0;
     int maximum = 0;
+    // Read only while the big-screen layout is on.
+    bool bigScreenOnly = false;
     // Puts the value read (bool, int, double or QString by the rule) into its target.
     void (*apply)(PosSession&, SalesScreenSettings&, const QVariant&) = nullptr;
 };
@@ -110,11 +113,11 @@ struct SalesScreenSettingEntry
 // The settings of the first show, in the order they are read.
 const std::vector<SalesScreenSettingEntry>& SalesScreenSettingTable();
 
-// The entry's key and default for `context`; `values` holds the texts already read, by step.
+// The entry's key for `context`.
 QString SalesScreenSettingKey(const SalesScreenSettingEntry& entry, const SalesScreenContext& context);
 
 // Reads every entry of `phase` in order and applies it. A stored text the entry's rule does
 // not read gives the default, with a note in the error log and on the status line; reading
-// never throws.
+// never throws. The big-screen-only entries are read when session.BigScreenMode is on.
 void LoadSalesScreenSettings(SalesScreenSettingEntry::Phase phase, const SalesScreenContext& context,
                              PosSession& session, SalesScreenSettings& settings);

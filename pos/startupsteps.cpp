@@ -1,21 +1,89 @@
 #include "startupsteps.h"
 
+#include "schemabuilder.h"
+#include "settings.h"
+#include "sqldialect.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
+
+using namespace Qt::StringLiterals;
+
 namespace StartupSteps {
 
-void AddBillColumns(TSorvanaDB&) {}
+namespace {
 
-void EnsureTableGroupColumn(TSorvanaDB&) {}
-
-void EnsureServiceAndMarchColumns(TSorvanaDB&) {}
-
-bool AddDefaultWaiters(TSorvanaDB&)
+struct NewColumn
 {
-    return false;
+    QString table;
+    QString column;
+    QString type;
+};
+
+// Adds the columns still missing; true when every table has its column afterwards.
+bool AddColumns(TSorvanaDB& db, const QList<NewColumn>& columns)
+{
+    bool all = true;
+    for (const NewColumn& c : columns)
+        all = AddColumnIfMissing(c.table, c.column, c.type, &db) && all;
+    return all;
 }
 
-int ProductsWithoutIncomeGroup(TSorvanaDB&)
+// Runs the columns' step while its flag is not "1"; the flag is set once they are in place.
+void OnceOnly(TSorvanaDB& db, const QString& section, const QString& key, const QList<NewColumn>& columns)
 {
-    return 0;
+    if (ReadConfig(section, key, u"0"_s).trimmed() == u"1"_s)
+        return;
+    if (AddColumns(db, columns))
+        WriteConfig(section, key, u"1"_s);
+}
+
+} // namespace
+
+void AddBillColumns(TSorvanaDB& db)
+{
+    AddColumns(db, {
+                       {u"ADISYON"_s, u"MASASTATU"_s, u"INT"_s},
+                       {u"FISARSIV"_s, u"MASASTATU"_s, u"INT"_s},
+                       {u"INDTANIM"_s, u"URUNGRUBU2"_s, u"NVARCHAR(1000)"_s},
+                       {u"INDTANIM"_s, u"URUNKODLARI"_s, u"NVARCHAR(1000)"_s},
+                   });
+}
+
+void EnsureTableGroupColumn(TSorvanaDB& db)
+{
+    OnceOnly(db, u"Masalar"_s, u"MASALAR a MASAGRUP Eklendi"_s, {{u"MASALAR"_s, u"MASAGRUP"_s, u"NVARCHAR(15)"_s}});
+}
+
+void EnsureServiceAndMarchColumns(TSorvanaDB& db)
+{
+    OnceOnly(db, u"Guncelleme"_s, u"SERVIS ve MARS Alanlari Eklendi"_s,
+             {
+                 {u"STOK"_s, u"SIPYAZICI"_s, u"NVARCHAR(20)"_s},
+                 {u"ADSSATIR"_s, u"SERVIS"_s, u"INT"_s},
+                 {u"FSSTRARV"_s, u"SERVIS"_s, u"INT"_s},
+                 {u"STOK"_s, u"SERVIS"_s, u"INT"_s},
+                 {u"ADISYON"_s, u"MARS"_s, u"INT"_s},
+                 {u"FISARSIV"_s, u"MARS"_s, u"INT"_s},
+             });
+}
+
+bool AddDefaultWaiters(TSorvanaDB& db)
+{
+    TransactionScope scope(db);
+    // Terminals starting together check the table one after the other.
+    db.Dialect().LockSchema(db);
+    if (db.Scalar(u"SELECT COUNT(*) FROM GARSON"_s).toInt() > 0)
+        return false;
+    for (int i = 1; i <= 6; ++i)
+        db.Exec(u"INSERT INTO GARSON (GKODU, GADI, GSIFRE) VALUES (?, ?, NULL)"_s,
+                {u"%1"_s.arg(i, 2, 10, QLatin1Char('0')), u"Garson %1"_s.arg(i)});
+    scope.Commit();
+    return true;
+}
+
+int ProductsWithoutIncomeGroup(TSorvanaDB& db)
+{
+    return db.Scalar(u"SELECT COUNT(*) FROM STOK WHERE TURU = 'MAMUL' AND (GGRUP IS NULL OR GGRUP = '')"_s).toInt();
 }
 
 } // namespace StartupSteps

@@ -1,17 +1,26 @@
 #include "tfmain.h"
 
+#include "appglobals.h"
+#include "formopener.h"
+#include "formregistry.h"
+#include "formstyle.h"
 #include "guard.h"
 #include "possession.h"
 #include "salescommands.h"
 #include "salesdepartments.h"
 #include "salestablemap.h"
+#include "scalewidget.h"
+#include "startupsteps.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tdblookupcombobox.h"
 #include "tdbtext.h"
 #include "tddset.h"
 #include "tfdm.h"
+#include "tfsdm.h"
+#include "tftslogin.h"
 #include "ttilegrid.h"
+#include "waiterlogin.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -21,6 +30,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +43,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -247,13 +259,15 @@ void TFMain::BuildPage1()
     layout->addWidget(pnlSecim);
 
     dbgrdRDBD = Named(new TDBGrid(TabUrun), u"dbgrdRDBD"_s);
-    dbgrdRDBD->SetColumns({
+    mBillColumns = {
         {u"H"_s, 30, Digits(), false},
         {u"URUNADI"_s, 150, {}, true},
         {u"ADET"_s, 50, {}, true},
         {u"BIRIMFIYAT"_s, 70, {}, true},
         {u"SERVIS"_s, 30, Digits(), false},
-    });
+    };
+    mBillColumnShown = {true, true, true, true, false};
+    ApplyBillColumns();
     dbgrdRDBD->setContextMenuPolicy(Qt::CustomContextMenu);
     PAds = Named(new QMenu(dbgrdRDBD), u"PAds"_s);
     IkramEt1 = PAds->addAction(u"İkram Et"_s);
@@ -355,6 +369,8 @@ void TFMain::BuildPage2()
     DBCUrun->SetRowCount(6);
     DBCUrun->SetCaptionField(u"ADI"_s);
     DBCUrun->SetSecondaryField(u"SFIYAT1"_s);
+    if (const int points = DBCUrun->font().pointSize(); points > 0)
+        mDesignProductFontSize = points;
     tiles->addWidget(DBCUrun);
     middle->addWidget(Panel7, 1);
     layout->addLayout(middle, 1);
@@ -519,23 +535,216 @@ void TFMain::Wire()
     }
 }
 
+SalesScreenContext TFMain::Context() const
+{
+    return {WindowsUserName, Pos.CurrentDepartmentCode, BaseCurrency, mDesignProductFontSize};
+}
+
 void TFMain::FirstShow()
 {
     if (mFirstShowDone)
         return;
     mFirstShowDone = true;
+    mInFirstShow = true;
+    FirstShowBeforeLogin();
     mLoggedIn = WaiterLogin(false);
+    if (mLoggedIn)
+        FirstShowAfterLogin();
+    mInFirstShow = false;
+}
+
+void TFMain::FirstShowBeforeLogin()
+{
+    RunGuarded([] {
+        if (FDM)
+            FDM->tGarson->Open();
+    });
+    // The columns older sites lack, added once each rather than tried at every start.
+    RunGuarded([] { StartupSteps::AddBillColumns(FSDM->DB); });
+
+    LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::BeforeLogin, Context(), Pos, mSettings);
+    ::BigScreenMode = Pos.BigScreenMode;
+    ApplyLayoutSettings();
+
+    Pos.AllowPrintedLineEdit = false;
+    ModuleNo = 8;
+    UserLevel = 1;
+    Pos.CurrentDepartmentCode.clear();
+    Pos.DepartmentChangeMode = false;
+    Pos.UsdRate = 1;
+    Pos.EuroRate = 1;
+
+    // The site's own steps come before the login, so that the first login of a new site
+    // finds the default waiters to set a PIN for. Each runs on its own: a failure is shown
+    // and leaves its flag unset for the next start.
+    RunGuarded([] { StartupSteps::EnsureTableGroupColumn(FSDM->DB); });
+    RunGuarded([] { StartupSteps::EnsureServiceAndMarchColumns(FSDM->DB); });
+    RunGuarded([] { StartupSteps::AddDefaultWaiters(FSDM->DB); });
+}
+
+void TFMain::ApplyLayoutSettings()
+{
+    DBCMasa->SetCaptionPointSize(mSettings.TileFontSize);
+    MR->setStyleSheet(u"QTabBar::tab { height: %1px; width: 60px; }"_s.arg(mSettings.TabHeight));
+    resize(mSettings.WindowWidth, mSettings.WindowHeight);
+    QFont formFont = font();
+    formFont.setPointSize(mSettings.FormFontSize);
+    setFont(formFont);
+    QFont gridFont = dbgrdRDBD->font();
+    gridFont.setPointSize(mSettings.GridFontSize);
+    dbgrdRDBD->setFont(gridFont);
+    cbGarsonSec->setVisible(Pos.OwnTablesOnlyVisible);
+    btnGarsonDevret->setVisible(Pos.OwnTablesOnlyVisible);
+
+    if (Pos.BigScreenMode && width() > 0)
+        ScaleWidget(this, double(mSettings.BigScreenWidth) / width());
+
+    mBillColumnShown[0] = mSettings.PersonColumnVisible;
+    mBillColumnShown[3] = !mSettings.UnitPriceHidden;
+    ApplyBillColumns();
+}
+
+void TFMain::ApplyBillColumns()
+{
+    QList<TDBGridColumn> shown;
+    for (qsizetype i = 0; i < mBillColumns.size(); ++i) {
+        if (mBillColumnShown[i])
+            shown.append(mBillColumns[i]);
+    }
+    dbgrdRDBD->SetColumns(shown);
+}
+
+void TFMain::FirstShowAfterLogin()
+{
+    RunGuarded([] {
+        if (FDM)
+            FDM->CloseBill();
+    });
+    MR->setCurrentIndex(0);
+
+    LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::AfterLogin, Context(), Pos, mSettings);
+    Pos.BillHappyHour = false;
+    btnAdisyon->setVisible(mSettings.BillButtonActive);
+    Panel6->setVisible(mSettings.FractionalQuantityActive);
+    SizeQuantityPad();
+    ApplyBillGridRules();
+    RunGuarded([this] { CheckIncomeGroups(); });
+    // A typed unit price is taken in the grid only where the department allows it.
+    mBillColumns[3].readOnly = !Pos.PriceEntryAllowed;
+    ApplyBillColumns();
+    RunGuarded([] { CurrentSalesCommands().OpenStaffFolio(); });
+    Pos.GeneralXReport = false;
+    RunGuarded([] { CurrentSalesCommands().LoadDayRates(); });
+    SetMainMenu(false, false);
+    ApplyProductPickers();
+}
+
+void TFMain::SizeQuantityPad()
+{
+    const int padWidth = TabAdetKeys->width();
+    if (padWidth <= 186)
+        return;
+    Panel7->setMinimumWidth(Panel7->width() + 10);
+    const int keyHeight = int(std::lround(TabAdetKeys->height() / 42.0 * 20));
+    const int keyWidth = int(std::lround(padWidth / 186.0 * 20));
+    for (QAbstractButton* key : TabAdet->buttons())
+        key->setFixedSize(keyWidth, keyHeight);
+}
+
+void TFMain::ApplyBillGridRules()
+{
+    if (Pos.BigScreenMode) {
+        if (Pos.MarchCommandActive) {
+            btnAdisyon->setText(u"Mars/Ads"_s);
+            btnAdisyon->setVisible(true);
+            mBillColumnShown[4] = true;
+        }
+        QFont headerFont = dbgrdRDBD->horizontalHeader()->font();
+        headerFont.setPointSize(10);
+        dbgrdRDBD->horizontalHeader()->setFont(headerFont);
+        const int widths[] = {60, 260, 60, 100, 60};
+        for (qsizetype i = 0; i < mBillColumns.size(); ++i)
+            mBillColumns[i].width = widths[i];
+    } else {
+        if (Pos.MarchCommandActive) {
+            btnAdisyon->setText(u"Mars/Ads"_s);
+            btnAdisyon->setVisible(true);
+            mBillColumns[0].width = 20;
+            mBillColumns[4].width = 30;
+            mBillColumnShown[4] = true;
+        }
+        if (!mBillColumnShown[3]) {
+            mBillColumns[0].width = 30;
+            mBillColumns[1].width = 130;
+            mBillColumns[4].width = 30;
+            QFont small = dbgrdRDBD->font();
+            small.setPointSize(7);
+            dbgrdRDBD->setFont(small);
+        }
+    }
+    ApplyBillColumns();
+}
+
+void TFMain::CheckIncomeGroups()
+{
+    const int count = StartupSteps::ProductsWithoutIncomeGroup(FSDM->DB);
+    if (count > 0 && FDM)
+        FDM->ShowPosMessage(u"Gelir Grubu Tanımsız Urunler Var Adet :"_s + QString::number(count), false, 20,
+                            0xFF0000);
+}
+
+void TFMain::ApplyProductPickers()
+{
+    if (mSettings.ProductTilesOnScreen) {
+        // Only the first row of the picker panel stays: group and product pickers go.
+        for (QWidget* w : std::initializer_list<QWidget*>{dblkcbb1, lbl5, dblkcbb2, cbbAdet, SpeedButton1})
+            w->setVisible(false);
+    }
+    DBCUrun->SetColCount(mSettings.ProductTileColumns);
+    DBCUrun->SetRowCount(mSettings.ProductTileRows);
+    DBCUrun->SetCaptionPointSize(mSettings.ProductTileFontSize);
+    btnOdemeAl->setVisible(mSettings.CloseBillButtonActive);
+    if (mSettings.ProductSearchTiles) {
+        DBCUrunAra->setVisible(true);
+        DBGUrunAra->setVisible(false);
+        pnlAra->setFixedHeight(int(std::lround(pnlAra->sizeHint().height() / 2.0)));
+    }
 }
 
 bool TFMain::WaiterLogin(bool departmentChange)
 {
-    Q_UNUSED(departmentChange);
-    return false;
+    Pos.DepartmentChangeMode = departmentChange;
+    bool completed = false;
+    ShowModalForm(
+        FormRegistry::Register<TFTSLogin>(),
+        [&completed](QDialog* form) {
+            // The form is freed when it closes: its answer is taken as it finishes.
+            if (auto* login = qobject_cast<TFTSLogin*>(form))
+                connect(login, &QDialog::finished, login, [&completed, login] { completed = login->Completed(); });
+        },
+        0, this);
+    if (!completed)
+        return false;
+    AfterLogin(mInFirstShow);
+    return true;
 }
 
 void TFMain::AfterLogin(bool firstShow)
 {
-    Q_UNUSED(firstShow);
+    setWindowTitle(Pos.CurrentDepartmentName);
+    lblDept->setText(Pos.CurrentDepartmentName);
+    if (const int kind = BillKindIndex(Pos.CurrentDepartmentCode); kind >= 0) {
+        cbYI->setCurrentIndex(kind);
+        cbYI2->setCurrentIndex(kind);
+    }
+    // The first show keeps the menu detached whatever the level; later logins follow it.
+    if (!firstShow) {
+        const MenuAccess access = MenuAccessFor(Pos.CurrentWaiterLevel);
+        SetMainMenu(access.attached, access.sistemVisible);
+    }
+    DepAyarlari();
+    if (FDM)
+        FDM->CloseBill();
 }
 
 void TFMain::SetMainMenu(bool attached, bool sistemVisible)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "salesscreensettings.h"
+#include "tdbgrid.h"
 
+#include <QList>
 #include <QMainWindow>
 
 #include <memory>
@@ -25,7 +27,6 @@ class QWidget;
 class SalesDepartments;
 class SalesTableMap;
 class TDataSource;
-class TDBGrid;
 class TDBLookupComboBox;
 class TDBText;
 class TDDSet;
@@ -141,9 +142,16 @@ public:
     TDDSet* tmasa = nullptr;
     TDataSource* dsMasa = nullptr;
 
-    // The start-up sequence of the screen, once: settings, once-only steps, the login.
-    // The window is shown only when the login was completed; a left login ends the program.
+    // The start-up sequence of the screen, once: settings, once-only steps, the login and
+    // the layout that depends on it. The caller shows the window only when LoggedIn().
     void FirstShow();
+    // The part of the first show before the login: the settings read before it, the layout
+    // they give, and the site's once-only steps and default waiters. A program without a
+    // display runs only this part.
+    void FirstShowBeforeLogin();
+    // The part after a completed first login: the rest of the settings and layout, the
+    // income-group check, the day's rates; the main menu stays detached.
+    void FirstShowAfterLogin();
     bool LoggedIn() const { return mLoggedIn; }
     // Shows the waiter login, then AfterLogin; false when the login was left.
     bool WaiterLogin(bool departmentChange);
@@ -181,6 +189,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    SalesScreenContext Context() const;
+    void ApplyLayoutSettings();
+    void ApplyBillColumns();
+    void ApplyBillGridRules();
+    void ApplyProductPickers();
+    void SizeQuantityPad();
+    void CheckIncomeGroups();
     void BuildPage0();
     void BuildPage1();
     void BuildPage2();
@@ -195,6 +210,12 @@ private:
     std::unique_ptr<SalesDepartments> mDepartments;
     std::unique_ptr<SalesTableMap> mTableMap;
     SalesScreenSettings mSettings;
+    // The bill grid's columns by index (H, URUNADI, ADET, BIRIMFIYAT, SERVIS) and which are
+    // shown.
+    QList<TDBGridColumn> mBillColumns;
+    QList<bool> mBillColumnShown;
+    int mDesignProductFontSize = 9;
+    bool mInFirstShow = false;
     bool mLoggedIn = false;
     bool mFirstShowDone = false;
 };

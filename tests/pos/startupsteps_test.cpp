@@ -1,1 +1,152 @@
+// The sales screen's steps on the database at its first show, on both backends.
+
+#include "posfixture.h"
+#include "sqldialect.h"
+#include "startupsteps.h"
+
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class StartupStepsTest : public PosTest
+{
+protected:
+    void SetUp() override
+    {
+        PosTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Main().Exec(u"DELETE FROM GARSON"_s);
+        Main().OnWillExecute = [this](const QString& sql) {
+            if (sql.trimmed().startsWith(u"ALTER"_s, Qt::CaseInsensitive))
+                mAlters.append(sql);
+        };
+    }
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            Main().OnWillExecute = nullptr;
+        PosTest::TearDown();
+    }
+
+    std::optional<QString> Flag(const QString& section, const QString& key)
+    {
+        const QVariant value = Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = ? AND KEYNAME = ?"_s,
+                                      {section, key});
+        return value.isValid() ? std::optional<QString>(value.toString()) : std::nullopt;
+    }
+
+    // A table built by an older version, without the columns of the steps.
+    void MakeOldTable(const QString& table, const QString& columns)
+    {
+        Main().Exec(u"DROP TABLE %1"_s.arg(table));
+        Main().Exec(u"CREATE TABLE %1 (%2)"_s.arg(table, columns));
+    }
+
+    bool HasColumn(const QString& table, const QString& column)
+    {
+        for (const TableColumn& c : Main().Dialect().Columns(Main(), table)) {
+            if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    }
+
+    QStringList mAlters;
+};
+
+TEST_P(StartupStepsTest, AnEmptySiteGetsSixWaitersWithoutAPinOnce)
+{
+    EXPECT_TRUE(StartupSteps::AddDefaultWaiters(Main()));
+    QStringList rows;
+    QSqlQuery query = Main().Exec(u"SELECT GKODU, GADI, GSIFRE FROM GARSON ORDER BY GKODU"_s);
+    while (Main().Next(query)) {
+        rows.append(query.value(0).toString() + u'|' + query.value(1).toString());
+        EXPECT_TRUE(query.value(2).isNull()) << "no waiter has a PIN";
+    }
+    EXPECT_EQ(rows, (QStringList{u"01|Garson 1"_s, u"02|Garson 2"_s, u"03|Garson 3"_s, u"04|Garson 4"_s,
+                                 u"05|Garson 5"_s, u"06|Garson 6"_s}));
+
+    // A second start, on this terminal or another, adds none.
+    EXPECT_FALSE(StartupSteps::AddDefaultWaiters(Main()));
+    std::unique_ptr<TSorvanaDB> other = SecondConnection();
+    EXPECT_FALSE(StartupSteps::AddDefaultWaiters(*other));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 6);
+}
+
+TEST_P(StartupStepsTest, ASiteWithWaitersGetsNone)
+{
+    Main().Exec(u"INSERT INTO GARSON (GKODU, GADI) VALUES ('K1', 'Kemal')"_s);
+    EXPECT_FALSE(StartupSteps::AddDefaultWaiters(Main()));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 1);
+}
+
+TEST_P(StartupStepsTest, TheTableGroupColumnIsAddedOnceBehindItsFlag)
+{
+    Main().Exec(u"CREATE TABLE MASALAR (DEPART NVARCHAR(50), MASANO NVARCHAR(50), KISIS INT)"_s);
+    StartupSteps::EnsureTableGroupColumn(Main());
+    EXPECT_TRUE(HasColumn(u"MASALAR"_s, u"MASAGRUP"_s));
+    EXPECT_EQ(Flag(u"Masalar"_s, u"MASALAR a MASAGRUP Eklendi"_s), u"1"_s);
+    EXPECT_EQ(mAlters.size(), 1);
+
+    // Once the flag is set nothing is asked of the catalogue or changed, even when the
+    // column went missing since.
+    MakeOldTable(u"MASALAR"_s, u"DEPART NVARCHAR(50), MASANO NVARCHAR(50)"_s);
+    mAlters.clear();
+    StartupSteps::EnsureTableGroupColumn(Main());
+    EXPECT_TRUE(mAlters.isEmpty());
+    EXPECT_FALSE(HasColumn(u"MASALAR"_s, u"MASAGRUP"_s));
+}
+
+TEST_P(StartupStepsTest, TheServiceAndMarchColumnsOfABuiltSiteNeedNoChange)
+{
+    Main().Exec(u"CREATE TABLE MASALAR (DEPART NVARCHAR(50), MASANO NVARCHAR(50), MASAGRUP NVARCHAR(15))"_s);
+    StartupSteps::AddBillColumns(Main());
+    StartupSteps::EnsureTableGroupColumn(Main());
+    StartupSteps::EnsureServiceAndMarchColumns(Main());
+    EXPECT_TRUE(mAlters.isEmpty()) << mAlters.join(u" | "_s).toStdString();
+    EXPECT_EQ(Flag(u"Guncelleme"_s, u"SERVIS ve MARS Alanlari Eklendi"_s), u"1"_s);
+    EXPECT_EQ(Flag(u"Masalar"_s, u"MASALAR a MASAGRUP Eklendi"_s), u"1"_s);
+}
+
+TEST_P(StartupStepsTest, AnOlderSiteGetsTheMissingColumnsOnly)
+{
+    MakeOldTable(u"FSSTRARV"_s, u"ID INT, ADET FLOAT"_s);
+    StartupSteps::EnsureServiceAndMarchColumns(Main());
+    EXPECT_TRUE(HasColumn(u"FSSTRARV"_s, u"SERVIS"_s));
+    EXPECT_EQ(mAlters.size(), 1) << mAlters.join(u" | "_s).toStdString();
+    EXPECT_EQ(Flag(u"Guncelleme"_s, u"SERVIS ve MARS Alanlari Eklendi"_s), u"1"_s);
+
+    MakeOldTable(u"FSSTRARV"_s, u"ID INT, ADET FLOAT"_s);
+    mAlters.clear();
+    StartupSteps::EnsureServiceAndMarchColumns(Main());
+    EXPECT_TRUE(mAlters.isEmpty()) << "the step is done";
+}
+
+TEST_P(StartupStepsTest, TheBillStatusColumnOfAnOlderSiteIsAddedOnce)
+{
+    MakeOldTable(u"FISARSIV"_s, u"FISCOUNTER INT, TOPLAM FLOAT"_s);
+    StartupSteps::AddBillColumns(Main());
+    EXPECT_TRUE(HasColumn(u"FISARSIV"_s, u"MASASTATU"_s));
+    EXPECT_EQ(mAlters.size(), 1);
+    mAlters.clear();
+    StartupSteps::AddBillColumns(Main());
+    EXPECT_TRUE(mAlters.isEmpty());
+}
+
+TEST_P(StartupStepsTest, ProductsWithoutIncomeGroupAreCounted)
+{
+    AddProduct(1, u"Çay"_s, 10);
+    AddProduct(2, u"Kahve"_s, 20);
+    AddProduct(3, u"Su"_s, 5);
+    Main().Exec(u"UPDATE STOK SET GGRUP = '' WHERE STOKID = 2"_s);
+    Main().Exec(u"UPDATE STOK SET GGRUP = 'ICE' WHERE STOKID = 3"_s);
+    Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, TURU) VALUES (4, 'H1', 'Un', 'Hammadde')"_s);
+    EXPECT_EQ(StartupSteps::ProductsWithoutIncomeGroup(Main()), 2);
+}
+
+KAVIX_BOTH_BACKENDS(StartupStepsTest);
+
+} // namespace

@@ -1,1 +1,519 @@
+// The sales screen offscreen: its controls by name, the first show through the real waiter
+// login, the layout its settings give and the commands of later screens, on both backends.
+
+#include "appglobals.h"
+#include "formstyle.h"
+#include "loginfixture.h"
+#include "passwordthrottle.h"
+#include "salescommands.h"
+#include "showingdialogs.h"
+#include "tdbgrid.h"
+#include "tdblookupcombobox.h"
+#include "tfmain.h"
+#include "tftslogin.h"
+#include "tlookandfeel.h"
+#include "ttilegrid.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kTerminalList = u"POS un Calısabildigi Departmanlar"_s;
+const QString kAutomatic = u"POS un Otomatik Acilan Departman Kodu"_s;
+
+template <class T>
+T* Child(QObject* parent, const QString& name)
+{
+    T* child = parent->findChild<T*>(name);
+    if (!child) {
+        ADD_FAILURE() << "no control " << name.toStdString();
+        std::abort();
+    }
+    return child;
+}
+
+// The waiter login running modally. A test that finds none stops here: nothing else would
+// end the modal loop.
+TFTSLogin* ShownLogin()
+{
+    auto* form = qobject_cast<TFTSLogin*>(QApplication::activeModalWidget());
+    if (!form || !form->isVisible()) {
+        ADD_FAILURE() << "the waiter login is not shown modally";
+        std::abort();
+    }
+    return form;
+}
+
+QStringList FieldsOf(const TDBGrid* grid)
+{
+    QStringList fields;
+    for (const TDBGridColumn& c : grid->Columns())
+        fields.append(c.fieldName);
+    return fields;
+}
+
+QList<int> WidthsOf(const TDBGrid* grid)
+{
+    QList<int> widths;
+    for (const TDBGridColumn& c : grid->Columns())
+        widths.append(c.width);
+    return widths;
+}
+
+// The sales screen on a site with one outlet department and a waiter with a PIN; the login
+// it shows is the real one, driven through its controls.
+class TFMainTest : public LoginTest
+{
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP")}, Main());
+        WindowsUserName = u"kasa"_s;
+        AddDepartment(u"01"_s, u"Restoran"_s, 1);
+        SetConfig(ComputerName(), kTerminalList, u"01"_s);
+        SetConfig(ComputerName(), kAutomatic, u"01"_s);
+        WaiterLoginThrottle().Succeeded();
+        mShowingScope = std::make_unique<DialogsScope>(mShowing);
+    }
+
+    void TearDown() override
+    {
+        mWindow.reset();
+        mShowingScope.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        WindowsUserName.clear();
+        LoginTest::TearDown();
+    }
+
+    TFMain& Window()
+    {
+        if (!mWindow) {
+            mWindow = std::make_unique<TFMain>();
+            FMain = mWindow.get();
+        }
+        return *mWindow;
+    }
+
+    // The first show, the login answered by typing `pin` on its pad; an empty PIN leaves
+    // the login through its exit button.
+    void FirstShow(const QString& pin)
+    {
+        mShowing.act = [pin] {
+            TFTSLogin* login = ShownLogin();
+            if (pin.isEmpty()) {
+                QTest::mouseClick(Child<QPushButton>(login, u"BtnCikis"_s), Qt::LeftButton);
+                return;
+            }
+            for (QChar key : pin)
+                QTest::mouseClick(Child<QPushButton>(login, u"btn"_s + key), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(login, u"BtnLogin"_s), Qt::LeftButton);
+        };
+        Window().FirstShow();
+    }
+
+    // A waiter "01" Ali with PIN 1111 and the level `level`.
+    void AddAli(const QString& level = u"5"_s) { AddWaiter(u"01"_s, u"Ali"_s, u"1111"_s, u"01"_s, level, 1); }
+
+    template <class T>
+    T* Control(const QString& name)
+    {
+        return Child<T>(&Window(), name);
+    }
+    bool Shown(const QString& name) { return !Control<QWidget>(name)->isHidden(); }
+
+    ShowingDialogs mShowing;
+    std::unique_ptr<DialogsScope> mShowingScope;
+    std::unique_ptr<TFMain> mWindow;
+};
+
+TEST_P(TFMainTest, EveryControlIsBuiltWithItsName)
+{
+    TFMain& w = Window();
+    EXPECT_EQ(w.objectName(), u"FMain"_s);
+    EXPECT_EQ(w.windowTitle(), u"Sorvana POS"_s);
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+
+    auto* pages = Control<QTabWidget>(u"MR"_s);
+    ASSERT_EQ(pages->count(), 4);
+    const QStringList pageNames{u"TabMasa"_s, u"TabUrun"_s, u"TabSheet1"_s, u"tbUrunAra"_s};
+    const QStringList pageTitles{u"Masalar"_s, u"Adisyon"_s, u"Ürün"_s, u"Ürün Ara"_s};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pages->widget(i)->objectName(), pageNames[i]);
+        EXPECT_EQ(pages->tabText(i), pageTitles[i]);
+    }
+
+    const struct
+    {
+        const char* name;
+        QString caption;
+    } buttons[] = {
+        {"btnYeniCek", u"Yeni Çek Aç"_s}, {"btn2", u"Programdan Çık"_s},   {"btnGrup", u"Grup"_s},
+        {"btnEkle", u"Ekle"_s},           {"btnUrunEkle", u"Ekle"_s},       {"btnArtir", u"+"_s},
+        {"btnAzalt", u"-"_s},             {"btnSil", u"Sil"_s},             {"btnEk", u"Ek Öz."_s},
+        {"SpeedButton7", u"İ"_s},         {"btnVazgec", u"Geri Dön"_s},     {"btnSiparis", u"Sipariş"_s},
+        {"btnAdisyon", u"Adisyon"_s},     {"btnOdemeAl", u"Çek &Kapat"_s},  {"SpeedButton2", u"Ads."_s},
+        {"SpeedButton3", u"+"_s},         {"SpeedButton4", u"-"_s},         {"SpeedButton5", u"Sil"_s},
+        {"SpeedButton6", u"Ek Öz."_s},    {"Button2", u"Ürün Arama"_s},     {"SpeedButton8", u"Ekle"_s},
+        {"SpeedButton10", u"Ads."_s},     {"btnBtnSil", u"Sil"_s},          {"btnGarsonDevret", {}},
+        {"SpeedButton1", {}},             {"btnArttir", {}},                {"btnAraSil", {}},
+        {"Button1", {}},
+    };
+    for (const auto& b : buttons) {
+        SCOPED_TRACE(b.name);
+        auto* button = Control<QAbstractButton>(QString::fromLatin1(b.name));
+        if (!b.caption.isEmpty()) {
+            EXPECT_EQ(button->text(), b.caption);
+        }
+    }
+    EXPECT_EQ(Control<QToolButton>(u"SpeedButton7"_s)->toolTip(), u"İkram"_s);
+    for (const char* name : {"lbl3", "lbl6", "lbl4", "lbl5", "lblDept", "lblSatirSayisi", "Label2", "dbtMasaNo",
+                             "dbtxtMASANO", "dbtxtGARSONKODU", "dbtxtTOPLAM", "cbDept", "cbGarsonSec", "dblkcbb1",
+                             "dblkcbb2", "cbUGrup", "cbUrunList", "edtAra", "TAdet", "CBIade", "Panel6", "Panel7",
+                             "pnl4", "pnlCekAc", "DBCMasa", "DBCUrun", "DBCUrunAra", "dbgrdRDBD", "DBGUrunAra", "SB"}) {
+        SCOPED_TRACE(name);
+        Control<QWidget>(QString::fromLatin1(name));
+    }
+    EXPECT_EQ(Control<QLabel>(u"lbl3"_s)->text(), u"Masa"_s);
+    EXPECT_EQ(Control<QLabel>(u"lbl6"_s)->text(), u"Kişi"_s);
+    EXPECT_EQ(Control<QLabel>(u"lbl4"_s)->text(), u"Grs:"_s);
+    EXPECT_EQ(Control<QLabel>(u"Label2"_s)->text(), u"Ürün Adı :"_s);
+
+    for (const char* name : {"cbYI", "cbYI2"}) {
+        auto* kinds = Control<QComboBox>(QString::fromLatin1(name));
+        QStringList items;
+        for (int i = 0; i < kinds->count(); ++i)
+            items.append(kinds->itemText(i));
+        EXPECT_EQ(items, (QStringList{u"H"_s, u"Y"_s, u"İ"_s, u"D"_s}));
+    }
+    auto* quantity = Control<QComboBox>(u"cbbAdet"_s);
+    EXPECT_EQ(quantity->count(), 20);
+    EXPECT_EQ(quantity->currentText(), u"1"_s);
+    auto* searchQuantity = Control<QComboBox>(u"cbUrunAraAdet"_s);
+    EXPECT_EQ(searchQuantity->itemText(0), u"0,5"_s);
+    EXPECT_EQ(searchQuantity->itemText(2), u"1,5"_s);
+    EXPECT_EQ(searchQuantity->itemText(searchQuantity->count() - 1), u"20"_s);
+    EXPECT_EQ(searchQuantity->currentText(), u"1"_s);
+    EXPECT_TRUE(Control<QCheckBox>(u"CBIade"_s)->isChecked());
+
+    auto* keys = w.TabAdet;
+    QStringList keyCaptions;
+    for (QAbstractButton* key : keys->buttons()) {
+        keyCaptions.append(key->text());
+        EXPECT_FALSE(key->isChecked());
+    }
+    EXPECT_EQ(keyCaptions, (QStringList{u"1"_s, u",25"_s, u",50"_s, u",75"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s,
+                                        u"7"_s, u"8"_s, u"9"_s, u"0"_s, u","_s, u"."_s}));
+
+    // The bill grid: "S" hidden, "H" and "S" chosen from 0 … 9.
+    auto* grid = Control<TDBGrid>(u"dbgrdRDBD"_s);
+    EXPECT_EQ(FieldsOf(grid), (QStringList{u"H"_s, u"URUNADI"_s, u"ADET"_s, u"BIRIMFIYAT"_s}));
+    EXPECT_EQ(grid->Columns()[0].pickList.size(), 10);
+    EXPECT_EQ(FieldsOf(Control<TDBGrid>(u"DBGUrunAra"_s)), (QStringList{u"URUNADI"_s, u"ADET"_s, u"BIRIMFIYAT"_s}));
+    auto* map = Control<TTileGrid>(u"DBCMasa"_s);
+    EXPECT_EQ(map->ColCount(), 5);
+    EXPECT_EQ(map->RowCount(), 8);
+    EXPECT_EQ(map->CaptionField(), u"MASANO"_s);
+    EXPECT_EQ(map->SecondaryField(), u"ADISYONNO"_s);
+    EXPECT_EQ(map->DataSource(), w.dsMasa);
+    EXPECT_EQ(Control<TTileGrid>(u"DBCUrun"_s)->ColCount(), 3);
+    EXPECT_EQ(Control<TTileGrid>(u"DBCUrun"_s)->RowCount(), 6);
+    EXPECT_TRUE(Control<QWidget>(u"DBCUrunAra"_s)->isHidden());
+    EXPECT_TRUE(Control<QWidget>(u"pnl4"_s)->isHidden());
+    EXPECT_FALSE(Control<QWidget>(u"btnVazgec"_s)->isEnabled());
+    EXPECT_FALSE(Control<QWidget>(u"btnOdemeAl"_s)->isEnabled());
+
+    // The menu, kept off the window.
+    ASSERT_NE(w.MM, nullptr);
+    EXPECT_NE(w.menuWidget(), w.MM);
+    QStringList menus;
+    for (QAction* action : w.MM->actions())
+        menus.append(action->text());
+    EXPECT_EQ(menus, (QStringList{u"Sistem"_s, u"Raporlar"_s, u"Çıkış"_s}));
+}
+
+TEST_P(TFMainTest, GeriDonAndCekKapatAreEnabledWhileABillIsOpen)
+{
+    TFMain& w = Window();
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"5"_s));
+    EXPECT_TRUE(w.btnVazgec->isEnabled());
+    EXPECT_TRUE(w.btnOdemeAl->isEnabled());
+    Fdm().CloseBill();
+    EXPECT_FALSE(w.btnVazgec->isEnabled());
+    EXPECT_FALSE(w.btnOdemeAl->isEnabled());
+}
+
+TEST_P(TFMainTest, TheLaterScreensCommandsSayTheyAreNotBuiltYet)
+{
+    TFMain& w = Window();
+    const struct
+    {
+        const char* button;
+        QString message;
+    } cases[] = {
+        {"btnSiparis", u"Sipariş bu sürümde henüz yok."_s},
+        {"btnAdisyon", u"Adisyon bu sürümde henüz yok."_s},
+        {"btnUrunEkle", u"Ürün ekleme bu sürümde henüz yok."_s},
+        {"btnArtir", u"Adet artırma bu sürümde henüz yok."_s},
+        {"SpeedButton4", u"Adet azaltma bu sürümde henüz yok."_s},
+        {"btnSil", u"Satır silme bu sürümde henüz yok."_s},
+        {"SpeedButton6", u"Ek özellik bu sürümde henüz yok."_s},
+        {"SpeedButton7", u"İkram bu sürümde henüz yok."_s},
+        {"Button2", u"Ürün Arama bu sürümde henüz yok."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        mShowing.Clear();
+        Control<QAbstractButton>(QString::fromLatin1(c.button))->click();
+        EXPECT_EQ(mShowing.Texts(), QStringList{c.message});
+    }
+    mShowing.Clear();
+    w.TabAdet->button(2)->click();
+    EXPECT_EQ(mShowing.Texts(), QStringList{u"Miktar girişi bu sürümde henüz yok."_s});
+    EXPECT_FALSE(w.TabAdet->button(2)->isChecked()) << "a quantity key is pressed, not held";
+}
+
+TEST_P(TFMainTest, ALeftLoginPreparesTheSiteAndShowsNoWindow)
+{
+    FirstShow({});
+    EXPECT_FALSE(Window().LoggedIn());
+    EXPECT_FALSE(Window().isVisible());
+    // The default waiters come before the login, so that the first login can set a PIN.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GSIFRE IS NULL"_s), 6);
+    EXPECT_EQ(Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'Masalar' AND KEYNAME = ?"_s,
+                     {u"MASALAR a MASAGRUP Eklendi"_s})
+                  .toString(),
+              u"1"_s);
+    EXPECT_EQ(Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'Guncelleme' AND KEYNAME = ?"_s,
+                     {u"SERVIS ve MARS Alanlari Eklendi"_s})
+                  .toString(),
+              u"1"_s);
+    EXPECT_TRUE(Pos.CurrentDepartmentCode.isEmpty());
+    EXPECT_TRUE(mShowing.PosMessages().isEmpty());
+
+    // A second first show of another start adds no waiters.
+    mWindow.reset();
+    ConfigCacheClear();
+    FirstShow({});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 6);
+}
+
+TEST_P(TFMainTest, ACompletedLoginShowsTheMapOfItsDepartmentWithoutTheMenu)
+{
+    AddAli(u"SEF"_s);
+    Pos.UsdRate = 36;
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    EXPECT_EQ(Pos.CurrentWaiterCode, u"01"_s);
+    EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
+    EXPECT_EQ(w.windowTitle(), u"Restoran"_s);
+    EXPECT_EQ(w.lblDept->text(), u"Restoran"_s);
+    EXPECT_EQ(w.MR->currentIndex(), 0);
+    EXPECT_NE(w.menuWidget(), w.MM) << "the first show never attaches the menu, whatever the level";
+    EXPECT_EQ(ModuleNo, 8);
+    EXPECT_FALSE(Fdm().tAdisyon->Active());
+    EXPECT_DOUBLE_EQ(Pos.UsdRate, 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 1) << "a site with waiters gets no default ones";
+    EXPECT_TRUE(mShowing.PosMessages().isEmpty());
+}
+
+TEST_P(TFMainTest, ProductsWithoutIncomeGroupAreToldOnceInRed)
+{
+    AddAli();
+    AddProduct(1, u"Çay"_s, 10);
+    AddProduct(2, u"Kahve"_s, 20);
+    FirstShow(u"1111"_s);
+    ASSERT_TRUE(Window().LoggedIn());
+    ASSERT_EQ(mShowing.PosMessages().size(), 1);
+    const ScriptedDialogs::PosMessage& message = mShowing.PosMessages()[0];
+    EXPECT_EQ(message.text, u"Gelir Grubu Tanımsız Urunler Var Adet :2"_s);
+    EXPECT_FALSE(message.cancelVisible);
+    EXPECT_EQ(message.fontSize, 20);
+    EXPECT_EQ(message.rgb, 0xFF0000u);
+}
+
+// Settings and the layout they give after a completed login.
+struct LayoutCase
+{
+    const char* name;
+    QList<std::pair<QString, QString>> rows; // "section|key" → value
+    std::function<void(TFMain&)> check;
+};
+
+TEST_P(TFMainTest, TheSettingsShapeTheScreen)
+{
+    auto shown = [](QWidget* w) { return !w->isHidden(); };
+    const LayoutCase cases[] = {
+        {"Defaults",
+         {},
+         [&](TFMain& w) {
+             EXPECT_EQ(w.width(), 250);
+             EXPECT_EQ(w.height(), 300);
+             EXPECT_EQ(w.font().pointSize(), 9);
+             EXPECT_EQ(FieldsOf(w.dbgrdRDBD), (QStringList{u"URUNADI"_s, u"ADET"_s, u"BIRIMFIYAT"_s}));
+             EXPECT_FALSE(shown(w.btnAdisyon));
+             EXPECT_TRUE(shown(w.btnOdemeAl));
+             EXPECT_FALSE(shown(w.Panel6));
+             EXPECT_FALSE(shown(w.cbGarsonSec));
+             EXPECT_FALSE(shown(w.btnGarsonDevret));
+             EXPECT_TRUE(shown(w.dblkcbb2));
+             EXPECT_TRUE(shown(w.DBGUrunAra));
+             EXPECT_FALSE(shown(w.DBCUrunAra));
+             EXPECT_TRUE(w.dbgrdRDBD->Columns()[2].readOnly) << "no typed price without the department's setting";
+         }},
+        {"WindowSizeAndFonts",
+         {{u"Gorunum|Ekran Yüksekligi"_s, u"600"_s},
+          {u"Gorunum|Ekran Genişligi"_s, u"800"_s},
+          {u"Gorunum|Font Buyuklugu"_s, u"12"_s},
+          {u"Gorunum|Adisyon Font Buyuklugu"_s, u"14"_s}},
+         [](TFMain& w) {
+             EXPECT_EQ(w.width(), 800);
+             EXPECT_EQ(w.height(), 600);
+             EXPECT_EQ(w.font().pointSize(), 12);
+             EXPECT_EQ(w.dbgrdRDBD->font().pointSize(), 14);
+         }},
+        {"UnitPriceHiddenWithoutBigScreen",
+         {{u"Gorunum|Birim Fiyat Görünmesin"_s, u"1"_s}, {u"Gorunum|Kisi Butonları Acık"_s, u"1"_s}},
+         [](TFMain& w) {
+             EXPECT_EQ(FieldsOf(w.dbgrdRDBD), (QStringList{u"H"_s, u"URUNADI"_s, u"ADET"_s}));
+             EXPECT_EQ(WidthsOf(w.dbgrdRDBD), (QList<int>{30, 130, 50}));
+             EXPECT_EQ(w.dbgrdRDBD->font().pointSize(), 7);
+         }},
+        {"CekKapatOff",
+         {{u"Adisyon|Çek Kapat Tusu Aktif"_s, u"0"_s}},
+         [&](TFMain& w) { EXPECT_FALSE(shown(w.btnOdemeAl)); }},
+        {"AdisyonOn",
+         {{u"Adisyon|Adisyon Butonu Aktif"_s, u"1"_s}},
+         [&](TFMain& w) {
+             EXPECT_TRUE(shown(w.btnAdisyon));
+             EXPECT_EQ(w.btnAdisyon->text(), u"Adisyon"_s);
+         }},
+        {"MarchShowsMarsAds",
+         {{u"Gorunum|Mars Komutu Devrede"_s, u"1"_s}},
+         [&](TFMain& w) {
+             EXPECT_TRUE(shown(w.btnAdisyon));
+             EXPECT_EQ(w.btnAdisyon->text(), u"Mars/Ads"_s);
+             EXPECT_EQ(FieldsOf(w.dbgrdRDBD), (QStringList{u"URUNADI"_s, u"ADET"_s, u"BIRIMFIYAT"_s, u"SERVIS"_s}));
+             EXPECT_EQ(w.dbgrdRDBD->Columns().last().width, 30);
+         }},
+        {"BigScreenOfTheUser",
+         {{u"Gorunum|kasa Buyuk Ekran Kullan"_s, u"1"_s}, {u"Gorunum|Kisi Butonları Acık"_s, u"1"_s}},
+         [](TFMain& w) {
+             EXPECT_TRUE(Pos.BigScreenMode);
+             EXPECT_EQ(w.width(), 480);
+             EXPECT_EQ(WidthsOf(w.dbgrdRDBD), (QList<int>{60, 260, 60, 100}));
+         }},
+        {"GeneralBigScreenOverruledByTheUser",
+         {{u"Gorunum|Buyuk Ekran Kullan"_s, u"1"_s}, {u"Gorunum|kasa Buyuk Ekran Kullan"_s, u"0"_s}},
+         [](TFMain& w) {
+             EXPECT_FALSE(Pos.BigScreenMode);
+             EXPECT_EQ(w.width(), 250);
+         }},
+        {"OwnTablesShowTheHandOver",
+         {{u"Adisyon|Garsonlar Sadece Kendi Actiklari Masalari Gorebilir"_s, u"1"_s}},
+         [&](TFMain& w) {
+             EXPECT_TRUE(shown(w.cbGarsonSec));
+             EXPECT_TRUE(shown(w.btnGarsonDevret));
+         }},
+        {"QuantityPadAndTiles",
+         {{u"Gorunum|Kusuratli Adet Girisi Aktif"_s, u"1"_s},
+          {u"Adisyon|Urunleri Kutu Kutu Ekrandan Sec"_s, u"1"_s},
+          {u"Adisyon|Urun Secme Menusu Sutun Sayisi"_s, u"4"_s},
+          {u"Adisyon|Urun Secme Menusu Satir Sayisi"_s, u"7"_s}},
+         [&](TFMain& w) {
+             EXPECT_TRUE(shown(w.Panel6));
+             EXPECT_TRUE(shown(w.btnGrup));
+             EXPECT_FALSE(shown(w.dblkcbb1));
+             EXPECT_FALSE(shown(w.dblkcbb2));
+             EXPECT_EQ(w.DBCUrun->ColCount(), 4);
+             EXPECT_EQ(w.DBCUrun->RowCount(), 7);
+         }},
+        {"SearchResultsAsTiles",
+         {{u"Adisyon|Urun Aramada Urunler Kutu Kutu"_s, u"1"_s}},
+         [&](TFMain& w) {
+             EXPECT_TRUE(shown(w.DBCUrunAra));
+             EXPECT_FALSE(shown(w.DBGUrunAra));
+         }},
+        {"PriceTypedInTheDepartment",
+         {{u"Adisyon|01 Nolu Departmanda Urun Fiyati Elle Girilebilsin"_s, u"1"_s}},
+         [](TFMain& w) { EXPECT_FALSE(w.dbgrdRDBD->Columns()[2].readOnly); }},
+    };
+    AddAli();
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        mWindow.reset();
+        ::BigScreenMode = false;
+        Main().Exec(u"DELETE FROM CONFIG WHERE SECTIONSTR NOT IN (?, 'Sistem')"_s, {ComputerName()});
+        ConfigCacheClear();
+        ResetPosSession();
+        for (const auto& [where, value] : c.rows)
+            SetConfig(where.section(u'|', 0, 0), where.section(u'|', 1), value);
+        FirstShow(u"1111"_s);
+        ASSERT_TRUE(Window().LoggedIn());
+        c.check(Window());
+    }
+    ::BigScreenMode = false;
+}
+
+TEST_P(TFMainTest, AValueThatDoesNotReadIsNotedOnTheStatusLineAndTheLoginStillComes)
+{
+    TLookAndFeel look;
+    AddAli();
+    SetConfig(u"Gorunum"_s, u"Ekran Yüksekligi"_s, u"abc"_s);
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    EXPECT_TRUE(w.LoggedIn());
+    EXPECT_EQ(w.height(), 300);
+    const QList<QLabel*> panels = w.SB->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(panels.size(), 2);
+    EXPECT_EQ(panels[0]->text(),
+              u"Ayar değeri okunamadı: Gorunum / Ekran Yüksekligi = 'abc'; varsayılan değer '300' kullanıldı."_s);
+}
+
+TEST_P(TFMainTest, CikisAsksAndClosesTheWindowWithTheBill)
+{
+    TFMain& w = Window();
+    w.show();
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"7"_s));
+
+    mShowing.QueuePosMessage(2);
+    w.Kapat1->trigger();
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(mShowing.PosMessages().size(), 1);
+    EXPECT_EQ(mShowing.PosMessages()[0].text, u"Programdan Çıkmak İstediğinize Emin misiniz?"_s);
+    EXPECT_TRUE(mShowing.PosMessages()[0].cancelVisible);
+    EXPECT_EQ(mShowing.PosMessages()[0].fontSize, 20);
+    EXPECT_EQ(mShowing.PosMessages()[0].rgb, 0x000000u);
+
+    mShowing.QueuePosMessage(1);
+    QTest::mouseClick(w.btn2, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(Fdm().tAdisyon->Active()) << "the bill is closed with the window";
+}
+
+KAVIX_BOTH_BACKENDS(TFMainTest);
+
+} // namespace
