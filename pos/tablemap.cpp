@@ -37,12 +37,6 @@ QString MapSql(bool byWaiter, bool onlyOccupied, Place place)
     return sql + u" ORDER BY MASANO"_s;
 }
 
-bool StartsWithZ(const QString& text)
-{
-    const QString trimmed = text.trimmed();
-    return !trimmed.isEmpty() && (trimmed.front() == u'Z' || trimmed.front() == u'z');
-}
-
 } // namespace
 
 BoundSql TableMapQuery(const QString& dept, const QString& waiterOrEmpty, bool onlyOccupied)
@@ -90,7 +84,7 @@ TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& tabl
 {
     if (table.trimmed().isEmpty())
         return TableCheck::Empty;
-    if (StartsWithZ(table))
+    if (IsClosedTableNo(table))
         return TableCheck::StartsWithZ;
     if (db.Scalar(u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ? AND MASANO = ? AND ISNULL(FISCOUNTER, 0) <> ?"_s,
                   {dept, table, ownCounter})
@@ -101,6 +95,12 @@ TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& tabl
         && db.Scalar(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = ? AND MASANO = ?"_s, {dept, table}).toInt() == 0)
         return TableCheck::NotDefined;
     return TableCheck::Ok;
+}
+
+bool IsClosedTableNo(const QString& table)
+{
+    const QString trimmed = table.trimmed();
+    return !trimmed.isEmpty() && (trimmed.front() == u'Z' || trimmed.front() == u'z');
 }
 
 int CoversFromText(const QString& text)

@@ -43,6 +43,9 @@ enum class TableCheck { Ok, Empty, StartsWithZ, Occupied, NotDefined };
 TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& table, bool onlyListed,
                         qint64 ownCounter);
 
+// Whether a table number is a closed bill's: it begins with "Z" (or "z").
+bool IsClosedTableNo(const QString& table);
+
 // The covers typed in the cover dialog: 1 unless the text is a whole number of at least 1.
 int CoversFromText(const QString& text);
 

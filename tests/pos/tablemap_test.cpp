@@ -189,6 +189,15 @@ TEST(TableMapRules, CoversAreAWholeNumberOfAtLeastOne)
         EXPECT_EQ(CoversFromText(text), covers) << text.toStdString();
 }
 
+TEST(TableMapRules, AClosedBillsTableNumberBeginsWithZ)
+{
+    const std::pair<QString, bool> cases[] = {
+        {u"Z5"_s, true}, {u"z5"_s, true}, {u" Z"_s, true}, {u"5"_s, false}, {u"AZ"_s, false}, {{}, false}, {u"Ş"_s, false},
+    };
+    for (const auto& [table, closed] : cases)
+        EXPECT_EQ(IsClosedTableNo(table), closed) << table.toStdString();
+}
+
 TEST_P(TableMap, AWaiterOwnsOnlyAnOpenBillOfThisDepartment)
 {
     AddBill(BillRow(31, u"5"_s).Dept(u"02"_s).Waiter(kMe));
