@@ -80,6 +80,9 @@ int main(int argc, char** argv)
     TFMain salesScreen;
     FMain = &salesScreen;
     const bool display = DisplayOfProcess() == ProgramServices::Display::Screen;
+    // The login and the messages before the sales screen are windows of their own: closing
+    // them must not end the program while the screen is not shown yet.
+    KavixApplication::setQuitOnLastWindowClosed(false);
     // The start-up runs inside the loop, so that a login left or a failure ends the
     // program through it; the window is shown only after a completed login.
     QTimer::singleShot(0, &salesScreen, [&salesScreen, display] {
@@ -98,6 +101,7 @@ int main(int argc, char** argv)
         if (const QScreen* screen = salesScreen.screen())
             salesScreen.move(screen->availableGeometry().center() - salesScreen.rect().center());
         salesScreen.show();
+        KavixApplication::setQuitOnLastWindowClosed(true);
     });
     const int loopResult = KavixApplication::exec();
     FMain = nullptr;

@@ -69,8 +69,8 @@ int WaiterLevelRank(const QString& level)
 QStringList SplitCodeList(const QString& list)
 {
     QStringList codes;
-    for (const QString& part : list.split(u',')) {
-        const QString code = part.trimmed();
+    for (const QString& item : list.split(u',')) {
+        const QString code = item.trimmed();
         if (!code.isEmpty())
             codes.append(code);
     }

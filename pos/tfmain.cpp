@@ -641,12 +641,13 @@ void TFMain::FirstShowAfterLogin()
 
 void TFMain::SizeQuantityPad()
 {
-    const int padWidth = TabAdetKeys->width();
-    if (padWidth <= 186)
+    // The window is not shown yet: the pad's own size stands for its width on screen.
+    const QSize pad = TabAdetKeys->sizeHint();
+    if (pad.width() <= 186)
         return;
-    Panel7->setMinimumWidth(Panel7->width() + 10);
-    const int keyHeight = int(std::lround(TabAdetKeys->height() / 42.0 * 20));
-    const int keyWidth = int(std::lround(padWidth / 186.0 * 20));
+    Panel7->setMinimumWidth(Panel7->sizeHint().width() + 10);
+    const int keyHeight = int(std::lround(pad.height() / 42.0 * 20));
+    const int keyWidth = int(std::lround(pad.width() / 186.0 * 20));
     for (QAbstractButton* key : TabAdet->buttons())
         key->setFixedSize(keyWidth, keyHeight);
 }
@@ -723,8 +724,13 @@ bool TFMain::WaiterLogin(bool departmentChange)
                 connect(login, &QDialog::finished, login, [&completed, login] { completed = login->Completed(); });
         },
         0, this);
-    if (!completed)
+    if (!completed) {
+        // A login left later in the day ends the program as at the start; the first show's
+        // caller decides that itself, the window not being shown yet.
+        if (!mInFirstShow)
+            close();
         return false;
+    }
     AfterLogin(mInFirstShow);
     return true;
 }

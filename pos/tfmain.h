@@ -145,17 +145,18 @@ public:
     // The start-up sequence of the screen, once: settings, once-only steps, the login and
     // the layout that depends on it. The caller shows the window only when LoggedIn().
     void FirstShow();
-    // The part of the first show before the login: the settings read before it, the layout
-    // they give, and the site's once-only steps and default waiters. A program without a
-    // display runs only this part.
+    // The first show up to the login: the settings read before it, the layout they give,
+    // and the site's once-only steps and default waiters. A program without a display runs
+    // only these steps.
     void FirstShowBeforeLogin();
-    // The part after a completed first login: the rest of the settings and layout, the
+    // The first show after a completed login: the rest of the settings and layout, the
     // income-group check, the day's rates; the main menu stays detached.
     void FirstShowAfterLogin();
     bool LoggedIn() const { return mLoggedIn; }
-    // Shows the waiter login, then AfterLogin; false when the login was left.
+    // Shows the waiter login, then AfterLogin; false when the login was left, which after
+    // the first show closes the window and so ends the program.
     bool WaiterLogin(bool departmentChange);
-    // The screen's part of a completed login: caption, department label, bill kind pickers,
+    // What the screen does after a completed login: caption, department label, bill kind pickers,
     // menu rule (not at the first show), department set-up, the bill closed.
     void AfterLogin(bool firstShow);
     void SetMainMenu(bool attached, bool sistemVisible);

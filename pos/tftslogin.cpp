@@ -190,11 +190,12 @@ void TFTSLogin::FormShow()
     SetPinAccepted(false);
     tdepart->Close();
     DBDepKodu->SetKeyValue(QVariant());
+    BtnCikis->setVisible(LoginSettings::ExitButtonVisible());
+    ESifre->setFocus();
+    ShowFirstMessage();
+    // Last, so that a database failure here still leaves the PIN box and the exit usable.
     if (FSDM)
         WaiterLoginService::SeedDepartmentsIfEmpty(FSDM->DB);
-    BtnCikis->setVisible(LoginSettings::ExitButtonVisible());
-    ShowFirstMessage();
-    ESifre->setFocus();
 }
 
 void TFTSLogin::ShowFirstMessage()

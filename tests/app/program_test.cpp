@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -102,6 +105,50 @@ TEST_F(ProgramTest, ANewSiteStartsOnItsOwnNewDatabase)
     const ProgramRun again = Start(site);
     ASSERT_TRUE(again.finished);
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+}
+
+// Without a display nobody can log in: the program prepares the site for its first start on
+// a screen (the settings of the sales screen, its once-only steps, the default waiters),
+// says so on standard error and ends without an error.
+TEST_F(ProgramTest, WithoutADisplayTheSiteIsPreparedForTheSalesScreen)
+{
+    const QString site = PathOf(u"site"_s);
+    ASSERT_TRUE(QDir().mkpath(site));
+    const ProgramRun run = Start(site);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"Ekran yok: satış ekranı açılamadı."_s)) << run.err.toStdString();
+
+    // Read with a plain driver, which knows none of the program's collations: rows are
+    // filtered and sorted here.
+    auto rows = [&](const QString& sql) {
+        QStringList values;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"program_test"_s);
+            db.setDatabaseName(QDir(site).filePath(u"DB/SORVANA.db"_s));
+            EXPECT_TRUE(db.open());
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << query.lastError().text().toStdString();
+            while (query.next())
+                values.append(query.value(0).toString());
+        }
+        QSqlDatabase::removeDatabase(u"program_test"_s);
+        values.sort();
+        return values;
+    };
+    EXPECT_EQ(rows(u"SELECT GKODU || '|' || GADI || '|' || IFNULL(GSIFRE, '-') FROM GARSON"_s),
+              (QStringList{u"01|Garson 1|-"_s, u"02|Garson 2|-"_s, u"03|Garson 3|-"_s, u"04|Garson 4|-"_s,
+                           u"05|Garson 5|-"_s, u"06|Garson 6|-"_s}));
+    const QStringList settings = rows(u"SELECT SECTIONSTR || '|' || KEYNAME || '|' || VALUESTR FROM CONFIG"_s);
+    EXPECT_TRUE(settings.contains(u"Masalar|MASALAR a MASAGRUP Eklendi|1"_s));
+    EXPECT_TRUE(settings.contains(u"Guncelleme|SERVIS ve MARS Alanlari Eklendi|1"_s));
+    EXPECT_TRUE(settings.contains(u"Gorunum|Ekran Genişligi|250"_s));
+
+    // The next start finds them and adds no waiter.
+    const ProgramRun again = Start(site);
+    ASSERT_TRUE(again.finished);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_EQ(rows(u"SELECT GKODU FROM GARSON"_s).size(), 6);
 }
 
 struct FailedStart

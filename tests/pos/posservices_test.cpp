@@ -1,6 +1,8 @@
 #include "posservices.h"
 
 #include "accountvoucherform.h"
+#include "salescommands.h"
+#include "tfmain.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
 
@@ -15,14 +17,31 @@ namespace {
 TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
 {
     const std::unique_ptr<PosServices> services = InstallPosServices();
-    ASSERT_EQ(services->Services().size(), 1);
+    ASSERT_EQ(services->Services().size(), 2);
     EXPECT_EQ(services->Services()[0].name, u"AccountVoucherForm"_s);
     EXPECT_EQ(services->Services()[0].state, ProgramServices::State::NotBuiltYet);
+    EXPECT_EQ(services->Services()[1].name, u"SalesCommands"_s);
+    EXPECT_EQ(services->Services()[1].state, ProgramServices::State::NotBuiltYet);
 
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
     EXPECT_EQ(CurrentAccountVoucherForm().ShowAccountVoucher(12), 0);
     EXPECT_EQ(dialogs.Texts(), QStringList{u"Cari fiş ekranı bu sürümde henüz yok."_s});
+
+    // The sales screen's later commands: each says so by its caption.
+    dialogs.Clear();
+    TFMain screen;
+    const std::pair<SalesCommand, QString> commands[] = {
+        {SalesCommand::Siparis, u"Sipariş"_s},     {SalesCommand::Adisyon, u"Adisyon"_s},
+        {SalesCommand::CekKapat, u"Çek Kapat"_s},  {SalesCommand::IkramEt, u"İkram Et"_s},
+        {SalesCommand::UrunArama, u"Ürün Arama"_s}, {SalesCommand::MenuRaporlar, u"Raporlar menüsü"_s},
+    };
+    QStringList expected;
+    for (const auto& [command, caption] : commands) {
+        CurrentSalesCommands().Run(screen, command);
+        expected.append(caption + u" bu sürümde henüz yok."_s);
+    }
+    EXPECT_EQ(dialogs.Texts(), expected);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // login, the layout its settings give and the commands of later screens, on both backends.
 
 #include "appglobals.h"
+#include "errorlogtexts.h"
 #include "formstyle.h"
 #include "loginfixture.h"
 #include "passwordthrottle.h"
@@ -336,8 +337,47 @@ TEST_P(TFMainTest, ACompletedLoginShowsTheMapOfItsDepartmentWithoutTheMenu)
     EXPECT_EQ(ModuleNo, 8);
     EXPECT_FALSE(Fdm().tAdisyon->Active());
     EXPECT_DOUBLE_EQ(Pos.UsdRate, 1);
+    EXPECT_TRUE(ErrorLogTexts(SitePath()).contains(u"Günün döviz kurları okunmadı: USD ve EURO kuru 1 alındı."_s))
+        << "the rates of the day come with a later version";
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 1) << "a site with waiters gets no default ones";
     EXPECT_TRUE(mShowing.PosMessages().isEmpty());
+}
+
+TEST_P(TFMainTest, ALaterLoginAttachesTheMenuByTheWaitersLevel)
+{
+    AddAli();
+    AddWaiter(u"02"_s, u"Veli"_s, u"2222"_s, u"01"_s, u"6"_s, 1);
+    AddWaiter(u"03"_s, u"Ayşe"_s, u"3333"_s, u"01"_s, u"10"_s, 1);
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.show();
+
+    const struct
+    {
+        QString pin;
+        bool attached;
+        bool sistem;
+    } cases[] = {{u"2222"_s, true, false}, {u"3333"_s, true, true}, {u"1111"_s, false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pin.toStdString());
+        // A department change: the department is confirmed with "Tamam".
+        mShowing.act = [pin = c.pin] {
+            TFTSLogin* login = ShownLogin();
+            for (QChar key : pin)
+                QTest::mouseClick(Child<QPushButton>(login, u"btn"_s + key), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(login, u"BtnLogin"_s), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(login, u"BtnOk"_s), Qt::LeftButton);
+        };
+        ASSERT_TRUE(w.WaiterLogin(true));
+        EXPECT_EQ(w.menuWidget() == w.MM, c.attached);
+        EXPECT_EQ(w.Sistem1->isVisible(), c.sistem);
+    }
+
+    // Leaving a later login ends the program, as at the start.
+    mShowing.act = [] { QTest::mouseClick(Child<QPushButton>(ShownLogin(), u"BtnCikis"_s), Qt::LeftButton); };
+    EXPECT_FALSE(w.WaiterLogin(true));
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_P(TFMainTest, ProductsWithoutIncomeGroupAreToldOnceInRed)
@@ -353,6 +393,10 @@ TEST_P(TFMainTest, ProductsWithoutIncomeGroupAreToldOnceInRed)
     EXPECT_FALSE(message.cancelVisible);
     EXPECT_EQ(message.fontSize, 20);
     EXPECT_EQ(message.rgb, 0xFF0000u);
+
+    // The first show runs once per start.
+    Window().FirstShow();
+    EXPECT_EQ(mShowing.PosMessages().size(), 1);
 }
 
 // Settings and the layout they give after a completed login.

@@ -9,6 +9,7 @@
 #include "tfgarsonsifre.h"
 #include "tftslogin.h"
 #include "ttilegrid.h"
+#include "widgettesthelpers.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -182,6 +183,14 @@ TEST_P(TFTSLoginTest, WithoutAnyPinTheMessageSaysHowToSetOneAndTheExitButtonFoll
     EXPECT_FALSE(mForm->Completed());
 }
 
+TEST_P(TFTSLoginTest, AnEmptyDepartmentTableGetsTheFourOutletsWhenTheLoginShows)
+{
+    Main().Exec(u"DELETE FROM DEPART"_s);
+    Show();
+    LogIn(u"2222"_s);
+    EXPECT_EQ(Entries(List()), (QStringList{u"BAR"_s, u"HAVUZ"_s, u"LOBBY BAR"_s, u"RESTORAN"_s}));
+}
+
 TEST_P(TFTSLoginTest, ThePadTypesIntoTheFocusedBoxAndSilEmptiesIt)
 {
     Show();
@@ -219,6 +228,18 @@ TEST_P(TFTSLoginTest, AWrongPinIsRefusedAuditedAndSlowedDownFromTheThird)
     EXPECT_EQ(mThrottle.Failures(), 0);
 }
 
+TEST_P(TFTSLoginTest, TheTerminalsCountOfWrongPinsOutlivesTheForm)
+{
+    for (int i = 0; i < 2; ++i) {
+        TFTSLogin form;
+        form.show();
+        form.ESifre->setText(u"9999"_s);
+        Click(&form, u"BtnLogin"_s);
+    }
+    EXPECT_EQ(WaiterLoginThrottle().Failures(), 2);
+    EXPECT_EQ(AuditRows().size(), 2);
+}
+
 TEST_P(TFTSLoginTest, APinSharedByTwoWaitersLogsNobodyIn)
 {
     Main().Exec(u"UPDATE GARSON SET GSIFRE = '4444' WHERE GKODU IN ('01', '02')"_s);
@@ -234,6 +255,8 @@ TEST_P(TFTSLoginTest, ARightPinListsTheWaitersDepartmentsAndTheChosenOneComplete
     Show();
     LogIn(u"2222"_s);
     EXPECT_EQ(Message(), u"Kart Onaylandı. Departman Seçiniz. Grs: Veli"_s);
+    List()->hidePopup();
+    SaveScreenshot(mForm.get(), u"tftslogin"_s);
     EXPECT_TRUE(Pin()->styleSheet().contains(u"#A4FFD1"_s));
     EXPECT_EQ(Entries(List()), (QStringList{u"Bar"_s, u"Bir"_s, u"On"_s, u"Restoran"_s}));
     EXPECT_EQ(Dept()->text(), QString());
@@ -445,6 +468,7 @@ TEST_P(TFTSLoginTest, DepartSecPicksTheDepartmentFromTiles)
         for (int row = 0; row < grid->DataSet()->RecordCount(); ++row)
             tiles.append(grid->CaptionText(row));
         QTest::mouseClick(grid, Qt::LeftButton, {}, grid->TileRect(2).center());
+        SaveScreenshot(picker, u"tfdepartsec"_s);
         Click(picker, u"BtnPost"_s);
     };
     Press(u"BtnDepartSec"_s);
@@ -512,6 +536,7 @@ TEST_P(TFTSLoginTest, SifreTanimlaSetsAWaitersPinBehindTheSystemPasswordAndRefus
         auto* pin = Child<QLineEdit>(form, u"ESifre"_s);
         auto* again = Child<QLineEdit>(form, u"ESifre2"_s);
         Choose(waiter, u"Veli"_s);
+        SaveScreenshot(form, u"tfgarsonsifre"_s);
         // Ali's PIN.
         pin->setFocus();
         for (const QString& key : {u"btn1"_s, u"btn1"_s, u"btn1"_s, u"btn1"_s})
@@ -591,6 +616,7 @@ TEST_P(TFTSLoginTest, TheBigScreenModeMakesTheLoginFourHundredEightyWide)
 {
     Pos.BigScreenMode = true;
     Show();
+    SaveScreenshot(mForm.get(), u"tftslogin-big"_s);
     EXPECT_EQ(mForm->width(), 480);
     EXPECT_GT(Control<QPushButton>(u"BtnOk"_s)->font().pointSizeF(),
               TFTSLogin().findChild<QPushButton*>(u"BtnOk"_s)->font().pointSizeF());
