@@ -8,8 +8,8 @@
 #include "benchsupport.h"
 #include "possession.h"
 #include "schemabuilder.h"
-#include "tablemap.h"
 #include "tabledefs.h"
+#include "tablemap.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tddset.h"
@@ -21,7 +21,6 @@
 
 #include <QApplication>
 #include <QSqlQuery>
-
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -44,13 +43,16 @@ void CreateTables(TSorvanaDB& db)
     CreateTablesOfForm(tables, db);
     TransactionScope scope(db);
     for (int t = 1; t <= kTables; ++t) {
-        db.Exec(QStringLiteral("INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"), {QString::number(t)});
-        db.Exec(QStringLiteral("INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('02', ?, 4)"), {QString::number(t)});
+        db.Exec(QStringLiteral("INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"),
+                {QString::number(t)});
+        db.Exec(QStringLiteral("INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('02', ?, 4)"),
+                {QString::number(t)});
     }
     qint64 counter = 1;
     const auto bill = [&](const QString& dept, const QString& table, int waiter) {
-        db.Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI, ADISYONNO, TOPLAM, "
-                               "MASASTATU, MARS) VALUES (?, ?, ?, ?, 2, ?, 125.5, ?, ?)"),
+        db.Exec(QStringLiteral(
+                    "INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI, ADISYONNO, TOPLAM, "
+                    "MASASTATU, MARS) VALUES (?, ?, ?, ?, 2, ?, 125.5, ?, ?)"),
                 {counter, dept, table, QStringLiteral("G%1").arg(waiter), QStringLiteral("A%1").arg(counter),
                  counter % 5 == 0 ? 2 : 0, counter % 7 == 0 ? 1 : 0});
         ++counter;
@@ -122,7 +124,8 @@ void Measure(const BenchDatabase& database)
                       .arg(rawRows));
     std::printf("%-10s MasaGoster x%d, %d tables and %d open bills: raw %7.2f ms   map %7.2f ms   ratio %.2f "
                 "(goal <= 1.5)\n",
-                qPrintable(database.label), kReads, kTables, kOpenBills, bestRaw, bestScreen, bestScreen / bestRaw);
+                qPrintable(database.label), kReads, kTables, kOpenBills, bestRaw, bestScreen,
+                bestScreen / bestRaw);
 
     // The first paint of the map once it is read, beside a plain tile grid over the same
     // rows without colours.
@@ -147,7 +150,8 @@ void Measure(const BenchDatabase& database)
         screen.MasaGoster();
         return Milliseconds([&] { screen.DBCMasa->grab(); });
     });
-    std::printf("%-10s first paint of the map's 40 tiles: tile grid %6.2f ms   map %6.2f ms   ratio %.2f (goal < 2)\n",
+    std::printf("%-10s first paint of the map's 40 tiles: tile grid %6.2f ms   map %6.2f ms   ratio %.2f "
+                "(goal < 2)\n",
                 qPrintable(database.label), gridPaint, mapPaint, mapPaint / gridPaint);
 }
 
@@ -160,6 +164,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     BenchSite site;
     InitPointOfSaleProcess();
-    ForEachBenchDatabase(QStringLiteral("bench_tablemap"), [](const BenchDatabase& database) { Measure(database); });
+    ForEachBenchDatabase(QStringLiteral("bench_tablemap"),
+                         [](const BenchDatabase& database) { Measure(database); });
     return 0;
 }

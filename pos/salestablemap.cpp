@@ -5,8 +5,8 @@
 #include "formregistry.h"
 #include "possession.h"
 #include "tablemap.h"
-#include "tddset.h"
 #include "tdblookupcombobox.h"
+#include "tddset.h"
 #include "tfdm.h"
 #include "tfield.h"
 #include "tfkisis.h"
@@ -23,7 +23,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum Page { kTablePage = 0, kBillPage = 1, kProductPage = 2 };
+enum Page
+{
+    kTablePage = 0,
+    kBillPage = 1,
+    kProductPage = 2
+};
 
 } // namespace
 
@@ -53,7 +58,8 @@ void SalesTableMap::MasaGoster()
     map.ParamByName(u"ADEPKODU"_s) = Pos.CurrentDepartmentCode;
     if (byWaiter)
         map.ParamByName(u"AGARSONKODU"_s) = Pos.CurrentWaiterCode;
-    mMain.DBCMasa->SetSecondaryField(TableMapSettings::WaiterCodeUnderTable() ? u"GARSONKODU"_s : u"ADISYONNO"_s);
+    mMain.DBCMasa->SetSecondaryField(TableMapSettings::WaiterCodeUnderTable() ? u"GARSONKODU"_s
+                                                                              : u"ADISYONNO"_s);
     map.Open();
 }
 
@@ -116,13 +122,13 @@ void SalesTableMap::DBCMasaClick(int row)
         MasaAc();
         return;
     }
-    if (WaiterRestricted(Pos.OwnTablesOnlyEditable, Pos.CurrentWaiterLevel)
-        && !WaiterOwnsTable(Db(), Pos.CurrentDepartmentCode, table, Pos.CurrentWaiterCode))
+    if (WaiterRestricted(Pos.OwnTablesOnlyEditable, Pos.CurrentWaiterLevel) &&
+        !WaiterOwnsTable(Db(), Pos.CurrentDepartmentCode, table, Pos.CurrentWaiterCode))
         ShowError(u"Bu Masa Başka Garsona Ait!"_s);
     // A bill closed or dropped at another terminal meanwhile is not opened; the map is
     // read again without it.
-    if (!FDM->OpenBill(QString(), counter.AsLargeInt())
-        || IsClosedTableNo(FDM->tAdisyon->FieldByName(u"MASANO"_s).AsString())) {
+    if (!FDM->OpenBill(QString(), counter.AsLargeInt()) ||
+        IsClosedTableNo(FDM->tAdisyon->FieldByName(u"MASANO"_s).AsString())) {
         MasaGoster();
         FDM->CloseBill();
     }
@@ -226,10 +232,9 @@ void SalesTableMap::btnGarsonDevretClick()
     const QString waiter = bill.FieldByName(u"GARSONKODU"_s).AsString();
     if (waiter.isEmpty() || waiter == Pos.CurrentWaiterCode)
         return;
-    if (FDM->ShowPosMessage(u"Tüm adisyonlar "_s + WaiterName(Db(), waiter)
-                                + u" isimli Garsona aktarılacaktır. Emin misiniz?"_s,
-                            true, 20, 0x800000)
-        != 1)
+    if (FDM->ShowPosMessage(u"Tüm adisyonlar "_s + WaiterName(Db(), waiter) +
+                                u" isimli Garsona aktarılacaktır. Emin misiniz?"_s,
+                            true, 20, 0x800000) != 1)
         return;
     // The open bill goes with the others: written with its new waiter, then left.
     FDM->PostBill();

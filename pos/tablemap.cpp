@@ -16,20 +16,19 @@ const QString kWaiterParam = u"AGARSONKODU"_s;
 
 // The map's statement; `place` writes the placeholder of each parameter where it is used.
 // The bill branch comes first, so the NULL columns of the table branch take its types.
-template <typename Place>
-QString MapSql(bool byWaiter, bool onlyOccupied, Place place)
+template <typename Place> QString MapSql(bool byWaiter, bool onlyOccupied, Place place)
 {
     QString sql = u"SELECT MASANO, KISI, GARSONKODU, ADISYONNO, TOPLAM, ASAATI, FISCOUNTER, MASASTATU, MARS "
-                  u"FROM ADISYON WHERE DEPKODU = "_s
-                  + place(kDeptParam) + u" AND MASANO NOT LIKE 'Z%'"_s;
+                  u"FROM ADISYON WHERE DEPKODU = "_s +
+                  place(kDeptParam) + u" AND MASANO NOT LIKE 'Z%'"_s;
     if (byWaiter)
         sql += u" AND GARSONKODU = "_s + place(kWaiterParam);
     if (!onlyOccupied) {
-        sql += u" UNION ALL SELECT M.MASANO, M.KISIS, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM MASALAR M "
-               u"WHERE M.DEPART = "_s
-               + place(kDeptParam)
-               + u" AND NOT EXISTS (SELECT 1 FROM ADISYON A WHERE A.DEPKODU = "_s + place(kDeptParam)
-               + u" AND A.MASANO = M.MASANO AND A.MASANO NOT LIKE 'Z%'"_s;
+        sql +=
+            u" UNION ALL SELECT M.MASANO, M.KISIS, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM MASALAR M "
+            u"WHERE M.DEPART = "_s +
+            place(kDeptParam) + u" AND NOT EXISTS (SELECT 1 FROM ADISYON A WHERE A.DEPKODU = "_s +
+            place(kDeptParam) + u" AND A.MASANO = M.MASANO AND A.MASANO NOT LIKE 'Z%'"_s;
         if (byWaiter)
             sql += u" AND A.GARSONKODU = "_s + place(kWaiterParam);
         sql += u')';
@@ -75,8 +74,7 @@ bool WaiterOwnsTable(TSorvanaDB& db, const QString& dept, const QString& table, 
     // A closed bill's table number begins with "Z", so an equal number is an open bill.
     return db.Scalar(u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ? AND MASANO = ? AND GARSONKODU = ?"_s,
                      {dept, table, waiter})
-               .toInt()
-           > 0;
+               .toInt() > 0;
 }
 
 TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& table, bool onlyListed,
@@ -86,13 +84,14 @@ TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& tabl
         return TableCheck::Empty;
     if (IsClosedTableNo(table))
         return TableCheck::StartsWithZ;
-    if (db.Scalar(u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ? AND MASANO = ? AND ISNULL(FISCOUNTER, 0) <> ?"_s,
-                  {dept, table, ownCounter})
-            .toInt()
-        > 0)
+    if (db.Scalar(
+              u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ? AND MASANO = ? AND ISNULL(FISCOUNTER, 0) <> ?"_s,
+              {dept, table, ownCounter})
+            .toInt() > 0)
         return TableCheck::Occupied;
-    if (onlyListed
-        && db.Scalar(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = ? AND MASANO = ?"_s, {dept, table}).toInt() == 0)
+    if (onlyListed &&
+        db.Scalar(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = ? AND MASANO = ?"_s, {dept, table}).toInt() ==
+            0)
         return TableCheck::NotDefined;
     return TableCheck::Ok;
 }
@@ -124,8 +123,9 @@ bool DropUnsentBill(TSorvanaDB& db, qint64 counter, bool kitchenScreenMode)
     // terminal sends on this bill meanwhile waits for it and never loses its bill.
     if (db.ExecCount(u"UPDATE ADISYON SET DEPKODU = DEPKODU WHERE FISCOUNTER = ?"_s, {counter}) == 0)
         return false;
-    const QString sent = kitchenScreenMode ? u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s
-                                           : u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND SIP = 1"_s;
+    const QString sent = kitchenScreenMode
+                             ? u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s
+                             : u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND SIP = 1"_s;
     if (db.Scalar(sent, {counter}).toInt() > 0)
         return false;
     db.Exec(u"DELETE FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter});
@@ -164,9 +164,21 @@ const Settings::Switch OnlyListedTables{u"Gorunum"_s, u"Sadece Masa Listesindeki
 // clang-format on
 } // namespace Keys
 
-bool OnlyOccupiedTables() { return Settings::Value(Keys::OnlyOccupiedTables); }
-bool WaiterCodeUnderTable() { return Settings::Value(Keys::WaiterCodeUnderTable); }
-bool TableNoFixed() { return Settings::Value(Keys::TableNoFixed).trimmed() != u"0"_s; }
-bool OnlyListedTables() { return Settings::Value(Keys::OnlyListedTables); }
+bool OnlyOccupiedTables()
+{
+    return Settings::Value(Keys::OnlyOccupiedTables);
+}
+bool WaiterCodeUnderTable()
+{
+    return Settings::Value(Keys::WaiterCodeUnderTable);
+}
+bool TableNoFixed()
+{
+    return Settings::Value(Keys::TableNoFixed).trimmed() != u"0"_s;
+}
+bool OnlyListedTables()
+{
+    return Settings::Value(Keys::OnlyListedTables);
+}
 
 } // namespace TableMapSettings

@@ -39,7 +39,14 @@ bool WaiterOwnsTable(TSorvanaDB& db, const QString& dept, const QString& table, 
 // mark of a closed bill, in either case), an open bill of the department on it other than
 // the bill `ownCounter` (0 for none), and with `onlyListed` no row of the department's
 // table list.
-enum class TableCheck { Ok, Empty, StartsWithZ, Occupied, NotDefined };
+enum class TableCheck
+{
+    Ok,
+    Empty,
+    StartsWithZ,
+    Occupied,
+    NotDefined
+};
 TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& table, bool onlyListed,
                         qint64 ownCounter);
 

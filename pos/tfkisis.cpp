@@ -61,8 +61,8 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
     auto* layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(TouchSize(10), TouchSize(6), TouchSize(10), TouchSize(6));
     auto* fields = new QFormLayout;
-    const auto addEdit = [&](QLabel*& label, QLineEdit*& edit, const QString& caption, const QString& labelName,
-                             const QString& editName, int maxLength) {
+    const auto addEdit = [&](QLabel*& label, QLineEdit*& edit, const QString& caption,
+                             const QString& labelName, const QString& editName, int maxLength) {
         label = new QLabel(caption, Panel3);
         label->setObjectName(labelName);
         label->setFont(FormFont(1.2, true));
@@ -89,7 +89,7 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
     tbc1Keys->setObjectName(u"tbc1Keys"_s);
     // Keys are unchecked again after each press, which an exclusive group would refuse.
     tbc1Keys->setExclusive(false);
-    const QStringList digitCaptions{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s,
+    const QStringList digitCaptions{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,   u"6"_s,
                                     u"7"_s, u"8"_s, u"9"_s, u"0"_s, kClearKey};
     for (qsizetype i = 0; i < digitCaptions.size(); ++i) {
         QPushButton* key = PadKey(digitCaptions[i], u"tbc1_"_s + digitCaptions[i], tbc1);
@@ -115,7 +115,8 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
         const QString name = i < 23 ? u"btn"_s + letterCaptions[i] : specialNames[i - 23];
         QPushButton* key = PadKey(letterCaptions[i], name, pnlABC);
         letters->addWidget(key, int(i / 9), int(i % 9));
-        connect(key, &QPushButton::clicked, this, [this, key] { RunGuarded([this, key] { btn15Click(key); }); });
+        connect(key, &QPushButton::clicked, this,
+                [this, key] { RunGuarded([this, key] { btn15Click(key); }); });
         LetterKeys.append(key);
     }
     pnlABC->setFixedHeight(TouchSize(kLetterPadHeight));

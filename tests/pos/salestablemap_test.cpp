@@ -20,11 +20,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +31,7 @@ namespace {
 const QString kTerminalList = u"POS un Calısabildigi Departmanlar"_s;
 const QString kAutomatic = u"POS un Otomatik Acilan Departman Kodu"_s;
 
-template <class T>
-T* Child(QObject* parent, const QString& name)
+template <class T> T* Child(QObject* parent, const QString& name)
 {
     T* child = parent->findChild<T*>(name);
     if (!child) {
@@ -46,8 +43,7 @@ T* Child(QObject* parent, const QString& name)
 
 // The modal form of class T on screen. A test that finds none stops here: nothing else would
 // end the modal loop.
-template <class T>
-T* Shown()
+template <class T> T* Shown()
 {
     auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
     if (!form || !form->isVisible()) {
@@ -125,8 +121,9 @@ protected:
         Main().Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI, TOPLAM) "
                     u"VALUES (?, '01', ?, ?, 2, 10)"_s,
                     {counter, table, waiter});
-        Main().Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, SIP) VALUES (?, 1, 1, 10, ?)"_s,
-                    {counter, sent ? 1 : 0});
+        Main().Exec(
+            u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, SIP) VALUES (?, 1, 1, 10, ?)"_s,
+            {counter, sent ? 1 : 0});
     }
 
     TTileGrid* Map() { return Window().DBCMasa; }
@@ -462,7 +459,8 @@ TEST_P(SalesTableMapTest, HandOverGivesEveryOpenBillOfTheWaiterToTheOtherOne)
     mShowing.QueuePosMessage(2);
     Click(Window().btnGarsonDevret);
     ASSERT_EQ(mShowing.PosMessages().size(), 1);
-    EXPECT_EQ(mShowing.PosMessages()[0].text, u"Tüm adisyonlar Veli isimli Garsona aktarılacaktır. Emin misiniz?"_s);
+    EXPECT_EQ(mShowing.PosMessages()[0].text,
+              u"Tüm adisyonlar Veli isimli Garsona aktarılacaktır. Emin misiniz?"_s);
     EXPECT_EQ(mShowing.PosMessages()[0].fontSize, 20);
     EXPECT_EQ(mShowing.PosMessages()[0].rgb, 0x800000u);
     EXPECT_TRUE(mShowing.PosMessages()[0].cancelVisible);

@@ -4,7 +4,6 @@
 #include "tddset.h"
 
 #include <QSqlQuery>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +69,8 @@ protected:
         QList<Tile> tiles;
         for (map.First(); !map.Eof(); map.Next())
             tiles.append({map.FieldByName(u"MASANO"_s).AsString(), map.FieldByName(u"KISI"_s).AsInteger(),
-                          map.FieldByName(u"GARSONKODU"_s).AsString(), map.FieldByName(u"ADISYONNO"_s).AsString(),
+                          map.FieldByName(u"GARSONKODU"_s).AsString(),
+                          map.FieldByName(u"ADISYONNO"_s).AsString(),
                           map.FieldByName(u"FISCOUNTER"_s).AsLargeInt()});
         return tiles;
     }
@@ -80,8 +80,8 @@ TEST_P(TableMap, OpenBillsAndFreeTablesOfTheDepartmentSortedByTableNumber)
 {
     AddFloor();
     const QList<Tile> expected{
-        {u"1"_s, 4, {}, {}, 0},          {u"10"_s, 4, {}, {}, 0}, {u"2"_s, 3, kMe, u"Ali"_s, 11},
-        {u"3"_s, 2, u"AYS"_s, {}, 12},   {u"7"_s, 1, kMe, {}, 13},
+        {u"1"_s, 4, {}, {}, 0},        {u"10"_s, 4, {}, {}, 0},  {u"2"_s, 3, kMe, u"Ali"_s, 11},
+        {u"3"_s, 2, u"AYS"_s, {}, 12}, {u"7"_s, 1, kMe, {}, 13},
     };
     EXPECT_EQ(Tiles(TableMapQuery(u"01"_s, {}, false)), expected);
     EXPECT_EQ(DataSetTiles(u"01"_s, {}, false), expected);
@@ -94,7 +94,8 @@ TEST_P(TableMap, OpenBillsAndFreeTablesOfTheDepartmentSortedByTableNumber)
 TEST_P(TableMap, AFreeTileHasNullsBesideItsNumberAndCovers)
 {
     AddTable(u"01"_s, u"4"_s, 6);
-    QSqlQuery query = Main().Exec(TableMapQuery(u"01"_s, {}, false).sql, TableMapQuery(u"01"_s, {}, false).params);
+    QSqlQuery query =
+        Main().Exec(TableMapQuery(u"01"_s, {}, false).sql, TableMapQuery(u"01"_s, {}, false).params);
     ASSERT_TRUE(Main().Next(query));
     EXPECT_EQ(query.value(0).toString(), u"4"_s);
     EXPECT_EQ(query.value(1).toInt(), 6);
@@ -116,7 +117,7 @@ TEST_P(TableMap, ARestrictedWaiterSeesOtherWaitersTablesAsFree)
 {
     AddFloor();
     const QList<Tile> expected{
-        {u"1"_s, 4, {}, {}, 0}, {u"10"_s, 4, {}, {}, 0}, {u"2"_s, 3, kMe, u"Ali"_s, 11},
+        {u"1"_s, 4, {}, {}, 0}, {u"10"_s, 4, {}, {}, 0},  {u"2"_s, 3, kMe, u"Ali"_s, 11},
         {u"3"_s, 4, {}, {}, 0}, {u"7"_s, 1, kMe, {}, 13},
     };
     EXPECT_EQ(Tiles(TableMapQuery(u"01"_s, kMe, false)), expected);
@@ -146,8 +147,8 @@ TEST(TableMapRules, WaitersBelowSevenAreRestrictedWhileTheRuleIsOn)
         bool restricted;
     };
     const Case cases[] = {
-        {false, u"1"_s, false}, {true, u"1"_s, true},   {true, u"5"_s, true},    {true, u"6"_s, true},
-        {true, u"7"_s, false},  {true, u"10"_s, false}, {true, u"SEF"_s, false}, {true, u"abc"_s, true},
+        {false, u"1"_s, false}, {true, u"1"_s, true},     {true, u"5"_s, true},    {true, u"6"_s, true},
+        {true, u"7"_s, false},  {true, u"10"_s, false},   {true, u"SEF"_s, false}, {true, u"abc"_s, true},
         {true, {}, true},       {false, u"SEF"_s, false},
     };
     for (const Case& c : cases)
@@ -161,7 +162,8 @@ TEST(TableMapRules, TileColoursFollowTheBillsState)
         QVariant counter, status, mars;
         QColor color;
     };
-    const QColor free(0xDD, 0xDD, 0xFF), printed(0xFC, 0xC5, 0xCD), march(0xB3, 0xFF, 0xCD), open(0xFF, 0xFF, 0xDD);
+    const QColor free(0xDD, 0xDD, 0xFF), printed(0xFC, 0xC5, 0xCD), march(0xB3, 0xFF, 0xCD),
+        open(0xFF, 0xFF, 0xDD);
     const Case cases[] = {
         {QVariant(), QVariant(), QVariant(), free},
         {QVariant(), 2, 1, free},
@@ -182,8 +184,8 @@ TEST(TableMapRules, TileColoursFollowTheBillsState)
 TEST(TableMapRules, CoversAreAWholeNumberOfAtLeastOne)
 {
     const std::pair<QString, int> cases[] = {
-        {{}, 1}, {u"0"_s, 1}, {u"abc"_s, 1}, {u"-2"_s, 1}, {u"1"_s, 1}, {u"3"_s, 3}, {u" 4 "_s, 4}, {u"999"_s, 999},
-        {u"2,5"_s, 1},
+        {{}, 1},     {u"0"_s, 1},   {u"abc"_s, 1},   {u"-2"_s, 1},  {u"1"_s, 1},
+        {u"3"_s, 3}, {u" 4 "_s, 4}, {u"999"_s, 999}, {u"2,5"_s, 1},
     };
     for (const auto& [text, covers] : cases)
         EXPECT_EQ(CoversFromText(text), covers) << text.toStdString();
@@ -192,7 +194,8 @@ TEST(TableMapRules, CoversAreAWholeNumberOfAtLeastOne)
 TEST(TableMapRules, AClosedBillsTableNumberBeginsWithZ)
 {
     const std::pair<QString, bool> cases[] = {
-        {u"Z5"_s, true}, {u"z5"_s, true}, {u" Z"_s, true}, {u"5"_s, false}, {u"AZ"_s, false}, {{}, false}, {u"Ş"_s, false},
+        {u"Z5"_s, true},  {u"z5"_s, true}, {u" Z"_s, true}, {u"5"_s, false},
+        {u"AZ"_s, false}, {{}, false},     {u"Ş"_s, false},
     };
     for (const auto& [table, closed] : cases)
         EXPECT_EQ(IsClosedTableNo(table), closed) << table.toStdString();
@@ -301,8 +304,8 @@ TEST_P(TableMap, HandOverMovesTheWaitersOpenBillsOfTheDepartmentAndIsAudited)
     while (Main().Next(query))
         waiters.append(query.value(0).toString());
     EXPECT_EQ(waiters, (QStringList{u"MEH"_s, u"MEH"_s, kMe, kMe, u"AYS"_s}));
-    EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"GARSONDEVRET"_s, u"ADISYON"_s,
-                                                kMe + u" > MEH Departman 01 Adisyon 2"_s}}));
+    EXPECT_EQ(AuditRows(), (QList<QStringList>{
+                               {u"GARSONDEVRET"_s, u"ADISYON"_s, kMe + u" > MEH Departman 01 Adisyon 2"_s}}));
     // Nothing left to move still leaves its row.
     EXPECT_EQ(HandOverBills(Main(), u"01"_s, kMe, u"MEH"_s), 0);
     EXPECT_EQ(AuditRows().size(), 2);
@@ -348,9 +351,11 @@ TEST_P(TableMap, SettingsOfTheMapAndTheCoverDialog)
     EXPECT_FALSE(TableMapSettings::TableNoFixed());
     EXPECT_FALSE(TableMapSettings::OnlyListedTables());
     // A row read is there with its default.
-    EXPECT_EQ(Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'Masa' AND KEYNAME LIKE 'Masa No Altında Garson%'"_s)
-                  .toString(),
-              u"0"_s);
+    EXPECT_EQ(
+        Scalar(
+            u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'Masa' AND KEYNAME LIKE 'Masa No Altında Garson%'"_s)
+            .toString(),
+        u"0"_s);
     SetConfig(u"Masa"_s, u"Sadece Dolu Masalar Gorunsun"_s, u"1"_s);
     SetConfig(u"Masa"_s, u"Masa No Altında Garson Kodu "_s, u"1"_s);
     SetConfig(u"Gorunum"_s, u"Sadece Masa Listesindekiler Gorunsun"_s, u"1"_s);

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
 #include <vector>
 
 // The table map's tables on top of the point-of-sale test: the departments' table lists
@@ -36,13 +35,41 @@ protected:
     struct BillRow
     {
         BillRow(qint64 counter, const QString& table) : counter(counter), table(table) {}
-        BillRow& Dept(const QString& value) { dept = value; return *this; }
-        BillRow& Waiter(const QString& value) { waiter = value; return *this; }
-        BillRow& Covers(int value) { covers = value; return *this; }
-        BillRow& No(const QString& value) { billNo = value; return *this; }
-        BillRow& Total(double value) { total = value; return *this; }
-        BillRow& Status(int value) { status = value; return *this; }
-        BillRow& Mars(int value) { mars = value; return *this; }
+        BillRow& Dept(const QString& value)
+        {
+            dept = value;
+            return *this;
+        }
+        BillRow& Waiter(const QString& value)
+        {
+            waiter = value;
+            return *this;
+        }
+        BillRow& Covers(int value)
+        {
+            covers = value;
+            return *this;
+        }
+        BillRow& No(const QString& value)
+        {
+            billNo = value;
+            return *this;
+        }
+        BillRow& Total(double value)
+        {
+            total = value;
+            return *this;
+        }
+        BillRow& Status(int value)
+        {
+            status = value;
+            return *this;
+        }
+        BillRow& Mars(int value)
+        {
+            mars = value;
+            return *this;
+        }
 
         qint64 counter = 0;
         QString table;
@@ -57,10 +84,11 @@ protected:
 
     void AddBill(const BillRow& bill)
     {
-        Main().Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI, ADISYONNO, "
-                                   "TOPLAM, MASASTATU, MARS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {bill.counter, bill.dept, bill.table, bill.waiter, bill.covers,
-                     bill.billNo.isEmpty() ? QVariant() : QVariant(bill.billNo), bill.total, bill.status, bill.mars});
+        Main().Exec(
+            QStringLiteral("INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI, ADISYONNO, "
+                           "TOPLAM, MASASTATU, MARS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {bill.counter, bill.dept, bill.table, bill.waiter, bill.covers,
+             bill.billNo.isEmpty() ? QVariant() : QVariant(bill.billNo), bill.total, bill.status, bill.mars});
     }
 
     void AddSentLine(qint64 counter, bool sent)
@@ -74,7 +102,8 @@ protected:
     QList<QStringList> AuditRows()
     {
         QList<QStringList> rows;
-        QSqlQuery query = Main().Exec(QStringLiteral("SELECT ISLEM, [TABLE], DEGISIKLIK FROM LOG ORDER BY LOGID"));
+        QSqlQuery query =
+            Main().Exec(QStringLiteral("SELECT ISLEM, [TABLE], DEGISIKLIK FROM LOG ORDER BY LOGID"));
         while (Main().Next(query))
             rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
         return rows;

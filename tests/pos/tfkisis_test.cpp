@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -109,8 +108,8 @@ TEST_P(TFKisiSTest, ShowsTheTableAndCoversOfTheWorkingValues)
         digits.append(key->text());
         EXPECT_FALSE(key->isChecked());
     }
-    EXPECT_EQ(digits, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"0"_s,
-                                   u"Sil"_s}));
+    EXPECT_EQ(digits, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s,
+                                   u"0"_s, u"Sil"_s}));
     QStringList letters;
     for (QPushButton* key : mForm->LetterKeys)
         letters.append(key->text());
