@@ -482,6 +482,17 @@ TEST_P(SalesTableMapTest, HandOverGivesEveryOpenBillOfTheWaiterToTheOtherOne)
     EXPECT_EQ(Map()->TileColor(RowOf(u"3"_s)), QColor(0xDD, 0xDD, 0xFF));
 }
 
+TEST_P(SalesTableMapTest, TheTileCaptionsTakeTheirSizeAndBoldnessFromTheSettings)
+{
+    SetConfig(u"Adisyon"_s, u"Masa Font Koyu Olsun"_s, u"0"_s);
+    SetConfig(u"Adisyon"_s, u"Masa Font Buyuklugu"_s, u"14"_s);
+    Login();
+    EXPECT_FALSE(Map()->CaptionFont().bold());
+    TTileGrid plain;
+    plain.SetCaptionPointSize(8);
+    EXPECT_GT(Map()->CaptionFont().pointSizeF(), plain.CaptionFont().pointSizeF());
+}
+
 TEST_P(SalesTableMapTest, ThePageRules)
 {
     AddBill(41, u"2"_s, u"01"_s);
