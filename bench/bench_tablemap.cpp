@@ -101,6 +101,9 @@ void Measure(const BenchDatabase& database)
     TFSDM dm;
     TSorvanaDB& db = dm.DB;
     CreateTables(db);
+    // Statistics as a site's server keeps them; without them PostgreSQL's planner takes the
+    // fresh tables for empty and compares every table with every bill.
+    db.ExecNative(QStringLiteral("ANALYZE"));
     ResetPosSession();
     Pos.CurrentDepartmentCode = QStringLiteral("01");
     Pos.CurrentWaiterCode = QStringLiteral("G1");
