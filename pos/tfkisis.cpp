@@ -110,9 +110,9 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
     for (const QChar letter : u"ABCDEFGHIJKLMNOPRSTUVYZ"_s)
         letterCaptions.append(QString(letter));
     letterCaptions << kSpaceKey << kBackKey << kClearKey;
-    const QStringList specialNames{u"btnBosluk"_s, u"btnGeri"_s, u"btnHarfSil"_s};
+    const QStringList keyNames{u"btnBosluk"_s, u"btnGeri"_s, u"btnHarfSil"_s};
     for (qsizetype i = 0; i < letterCaptions.size(); ++i) {
-        const QString name = i < 23 ? u"btn"_s + letterCaptions[i] : specialNames[i - 23];
+        const QString name = i < 23 ? u"btn"_s + letterCaptions[i] : keyNames[i - 23];
         QPushButton* key = PadKey(letterCaptions[i], name, pnlABC);
         letters->addWidget(key, int(i / 9), int(i % 9));
         connect(key, &QPushButton::clicked, this,

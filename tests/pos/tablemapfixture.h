@@ -9,7 +9,7 @@
 #include <vector>
 
 // The table map's tables on top of the point-of-sale test: the departments' table lists
-// (MASALAR) and the audit log, with helpers writing tables and bills as plain rows.
+// (MASALAR) and the audit log, with tables and bills written as plain rows.
 class TableMapTest : public PosTest
 {
 protected:
