@@ -138,9 +138,16 @@ void TTileGrid::SetColorCallback(ColorCallback callback)
 
 void TTileGrid::SetCaptionPointSize(qreal points)
 {
-    mCaptionFont = FormFont(1.0, true);
+    mCaptionFont = FormFont(1.0, mCaptionBold);
     if (points > 0)
         mCaptionFont.setPointSizeF(points * TouchSize(100) / 100.0);
+    update();
+}
+
+void TTileGrid::SetCaptionBold(bool bold)
+{
+    mCaptionBold = bold;
+    mCaptionFont.setBold(bold);
     update();
 }
 

@@ -55,6 +55,9 @@ public:
     void SetColorCallback(ColorCallback callback);
     // Text sizes in points (grown in BigScreenMode); 0 keeps the form's size.
     void SetCaptionPointSize(qreal points);
+    // The caption is bold unless told otherwise.
+    void SetCaptionBold(bool bold);
+    const QFont& CaptionFont() const { return mCaptionFont; }
     void SetSecondaryPointSize(qreal points);
     // Frames the tile of the dataset's current row.
     void SetShowCurrent(bool show);
@@ -120,6 +123,7 @@ private:
     QString mColorField;
     ColorCallback mColorCallback;
     QFont mCaptionFont;
+    bool mCaptionBold = true;
     QFont mSecondaryFont;
     QWidget* mPager = nullptr;
     QToolButton* mPrior = nullptr;

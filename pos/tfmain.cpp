@@ -585,6 +585,7 @@ void TFMain::FirstShowBeforeLogin()
 void TFMain::ApplyLayoutSettings()
 {
     DBCMasa->SetCaptionPointSize(mSettings.TileFontSize);
+    DBCMasa->SetCaptionBold(mSettings.TileFontBold);
     MR->setStyleSheet(u"QTabBar::tab { height: %1px; width: 60px; }"_s.arg(mSettings.TabHeight));
     resize(mSettings.WindowWidth, mSettings.WindowHeight);
     QFont formFont = font();

@@ -157,6 +157,27 @@ QList<TableColumn> PostgresDialect::Columns(TSorvanaDB& db, const QString& table
     return columns;
 }
 
+namespace {
+
+// Text is stored without its trailing blanks, as the rewritten writes store it: compared
+// values lose theirs, so a key written with them would never be found again.
+QVariantList WithoutTrailingBlanks(QVariantList values)
+{
+    for (QVariant& value : values) {
+        if (value.typeId() != QMetaType::QString)
+            continue;
+        QString text = value.toString();
+        qsizetype end = text.size();
+        while (end > 0 && text[end - 1] == u' ')
+            --end;
+        if (end != text.size())
+            value = text.left(end);
+    }
+    return values;
+}
+
+} // namespace
+
 bool PostgresDialect::InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
                                      const QVariantList& values) const
 {
@@ -164,14 +185,14 @@ bool PostgresDialect::InsertOrIgnore(TSorvanaDB& db, const QString& table, const
     const QString names = InsertColumns(*this, columns, marks);
     QSqlQuery query = db.ExecNative(u"INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT DO NOTHING"_s.arg(
                                         TableSql(db, table), names, marks),
-                                    values);
+                                    WithoutTrailingBlanks(values));
     return query.numRowsAffected() > 0;
 }
 
 void PostgresDialect::Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns,
                              const QStringList& columns, const QVariantList& values) const
 {
-    db.ExecNative(UpsertSql(*this, TableSql(db, table), keyColumns, columns), values);
+    db.ExecNative(UpsertSql(*this, TableSql(db, table), keyColumns, columns), WithoutTrailingBlanks(values));
 }
 
 void PostgresDialect::LockSchema(TSorvanaDB& db) const
