@@ -77,10 +77,11 @@ bool WaiterOwnsTable(TSorvanaDB& db, const QString& dept, const QString& table, 
                .toInt() > 0;
 }
 
-TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& table, bool onlyListed,
+TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& typed, bool onlyListed,
                         qint64 ownCounter)
 {
-    if (table.trimmed().isEmpty())
+    const QString table = typed.trimmed();
+    if (table.isEmpty())
         return TableCheck::Empty;
     if (IsClosedTableNo(table))
         return TableCheck::StartsWithZ;

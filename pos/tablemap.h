@@ -35,10 +35,10 @@ QColor TableTileColor(const QVariant& counter, const QVariant& status, const QVa
 // Whether the department has an open bill on `table` whose waiter is `waiter`.
 bool WaiterOwnsTable(TSorvanaDB& db, const QString& dept, const QString& table, const QString& waiter);
 
-// The cover dialog's checks of a table number, in order: empty, beginning with "Z" (the
-// mark of a closed bill, in either case), an open bill of the department on it other than
-// the bill `ownCounter` (0 for none), and with `onlyListed` no row of the department's
-// table list.
+// The cover dialog's checks of a table number, blanks around it ignored, in order: empty
+// (or only blanks), beginning with "Z" (the mark of a closed bill, in either case), an
+// open bill of the department on it other than the bill `ownCounter` (0 for none), and
+// with `onlyListed` no row of the department's table list.
 enum class TableCheck
 {
     Ok,

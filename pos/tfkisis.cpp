@@ -237,7 +237,8 @@ bool TFKisiS::eventFilter(QObject* watched, QEvent* event)
 
 bool TFKisiS::PostCheck()
 {
-    const QString table = edtMasaNo->text();
+    // Blanks around the number would make " 5" another table than "5".
+    const QString table = edtMasaNo->text().trimmed();
     // A bill being moved may keep its own table.
     const qint64 ownBill = FDM ? FDM->BillCounter() : 0;
     switch (CheckTableNo(FSDM->DB, Pos.CurrentDepartmentCode, table, TableMapSettings::OnlyListedTables(),

@@ -239,6 +239,11 @@ TEST_P(TableMap, TheCoverDialogsChecksOfATableNumber)
         {u"AZ"_s, false, 0, TableCheck::Ok},
         {u"5"_s, false, 0, TableCheck::Occupied},
         {u"5"_s, true, 0, TableCheck::Occupied},
+        // Blanks around the number name the same table.
+        {u" 5"_s, false, 0, TableCheck::Occupied},
+        {u"5 "_s, false, 0, TableCheck::Occupied},
+        {u" 7 "_s, true, 0, TableCheck::Ok},
+        {u" z5"_s, false, 0, TableCheck::StartsWithZ},
         // The bill being moved keeps its own table.
         {u"5"_s, false, 41, TableCheck::Ok},
         {u"5"_s, false, 99, TableCheck::Occupied},

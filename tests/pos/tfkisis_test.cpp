@@ -230,6 +230,36 @@ TEST_P(TFKisiSTest, DevamRefusesAnEmptyAnOccupiedOrAZTableAndStaysOpen)
     EXPECT_TRUE(Dialogs().Errors().isEmpty());
 }
 
+TEST_P(TFKisiSTest, BlanksAroundTheTableNumberAreDroppedBeforeItsChecksAndItsUse)
+{
+    Pos.SelectedTableNo.clear();
+    Show();
+    // Table 5 has a bill, whichever side the blank is typed on.
+    for (const QString& table : {u" 5"_s, u"5 "_s, u"  5  "_s}) {
+        TableNo()->setText(table);
+        Press(u"BtnPost"_s);
+        EXPECT_TRUE(Open()) << '"' << table.toStdString() << '"';
+        EXPECT_EQ(Dialogs().Texts().last(), u"5 Nolu Masa Dolu !\nLütfen Yeni Bir MasaNo Giriniz."_s);
+    }
+    // The "Boşluk" key alone types no table number.
+    TableNo()->clear();
+    Focus(TableNo());
+    Press(u"btnBosluk"_s);
+    Press(u"btnBosluk"_s);
+    EXPECT_EQ(TableNo()->text(), u"  "_s);
+    Press(u"BtnPost"_s);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(Dialogs().Texts().last(), kNoTable);
+    EXPECT_EQ(Pos.NewBillTableNo, QString());
+
+    // A free table is handed over without its blanks.
+    TableNo()->setText(u" 4 "_s);
+    Press(u"BtnPost"_s);
+    EXPECT_EQ(mForm->result(), int(QDialog::Accepted));
+    EXPECT_EQ(Pos.SelectedTableNo, u"4"_s);
+    EXPECT_EQ(Pos.NewBillTableNo, u"4"_s);
+}
+
 TEST_P(TFKisiSTest, OnlyListedTablesAreAcceptedWhenTheListRules)
 {
     SetConfig(u"Gorunum"_s, u"Sadece Masa Listesindekiler Gorunsun"_s, u"1"_s);
