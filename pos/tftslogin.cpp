@@ -156,6 +156,8 @@ TFTSLogin::TFTSLogin(QWidget* parent) : TFormML(parent), mThrottle(&WaiterLoginT
             [this] { RunGuarded([this] { btnGarsonSifreClick(); }); });
     connect(DBDepKodu, &TDBLookupComboBox::CloseUp, this,
             [this] { EDepKodu->setText(DBDepKodu->KeyValue().toString()); });
+    // The departments listed belong to the PIN looked up; another PIN has its own.
+    connect(ESifre, &QLineEdit::textChanged, this, [this] { ClearDepartmentList(); });
 
     resize(kDesignWidth, kDesignHeight);
 }
@@ -227,8 +229,18 @@ void TFTSLogin::PadKeyClick(QPushButton* key)
     box->setFocus();
 }
 
+void TFTSLogin::ClearDepartmentList()
+{
+    DBDepKodu->hidePopup();
+    tdepart->Close();
+    DBDepKodu->SetKeyValue(QVariant());
+}
+
 void TFTSLogin::RefusePin(const QString& message)
 {
+    // A department put in or chosen for the earlier waiter goes with his list.
+    ClearDepartmentList();
+    EDepKodu->clear();
     ESifre->clear();
     ESifre->setFocus();
     SetPinAccepted(false);
@@ -311,7 +323,7 @@ void TFTSLogin::BtnOkClick()
 void TFTSLogin::BtnDepartSecClick()
 {
     GarsonLogin();
-    if (mCompleted || !mListed || !isVisible())
+    if (mCompleted || !mListed || !tdepart->Active() || !isVisible())
         return;
     DBDepKodu->hidePopup();
     QPointer<TFDepartSec> picker;

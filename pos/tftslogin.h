@@ -76,7 +76,11 @@ protected:
 private:
     // Every pad key: appends its caption to the focused box, "Sil" empties it.
     void PadKeyClick(QPushButton* key);
-    // The refusal of a PIN: the box emptied and focused, the message shown, the try counted.
+    // Closes the department list and clears the drop-down's choice: nothing of an earlier
+    // lookup is offered.
+    void ClearDepartmentList();
+    // The refusal of a PIN: the list and the department box cleared, the PIN box emptied
+    // and focused, the message shown, the try counted.
     void RefusePin(const QString& message);
     void ShowMessage(const QString& text, bool accepted);
     void ShowFirstMessage();

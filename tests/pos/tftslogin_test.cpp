@@ -506,6 +506,45 @@ TEST_P(TFTSLoginTest, DepartSecWithAWrongPinShowsNoPicker)
     EXPECT_EQ(shownForms, 0);
 }
 
+TEST_P(TFTSLoginTest, AfterARefusedOrRetypedPinNoDepartmentOfTheEarlierWaiterIsOffered)
+{
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    int shownForms = 0;
+    shown.act = [&shownForms] {
+        ++shownForms;
+        Click(QApplication::activeModalWidget(), u"BtnVazgec"_s);
+    };
+    Show();
+    LogIn(u"1111"_s);
+    List()->hidePopup();
+    ASSERT_EQ(Entries(List()), (QStringList{u"Bar"_s, u"Restoran"_s}));
+    Choose(List(), u"Bar"_s);
+
+    // A wrong PIN: neither the drop-down nor "Depart Seç" offers Ali's departments.
+    Type(u"9"_s);
+    Press(u"BtnLogin"_s);
+    EXPECT_EQ(Message(), u"Kart Onaylanmadı..."_s);
+    EXPECT_EQ(Entries(List()), QStringList());
+    EXPECT_TRUE(List()->KeyValue().isNull());
+    EXPECT_EQ(List()->currentIndex(), -1);
+    EXPECT_EQ(Dept()->text(), QString());
+    Type(u"9"_s);
+    Press(u"BtnDepartSec"_s);
+    EXPECT_EQ(Message(), u"Kart Onaylanmadı..."_s);
+    EXPECT_EQ(shownForms, 0);
+
+    // A PIN typed again after a lookup takes the list away until it is looked up.
+    LogIn(u"3333"_s);
+    List()->hidePopup();
+    ASSERT_EQ(Entries(List()), QStringList{u"Bir"_s});
+    Press(u"btnSil"_s);
+    EXPECT_EQ(Entries(List()), QStringList());
+    LogIn(u"2222"_s);
+    List()->hidePopup();
+    EXPECT_EQ(Entries(List()), (QStringList{u"Bar"_s, u"Bir"_s, u"On"_s, u"Restoran"_s}));
+}
+
 TEST_P(TFTSLoginTest, SifreTanimlaSetsAWaitersPinBehindTheSystemPasswordAndRefusesASharedOne)
 {
     Main().Exec(u"UPDATE GARSON SET GSIFRE = NULL WHERE GKODU <> '01'"_s);
