@@ -55,6 +55,24 @@ int TDataSetModel::ColumnOf(const TField* field) const
     return -1;
 }
 
+void TDataSetModel::SetTitles(const QHash<QString, QString>& titles)
+{
+    mTitles.clear();
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it)
+        mTitles.insert(it.key().toUpper(), it.value());
+    if (!mColumns.isEmpty())
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(mColumns.size()) - 1);
+}
+
+QString TDataSetModel::TitleAt(int column) const
+{
+    const TField* field = FieldAt(column);
+    if (!field)
+        return {};
+    const auto own = mTitles.constFind(field->FieldName().toUpper());
+    return own != mTitles.cend() ? *own : field->DisplayLabel();
+}
+
 int TDataSetModel::DataSetRow(int row) const
 {
     if (mShift == 0 || row < mShiftFrom)
@@ -182,8 +200,8 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
 QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
-        if (const TField* field = FieldAt(section))
-            return field->DisplayLabel();
+        if (FieldAt(section))
+            return TitleAt(section);
         return {};
     }
     return QAbstractTableModel::headerData(section, orientation, role);

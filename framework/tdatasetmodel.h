@@ -3,8 +3,10 @@
 #include "tdatasource.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QString>
 
 class TDataSet;
 class TField;
@@ -30,6 +32,11 @@ public:
     TField* FieldAt(int column) const;
     // The column showing `field`; -1 when it is not shown.
     int ColumnOf(const TField* field) const;
+    // Column titles by field name (case-insensitive), heading those columns instead of
+    // the fields' display labels.
+    void SetTitles(const QHash<QString, QString>& titles);
+    // The title heading `column`: its own title, else its field's display label.
+    QString TitleAt(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -67,4 +74,6 @@ private:
     int mShiftFrom = -1;
     int mShift = 0;
     QList<QMetaObject::Connection> mConnections;
+    // Keyed by the upper-case field name.
+    QHash<QString, QString> mTitles;
 };

@@ -79,6 +79,12 @@ TDataSet* TDBGrid::DataSet() const
 void TDBGrid::SetColumns(const QList<TDBGridColumn>& columns)
 {
     mColumns = columns;
+    QHash<QString, QString> titles;
+    for (const TDBGridColumn& column : std::as_const(mColumns)) {
+        if (!column.title.isEmpty())
+            titles.insert(column.fieldName, column.title);
+    }
+    mModel->SetTitles(titles);
     for (TDBGridDelegate* delegate : std::as_const(mDelegates))
         delegate->deleteLater();
     mDelegates.clear();
@@ -142,7 +148,7 @@ int TDBGrid::DefaultWidth(int column) const
     const int chars = std::clamp(field->DisplayWidth(), kMinChars, kMaxChars);
     const int padding = TouchSize(12);
     const int data = fontMetrics().averageCharWidth() * chars + padding;
-    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(field->DisplayLabel()) + padding;
+    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(mModel->TitleAt(column)) + padding;
     return std::max(data, title);
 }
 

@@ -21,13 +21,15 @@ struct TDBGridColumn
     // Fixed items the cell is chosen from.
     QStringList pickList;
     bool readOnly = false;
+    // The column's heading; empty: the field's display label.
+    QString title = {};
 };
 
 // The data-aware grid: a table view over a dataset (TDataSetModel) with the columns a form
-// designs (their fields, order, widths, pick lists and read-only columns) headed by the
-// fields' display labels. It follows the dataset's cursor both ways: choosing a row moves
-// the dataset, and a move of the dataset selects and shows its row. Only the rows on
-// screen are read, whatever the size of the dataset.
+// designs (their fields, order, widths, pick lists, read-only columns and titles), a column
+// without its own title headed by its field's display label. It follows the dataset's
+// cursor both ways: choosing a row moves the dataset, and a move of the dataset selects
+// and shows its row. Only the rows on screen are read, whatever the size of the dataset.
 class TDBGrid : public QTableView
 {
     Q_OBJECT

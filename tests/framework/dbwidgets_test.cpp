@@ -121,7 +121,8 @@ TEST_P(DbWidgetsTest, GridShowsItsColumnsAndFollowsTheCursorBothWays)
     TDataSet& ds = *source->DataSet();
     TDBGrid grid;
     grid.SetColumns({{u"ADI"_s, 150, {}, false},
-                     {u"H"_s, 0, {u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}, false},
+                     {u"H"_s, 0, {u"0"_s, u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s}, false,
+                      u"Kişi"_s},
                      {u"FIYAT"_s, 0, {}, true}});
     grid.SetDataSource(source);
     grid.resize(520, 320);
@@ -132,6 +133,8 @@ TEST_P(DbWidgetsTest, GridShowsItsColumnsAndFollowsTheCursorBothWays)
     const int adi = grid.ColumnOfField(u"adi"_s);
     ASSERT_GE(adi, 0);
     EXPECT_EQ(grid.model()->headerData(adi, Qt::Horizontal).toString(), u"Ürün Adı"_s);
+    // A column's own title heads it instead of the field's label.
+    EXPECT_EQ(grid.model()->headerData(grid.ColumnOfField(u"H"_s), Qt::Horizontal).toString(), u"Kişi"_s);
     EXPECT_EQ(grid.columnWidth(adi), 150);
     EXPECT_EQ(grid.ColumnOfField(u"STOKID"_s), -1);
     EXPECT_EQ(grid.currentIndex().row(), 0) << "starts on the dataset's row";
@@ -155,6 +158,7 @@ TEST_P(DbWidgetsTest, GridShowsItsColumnsAndFollowsTheCursorBothWays)
     ds.Close();
     ds.Open();
     EXPECT_EQ(grid.VisibleFieldNames(), (QStringList{u"ADI"_s, u"H"_s, u"FIYAT"_s}));
+    EXPECT_EQ(grid.model()->headerData(grid.ColumnOfField(u"H"_s), Qt::Horizontal).toString(), u"Kişi"_s);
     EXPECT_EQ(grid.currentIndex().row(), 0);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
