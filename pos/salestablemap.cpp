@@ -152,6 +152,13 @@ void SalesTableMap::MasaAc()
         return;
     }
     TDDSet& bill = *FDM->tAdisyon;
+    // Another waiter's bill opened meanwhile is his, for a waiter held to his own tables.
+    if (FDM->BillCounter() != 0 && WaiterRestricted(Pos.OwnTablesOnlyEditable, Pos.CurrentWaiterLevel) &&
+        bill.FieldByName(u"GARSONKODU"_s).AsString() != Pos.CurrentWaiterCode) {
+        FDM->CloseBill();
+        MRPageDuzenle();
+        ShowError(u"Bu Masa Başka Garsona Ait!"_s);
+    }
     if (FDM->BillCounter() == 0 && !bill.IsEmpty()) {
         // Held with the bill: nothing is written before its first product.
         bill.Edit();
@@ -178,9 +185,10 @@ void SalesTableMap::dbtMasaNoClick()
         return;
     Pos.SelectedTableNo = bill.FieldByName(u"MASANO"_s).AsString();
     Pos.SelectedCovers = bill.FieldByName(u"KISI"_s).AsInteger();
-    // The values go back on the bill whatever the answer: a cancelled dialog leaves them as
-    // they were.
-    ShowCoverDialog();
+    // A cancelled dialog writes nothing: a held new bill stays unwritten, a written one
+    // keeps its row and its unwritten lines as they are.
+    if (!ShowCoverDialog())
+        return;
     bill.Edit();
     bill.FieldByName(u"MASANO"_s).SetAsString(Pos.SelectedTableNo);
     bill.FieldByName(u"KISI"_s).SetAsInteger(Pos.SelectedCovers);

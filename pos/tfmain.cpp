@@ -260,14 +260,16 @@ void TFMain::BuildPage1()
 
     dbgrdRDBD = Named(new TDBGrid(TabUrun), u"dbgrdRDBD"_s);
     mBillColumns = {
-        {u"H"_s, 30, Digits(), false},
-        {u"URUNADI"_s, 150, {}, true},
-        {u"ADET"_s, 50, {}, true},
-        {u"BIRIMFIYAT"_s, 70, {}, true},
-        {u"SERVIS"_s, 30, Digits(), false},
+        {u"H"_s, 30, Digits(), false, u"H"_s},
+        {u"URUNADI"_s, 150, {}, true, u"Ürün Adı"_s},
+        {u"ADET"_s, 50, {}, true, u"Adet"_s},
+        {u"BIRIMFIYAT"_s, 70, {}, true, u"B.Fiyat"_s},
+        {u"SERVIS"_s, 30, Digits(), false, u"S"_s},
     };
     mBillColumnShown = {true, true, true, true, false};
     ApplyBillColumns();
+    // Until the department's setting is read after the login.
+    dbgrdRDBD->SetReadOnly(true);
     dbgrdRDBD->setContextMenuPolicy(Qt::CustomContextMenu);
     PAds = Named(new QMenu(dbgrdRDBD), u"PAds"_s);
     IkramEt1 = PAds->addAction(u"İkram Et"_s);
@@ -353,7 +355,7 @@ void TFMain::BuildPage2()
     TAdet = Named(new QLineEdit(Panel6), u"TAdet"_s);
     CBIade = Named(new QCheckBox(u"+"_s, Panel6), u"CBIade"_s);
     CBIade->setChecked(true);
-    Button1 = Button(u"Button1"_s, u"Tamam"_s, Panel6);
+    Button1 = Button(u"Button1"_s, u"Temizle"_s, Panel6);
     entry->addWidget(TAdet, 1);
     entry->addWidget(CBIade);
     entry->addWidget(Button1);
@@ -376,6 +378,11 @@ void TFMain::BuildPage2()
     layout->addLayout(middle, 1);
 
     auto* footer = new QHBoxLayout;
+    dbtxtADET = Named(new TDBText(TabSheet1), u"dbtxtADET"_s);
+    dbtxtADET->SetDataField(u"ADET"_s);
+    lblCarpi = Named(new QLabel(u"x"_s, TabSheet1), u"lblCarpi"_s);
+    dbtxtURUNADI = Named(new TDBText(TabSheet1), u"dbtxtURUNADI"_s);
+    dbtxtURUNADI->SetDataField(u"URUNADI"_s);
     lblToplamBaslik = Named(new QLabel(u"Toplam:"_s, TabSheet1), u"lblToplamBaslik"_s);
     dbtxtTOPLAM2 = Named(new TDBText(TabSheet1), u"dbtxtTOPLAM2"_s);
     dbtxtTOPLAM2->SetDataField(u"TOPLAM"_s);
@@ -385,8 +392,9 @@ void TFMain::BuildPage2()
     SpeedButton5 = ToolButton(u"SpeedButton5"_s, u"Sil"_s, TabSheet1);
     SpeedButton6 = ToolButton(u"SpeedButton6"_s, u"Ek Öz."_s, TabSheet1);
     Button2 = Button(u"Button2"_s, u"Ürün Arama"_s, TabSheet1);
-    for (QWidget* w : std::initializer_list<QWidget*>{lblToplamBaslik, dbtxtTOPLAM2, lblSatirSayisi, SpeedButton3,
-                                                      SpeedButton4, SpeedButton5, SpeedButton6, Button2})
+    for (QWidget* w : std::initializer_list<QWidget*>{dbtxtADET, lblCarpi, dbtxtURUNADI, lblToplamBaslik,
+                                                      dbtxtTOPLAM2, lblSatirSayisi, SpeedButton3, SpeedButton4,
+                                                      SpeedButton5, SpeedButton6, Button2})
         footer->addWidget(w);
     layout->addLayout(footer);
 }
@@ -423,7 +431,10 @@ void TFMain::BuildPage3()
     layout->addWidget(pnlAra);
 
     DBGUrunAra = Named(new TDBGrid(tbUrunAra), u"DBGUrunAra"_s);
-    DBGUrunAra->SetColumns({{u"URUNADI"_s, 150, {}, true}, {u"ADET"_s, 50, {}, true}, {u"BIRIMFIYAT"_s, 70, {}, true}});
+    // The same lines as the bill grid, under the same titles.
+    DBGUrunAra->SetColumns({{u"URUNADI"_s, 150, {}, true, u"Ürün Adı"_s},
+                            {u"ADET"_s, 50, {}, true, u"Adet"_s},
+                            {u"BIRIMFIYAT"_s, 70, {}, true, u"B.Fiyat"_s}});
     layout->addWidget(DBGUrunAra, 1);
     DBCUrunAra = Named(new TTileGrid(tbUrunAra), u"DBCUrunAra"_s);
     DBCUrunAra->SetCaptionField(u"ADI"_s);
@@ -498,7 +509,7 @@ void TFMain::Wire()
             key->setChecked(false);
         RunGuarded([this] { CurrentSalesCommands().Run(*this, SalesCommand::Miktar); });
     });
-    connect(Button1, &QPushButton::clicked, this, command(SalesCommand::Miktar));
+    connect(Button1, &QPushButton::clicked, TAdet, &QLineEdit::clear);
     connect(Sistem1, &QAction::triggered, this, command(SalesCommand::MenuSistem));
     connect(Raporlar1, &QAction::triggered, this, command(SalesCommand::MenuRaporlar));
 
@@ -528,6 +539,8 @@ void TFMain::Wire()
         DBGUrunAra->SetDataSource(FDM->dsAdsSatir.get());
         dbtxtTOPLAM->SetDataSource(FDM->dsAdisyon.get());
         dbtxtTOPLAM2->SetDataSource(FDM->dsAdisyon.get());
+        dbtxtADET->SetDataSource(FDM->dsAdsSatir.get());
+        dbtxtURUNADI->SetDataSource(FDM->dsAdsSatir.get());
         connect(FDM, &TFDM::BillOpenChanged, this, [this](bool open) {
             btnVazgec->setEnabled(open);
             btnOdemeAl->setEnabled(open);
@@ -630,9 +643,11 @@ void TFMain::FirstShowAfterLogin()
     SizeQuantityPad();
     ApplyBillGridRules();
     RunGuarded([this] { CheckIncomeGroups(); });
-    // A typed unit price is taken in the grid only where the department allows it.
+    // The grid edits its lines only where the department allows typed prices; there the
+    // unit price is typed and the person and course columns are picked.
     mBillColumns[3].readOnly = !Pos.PriceEntryAllowed;
     ApplyBillColumns();
+    dbgrdRDBD->SetReadOnly(!Pos.PriceEntryAllowed);
     RunGuarded([] { CurrentSalesCommands().OpenStaffFolio(); });
     Pos.GeneralXReport = false;
     RunGuarded([] { CurrentSalesCommands().LoadDayRates(); });

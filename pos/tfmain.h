@@ -106,6 +106,10 @@ public:
     QPushButton* Button1 = nullptr;
     QFrame* Panel7 = nullptr;
     TTileGrid* DBCUrun = nullptr;
+    // The footer: the current line as its quantity "x" its product, the total, the line count.
+    TDBText* dbtxtADET = nullptr;
+    QLabel* lblCarpi = nullptr;
+    TDBText* dbtxtURUNADI = nullptr;
     QLabel* lblToplamBaslik = nullptr;
     TDBText* dbtxtTOPLAM2 = nullptr;
     QLabel* lblSatirSayisi = nullptr;

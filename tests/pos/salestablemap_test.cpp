@@ -6,6 +6,7 @@
 #include "loginfixture.h"
 #include "passwordthrottle.h"
 #include "showingdialogs.h"
+#include "tdbgrid.h"
 #include "tdblookupcombobox.h"
 #include "tdbtext.h"
 #include "tfkisis.h"
@@ -348,7 +349,7 @@ TEST_P(SalesTableMapTest, TheTableNumberMovesTheBillAndTheCoversChangeIt)
     EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = 41"_s).toString(), u"6"_s);
     EXPECT_EQ(Scalar(u"SELECT KISI FROM ADISYON WHERE FISCOUNTER = 41"_s).toInt(), 5);
 
-    // Its own table is no occupied table; a cancelled dialog writes the values back as they were.
+    // Its own table is no occupied table; a cancelled dialog writes nothing.
     AnswerCovers(u"6"_s, u"7"_s);
     Click(Window().dbtMasaNo);
     EXPECT_TRUE(mShowing.Texts().isEmpty());
@@ -368,6 +369,136 @@ TEST_P(SalesTableMapTest, TheTableNumberMovesTheBillAndTheCoversChangeIt)
     Click(Window().dbtxtMASANO);
     EXPECT_EQ(Scalar(u"SELECT KISI FROM ADISYON WHERE FISCOUNTER = 41"_s).toInt(), 3);
     EXPECT_EQ(Page(), 1);
+}
+
+TEST_P(SalesTableMapTest, ACancelledMoveWritesNothing)
+{
+    // A held new bill stays unwritten.
+    AddBill(41, u"2"_s, u"01"_s);
+    Login();
+    AnswerCovers({}, u"3"_s);
+    Tap(u"4"_s);
+    ASSERT_EQ(Page(), 1);
+    AnswerCovers(u"6"_s, u"5"_s, {}, true);
+    Click(Window().dbtMasaNo);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 1);
+    ASSERT_TRUE(Bill().Active());
+    EXPECT_EQ(Fdm().BillCounter(), 0);
+    EXPECT_EQ(Bill().FieldByName(u"MASANO"_s).AsString(), u"4"_s);
+    EXPECT_EQ(Bill().FieldByName(u"KISI"_s).AsInteger(), 3);
+
+    // A written bill keeps its row and its unwritten line.
+    Click(Window().btnVazgec);
+    Tap(u"2"_s);
+    ASSERT_EQ(Fdm().BillCounter(), 41);
+    AddLine(1, 10, 2);
+    AnswerCovers(u"6"_s, u"5"_s, {}, true);
+    Click(Window().dbtMasaNo);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = 41"_s), 1);
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = 41"_s).toString(), u"2"_s);
+    EXPECT_EQ(Scalar(u"SELECT KISI FROM ADISYON WHERE FISCOUNTER = 41"_s).toInt(), 2);
+    EXPECT_EQ(Fdm().tAdsSatir->RecordCount(), 2) << "the unwritten line is still on the bill";
+}
+
+TEST_P(SalesTableMapTest, ABillAnotherWaiterOpenedMeanwhileIsNotLeftOpenForARestrictedWaiter)
+{
+    SetConfig(u"Adisyon"_s, u"Garsonlar Sadece Kendi Actiklari Masalari Mudahele Edebilir"_s, u"1"_s);
+    Login(u"5"_s);
+    // Table 4 is free when the dialog checks it; Ayşe's terminal writes its bill before this
+    // one opens the table.
+    mShowing.act = [this] {
+        auto* form = Shown<TFKisiS>();
+        form->edtKisi->setText(u"2"_s);
+        Click(form->BtnPost);
+        ASSERT_FALSE(form->isVisible());
+        AddBill(43, u"4"_s, u"02"_s);
+    };
+    Tap(u"4"_s);
+    EXPECT_EQ(mShowing.Errors(), QStringList{u"Bu Masa Başka Garsona Ait!"_s});
+    EXPECT_EQ(Page(), 0);
+    EXPECT_FALSE(Bill().Active());
+    EXPECT_EQ(Map()->TileColor(RowOf(u"4"_s)), QColor(0xFF, 0xFF, 0xDD));
+    EXPECT_EQ(StoredWaiter(43), u"02"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = 43"_s), 1);
+
+    // His own bill opened meanwhile at another terminal is opened.
+    mShowing.act = [this] {
+        auto* form = Shown<TFKisiS>();
+        Click(form->BtnPost);
+        AddBill(44, u"5"_s, u"01"_s);
+    };
+    Tap(u"5"_s);
+    EXPECT_EQ(mShowing.Errors().size(), 1);
+    EXPECT_EQ(Page(), 1);
+    EXPECT_EQ(Fdm().BillCounter(), 44);
+}
+
+TEST_P(SalesTableMapTest, TheProductPagesFooterShowsTheCurrentLine)
+{
+    AddBill(41, u"2"_s, u"01"_s);
+    AddProduct(2, u"Kahve"_s, 20);
+    Login();
+    Tap(u"2"_s);
+    Window().MR->setCurrentIndex(2);
+    EXPECT_EQ(Window().lblCarpi->text(), u"x"_s);
+    EXPECT_EQ(Window().dbtxtURUNADI->text(), u"Çay"_s);
+    EXPECT_EQ(Window().dbtxtADET->text(), u"1"_s);
+    AddLine(2, 20, 3);
+    EXPECT_EQ(Window().dbtxtURUNADI->text(), u"Kahve"_s);
+    EXPECT_EQ(Window().dbtxtADET->text(), u"3"_s);
+    Fdm().tAdsSatir->First();
+    EXPECT_EQ(Window().dbtxtURUNADI->text(), u"Çay"_s);
+    Fdm().CloseBill();
+    EXPECT_EQ(Window().dbtxtURUNADI->text(), QString());
+    EXPECT_EQ(Window().dbtxtADET->text(), QString());
+}
+
+TEST_P(SalesTableMapTest, TheBillGridEditsOnlyWhereTheDepartmentAllowsTypedPrices)
+{
+    SetConfig(u"Gorunum"_s, u"Kisi Butonları Acık"_s, u"1"_s);
+    SetConfig(u"Gorunum"_s, u"Mars Komutu Devrede"_s, u"1"_s);
+    AddBill(41, u"2"_s, u"01"_s);
+    const QStringList columns{u"H"_s, u"URUNADI"_s, u"ADET"_s, u"BIRIMFIYAT"_s, u"SERVIS"_s};
+    // Which columns start an edit when a key is typed on them.
+    const auto typedInto = [this, &columns] {
+        TDBGrid* grid = Window().dbgrdRDBD;
+        grid->setFocus();
+        QStringList editing;
+        for (const QString& field : columns) {
+            const int column = grid->ColumnOfField(field);
+            EXPECT_GE(column, 0) << field.toStdString();
+            const QModelIndex cell = grid->model()->index(0, column);
+            grid->setCurrentIndex(cell);
+            const QVariant before = cell.data(Qt::EditRole);
+            QTest::keyClick(grid, Qt::Key_5);
+            // A typed value is either under way in its editor, which is then left without
+            // a change, or already taken, as a pick list takes the item typed.
+            if (QWidget* editor = grid->indexWidget(cell)) {
+                editing.append(field);
+                QTest::keyClick(editor, Qt::Key_Escape);
+            } else if (cell.data(Qt::EditRole) != before) {
+                editing.append(field);
+            }
+        }
+        return editing;
+    };
+
+    Login();
+    ASSERT_FALSE(Pos.PriceEntryAllowed);
+    Tap(u"2"_s);
+    ASSERT_EQ(Page(), 1);
+    EXPECT_EQ(typedInto(), QStringList());
+    EXPECT_EQ(Bill().State(), dsBrowse);
+    EXPECT_EQ(Fdm().tAdsSatir->State(), dsBrowse);
+
+    mWindow.reset();
+    FMain = nullptr;
+    Main().Exec(u"DELETE FROM GARSON WHERE GKODU = '01'"_s);
+    SetConfig(u"Adisyon"_s, u"01 Nolu Departmanda Urun Fiyati Elle Girilebilsin"_s, u"1"_s);
+    Login();
+    ASSERT_TRUE(Pos.PriceEntryAllowed);
+    Tap(u"2"_s);
+    EXPECT_EQ(typedInto(), (QStringList{u"H"_s, u"BIRIMFIYAT"_s, u"SERVIS"_s}));
 }
 
 TEST_P(SalesTableMapTest, GeriDonDropsAWrittenBillNothingOfWhichWasSent)

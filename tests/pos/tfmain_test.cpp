@@ -180,7 +180,7 @@ TEST_P(TFMainTest, EveryControlIsBuiltWithItsName)
         {"SpeedButton6", u"Ek Öz."_s},    {"Button2", u"Ürün Arama"_s},     {"SpeedButton8", u"Ekle"_s},
         {"SpeedButton10", u"Ads."_s},     {"btnBtnSil", u"Sil"_s},          {"btnGarsonDevret", {}},
         {"SpeedButton1", {}},             {"btnArttir", {}},                {"btnAraSil", {}},
-        {"Button1", {}},
+        {"Button1", u"Temizle"_s},
     };
     for (const auto& b : buttons) {
         SCOPED_TRACE(b.name);
@@ -193,7 +193,8 @@ TEST_P(TFMainTest, EveryControlIsBuiltWithItsName)
     for (const char* name : {"lbl3", "lbl6", "lbl4", "lbl5", "lblDept", "lblSatirSayisi", "Label2", "dbtMasaNo",
                              "dbtxtMASANO", "dbtxtGARSONKODU", "dbtxtTOPLAM", "cbDept", "cbGarsonSec", "dblkcbb1",
                              "dblkcbb2", "cbUGrup", "cbUrunList", "edtAra", "TAdet", "CBIade", "Panel6", "Panel7",
-                             "pnl4", "pnlCekAc", "DBCMasa", "DBCUrun", "DBCUrunAra", "dbgrdRDBD", "DBGUrunAra", "SB"}) {
+                             "pnl4", "pnlCekAc", "DBCMasa", "DBCUrun", "DBCUrunAra", "dbgrdRDBD", "DBGUrunAra", "SB",
+                             "dbtxtADET", "lblCarpi", "dbtxtURUNADI"}) {
         SCOPED_TRACE(name);
         Control<QWidget>(QString::fromLatin1(name));
     }
@@ -201,6 +202,7 @@ TEST_P(TFMainTest, EveryControlIsBuiltWithItsName)
     EXPECT_EQ(Control<QLabel>(u"lbl6"_s)->text(), u"Kişi"_s);
     EXPECT_EQ(Control<QLabel>(u"lbl4"_s)->text(), u"Grs:"_s);
     EXPECT_EQ(Control<QLabel>(u"Label2"_s)->text(), u"Ürün Adı :"_s);
+    EXPECT_EQ(Control<QLabel>(u"lblCarpi"_s)->text(), u"x"_s);
 
     for (const char* name : {"cbYI", "cbYI2"}) {
         auto* kinds = Control<QComboBox>(QString::fromLatin1(name));
@@ -253,6 +255,56 @@ TEST_P(TFMainTest, EveryControlIsBuiltWithItsName)
     for (QAction* action : w.MM->actions())
         menus.append(action->text());
     EXPECT_EQ(menus, (QStringList{u"Sistem"_s, u"Raporlar"_s, u"Çıkış"_s}));
+}
+
+// Each grid column's field and title, in the order shown.
+QStringList TitlesOf(const TDBGrid* grid)
+{
+    QStringList titles;
+    for (const TDBGridColumn& c : grid->Columns())
+        titles.append(c.fieldName + u'=' + c.title);
+    return titles;
+}
+
+// The headings a grid shows over its dataset, in the order shown.
+QStringList HeadingsOf(const TDBGrid* grid)
+{
+    QStringList headings;
+    for (const QString& field : grid->VisibleFieldNames())
+        headings.append(grid->model()->headerData(grid->ColumnOfField(field), Qt::Horizontal).toString());
+    return headings;
+}
+
+TEST_P(TFMainTest, TheGridsAreHeadedByTheirColumnTitles)
+{
+    TFMain& w = Window();
+    EXPECT_EQ(TitlesOf(w.dbgrdRDBD),
+              (QStringList{u"H=H"_s, u"URUNADI=Ürün Adı"_s, u"ADET=Adet"_s, u"BIRIMFIYAT=B.Fiyat"_s}));
+    EXPECT_EQ(TitlesOf(w.DBGUrunAra), (QStringList{u"URUNADI=Ürün Adı"_s, u"ADET=Adet"_s, u"BIRIMFIYAT=B.Fiyat"_s}));
+    // On screen, over a bill's lines.
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"5"_s));
+    EXPECT_EQ(HeadingsOf(w.dbgrdRDBD), (QStringList{u"H"_s, u"Ürün Adı"_s, u"Adet"_s, u"B.Fiyat"_s}));
+    EXPECT_EQ(HeadingsOf(w.DBGUrunAra), (QStringList{u"Ürün Adı"_s, u"Adet"_s, u"B.Fiyat"_s}));
+}
+
+TEST_P(TFMainTest, TheBillGridsPersonAndCourseColumnsKeepTheirTitlesWhenShown)
+{
+    AddAli();
+    SetConfig(u"Gorunum"_s, u"Kisi Butonları Acık"_s, u"1"_s);
+    SetConfig(u"Gorunum"_s, u"Mars Komutu Devrede"_s, u"1"_s);
+    FirstShow(u"1111"_s);
+    ASSERT_TRUE(Window().LoggedIn());
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"5"_s));
+    EXPECT_EQ(HeadingsOf(Window().dbgrdRDBD), (QStringList{u"H"_s, u"Ürün Adı"_s, u"Adet"_s, u"B.Fiyat"_s, u"S"_s}));
+}
+
+TEST_P(TFMainTest, Button1ClearsTheQuantity)
+{
+    TFMain& w = Window();
+    w.TAdet->setText(u"0,5"_s);
+    Control<QPushButton>(u"Button1"_s)->click();
+    EXPECT_EQ(w.TAdet->text(), QString());
+    EXPECT_TRUE(mShowing.Texts().isEmpty()) << mShowing.Texts().join(u'\n').toStdString();
 }
 
 TEST_P(TFMainTest, GeriDonAndCekKapatAreEnabledWhileABillIsOpen)
