@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "configtable.h"
 #include "enginelaidoutreports.h"
+#include "golden.h"
 #include "layoutxml.h"
 #include "reportlayout.h"
 #include "schemabuilder.h"
@@ -36,28 +37,6 @@ QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Where two texts first differ, line by line, for a readable failure.
-QString FirstDifference(const QString& expected, const QString& got)
-{
-    const QStringList want = expected.split(u'\n');
-    const QStringList have = got.split(u'\n');
-    for (qsizetype i = 0; i < std::max(want.size(), have.size()); ++i) {
-        const QString a = i < want.size() ? want.at(i) : u"(no line)"_s;
-        const QString b = i < have.size() ? have.at(i) : u"(no line)"_s;
-        if (a != b)
-            return u"line %1\n  expected: %2\n  printed:  %3"_s.arg(i + 1).arg(a, b);
-    }
-    return {};
-}
-
-// Golden receipts are rewritten only on request: with KAVIX_UPDATE_GOLDEN=1 the tests write
-// what SQLite printed into tests/laidout/golden/ and fail, so the new files are looked at
-// (git diff) before they are committed; PostgreSQL still compares.
-bool UpdateGoldenFiles()
-{
-    return qEnvironmentVariable("KAVIX_UPDATE_GOLDEN") == u"1"_s;
 }
 
 // The lines of a bill as bill printing hands them over, with the product's name.

@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "configtable.h"
 #include "dialogs.h"
+#include "golden.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
 #include "shippedtemplates.h"
@@ -181,29 +182,6 @@ QString VisibleBytes(const QByteArray& bytes)
             text += u'\n';
     }
     return text;
-}
-
-// Where two texts first differ, line by line, for a readable failure.
-QString FirstDifference(const QString& expected, const QString& got)
-{
-    const QStringList want = expected.split(u'\n');
-    const QStringList have = got.split(u'\n');
-    for (qsizetype i = 0; i < std::max(want.size(), have.size()); ++i) {
-        const QString a = i < want.size() ? want.at(i) : u"(no line)"_s;
-        const QString b = i < have.size() ? have.at(i) : u"(no line)"_s;
-        if (a != b)
-            return u"line %1\n  expected: %2\n  printed:  %3"_s.arg(i + 1).arg(a, b);
-    }
-    return {};
-}
-
-// Golden files are rewritten only on request: run the golden tests with
-// KAVIX_UPDATE_GOLDEN=1 and they write what SQLite printed into tests/output/golden/ and
-// fail, so the new files are looked at (git diff) before they are committed; PostgreSQL
-// still compares, so a difference between the backends shows on the next run.
-bool UpdateGoldenFiles()
-{
-    return qEnvironmentVariable("KAVIX_UPDATE_GOLDEN") == u"1"_s;
 }
 
 struct GoldenCase

@@ -1,6 +1,7 @@
 #include "reportengine.h"
 
 #include "dbtest.h"
+#include "golden.h"
 #include "layoutxml.h"
 #include "reportlayout.h"
 #include "reportrender.h"
@@ -22,14 +23,6 @@ using namespace Qt::StringLiterals;
 using namespace report;
 
 namespace {
-
-// Golden dumps are rewritten only on request: with KAVIX_UPDATE_GOLDEN=1 the tests write
-// what SQLite prepared into tests/report/golden/ and fail, so the new files are looked at
-// before they are committed; PostgreSQL still compares.
-bool UpdateGoldenFiles()
-{
-    return qEnvironmentVariable("KAVIX_UPDATE_GOLDEN") == u"1"_s;
-}
 
 // The texts of the items named `name`, in page order.
 QStringList Texts(const PreparedReport& report, const QString& name)

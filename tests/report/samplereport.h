@@ -1,5 +1,6 @@
 #pragma once
 
+#include "golden.h"
 #include "preparedreport.h"
 
 #include <QDir>
@@ -142,16 +143,16 @@ inline int PdfPageCount(const QString& file)
 }
 
 // `lines` against the golden file `name` under tests/report/golden, line by line with
-// visible form feeds; KAVIX_UPDATE_GOLDEN=1 rewrites the file instead.
+// visible form feeds; KAVIX_UPDATE_GOLDEN=1 rewrites the file and fails, so it is reviewed.
 inline ::testing::AssertionResult MatchesGolden(const QStringList& lines, const QString& name)
 {
     const QString path = QDir(QStringLiteral(KAVIX_REPORT_GOLDEN_DIR)).filePath(name);
     const QString text = lines.join(u'\n') + u'\n';
-    if (qEnvironmentVariable("KAVIX_UPDATE_GOLDEN") == QStringLiteral("1")) {
+    if (UpdateGoldenFiles()) {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
             return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
-        return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "rewrote " << path.toStdString() << ": review it and commit";
     }
     const QByteArray golden = ReadAll(path);
     if (golden.isEmpty())
