@@ -144,7 +144,7 @@ protected:
         } else if (auto* pins = qobject_cast<TFGarsonSifre*>(modal); pins && mOnPins) {
             mOnPins(pins);
         } else if (auto* covers = qobject_cast<TFKisiS*>(modal); covers && mOnCovers) {
-            // The pads type into the focused edit, which needs the dialog active.
+            // Entering the covers edit switches the pads, which needs the dialog active.
             EXPECT_TRUE(QTest::qWaitForWindowActive(covers));
             mOnCovers(covers);
         } else {
