@@ -239,6 +239,9 @@ bool TFKisiS::PostCheck()
 {
     // Blanks around the number would make " 5" another table than "5".
     const QString table = edtMasaNo->text().trimmed();
+    // Every refusal is about the table number, and the pads type only into the focused edit,
+    // so the edit takes the focus back from "Devam".
+    (edtMasaNo->isEnabled() ? edtMasaNo : edtKisi)->setFocus();
     // A bill being moved may keep its own table.
     const qint64 ownBill = FDM ? FDM->BillCounter() : 0;
     switch (CheckTableNo(FSDM->DB, Pos.CurrentDepartmentCode, table, TableMapSettings::OnlyListedTables(),
