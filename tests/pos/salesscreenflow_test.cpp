@@ -436,9 +436,14 @@ TEST_P(SalesScreenFlow, AWaiterOfDepartmentOneIsNeitherOfferedNorLetIntoTen)
         refusal = Message(login);
         EXPECT_FALSE(login->Completed());
         EXPECT_EQ(login->ESifre->text(), QString());
-        // The PIN again and her own department.
+        // The refused code cleared, the PIN again (retyping it took the departments away, so
+        // "Login" looks her up anew) and her own department.
+        EXPECT_EQ(login->EDepKodu->text(), u"10"_s);
+        login->EDepKodu->setFocus();
+        Click(login, u"btnSil"_s);
         login->ESifre->setFocus();
         Press(login, u"btn"_s, u"3333"_s);
+        Click(login->BtnLogin);
         Choose(login->DBDepKodu, u"Bir"_s);
         Click(login->BtnOk);
     };
