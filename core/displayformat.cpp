@@ -820,25 +820,25 @@ QString FormatFloat(const QString& picture, double value, const FormatSeparators
     return LayOutSection(section, layout, d, minus, separators);
 }
 
-QString FormatSpec(const QString& spec, const QVariant& value, const FormatSeparators& separators)
+QString FormatSpec(const QString& pattern, const QVariant& value, const FormatSeparators& separators)
 {
     QString text;
     bool valueUsed = false;
     qsizetype i = 0;
-    while (i < spec.size()) {
-        if (spec[i] != u'%') {
-            text += spec[i++];
+    while (i < pattern.size()) {
+        if (pattern[i] != u'%') {
+            text += pattern[i++];
             continue;
         }
-        if (i + 1 < spec.size() && spec[i + 1] == u'%') {
+        if (i + 1 < pattern.size() && pattern[i + 1] == u'%') {
             text += u'%';
             i += 2;
             continue;
         }
         const qsizetype start = i++;
         Specifier specifier;
-        if (!ReadSpecifier(spec, i, specifier) || valueUsed) {
-            text += QStringView(spec).mid(start, i - start);
+        if (!ReadSpecifier(pattern, i, specifier) || valueUsed) {
+            text += QStringView(pattern).mid(start, i - start);
             continue;
         }
         valueUsed = true;

@@ -37,7 +37,7 @@ QString FormatFloat(const QString& picture, double value, const FormatSeparators
 // TL"). Never throws: a specifier that cannot be read, or a second one (there is one value),
 // stays in the text as written; a value that does not fit its specifier is shown as its
 // plain text.
-QString FormatSpec(const QString& spec, const QVariant& value, const FormatSeparators& separators = {});
+QString FormatSpec(const QString& pattern, const QVariant& value, const FormatSeparators& separators = {});
 
 // `value` through a date picture: d dd ddd dddd ddddd dddddd, m mm mmm mmmm, yy yyyy, h hh,
 // n nn, s ss, z zzz, t tt, c, am/pm a/p ampm (12-hour clock), '/' and ':' the separators,

@@ -239,7 +239,7 @@ TEST(FormatFloatTest, OtherSeparators)
 
 struct SpecCase
 {
-    const char* spec;
+    const char* pattern;
     QVariant value;
     const char* expected;
 };
@@ -247,8 +247,8 @@ struct SpecCase
 void ExpectSpecCases(std::initializer_list<SpecCase> cases)
 {
     for (const SpecCase& c : cases) {
-        SCOPED_TRACE(std::string(c.spec) + " with " + c.value.toString().toStdString());
-        EXPECT_EQ(Barred(FormatSpec(U(c.spec), c.value)), Barred(U(c.expected)));
+        SCOPED_TRACE(std::string(c.pattern) + " with " + c.value.toString().toStdString());
+        EXPECT_EQ(Barred(FormatSpec(U(c.pattern), c.value)), Barred(U(c.expected)));
     }
 }
 
