@@ -33,12 +33,6 @@ QString PdfText(const QString& path)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The lines of a bill as bill printing hands them over, with the product's name.
 const QString kBillLines = u"SELECT STOK.ADI AS URUNADI, ADSSATIR.* FROM ADSSATIR INNER JOIN STOK ON "
                            u"ADSSATIR.STOKID=STOK.STOKID WHERE ADSSATIR.FISCOUNTER = %1 ORDER BY ADSSATIR.COUNTER"_s;
@@ -138,19 +132,7 @@ protected:
     {
         ASSERT_FALSE(printed.trimmed().isEmpty());
         const QString goldenPath = QDir(QStringLiteral(KAVIX_LAIDOUT_GOLDEN_DIR)).filePath(goldenFile);
-        if (UpdateGoldenFiles() && Backend() == SqlBackend::Sqlite) {
-            QFile golden(goldenPath);
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate)) << goldenPath.toStdString();
-            golden.write(printed.toUtf8());
-            ADD_FAILURE() << "golden file rewritten, check it before committing: " << goldenPath.toStdString();
-            return;
-        }
-        const QByteArray golden = ReadAll(goldenPath);
-        ASSERT_FALSE(golden.isEmpty()) << "no golden file " << goldenPath.toStdString()
-                                       << " (KAVIX_UPDATE_GOLDEN=1 writes it)";
-        const QString expected = QString::fromUtf8(golden);
-        EXPECT_TRUE(expected == printed) << FirstDifference(expected, printed).toStdString() << "\nprinted:\n"
-                                         << printed.toStdString();
+        EXPECT_TRUE(MatchesGoldenFile(printed, goldenPath, Backend() == SqlBackend::Sqlite));
     }
 
     EngineLaidOutReports mReports;

@@ -297,19 +297,7 @@ TEST_P(ShippedTemplatePrint, PrintsExactlyAsTheGoldenFiles)
         ASSERT_FALSE(printed.isEmpty());
 
         const QString goldenPath = QDir(QStringLiteral(KAVIX_GOLDEN_DIR)).filePath(c.goldenFile);
-        if (UpdateGoldenFiles() && Backend() == SqlBackend::Sqlite) {
-            QFile golden(goldenPath);
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate)) << goldenPath.toStdString();
-            golden.write(printed.toUtf8());
-            ADD_FAILURE() << "golden file rewritten, check it before committing: " << goldenPath.toStdString();
-            continue;
-        }
-        const QByteArray golden = ReadAll(goldenPath);
-        ASSERT_FALSE(golden.isEmpty()) << "no golden file " << goldenPath.toStdString()
-                                       << " (KAVIX_UPDATE_GOLDEN=1 writes it)";
-        const QString expected = QString::fromUtf8(golden);
-        EXPECT_TRUE(expected == printed) << FirstDifference(expected, printed).toStdString() << "\nprinted:\n"
-                                         << printed.toStdString();
+        EXPECT_TRUE(MatchesGoldenFile(printed, goldenPath, Backend() == SqlBackend::Sqlite));
     }
     EXPECT_TRUE(mDialogs.Messages().empty()) << "printing asked or told the user nothing";
 }

@@ -108,26 +108,8 @@ protected:
     void ExpectGolden(const PrepareResult& result, const QString& file)
     {
         ASSERT_TRUE(result.ok) << result.error.toStdString();
-        const QString dump = DumpPrepared(result.report);
         const QString path = QDir(QStringLiteral(KAVIX_REPORT_GOLDEN_DIR)).filePath(file);
-        if (UpdateGoldenFiles() && Backend() == SqlBackend::Sqlite) {
-            QFile golden(path);
-            ASSERT_TRUE(golden.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
-            golden.write(dump.toUtf8());
-            ADD_FAILURE() << "golden file rewritten, check it before committing: " << path.toStdString();
-            return;
-        }
-        QFile golden(path);
-        ASSERT_TRUE(golden.open(QIODevice::ReadOnly))
-            << "no golden file " << path.toStdString() << " (KAVIX_UPDATE_GOLDEN=1 writes it)";
-        const QStringList expected = QString::fromUtf8(golden.readAll()).split(u'\n');
-        const QStringList actual = dump.split(u'\n');
-        for (qsizetype i = 0; i < std::max(expected.size(), actual.size()); ++i) {
-            const QString e = expected.value(i, u"<none>"_s);
-            const QString a = actual.value(i, u"<none>"_s);
-            ASSERT_EQ(e.toStdString(), a.toStdString()) << "line " << i + 1 << " of " << file.toStdString()
-                                                        << "\nprepared:\n" << dump.toStdString();
-        }
+        EXPECT_TRUE(MatchesGoldenFile(DumpPrepared(result.report), path, Backend() == SqlBackend::Sqlite));
     }
 };
 
