@@ -6,8 +6,11 @@
 #include "formstyle.h"
 #include "guard.h"
 #include "possession.h"
+#include "salesbillentry.h"
 #include "salescommands.h"
 #include "salesdepartments.h"
+#include "saleslinechanges.h"
+#include "salesorders.h"
 #include "salestablemap.h"
 #include "scalewidget.h"
 #include "startupsteps.h"
@@ -164,6 +167,9 @@ TFMain::TFMain(QWidget* parent)
 
     mDepartments = std::make_unique<SalesDepartments>(*this);
     mTableMap = std::make_unique<SalesTableMap>(*this);
+    mBillEntry = std::make_unique<SalesBillEntry>(*this);
+    mLineChanges = std::make_unique<SalesLineChanges>(*this);
+    mOrders = std::make_unique<SalesOrders>(*this);
     Wire();
 }
 
@@ -480,49 +486,59 @@ void TFMain::Wire()
     connect(btnVazgec, &QPushButton::clicked, this, guarded(&TFMain::btnVazgecClick));
     connect(Kapat1, &QAction::triggered, this, guarded(&TFMain::Kapat1Click));
 
-    // The later screens' commands.
-    connect(btnSiparis, &QPushButton::clicked, this, command(SalesCommand::Siparis));
-    connect(btnAdisyon, &QPushButton::clicked, this, command(SalesCommand::Adisyon));
-    connect(btnOdemeAl, &QPushButton::clicked, this, command(SalesCommand::CekKapat));
-    connect(btnEkle, &QPushButton::clicked, this, command(SalesCommand::UrunEkle));
-    connect(btnUrunEkle, &QPushButton::clicked, this, command(SalesCommand::UrunEkle));
-    connect(btnArtir, &QPushButton::clicked, this, command(SalesCommand::Artir));
-    connect(SpeedButton3, &QToolButton::clicked, this, command(SalesCommand::Artir));
-    connect(btnAzalt, &QPushButton::clicked, this, command(SalesCommand::Azalt));
-    connect(SpeedButton4, &QToolButton::clicked, this, command(SalesCommand::Azalt));
-    connect(btnSil, &QPushButton::clicked, this, command(SalesCommand::Sil));
-    connect(SpeedButton5, &QToolButton::clicked, this, command(SalesCommand::Sil));
-    connect(btnEk, &QPushButton::clicked, this, command(SalesCommand::EkOzellik));
-    connect(SpeedButton6, &QToolButton::clicked, this, command(SalesCommand::EkOzellik));
-    connect(SpeedButton7, &QToolButton::clicked, this, command(SalesCommand::Ikram));
-    connect(IkramEt1, &QAction::triggered, this, command(SalesCommand::IkramEt));
-    connect(dbgrdRDBD, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PAds->popup(dbgrdRDBD->viewport()->mapToGlobal(at)); });
+    auto row = [this](void (TFMain::*member)(int)) {
+        return [this, member](int r) { RunGuarded([this, member, r] { (this->*member)(r); }); };
+    };
+
+    // Bill entry.
+    connect(btnEkle, &QPushButton::clicked, this, guarded(&TFMain::btnEkleClick));
+    connect(dblkcbb1, &TDBLookupComboBox::CloseUp, this, guarded(&TFMain::dblkcbb1CloseUp));
+    connect(SpeedButton1, &QToolButton::clicked, this, guarded(&TFMain::SpeedButton1Click));
+    connect(btnUrunEkle, &QPushButton::clicked, this, guarded(&TFMain::btnUrunEkleClick));
+    connect(btnEk, &QPushButton::clicked, this, guarded(&TFMain::btnEkClick));
+    connect(SpeedButton6, &QToolButton::clicked, this, guarded(&TFMain::btnEkClick));
     connect(btnGrup, &QPushButton::clicked, this, command(SalesCommand::GrupSec));
-    connect(DBCUrun, &TTileGrid::TileClicked, this, command(SalesCommand::UrunSec));
-    connect(DBCUrunAra, &TTileGrid::TileClicked, this, command(SalesCommand::AraEkle));
-    connect(Button2, &QPushButton::clicked, this, command(SalesCommand::UrunArama));
-    connect(SpeedButton8, &QToolButton::clicked, this, command(SalesCommand::AraEkle));
+    connect(DBCUrun, &TTileGrid::TileClicked, this, row(&TFMain::DBCUrunClick));
+    connect(cbUGrup, &TDBLookupComboBox::CloseUp, this, guarded(&TFMain::cbUGrupCloseUp));
     connect(TabAdet, &QButtonGroup::idClicked, this, [this](int id) {
         // A key is pressed, not held: none stays checked.
         if (QAbstractButton* key = TabAdet->button(id))
             key->setChecked(false);
-        RunGuarded([this] { CurrentSalesCommands().Run(*this, SalesCommand::Miktar); });
+        RunGuarded([this, id] { TabAdetChange(id); });
     });
-    connect(Button1, &QPushButton::clicked, TAdet, &QLineEdit::clear);
+    connect(Button1, &QPushButton::clicked, this, guarded(&TFMain::Button1Click));
+    connect(CBIade, &QCheckBox::toggled, this, guarded(&TFMain::CBIadeClick));
+    connect(SpeedButton2, &QToolButton::clicked, this, guarded(&TFMain::SpeedButton2Click));
+    connect(SpeedButton10, &QToolButton::clicked, this, guarded(&TFMain::SpeedButton2Click));
+    connect(Button2, &QPushButton::clicked, this, guarded(&TFMain::Button2Click));
+    connect(edtAra, &QLineEdit::textEdited, this, guarded(&TFMain::edtAraKeyUp));
+    connect(btnAraSil, &QToolButton::clicked, this, guarded(&TFMain::btnAraSilClick));
+    connect(SpeedButton8, &QToolButton::clicked, this, guarded(&TFMain::SpeedButton8Click));
+    connect(DBCUrunAra, &TTileGrid::TileClicked, this, row(&TFMain::DBCUrunAraClick));
+    connect(btnArttir, &QToolButton::clicked, this, guarded(&TFMain::btnArttirClick));
+    Label2->installEventFilter(new ClickFilter(Label2, [this] { RunGuarded([this] { Label2Click(); }); }));
+
+    // Line changes.
+    connect(btnArtir, &QPushButton::clicked, this, guarded(&TFMain::btnArtirClick));
+    connect(SpeedButton3, &QToolButton::clicked, this, guarded(&TFMain::btnArtirClick));
+    connect(btnAzalt, &QPushButton::clicked, this, guarded(&TFMain::btnAzaltClick));
+    connect(SpeedButton4, &QToolButton::clicked, this, guarded(&TFMain::btnAzaltClick));
+    connect(btnSil, &QPushButton::clicked, this, guarded(&TFMain::btnSilClick));
+    connect(SpeedButton5, &QToolButton::clicked, this, guarded(&TFMain::btnSilClick));
+    connect(btnBtnSil, &QPushButton::clicked, this, guarded(&TFMain::btnBtnSilClick));
+    connect(SpeedButton7, &QToolButton::clicked, this, guarded(&TFMain::kramEt1Click));
+    connect(IkramEt1, &QAction::triggered, this, guarded(&TFMain::kramEt1Click));
+    connect(dbgrdRDBD, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PAds->popup(dbgrdRDBD->viewport()->mapToGlobal(at)); });
+
+    // Orders, the bill and payment.
+    connect(btnSiparis, &QPushButton::clicked, this, guarded(&TFMain::AraHesapClick));
+    connect(btnAdisyon, &QPushButton::clicked, this, guarded(&TFMain::btnAdisyonClick));
+    connect(btnOdemeAl, &QPushButton::clicked, this, guarded(&TFMain::btnOdemeAlClick));
+
+    // The menus stay with the later screens.
     connect(Sistem1, &QAction::triggered, this, command(SalesCommand::MenuSistem));
     connect(Raporlar1, &QAction::triggered, this, command(SalesCommand::MenuRaporlar));
-
-    // Steps of the pickers that need no later screen.
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] {
-        cbbAdet->setCurrentIndex(std::min(cbbAdet->currentIndex() + 1, cbbAdet->count() - 1));
-    });
-    connect(btnArttir, &QToolButton::clicked, this, [this] {
-        cbUrunAraAdet->setCurrentIndex(std::min(cbUrunAraAdet->currentIndex() + 1, cbUrunAraAdet->count() - 1));
-    });
-    connect(btnAraSil, &QToolButton::clicked, edtAra, &QLineEdit::clear);
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { MR->setCurrentIndex(1); });
-    connect(SpeedButton10, &QToolButton::clicked, this, [this] { MR->setCurrentIndex(1); });
 
     if (FDM) {
         cbDept->SetListSource(FDM->dsDepart.get());
@@ -856,6 +872,166 @@ void TFMain::btnGarsonDevretClick()
 void TFMain::lblDeptClick()
 {
     mTableMap->lblDeptClick();
+}
+
+void TFMain::UrunEkle()
+{
+    mBillEntry->UrunEkle();
+}
+
+void TFMain::btnEkleClick()
+{
+    mBillEntry->btnEkleClick();
+}
+
+void TFMain::dblkcbb1CloseUp()
+{
+    mBillEntry->dblkcbb1CloseUp();
+}
+
+void TFMain::SpeedButton1Click()
+{
+    mBillEntry->SpeedButton1Click();
+}
+
+void TFMain::btnUrunEkleClick()
+{
+    mBillEntry->btnUrunEkleClick();
+}
+
+void TFMain::btnEkClick()
+{
+    mBillEntry->btnEkClick();
+}
+
+void TFMain::DBCUrunClick(int row)
+{
+    mBillEntry->DBCUrunClick(row);
+}
+
+void TFMain::cbUGrupCloseUp()
+{
+    mBillEntry->cbUGrupCloseUp();
+}
+
+void TFMain::TabAdetChange(int key)
+{
+    mBillEntry->TabAdetChange(key);
+}
+
+void TFMain::Button1Click()
+{
+    mBillEntry->Button1Click();
+}
+
+void TFMain::CBIadeClick()
+{
+    mBillEntry->CBIadeClick();
+}
+
+void TFMain::SpeedButton2Click()
+{
+    mBillEntry->SpeedButton2Click();
+}
+
+void TFMain::Button2Click()
+{
+    mBillEntry->Button2Click();
+}
+
+void TFMain::edtAraKeyUp()
+{
+    mBillEntry->edtAraKeyUp();
+}
+
+void TFMain::UrunAra()
+{
+    mBillEntry->UrunAra();
+}
+
+void TFMain::btnAraSilClick()
+{
+    mBillEntry->btnAraSilClick();
+}
+
+void TFMain::SpeedButton8Click()
+{
+    mBillEntry->SpeedButton8Click();
+}
+
+void TFMain::DBCUrunAraClick(int row)
+{
+    mBillEntry->DBCUrunAraClick(row);
+}
+
+void TFMain::btnArttirClick()
+{
+    mBillEntry->btnArttirClick();
+}
+
+void TFMain::Label2Click()
+{
+    mBillEntry->Label2Click();
+}
+
+void TFMain::btnArtirClick()
+{
+    mLineChanges->btnArtirClick();
+}
+
+void TFMain::btnAzaltClick()
+{
+    mLineChanges->btnAzaltClick();
+}
+
+void TFMain::btnSilClick()
+{
+    mLineChanges->btnSilClick();
+}
+
+void TFMain::btnBtnSilClick()
+{
+    mLineChanges->btnBtnSilClick();
+}
+
+void TFMain::kramEt1Click()
+{
+    mLineChanges->kramEt1Click();
+}
+
+void TFMain::AraHesapClick()
+{
+    mOrders->AraHesapClick();
+}
+
+void TFMain::btnAdisyonClick()
+{
+    mOrders->btnAdisyonClick();
+}
+
+void TFMain::btnOdemeAlClick()
+{
+    mOrders->btnOdemeAlClick();
+}
+
+void TFMain::AdisyonYazKaydet(const QString& zBilgi, bool ciktiAl)
+{
+    mOrders->AdisyonYazKaydet(zBilgi, ciktiAl);
+}
+
+void TFMain::AdisyonYaz(const QString& zBilgi, bool ciktiAl)
+{
+    mOrders->AdisyonYaz(zBilgi, ciktiAl);
+}
+
+bool TFMain::PrintBill()
+{
+    return mOrders->PrintBill();
+}
+
+void TFMain::AdisyonKapat2()
+{
+    mOrders->AdisyonKapat2();
 }
 
 void TFMain::Kapat1Click()

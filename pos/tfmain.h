@@ -24,7 +24,10 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class QWidget;
+class SalesBillEntry;
 class SalesDepartments;
+class SalesLineChanges;
+class SalesOrders;
 class SalesTableMap;
 class TDataSource;
 class TDBLookupComboBox;
@@ -185,6 +188,44 @@ public:
     void btnGarsonDevretClick();
     void lblDeptClick();
 
+    // Bill entry: products from the pickers, the tiles and the search.
+    void UrunEkle();
+    void btnEkleClick();
+    void dblkcbb1CloseUp();
+    void SpeedButton1Click();
+    void btnUrunEkleClick();
+    void btnEkClick();
+    void DBCUrunClick(int row);
+    void cbUGrupCloseUp();
+    void TabAdetChange(int key);
+    void Button1Click();
+    void CBIadeClick();
+    void SpeedButton2Click();
+    void Button2Click();
+    void edtAraKeyUp();
+    void UrunAra();
+    void btnAraSilClick();
+    void SpeedButton8Click();
+    void DBCUrunAraClick(int row);
+    void btnArttirClick();
+    void Label2Click();
+
+    // Line changes.
+    void btnArtirClick();
+    void btnAzaltClick();
+    void btnSilClick();
+    void btnBtnSilClick();
+    void kramEt1Click();
+
+    // Orders, the bill print and the hand-over to payment.
+    void AraHesapClick();
+    void btnAdisyonClick();
+    void btnOdemeAlClick();
+    void AdisyonYazKaydet(const QString& zBilgi, bool ciktiAl);
+    void AdisyonYaz(const QString& zBilgi, bool ciktiAl);
+    bool PrintBill();
+    void AdisyonKapat2();
+
     // "Çıkış": asks, then closes the window, which ends the program.
     void Kapat1Click();
 
@@ -214,6 +255,9 @@ private:
     std::unique_ptr<TDataSource> mMasaSource;
     std::unique_ptr<SalesDepartments> mDepartments;
     std::unique_ptr<SalesTableMap> mTableMap;
+    std::unique_ptr<SalesBillEntry> mBillEntry;
+    std::unique_ptr<SalesLineChanges> mLineChanges;
+    std::unique_ptr<SalesOrders> mOrders;
     SalesScreenSettings mSettings;
     // The bill grid's columns by index (H, URUNADI, ADET, BIRIMFIYAT, SERVIS) and which are
     // shown.
