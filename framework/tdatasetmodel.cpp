@@ -6,6 +6,10 @@
 #include "tdatasource.h"
 #include "tfield.h"
 
+#include <QBrush>
+#include <QGuiApplication>
+#include <QPalette>
+
 TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TDataSetModel::TDataSetModel(TDataSource* source, QObject* parent) : QAbstractTableModel(parent)
@@ -71,6 +75,28 @@ QString TDataSetModel::TitleAt(int column) const
         return {};
     const auto own = mTitles.constFind(field->FieldName().toUpper());
     return own != mTitles.cend() ? *own : field->DisplayLabel();
+}
+
+void TDataSetModel::SetRowColorCallback(RowColorCallback callback)
+{
+    mRowColor = std::move(callback);
+    if (mRowCount > 0 && !mColumns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(mRowCount - 1, int(mColumns.size()) - 1),
+                           {Qt::BackgroundRole, Qt::ForegroundRole});
+}
+
+std::optional<QColor> TDataSetModel::RowColor(const TDataSet& dataSet, int row) const
+{
+    if (!mRowColor)
+        return std::nullopt;
+    try {
+        const std::optional<QColor> color = mRowColor(dataSet, row);
+        if (color && color->isValid())
+            return color;
+    } catch (...) {
+        // A row the callback cannot judge is drawn plain; painting never fails.
+    }
+    return std::nullopt;
 }
 
 int TDataSetModel::DataSetRow(int row) const
@@ -191,6 +217,14 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         if (field->IsNumeric())
             return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::BackgroundRole:
+        if (const std::optional<QColor> color = RowColor(*dataSet, row))
+            return QBrush(*color);
+        return {};
+    case Qt::ForegroundRole:
+        if (RowColor(*dataSet, row))
+            return QBrush(QGuiApplication::palette().color(QPalette::WindowText));
         return {};
     default:
         return {};

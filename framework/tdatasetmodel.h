@@ -3,10 +3,14 @@
 #include "tdatasource.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
+
+#include <functional>
+#include <optional>
 
 class TDataSet;
 class TField;
@@ -21,6 +25,10 @@ class TDataSetModel : public QAbstractTableModel
     Q_OBJECT
 
 public:
+    // The background of the dataset's visible row `row` (0-based); none, or an exception,
+    // gives the view's own colours. A coloured row's text takes the window-text colour.
+    using RowColorCallback = std::function<std::optional<QColor>(const TDataSet& dataSet, int row)>;
+
     explicit TDataSetModel(QObject* parent = nullptr);
     // The source is not owned.
     explicit TDataSetModel(TDataSource* source, QObject* parent = nullptr);
@@ -37,6 +45,7 @@ public:
     void SetTitles(const QHash<QString, QString>& titles);
     // The title heading `column`: its own title, else its field's display label.
     QString TitleAt(int column) const;
+    void SetRowColorCallback(RowColorCallback callback);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -61,6 +70,7 @@ private:
     int CurrentRow() const;
     // The dataset's row shown as model row `row`; -1 for none.
     int DataSetRow(int row) const;
+    std::optional<QColor> RowColor(const TDataSet& dataSet, int row) const;
 
     QPointer<TDataSource> mSource;
     // Field positions rather than pointers: a reopen may replace the fields before the
@@ -76,4 +86,5 @@ private:
     QList<QMetaObject::Connection> mConnections;
     // Keyed by the upper-case field name.
     QHash<QString, QString> mTitles;
+    RowColorCallback mRowColor;
 };

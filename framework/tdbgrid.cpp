@@ -99,6 +99,12 @@ void TDBGrid::SetColumns(const QList<TDBGridColumn>& columns)
     ApplyColumns();
 }
 
+void TDBGrid::SetRowColorCallback(std::function<std::optional<QColor>(const TDataSet& dataSet, int row)> callback)
+{
+    mModel->SetRowColorCallback(std::move(callback));
+    viewport()->update();
+}
+
 void TDBGrid::SetReadOnly(bool readOnly)
 {
     mReadOnly = readOnly;

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
+
+#include <functional>
+#include <optional>
 
 class TDataSet;
 class TDataSetModel;
@@ -50,6 +54,10 @@ public:
     int ColumnOfField(const QString& fieldName) const;
     // The field names in the order shown.
     QStringList VisibleFieldNames() const;
+
+    // Row backgrounds by a callback (see TDataSetModel::RowColorCallback); an empty
+    // callback gives the plain striped rows.
+    void SetRowColorCallback(std::function<std::optional<QColor>(const TDataSet& dataSet, int row)> callback);
 
     // A read-only grid offers no editors.
     using QTableView::edit;
