@@ -8,7 +8,6 @@
 
 #include <QLocale>
 #include <QScopeGuard>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -57,9 +56,9 @@ double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, q
 {
     qint64 net = 0;
     if (billCounter != 0)
-        net = Thousandths(
-            db.Scalar(u"SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID = ?"_s, {billCounter, stokId})
-                .toDouble());
+        net = Thousandths(db.Scalar(u"SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID = ?"_s,
+                                    {billCounter, stokId})
+                              .toDouble());
     if (!lines.Active() || lines.IsEmpty())
         return FromThousandths(net);
     const TField& product = lines.FieldByName(u"STOKID"_s);
@@ -113,7 +112,8 @@ QString CancelNote()
     return u"İ P T A L"_s;
 }
 
-void AppendLineOf(TDataSet& lines, const ReversedLine& line, double quantity, double unitPrice, bool copyDetails)
+void AppendLineOf(TDataSet& lines, const ReversedLine& line, double quantity, double unitPrice,
+                  bool copyDetails)
 {
     lines.Append();
     try {
@@ -137,7 +137,8 @@ void AppendLineOf(TDataSet& lines, const ReversedLine& line, double quantity, do
     }
 }
 
-void AppendReversal(TDataSet& lines, const ReversedLine& line, double quantity, Reversal kind, bool copyDetails)
+void AppendReversal(TDataSet& lines, const ReversedLine& line, double quantity, Reversal kind,
+                    bool copyDetails)
 {
     AppendLineOf(lines, line, -quantity, line.unitPrice, copyDetails);
     if (kind == Reversal::Waste)
@@ -153,17 +154,20 @@ std::optional<QColor> LineColor(bool printed, bool sent)
     return std::nullopt;
 }
 
-QString ComplimentaryAuditText(const QString& product, double quantity, double oldPrice, const QString& waiter)
+QString ComplimentaryAuditText(const QString& product, double quantity, double oldPrice,
+                               const QString& waiter)
 {
     QLocale turkish(QLocale::Turkish, QLocale::Turkey);
     turkish.setNumberOptions(QLocale::OmitGroupSeparator);
     const auto number = [&turkish](double value) {
         return turkish.toString(value, 'f', QLocale::FloatingPointShortest);
     };
-    return (product + u' ' + number(quantity) + u" x "_s + number(oldPrice) + u' ' + waiter).left(kAuditTextSize);
+    return (product + u' ' + number(quantity) + u" x "_s + number(oldPrice) + u' ' + waiter)
+        .left(kAuditTextSize);
 }
 
-void WriteComplimentaryAudit(const QString& billCounter, const QString& product, double quantity, double oldPrice)
+void WriteComplimentaryAudit(const QString& billCounter, const QString& product, double quantity,
+                             double oldPrice)
 {
     WriteAuditLog(u"ADSSATIR"_s, billCounter, u"IKRAM"_s,
                   ComplimentaryAuditText(product, quantity, oldPrice, Pos.CurrentWaiterName));

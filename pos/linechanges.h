@@ -5,7 +5,6 @@
 #include <QColor>
 #include <QString>
 #include <QVariant>
-
 #include <optional>
 
 class TDataSet;
@@ -43,10 +42,10 @@ struct ReversedLine
 {
     qint64 stokId = 0;
     double unitPrice = 0;
-    QVariant discountRate;  // INDORAN
-    QVariant discountId;    // INDID
-    QVariant happyHour;     // HHOUR
-    QVariant incomeGroup;   // GGRUP
+    QVariant discountRate; // INDORAN
+    QVariant discountId;   // INDID
+    QVariant happyHour;    // HHOUR
+    QVariant incomeGroup;  // GGRUP
 };
 // The current line of `lines`.
 ReversedLine ReversedLineOf(const TDataSet& lines);
@@ -60,7 +59,8 @@ enum class Reversal
 // at `unitPrice`; with `copyDetails` it copies the line's discount, happy-hour flag and
 // income group and carries the note "İ P T A L". A line the data module refuses is
 // cancelled and the refusal goes to the caller.
-void AppendLineOf(TDataSet& lines, const ReversedLine& line, double quantity, double unitPrice, bool copyDetails);
+void AppendLineOf(TDataSet& lines, const ReversedLine& line, double quantity, double unitPrice,
+                  bool copyDetails);
 // The note of the reversing lines the "Sil" buttons make.
 QString CancelNote();
 // Appends and posts (held with the bill) the line of -`quantity` units at the reversed
@@ -69,7 +69,8 @@ QString CancelNote();
 // income group and carry the note "İ P T A L"; the spare panel's lines carry none of them.
 // A line the data module refuses is cancelled and the refusal goes to the caller; a waste
 // line refused leaves the cancel line in place.
-void AppendReversal(TDataSet& lines, const ReversedLine& line, double quantity, Reversal kind, bool copyDetails);
+void AppendReversal(TDataSet& lines, const ReversedLine& line, double quantity, Reversal kind,
+                    bool copyDetails);
 
 // The background of a bill line: light pink when printed (YAZ), light yellow when only sent
 // (SIP), none otherwise.
@@ -77,10 +78,12 @@ std::optional<QColor> LineColor(bool printed, bool sent);
 
 // The audit text of a complimentary line: product, quantity, " x ", the price it had and
 // the waiter, cut to 100 characters.
-QString ComplimentaryAuditText(const QString& product, double quantity, double oldPrice, const QString& waiter);
+QString ComplimentaryAuditText(const QString& product, double quantity, double oldPrice,
+                               const QString& waiter);
 // Writes the audit row "IKRAM" of table "ADSSATIR" for the bill `billCounter` (empty for a
 // bill not yet numbered), with the current waiter's name.
-void WriteComplimentaryAudit(const QString& billCounter, const QString& product, double quantity, double oldPrice);
+void WriteComplimentaryAudit(const QString& billCounter, const QString& product, double quantity,
+                             double oldPrice);
 
 namespace LineChangeSettings {
 

@@ -24,7 +24,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScopeGuard>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -103,7 +102,8 @@ bool GridEditable(const TDBGrid& grid)
 } // namespace
 
 SalesLineChanges::SalesLineChanges(TFMain& main)
-    : mMain(main), mKeyFilter(std::make_unique<GridKeyFilter>([this](TDBGrid& grid) { dbgrdRDBDKeyDown(grid); }))
+    : mMain(main),
+      mKeyFilter(std::make_unique<GridKeyFilter>([this](TDBGrid& grid) { dbgrdRDBDKeyDown(grid); }))
 {
     const auto color = [](const TDataSet& lines, int row) {
         return LineColor(lines.ValueAt(row, lines.FieldByName(u"YAZ"_s)).toBool(),
@@ -150,7 +150,8 @@ bool SalesLineChanges::CheckRight(const QString& op)
 
 void SalesLineChanges::ShowLineCount()
 {
-    mMain.lblSatirSayisi->setText(QString::number(Lines().Active() ? Lines().RecordCount() : 0) + u" Satır"_s);
+    mMain.lblSatirSayisi->setText(QString::number(Lines().Active() ? Lines().RecordCount() : 0) +
+                                  u" Satır"_s);
 }
 
 int SalesLineChanges::AskCancelOrWaste()
@@ -174,7 +175,8 @@ void SalesLineChanges::btnArtirClick()
         if (FDM->ShowPosMessage(u"Yazılmış Adisyonda Satır Değiştirilemez,\r"_s +
                                     lines.FieldByName(u"URUNADI"_s).AsString() + u" Yeni Eklensin mi ?"_s,
                                 true, kMessageSize, kBlack) == 1)
-            AppendLineOf(lines, ReversedLineOf(lines), 1, lines.FieldByName(u"BIRIMFIYAT"_s).AsFloat(), false);
+            AppendLineOf(lines, ReversedLineOf(lines), 1, lines.FieldByName(u"BIRIMFIYAT"_s).AsFloat(),
+                         false);
         return;
     }
     EditLine([](TDataSet& line) {
@@ -217,11 +219,12 @@ void SalesLineChanges::btnSilClick()
     const ReversedLine line = ReversedLineOf(lines);
     // Units already cancelled, held here or written by any terminal, are not cancelled
     // again; a half portion left is cancelled as itself.
-    const std::optional<double> units = CancelQuantity(
-        PendingNetQuantity(FSDM->DB, lines, FDM->BillCounter(), line.stokId), 1);
+    const std::optional<double> units =
+        CancelQuantity(PendingNetQuantity(FSDM->DB, lines, FDM->BillCounter(), line.stokId), 1);
     if (!units)
         ShowError(kAlreadyCancelled);
-    AppendReversal(lines, line, *units, choice == TFSatirSil::Zayii ? Reversal::Waste : Reversal::Cancel, true);
+    AppendReversal(lines, line, *units, choice == TFSatirSil::Zayii ? Reversal::Waste : Reversal::Cancel,
+                   true);
 }
 
 void SalesLineChanges::btnBtnSilClick()
@@ -247,7 +250,8 @@ void SalesLineChanges::btnBtnSilClick()
         if (!units || !SameQuantity(*units, quantity))
             ShowError(kAlreadyCancelled);
     }
-    AppendReversal(lines, line, quantity, choice == TFSatirSil::Zayii ? Reversal::Waste : Reversal::Cancel, false);
+    AppendReversal(lines, line, quantity, choice == TFSatirSil::Zayii ? Reversal::Waste : Reversal::Cancel,
+                   false);
 }
 
 void SalesLineChanges::kramEt1Click()

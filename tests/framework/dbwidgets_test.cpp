@@ -16,9 +16,11 @@
 #include "widgettesthelpers.h"
 
 #include <QApplication>
+#include <QBrush>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 
@@ -160,6 +163,56 @@ TEST_P(DbWidgetsTest, GridShowsItsColumnsAndFollowsTheCursorBothWays)
     EXPECT_EQ(grid.VisibleFieldNames(), (QStringList{u"ADI"_s, u"H"_s, u"FIYAT"_s}));
     EXPECT_EQ(grid.model()->headerData(grid.ColumnOfField(u"H"_s), Qt::Horizontal).toString(), u"Kişi"_s);
     EXPECT_EQ(grid.currentIndex().row(), 0);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+TEST_P(DbWidgetsTest, GridRowsTakeTheBackgroundTheirCallbackGives)
+{
+    AddStok(6);
+    TDataSource* source = OpenStok();
+    TDataSet& ds = *source->DataSet();
+    TDBGrid grid;
+    grid.SetDataSource(source);
+    const int adi = grid.ColumnOfField(u"ADI"_s);
+    const auto background = [&](int row) { return grid.model()->index(row, adi).data(Qt::BackgroundRole); };
+    const auto foreground = [&](int row) { return grid.model()->index(row, adi).data(Qt::ForegroundRole); };
+    EXPECT_FALSE(background(0).isValid()) << "plain rows without a callback";
+
+    const QColor active(0xFF, 0xE6, 0xE6);
+    QSignalSpy changed(grid.model(), &QAbstractItemModel::dataChanged);
+    grid.SetRowColorCallback([&active](const TDataSet& rows, int row) -> std::optional<QColor> {
+        const QVariant value = rows.ValueAt(row, rows.FieldByName(u"AKTIF"_s));
+        if (rows.ValueAt(row, rows.FieldByName(u"STOKID"_s)).toInt() == 6)
+            throw std::runtime_error("unreadable row");
+        if (value.toBool())
+            return active;
+        return std::nullopt;
+    });
+    EXPECT_FALSE(changed.isEmpty()) << "a new callback repaints the rows";
+    // Odd products are active.
+    EXPECT_EQ(background(0).value<QBrush>().color(), active);
+    EXPECT_EQ(foreground(0).value<QBrush>().color(), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_FALSE(background(1).isValid());
+    EXPECT_FALSE(foreground(1).isValid());
+    EXPECT_FALSE(background(5).isValid()) << "a failing callback leaves the row plain";
+
+    // A changed row is coloured by its new values.
+    ds.SetRecNo(2);
+    ds.Edit();
+    ds.FieldByName(u"AKTIF"_s).SetAsBoolean(true);
+    ds.Post();
+    EXPECT_EQ(background(1).value<QBrush>().color(), active);
+    // A row inserted before shifts the colours with the rows.
+    ds.First();
+    ds.Insert();
+    ds.FieldByName(u"STOKID"_s).SetAsInteger(100);
+    ds.FieldByName(u"AKTIF"_s).SetAsBoolean(false);
+    ds.Post();
+    EXPECT_FALSE(background(0).isValid());
+    EXPECT_EQ(background(1).value<QBrush>().color(), active);
+
+    grid.SetRowColorCallback({});
+    EXPECT_FALSE(background(1).isValid());
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
 }
 

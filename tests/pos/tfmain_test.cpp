@@ -329,11 +329,7 @@ TEST_P(TFMainTest, TheLaterScreensCommandsSayTheyAreNotBuiltYet)
         {"btnSiparis", u"Sipariş bu sürümde henüz yok."_s},
         {"btnAdisyon", u"Adisyon bu sürümde henüz yok."_s},
         {"btnUrunEkle", u"Ürün ekleme bu sürümde henüz yok."_s},
-        {"btnArtir", u"Adet artırma bu sürümde henüz yok."_s},
-        {"SpeedButton4", u"Adet azaltma bu sürümde henüz yok."_s},
-        {"btnSil", u"Satır silme bu sürümde henüz yok."_s},
         {"SpeedButton6", u"Ek özellik bu sürümde henüz yok."_s},
-        {"SpeedButton7", u"İkram bu sürümde henüz yok."_s},
         {"Button2", u"Ürün Arama bu sürümde henüz yok."_s},
     };
     for (const auto& c : cases) {
