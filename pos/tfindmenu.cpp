@@ -228,8 +228,6 @@ TFIndMenu* ShowDiscountMenu(QWidget* parent)
                                                 bill->FieldByName(u"ADISYONNO"_s).AsString()}))
         return nullptr;
     auto* menu = new TFIndMenu(parent);
-    if (parent)
-        menu->setWindowFlag(Qt::Window);
     menu->show();
     menu->raise();
     menu->activateWindow();

@@ -75,8 +75,10 @@ TEST_P(TFIndMenuTest, ChoosingARateRecomputesTheTotalsAtOnce)
     EXPECT_TRUE(Control<QLabel>(u"dbtTOPLAM"_s)->text().contains(u"180"_s));
     EXPECT_TRUE(Control<QLabel>(u"dbtINDTUTAR"_s)->text().contains(u"20"_s));
 
-    RateList()->setCurrentIndex(5);
-    Q_EMIT RateList()->activated(5);
+    // The next entry of the list, chosen by key.
+    RateList()->setCurrentIndex(4);
+    RateList()->setFocus();
+    QTest::keyClick(RateList(), Qt::Key_Down);
     EXPECT_DOUBLE_EQ(Bill(u"INDORAN"_s), 50);
     EXPECT_DOUBLE_EQ(Bill(u"TOPLAM"_s), 100);
     EXPECT_TRUE(Rate(5)->isChecked());
