@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -24,6 +25,12 @@ qint64 Thousandths(double quantity)
 double FromThousandths(qint64 thousandths)
 {
     return double(thousandths) / 1000;
+}
+
+// Unit prices compared to the ten-thousandth, so a float's last bits never split a price.
+qint64 PriceKey(double price)
+{
+    return std::llround(price * 10000);
 }
 
 } // namespace
@@ -52,17 +59,23 @@ double QuantityStepDown(double quantity, bool halfSteps)
     return q > 1000 ? FromThousandths(q - 1000) : quantity;
 }
 
-double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, qint64 stokId)
+double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, qint64 stokId, double unitPrice)
 {
+    const qint64 price = PriceKey(unitPrice);
     qint64 net = 0;
-    if (billCounter != 0)
-        net = Thousandths(db.Scalar(u"SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID = ?"_s,
-                                    {billCounter, stokId})
-                              .toDouble());
+    if (billCounter != 0) {
+        QSqlQuery written = db.Exec(u"SELECT BIRIMFIYAT, SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID = ? "
+                                    u"GROUP BY BIRIMFIYAT"_s,
+                                    {billCounter, stokId});
+        while (db.Next(written))
+            if (PriceKey(written.value(0).toDouble()) == price)
+                net += Thousandths(written.value(1).toDouble());
+    }
     if (!lines.Active() || lines.IsEmpty())
         return FromThousandths(net);
     const TField& product = lines.FieldByName(u"STOKID"_s);
     const TField& quantity = lines.FieldByName(u"ADET"_s);
+    const TField& linePrice = lines.FieldByName(u"BIRIMFIYAT"_s);
     const TBookmark at = lines.GetBookmark();
     lines.DisableControls();
     const auto back = qScopeGuard([&] {
@@ -73,12 +86,18 @@ double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, q
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (product.AsLargeInt() != stokId)
             continue;
+        const bool samePrice = PriceKey(linePrice.AsFloat()) == price;
         switch (lines.UpdateStatus()) {
         case usInserted:
-            net += Thousandths(quantity.AsFloat());
+            if (samePrice)
+                net += Thousandths(quantity.AsFloat());
             break;
         case usModified:
-            net += Thousandths(quantity.AsFloat()) - Thousandths(quantity.OldValue().toDouble());
+            // The held change only: the written row is already in the sum above.
+            if (samePrice)
+                net += Thousandths(quantity.AsFloat());
+            if (PriceKey(linePrice.OldValue().toDouble()) == price)
+                net -= Thousandths(quantity.OldValue().toDouble());
             break;
         default:
             break;

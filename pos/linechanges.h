@@ -26,11 +26,12 @@ double QuantityStepUp(double quantity, bool halfSteps);
 // so a step never makes a quantity negative.
 double QuantityStepDown(double quantity, bool halfSteps);
 
-// The units of product `stokId` still ordered on the bill: the sum of ADET of its lines in
-// the database (none for a bill not yet numbered, `billCounter` 0) plus what this terminal
-// holds unwritten in `lines` (new lines, and the change of a written line's quantity).
-// The lines' cursor is put back where it was.
-double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, qint64 stokId);
+// The units of product `stokId` at `unitPrice` still ordered on the bill: the sum of ADET of
+// its lines at that price in the database (none for a bill not yet numbered, `billCounter` 0)
+// plus what this terminal holds unwritten in `lines` (new lines, and the change of a written
+// line). Counted per price so that units wasted (put back at 0) or sold at another price are
+// never cancelled again at this one. The lines' cursor is put back where it was.
+double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, qint64 stokId, double unitPrice);
 
 // How many of `wanted` units a cancel may take when `net` units are ordered: all of them
 // when they are ordered, else what is left; std::nullopt when nothing is left to cancel

@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <cmath>
+#include <optional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -119,7 +120,12 @@ protected:
 
     TDDSet& Lines() { return *Fdm().tAdsSatir; }
     TField& Line(const QString& name) { return Lines().FieldByName(name); }
-    double Net(qint64 stokId) { return PendingNetQuantity(Main(), Lines(), Fdm().BillCounter(), stokId); }
+    // The units of the product still ordered at its list price (7: 10, 8: 300) or at `price`.
+    double Net(qint64 stokId, std::optional<double> price = {})
+    {
+        return PendingNetQuantity(Main(), Lines(), Fdm().BillCounter(), stokId,
+                                  price.value_or(stokId == 8 ? 300 : 10));
+    }
     // Marks every written line of the bill sent, as "Sipariş" does, and reads the lines again.
     void SendAll()
     {
@@ -187,6 +193,22 @@ TEST_P(LineChangesDb, TheNetCountsWrittenAndHeldLinesOfTheProductOnly)
     EXPECT_DOUBLE_EQ(Net(9), 0);
 }
 
+TEST_P(LineChangesDb, TheNetIsCountedPerUnitPrice)
+{
+    // One unit sold in happy hour, one at the list price, one given free.
+    AddLine(7, 8, 1);
+    AddLine(7, 10, 1);
+    AddLine(7, 0, 1);
+    SendAll();
+    EXPECT_DOUBLE_EQ(Net(7, 8), 1);
+    EXPECT_DOUBLE_EQ(Net(7, 10), 1);
+    EXPECT_DOUBLE_EQ(Net(7, 0), 1);
+    EXPECT_DOUBLE_EQ(Net(7, 12), 0);
+    AddLine(7, 8, -1);
+    EXPECT_DOUBLE_EQ(Net(7, 8), 0);
+    EXPECT_DOUBLE_EQ(Net(7, 10), 1);
+}
+
 TEST_P(LineChangesDb, ALineWrittenByAnotherTerminalCounts)
 {
     AddLine(7, 10, 1);
@@ -245,8 +267,10 @@ TEST_P(LineChangesDb, CancelAndWasteLinesCopyTheReversedLine)
             EXPECT_EQ(rows[i].group, u"ICE"_s);
         }
     }
-    // A waste keeps the units and drops one unit's price; the cancel drops both.
-    EXPECT_DOUBLE_EQ(Net(7), 1);
+    // Counted per price: the waste and cancel lines took every unit at 12,5 (and one too
+    // many); the wasted units are ordered at 0 and can only be cancelled at 0.
+    EXPECT_DOUBLE_EQ(Net(7, 12.5), -1.5);
+    EXPECT_DOUBLE_EQ(Net(7, 0), 2.5);
     double amount = 0;
     for (const Stored& row : rows)
         amount += row.quantity * row.price;

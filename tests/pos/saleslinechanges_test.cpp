@@ -398,19 +398,20 @@ TEST_P(SalesLineChangesTest, ZayiiKeepsTheUnitsAndDropsOnePrice)
     EXPECT_EQ(rows[2].note, kNote);
     EXPECT_DOUBLE_EQ(Total(), 5);
 
-    // The waste left 1,5 ordered: one unit, then half a portion, cancelled as itself.
-    for (double expected : {-1.0, -0.5}) {
-        Choose(0);
-        mDialogs.QueueModalForm(u"TFSatirSil"_s, TFSatirSil::Iptal);
-        Press(u"btnSil"_s);
-        EXPECT_DOUBLE_EQ(Line(u"ADET"_s).AsFloat(), expected);
-    }
-    EXPECT_EQ(Lines().RecordCount(), 5);
+    // The waste left half a portion at the price: it is cancelled as itself, and then
+    // nothing more, so the wasted unit is never taken off the bill a second time.
+    Choose(0);
+    mDialogs.QueueModalForm(u"TFSatirSil"_s, TFSatirSil::Iptal);
+    Press(u"btnSil"_s);
+    EXPECT_DOUBLE_EQ(Line(u"ADET"_s).AsFloat(), -0.5);
+    EXPECT_EQ(Lines().RecordCount(), 4);
     EXPECT_TRUE(mDialogs.Errors().isEmpty());
+    EXPECT_DOUBLE_EQ(Total(), 0);
     Choose(0);
     mDialogs.QueueModalForm(u"TFSatirSil"_s, TFSatirSil::Iptal);
     Press(u"btnSil"_s);
     EXPECT_EQ(mDialogs.Errors(), QStringList{u"Satır Daha Önce İptal Edilmiş"_s});
+    EXPECT_DOUBLE_EQ(Total(), 0);
 }
 
 TEST_P(SalesLineChangesTest, TheSparePanelReversesSentOrPrintedLinesAndDeletesOthers)
