@@ -114,7 +114,12 @@ AddResult UrunEkle(TFDM& dm, qint64 stokId, double quantity, QWidget* dialogPare
     lines.CheckBrowseMode();
     const LinePrice price = dm.PriceOf(stokId);
     const LineKey key{stokId, MinorUnits(price.unitPrice, Settings::LocalCurrencyDecimals()), price.happyHour, 0, 0};
-    for (lines.First(); !lines.Eof(); lines.Next()) {
+    // Only the product's lines are visited; the others are passed over without moving to them.
+    const TField& product = lines.FieldByName(u"STOKID"_s);
+    for (int row = 0; row < lines.RecordCount(); ++row) {
+        if (lines.ValueAt(row, product).toLongLong() != stokId)
+            continue;
+        lines.SetRecNo(row + 1);
         if (!LineTakesQuantity(lines, key, quantity))
             continue;
         lines.Edit();
