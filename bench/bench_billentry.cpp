@@ -28,7 +28,7 @@ namespace {
 constexpr int kWrittenLines = 100;
 constexpr int kAdded = 50;
 constexpr int kProducts = 100;
-constexpr int kRounds = 3;
+constexpr int kRounds = 7;
 
 void CreateTables(TSorvanaDB& db)
 {
@@ -61,20 +61,28 @@ void AddWrittenBill(TSorvanaDB& db, qint64 counter, const QString& table)
     scope.Commit();
 }
 
+struct ModuleTimes
+{
+    double adds = 0; // the kAdded UrunEkle, held
+    double post = 0; // PostBill writing them
+    double Total() const { return adds + post; }
+};
+
 // kAdded products, none on the bill yet, added with UrunEkle, then the bill posted.
-double ThroughUrunEkle(TFDM& fdm, qint64 counter)
+ModuleTimes ThroughUrunEkle(TFDM& fdm, qint64 counter)
 {
     if (!fdm.OpenBill(QString(), counter))
         FailBench(QStringLiteral("the bill could not be opened"));
-    const double ms = Milliseconds([&] {
+    ModuleTimes times;
+    times.adds = Milliseconds([&] {
         for (int i = 0; i < kAdded; ++i) {
             if (UrunEkle(fdm, kProducts / 2 + 1 + i, 1) != AddResult::Added)
                 FailBench(QStringLiteral("a product was not added as a new line"));
         }
-        fdm.PostBill();
     });
+    times.post = Milliseconds([&] { fdm.PostBill(); });
     fdm.CloseBill();
-    return ms;
+    return times;
 }
 
 // The same kAdded line inserts and one query of the bill's total, in one transaction.
@@ -136,14 +144,19 @@ void Measure(const BenchDatabase& database)
     ThroughUrunEkle(fdm, nextBill());
     Raw(db, nextBill());
     double bestRaw = 1e300;
-    double bestModule = 1e300;
+    ModuleTimes bestModule{1e300, 0};
     for (int round = 0; round < kRounds; ++round) {
         bestRaw = std::min(bestRaw, Raw(db, nextBill()));
-        bestModule = std::min(bestModule, ThroughUrunEkle(fdm, nextBill()));
+        const ModuleTimes times = ThroughUrunEkle(fdm, nextBill());
+        if (times.Total() < bestModule.Total())
+            bestModule = times;
     }
     std::printf("%-10s %d x UrunEkle on a %d-line bill + PostBill: raw %8.1f ms   TFDM %8.1f ms   ratio %.2f "
                 "(goal <= 2)\n",
-                qPrintable(database.label), kAdded, kWrittenLines, bestRaw, bestModule, bestModule / bestRaw);
+                qPrintable(database.label), kAdded, kWrittenLines, bestRaw, bestModule.Total(),
+                bestModule.Total() / bestRaw);
+    std::printf("%-10s   of which the adds %6.1f ms, PostBill %6.1f ms\n", qPrintable(database.label),
+                bestModule.adds, bestModule.post);
     FDM = nullptr;
 }
 

@@ -112,15 +112,19 @@ AddResult UrunEkle(TFDM& dm, qint64 stokId, double quantity, QWidget* dialogPare
 
     TDDSet& lines = *dm.tAdsSatir;
     lines.CheckBrowseMode();
-    const LinePrice price = dm.PriceOf(stokId);
-    const LineKey key{stokId, MinorUnits(price.unitPrice, Settings::LocalCurrencyDecimals()), price.happyHour, 0, 0};
+    // Priced only when the bill has a line of the product: what a new line would carry.
+    std::optional<LineKey> key;
     // Only the product's lines are visited; the others are passed over without moving to them.
     const TField& product = lines.FieldByName(u"STOKID"_s);
     for (int row = 0; row < lines.RecordCount(); ++row) {
         if (lines.ValueAt(row, product).toLongLong() != stokId)
             continue;
+        if (!key) {
+            const LinePrice price = dm.PriceOf(stokId);
+            key = LineKey{stokId, MinorUnits(price.unitPrice, Settings::LocalCurrencyDecimals()), price.happyHour, 0, 0};
+        }
         lines.SetRecNo(row + 1);
-        if (!LineTakesQuantity(lines, key, quantity))
+        if (!LineTakesQuantity(lines, *key, quantity))
             continue;
         lines.Edit();
         TField& count = lines.FieldByName(u"ADET"_s);

@@ -346,6 +346,13 @@ TEST_P(SalesBillEntryTest, TheSearchListsFromThreeLettersAndAddsTheChosenProduct
     EXPECT_EQ(BillLines().last(), (std::pair<QString, double>{u"Ayran"_s, 0.5}));
     Click(w.btnArttir);
     EXPECT_EQ(w.cbUrunAraAdet->currentText(), u"2"_s);
+
+    // A tap on a result tile adds its product like "Ekle".
+    QTest::keyClicks(w.edtAra, u"tos"_s);
+    ASSERT_EQ(Entries(w.cbUrunList), QStringList{u"Tost"_s});
+    w.DBCUrunAraClick(0);
+    EXPECT_EQ(BillLines().last(), (std::pair<QString, double>{u"Tost"_s, 2}));
+    EXPECT_TRUE(w.edtAra->text().isEmpty());
 }
 
 TEST_P(SalesBillEntryTest, TheKeyboardTypesIntoTheSearchAndSearchesWhenClosed)
