@@ -3,8 +3,8 @@
 // 100 written lines and the bill posted, beside the same 50 line inserts and one query of the
 // bill's total as raw prepared statements in one transaction.
 #include "appglobals.h"
-#include "benchsupport.h"
 #include "benchsite.h"
+#include "benchsupport.h"
 #include "billentry.h"
 #include "possession.h"
 #include "schemabuilder.h"
@@ -17,7 +17,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlQuery>
-
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -33,15 +32,16 @@ constexpr int kRounds = 7;
 void CreateTables(TSorvanaDB& db)
 {
     std::vector<const schema::TableDef*> tables;
-    for (std::string_view name :
-         {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON", "INDTANIM", "HHOUR", "UFIYAT"})
+    for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON",
+                                  "INDTANIM", "HHOUR", "UFIYAT"})
         tables.push_back(schema::FindTable(name));
     CreateTablesOfForm(tables, db);
     TransactionScope scope(db);
     for (int id = 1; id <= kProducts; ++id)
-        db.Exec(QStringLiteral("INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ) VALUES (?, ?, ?, ?, "
-                               "'Mamul', 'TL')"),
-                {id, QStringLiteral("K%1").arg(id), QStringLiteral("Ürün %1").arg(id), 5.0 + id});
+        db.Exec(
+            QStringLiteral("INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ) VALUES (?, ?, ?, ?, "
+                           "'Mamul', 'TL')"),
+            {id, QStringLiteral("K%1").arg(id), QStringLiteral("Ürün %1").arg(id), 5.0 + id});
     db.Exec(QStringLiteral("INSERT INTO DEPART (KODU, ADI) VALUES ('01', 'Restoran')"));
     db.Exec(QStringLiteral("INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Garson', 1)"));
     scope.Commit();
@@ -51,12 +51,14 @@ void CreateTables(TSorvanaDB& db)
 void AddWrittenBill(TSorvanaDB& db, qint64 counter, const QString& table)
 {
     TransactionScope scope(db);
-    db.Exec(QStringLiteral("INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI, TUR, STOPLAM, TOPLAM) "
-                           "VALUES (?, '01', ?, 'G1', 2, 'SATIS', 0, 0)"),
+    db.Exec(QStringLiteral(
+                "INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI, TUR, STOPLAM, TOPLAM) "
+                "VALUES (?, '01', ?, 'G1', 2, 'SATIS', 0, 0)"),
             {counter, table});
     for (int l = 0; l < kWrittenLines; ++l)
-        db.Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, TUTAR, YAZ, GARSONKODU) "
-                               "VALUES (?, ?, 1, ?, ?, 0, 'G1')"),
+        db.Exec(QStringLiteral(
+                    "INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, TUTAR, YAZ, GARSONKODU) "
+                    "VALUES (?, ?, 1, ?, ?, 0, 'G1')"),
                 {counter, 1 + l % (kProducts / 2), 5.0 + l, 5.0 + l});
     scope.Commit();
 }
@@ -91,22 +93,25 @@ double Raw(TSorvanaDB& db, qint64 counter)
     QSqlDatabase raw = db.Database();
     const bool postgres = db.Backend() == SqlBackend::Postgres;
     QSqlQuery line(raw);
-    CheckStatement(line.prepare(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, YAZ, "
-                                               "GARSONKODU, SAAT, TUTAR) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
-                                               "RETURNING COUNTER")),
-                   line);
+    CheckStatement(
+        line.prepare(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, YAZ, "
+                                    "GARSONKODU, SAAT, TUTAR) VALUES (?, ?, ?, ?, ?, ?, ?, ?) "
+                                    "RETURNING COUNTER")),
+        line);
     QSqlQuery total(raw);
-    CheckStatement(total.prepare(QStringLiteral("UPDATE ADISYON SET TOPLAM = (SELECT SUM(TUTAR) FROM ADSSATIR WHERE "
-                                                "FISCOUNTER = ?), KSAATI = ? WHERE FISCOUNTER = ?")),
-                   total);
-    const QVariant now = postgres ? QVariant(QDateTime::currentDateTime())
-                                  : QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    CheckStatement(
+        total.prepare(QStringLiteral("UPDATE ADISYON SET TOPLAM = (SELECT SUM(TUTAR) FROM ADSSATIR WHERE "
+                                     "FISCOUNTER = ?), KSAATI = ? WHERE FISCOUNTER = ?")),
+        total);
+    const QVariant now =
+        postgres ? QVariant(QDateTime::currentDateTime())
+                 : QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return Milliseconds([&] {
         CheckStatement(raw.transaction(), line);
         for (int i = 0; i < kAdded; ++i) {
             const double price = 5.0 + kProducts / 2 + 1 + i;
-            for (const QVariant& value :
-                 QVariantList{counter, kProducts / 2 + 1 + i, 1.0, price, 0, QStringLiteral("G1"), now, price})
+            for (const QVariant& value : QVariantList{counter, kProducts / 2 + 1 + i, 1.0, price, 0,
+                                                      QStringLiteral("G1"), now, price})
                 line.addBindValue(value);
             CheckStatement(line.exec() && line.next(), line);
             line.finish();
@@ -167,6 +172,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     BenchSite site;
     InitPointOfSaleProcess();
-    ForEachBenchDatabase(QStringLiteral("bench_billentry"), [](const BenchDatabase& database) { Measure(database); });
+    ForEachBenchDatabase(QStringLiteral("bench_billentry"),
+                         [](const BenchDatabase& database) { Measure(database); });
     return 0;
 }

@@ -11,7 +11,6 @@
 #include "tsorvanadb.h"
 
 #include <QRegularExpression>
-
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -73,8 +72,9 @@ bool LineTakesQuantity(const TDataSet& lines, const LineKey& key, double quantit
     // one reload the bill; written lines of a product are joined when the orders go out.
     if (lines.UpdateStatus() != usInserted)
         return false;
-    if (lines.FieldByName(u"STOKID"_s).AsLargeInt() != key.stokId || lines.FieldByName(u"YAZ"_s).AsBoolean() ||
-        lines.FieldByName(u"SIP"_s).AsBoolean() || !lines.FieldByName(u"ACIKLAMA"_s).AsString().isEmpty())
+    if (lines.FieldByName(u"STOKID"_s).AsLargeInt() != key.stokId ||
+        lines.FieldByName(u"YAZ"_s).AsBoolean() || lines.FieldByName(u"SIP"_s).AsBoolean() ||
+        !lines.FieldByName(u"ACIKLAMA"_s).AsString().isEmpty())
         return false;
     const int decimals = Settings::LocalCurrencyDecimals();
     if (MinorUnits(lines.FieldByName(u"BIRIMFIYAT"_s).AsFloat(), decimals) != key.priceMinor ||
@@ -121,7 +121,8 @@ AddResult UrunEkle(TFDM& dm, qint64 stokId, double quantity, QWidget* dialogPare
             continue;
         if (!key) {
             const LinePrice price = dm.PriceOf(stokId);
-            key = LineKey{stokId, MinorUnits(price.unitPrice, Settings::LocalCurrencyDecimals()), price.happyHour, 0, 0};
+            key = LineKey{stokId, MinorUnits(price.unitPrice, Settings::LocalCurrencyDecimals()),
+                          price.happyHour, 0, 0};
         }
         lines.SetRecNo(row + 1);
         if (!LineTakesQuantity(lines, *key, quantity))

@@ -4,7 +4,6 @@
 #include "typedsettings.h"
 
 #include <QString>
-
 #include <optional>
 
 class QWidget;
@@ -36,7 +35,14 @@ struct LineKey
 // line this terminal holds unwritten, and the quantity never goes below 0.
 bool LineTakesQuantity(const TDataSet& lines, const LineKey& key, double quantity);
 
-enum class AddResult { Added, Merged, NoBill, ClosedBill, NoProduct };
+enum class AddResult
+{
+    Added,
+    Merged,
+    NoBill,
+    ClosedBill,
+    NoProduct
+};
 
 // Adds `quantity` of product `stokId` to the open bill of `dm`, held until the bill is
 // posted: into the first open line that takes it, else as a new line. Without a bill it shows

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTabWidget>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -45,7 +44,9 @@ constexpr quint32 kRed = 0xFF0000;
 class SwitchPressFilter : public QObject
 {
 public:
-    SwitchPressFilter(QObject* parent, std::function<bool()> allow) : QObject(parent), mAllow(std::move(allow)) {}
+    SwitchPressFilter(QObject* parent, std::function<bool()> allow)
+        : QObject(parent), mAllow(std::move(allow))
+    {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -86,7 +87,8 @@ bool HasKey(const QVariant& key)
 
 SalesBillEntry::SalesBillEntry(TFMain& main) : mMain(main)
 {
-    mMain.CBIade->installEventFilter(new SwitchPressFilter(mMain.CBIade, [this] { return CBIadeMouseDown(); }));
+    mMain.CBIade->installEventFilter(
+        new SwitchPressFilter(mMain.CBIade, [this] { return CBIadeMouseDown(); }));
 }
 
 SalesBillEntry::~SalesBillEntry() = default;
@@ -298,7 +300,8 @@ void SalesBillEntry::Label2Click()
     if (!mKeyboard)
         mKeyboard = new TFKlavye(&mMain);
     if (Pos.BigScreenMode)
-        mKeyboard->resize(480, mKeyboard->sizeHint().height() * 480 / std::max(1, mKeyboard->sizeHint().width()));
+        mKeyboard->resize(480,
+                          mKeyboard->sizeHint().height() * 480 / std::max(1, mKeyboard->sizeHint().width()));
     mKeyboard->lblFormAdi->setText(u"FMain"_s);
     mKeyboard->show();
 }

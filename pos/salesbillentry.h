@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QVariant>
-
 #include <optional>
 
 class TFKlavye;

@@ -21,7 +21,8 @@ const QString kBackspace = u"<-"_s;
 
 } // namespace
 
-TFKlavye::TFKlavye(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+TFKlavye::TFKlavye(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(u"TFKlavye"_s);
     setWindowTitle(u"Klavye"_s);
@@ -63,12 +64,14 @@ TFKlavye::TFKlavye(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frameless
         key->setFocusPolicy(Qt::NoFocus);
         key->setMinimumSize(40, 40);
         grid->addWidget(key, index / kColumns, index % kColumns);
-        connect(key, &QToolButton::clicked, this, [this, caption] { RunGuarded([this, caption] { SpeedButton12Click(caption); }); });
+        connect(key, &QToolButton::clicked, this,
+                [this, caption] { RunGuarded([this, caption] { SpeedButton12Click(caption); }); });
         Keys.append(key);
         ++index;
     }
     layout->addLayout(grid);
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { SpeedButton1Click(); }); });
 }
 
 QWidget* TFKlavye::TargetForm()

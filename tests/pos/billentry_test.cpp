@@ -9,7 +9,6 @@
 #include "tfield.h"
 
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -24,10 +23,21 @@ TEST(ParseQuantity, ReadsPositiveDecimalsAndRefusesTheRest)
         QString text;
         std::optional<double> quantity;
     } cases[] = {
-        {u"abc"_s, std::nullopt}, {u","_s, std::nullopt},  {u"0"_s, std::nullopt},  {u"-3"_s, std::nullopt},
-        {u"+2"_s, std::nullopt},  {QString(), std::nullopt}, {u"0,0"_s, std::nullopt}, {u"1,2,5"_s, std::nullopt},
-        {u"1.000,5"_s, std::nullopt}, {u"0,5"_s, 0.5},        {u",25"_s, 0.25},           {u"1.5"_s, 1.5},
-        {u"3"_s, 3.0},            {u" 2 "_s, 2.0},            {u"12,"_s, 12.0},
+        {u"abc"_s, std::nullopt},
+        {u","_s, std::nullopt},
+        {u"0"_s, std::nullopt},
+        {u"-3"_s, std::nullopt},
+        {u"+2"_s, std::nullopt},
+        {QString(), std::nullopt},
+        {u"0,0"_s, std::nullopt},
+        {u"1,2,5"_s, std::nullopt},
+        {u"1.000,5"_s, std::nullopt},
+        {u"0,5"_s, 0.5},
+        {u",25"_s, 0.25},
+        {u"1.5"_s, 1.5},
+        {u"3"_s, 3.0},
+        {u" 2 "_s, 2.0},
+        {u"12,"_s, 12.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -45,7 +55,8 @@ TEST(WholePlusOne, AddsOneToAWholeNumberAndCountsOtherTextAsOne)
     {
         QString text;
         int result;
-    } cases[] = {{u"1"_s, 2}, {u"19"_s, 20}, {u"0,5"_s, 2}, {u"1,5"_s, 2}, {u"abc"_s, 2}, {QString(), 2}, {u"-3"_s, 2}};
+    } cases[] = {{u"1"_s, 2},   {u"19"_s, 20},  {u"0,5"_s, 2}, {u"1,5"_s, 2},
+                 {u"abc"_s, 2}, {QString(), 2}, {u"-3"_s, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(WholePlusOne(c.text), c.result);
@@ -88,7 +99,8 @@ protected:
     }
     double StoredQuantity(qint64 counter, qint64 stokId)
     {
-        return Scalar(u"SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID = ?"_s, {counter, stokId})
+        return Scalar(u"SELECT SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID = ?"_s,
+                      {counter, stokId})
             .toDouble();
     }
 };
@@ -122,8 +134,10 @@ TEST_P(BillEntry, ALineTakesMoreOnlyWhenItIsTheSameOpenHeldLine)
         AddResult result;
     } cases[] = {
         {"same", [](TDDSet&) {}, false, AddResult::Merged},
-        {"other price", [](TDDSet& l) { l.FieldByName(u"BIRIMFIYAT"_s).SetAsFloat(9.99); }, false, AddResult::Added},
-        {"happy hour", [](TDDSet& l) { l.FieldByName(u"HHOUR"_s).SetAsBoolean(true); }, false, AddResult::Added},
+        {"other price", [](TDDSet& l) { l.FieldByName(u"BIRIMFIYAT"_s).SetAsFloat(9.99); }, false,
+         AddResult::Added},
+        {"happy hour", [](TDDSet& l) { l.FieldByName(u"HHOUR"_s).SetAsBoolean(true); }, false,
+         AddResult::Added},
         {"seat", [](TDDSet& l) { l.FieldByName(u"H"_s).SetAsInteger(2); }, false, AddResult::Added},
         {"discount", [](TDDSet& l) { l.FieldByName(u"INDORAN"_s).SetAsFloat(0.1); }, false, AddResult::Added},
         {"note", [](TDDSet& l) { l.FieldByName(u"ACIKLAMA"_s).SetAsString(u"az şekerli"_s); }, false,
@@ -169,8 +183,9 @@ TEST_P(BillEntry, WithoutABillOrOnAClosedOneNothingIsAdded)
     EXPECT_EQ(Dialogs().PosMessages().at(0).rgb, 0xFF0000u);
     EXPECT_FALSE(Dialogs().PosMessages().at(0).cancelVisible);
 
-    Main().Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI) VALUES (70, '01', 'Z5', ?, 2)"_s,
-                {Pos.CurrentWaiterCode});
+    Main().Exec(
+        u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI) VALUES (70, '01', 'Z5', ?, 2)"_s,
+        {Pos.CurrentWaiterCode});
     ASSERT_TRUE(Fdm().OpenBill(QString(), 70));
     EXPECT_EQ(UrunEkle(Fdm(), 1, 1), AddResult::ClosedBill);
     EXPECT_EQ(Dialogs().PosMessages().last().text, u"Kapanmış Çekte Değişiklik Yapılamaz."_s);
@@ -192,7 +207,8 @@ TEST_P(BillEntry, TheFirstProductOnAnEmptyBillMakesTheBillOfTheChosenTable)
     ASSERT_GT(counter, 0);
     EXPECT_EQ(Scalar(u"SELECT KISI FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toInt(), 4);
     EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"7"_s);
-    EXPECT_EQ(Scalar(u"SELECT ADISYONNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Pencere"_s);
+    EXPECT_EQ(Scalar(u"SELECT ADISYONNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(),
+              u"Pencere"_s);
     EXPECT_EQ(Scalar(u"SELECT GARSONKODU FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(),
               Pos.CurrentWaiterCode);
     EXPECT_EQ(Scalar(u"SELECT DEPKODU FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"01"_s);
@@ -202,7 +218,8 @@ TEST_P(BillEntry, TheFirstProductOnAnEmptyBillMakesTheBillOfTheChosenTable)
 TEST_P(BillEntry, AProductWithoutAPriceIsAddedAtNothingAndAnUnknownOneLeavesNoLine)
 {
     AddProduct(5, u"Su"_s, 0);
-    Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, TURU, SDOVIZ) VALUES (6, 'K6', 'Buz', 'Mamul', 'TL')"_s);
+    Main().Exec(
+        u"INSERT INTO STOK (STOKID, KODU, ADI, TURU, SDOVIZ) VALUES (6, 'K6', 'Buz', 'Mamul', 'TL')"_s);
     ASSERT_TRUE(Fdm().OpenOrCreateBill(u"3"_s));
     UrunEkle(Fdm(), 1, 2);
     EXPECT_EQ(UrunEkle(Fdm(), 5, 1), AddResult::Added);
@@ -260,7 +277,8 @@ TEST_P(BillEntry, TwoTerminalsAddingToOneBillLoseNothing)
     EXPECT_EQ(UrunEkle(other, 2, 1), AddResult::Added);
     other.PostBill();
     EXPECT_THROW(Fdm().PostBill(), EAbort);
-    EXPECT_EQ(Dialogs().Errors(), QStringList{u"Adisyon başka bir terminalde değiştirildi; yeniden yüklendi."_s});
+    EXPECT_EQ(Dialogs().Errors(),
+              QStringList{u"Adisyon başka bir terminalde değiştirildi; yeniden yüklendi."_s});
     Fdm().PostBill();
 
     EXPECT_DOUBLE_EQ(StoredQuantity(counter, 1), 6);
@@ -293,8 +311,9 @@ TEST_P(BillEntry, ANewBillMeetingAnotherWaitersBillOfTheTableIsLeft)
         const QString tableNo = QString::number(++table);
         ASSERT_TRUE(Fdm().OpenOrCreateBill(tableNo));
         UrunEkle(Fdm(), 1, 1);
-        Main().Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI) VALUES (?, '01', ?, ?, 2)"_s,
-                    {++counter, tableNo, c.waiter});
+        Main().Exec(
+            u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, KISI) VALUES (?, '01', ?, ?, 2)"_s,
+            {++counter, tableNo, c.waiter});
         EXPECT_THROW(Fdm().PostBill(), EAbort);
         if (c.opened) {
             EXPECT_EQ(Dialogs().Errors(), QStringList{u"Bu masada açık adisyon var; o adisyon açıldı."_s});
