@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QPointer>
+#include <QVariant>
+#include <optional>
+
+class TFKlavye;
 class TFMain;
 
 // Bill entry on the sales screen: adding products from the group and product pickers of
@@ -41,6 +46,17 @@ public:
     void btnArttirClick();
     void Label2Click();
 
+    // Pressing the return switch towards "-": the right "SATIR IADE IPTAL" first; false
+    // when it was refused and the switch stays "+".
+    bool CBIadeMouseDown();
+
 private:
+    // The quantity of the page in view; std::nullopt when a typed quantity was refused.
+    std::optional<double> PageQuantity();
+    // Moves the product list to `stokId`; false when it is not listed.
+    bool LocateProduct(const QVariant& stokId);
+    void ShowLineCount();
+
     TFMain& mMain;
+    QPointer<TFKlavye> mKeyboard;
 };

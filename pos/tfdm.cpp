@@ -16,6 +16,7 @@
 #include "rights.h"
 #include "sqldialect.h"
 #include "tabledefs.h"
+#include "tablemap.h"
 #include "textutils.h"
 #include "tfield.h"
 #include "tfsdm.h"
@@ -39,6 +40,7 @@ namespace {
 const QString kPrintedLine = u"Yazılmış Adisyonda Satır Değiştirilemez."_s;
 const QString kBillChanged = u"Adisyon başka bir terminalde değiştirildi; yeniden yüklendi."_s;
 const QString kTableHasBill = u"Bu masada açık adisyon var; o adisyon açıldı."_s;
+const QString kOtherWaitersTable = u"Bu Masa Başka Garsona Ait!"_s;
 const QString kPendingBill = u"Adisyonda kaydedilmemiş değişiklikler var."_s;
 // How long the server's clock, once read, is carried by the terminal's timer alone.
 constexpr qint64 kServerClockReadAgainMs = 10 * 60 * 1000;
@@ -508,6 +510,14 @@ void TFDM::PostBill()
     }
     const qint64 other = std::exchange(mOpenBillOfTable, 0);
     ReloadWithNewLines(other != 0 ? other : BillCounter());
+    // Another waiter's bill of the table is not this waiter's to add to, where waiters keep
+    // to their own tables: his held lines go with it.
+    if (other != 0 && tAdisyon->Active() && !tAdisyon->IsEmpty() &&
+        WaiterRestricted(Pos.OwnTablesOnlyEditable, Pos.CurrentWaiterLevel) &&
+        tAdisyon->FieldByName(u"GARSONKODU"_s).AsString() != Pos.CurrentWaiterCode) {
+        CloseBill();
+        ShowError(kOtherWaitersTable);
+    }
     ShowError(other != 0 ? kTableHasBill : kBillChanged);
 }
 
@@ -688,14 +698,19 @@ void TFDM::tAdsSatirSTOKIDValidate(TField& field)
     // No product yet, or a comment line.
     if (id == 0 || id == -1)
         return;
-    if (!mPricing || mPricing->Department() != Pos.CurrentDepartmentCode)
-        mPricing = std::make_unique<LinePricingSource>(Db(), Pos.CurrentDepartmentCode);
-    const QString billType = tAdisyon->Active() ? tAdisyon->FieldByName(u"TUR"_s).AsString() : u"SATIS"_s;
-    const LinePrice price = mPricing->Price(id, billType, Pos, ServerNow());
+    const LinePrice price = PriceOf(id);
     mLinePrice->SetAsFloat(price.unitPrice);
     mLineHappyHour->SetAsBoolean(price.happyHour);
     mLineIncomeGroup->SetAsString(price.incomeGroup);
     mLineCourse->SetAsInteger(price.course);
+}
+
+LinePrice TFDM::PriceOf(qint64 stokId)
+{
+    if (!mPricing || mPricing->Department() != Pos.CurrentDepartmentCode)
+        mPricing = std::make_unique<LinePricingSource>(Db(), Pos.CurrentDepartmentCode);
+    const QString billType = tAdisyon->Active() ? tAdisyon->FieldByName(u"TUR"_s).AsString() : u"SATIS"_s;
+    return mPricing->Price(stokId, billType, Pos, ServerNow());
 }
 
 void TFDM::tAdsSatirBIRIMFIYATValidate(TField& field)

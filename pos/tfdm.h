@@ -3,6 +3,7 @@
 #include "tdatasource.h"
 #include "tddset.h"
 #include "kitchenorders.h"
+#include "pricing.h"
 #include "tddtransaction.h"
 
 #include <QDateTime>
@@ -120,6 +121,9 @@ public:
     // the non-sale bill types, currency factor), happy-hour flag, income group and course.
     // An unknown product or a currency without a usable rate refuses the product (EAbort).
     void tAdsSatirSTOKIDValidate(TField& field);
+    // What a new line of product `stokId` would be priced at on the open bill, as choosing
+    // the product on a line prices it; refusals as there (EAbort).
+    LinePrice PriceOf(qint64 stokId);
     // Refuses a unit price above "Adisyon" / "Max Birim Fiyat" (EAbort).
     void tAdsSatirBIRIMFIYATValidate(TField& field);
 

@@ -497,7 +497,6 @@ void TFMain::Wire()
     connect(btnUrunEkle, &QPushButton::clicked, this, guarded(&TFMain::btnUrunEkleClick));
     connect(btnEk, &QPushButton::clicked, this, guarded(&TFMain::btnEkClick));
     connect(SpeedButton6, &QToolButton::clicked, this, guarded(&TFMain::btnEkClick));
-    connect(btnGrup, &QPushButton::clicked, this, command(SalesCommand::GrupSec));
     connect(DBCUrun, &TTileGrid::TileClicked, this, row(&TFMain::DBCUrunClick));
     connect(cbUGrup, &TDBLookupComboBox::CloseUp, this, guarded(&TFMain::cbUGrupCloseUp));
     connect(TabAdet, &QButtonGroup::idClicked, this, [this](int id) {

@@ -320,7 +320,6 @@ TEST_P(TFMainTest, GeriDonAndCekKapatAreEnabledWhileABillIsOpen)
 
 TEST_P(TFMainTest, TheLaterScreensCommandsSayTheyAreNotBuiltYet)
 {
-    TFMain& w = Window();
     const struct
     {
         const char* button;
@@ -328,9 +327,6 @@ TEST_P(TFMainTest, TheLaterScreensCommandsSayTheyAreNotBuiltYet)
     } cases[] = {
         {"btnSiparis", u"Sipariş bu sürümde henüz yok."_s},
         {"btnAdisyon", u"Adisyon bu sürümde henüz yok."_s},
-        {"btnUrunEkle", u"Ürün ekleme bu sürümde henüz yok."_s},
-        {"SpeedButton6", u"Ek özellik bu sürümde henüz yok."_s},
-        {"Button2", u"Ürün Arama bu sürümde henüz yok."_s},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -338,10 +334,6 @@ TEST_P(TFMainTest, TheLaterScreensCommandsSayTheyAreNotBuiltYet)
         Control<QAbstractButton>(QString::fromLatin1(c.button))->click();
         EXPECT_EQ(mShowing.Texts(), QStringList{c.message});
     }
-    mShowing.Clear();
-    w.TabAdet->button(2)->click();
-    EXPECT_EQ(mShowing.Texts(), QStringList{u"Miktar girişi bu sürümde henüz yok."_s});
-    EXPECT_FALSE(w.TabAdet->button(2)->isChecked()) << "a quantity key is pressed, not held";
 }
 
 TEST_P(TFMainTest, ALeftLoginPreparesTheSiteAndShowsNoWindow)
