@@ -7,9 +7,9 @@ class TFMain;
 // The sales screen's commands whose screens come in later versions: bill entry, orders and
 // printing, line changes, payment and the menus.
 enum class SalesCommand {
-    Siparis,
-    Adisyon,
-    CekKapat,
+    OdemeAl,
+    PosOdeme,
+    OdaNo,
     UrunEkle,
     Artir,
     Azalt,

@@ -326,8 +326,6 @@ TEST_P(TFMainTest, TheLaterScreensCommandsSayTheyAreNotBuiltYet)
         const char* button;
         QString message;
     } cases[] = {
-        {"btnSiparis", u"Sipariş bu sürümde henüz yok."_s},
-        {"btnAdisyon", u"Adisyon bu sürümde henüz yok."_s},
         {"btnUrunEkle", u"Ürün ekleme bu sürümde henüz yok."_s},
         {"btnArtir", u"Adet artırma bu sürümde henüz yok."_s},
         {"SpeedButton4", u"Adet azaltma bu sürümde henüz yok."_s},
