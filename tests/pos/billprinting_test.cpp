@@ -193,6 +193,22 @@ TEST_P(BillPrinting, ASettlementPrintClosesTheBillWithItsNumber)
     EXPECT_TRUE(PrintedText(u"adisyon.prn"_s, u"Fiş No    : 1"_s));
 }
 
+TEST_P(BillPrinting, ABillOpenedByItsTableIsSettledAndMarkedAsTheScreenOpensIt)
+{
+    UsualLines();
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"12"_s));
+    ASSERT_EQ(Fdm().BillCounter(), kBill);
+    AdisyonYazKaydet(Fdm(), u"Z"_s, true, false);
+    EXPECT_TRUE(Dialogs().PosMessages().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+    EXPECT_EQ(BillValue(u"MASANO"_s).toString(), u"Z12"_s);
+    EXPECT_EQ(BillValue(u"MASASTATU"_s).toInt(), 2);
+    EXPECT_EQ(UnprintedLines(), 0);
+    Fdm().CloseBill();
+    // The table is free for a new bill.
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"12"_s));
+    EXPECT_EQ(Fdm().BillCounter(), 0);
+}
+
 TEST_P(BillPrinting, AFailedPrintTakesTheNumberMarksNothingAndIsShownInRed)
 {
     for (const QString& z : {QString(), u"Z"_s}) {
