@@ -427,6 +427,8 @@ protected:
 TEST_P(LaidOutBillPrinting, TheBillPrintsWithItsVatBreakdownAndTheCut)
 {
     UsualLines();
+    // A waiter code the layout's field holds on one line.
+    Main().Exec(u"UPDATE ADISYON SET GARSONKODU = 'ŞÜKRÜ'"_s);
     OpenTheBill();
 
     AdisyonYazKaydet(Fdm(), QString(), true, false);

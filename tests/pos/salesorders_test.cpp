@@ -6,6 +6,8 @@
 #include "billprintfixture.h"
 #include "golden.h"
 #include "salescommands.h"
+#include "showingdialogs.h"
+#include "billprinting.h"
 #include "tdblookupcombobox.h"
 #include "tfdepsec.h"
 #include "tfmain.h"
@@ -239,6 +241,49 @@ TEST_P(SalesOrdersTest, TheOrderDepartmentIsAskedWhenTheSettingSaysSo)
         EXPECT_TRUE(Sent(kofte));
         EXPECT_TRUE(PrintedText(c.file, u"Izgara Köfte"_s));
     }
+}
+
+TEST_P(SalesOrdersTest, TheDepartmentDialogListsTheDepartmentsByNameAndStartsOnTheCurrentOne)
+{
+    SetConfig(u"Siparis"_s, u"Departman Secimini Sor"_s, u"1"_s);
+    Main().Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('02', 'Bar')"_s);
+    Main().Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('03', 'Çatı')"_s);
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    QStringList listed;
+    QString startedOn;
+    QString chosenSignal;
+    shown.act = [&] {
+        TFDepSec* form = DepartmentDialog();
+        ASSERT_NE(form, nullptr);
+        ASSERT_TRUE(form->isVisible());
+        for (int i = 0; i < form->DBDepKodu->count(); ++i)
+            listed.append(form->DBDepKodu->itemText(i));
+        startedOn = form->DBDepKodu->KeyValue().toString();
+        QObject::connect(form, &TFDepSec::Chosen, form, [&](const QString& code) { chosenSignal = code; });
+        form->DBDepKodu->SetKeyValue(u"03"_s);
+        EXPECT_EQ(form->BtnPost->text(), u"Tamam"_s);
+        EXPECT_EQ(form->BtnVazgec->text(), u"Vazgeç"_s);
+        form->BtnPost->click();
+    };
+    EXPECT_EQ(OrderDepartment(u"01"_s), u"03"_s);
+    EXPECT_EQ(listed.mid(listed.size() - 3), (QStringList{u"Bar"_s, u"Çatı"_s, u"Restoran"_s}));
+    EXPECT_EQ(startedOn, u"01"_s);
+    EXPECT_EQ(chosenSignal, u"03"_s);
+
+    // "Vazgeç" keeps the department the orders were going to.
+    shown.act = [] {
+        TFDepSec* form = DepartmentDialog();
+        ASSERT_NE(form, nullptr);
+        form->DBDepKodu->SetKeyValue(u"02"_s);
+        form->BtnVazgec->click();
+    };
+    EXPECT_EQ(OrderDepartment(u"01"_s), u"01"_s);
+
+    // Without the setting nothing is asked.
+    SetConfig(u"Siparis"_s, u"Departman Secimini Sor"_s, u"0"_s);
+    shown.act = [] { ADD_FAILURE() << "the dialog was shown"; };
+    EXPECT_EQ(OrderDepartment(u"02"_s), u"02"_s);
 }
 
 TEST_P(SalesOrdersTest, AllOrdersWaitWhileTheRightIsRefused)
