@@ -1,6 +1,7 @@
 #include "billprinting.h"
 
 #include "appglobals.h"
+#include "billtotals.h"
 #include "connectionparams.h"
 #include "counters.h"
 #include "dialogroutines.h"
@@ -15,7 +16,6 @@
 #include "sqlroutines.h"
 #include "tddset.h"
 #include "textreport.h"
-#include "textutils.h"
 #include "tfdepsec.h"
 #include "tfdm.h"
 #include "tfsdm.h"
@@ -23,7 +23,6 @@
 #include "tsorvanadb.h"
 #include "typedsettings.h"
 
-#include <QPointer>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -32,12 +31,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr quint32 kRed = 0xFF0000;
-
-// A money amount in whole kuruş, for comparisons.
-qint64 Kurus(double amount)
-{
-    return qRound64(RoundToDecimals(amount, 2) * 100);
-}
 
 bool StartsWithZ(const QString& table)
 {
@@ -221,7 +214,7 @@ void OpenVatBreakdown(TDataSet& vat, qint64 counter, double serviceRate, double 
 QString SubtotalText(double total, double discountTotal)
 {
     const QString picture = u"#,##0.00"_s;
-    if (Kurus(discountTotal) > 0)
+    if (MinorUnits(discountTotal, 2) > 0)
         return u"İnd:"_s + FormatFloat(picture, discountTotal) + u" Toplam:"_s + FormatFloat(picture, total);
     return u"Toplam:"_s + FormatFloat(picture, total);
 }
@@ -347,7 +340,7 @@ void AdisyonYazKaydet(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesB
     PrintDecisionInput in;
     in.ciktiAl = ciktiAl;
     in.zeroTotalNoPrint = BillPrintSettings::ZeroTotalNoPrint();
-    in.totalIsZero = Kurus(bill.FieldByName(u"TOPLAM"_s).AsFloat()) == 0;
+    in.totalIsZero = MinorUnits(bill.FieldByName(u"TOPLAM"_s).AsFloat(), 2) == 0;
     in.typeNoPrint = BillPrintSettings::NoPrintForType(bill.FieldByName(u"TUR"_s).AsString());
     AdisyonYaz(dm, zBilgi, ShouldPrintBill(in), linesByPerson);
 }

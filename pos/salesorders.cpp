@@ -1,13 +1,13 @@
 #include "salesorders.h"
 
 #include "billprinting.h"
+#include "billtotals.h"
 #include "operationrights.h"
 #include "posprinters.h"
 #include "possession.h"
 #include "salescommands.h"
 #include "tddset.h"
 #include "textreport.h"
-#include "textutils.h"
 #include "tfdm.h"
 #include "tfmain.h"
 #include "tsorvanadb.h"
@@ -17,11 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr quint32 kRed = 0xFF0000;
-
-qint64 Kurus(double amount)
-{
-    return qRound64(RoundToDecimals(amount, 2) * 100);
-}
 
 // The open bill, as the operation rights log it.
 BillReference OpenBillReference()
@@ -59,7 +54,7 @@ void SalesOrders::AraHesapClick()
         lines.First();
         while (!lines.Eof()) {
             const bool printed = lines.FieldByName(u"YAZ"_s).AsBoolean();
-            if (!printed && qRound64(lines.FieldByName(u"ADET"_s).AsFloat() * 1000) == 0)
+            if (!printed && MinorUnits(lines.FieldByName(u"ADET"_s).AsFloat(), 3) == 0)
                 lines.Delete();
             else
                 lines.Next();
@@ -78,7 +73,7 @@ void SalesOrders::AraHesapClick()
     // "Adisyon Ara Toplam Yaz Aktif" "1" turns the subtotal line off.
     if (!mMain.ScreenSettings().SubtotalLineActive) {
         const double total = bill.FieldByName(u"TOPLAM"_s).AsFloat();
-        if (Kurus(total) != Kurus(Pos.BillTotalAtOpen)) {
+        if (MinorUnits(total, 2) != MinorUnits(Pos.BillTotalAtOpen, 2)) {
             dm.AddCommentLine(SubtotalText(total, bill.FieldByName(u"INDTOPLAM"_s).AsFloat()));
             dm.PostBill();
         }
