@@ -4,8 +4,8 @@
 
 class TFMain;
 
-// The sales screen's commands whose screens come in later versions: bill entry, orders and
-// printing, line changes, payment and the menus.
+// The sales screen's commands whose screens come in later versions: bill entry, line changes,
+// the payment screens "Çek Kapat" hands the bill to, and the menus.
 enum class SalesCommand {
     OdemeAl,
     PosOdeme,

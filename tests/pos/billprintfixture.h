@@ -48,7 +48,6 @@ protected:
         Product(1, QStringLiteral("Izgara Köfte"), 320, 10, 1);
         Product(2, QStringLiteral("Rakı 70 cl"), 1450, 20, 2);
         Product(3, QStringLiteral("Sütlaç"), 95, 1, 3);
-        // The bill's own numbers start with the test.
         mBillPrinter = SetBillPrinter(QStringLiteral("01"), QStringLiteral("adisyon.prn"));
         // The text bill unless a test asks for the layout.
         SetConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("0"));
