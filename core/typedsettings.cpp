@@ -507,9 +507,9 @@ bool OrderSlipLaidOut()
     return Value(Keys::OrderSlipLaidOut);
 }
 
-bool OrderSlipPaperCut(const QString& department)
+bool DeptPaperCut(const QString& department)
 {
-    // On for order slips unless a site turns it off; the bill's cut reads the same key with its own default.
+    // One key and one default for slips and bills, so a site's row never depends on which printed first.
     const Switch setting{u"Kesme"_s, department + u" Kesme Komutu Gonder"_s, kOn};
     return Value(setting);
 }

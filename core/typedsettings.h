@@ -282,8 +282,9 @@ bool DosOutputUsed();
 bool AllOrdersToFirstPrinter(const QString& department);
 // Order slips print through the layout "Siparis.fr3" instead of the text template.
 bool OrderSlipLaidOut();
-// A laid-out order slip of department `department` is followed by the paper cut.
-bool OrderSlipPaperCut(const QString& department);
+// The paper cut command follows a laid-out order slip or bill of department `department`
+// (its code).
+bool DeptPaperCut(const QString& department);
 // Merging joins only the lines not yet printed on the bill.
 bool MergeOnlyUnprinted();
 // Merging joins lines of the same product for different persons (H).

@@ -78,7 +78,7 @@ PrintResult PrintLaidOutSlip(const OrderBill& bill, TDataSet* master, TDataSet* 
     }
     const PrintResult printed = PrintBillFastReport(QString::fromUtf16(kOrderLayout), master, detail, printer, true,
                                                     groupSet ? &*groupSet : nullptr, nullptr);
-    if (!printed.ok || !(allOrders || Settings::OrderSlipPaperCut(dept)))
+    if (!printed.ok || !(allOrders || Settings::DeptPaperCut(dept)))
         return printed;
     RpfRunOptions options;
     options.outputKind = 9;

@@ -21,9 +21,9 @@ SalesCommands* gCommands = nullptr;
 QString SalesCommandCaption(SalesCommand command)
 {
     switch (command) {
-    case SalesCommand::Siparis: return u"Sipariş"_s;
-    case SalesCommand::Adisyon: return u"Adisyon"_s;
-    case SalesCommand::CekKapat: return u"Çek Kapat"_s;
+    case SalesCommand::OdemeAl: return u"Restoran ödeme ekranı"_s;
+    case SalesCommand::PosOdeme: return u"POS ödeme ekranı"_s;
+    case SalesCommand::OdaNo: return u"Oda hesabı ekranı"_s;
     case SalesCommand::UrunEkle: return u"Ürün ekleme"_s;
     case SalesCommand::Artir: return u"Adet artırma"_s;
     case SalesCommand::Azalt: return u"Adet azaltma"_s;

@@ -4,12 +4,12 @@
 
 class TFMain;
 
-// The sales screen's commands whose screens come in later versions: bill entry, orders and
-// printing, line changes, payment and the menus.
+// The sales screen's commands whose screens come in later versions: bill entry, line changes,
+// the payment screens "Çek Kapat" hands the bill to, and the menus.
 enum class SalesCommand {
-    Siparis,
-    Adisyon,
-    CekKapat,
+    OdemeAl,
+    PosOdeme,
+    OdaNo,
     UrunEkle,
     Artir,
     Azalt,

@@ -20,10 +20,15 @@ public:
 
     void AdisyonYazKaydet(const QString& zBilgi, bool ciktiAl);
     void AdisyonYaz(const QString& zBilgi, bool ciktiAl);
-    // Prints the open bill; true when it printed (or printing is off for the department).
+    // Prints the open bill; true when it printed (or printing is off for the department),
+    // else the reason is shown in red.
     bool PrintBill();
     void AdisyonKapat2();
 
 private:
+    // The march slips of the open bill on its order groups' printers; MARS 1 unless every
+    // slip failed.
+    void MarchSlips();
+
     TFMain& mMain;
 };

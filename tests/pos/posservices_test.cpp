@@ -32,8 +32,8 @@ TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     dialogs.Clear();
     TFMain screen;
     const std::pair<SalesCommand, QString> commands[] = {
-        {SalesCommand::Siparis, u"Sipariş"_s},     {SalesCommand::Adisyon, u"Adisyon"_s},
-        {SalesCommand::CekKapat, u"Çek Kapat"_s},  {SalesCommand::IkramEt, u"İkram Et"_s},
+        {SalesCommand::OdemeAl, u"Restoran ödeme ekranı"_s}, {SalesCommand::PosOdeme, u"POS ödeme ekranı"_s},
+        {SalesCommand::OdaNo, u"Oda hesabı ekranı"_s},     {SalesCommand::IkramEt, u"İkram Et"_s},
         {SalesCommand::UrunArama, u"Ürün Arama"_s}, {SalesCommand::MenuRaporlar, u"Raporlar menüsü"_s},
     };
     QStringList expected;

@@ -318,24 +318,6 @@ TEST_P(TFMainTest, GeriDonAndCekKapatAreEnabledWhileABillIsOpen)
     EXPECT_FALSE(w.btnOdemeAl->isEnabled());
 }
 
-TEST_P(TFMainTest, TheLaterScreensCommandsSayTheyAreNotBuiltYet)
-{
-    const struct
-    {
-        const char* button;
-        QString message;
-    } cases[] = {
-        {"btnSiparis", u"Sipariş bu sürümde henüz yok."_s},
-        {"btnAdisyon", u"Adisyon bu sürümde henüz yok."_s},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.button);
-        mShowing.Clear();
-        Control<QAbstractButton>(QString::fromLatin1(c.button))->click();
-        EXPECT_EQ(mShowing.Texts(), QStringList{c.message});
-    }
-}
-
 TEST_P(TFMainTest, ALeftLoginPreparesTheSiteAndShowsNoWindow)
 {
     FirstShow({});
