@@ -4,24 +4,12 @@
 
 class TFMain;
 
-// The sales screen's commands whose screens come in later versions: bill entry, line changes,
-// the payment screens "Çek Kapat" hands the bill to, and the menus.
+// The sales screen's commands whose screens come in later versions: the payment screens
+// "Çek Kapat" hands the bill to, and the menus.
 enum class SalesCommand {
     OdemeAl,
     PosOdeme,
     OdaNo,
-    UrunEkle,
-    Artir,
-    Azalt,
-    Sil,
-    EkOzellik,
-    Ikram,
-    IkramEt,
-    UrunSec,
-    GrupSec,
-    UrunArama,
-    AraEkle,
-    Miktar,
     MenuSistem,
     MenuRaporlar,
 };

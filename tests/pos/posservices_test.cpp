@@ -33,8 +33,8 @@ TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     TFMain screen;
     const std::pair<SalesCommand, QString> commands[] = {
         {SalesCommand::OdemeAl, u"Restoran ödeme ekranı"_s}, {SalesCommand::PosOdeme, u"POS ödeme ekranı"_s},
-        {SalesCommand::OdaNo, u"Oda hesabı ekranı"_s},     {SalesCommand::IkramEt, u"İkram Et"_s},
-        {SalesCommand::UrunArama, u"Ürün Arama"_s}, {SalesCommand::MenuRaporlar, u"Raporlar menüsü"_s},
+        {SalesCommand::OdaNo, u"Oda hesabı ekranı"_s},     {SalesCommand::MenuSistem, u"Sistem menüsü"_s},
+        {SalesCommand::MenuRaporlar, u"Raporlar menüsü"_s},
     };
     QStringList expected;
     for (const auto& [command, caption] : commands) {
