@@ -16,7 +16,7 @@ using enum ColumnType;
 constexpr ColumnDef kADISYON[] = {
     {"FISCOUNTER", Integer},
     {"DEPKODU", String, 15},
-    {"MASANO", String, 10},
+    {"MASANO", String, 11},
     {"TARIH", DateTime},
     {"ASAATI", DateTime},
     {"KSAATI", DateTime},
@@ -113,7 +113,7 @@ constexpr IndexDef kAdsSatirIndexes[] = {{.name = "IX_ADSSATIR_FISCOUNTER", .col
 constexpr ColumnDef kFISARSIV[] = {
     {"FISCOUNTER", Integer},
     {"DEPKODU", String, 15},
-    {"MASANO", String, 10},
+    {"MASANO", String, 11},
     {"TARIH", DateTime},
     {"ASAATI", DateTime},
     {"KSAATI", DateTime},
