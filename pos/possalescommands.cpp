@@ -1,0 +1,29 @@
+#include "possalescommands.h"
+
+#include "possession.h"
+#include "stafffolio.h"
+#include "tfmain.h"
+#include "tfodemeal.h"
+#include "tfposodeme.h"
+#include "tfsdm.h"
+
+void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
+{
+    switch (command) {
+    case SalesCommand::OdemeAl:
+        ShowTFOdemeAl(&screen);
+        screen.MRPageDuzenle();
+        return;
+    case SalesCommand::PosOdeme:
+        ShowTFPosOdeme(&screen);
+        screen.MRPageDuzenle();
+        return;
+    default:
+        SalesCommands::Run(screen, command);
+        return;
+    }
+}
+
+void PosSalesCommands::OpenStaffFolio() { Pos.StaffFolioNo = PersonelFolyosuAc(FSDM->DB); }
+
+void PosSalesCommands::LoadDayRates() { KuruAl(FSDM->DB, Pos); }

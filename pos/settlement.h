@@ -1,0 +1,101 @@
+#pragma once
+
+#include "settlementrows.h"
+
+#include <QString>
+
+#include <optional>
+
+class TFDM;
+class TSorvanaDB;
+
+// What a settlement posts: the guest, staff and cash folios (the POS payment screen, the
+// room charge), or the customer account (the restaurant and member payment screen).
+enum class SettlementKind { FolioAndCash, Account };
+
+// The points a settlement passes inside its transaction, in order; a probe hears each.
+enum class SettlementStep {
+    Claimed,
+    Snapshot,
+    Numbered,
+    LimitChecked,
+    StaffPosted,
+    GuestPosted,
+    CashPosted,
+    CardPosted,
+    AccountPosted,
+    Closed,
+    BeforeCommit,
+};
+
+// Hears the settlement's steps; a test throws or stops here to prove what a failure at that
+// point leaves.
+class SettlementProbe
+{
+public:
+    virtual ~SettlementProbe() = default;
+    virtual void Reached(SettlementStep step) = 0;
+};
+
+// The questions a settlement asks the user before its transaction.
+class SettlementPrompts
+{
+public:
+    virtual ~SettlementPrompts() = default;
+    // The card type (a department code of group "KK"); none when the user chose none.
+    virtual std::optional<QString> ChooseCardType() = 0;
+};
+
+// One settlement of the bill `billCounter`: its shares and the total the screen showed, in
+// kuruş.
+struct SettlementRequest
+{
+    qint64 billCounter = 0;
+    SettlementKind kind = SettlementKind::FolioAndCash;
+    SettlementShares shares;
+    qint64 shownTotal = 0;
+    bool print = true;
+    std::optional<qint64> accountCariId; // the customer of SettlementKind::Account
+};
+
+// How a settlement ended: the bill's receipt number when settled, else the refusal shown.
+struct SettlementOutcome
+{
+    bool settled = false;
+    qint64 fisNo = 0;
+    QString refusal;
+};
+
+// Takes the payment of the data module's bill: numbers it, posts the folio or account rows
+// and closes it in one transaction (a savepoint inside the caller's), then prints it. The
+// questions are asked before the transaction; a failure leaves the database as it was and
+// the bill read again.
+class SettlementService
+{
+public:
+    // `dm`, `db`, `prompts` and `probe` are not owned; `probe` may be null.
+    SettlementService(TFDM& dm, TSorvanaDB& db, SettlementPrompts& prompts, SettlementProbe* probe = nullptr);
+
+    // The whole settlement, printing and closing the bill included. Never throws: a refusal
+    // is shown and returned.
+    SettlementOutcome Settle(const SettlementRequest& request);
+
+    // The steps inside the transaction, on the bill read there; each throws on a refusal.
+    void MisafirLimitKontrolu();
+    void FisNoVer();
+    bool MisafirFolyosunaIsle();
+    void PesinHesabaYaz();
+    bool OdenmezKontrolIsle();
+    void CariHesabaIsle();
+
+private:
+    TFDM& mDm;
+    TSorvanaDB& mDb;
+    SettlementPrompts& mPrompts;
+    SettlementProbe* mProbe = nullptr;
+};
+
+// The receipt number of a bill of department `dept`: `currentFisNo` when the bill has one,
+// else the next of counter "ADISYONFISNO" + `dept` in the caller's transaction. Throws the
+// database error when the counter cannot be drawn.
+qint64 ReceiptNumberFor(TSorvanaDB& db, const QString& dept, qint64 currentFisNo);
