@@ -2,17 +2,29 @@
 
 // The screen's rules are not built yet: the draft stays empty and nothing is settled.
 
-QString DigitStrip(const QString& text, const QString&) { return text; }
+QString DigitStrip(const QString& text, const QString&)
+{
+    return text;
+}
 
-QString BillTypeFromCard(const QString&) { return QStringLiteral("SATIS"); }
+QString BillTypeFromCard(const QString&)
+{
+    return QStringLiteral("SATIS");
+}
 
 OdemeAlController::OdemeAlController(TFDM& dm, TSorvanaDB& db) : mDm(dm), mDb(db) {}
 
 void OdemeAlController::FormShow() {}
 
-bool OdemeAlController::ListMode() const { return false; }
+bool OdemeAlController::ListMode() const
+{
+    return false;
+}
 
-const QList<CardRow>& OdemeAlController::Customers() const { return mCustomers; }
+const QList<CardRow>& OdemeAlController::Customers() const
+{
+    return mCustomers;
+}
 
 void OdemeAlController::btnNakitClick() {}
 
@@ -20,7 +32,10 @@ void OdemeAlController::btnKKClick() {}
 
 void OdemeAlController::btnAcikClick() {}
 
-bool OdemeAlController::CustomerPanelVisible() const { return false; }
+bool OdemeAlController::CustomerPanelVisible() const
+{
+    return false;
+}
 
 void OdemeAlController::btnBulClick(const QString&) {}
 
@@ -33,6 +48,12 @@ std::optional<QString> OdemeAlController::SetShareText(Share, const QString&)
     return QStringLiteral("Ödeme alma henüz yapılamıyor.");
 }
 
-bool OdemeAlController::BtnYazClick(SettlementPrompts&) { return false; }
+bool OdemeAlController::BtnYazClick(SettlementPrompts&)
+{
+    return false;
+}
 
-const OdemeAlDraft& OdemeAlController::Draft() const { return mDraft; }
+const OdemeAlDraft& OdemeAlController::Draft() const
+{
+    return mDraft;
+}

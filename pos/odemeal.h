@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 class TFDM;
@@ -63,7 +62,12 @@ public:
     void cbCariCloseUp(qint64 cariId);
     void btnSecimiSilClick();
 
-    enum class Share { Nakit, KKarti, Acik };
+    enum class Share
+    {
+        Nakit,
+        KKarti,
+        Acik
+    };
     // The typed share; the refusal text (draft unchanged) when it is not a valid amount.
     std::optional<QString> SetShareText(Share share, const QString& text);
     // Right, checks, draft to the bill and the settlement; true when the bill is settled.

@@ -6,11 +6,20 @@ PosOdemeController::PosOdemeController(TFDM& dm, TSorvanaDB& db) : mDm(dm), mDb(
 
 void PosOdemeController::FormShow() {}
 
-const QList<RoomEntry>& PosOdemeController::Rooms() const { return mRooms; }
+const QList<RoomEntry>& PosOdemeController::Rooms() const
+{
+    return mRooms;
+}
 
-const PaymentDraft& PosOdemeController::Draft() const { return mDraft; }
+const PaymentDraft& PosOdemeController::Draft() const
+{
+    return mDraft;
+}
 
-qint64 PosOdemeController::Total() const { return 0; }
+qint64 PosOdemeController::Total() const
+{
+    return 0;
+}
 
 void PosOdemeController::ShareButton(Share) {}
 
@@ -23,6 +32,12 @@ void PosOdemeController::DBLMFCloseUp(qint64) {}
 
 void PosOdemeController::btnOdaBulClick(const QString&) {}
 
-bool PosOdemeController::BtnOkClick(SettlementPrompts&) { return false; }
+bool PosOdemeController::BtnOkClick(SettlementPrompts&)
+{
+    return false;
+}
 
-void PosOdemeController::BitBtn2Click() { mDraft = {}; }
+void PosOdemeController::BitBtn2Click()
+{
+    mDraft = {};
+}

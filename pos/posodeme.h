@@ -4,7 +4,6 @@
 
 #include <QList>
 #include <QString>
-
 #include <optional>
 
 class TFDM;
@@ -40,7 +39,13 @@ public:
     // The bill's TOPLAM in kuruş.
     qint64 Total() const;
 
-    enum class Share { Nakit, KKarti, Bilet, Kredi };
+    enum class Share
+    {
+        Nakit,
+        KKarti,
+        Bilet,
+        Kredi
+    };
     // The whole total on `share`, the other shares 0.
     void ShareButton(Share share);
     // The typed share; the refusal text (draft unchanged) when it is not a valid amount.

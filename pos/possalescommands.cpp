@@ -24,6 +24,12 @@ void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
     }
 }
 
-void PosSalesCommands::OpenStaffFolio() { Pos.StaffFolioNo = PersonelFolyosuAc(FSDM->DB); }
+void PosSalesCommands::OpenStaffFolio()
+{
+    Pos.StaffFolioNo = PersonelFolyosuAc(FSDM->DB);
+}
 
-void PosSalesCommands::LoadDayRates() { KuruAl(FSDM->DB, Pos); }
+void PosSalesCommands::LoadDayRates()
+{
+    KuruAl(FSDM->DB, Pos);
+}

@@ -6,10 +6,10 @@
 
 using namespace Qt::StringLiterals;
 
-SettlementService::SettlementService(TFDM& dm, TSorvanaDB& db, SettlementPrompts& prompts, SettlementProbe* probe)
+SettlementService::SettlementService(TFDM& dm, TSorvanaDB& db, SettlementPrompts& prompts,
+                                     SettlementProbe* probe)
     : mDm(dm), mDb(db), mPrompts(prompts), mProbe(probe)
-{
-}
+{}
 
 SettlementOutcome SettlementService::Settle(const SettlementRequest&)
 {
@@ -24,11 +24,17 @@ void SettlementService::MisafirLimitKontrolu() {}
 
 void SettlementService::FisNoVer() {}
 
-bool SettlementService::MisafirFolyosunaIsle() { return false; }
+bool SettlementService::MisafirFolyosunaIsle()
+{
+    return false;
+}
 
 void SettlementService::PesinHesabaYaz() {}
 
-bool SettlementService::OdenmezKontrolIsle() { return false; }
+bool SettlementService::OdenmezKontrolIsle()
+{
+    return false;
+}
 
 void SettlementService::CariHesabaIsle() {}
 

@@ -3,7 +3,6 @@
 #include "settlementrows.h"
 
 #include <QString>
-
 #include <optional>
 
 class TFDM;
@@ -11,10 +10,15 @@ class TSorvanaDB;
 
 // What a settlement posts: the guest, staff and cash folios (the POS payment screen, the
 // room charge), or the customer account (the restaurant and member payment screen).
-enum class SettlementKind { FolioAndCash, Account };
+enum class SettlementKind
+{
+    FolioAndCash,
+    Account
+};
 
 // The points a settlement passes inside its transaction, in order; a probe hears each.
-enum class SettlementStep {
+enum class SettlementStep
+{
     Claimed,
     Snapshot,
     Numbered,

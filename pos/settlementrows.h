@@ -3,7 +3,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
-
 #include <optional>
 #include <span>
 #include <vector>
@@ -27,12 +26,12 @@ struct SettlementShares
 // One bill line with its product's income group; comment lines are not among them.
 struct SnapshotLine
 {
-    QString group;        // STOK.GGRUP
-    bool hasGroup = false; // a GELIRGRUP row of that code exists
-    bool odenmez = false; // STOK.ODENMEZ
-    QString productName;  // STOK.ADI, for the refusal of a line without income group
-    double quantity = 0;  // ADET
-    double unitPrice = 0; // BIRIMFIYAT
+    QString group;           // STOK.GGRUP
+    bool hasGroup = false;   // a GELIRGRUP row of that code exists
+    bool odenmez = false;    // STOK.ODENMEZ
+    QString productName;     // STOK.ADI, for the refusal of a line without income group
+    double quantity = 0;     // ADET
+    double unitPrice = 0;    // BIRIMFIYAT
     double lineDiscount = 0; // ADSSATIR.INDORAN, a fraction
 };
 
@@ -51,7 +50,12 @@ struct BillSnapshot
 };
 
 // Which lines a term covers: all, those of ODENMEZ products, or the others.
-enum class LineFilter { All, Odenmez, Payable };
+enum class LineFilter
+{
+    All,
+    Odenmez,
+    Payable
+};
 
 // The amounts of one income group: net and line discount in kuruş, gross (quantity × price)
 // and gross with the bill discount unrounded.
@@ -125,14 +129,24 @@ std::vector<AccountRow> StaffAccountRows(const BillSnapshot& bill, const Posting
 AccountRow OpenAccountRow(const BillSnapshot& bill, const PostingContext& ctx, qint64 cariId, int subeId);
 
 // The guest-limit decision on the balance after the bill (kuruş).
-enum class LimitVerdict { Pass, Warn, Refuse };
+enum class LimitVerdict
+{
+    Pass,
+    Warn,
+    Refuse
+};
 LimitVerdict GuestLimit(qint64 balance, qint64 limit, qint64 max);
 
 // How a staff bill is posted: refused with a text, to the account, or to the folio after
 // asking about the shortfall (kuruş).
 struct StaffPlan
 {
-    enum Kind { Refuse, AccountRows, AskThenFolio } kind = Refuse;
+    enum Kind
+    {
+        Refuse,
+        AccountRows,
+        AskThenFolio
+    } kind = Refuse;
     QString refusal;
     qint64 shortfall = 0;
 };

@@ -20,15 +20,42 @@ const Settings::WholeNumber AccountBranchId{u"Cari"_s, u"Default SubeId"_s, u"1"
 // clang-format on
 } // namespace Keys
 
-bool CardTypeRequired() { return Settings::Value(Keys::CardTypeRequired); }
-bool ZeroBillsToFolio() { return Settings::Value(Keys::ZeroBillsToFolio); }
-bool GuestLimitCheck() { return Settings::Value(Keys::GuestLimitCheck); }
-bool GuestLimitByPerson() { return Settings::Value(Keys::GuestLimitByPerson); }
-bool StaffAccountOnly() { return Settings::Value(Keys::StaffAccountOnly); }
-QString PosCashCode() { return Settings::Value(Keys::PosCashCode); }
-QString CardCashCode() { return Settings::Value(Keys::CardCashCode); }
-int AccountBranchId() { return Settings::Value(Keys::AccountBranchId); }
+bool CardTypeRequired()
+{
+    return Settings::Value(Keys::CardTypeRequired);
+}
+bool ZeroBillsToFolio()
+{
+    return Settings::Value(Keys::ZeroBillsToFolio);
+}
+bool GuestLimitCheck()
+{
+    return Settings::Value(Keys::GuestLimitCheck);
+}
+bool GuestLimitByPerson()
+{
+    return Settings::Value(Keys::GuestLimitByPerson);
+}
+bool StaffAccountOnly()
+{
+    return Settings::Value(Keys::StaffAccountOnly);
+}
+QString PosCashCode()
+{
+    return Settings::Value(Keys::PosCashCode);
+}
+QString CardCashCode()
+{
+    return Settings::Value(Keys::CardCashCode);
+}
+int AccountBranchId()
+{
+    return Settings::Value(Keys::AccountBranchId);
+}
 
-QString FolioCurrency() { return Pos.FolioCurrency.isEmpty() ? BaseCurrency : Pos.FolioCurrency; }
+QString FolioCurrency()
+{
+    return Pos.FolioCurrency.isEmpty() ? BaseCurrency : Pos.FolioCurrency;
+}
 
 } // namespace SettlementSettings

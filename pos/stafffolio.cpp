@@ -17,7 +17,10 @@ QString StaffRoomCode()
 
 // Not built yet: no staff folio is opened, so staff settlements are refused, and the rates
 // stay 1.
-int PersonelFolyosuAc(TSorvanaDB&) { return 0; }
+int PersonelFolyosuAc(TSorvanaDB&)
+{
+    return 0;
+}
 
 void KuruAl(TSorvanaDB&, PosSession& session)
 {
