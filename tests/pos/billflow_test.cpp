@@ -9,14 +9,12 @@
 #include "posprinters.h"
 #include "salesscreenfixture.h"
 #include "shippedtemplates.h"
-#include "tdbgrid.h"
 #include "tfkasiyersifre.h"
 #include "tfkisis.h"
 #include "tfozellik.h"
 #include "tfsatirsil.h"
 #include "tdbtext.h"
 
-#include <QButtonGroup>
 #include <QDir>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -132,39 +130,6 @@ protected:
         ASSERT_TRUE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty());
     }
 
-    void PressPad(const QString& caption)
-    {
-        for (QAbstractButton* key : Window().TabAdet->buttons()) {
-            if (key->text() == caption) {
-                Click(key);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no pad key " << caption.toStdString();
-    }
-
-    void TapTile(TTileGrid* tiles, const QString& caption)
-    {
-        for (int row = 0; row < tiles->RowCount() * tiles->ColCount(); ++row) {
-            if (tiles->CaptionText(row) == caption) {
-                QTest::mouseClick(tiles, Qt::LeftButton, {}, tiles->TileRect(row).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no tile " << caption.toStdString();
-    }
-
-    // Taps line `row` of the bill grid.
-    void TapLine(int row)
-    {
-        TDBGrid* grid = Window().dbgrdRDBD;
-        const QModelIndex index = grid->model()->index(row, grid->ColumnOfField(u"URUNADI"_s));
-        ASSERT_TRUE(index.isValid()) << row;
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-        ASSERT_EQ(Lines().RecNo(), row + 1);
-    }
-
     TDDSet& Lines() { return *Fdm().tAdsSatir; }
     double Total() { return Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(); }
 
@@ -228,7 +193,7 @@ protected:
 
         ShowPage(2);
         Choose(w.cbUGrup, u"İçecek"_s);
-        PressPad(u"2"_s);
+        PressPad(w, u"2"_s);
         TapTile(w.DBCUrun, u"Çay"_s);
 
         ShowPage(1);
@@ -255,7 +220,7 @@ TEST_P(BillFlowTest, AWholeBillFromTheTableMapToThePaymentScreen)
     EXPECT_EQ(Held(), (QList<Row>{{u"Çay"_s, 2, 10, {}}, {u"Tost"_s, 1, 40, {}}, {u"Türk Kahvesi"_s, 1, 25, {}}}));
 
     // "+" and "-" step the tapped line.
-    TapLine(0);
+    TapBillLine(w, 0);
     Press(u"btnArtir"_s);
     Press(u"btnArtir"_s);
     Press(u"btnAzalt"_s);
@@ -285,7 +250,7 @@ TEST_P(BillFlowTest, AWholeBillFromTheTableMapToThePaymentScreen)
     // A printed line is cancelled only with the right: Ali's group lacks it, the override
     // left first changes nothing, Ayşe's password then lets one unit go.
     OpenTable(u"3"_s);
-    TapLine(0);
+    TapBillLine(w, 0);
     mSteps.Step(u"TFKasiyerSifre"_s, [] { Click(ShownForm<TFKasiyerSifre>()->BtnVazgec); });
     Press(u"btnSil"_s);
     EXPECT_EQ(mSteps.Shown().last(), u"TFKasiyerSifre"_s);

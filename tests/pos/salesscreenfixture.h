@@ -5,6 +5,7 @@
 #include "passwordthrottle.h"
 #include "salescommands.h"
 #include "scripteddialogs.h"
+#include "tdbgrid.h"
 #include "tdblookupcombobox.h"
 #include "tddset.h"
 #include "tfdm.h"
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
@@ -84,6 +86,41 @@ inline void TapTable(TFMain& window, const QString& table)
 inline QColor TableTileColorOf(TFMain& window, const QString& table)
 {
     return window.DBCMasa->TileColor(int(TableTiles(window).indexOf(table)));
+}
+
+// Presses the key of the quantity pad captioned `caption`.
+inline void PressPad(TFMain& window, const QString& caption)
+{
+    for (QAbstractButton* key : window.TabAdet->buttons()) {
+        if (key->text() == caption) {
+            Click(key);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no pad key " << caption.toStdString();
+}
+
+// Taps the tile captioned `caption`.
+inline void TapTile(TTileGrid* tiles, const QString& caption)
+{
+    for (int row = 0; row < tiles->RowCount() * tiles->ColCount(); ++row) {
+        if (tiles->CaptionText(row) == caption) {
+            QTest::mouseClick(tiles, Qt::LeftButton, {}, tiles->TileRect(row).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tile " << caption.toStdString();
+}
+
+// Taps line `row` of the bill grid, which makes it the current line.
+inline void TapBillLine(TFMain& window, int row)
+{
+    TDBGrid* grid = window.dbgrdRDBD;
+    const QModelIndex index = grid->model()->index(row, grid->ColumnOfField(QStringLiteral("URUNADI")));
+    ASSERT_TRUE(index.isValid()) << row;
+    grid->scrollTo(index);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    ASSERT_EQ(FDM->tAdsSatir->RecNo(), row + 1);
 }
 
 // The payment screens as hooks: records which one "Çek Kapat" opened and what the bill was
