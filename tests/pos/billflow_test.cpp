@@ -339,12 +339,23 @@ TEST_P(BillFlowTest, AFailingPrinterStopsOnlyWhatItWouldHavePrinted)
     EXPECT_TRUE(errors.at(0).startsWith(u"2 Nolu Grup Siparişleri Yazdırılamadı: "_s)) << errors.at(0).toStdString();
     EXPECT_EQ(Page(), 0);
 
+    // With the printer back, the next "Sipariş" sends only what was held back.
+    const QByteArray bar = Printed(u"bar.prn"_s);
+    SetGroupPrinter(2, u"mutfak.prn"_s);
+    OpenTable(u"3"_s);
+    Press(u"btnSiparis"_s);
+    EXPECT_EQ(mSteps.Errors().size(), 1);
+    EXPECT_EQ(Printed(u"bar.prn"_s), bar) << "nothing sent twice";
+    EXPECT_TRUE(MatchesGolden(u"mutfak.prn"_s, u"akis_siparis_grup2.txt"_s));
+    EXPECT_EQ(Marks(), (QList<std::tuple<int, int, int>>{{1, 1, 0}, {2, 1, 0}, {3, 1, 0}}));
+
     SetBillPrinter(u"yok/adisyon.prn"_s);
     OpenTable(u"3"_s);
     Press(u"btnAdisyon"_s);
     EXPECT_EQ(BillValue(u"FISNO"_s).toInt(), 1) << "the number is taken";
     EXPECT_NE(BillValue(u"MASASTATU"_s).toInt(), 2);
-    EXPECT_EQ(Marks(), (QList<std::tuple<int, int, int>>{{1, 1, 0}, {2, 1, 0}, {3, 0, 0}}));
+    EXPECT_EQ(Marks(), (QList<std::tuple<int, int, int>>{{1, 1, 0}, {2, 1, 0}, {3, 1, 0}}))
+        << "no line marked printed";
     const QStringList red = RedMessages();
     ASSERT_EQ(red.size(), 1) << mSteps.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(red.at(0).startsWith(u"Adisyon yazdırılamadı: "_s)) << red.at(0).toStdString();
