@@ -9,11 +9,11 @@
 #include "posprinters.h"
 #include "salesscreenfixture.h"
 #include "shippedtemplates.h"
+#include "tdbtext.h"
 #include "tfkasiyersifre.h"
 #include "tfkisis.h"
 #include "tfozellik.h"
 #include "tfsatirsil.h"
-#include "tdbtext.h"
 
 #include <QDir>
 #include <QLineEdit>
