@@ -3,7 +3,7 @@
 // and from the search with its on-screen keyboard, on both backends.
 
 #include "appglobals.h"
-#include "loginfixture.h"
+#include "salesscreenfixture.h"
 #include "passwordthrottle.h"
 #include "showingdialogs.h"
 #include "tdblookupcombobox.h"
@@ -37,30 +37,7 @@ const QString kTerminalList = u"POS un Calısabildigi Departmanlar"_s;
 const QString kAutomatic = u"POS un Otomatik Acilan Departman Kodu"_s;
 const QString kReturnRight = u"SATIR IADE IPTAL"_s;
 
-template <class T> T* Child(QObject* parent, const QString& name)
-{
-    T* child = parent->findChild<T*>(name);
-    if (!child) {
-        ADD_FAILURE() << "no control " << name.toStdString();
-        std::abort();
-    }
-    return child;
-}
-
-template <class T> T* Shown()
-{
-    auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!form || !form->isVisible()) {
-        ADD_FAILURE() << "the expected dialog is not shown modally";
-        std::abort();
-    }
-    return form;
-}
-
-void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
+using ::Click;
 
 // A check box toggles only when its box or its text is hit: pressed on its box.
 void Click(QCheckBox* box)
@@ -69,24 +46,6 @@ void Click(QCheckBox* box)
     option.initFrom(box);
     const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
-}
-
-// Chooses the entry shown as `text` in a lookup box, as a user picking it does.
-void Choose(TDBLookupComboBox* box, const QString& text)
-{
-    box->hidePopup();
-    const int index = box->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
-QStringList Entries(const QComboBox* box)
-{
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries.append(box->itemText(i));
-    return entries;
 }
 
 // The sales screen after waiter "01" Ali (group 1) of department 01 logged in, with the
@@ -141,7 +100,7 @@ protected:
         mWindow = std::make_unique<TFMain>();
         FMain = mWindow.get();
         mShowing.act = [] {
-            auto* login = Shown<TFTSLogin>();
+            auto* login = ShownForm<TFTSLogin>();
             for (QChar key : u"1111"_s)
                 Click(Child<QPushButton>(login, u"btn"_s + key));
             Click(Child<QPushButton>(login, u"BtnLogin"_s));
@@ -184,28 +143,6 @@ protected:
             result.append({lines.ValueAt(row, lines.FieldByName(u"URUNADI"_s)).toString(),
                            lines.ValueAt(row, lines.FieldByName(u"ADET"_s)).toDouble()});
         return result;
-    }
-
-    void TapTile(TTileGrid* tiles, const QString& caption)
-    {
-        for (int row = 0; row < tiles->RowCount() * tiles->ColCount(); ++row) {
-            if (tiles->CaptionText(row) == caption) {
-                QTest::mouseClick(tiles, Qt::LeftButton, {}, tiles->TileRect(row).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "no tile " << caption.toStdString();
-    }
-
-    void PressPad(const QString& caption)
-    {
-        for (QAbstractButton* key : Window().TabAdet->buttons()) {
-            if (key->text() == caption) {
-                Click(key);
-                return;
-            }
-        }
-        ADD_FAILURE() << "no pad key " << caption.toStdString();
     }
 
     QStringList RedMessages()
@@ -258,7 +195,7 @@ TEST_P(SalesBillEntryTest, TilesTakeThePadsQuantityAndTheReturnSwitchSignsIt)
     TFMain& w = Window();
     ShowPage(2);
     Choose(w.cbUGrup, u"İçecek"_s);
-    PressPad(u",25"_s);
+    PressPad(w, u",25"_s);
     EXPECT_EQ(w.TAdet->text(), u",25"_s);
     EXPECT_FALSE(w.TabAdet->button(1)->isChecked()) << "a quantity key is pressed, not held";
     TapTile(w.DBCUrun, u"Çay"_s);
@@ -271,7 +208,7 @@ TEST_P(SalesBillEntryTest, TilesTakeThePadsQuantityAndTheReturnSwitchSignsIt)
     w.TAdet->setText(u"abc"_s);
     TapTile(w.DBCUrun, u"Ayran"_s);
     EXPECT_EQ(RedMessages(), QStringList{u"Geçersiz miktar: abc"_s});
-    PressPad(u"0"_s);
+    PressPad(w, u"0"_s);
     TapTile(w.DBCUrun, u"Ayran"_s);
     EXPECT_EQ(RedMessages().last(), u"Geçersiz miktar: 0"_s);
     EXPECT_EQ(BillLines().size(), 1);
@@ -281,7 +218,7 @@ TEST_P(SalesBillEntryTest, TilesTakeThePadsQuantityAndTheReturnSwitchSignsIt)
     bool offered = false;
     mShowing.act = [&offered] {
         offered = true;
-        Click(Shown<TFKasiyerSifre>()->BtnVazgec);
+        Click(ShownForm<TFKasiyerSifre>()->BtnVazgec);
     };
     Click(w.CBIade);
     EXPECT_TRUE(offered) << "the override is offered";
@@ -292,7 +229,7 @@ TEST_P(SalesBillEntryTest, TilesTakeThePadsQuantityAndTheReturnSwitchSignsIt)
     Click(w.CBIade);
     EXPECT_FALSE(w.CBIade->isChecked());
     EXPECT_EQ(w.CBIade->text(), u"-"_s);
-    PressPad(u",50"_s);
+    PressPad(w, u",50"_s);
     TapTile(w.DBCUrun, u"Çay"_s);
     EXPECT_EQ(BillLines(), (QList<std::pair<QString, double>>{{u"Çay"_s, 0.75}}));
     // Back to "+" needs no right.

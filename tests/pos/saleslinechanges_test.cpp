@@ -5,7 +5,7 @@
 
 #include "appglobals.h"
 #include "linechanges.h"
-#include "loginfixture.h"
+#include "salesscreenfixture.h"
 #include "passwordthrottle.h"
 #include "tdbgrid.h"
 #include "tfkasiyersifre.h"
@@ -40,16 +40,6 @@ const QString kPriceRight = u"FIYAT DEGISTIR"_s;
 const QString kNote = u"İ P T A L"_s;
 const QString kTreatKey = u"El terminalinde Ikram menusu aktif"_s;
 constexpr quint32 kRed = 0xFF0000;
-
-template <class T> T* Child(QObject* parent, const QString& name)
-{
-    T* child = parent->findChild<T*>(name);
-    if (!child) {
-        ADD_FAILURE() << "no control " << name.toStdString();
-        std::abort();
-    }
-    return child;
-}
 
 // The waiter login is shown for real and driven by `act`; every other modal form answers
 // from the script.
@@ -170,15 +160,7 @@ protected:
     }
 
     // Taps line `row` of the bill grid.
-    void Choose(int row)
-    {
-        TDBGrid* grid = Window().dbgrdRDBD;
-        const QModelIndex index = grid->model()->index(row, grid->ColumnOfField(u"URUNADI"_s));
-        ASSERT_TRUE(index.isValid()) << row;
-        grid->scrollTo(index);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
-        ASSERT_EQ(Lines().RecNo(), row + 1);
-    }
+    void Choose(int row) { TapBillLine(Window(), row); }
 
     struct Row
     {

@@ -5,7 +5,7 @@
 
 #include "billprintfixture.h"
 #include "golden.h"
-#include "salescommands.h"
+#include "salesscreenfixture.h"
 #include "showingdialogs.h"
 #include "billprinting.h"
 #include "tdblookupcombobox.h"
@@ -24,25 +24,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The payment screens as hooks: records which one "Çek Kapat" opened and what the bill was
-// then.
-class RecordingCommands : public SalesCommands
-{
-public:
-    void Run(TFMain&, SalesCommand command) override
-    {
-        run.append(command);
-        billOpen = FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty();
-        total = billOpen ? FDM->tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat() : -1;
-        happyHour = Pos.BillHappyHour;
-    }
-
-    QList<SalesCommand> run;
-    bool billOpen = false;
-    double total = -1;
-    bool happyHour = true;
-};
 
 TFDepSec* DepartmentDialog()
 {

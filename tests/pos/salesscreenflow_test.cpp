@@ -7,7 +7,7 @@
 #include "appglobals.h"
 #include "dialogroutines.h"
 #include "eabort.h"
-#include "loginfixture.h"
+#include "salesscreenfixture.h"
 #include "passwordthrottle.h"
 #include "showingdialogs.h"
 #include "tdblookupcombobox.h"
@@ -55,20 +55,7 @@ const QString kTableHasBill = u"Bu masada açık adisyon var; o adisyon açıld�
 const QColor kFreeTile(0xDD, 0xDD, 0xFF);
 const QColor kOpenTile(0xFF, 0xFF, 0xDD);
 
-template <class T> T* Child(QObject* parent, const QString& name)
-{
-    T* child = parent->findChild<T*>(name);
-    if (!child) {
-        ADD_FAILURE() << "no control " << name.toStdString();
-        std::abort();
-    }
-    return child;
-}
-
-void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
+using ::Click;
 
 void Click(QWidget* form, const QString& name)
 {
@@ -80,24 +67,6 @@ void Press(QWidget* form, const QString& prefix, const QString& keys)
 {
     for (QChar key : keys)
         Click(form, prefix + key);
-}
-
-// Chooses the entry shown as `text` in a lookup box, as a user picking it does.
-void Choose(TDBLookupComboBox* box, const QString& text)
-{
-    box->hidePopup();
-    const int index = box->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    box->setCurrentIndex(index);
-    Q_EMIT box->activated(index);
-}
-
-QStringList Entries(const TDBLookupComboBox* box)
-{
-    QStringList entries;
-    for (int i = 0; i < box->count(); ++i)
-        entries.append(box->itemText(i));
-    return entries;
 }
 
 QString Message(TFTSLogin* login)
@@ -203,20 +172,9 @@ protected:
     }
 
     TTileGrid* Map() { return Window().DBCMasa; }
-    QStringList Tiles()
-    {
-        QStringList captions;
-        for (int row = 0; row < Window().tmasa->RecordCount(); ++row)
-            captions.append(Map()->CaptionText(row));
-        return captions;
-    }
-    QColor TileColor(const QString& table) { return Map()->TileColor(int(Tiles().indexOf(table))); }
-    void Tap(const QString& table)
-    {
-        const int row = int(Tiles().indexOf(table));
-        ASSERT_GE(row, 0) << "no tile " << table.toStdString();
-        QTest::mouseClick(Map(), Qt::LeftButton, {}, Map()->TileRect(row).center());
-    }
+    QStringList Tiles() { return TableTiles(Window()); }
+    QColor TileColor(const QString& table) { return TableTileColorOf(Window(), table); }
+    void Tap(const QString& table) { TapTable(Window(), table); }
     int Page() { return Window().MR->currentIndex(); }
     TDDSet& Bill() { return *Fdm().tAdisyon; }
 
