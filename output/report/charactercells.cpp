@@ -130,7 +130,7 @@ bool Blank(const QString& text)
 
 // Two memos side by side can round onto touching cells ("Adet" + "Ürün" read "AdetÜrün"):
 // a text that would start right after another text's last character moves one cell on when its
-// own memo has a blank cell for it.
+// own memo has a blank cell for it, and that cell stays blank over any line in the row.
 void KeepTextsApart(std::vector<TextRun>& runs)
 {
     for (TextRun& run : runs) {
@@ -140,7 +140,7 @@ void KeepTextsApart(std::vector<TextRun>& runs)
             if (&other == &run || other.row != run.row || other.text.isEmpty())
                 continue;
             if (other.column + int(other.text.size()) == run.column && !other.text.back().isSpace()) {
-                ++run.column;
+                run.text.prepend(u' ');
                 --run.room;
                 break;
             }

@@ -144,6 +144,11 @@ TEST_P(NeighbourCells, TextsDoNotRunTogether)
         report::PreparedItem second = sample::Text(u"B"_s, c.second, c.secondText, c.secondAlign);
         page.items.push_back(reversed ? second : first);
         page.items.push_back(reversed ? first : second);
+        // A line under both texts does not fill the blank between them.
+        report::PreparedItem line;
+        line.kind = report::PreparedItem::Kind::Line;
+        line.rect = QRectF(QPointF(0, 8), QPointF(20 * report::kCellWidth, 8));
+        page.items.push_back(line);
         EXPECT_EQ(report::CharacterCells(page), QStringList({c.expected})) << (reversed ? "second first" : "in order");
     }
 }
@@ -151,15 +156,15 @@ TEST_P(NeighbourCells, TextsDoNotRunTogether)
 // 36 units round to 4 cells and 38 to cell 4: the header of the shipped bill.
 const NeighbourCase kNeighbourCases[] = {
     {"FullThenLeft", QRectF(0, 0, 36, 16), u"Adet"_s, HAlign::Left, QRectF(38, 0, 96, 16), u"Ürün"_s, HAlign::Left,
-     u"Adet Ürün"_s},
+     u"Adet Ürün-----------"_s},
     {"FullThenFullStaysPut", QRectF(0, 0, 36, 16), u"Adet"_s, HAlign::Left, QRectF(38, 0, 38, 16), u"Ürün"_s,
-     HAlign::Left, u"AdetÜrün"_s},
+     HAlign::Left, u"AdetÜrün------------"_s},
     {"ShortThenLeft", QRectF(0, 0, 36, 16), u"2"_s, HAlign::Left, QRectF(38, 0, 96, 16), u"Köfte"_s, HAlign::Left,
-     u"2   Köfte"_s},
+     u"2---Köfte-----------"_s},
     {"RightThenLeft", QRectF(0, 0, 36, 16), u"12"_s, HAlign::Right, QRectF(38, 0, 96, 16), u"Köfte"_s,
-     HAlign::Left, u"  12 Köfte"_s},
+     HAlign::Left, u"--12 Köfte----------"_s},
     {"LeftThenRight", QRectF(0, 0, 96, 16), u"Toplam"_s, HAlign::Left, QRectF(96, 0, 96, 16), u"1.234,56"_s,
-     HAlign::Right, u"Toplam      1.234,56"_s},
+     HAlign::Right, u"Toplam------1.234,56"_s},
 };
 
 INSTANTIATE_TEST_SUITE_P(Report, NeighbourCells, ::testing::ValuesIn(kNeighbourCases),
