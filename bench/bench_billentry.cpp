@@ -7,8 +7,8 @@
 //   module (the steps AraHesapClick runs: totals, SendKitchenOrders, MergeBillLines, the waiter,
 //   MASASTATU 0), beside the same reads, totals, marks and merge as plain statements plus the
 //   text engine's render of each group's slip to the same file printers.
-// Each side runs on fresh bills of its own, alternating, and the median of the rounds is
-// reported, so one slow round on a busy server does not decide the figure.
+// Each side runs on fresh bills of its own, alternating; the figures are medians over the rounds,
+// so one slow round on a busy server does not decide them.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
@@ -43,7 +43,7 @@ namespace {
 constexpr int kWrittenLines = 100;
 constexpr int kAdded = 50;
 constexpr int kProducts = 100;
-constexpr int kAddRounds = 15;
+constexpr int kAddRounds = 41;
 
 // "Sipariş": bills per round, new lines per bill, order groups.
 constexpr int kBills = 20;
@@ -178,18 +178,20 @@ void MeasureAdding(TSorvanaDB& db, const QString& label)
     std::vector<double> module;
     std::vector<double> adds;
     std::vector<double> posts;
+    std::vector<double> ratios;
     for (int round = 0; round < kAddRounds; ++round) {
         raw.push_back(Raw(db, nextBill()));
         const ModuleTimes times = ThroughUrunEkle(fdm, nextBill());
         module.push_back(times.Total());
         adds.push_back(times.adds);
         posts.push_back(times.post);
+        ratios.push_back(module.back() / raw.back());
     }
-    const double medianRaw = Median(raw);
-    const double medianModule = Median(module);
+    // The two runs of a round are next to each other in time, so the median of the rounds'
+    // ratios holds still when the machine's load drifts during the bench.
     std::printf("%-10s %d x UrunEkle on a %d-line bill + PostBill: raw %8.1f ms   TFDM %8.1f ms   ratio %.2f "
                 "(goal <= 2)\n",
-                qPrintable(label), kAdded, kWrittenLines, medianRaw, medianModule, medianModule / medianRaw);
+                qPrintable(label), kAdded, kWrittenLines, Median(raw), Median(module), Median(ratios));
     std::printf("%-10s   of which the adds %6.1f ms, PostBill %6.1f ms (medians of %d rounds)\n", qPrintable(label),
                 Median(adds), Median(posts), kAddRounds);
     FDM = nullptr;
@@ -332,9 +334,11 @@ void MeasureOrders(TSorvanaDB& db, const QString& label, const QString& folder)
     RawOrders(db, fresh(), rawPrinters);
     std::vector<double> raw;
     std::vector<double> module;
+    std::vector<double> ratios;
     for (int round = 0; round < kOrderRounds; ++round) {
         raw.push_back(RawOrders(db, fresh(), rawPrinters));
         module.push_back(ThroughDataModule(fdm, fresh()));
+        ratios.push_back(module.back() / raw.back());
     }
     const int unsent =
         db.Scalar(QStringLiteral("SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER >= ? AND COALESCE(SIP,0)=0"),
@@ -344,7 +348,7 @@ void MeasureOrders(TSorvanaDB& db, const QString& label, const QString& folder)
         FailBench(QStringLiteral("%1 lines were not sent").arg(unsent));
     std::printf("%-10s Sipariş of %d bills, %d lines in %d groups to file printers: raw + render %8.1f ms   "
                 "data module %8.1f ms   ratio %.2f (goal <= 1.5)\n",
-                qPrintable(label), kBills, kLines, kGroups, Median(raw), Median(module), Median(module) / Median(raw));
+                qPrintable(label), kBills, kLines, kGroups, Median(raw), Median(module), Median(ratios));
     FDM = nullptr;
 }
 
