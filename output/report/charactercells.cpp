@@ -65,51 +65,86 @@ int NearestCell(double units, double cell)
     return int(std::lround(units / cell));
 }
 
-// Splits `text` into lines of at most `width` characters, breaking at spaces where it can.
-QStringList WrapText(const QString& text, int width, bool wordWrap)
+// Splits `text` into at most `maxLines` lines of at most `width` characters, breaking at spaces
+// where it can. The last line a memo has room for takes the rest of its paragraph, so a text
+// too long for its cells is cut at the end rather than losing the words that did not wrap.
+QStringList WrapText(const QString& text, int width, bool wordWrap, int maxLines)
 {
     QStringList lines;
     for (const QString& paragraph : text.split(u'\n')) {
-        if (!wordWrap || paragraph.size() <= width) {
-            lines.append(paragraph);
-            continue;
-        }
+        if (int(lines.size()) >= maxLines)
+            break;
         QString rest = paragraph;
-        while (rest.size() > width) {
+        while (wordWrap && rest.size() > width && int(lines.size()) < maxLines - 1) {
             qsizetype cut = rest.lastIndexOf(u' ', width);
             if (cut <= 0)
                 cut = width;
             lines.append(rest.left(cut));
             rest = rest.mid(cut).trimmed();
         }
-        if (!rest.isEmpty())
+        if (!rest.isEmpty() || !wordWrap || rest.size() == paragraph.size())
             lines.append(rest);
     }
     return lines;
 }
 
-void PutText(CellGrid& grid, const PreparedItem& item)
+// One line of a text at its cells.
+struct TextRun
+{
+    int row = 0;
+    int column = 0;
+    QString text;
+    int room = 0;   // blank cells of its own memo to the right of the text
+};
+
+void PlaceText(std::vector<TextRun>& runs, const PreparedItem& item)
 {
     const int left = NearestCell(item.rect.left(), kCellWidth);
     const int width = std::max(1, NearestCell(item.rect.right(), kCellWidth) - left);
     const int top = NearestCell(item.rect.top(), kCellHeight);
     const int height = std::max(1, NearestCell(item.rect.height(), kCellHeight));
-    QStringList lines = WrapText(item.text, width, item.wordWrap);
-    if (lines.size() > height)
-        lines = lines.mid(0, height);
+    const QStringList lines = WrapText(item.text, width, item.wordWrap, height);
     int row = top;
     if (item.vAlign == VAlign::Center)
         row += (height - int(lines.size())) / 2;
     else if (item.vAlign == VAlign::Bottom)
         row += height - int(lines.size());
     for (const QString& text : lines) {
-        const QString line = text.left(width);
-        int column = left;
+        TextRun run;
+        run.row = row++;
+        run.text = text.left(width);
+        run.column = left;
         if (item.hAlign == HAlign::Right)
-            column += width - int(line.size());
+            run.column += width - int(run.text.size());
         else if (item.hAlign == HAlign::Center)
-            column += (width - int(line.size())) / 2;
-        grid.Put(row++, column, line);
+            run.column += (width - int(run.text.size())) / 2;
+        run.room = left + width - run.column - int(run.text.size());
+        runs.push_back(run);
+    }
+}
+
+bool Blank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+// Two memos side by side can round onto touching cells ("Adet" + "Ürün" read "AdetÜrün"):
+// a text that would start right after another text's last character moves one cell on when its
+// own memo has a blank cell for it, and that cell stays blank over any line in the row.
+void KeepTextsApart(std::vector<TextRun>& runs)
+{
+    for (TextRun& run : runs) {
+        if (run.room <= 0 || Blank(run.text) || run.text.front().isSpace())
+            continue;
+        for (const TextRun& other : runs) {
+            if (&other == &run || other.row != run.row || other.text.isEmpty())
+                continue;
+            if (other.column + int(other.text.size()) == run.column && !other.text.back().isSpace()) {
+                run.text.prepend(u' ');
+                --run.room;
+                break;
+            }
+        }
     }
 }
 
@@ -146,10 +181,14 @@ QStringList CharacterCells(const PreparedPage& page)
         if (item.kind == PreparedItem::Kind::Line)
             PutLine(grid, item);
     }
+    std::vector<TextRun> runs;
     for (const PreparedItem& item : page.items) {
         if (item.kind == PreparedItem::Kind::Text && !item.text.isEmpty())
-            PutText(grid, item);
+            PlaceText(runs, item);
     }
+    KeepTextsApart(runs);
+    for (const TextRun& run : runs)
+        grid.Put(run.row, run.column, run.text);
     return grid.Lines();
 }
 

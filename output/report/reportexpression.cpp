@@ -1,6 +1,7 @@
 #include "reportexpression.h"
 
 #include "displayformat.h"
+#include "sqlfunctions.h"
 #include "textutils.h"
 #include "turkishtext.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <variant>
 
@@ -144,6 +146,15 @@ QString TextOf(const Value& v)
 QDateTime AsDateTime(const Value& v)
 {
     return KindOf(v) == KDate ? QDateTime(std::get<QDate>(v), QTime(0, 0)) : std::get<QDateTime>(v);
+}
+
+// SQLite hands dates over as text in its storage form; such text counts as the date it holds.
+std::optional<QDateTime> DateTimeInText(const QString& text)
+{
+    if (const std::optional<QDateTime> stored = sqlfunctions::ParseStorageForm(text.trimmed()))
+        return stored->isValid() ? stored : std::nullopt;
+    const QDateTime iso = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
+    return iso.isValid() ? std::optional<QDateTime>(iso) : std::nullopt;
 }
 
 QDate AsDate(const Value& v)
@@ -775,6 +786,10 @@ public:
             case KDate:
             case KDateTime: return ::FormatDateTime(picture, AsDateTime(date));
             case KTime: return ::FormatDateTime(picture, QDateTime(QDate(1899, 12, 30), std::get<QTime>(date)));
+            case KText:
+                if (const std::optional<QDateTime> stored = DateTimeInText(std::get<QString>(date)))
+                    return ::FormatDateTime(picture, *stored);
+                DateExpected(e, what);
             default: DateExpected(e, what);
             }
         }

@@ -447,6 +447,18 @@ TEST_P(LaidOutBillPrinting, TheBillPrintsWithItsVatBreakdownAndTheCut)
     EXPECT_TRUE(MatchesGoldenFile(VisibleBytes(printed), golden, Backend() == SqlBackend::Sqlite));
 }
 
+TEST_P(LaidOutBillPrinting, AWaiterTooLongForItsMemoIsCutAtTheEnd)
+{
+    UsualLines();
+    // Twelve cells are left for the code after "Garson: ".
+    Main().Exec(u"UPDATE ADISYON SET GARSONKODU = 'ŞÜKRÜÇAĞLAYANGİ'"_s);
+    OpenTheBill();
+    ASSERT_TRUE(PrintBill(Fdm(), false).ok);
+    EXPECT_TRUE(PrintedText(u"adisyon.prn"_s, u" Garson: ŞÜKRÜÇAĞLAYA "_s));
+    EXPECT_FALSE(PrintedText(u"adisyon.prn"_s, u"ŞÜKRÜÇAĞLAYAN"_s));
+    EXPECT_TRUE(PrintedText(u"adisyon.prn"_s, u"Tarih: 14.12.2026"_s));
+}
+
 TEST_P(LaidOutBillPrinting, TheDepartmentsCutSettingIsTheSlipsOne)
 {
     UsualLines();

@@ -65,6 +65,17 @@ const CellCase kCellCases[] = {
     {"WrapLongWord", QRectF(0, 0, 48, 48), u"abcdefghij"_s, HAlign::Left, VAlign::Top, true,
      {u"abcde"_s, u"fghij"_s}},
     {"WrapCutToItsLines", QRectF(0, 0, 48, 16), u"ab cd ef"_s, HAlign::Left, VAlign::Top, true, {u"ab cd"_s}},
+    // One line of cells: the text is cut at the end, not wrapped away after its first word.
+    {"OneLineCutsNotWraps", QRectF(0, 0, 96, 16), u"Tarih: 14.12.2026"_s, HAlign::Left, VAlign::Top, true,
+     {u"Tarih: 14."_s}},
+    {"OneLineLongWordCut", QRectF(0, 0, 96, 16), u"Garson: ÇAĞLAYANGİL"_s, HAlign::Left, VAlign::Top, true,
+     {u"Garson: ÇA"_s}},
+    {"LastLineTakesTheRest", QRectF(0, 0, 96, 32), u"Afiyet olsun yine bekleriz"_s, HAlign::Left, VAlign::Top,
+     true, {u"Afiyet"_s, u"olsun yine"_s}},
+    {"LastLineRestIsCut", QRectF(0, 0, 96, 32), u"Bir iki üç dört beş altı"_s, HAlign::Left, VAlign::Top, true,
+     {u"Bir iki üç"_s, u"dört beş a"_s}},
+    {"RightOneLineCut", QRectF(0, 0, 96, 16), u"Kişi: 3 yetişkin"_s, HAlign::Right, VAlign::Top, true,
+     {u"Kişi: 3 ye"_s}},
     {"NoWrapKeepsLineBreaks", QRectF(0, 0, 96, 32), u"a\nb"_s, HAlign::Right, VAlign::Top, false,
      {u"         a"_s, u"         b"_s}},
     {"PastTheRightEdgeIsCut", QRectF(144, 0, 96, 16), u"1234567890"_s, HAlign::Left, VAlign::Top, true,
@@ -105,6 +116,59 @@ TEST(CharacterCells, FillsFramesAndPicturesLeaveNoCharacters)
     page.items.push_back(picture);
     EXPECT_TRUE(report::CharacterCells(page).isEmpty());
 }
+
+// Memos side by side whose cells touch keep a blank between their texts.
+struct NeighbourCase
+{
+    const char* name;
+    QRectF first;
+    QString firstText;
+    HAlign firstAlign;
+    QRectF second;
+    QString secondText;
+    HAlign secondAlign;
+    QString expected;
+};
+
+class NeighbourCells : public ::testing::TestWithParam<NeighbourCase>
+{
+};
+
+TEST_P(NeighbourCells, TextsDoNotRunTogether)
+{
+    const NeighbourCase& c = GetParam();
+    for (const bool reversed : {false, true}) {
+        report::PreparedPage page;
+        page.size = QSizeF(20 * report::kCellWidth, report::kCellHeight);
+        report::PreparedItem first = sample::Text(u"A"_s, c.first, c.firstText, c.firstAlign);
+        report::PreparedItem second = sample::Text(u"B"_s, c.second, c.secondText, c.secondAlign);
+        page.items.push_back(reversed ? second : first);
+        page.items.push_back(reversed ? first : second);
+        // A line under both texts does not fill the blank between them.
+        report::PreparedItem line;
+        line.kind = report::PreparedItem::Kind::Line;
+        line.rect = QRectF(QPointF(0, 8), QPointF(20 * report::kCellWidth, 8));
+        page.items.push_back(line);
+        EXPECT_EQ(report::CharacterCells(page), QStringList({c.expected})) << (reversed ? "second first" : "in order");
+    }
+}
+
+// 36 units round to 4 cells and 38 to cell 4: the header of the shipped bill.
+const NeighbourCase kNeighbourCases[] = {
+    {"FullThenLeft", QRectF(0, 0, 36, 16), u"Adet"_s, HAlign::Left, QRectF(38, 0, 96, 16), u"Ürün"_s, HAlign::Left,
+     u"Adet Ürün-----------"_s},
+    {"FullThenFullStaysPut", QRectF(0, 0, 36, 16), u"Adet"_s, HAlign::Left, QRectF(38, 0, 38, 16), u"Ürün"_s,
+     HAlign::Left, u"AdetÜrün------------"_s},
+    {"ShortThenLeft", QRectF(0, 0, 36, 16), u"2"_s, HAlign::Left, QRectF(38, 0, 96, 16), u"Köfte"_s, HAlign::Left,
+     u"2---Köfte-----------"_s},
+    {"RightThenLeft", QRectF(0, 0, 36, 16), u"12"_s, HAlign::Right, QRectF(38, 0, 96, 16), u"Köfte"_s,
+     HAlign::Left, u"--12 Köfte----------"_s},
+    {"LeftThenRight", QRectF(0, 0, 96, 16), u"Toplam"_s, HAlign::Left, QRectF(96, 0, 96, 16), u"1.234,56"_s,
+     HAlign::Right, u"Toplam------1.234,56"_s},
+};
+
+INSTANTIATE_TEST_SUITE_P(Report, NeighbourCells, ::testing::ValuesIn(kNeighbourCases),
+                         [](const ::testing::TestParamInfo<NeighbourCase>& info) { return std::string(info.param.name); });
 
 TEST(CharacterCells, TheBillMatchesItsGoldenTextAndAmountsLineUp)
 {

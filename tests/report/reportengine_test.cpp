@@ -830,6 +830,42 @@ TEST_P(ReportEngine, StylesPicturesAndDesignPages)
         << result.messages[0].toStdString();
 }
 
+
+// SQLite gives a computed column's date as text, PostgreSQL as a date: both print the date.
+TEST_P(ReportEngine, DatesPrintWhateverTypeTheBackendGivesThem)
+{
+    Db().Exec(u"CREATE TABLE GUN (ID INT NOT NULL PRIMARY KEY, TARIH DATETIME)"_s);
+    Db().Exec(u"INSERT INTO GUN (ID, TARIH) VALUES (1, ?), (2, ?)"_s,
+              {QDateTime(QDate(2026, 12, 14), QTime(0, 0)), QDateTime(QDate(2026, 12, 13), QTime(19, 45))});
+    ReportLayout layout;
+    ReportPage& page = SmallPage(layout);
+    ReportBand& master = layout.AddBand(page, BandKind::MasterData, 20);
+    master.dataSet = u"frDB"_s;
+    layout.AddMemo(master, QRectF(0, 0, 200, 20), u"Tarih: [FormatDateTime('dd.mm.yyyy', <frDB.\"TARIH\">)]"_s,
+                   u"Tarih"_s);
+    layout.AddMemo(master, QRectF(0, 20, 200, 20), u"Saat: [FormatDateTime('hh:nn', <frDB.\"SON\">)]"_s,
+                   u"Saat"_s);
+    struct Case
+    {
+        QString sql;
+        QString date;
+        QString time;
+    };
+    const Case cases[] = {
+        {u"SELECT TARIH, TARIH AS SON FROM GUN WHERE ID = 1"_s, u"Tarih: 14.12.2026"_s, u"Saat: 00:00"_s},
+        {u"SELECT MIN(TARIH) AS TARIH, MAX(TARIH) AS SON FROM GUN"_s, u"Tarih: 13.12.2026"_s, u"Saat: 00:00"_s},
+        {u"SELECT MAX(TARIH) AS TARIH, MIN(TARIH) AS SON FROM GUN"_s, u"Tarih: 14.12.2026"_s, u"Saat: 19:45"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql.toStdString());
+        auto rows = Open(c.sql);
+        const PrepareResult result = Run(layout, rows.get());
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(Texts(result.report, u"Tarih"_s), QStringList({c.date}));
+        EXPECT_EQ(Texts(result.report, u"Saat"_s), QStringList({c.time}));
+    }
+}
+
 KAVIX_BOTH_BACKENDS(ReportEngine);
 
 TEST(DumpPrepared, OneLinePerItemRounded)
