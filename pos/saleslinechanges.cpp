@@ -220,7 +220,7 @@ void SalesLineChanges::btnSilClick()
     // Units already cancelled, held here or written by any terminal, are not cancelled
     // again; a half portion left is cancelled as itself.
     const std::optional<double> units =
-        CancelQuantity(PendingNetQuantity(FSDM->DB, lines, FDM->BillCounter(), line.stokId, line.unitPrice), 1);
+        CancelQuantity(PendingNetQuantity(lines, FDM->BillCounter(), line.stokId, line.unitPrice), 1);
     if (!units)
         ShowError(kAlreadyCancelled);
     AppendReversal(lines, line, *units, choice == TFSatirSil::Zayii ? Reversal::Waste : Reversal::Cancel,
@@ -246,7 +246,7 @@ void SalesLineChanges::btnBtnSilClick()
     const double quantity = lines.FieldByName(u"ADET"_s).AsFloat();
     if (quantity > 0) {
         const std::optional<double> units =
-            CancelQuantity(PendingNetQuantity(FSDM->DB, lines, FDM->BillCounter(), line.stokId, line.unitPrice), quantity);
+            CancelQuantity(PendingNetQuantity(lines, FDM->BillCounter(), line.stokId, line.unitPrice), quantity);
         if (!units || !SameQuantity(*units, quantity))
             ShowError(kAlreadyCancelled);
     }
