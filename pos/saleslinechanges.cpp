@@ -203,7 +203,7 @@ void SalesLineChanges::btnAzaltClick()
 
 void SalesLineChanges::btnSilClick()
 {
-    if (!HasLine())
+    if (!HasLine() || RefusedClosed())
         return;
     TDDSet& lines = Lines();
     if (!Flag(u"YAZ"_s) && !Flag(u"SIP"_s)) {
@@ -256,7 +256,7 @@ void SalesLineChanges::btnBtnSilClick()
 
 void SalesLineChanges::kramEt1Click()
 {
-    if (!HasLine() || !LineChangeSettings::TreatMenuActive())
+    if (!HasLine() || !LineChangeSettings::TreatMenuActive() || RefusedClosed())
         return;
     if (!CheckRight(kPriceRight) || !Confirm(kTreatQuestion))
         return;

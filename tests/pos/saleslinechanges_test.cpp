@@ -282,7 +282,8 @@ TEST_P(SalesLineChangesTest, AClosedBillIsRefusedAndLeft)
     Fdm().PostBill();
     const qint64 counter = Fdm().BillCounter();
     Main().Exec(u"UPDATE ADISYON SET MASANO = 'Z5' WHERE FISCOUNTER = ?"_s, {counter});
-    for (const char* button : {"btnArtir", "SpeedButton4"}) {
+    SetConfig(u"Adisyon"_s, kTreatKey, u"1"_s);
+    for (const char* button : {"btnArtir", "SpeedButton4", "btnSil", "SpeedButton7"}) {
         SCOPED_TRACE(button);
         Fdm().CloseBill();
         ASSERT_TRUE(Fdm().OpenBill({}, counter));
