@@ -37,17 +37,25 @@ bool StartsWithZ(const QString& table)
     return table.startsWith(u'Z', Qt::CaseInsensitive);
 }
 
-// The section department `code`'s bill settings are read from: the code's own section when it
-// holds the key, else the old section named after the department (DEPART.ADI + "Adisyon")
-// when that one does, else the code's section, where the row is then created.
-QString DeptSettingSection(const QString& code, const QString& key)
+const QString kPrintsBillKey = u"Adisyonu Yazdir"_s;
+const QString kPrintsDirectKey = u"Adisyonu Direkt Yazdir F.R."_s;
+
+// The one section department `code`'s bill settings are read from: the code's own section
+// when it holds either key, else the old section named after the department (DEPART.ADI +
+// "Adisyon") when that one holds either, else the code's section, where the rows are then
+// created. Both keys come from the same section, so a department never mixes two.
+QString DeptSettingSection(const QString& code)
 {
     const QString own = BillPrintSettings::DeptSection(code);
-    if (StoredConfigValue(own, key))
+    const auto holds = [](const QString& section) {
+        return StoredConfigValue(section, kPrintsBillKey).has_value() ||
+               StoredConfigValue(section, kPrintsDirectKey).has_value();
+    };
+    if (holds(own))
         return own;
     if (FSDM) {
         const QString name = SQLLookup(u"SELECT ADI FROM DEPART WHERE KODU = ?"_s, FSDM->DB, {code}).trimmed();
-        if (!name.isEmpty() && StoredConfigValue(name + u"Adisyon"_s, key))
+        if (!name.isEmpty() && holds(name + u"Adisyon"_s))
             return name + u"Adisyon"_s;
     }
     return own;
@@ -97,15 +105,13 @@ QString DeptSection(const QString& code)
 
 bool DeptPrintsBill(const QString& code)
 {
-    const QString key = u"Adisyonu Yazdir"_s;
-    const Settings::Switch setting{DeptSettingSection(code, key), key, u"1"_s};
+    const Settings::Switch setting{DeptSettingSection(code), kPrintsBillKey, u"1"_s};
     return Settings::Value(setting);
 }
 
 bool DeptPrintsLayoutDirect(const QString& code)
 {
-    const QString key = u"Adisyonu Direkt Yazdir F.R."_s;
-    const Settings::Text setting{DeptSettingSection(code, key), key, u"1"_s};
+    const Settings::Text setting{DeptSettingSection(code), kPrintsDirectKey, u"1"_s};
     return NotZero(setting);
 }
 

@@ -307,9 +307,20 @@ TEST_P(BillPrinting, TheDepartmentsPrintSettingsAreFoundByItsCode)
     SetConfig(u"02 Nolu Departman Adisyon"_s, key, u"1"_s);
     EXPECT_TRUE(BillPrintSettings::DeptPrintsBill(u"02"_s));
 
-    SetConfig(u"BarAdisyon"_s, u"Adisyonu Direkt Yazdir F.R."_s, u"0"_s);
-    EXPECT_FALSE(BillPrintSettings::DeptPrintsLayoutDirect(u"02"_s));
+    // One section per department: the code's section holds a key, so both are read there.
+    const QString direct = u"Adisyonu Direkt Yazdir F.R."_s;
+    SetConfig(u"BarAdisyon"_s, direct, u"0"_s);
+    EXPECT_TRUE(BillPrintSettings::DeptPrintsLayoutDirect(u"02"_s));
+    EXPECT_EQ(StoredConfigValue(u"02 Nolu Departman Adisyon"_s, direct), std::optional<QString>(u"1"_s));
     EXPECT_TRUE(BillPrintSettings::DeptPrintsLayoutDirect(u"01"_s));
+
+    // The old section holding either key serves both, its missing row made there.
+    Main().Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('03', 'Teras')"_s);
+    SetConfig(u"TerasAdisyon"_s, direct, u"0"_s);
+    EXPECT_FALSE(BillPrintSettings::DeptPrintsLayoutDirect(u"03"_s));
+    EXPECT_TRUE(BillPrintSettings::DeptPrintsBill(u"03"_s));
+    EXPECT_EQ(StoredConfigValue(u"TerasAdisyon"_s, key), std::optional<QString>(u"1"_s));
+    EXPECT_EQ(StoredConfigValue(u"03 Nolu Departman Adisyon"_s, key), std::nullopt);
 }
 
 TEST_P(BillPrinting, TheBillGoesToTheCurrentDepartmentsPrinterOrTheWaitersOwn)
