@@ -244,6 +244,8 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
     if (!bill.Active() || bill.IsEmpty())
         return PrintResult::Failure(u"Açık adisyon yok."_s);
     try {
+        // The lines are read again from the database: held changes are written first.
+        dm.PostBill();
         lines.CloseOpen();
         const QString code = Pos.CurrentDepartmentCode;
         if (!BillPrintSettings::DeptPrintsBill(code))
@@ -285,13 +287,12 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
             options.outputKind = 9;
             if (const ReportResult cut = PrintReport(u"SayfaKes.RPF"_s, nullptr, nullptr, CurrentPrinterName, options);
                 !cut.ok)
-                ShowWarning(u"Kağıt kesilemedi: "_s + cut.error);
+                dm.ShowPosMessage(u"Kağıt kesilemedi: "_s + cut.error, false, 20, kRed);
             return printed;
         }
-        RpfRunOptions options;
-        options.outputKind = 9;
+        // The text bill goes out as the list output kind says, so a site can preview it.
         const QString text = BillPrintSettings::OtherBillTemplate() ? u"ADISYON2.RPF"_s : u"ADISYON.RPF"_s;
-        const ReportResult printed = PrintReport(text, &bill, &lines, printer, options);
+        const ReportResult printed = PrintReport(text, &bill, &lines, printer, {});
         return printed.ok ? PrintResult::Success() : PrintResult::Failure(printed.error);
     } catch (const EAbort&) {
         return PrintResult::Failure(u"İşlem durduruldu."_s);
@@ -300,11 +301,12 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
     }
 }
 
-void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept)
+void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted)
 {
     TransactionScope scope(db);
     db.Exec(u"UPDATE MASALAR SET STATU=2 WHERE MASANO=? AND DEPART=?"_s, {table, dept});
-    db.Exec(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
+    if (linesPrinted)
+        db.Exec(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
     db.Exec(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
     scope.Commit();
 }
@@ -314,9 +316,10 @@ void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerso
     TDDSet& bill = *dm.tAdisyon;
     if (!bill.Active() || bill.IsEmpty())
         return;
+    // The table before numbering: FisNoVer may prefix its "Z".
+    const QString table = bill.FieldByName(u"MASANO"_s).AsString();
     FisNoVer(dm);
     const qint64 counter = dm.BillCounter();
-    const QString table = bill.FieldByName(u"MASANO"_s).AsString();
     const QString dept = bill.FieldByName(u"DEPKODU"_s).AsString();
     const PrintResult printed = ciktiAl ? PrintBill(dm, linesByPerson) : PrintResult::Success();
     if (!printed.ok)
@@ -326,7 +329,9 @@ void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerso
         AdisyonKapat2(dm);
     if (!printed.ok || counter == 0)
         return;
-    MarkBillPrinted(*bill.Connection(), counter, table, dept);
+    // Not asked to print, the lines stay unprinted; a print skipped by the department's
+    // setting counts as printed.
+    MarkBillPrinted(*bill.Connection(), counter, table, dept, ciktiAl);
     // The data module holds what the database now says, so its next post is not refused.
     bill.RefreshRecord();
     if (dm.tAdsSatir->Active())
