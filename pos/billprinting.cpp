@@ -37,17 +37,25 @@ bool StartsWithZ(const QString& table)
     return table.startsWith(u'Z', Qt::CaseInsensitive);
 }
 
-// The section department `code`'s bill settings are read from: the code's own section when it
-// holds the key, else the old section named after the department (DEPART.ADI + "Adisyon")
-// when that one does, else the code's section, where the row is then created.
-QString DeptSettingSection(const QString& code, const QString& key)
+const QString kPrintsBillKey = u"Adisyonu Yazdir"_s;
+const QString kPrintsDirectKey = u"Adisyonu Direkt Yazdir F.R."_s;
+
+// The one section department `code`'s bill settings are read from: the code's own section
+// when it holds either key, else the old section named after the department (DEPART.ADI +
+// "Adisyon") when that one holds either, else the code's section, where the rows are then
+// created. Both keys come from the same section, so a department never mixes two.
+QString DeptSettingSection(const QString& code)
 {
     const QString own = BillPrintSettings::DeptSection(code);
-    if (StoredConfigValue(own, key))
+    const auto holds = [](const QString& section) {
+        return StoredConfigValue(section, kPrintsBillKey).has_value() ||
+               StoredConfigValue(section, kPrintsDirectKey).has_value();
+    };
+    if (holds(own))
         return own;
     if (FSDM) {
         const QString name = SQLLookup(u"SELECT ADI FROM DEPART WHERE KODU = ?"_s, FSDM->DB, {code}).trimmed();
-        if (!name.isEmpty() && StoredConfigValue(name + u"Adisyon"_s, key))
+        if (!name.isEmpty() && holds(name + u"Adisyon"_s))
             return name + u"Adisyon"_s;
     }
     return own;
@@ -97,15 +105,13 @@ QString DeptSection(const QString& code)
 
 bool DeptPrintsBill(const QString& code)
 {
-    const QString key = u"Adisyonu Yazdir"_s;
-    const Settings::Switch setting{DeptSettingSection(code, key), key, u"1"_s};
+    const Settings::Switch setting{DeptSettingSection(code), kPrintsBillKey, u"1"_s};
     return Settings::Value(setting);
 }
 
 bool DeptPrintsLayoutDirect(const QString& code)
 {
-    const QString key = u"Adisyonu Direkt Yazdir F.R."_s;
-    const Settings::Text setting{DeptSettingSection(code, key), key, u"1"_s};
+    const Settings::Text setting{DeptSettingSection(code), kPrintsDirectKey, u"1"_s};
     return NotZero(setting);
 }
 
@@ -238,6 +244,8 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
     if (!bill.Active() || bill.IsEmpty())
         return PrintResult::Failure(u"Açık adisyon yok."_s);
     try {
+        // The lines are read again from the database: held changes are written first.
+        dm.PostBill();
         lines.CloseOpen();
         const QString code = Pos.CurrentDepartmentCode;
         if (!BillPrintSettings::DeptPrintsBill(code))
@@ -279,13 +287,12 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
             options.outputKind = 9;
             if (const ReportResult cut = PrintReport(u"SayfaKes.RPF"_s, nullptr, nullptr, CurrentPrinterName, options);
                 !cut.ok)
-                ShowWarning(u"Kağıt kesilemedi: "_s + cut.error);
+                dm.ShowPosMessage(u"Kağıt kesilemedi: "_s + cut.error, false, 20, kRed);
             return printed;
         }
-        RpfRunOptions options;
-        options.outputKind = 9;
+        // The text bill goes out as the list output kind says, so a site can preview it.
         const QString text = BillPrintSettings::OtherBillTemplate() ? u"ADISYON2.RPF"_s : u"ADISYON.RPF"_s;
-        const ReportResult printed = PrintReport(text, &bill, &lines, printer, options);
+        const ReportResult printed = PrintReport(text, &bill, &lines, printer, {});
         return printed.ok ? PrintResult::Success() : PrintResult::Failure(printed.error);
     } catch (const EAbort&) {
         return PrintResult::Failure(u"İşlem durduruldu."_s);
@@ -294,11 +301,12 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
     }
 }
 
-void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept)
+void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted)
 {
     TransactionScope scope(db);
     db.Exec(u"UPDATE MASALAR SET STATU=2 WHERE MASANO=? AND DEPART=?"_s, {table, dept});
-    db.Exec(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
+    if (linesPrinted)
+        db.Exec(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
     db.Exec(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
     scope.Commit();
 }
@@ -308,9 +316,10 @@ void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerso
     TDDSet& bill = *dm.tAdisyon;
     if (!bill.Active() || bill.IsEmpty())
         return;
+    // The table before numbering: FisNoVer may prefix its "Z".
+    const QString table = bill.FieldByName(u"MASANO"_s).AsString();
     FisNoVer(dm);
     const qint64 counter = dm.BillCounter();
-    const QString table = bill.FieldByName(u"MASANO"_s).AsString();
     const QString dept = bill.FieldByName(u"DEPKODU"_s).AsString();
     const PrintResult printed = ciktiAl ? PrintBill(dm, linesByPerson) : PrintResult::Success();
     if (!printed.ok)
@@ -320,7 +329,9 @@ void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerso
         AdisyonKapat2(dm);
     if (!printed.ok || counter == 0)
         return;
-    MarkBillPrinted(*bill.Connection(), counter, table, dept);
+    // Not asked to print, the lines stay unprinted; a print skipped by the department's
+    // setting counts as printed.
+    MarkBillPrinted(*bill.Connection(), counter, table, dept, ciktiAl);
     // The data module holds what the database now says, so its next post is not refused.
     bill.RefreshRecord();
     if (dm.tAdsSatir->Active())

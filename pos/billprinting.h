@@ -69,15 +69,18 @@ void FisNoVer(TFDM& dm);
 void AdisyonKapat2(TFDM& dm);
 
 // Prints the open bill on the current department's bill printer, its lines ordered by
-// person when `linesByPerson`. Marks nothing; a failure comes back with its reason (a failed
-// paper cut is shown, not a failure). Success when the department prints no bills.
+// person when `linesByPerson`, after writing the bill's held changes. The text bill goes out
+// with the list output kind, the paper cut as kind 9. Marks nothing; a failure comes back
+// with its reason (a failed paper cut is shown in red, not a failure). Success when the
+// department prints no bills.
 PrintResult PrintBill(TFDM& dm, bool linesByPerson);
-// In one transaction: MASALAR.STATU 2 for `table` of `dept`, YAZ on every line of the bill,
-// MASASTATU 2 on the bill.
-void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept);
+// In one transaction: MASALAR.STATU 2 for `table` of `dept`, MASASTATU 2 on the bill and,
+// with `linesPrinted`, YAZ on every line of the bill.
+void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted);
 
-// Numbering, printout (when `ciktiAl`), closing (`zBilgi` "Z") and the printed marks. A failed
-// printout keeps the number but marks nothing and is shown in red.
+// Numbering, printout (when `ciktiAl`), closing (`zBilgi` "Z") and the printed marks: the
+// table's and the bill's status 2, and YAZ on the lines only when the printout ran (or the
+// department skips it). A failed printout keeps the number but marks nothing and is shown in red.
 void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson);
 // Sends the orders, merges and totals the lines, decides the printout and runs AdisyonYaz,
 // with BillPrintInProgress set meanwhile.

@@ -59,23 +59,42 @@ double QuantityStepDown(double quantity, bool halfSteps)
     return q > 1000 ? FromThousandths(q - 1000) : quantity;
 }
 
-double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, qint64 stokId, double unitPrice)
+double PendingNetQuantity(TDataSet& lines, qint64 billCounter, qint64 stokId, double unitPrice)
 {
     const qint64 price = PriceKey(unitPrice);
+    // Only units the kitchen or the guest saw can be cancelled; every reversal counts
+    // against them, sent or not.
+    const auto counted = [price](const QVariant& linePrice, const QVariant& quantity, const QVariant& sent,
+                                 const QVariant& printed) {
+        if (PriceKey(linePrice.toDouble()) != price)
+            return qint64(0);
+        const qint64 units = Thousandths(quantity.toDouble());
+        return units < 0 || sent.toBool() || printed.toBool() ? units : 0;
+    };
     qint64 net = 0;
-    if (billCounter != 0) {
+    if (billCounter != 0 && lines.Connection()) {
+        TSorvanaDB& db = *lines.Connection();
         QSqlQuery written = db.Exec(u"SELECT BIRIMFIYAT, SUM(ADET) FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID = ? "
-                                    u"GROUP BY BIRIMFIYAT"_s,
+                                    u"AND (SIP = 1 OR YAZ = 1 OR ADET < 0) GROUP BY BIRIMFIYAT"_s,
                                     {billCounter, stokId});
         while (db.Next(written))
             if (PriceKey(written.value(0).toDouble()) == price)
                 net += Thousandths(written.value(1).toDouble());
     }
-    if (!lines.Active() || lines.IsEmpty())
+    if (!lines.Active())
         return FromThousandths(net);
     const TField& product = lines.FieldByName(u"STOKID"_s);
     const TField& quantity = lines.FieldByName(u"ADET"_s);
     const TField& linePrice = lines.FieldByName(u"BIRIMFIYAT"_s);
+    const TField& sent = lines.FieldByName(u"SIP"_s);
+    const TField& printed = lines.FieldByName(u"YAZ"_s);
+    // A held delete of a written line takes back what the database sum counted for it.
+    for (const std::vector<QVariant>& row : lines.HeldDeletes())
+        if (row[size_t(product.Index())].toLongLong() == stokId)
+            net -= counted(row[size_t(linePrice.Index())], row[size_t(quantity.Index())],
+                           row[size_t(sent.Index())], row[size_t(printed.Index())]);
+    if (lines.IsEmpty())
+        return FromThousandths(net);
     const TBookmark at = lines.GetBookmark();
     lines.DisableControls();
     const auto back = qScopeGuard([&] {
@@ -86,18 +105,14 @@ double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, q
     for (lines.First(); !lines.Eof(); lines.Next()) {
         if (product.AsLargeInt() != stokId)
             continue;
-        const bool samePrice = PriceKey(linePrice.AsFloat()) == price;
         switch (lines.UpdateStatus()) {
         case usInserted:
-            if (samePrice)
-                net += Thousandths(quantity.AsFloat());
+            net += counted(linePrice.Value(), quantity.Value(), sent.Value(), printed.Value());
             break;
         case usModified:
-            // The held change only: the written row is already in the sum above.
-            if (samePrice)
-                net += Thousandths(quantity.AsFloat());
-            if (PriceKey(linePrice.OldValue().toDouble()) == price)
-                net -= Thousandths(quantity.OldValue().toDouble());
+            // The held change only: the written row is already in the sum above as it was read.
+            net += counted(linePrice.Value(), quantity.Value(), sent.Value(), printed.Value());
+            net -= counted(linePrice.OldValue(), quantity.OldValue(), sent.OldValue(), printed.OldValue());
             break;
         default:
             break;

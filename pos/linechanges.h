@@ -8,7 +8,6 @@
 #include <optional>
 
 class TDataSet;
-class TSorvanaDB;
 
 // The rules behind changing and cancelling the lines of the open bill, without the screen:
 // quantity steps, how many units of a product may still be cancelled, the reversing lines
@@ -26,12 +25,15 @@ double QuantityStepUp(double quantity, bool halfSteps);
 // so a step never makes a quantity negative.
 double QuantityStepDown(double quantity, bool halfSteps);
 
-// The units of product `stokId` at `unitPrice` still ordered on the bill: the sum of ADET of
-// its lines at that price in the database (none for a bill not yet numbered, `billCounter` 0)
-// plus what this terminal holds unwritten in `lines` (new lines, and the change of a written
-// line). Counted per price so that units wasted (put back at 0) or sold at another price are
-// never cancelled again at this one. The lines' cursor is put back where it was.
-double PendingNetQuantity(TSorvanaDB& db, TDataSet& lines, qint64 billCounter, qint64 stokId, double unitPrice);
+// The units of product `stokId` at `unitPrice` that may still be cancelled on the bill: the
+// units that reached the kitchen or the guest (lines with SIP or YAZ on) less every reversal
+// line (ADET below 0), written or held. Written lines are read through the lines' own
+// connection (none for a bill not yet numbered, `billCounter` 0); the held rows of `lines`
+// add their change, and a held delete takes back what its written row counted. Lines
+// nobody has sent yet count nothing, as they can still be deleted or lowered. Counted per
+// price so that units wasted (put back at 0) or sold at another price are never cancelled
+// again at this one. The lines' cursor is put back where it was.
+double PendingNetQuantity(TDataSet& lines, qint64 billCounter, qint64 stokId, double unitPrice);
 
 // How many of `wanted` units a cancel may take when `net` units are ordered: all of them
 // when they are ordered, else what is left; std::nullopt when nothing is left to cancel

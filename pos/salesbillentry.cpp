@@ -68,14 +68,18 @@ private:
 };
 
 // Puts `value` in a quantity picker: its entry when it has one, else typed when it takes
-// typing.
+// typing, else a new entry at the end, so "+1" goes on past the list's last quantity.
 void SetQuantityText(QComboBox* box, const QString& value)
 {
     const int index = box->findText(value);
-    if (index >= 0)
+    if (index >= 0) {
         box->setCurrentIndex(index);
-    else if (box->isEditable())
+    } else if (box->isEditable()) {
         box->setEditText(value);
+    } else {
+        box->addItem(value);
+        box->setCurrentIndex(box->count() - 1);
+    }
 }
 
 bool HasKey(const QVariant& key)

@@ -16,7 +16,6 @@
 #include "tfield.h"
 #include "tfmain.h"
 #include "tfsatirsil.h"
-#include "tfsdm.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -33,6 +32,7 @@ namespace {
 const QString kSentNoChange = u"Siparişi Verilmiş Değiştirilemez "_s;
 const QString kSentNoDecrease = u"Siparişi Verilmiş Silinemez, -  Giriniz "_s;
 const QString kClosedBill = u"Kapanmış Çekte Değişiklik Yapılamaz."_s;
+const QString kReversalNoChange = u"İptal satırı değiştirilemez."_s;
 const QString kAlreadyCancelled = u"Satır Daha Önce İptal Edilmiş"_s;
 const QString kTreatQuestion = u"Bu ürünün fiyatı sıfırlanacaktır, Emin misiniz ? "_s;
 const QString kCancelRight = u"SATIR IADE IPTAL"_s;
@@ -141,6 +141,15 @@ bool SalesLineChanges::RefusedClosed()
     return true;
 }
 
+bool SalesLineChanges::RefusedReversal()
+{
+    // A reversal stepped through zero would turn into a sale that still reads as a cancel.
+    if (Lines().FieldByName(u"ADET"_s).AsFloat() >= 0)
+        return false;
+    Refuse(kReversalNoChange);
+    return true;
+}
+
 bool SalesLineChanges::CheckRight(const QString& op)
 {
     const qint64 counter = FDM->BillCounter();
@@ -167,7 +176,7 @@ void SalesLineChanges::btnArtirClick()
         Refuse(kSentNoChange);
         return;
     }
-    if (RefusedClosed())
+    if (RefusedClosed() || RefusedReversal())
         return;
     TDDSet& lines = Lines();
     if (Flag(u"YAZ"_s)) {
@@ -187,7 +196,7 @@ void SalesLineChanges::btnArtirClick()
 
 void SalesLineChanges::btnAzaltClick()
 {
-    if (!HasLine() || RefusedClosed())
+    if (!HasLine() || RefusedClosed() || RefusedReversal())
         return;
     if (Flag(u"SIP"_s) || Flag(u"YAZ"_s)) {
         Refuse(kSentNoDecrease);
@@ -203,7 +212,7 @@ void SalesLineChanges::btnAzaltClick()
 
 void SalesLineChanges::btnSilClick()
 {
-    if (!HasLine())
+    if (!HasLine() || RefusedClosed())
         return;
     TDDSet& lines = Lines();
     if (!Flag(u"YAZ"_s) && !Flag(u"SIP"_s)) {
@@ -220,7 +229,7 @@ void SalesLineChanges::btnSilClick()
     // Units already cancelled, held here or written by any terminal, are not cancelled
     // again; a half portion left is cancelled as itself.
     const std::optional<double> units =
-        CancelQuantity(PendingNetQuantity(FSDM->DB, lines, FDM->BillCounter(), line.stokId, line.unitPrice), 1);
+        CancelQuantity(PendingNetQuantity(lines, FDM->BillCounter(), line.stokId, line.unitPrice), 1);
     if (!units)
         ShowError(kAlreadyCancelled);
     AppendReversal(lines, line, *units, choice == TFSatirSil::Zayii ? Reversal::Waste : Reversal::Cancel,
@@ -246,7 +255,7 @@ void SalesLineChanges::btnBtnSilClick()
     const double quantity = lines.FieldByName(u"ADET"_s).AsFloat();
     if (quantity > 0) {
         const std::optional<double> units =
-            CancelQuantity(PendingNetQuantity(FSDM->DB, lines, FDM->BillCounter(), line.stokId, line.unitPrice), quantity);
+            CancelQuantity(PendingNetQuantity(lines, FDM->BillCounter(), line.stokId, line.unitPrice), quantity);
         if (!units || !SameQuantity(*units, quantity))
             ShowError(kAlreadyCancelled);
     }
@@ -256,7 +265,7 @@ void SalesLineChanges::btnBtnSilClick()
 
 void SalesLineChanges::kramEt1Click()
 {
-    if (!HasLine() || !LineChangeSettings::TreatMenuActive())
+    if (!HasLine() || !LineChangeSettings::TreatMenuActive() || RefusedClosed())
         return;
     if (!CheckRight(kPriceRight) || !Confirm(kTreatQuestion))
         return;

@@ -33,6 +33,8 @@ private:
     // A bill closed at this terminal or another: "Kapanmış Çekte Değişiklik Yapılamaz.",
     // the bill left; true when it was closed.
     bool RefusedClosed();
+    // A reversal line (ADET below 0): "İptal satırı değiştirilemez." in red; true when refused.
+    bool RefusedReversal();
     bool CheckRight(const QString& op);
     void ShowLineCount();
     // The cancel or waste dialog; its result (TFSatirSil::Result).

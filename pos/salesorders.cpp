@@ -48,13 +48,15 @@ void SalesOrders::AraHesapClick()
     TFDM& dm = *FDM;
     TDDSet& bill = *dm.tAdisyon;
     TDDSet& lines = *dm.tAdsSatir;
-    // Lines brought to nothing before they were printed go; comment lines are not among them.
+    // Lines brought to nothing before they were printed or sent go; comment lines are not
+    // among them, and the kitchen's record of a sent line stays.
     lines.DisableControls();
     try {
         lines.First();
         while (!lines.Eof()) {
             const bool printed = lines.FieldByName(u"YAZ"_s).AsBoolean();
-            if (!printed && MinorUnits(lines.FieldByName(u"ADET"_s).AsFloat(), 3) == 0)
+            const bool sent = lines.FieldByName(u"SIP"_s).AsBoolean();
+            if (!printed && !sent && MinorUnits(lines.FieldByName(u"ADET"_s).AsFloat(), 3) == 0)
                 lines.Delete();
             else
                 lines.Next();

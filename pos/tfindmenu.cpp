@@ -183,29 +183,29 @@ void TFIndMenu::rgp1Click(int index)
         SetRate(mRates[int(index)]);
 }
 
-void TFIndMenu::dbcbbINDORANChange()
+bool TFIndMenu::dbcbbINDORANChange()
 {
     const TDDSet* bill = OpenBill();
     if (!bill)
-        return;
+        return true;
     const std::optional<double> rate = LineFeatures::ParseBillDiscountRate(dbcbbINDORAN->currentText());
     if (!rate) {
         ShowRate();
         CurrentDialogs().ShowPosMessage(LineFeatures::BillDiscountRateRefusal(), false, kRefusalSize, kRefusalColour);
-        return;
+        return false;
     }
-    if (qFuzzyCompare(1 + *rate, 1 + bill->FieldByName(u"INDORAN"_s).AsFloat()))
-        return;
-    SetRate(*rate);
+    if (!qFuzzyCompare(1 + *rate, 1 + bill->FieldByName(u"INDORAN"_s).AsFloat()))
+        SetRate(*rate);
+    return true;
 }
 
 void TFIndMenu::btn13Click()
 {
-    // A rate typed but not yet taken counts.
-    if (dbcbbINDORAN->lineEdit()->isModified()) {
-        dbcbbINDORAN->lineEdit()->setModified(false);
-        dbcbbINDORANChange();
-    }
+    // The rate the list shows counts, typed or chosen; a refused one keeps the dialog open.
+    // The edit's modified flag is no guide: the list's completion clears it.
+    dbcbbINDORAN->lineEdit()->setModified(false);
+    if (!dbcbbINDORANChange())
+        return;
     if (OpenBill())
         FDM->PostBill();
     done(QDialog::Accepted);

@@ -38,7 +38,8 @@ protected:
 private:
     void RebuildRates();
     void rgp1Click(int index);
-    void dbcbbINDORANChange();
+    // Takes the typed rate; false when it was refused.
+    bool dbcbbINDORANChange();
     void btn13Click();
     // Writes the rate into the bill and recomputes its totals.
     void SetRate(double rate);

@@ -2135,6 +2135,17 @@ void TDataSet::DeleteInBatch(quint32 id)
     RemoveFromView(id);
 }
 
+QList<std::vector<QVariant>> TDataSet::HeldDeletes() const
+{
+    QList<std::vector<QVariant>> rows;
+    for (const quint32 id : mPending) {
+        const auto original = mOriginal.constFind(id);
+        if (mStatus[id] == usDeleted && original != mOriginal.constEnd())
+            rows.append(original.value());
+    }
+    return rows;
+}
+
 QList<TPendingStatement> TDataSet::BuildPendingStatements()
 {
     mInFlight = mPending;

@@ -206,6 +206,9 @@ public:
     void CancelBatch();
     virtual bool HasChanges() const { return !mPending.empty(); }
     int PendingCount() const { return int(mPending.size()); }
+    // The rows deleted and held for UpdateBatch, each with the values it was read with
+    // (by field index), in the order they were deleted.
+    QList<std::vector<QVariant>> HeldDeletes() const;
     TUpdateStatus UpdateStatus() const;
     // For a transaction over several datasets: the statements of every pending change,
     // in UpdateBatch's order; ApplyStatements runs them on the connection (throwing on a

@@ -15,6 +15,7 @@
 #include <QTime>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 // A bill of table 12 of department "01" (Restoran) with fixed times, the table on the floor
 // plan, products with VAT rates and order groups, the shipped templates in the site folder
@@ -142,6 +143,7 @@ protected:
     }
 
     QString mBillPrinter;
+    int mOutputType = OutputType;
 };
 
 // The printed bytes with every control code and every byte outside printable ASCII (and "<"

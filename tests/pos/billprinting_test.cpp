@@ -9,10 +9,12 @@
 #include "laidoutreports.h"
 #include "settings.h"
 #include "tdataset.h"
+#include "textreportwindow.h"
 #include "textutils.h"
 #include "typedsettings.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -239,27 +241,29 @@ TEST_P(BillPrinting, AFailedPrintTakesTheNumberMarksNothingAndIsShownInRed)
 
 TEST_P(BillPrinting, ABillNotToBePrintedIsStillNumberedAndMarked)
 {
+    // Only the department's own "no bills" still ends in the printed marks of the lines.
     const struct
     {
         const char* name;
         std::function<void()> setUp;
         bool ciktiAl;
+        int unprintedLines;
     } cases[] = {
-        {"not asked", [] {}, false},
+        {"not asked", [] {}, false, 3},
         {"department prints no bills",
-         [this] { SetConfig(u"01 Nolu Departman Adisyon"_s, u"Adisyonu Yazdir"_s, u"0"_s); }, true},
+         [this] { SetConfig(u"01 Nolu Departman Adisyon"_s, u"Adisyonu Yazdir"_s, u"0"_s); }, true, 0},
         {"zero total",
          [this] {
              SetConfig(u"Adisyon"_s, u"Adisyon Toplam 0 ise Yazdirma"_s, u"1"_s);
              Main().Exec(u"UPDATE ADSSATIR SET BIRIMFIYAT = 0, TUTAR = 0"_s);
          },
-         true},
+         true, 3},
         {"complimentary bill",
          [this] {
              SetConfig(u"Adisyon"_s, u"IKRAM ise Yazdirma"_s, u"1"_s);
              Main().Exec(u"UPDATE ADISYON SET TUR = 'IKRAM'"_s);
          },
-         true},
+         true, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,7 +285,7 @@ TEST_P(BillPrinting, ABillNotToBePrintedIsStillNumberedAndMarked)
         EXPECT_EQ(BillValue(u"MASANO"_s).toString(), u"Z12"_s);
         EXPECT_EQ(BillValue(u"MASASTATU"_s).toInt(), 2);
         EXPECT_EQ(TableStatus(), 2);
-        EXPECT_EQ(UnprintedLines(), 0);
+        EXPECT_EQ(UnprintedLines(), c.unprintedLines);
         EXPECT_TRUE(Dialogs().PosMessages().isEmpty());
         Fdm().CloseBill();
     }
@@ -307,9 +311,20 @@ TEST_P(BillPrinting, TheDepartmentsPrintSettingsAreFoundByItsCode)
     SetConfig(u"02 Nolu Departman Adisyon"_s, key, u"1"_s);
     EXPECT_TRUE(BillPrintSettings::DeptPrintsBill(u"02"_s));
 
-    SetConfig(u"BarAdisyon"_s, u"Adisyonu Direkt Yazdir F.R."_s, u"0"_s);
-    EXPECT_FALSE(BillPrintSettings::DeptPrintsLayoutDirect(u"02"_s));
+    // One section per department: the code's section holds a key, so both are read there.
+    const QString direct = u"Adisyonu Direkt Yazdir F.R."_s;
+    SetConfig(u"BarAdisyon"_s, direct, u"0"_s);
+    EXPECT_TRUE(BillPrintSettings::DeptPrintsLayoutDirect(u"02"_s));
+    EXPECT_EQ(StoredConfigValue(u"02 Nolu Departman Adisyon"_s, direct), std::optional<QString>(u"1"_s));
     EXPECT_TRUE(BillPrintSettings::DeptPrintsLayoutDirect(u"01"_s));
+
+    // The old section holding either key serves both, its missing row made there.
+    Main().Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('03', 'Teras')"_s);
+    SetConfig(u"TerasAdisyon"_s, direct, u"0"_s);
+    EXPECT_FALSE(BillPrintSettings::DeptPrintsLayoutDirect(u"03"_s));
+    EXPECT_TRUE(BillPrintSettings::DeptPrintsBill(u"03"_s));
+    EXPECT_EQ(StoredConfigValue(u"TerasAdisyon"_s, key), std::optional<QString>(u"1"_s));
+    EXPECT_EQ(StoredConfigValue(u"03 Nolu Departman Adisyon"_s, key), std::nullopt);
 }
 
 TEST_P(BillPrinting, TheBillGoesToTheCurrentDepartmentsPrinterOrTheWaitersOwn)
@@ -385,6 +400,70 @@ TEST_P(BillPrinting, LinesByPersonPrintInPersonOrderAndTheScreenKeepsItsOwn)
     ASSERT_GE(kofte, 0);
     EXPECT_LT(raki, kofte) << "person 1 before person 2";
     EXPECT_EQ(screenOrder(), before);
+}
+
+TEST_P(BillPrinting, AdisyonYazOnItsOwnClosesTheBillAndMarksItsTable)
+{
+    UsualLines();
+    OpenTheBill();
+    AdisyonYaz(Fdm(), QString(), true, false);
+    EXPECT_TRUE(Dialogs().PosMessages().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+    EXPECT_EQ(BillValue(u"MASANO"_s).toString(), u"Z12"_s);
+    EXPECT_EQ(BillValue(u"MASASTATU"_s).toInt(), 2);
+    EXPECT_EQ(TableStatus(), 2) << "the table is the one before the bill was closed";
+    EXPECT_EQ(UnprintedLines(), 0);
+}
+
+TEST_P(BillPrinting, PrintBillOnItsOwnWritesTheHeldLinesFirst)
+{
+    UsualLines();
+    OpenTheBill();
+    TDDSet& lines = *Fdm().tAdsSatir;
+    lines.Append();
+    lines.FieldByName(u"STOKID"_s).SetAsInteger(3);
+    lines.FieldByName(u"BIRIMFIYAT"_s).SetAsFloat(95);
+    lines.FieldByName(u"ADET"_s).SetAsFloat(2);
+    lines.Post();
+
+    const PrintResult printed = PrintBill(Fdm(), false);
+
+    EXPECT_TRUE(printed.ok) << printed.error.toStdString();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {kBill}), 4);
+    EXPECT_FALSE(Fdm().trAdisyon.HasChanges());
+    EXPECT_TRUE(PrintedText(u"adisyon.prn"_s, u"Sütlaç"_s));
+    EXPECT_EQ(UnprintedLines(), 4) << "printing alone marks nothing";
+}
+
+// A text window that keeps what it was shown.
+class ShownTextWindow : public TextReportWindow
+{
+public:
+    PrintResult ShowTextReport(const QString& caption, const QStringList& lines) override
+    {
+        captions << caption;
+        shown = lines;
+        return PrintResult::Success();
+    }
+    QStringList captions;
+    QStringList shown;
+};
+
+TEST_P(BillPrinting, TheTextBillGoesOutAsTheListOutputKindSays)
+{
+    UsualLines();
+    OpenTheBill();
+    ShownTextWindow window;
+    SetTextReportWindow(&window);
+    const auto restore = qScopeGuard([] { SetTextReportWindow(nullptr); });
+    SetConfig(u"Yazici"_s, u"Siparis ve Adisyon Direk Dos Ciktisi Ver"_s, u"0"_s);
+    OutputType = 0;
+
+    ASSERT_TRUE(PrintBill(Fdm(), false).ok);
+
+    EXPECT_EQ(window.captions, QStringList{u"ADISYON.RPF"_s});
+    EXPECT_TRUE(window.shown.join(u'\n').contains(u"Izgara Köfte"_s));
+    EXPECT_FALSE(PrintedSomething(u"adisyon.prn"_s));
+    EXPECT_EQ(OutputType, 0);
 }
 
 TEST_P(BillPrinting, TheOtherTemplateServesThePaymentBill)
@@ -468,6 +547,27 @@ TEST_P(LaidOutBillPrinting, TheDepartmentsCutSettingIsTheSlipsOne)
     ASSERT_TRUE(PrintBill(Fdm(), false).ok);
     EXPECT_TRUE(PrintedText(u"adisyon.prn"_s, u"Izgara Köfte"_s));
     EXPECT_FALSE(Printed(u"adisyon.prn"_s).contains(kPaperCut));
+}
+
+TEST_P(LaidOutBillPrinting, AFailedCutIsShownInRedAndThePrintStands)
+{
+    // The site's own cut template with a broken printer command.
+    QFile cut(QDir(SitePath()).filePath(u"Tsr/SayfaKes.RPF"_s));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write("<02A>\n");
+    cut.close();
+    UsualLines();
+    OpenTheBill();
+
+    AdisyonYazKaydet(Fdm(), QString(), true, false);
+
+    EXPECT_TRUE(PrintedText(u"adisyon.prn"_s, u"Izgara Köfte"_s));
+    EXPECT_EQ(UnprintedLines(), 0) << "the bill went out";
+    EXPECT_TRUE(Dialogs().Messages().empty()) << Dialogs().Texts().join(u'\n').toStdString();
+    ASSERT_EQ(Dialogs().PosMessages().size(), 1) << Dialogs().Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(Dialogs().PosMessages().at(0).text.startsWith(u"Kağıt kesilemedi: "_s))
+        << Dialogs().PosMessages().at(0).text.toStdString();
+    EXPECT_EQ(Dialogs().PosMessages().at(0).rgb, 0xFF0000u);
 }
 
 TEST_P(LaidOutBillPrinting, AMissingLayoutFailsThePrint)

@@ -5,6 +5,8 @@
 #include "eabort.h"
 #include "linechanges.h"
 #include "posfixture.h"
+#include "tfdm.h"
+#include "transactionscope.h"
 
 #include <QSqlQuery>
 #include <cmath>
@@ -123,7 +125,7 @@ protected:
     // The units of the product still ordered at its list price (7: 10, 8: 300) or at `price`.
     double Net(qint64 stokId, std::optional<double> price = {})
     {
-        return PendingNetQuantity(Main(), Lines(), Fdm().BillCounter(), stokId,
+        return PendingNetQuantity(Lines(), Fdm().BillCounter(), stokId,
                                   price.value_or(stokId == 8 ? 300 : 10));
     }
     // Marks every written line of the bill sent, as "Sipariş" does, and reads the lines again.
@@ -159,38 +161,68 @@ protected:
     }
 };
 
-TEST_P(LineChangesDb, TheNetCountsWrittenAndHeldLinesOfTheProductOnly)
+TEST_P(LineChangesDb, TheNetCountsSentPrintedAndReversalLinesOfTheProductOnly)
 {
     AddLine(7, 10, 2);
     AddLine(8, 300, 1);
-    EXPECT_DOUBLE_EQ(Net(7), 2) << "a bill not yet numbered counts its held lines";
+    EXPECT_DOUBLE_EQ(Net(7), 0) << "held lines nobody has sent count nothing";
     SendAll();
     ASSERT_NE(Fdm().BillCounter(), 0);
     EXPECT_DOUBLE_EQ(Net(7), 2);
     EXPECT_DOUBLE_EQ(Net(8), 1);
 
-    // A held reversal and a held new line of the product count; the cursor stays.
+    // A held reversal counts, a held new line does not; the cursor stays.
     AddLine(7, 10, -1);
     AddLine(7, 10, 0.5);
     Lines().First();
-    EXPECT_DOUBLE_EQ(Net(7), 1.5);
+    EXPECT_DOUBLE_EQ(Net(7), 1);
     EXPECT_EQ(Lines().RecNo(), 1);
 
-    // Written again, the same lines count once, from the database.
+    // Written, the unsent line still counts nothing and the reversal counts once.
     Fdm().PostBill();
     Lines().CloseOpen();
-    EXPECT_DOUBLE_EQ(Net(7), 1.5);
+    EXPECT_DOUBLE_EQ(Net(7), 1);
 
-    // A held change of a written line's quantity counts by its difference.
-    for (Lines().First(); !Lines().Eof() && !SameQuantity(Line(u"ADET"_s).AsFloat(), 0.5); Lines().Next()) {
-    }
-    ASSERT_FALSE(Lines().Eof());
+    // Raising the written unsent line changes nothing; marking it sent (held) counts it.
+    const auto findQuantity = [this](double quantity) {
+        for (Lines().First(); !Lines().Eof() && !SameQuantity(Line(u"ADET"_s).AsFloat(), quantity); Lines().Next()) {
+        }
+        return !Lines().Eof();
+    };
+    ASSERT_TRUE(findQuantity(0.5));
     Lines().Edit();
     Line(u"ADET"_s).SetAsFloat(3);
     Lines().Post();
+    EXPECT_DOUBLE_EQ(Net(7), 1);
+    Lines().Edit();
+    Line(u"SIP"_s).SetAsBoolean(true);
+    Lines().Post();
     EXPECT_DOUBLE_EQ(Net(7), 4);
+
+    // A held delete of the written reversal takes it back.
+    ASSERT_TRUE(findQuantity(-1));
+    Lines().Delete();
+    EXPECT_DOUBLE_EQ(Net(7), 5);
     EXPECT_DOUBLE_EQ(Net(8), 1);
     EXPECT_DOUBLE_EQ(Net(9), 0);
+}
+
+TEST_P(LineChangesDb, UnitsNobodyHasSeenAreNeverCancelled)
+{
+    // A printed unit and two new ones of the same product and price: one unit may go.
+    AddLine(7, 10, 1);
+    Fdm().PostBill();
+    Main().Exec(u"UPDATE ADSSATIR SET YAZ = 1 WHERE FISCOUNTER = ?"_s, {Fdm().BillCounter()});
+    Lines().CloseOpen();
+    AddLine(7, 10, 2);
+    EXPECT_DOUBLE_EQ(Net(7), 1);
+    AddLine(7, 10, -1);
+    EXPECT_DOUBLE_EQ(Net(7), 0);
+    EXPECT_EQ(CancelQuantity(Net(7), 1), std::nullopt);
+    // Written but unsent, as a march's post leaves them, the new units still count nothing.
+    Fdm().PostBill();
+    Lines().CloseOpen();
+    EXPECT_DOUBLE_EQ(Net(7), 0);
 }
 
 TEST_P(LineChangesDb, TheNetIsCountedPerUnitPrice)
@@ -209,14 +241,32 @@ TEST_P(LineChangesDb, TheNetIsCountedPerUnitPrice)
     EXPECT_DOUBLE_EQ(Net(7, 10), 1);
 }
 
-TEST_P(LineChangesDb, ALineWrittenByAnotherTerminalCounts)
+TEST_P(LineChangesDb, ALineAnotherTerminalSentCounts)
 {
     AddLine(7, 10, 1);
     SendAll();
     auto second = SecondConnection();
-    second->Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT) VALUES (?, 7, 2, 10)"_s,
+    second->Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, SIP) VALUES (?, 7, 2, 10, 1)"_s,
                  {Fdm().BillCounter()});
-    EXPECT_DOUBLE_EQ(Net(7), 3);
+    second->Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, SIP) VALUES (?, 7, 4, 10, 0)"_s,
+                 {Fdm().BillCounter()});
+    EXPECT_DOUBLE_EQ(Net(7), 3) << "its unsent line counts nothing";
+}
+
+TEST_P(LineChangesDb, TheNetIsReadThroughTheLinesOwnConnection)
+{
+    AddLine(7, 10, 1);
+    SendAll();
+    const qint64 counter = Fdm().BillCounter();
+    auto second = SecondConnection();
+    TFDM other(second.get());
+    ASSERT_TRUE(other.OpenBill(QString(), counter));
+    // A sent line written in the second connection's own transaction is seen only there.
+    TransactionScope scope(*second);
+    second->Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, SIP) VALUES (?, 7, 2, 10, 1)"_s,
+                 {counter});
+    EXPECT_DOUBLE_EQ(PendingNetQuantity(*other.tAdsSatir, counter, 7, 10), 3);
+    scope.Rollback();
 }
 
 TEST_P(LineChangesDb, CancelAndWasteLinesCopyTheReversedLine)
@@ -267,8 +317,12 @@ TEST_P(LineChangesDb, CancelAndWasteLinesCopyTheReversedLine)
             EXPECT_EQ(rows[i].group, u"ICE"_s);
         }
     }
-    // Counted per price: the waste and cancel lines took every unit at 12,5 (and one too
-    // many); the wasted units are ordered at 0 and can only be cancelled at 0.
+    // Nothing was sent: only the reversals count, and the wasted units at 0 count nothing.
+    EXPECT_DOUBLE_EQ(Net(7, 12.5), -3.5);
+    EXPECT_DOUBLE_EQ(Net(7, 0), 0);
+    // Sent, counted per price: the waste and cancel lines took every unit at 12,5 (and one
+    // too many); the wasted units are ordered at 0 and can only be cancelled at 0.
+    SendAll();
     EXPECT_DOUBLE_EQ(Net(7, 12.5), -1.5);
     EXPECT_DOUBLE_EQ(Net(7, 0), 2.5);
     double amount = 0;

@@ -160,6 +160,27 @@ protected:
     std::unique_ptr<TFMain> mWindow;
 };
 
+TEST_P(SalesBillEntryTest, ThePlusOneKeysGoOnPastTheLastQuantityOfTheList)
+{
+    OpenTable();
+    TFMain& w = Window();
+    const std::pair<QComboBox*, QToolButton*> keys[] = {{w.cbbAdet, w.SpeedButton1}, {w.cbUrunAraAdet, w.btnArttir}};
+    for (const auto& [box, plusOne] : keys) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        const int last = box->findText(u"20"_s);
+        ASSERT_GE(last, 0);
+        box->setCurrentIndex(last);
+        for (const QString& expected : {u"21"_s, u"22"_s}) {
+            Click(plusOne);
+            EXPECT_EQ(box->currentText(), expected);
+        }
+    }
+    Choose(w.dblkcbb1, u"İçecek"_s);
+    Choose(w.dblkcbb2, u"Çay"_s);
+    Click(w.btnEkle);
+    EXPECT_EQ(BillLines(), (QList<std::pair<QString, double>>{{u"Çay"_s, 22}}));
+}
+
 TEST_P(SalesBillEntryTest, TheGroupAndProductPickersAddTheChosenQuantity)
 {
     OpenTable();

@@ -264,7 +264,8 @@ TEST_P(SalesLineChangesTest, AClosedBillIsRefusedAndLeft)
     Fdm().PostBill();
     const qint64 counter = Fdm().BillCounter();
     Main().Exec(u"UPDATE ADISYON SET MASANO = 'Z5' WHERE FISCOUNTER = ?"_s, {counter});
-    for (const char* button : {"btnArtir", "SpeedButton4"}) {
+    SetConfig(u"Adisyon"_s, kTreatKey, u"1"_s);
+    for (const char* button : {"btnArtir", "SpeedButton4", "btnSil", "SpeedButton7"}) {
         SCOPED_TRACE(button);
         Fdm().CloseBill();
         ASSERT_TRUE(Fdm().OpenBill({}, counter));
@@ -361,6 +362,49 @@ TEST_P(SalesLineChangesTest, ThreeCancelsBeforeAnyPostStopAtTheOrderedUnits)
     EXPECT_EQ(Lines().RecordCount(), 3);
     EXPECT_EQ(mDialogs.Errors(), QStringList{u"Satır Daha Önce İptal Edilmiş"_s});
     EXPECT_DOUBLE_EQ(Total(), 0);
+}
+
+TEST_P(SalesLineChangesTest, UnitsNobodyHasSeenAreNotCancelled)
+{
+    // One printed unit and two new ones at the same price: only the printed one may go.
+    SetRight(1, kCancelRight, 1);
+    AddLine(7, 10, 1);
+    Mark(true, false);
+    AddLine(7, 10, 2);
+    for (int press = 0; press < 2; ++press) {
+        Choose(0);
+        mDialogs.QueueModalForm(u"TFSatirSil"_s, TFSatirSil::Iptal);
+        Press(u"btnSil"_s);
+    }
+    EXPECT_EQ(mDialogs.Errors(), QStringList{u"Satır Daha Önce İptal Edilmiş"_s});
+    EXPECT_EQ(Lines().RecordCount(), 3);
+    EXPECT_DOUBLE_EQ(Total(), 20);
+}
+
+TEST_P(SalesLineChangesTest, AReversalLineIsNeverSteppedButSilDeletesItUnsent)
+{
+    SetRight(1, kCancelRight, 1);
+    AddLine(7, 10, 1);
+    Mark(true, false);
+    mDialogs.QueueModalForm(u"TFSatirSil"_s, TFSatirSil::Iptal);
+    Press(u"btnSil"_s);
+    ASSERT_EQ(Lines().RecordCount(), 2);
+    ASSERT_DOUBLE_EQ(Line(u"ADET"_s).AsFloat(), -1);
+    for (const char* button : {"btnArtir", "btnAzalt"}) {
+        SCOPED_TRACE(button);
+        mDialogs.Clear();
+        Press(QString::fromLatin1(button));
+        ASSERT_EQ(PosMessages().size(), 1);
+        EXPECT_EQ(PosMessages()[0].text, u"İptal satırı değiştirilemez."_s);
+        EXPECT_EQ(PosMessages()[0].rgb, kRed);
+        EXPECT_DOUBLE_EQ(Line(u"ADET"_s).AsFloat(), -1);
+        EXPECT_EQ(Lines().RecordCount(), 2);
+    }
+    mDialogs.Clear();
+    Press(u"btnSil"_s);
+    EXPECT_EQ(Lines().RecordCount(), 1);
+    EXPECT_TRUE(mDialogs.FormsShown().isEmpty());
+    EXPECT_DOUBLE_EQ(Total(), 10);
 }
 
 TEST_P(SalesLineChangesTest, ZayiiKeepsTheUnitsAndDropsOnePrice)

@@ -110,6 +110,7 @@ TEST_P(SalesOrdersTest, SiparisSendsEachGroupsSlipAndLeavesForTheTableMap)
     const qint64 raki = Line(2, 1, 1450);
     const qint64 nothing = Line(3, 0, 95);
     const qint64 printedNothing = Line(3, 0, 95, 0, true, true);
+    const qint64 sentNothing = Line(3, 0, 95, 0, false, true);
     Main().Exec(u"UPDATE ADISYON SET MASASTATU = 2, GARSONKODU = 'BAŞKA'"_s);
     OpenOnScreen();
 
@@ -121,6 +122,8 @@ TEST_P(SalesOrdersTest, SiparisSendsEachGroupsSlipAndLeavesForTheTableMap)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE COUNTER = ?"_s, {nothing}), 0)
         << "an unprinted line of no quantity goes";
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE COUNTER = ?"_s, {printedNothing}), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE COUNTER = ?"_s, {sentNothing}), 1)
+        << "the kitchen's record of a sent line stays";
     EXPECT_EQ(BillValue(u"MASASTATU"_s).toInt(), 0) << "the bill is open for orders again";
     EXPECT_EQ(BillValue(u"GARSONKODU"_s).toString(), Pos.CurrentWaiterCode);
     EXPECT_EQ(BillValue(u"TOPLAM"_s).toDouble(), 2090.0);

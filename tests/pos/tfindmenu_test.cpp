@@ -130,6 +130,29 @@ TEST_P(TFIndMenuTest, ATypedRateOutsideZeroToOneHundredIsRefused)
     EXPECT_DOUBLE_EQ(Bill(u"TOPLAM"_s), 175);
 }
 
+TEST_P(TFIndMenuTest, ApplyStopsOnARefusedTypedRate)
+{
+    ASSERT_NE(Open(), nullptr);
+    Rate(1)->click();
+    QLineEdit* edit = RateList()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"150"_s);
+    Dialogs().Clear();
+    Control<QPushButton>(u"btn13"_s)->click();
+    EXPECT_EQ(PosTexts(), QStringList{kOutOfRange});
+    EXPECT_TRUE(StillShown());
+    EXPECT_DOUBLE_EQ(Bill(u"INDORAN"_s), 10);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0) << "nothing is written";
+
+    // A rate it takes is applied and written.
+    edit->selectAll();
+    QTest::keyClicks(edit, u"20"_s);
+    ASSERT_EQ(edit->text(), u"20"_s);
+    Control<QPushButton>(u"btn13"_s)->click();
+    EXPECT_FALSE(StillShown());
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADISYON"_s).toDouble(), 20);
+}
+
 TEST_P(TFIndMenuTest, TheMenuNeedsTheRightWhileTheSettingIsOn)
 {
     // Refused, and the override not given: no menu.
