@@ -44,6 +44,23 @@ qint64 Kurus(const TField& field)
     return MinorUnits(field.AsFloat(), kKurusDecimals);
 }
 
+// The draft's share a button or field stands for.
+qint64 SettlementShares::*ShareField(PosOdemeController::Share share)
+{
+    using Share = PosOdemeController::Share;
+    switch (share) {
+    case Share::Nakit:
+        return &SettlementShares::cash;
+    case Share::KKarti:
+        return &SettlementShares::card;
+    case Share::Bilet:
+        return &SettlementShares::ticket;
+    case Share::Kredi:
+        break;
+    }
+    return &SettlementShares::open;
+}
+
 } // namespace
 
 namespace PosOdemeSettings {
@@ -131,37 +148,22 @@ qint64 PosOdemeController::Total() const
     return Kurus(bill.FieldByName(u"TOPLAM"_s));
 }
 
-qint64& PosOdemeController::ShareRef(Share share)
-{
-    switch (share) {
-    case Share::Nakit:
-        return mDraft.shares.cash;
-    case Share::KKarti:
-        return mDraft.shares.card;
-    case Share::Bilet:
-        return mDraft.shares.ticket;
-    case Share::Kredi:
-        break;
-    }
-    return mDraft.shares.open;
-}
-
 qint64 PosOdemeController::ShareValue(Share share) const
 {
-    return const_cast<PosOdemeController*>(this)->ShareRef(share);
+    return mDraft.shares.*ShareField(share);
 }
 
 void PosOdemeController::ShareButton(Share share)
 {
     mDraft.shares = {};
-    ShareRef(share) = Total();
+    mDraft.shares.*ShareField(share) = Total();
 }
 
 std::optional<QString> PosOdemeController::SetShareText(Share share, const QString& text)
 {
     const QString typed = text.trimmed();
     if (typed.isEmpty()) {
-        ShareRef(share) = 0;
+        mDraft.shares.*ShareField(share) = 0;
         return std::nullopt;
     }
     const std::optional<qint64> value = ParseShare(typed);
@@ -170,7 +172,7 @@ std::optional<QString> PosOdemeController::SetShareText(Share share, const QStri
         static const QRegularExpression number(u"^[+-]?\\d+[.,]\\d+$"_s);
         return number.match(typed).hasMatch() ? kTooManyDecimals : kNotAnAmount;
     }
-    ShareRef(share) = *value;
+    mDraft.shares.*ShareField(share) = *value;
     return std::nullopt;
 }
 

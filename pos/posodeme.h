@@ -77,7 +77,6 @@ public:
     void BitBtn2Click();
 
 private:
-    qint64& ShareRef(Share share);
     void FillRoom(qint64 kno, const QString& room, const QString& guest);
     void CheckDebtLimit(qint64 total);
     void WriteDraft();

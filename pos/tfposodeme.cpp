@@ -90,10 +90,10 @@ TFPosOdeme::TFPosOdeme(QWidget* parent) : TFSimple(parent)
         edit->setFont(FormFont(1.3, true));
         edit->setMinimumHeight(TouchSize(kRowHeight));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        const int row = int(mShares.size());
-        shares->addWidget(button, row, 0);
-        shares->addWidget(edit, row, 1);
-        mShares.append({share, button, edit, {}});
+        const size_t row = mShares.size();
+        shares->addWidget(button, int(row), 0);
+        shares->addWidget(edit, int(row), 1);
+        mShares.push_back({share, button, edit, {}});
         connect(button, &QPushButton::clicked, this, [this, share] {
             RunGuarded([this, share] {
                 if (!mController)
@@ -106,6 +106,7 @@ TFPosOdeme::TFPosOdeme(QWidget* parent) : TFSimple(parent)
                 [this, row] { RunGuarded([this, row] { ShareEdited(mShares[row]); }); });
     };
     using Share = PosOdemeController::Share;
+    mShares.reserve(4);
     addShare(Share::Nakit, SpeedButton2, u"Nakit"_s, u"SpeedButton2"_s, DBEdit1, u"DBEdit1"_s);
     addShare(Share::KKarti, SpeedButton3, u"K.Kartı"_s, u"SpeedButton3"_s, DBEdit2, u"DBEdit2"_s);
     addShare(Share::Bilet, SpeedButton4, u"Bilet"_s, u"SpeedButton4"_s, DBEdit3, u"DBEdit3"_s);

@@ -3,9 +3,8 @@
 #include "posodeme.h"
 #include "tfsimple.h"
 
-#include <QList>
-
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -72,7 +71,9 @@ private:
 
     std::unique_ptr<PosOdemeController> mController;
     std::unique_ptr<DialogSettlementPrompts> mPrompts;
-    QList<ShareControls> mShares;
+    // Filled once in the constructor; never copied, as a field's handler may run while it is
+    // walked.
+    std::vector<ShareControls> mShares;
 };
 
 // Shows the POS payment screen "Ödeme" for the data module's open bill through the form

@@ -287,6 +287,8 @@ TEST_P(PosOdemeDebtLimitTest, ABalanceUpToTheLimitPasses)
         // The checks passed: the draft reached the bill.
         EXPECT_DOUBLE_EQ(Stored(counter).oacik, total);
         EXPECT_DOUBLE_EQ(Stored(counter).mkno, 101);
+        // The next case starts from the same balance.
+        Main().Exec(u"DELETE FROM FOLYOISL WHERE ADISYON = ?"_s, {counter});
     }
 }
 

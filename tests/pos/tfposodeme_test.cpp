@@ -205,6 +205,41 @@ TEST_P(TFPosOdemeTest, VazgecClosesAndLeavesTheBillAsItWas)
     EXPECT_FALSE(Fdm().trAdisyon.HasChanges());
 }
 
+TEST_P(TFPosOdemeTest, ACardDialogClosedWithoutAChoiceLeavesTheBillOpenAndTheScreenShowing)
+{
+    SKIP_WITHOUT_SHARE_RULES();
+    const qint64 counter = OpenBillOf(80);
+    const QStringList before = Fingerprint();
+    Show();
+    Button(u"SpeedButton3"_s)->click();
+    Dialogs().QueueModalForm(u"TFKKSec"_s, QDialog::Rejected);
+    Button(u"BtnOk"_s)->click();
+
+    EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFKKSec"_s});
+    EXPECT_TRUE(StillShown());
+    EXPECT_FALSE(Stored(counter).masano.startsWith(u'Z'));
+    EXPECT_TRUE(FolioRows(counter).empty());
+    // Nothing but the bill's own shares was written.
+    EXPECT_EQ(Fingerprint().mid(1), before.mid(1));
+    EXPECT_EQ(ShareTexts(), (QStringList{u"0,00"_s, u"80,00"_s, u"0,00"_s, u"0,00"_s}));
+}
+
+TEST_P(TFPosOdemeTest, ARefusedSettlementKeepsTheScreenAndTheBillOpen)
+{
+    SKIP_WITHOUT_SHARE_RULES();
+    Main().Exec(u"DELETE FROM CIN WHERE ODANO = 'T9999'"_s);
+    const qint64 counter = OpenBillOf(100);
+    Show();
+    Button(u"SpeedButton2"_s)->click();
+    Button(u"BtnOk"_s)->click();
+
+    ASSERT_FALSE(Dialogs().PosMessages().isEmpty());
+    EXPECT_TRUE(Dialogs().PosMessages().last().text.startsWith(u"İşlem Durduruldu."_s));
+    EXPECT_TRUE(StillShown());
+    EXPECT_FALSE(Stored(counter).masano.startsWith(u'Z'));
+    EXPECT_EQ(ShareTexts(), (QStringList{u"100,00"_s, u"0,00"_s, u"0,00"_s, u"0,00"_s}));
+}
+
 TEST_P(TFPosOdemeTest, TheOpenerShowsTheScreenOnlyOverAnOpenBill)
 {
     EXPECT_FALSE(ShowTFPosOdeme(nullptr));
