@@ -49,6 +49,7 @@ TFPosOdeme::TFPosOdeme(QWidget* parent) : TFSimple(parent)
     DBLMF->setFont(FormFont(1.2, true));
     DBLMF->setMinimumHeight(TouchSize(kRowHeight));
     DBLMF->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    DBLMF->setPlaceholderText(u"Oda Seçiniz"_s);
     layout->addWidget(DBLMF);
     connect(DBLMF, &QComboBox::activated, this, [this](int index) { RunGuarded([this, index] { DBLMFCloseUp(index); }); });
 

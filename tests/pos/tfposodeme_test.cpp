@@ -94,6 +94,7 @@ TEST_P(TFPosOdemeTest, ShowsTheBillWithTheWholeTotalOnTheRoom)
     ASSERT_EQ(Rooms()->count(), 2);
     EXPECT_EQ(Rooms()->itemText(0), u"101_BB_Ayşe Yılmaz"_s);
     EXPECT_EQ(Rooms()->currentIndex(), -1);
+    EXPECT_EQ(Rooms()->placeholderText(), u"Oda Seçiniz"_s);
 }
 
 TEST_P(TFPosOdemeTest, AShareButtonPutsTheWholeTotalInItsField)
