@@ -231,6 +231,25 @@ TEST_P(TFOdemeAlTest, YazdirSplitCashAndOpenPostsTheAccountRow)
     EXPECT_EQ(rows[0].evrakNo, Stored(u"FISNO"_s).toString());
 }
 
+TEST_P(TFOdemeAlTest, AFailedSettlementKeepsTheWindowAndTheBillOpen)
+{
+    if (!SettlementBuilt())
+        GTEST_SKIP() << "the settlement service is not in place yet";
+    TFOdemeAl* form = Show();
+    Click(u"btnAcik"_s);
+    FindCard(u"1001"_s);
+    // The account table is gone: the settlement's account posting fails.
+    Main().Exec(u"DROP TABLE CARIISL"_s);
+    Click(u"BtnYaz"_s);
+    EXPECT_TRUE(StillShown());
+    EXPECT_EQ(form->result(), -1);
+    ASSERT_FALSE(PosTexts().isEmpty());
+    EXPECT_TRUE(PosTexts().last().startsWith(u"İşlem Durduruldu."_s)) << PosTexts().last().toStdString();
+    EXPECT_EQ(Stored(u"MASANO"_s).toString(), u"12"_s);
+    EXPECT_EQ(Stored(u"FISNO"_s).toLongLong(), 0);
+    EXPECT_EQ(form->Controller()->Draft().musteriId, kAhmet) << "the choices stay for another try";
+}
+
 TEST_P(TFOdemeAlTest, ATypedShareWithThreeDecimalsIsRefusedAndTheWindowStays)
 {
     if (!SettlementBuilt())
