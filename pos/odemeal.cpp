@@ -41,7 +41,8 @@ QString DigitStrip(const QString& text, const QString& key)
 
 QString BillTypeFromCard(const QString& kartTuru)
 {
-    static const QStringList kTypes{u"PERSONEL"_s, u"ODENMEZ"_s, u"ZAYII"_s, u"ZAYI"_s, u"SATIS"_s, u"IKRAM"_s};
+    static const QStringList kTypes{u"PERSONEL"_s, u"ODENMEZ"_s, u"ZAYII"_s,
+                                    u"ZAYI"_s,     u"SATIS"_s,   u"IKRAM"_s};
     const QString type = kartTuru.trimmed();
     return kTypes.contains(type) ? type : u"SATIS"_s;
 }
@@ -104,8 +105,9 @@ void OdemeAlController::FormShow()
                  "AND CGRUBU IN ('ALICI', 'PERSONEL') ORDER BY UNVANI"_s,
                  QVariantList{}, [this](QSqlQuery& q) {
                      while (q.next())
-                         mCustomers.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                                            q.value(1).toString() + u" ("_s + q.value(3).toString() + u")"_s});
+                         mCustomers.append(
+                             {q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(1).toString() + u" ("_s + q.value(3).toString() + u")"_s});
                  });
 }
 
@@ -165,8 +167,8 @@ std::optional<OdemeAlController::Card> OdemeAlController::ReadCard(const QString
 {
     std::optional<Card> card;
     // `column` is one of the two keys the screen looks cards up by, never input.
-    mDb.ExecRead(u"SELECT CARIID, UNVANI, KARTTURU, INDORAN FROM JOQ_CARI WHERE "_s + column + u" = ?"_s, {key},
-                 [&card](QSqlQuery& q) {
+    mDb.ExecRead(u"SELECT CARIID, UNVANI, KARTTURU, INDORAN FROM JOQ_CARI WHERE "_s + column + u" = ?"_s,
+                 {key}, [&card](QSqlQuery& q) {
                      if (q.next())
                          card = Card{q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                                      q.value(3).toDouble()};
@@ -186,8 +188,9 @@ qint64 OdemeAlController::TotalWithDiscount(double indOran) const
             lines.push_back({rows.ValueAt(row, quantity).toDouble(), rows.ValueAt(row, price).toDouble(),
                              rows.ValueAt(row, rate).toDouble()});
     }
-    const BillTotals totals = ComputeBillTotals(
-        lines, {indOran, mDm.tAdisyon->FieldByName(u"SERVISORAN"_s).AsFloat(), Settings::LocalCurrencyDecimals()});
+    const BillTotals totals =
+        ComputeBillTotals(lines, {indOran, mDm.tAdisyon->FieldByName(u"SERVISORAN"_s).AsFloat(),
+                                  Settings::LocalCurrencyDecimals()});
     return MinorUnits(totals.toplam, kShareDecimals);
 }
 
@@ -195,7 +198,8 @@ void OdemeAlController::CardFound(const Card& card)
 {
     if (MinorUnits(card.indOran, kShareDecimals) != 0) {
         const bool billDiscounted = MinorUnits(mDraft.indOran, kShareDecimals) != 0;
-        if (billDiscounted && MinorUnits(mDraft.indOran, kShareDecimals) != MinorUnits(card.indOran, kShareDecimals)) {
+        if (billDiscounted &&
+            MinorUnits(mDraft.indOran, kShareDecimals) != MinorUnits(card.indOran, kShareDecimals)) {
             const QString rate = QString::number(card.indOran).replace(u'.', u',');
             if (Confirm(u"Kartta Ait Indirim Oranı "_s + rate + u" Uygulansın mı ?"_s))
                 mDraft.indOran = card.indOran;
@@ -316,8 +320,8 @@ bool OdemeAlController::BtnYazClick(SettlementPrompts& prompts)
 
     const SettlementShares& s = mDraft.shares;
     if (s.cash + s.card + s.ticket + s.ticket2 + s.ticket3 + s.open != mDraft.total) {
-        mDm.ShowPosMessage(u"Ödeme Tutarı Adisyon Net Tutara Eşit Olmalıdır. Kontrol Ediniz."_s, false, kMessageSize,
-                           kRed);
+        mDm.ShowPosMessage(u"Ödeme Tutarı Adisyon Net Tutara Eşit Olmalıdır. Kontrol Ediniz."_s, false,
+                           kMessageSize, kRed);
         return false;
     }
     // Checked before anything is written, so a refusal leaves the bill as it was.

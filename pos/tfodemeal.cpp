@@ -71,7 +71,8 @@ TFOdemeAl::TFOdemeAl(QWidget* parent) : TFSimple(parent)
         shares->addWidget(button, row, 0);
         shares->addWidget(edit, row, 1);
         mShareEdits.append(edit);
-        connect(edit, &QLineEdit::textEdited, this, [this, edit] { RunGuarded([this, edit] { ShareEdited(edit); }); });
+        connect(edit, &QLineEdit::textEdited, this,
+                [this, edit] { RunGuarded([this, edit] { ShareEdited(edit); }); });
     };
     addShare(btnNakit, dbedtONAKIT, u"Nakit"_s, u"btnNakit"_s, u"dbedtONAKIT"_s, 0);
     addShare(btnKK, dbedtOKK, u"K.Kartı"_s, u"btnKK"_s, u"dbedtOKK"_s, 1);
@@ -90,7 +91,8 @@ TFOdemeAl::TFOdemeAl(QWidget* parent) : TFSimple(parent)
     tbc1Keys->setObjectName(u"tbc1Keys"_s);
     // Keys are unchecked again after each press, which an exclusive group would refuse.
     tbc1Keys->setExclusive(false);
-    const QStringList keys{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s, u"7"_s, u"8"_s, u"9"_s, u"0"_s, u"Sil"_s};
+    const QStringList keys{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,  u"6"_s,
+                           u"7"_s, u"8"_s, u"9"_s, u"0"_s, u"Sil"_s};
     for (qsizetype i = 0; i < keys.size(); ++i) {
         QPushButton* key = BigButton(keys[i], u"tbc1_"_s + keys[i], tbc1);
         key->setMinimumSize(TouchSize(30), TouchSize(30));
@@ -133,8 +135,10 @@ TFOdemeAl::TFOdemeAl(QWidget* parent) : TFSimple(parent)
     connect(btnBul, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnBulClick(); }); });
     // A card reader acting as a keyboard ends the number with Enter.
     connect(edtEKartNo, &QLineEdit::returnPressed, this, [this] { RunGuarded([this] { btnBulClick(); }); });
-    connect(btnSecimiSil, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSecimiSilClick(); }); });
-    connect(cbCari, &QComboBox::activated, this, [this](int index) { RunGuarded([this, index] { cbCariCloseUp(index); }); });
+    connect(btnSecimiSil, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnSecimiSilClick(); }); });
+    connect(cbCari, &QComboBox::activated, this,
+            [this](int index) { RunGuarded([this, index] { cbCariCloseUp(index); }); });
 
     DBCheckBox1 = new QCheckBox(u"Fişli"_s, Panel3);
     DBCheckBox1->setObjectName(u"DBCheckBox1"_s);

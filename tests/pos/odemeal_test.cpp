@@ -23,14 +23,12 @@ struct DigitCase
 TEST(OdemeAlDigitStrip, AppendsTheKeyOrClearsOnSil)
 {
     const DigitCase cases[] = {
-        {u"", u"1", u"1"},
-        {u"1", u"2", u"12"},
-        {u"12", u"Sil", u""},
-        {u"", u"Sil", u""},
-        {u"12,5", u"0", u"12,50"},
+        {u"", u"1", u"1"},  {u"1", u"2", u"12"},       {u"12", u"Sil", u""},
+        {u"", u"Sil", u""}, {u"12,5", u"0", u"12,50"},
     };
     for (const DigitCase& c : cases)
-        EXPECT_EQ(DigitStrip(QString::fromUtf16(c.text), QString::fromUtf16(c.key)), QString::fromUtf16(c.expected))
+        EXPECT_EQ(DigitStrip(QString::fromUtf16(c.text), QString::fromUtf16(c.key)),
+                  QString::fromUtf16(c.expected))
             << QString::fromUtf16(c.text).toStdString() << " + " << QString::fromUtf16(c.key).toStdString();
 }
 
@@ -187,11 +185,11 @@ struct DiscountCase
 TEST_P(OdemeAlControllerTest, TheCardDiscountIsOfferedOnlyOnADifferentlyDiscountedBill)
 {
     const DiscountCase cases[] = {
-        {5, 10, true, 10, 9000},     // asked, yes
-        {5, 10, false, 5, 9500},     // asked, no
-        {0, 10, std::nullopt, 0, 10000}, // a bill without a discount keeps none
+        {5, 10, true, 10, 9000},          // asked, yes
+        {5, 10, false, 5, 9500},          // asked, no
+        {0, 10, std::nullopt, 0, 10000},  // a bill without a discount keeps none
         {10, 10, std::nullopt, 10, 9000}, // the same rate: nothing to ask
-        {5, 0, std::nullopt, 5, 9500},   // a card without a discount changes nothing
+        {5, 0, std::nullopt, 5, 9500},    // a card without a discount changes nothing
     };
     qint64 cariId = 900;
     for (const DiscountCase& dc : cases) {
@@ -225,7 +223,8 @@ TEST_P(OdemeAlControllerTest, ListModeListsBuyersAndStaffByNameAndLoadsTheChosen
     QStringList captions;
     for (const CardRow& row : c.Customers())
         captions << row.caption;
-    EXPECT_EQ(captions, (QStringList{u"Ahmet Öztürk (ALICI)"_s, u"Banu Ece (ALICI)"_s, u"Işıl Şahin (PERSONEL)"_s}));
+    EXPECT_EQ(captions,
+              (QStringList{u"Ahmet Öztürk (ALICI)"_s, u"Banu Ece (ALICI)"_s, u"Işıl Şahin (PERSONEL)"_s}));
     // A customer without a card number is found by its key.
     c.cbCariCloseUp(504);
     EXPECT_EQ(c.Draft().musteriId, 504);
@@ -274,30 +273,29 @@ TEST_P(OdemeAlControllerTest, CashOnlyPaymentTakesOnlyCash)
 
 TEST_P(OdemeAlControllerTest, LeavingTheScreenLeavesTheBillAsItWas)
 {
+    AddCard({.cariId = 600, .kartNo = u"6006"_s, .kartTuru = u"PERSONEL"_s, .indOran = 20});
+    Fdm().tAdisyon->Edit();
+    Fdm().tAdisyon->FieldByName(u"INDORAN"_s).SetAsFloat(5);
+    Fdm().AdisyonToplamHesapla();
+    Fdm().PostBill();
     const QStringList before = Fingerprint();
     const QVariant tur = Stored(u"TUR"_s), musteri = Stored(u"MUSTERIID"_s), oacik = Stored(u"OACIK"_s);
-    {
-        Dialogs().QueueConfirm(true);
-        AddCard({.cariId = 600, .kartNo = u"6006"_s, .kartTuru = u"PERSONEL"_s, .indOran = 20});
-        Fdm().tAdisyon->Edit();
-        Fdm().tAdisyon->FieldByName(u"INDORAN"_s).SetAsFloat(5);
-        Fdm().AdisyonToplamHesapla();
-        Fdm().PostBill();
-        const QStringList discounted = Fingerprint();
-        OdemeAlController& c = Shown();
-        c.btnBulClick(u"6006"_s);
-        c.btnKKClick();
-        c.btnAcikClick();
-        c.SetFisli(true);
-        mController.reset();
-        EXPECT_EQ(Fingerprint(), discounted);
-    }
-    EXPECT_NE(Fingerprint(), before) << "the discount of the test itself was written";
+    const bool fisli = Fdm().tAdisyon->FieldByName(u"FISLI"_s).AsBoolean();
+
+    Dialogs().QueueConfirm(true);
+    OdemeAlController& c = Shown();
+    c.btnBulClick(u"6006"_s);
+    ASSERT_DOUBLE_EQ(c.Draft().indOran, 20);
+    c.SetFisli(!fisli);
+    mController.reset();
+
+    EXPECT_EQ(Fingerprint(), before);
     EXPECT_EQ(Stored(u"TUR"_s), tur);
     EXPECT_EQ(Stored(u"MUSTERIID"_s), musteri);
     EXPECT_EQ(Stored(u"OACIK"_s), oacik);
     EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"INDORAN"_s).AsFloat(), 5);
     EXPECT_EQ(Fdm().tAdisyon->FieldByName(u"TUR"_s).AsString(), tur.toString());
+    EXPECT_EQ(Fdm().tAdisyon->FieldByName(u"FISLI"_s).AsBoolean(), fisli);
 }
 
 // ---- "&Yazdır" refusals: nothing is written ----
@@ -410,10 +408,13 @@ TEST_P(OdemeAlSettleTest, CashClosesTheBillWithoutAnAccountRow)
 {
     OdemeAlController& c = Shown();
     c.btnNakitClick();
+    const bool fisli = !c.Draft().fisli;
+    c.SetFisli(fisli);
     ScriptedPrompts prompts;
     ASSERT_TRUE(c.BtnYazClick(prompts));
     EXPECT_TRUE(Closed());
     EXPECT_GT(Stored(u"FISNO"_s).toLongLong(), 0);
+    EXPECT_EQ(Stored(u"FISLI"_s).toInt() != 0, fisli);
     EXPECT_DOUBLE_EQ(Stored(u"ONAKIT"_s).toDouble(), 100);
     EXPECT_EQ(Stored(u"FYAZIYLA"_s).toString(), AmountInWords(100));
     EXPECT_TRUE(AccountRows(mCounter).empty());
@@ -496,9 +497,10 @@ TEST_P(OdemeAlSettleTest, TheBillsEarlierAccountRowsGoWhateverTheCustomerNow)
 
 TEST_P(OdemeAlSettleTest, AnEarlierAccountRowGoesWhenTheBillIsPaidInCash)
 {
-    Main().Exec(u"INSERT INTO CARIISL (CARIID, CARIID2, DEPT, BORC, DBORC, ALACAK, DALACAK, ADISYONID, ISLTUR) "
-                "VALUES (?, -3, '01', 40, 40, 0, 0, ?, 'ADISYON')"_s,
-                {kAhmet, mCounter});
+    Main().Exec(
+        u"INSERT INTO CARIISL (CARIID, CARIID2, DEPT, BORC, DBORC, ALACAK, DALACAK, ADISYONID, ISLTUR) "
+        "VALUES (?, -3, '01', 40, 40, 0, 0, ?, 'ADISYON')"_s,
+        {kAhmet, mCounter});
     OdemeAlController& c = Shown();
     c.btnNakitClick();
     ScriptedPrompts prompts;

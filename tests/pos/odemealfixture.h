@@ -26,12 +26,14 @@ protected:
         Pos.CurrentWaiterGroupId = 1;
         Main().Exec(QStringLiteral("INSERT INTO GARSONGRUPYETKI (GGRUPID, ISLEMADI, YETKIVAR) VALUES "
                                    "(1, 'ADISYON YAZ VE KAPAT', 1)"));
-        SetConfig(QStringLiteral("Adisyon"), QStringLiteral("OdemeAl da adisyon ciktisi al"), QStringLiteral("0"));
+        SetConfig(QStringLiteral("Adisyon"), QStringLiteral("OdemeAl da adisyon ciktisi al"),
+                  QStringLiteral("0"));
         AddIncomeGroup(QStringLiteral("YIY"));
         AddProduct(1, QStringLiteral("Köfte"), 60, QStringLiteral("YIY"));
         AddProduct(2, QStringLiteral("Ayran"), 40, QStringLiteral("YIY"));
         AddRegister(QStringLiteral("K1"), QStringLiteral("KK"), QStringLiteral("Visa"));
-        AddCard({.cariId = kAhmet, .kartNo = QStringLiteral("1001"), .unvani = QStringLiteral("Ahmet Öztürk")});
+        AddCard(
+            {.cariId = kAhmet, .kartNo = QStringLiteral("1001"), .unvani = QStringLiteral("Ahmet Öztürk")});
         AddCard({.cariId = kPersonel,
                  .kartNo = QStringLiteral("2002"),
                  .unvani = QStringLiteral("Işıl Şahin"),
@@ -45,7 +47,9 @@ protected:
     class ScriptedPrompts : public SettlementPrompts
     {
     public:
-        explicit ScriptedPrompts(std::optional<QString> answer = QStringLiteral("K1")) : mAnswer(std::move(answer)) {}
+        explicit ScriptedPrompts(std::optional<QString> answer = QStringLiteral("K1"))
+            : mAnswer(std::move(answer))
+        {}
         std::optional<QString> ChooseCardType() override
         {
             ++asked;
