@@ -137,7 +137,7 @@ TEST_P(OdemeAlControllerTest, AnUnknownCardIsToldAndLeavesNoCustomer)
 {
     OdemeAlController& c = Shown();
     c.btnBulClick(u"1001"_s);
-    // A quote is part of the number, never of the statement.
+    // A quote belongs to the number, never to the statement.
     for (const QString& number : {u"9999"_s, u"1001' OR '1'='1"_s}) {
         c.btnBulClick(number);
         EXPECT_EQ(c.Draft().musteriId, 0) << number.toStdString();
