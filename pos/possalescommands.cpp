@@ -26,10 +26,17 @@ void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
 
 void PosSalesCommands::OpenStaffFolio()
 {
-    Pos.StaffFolioNo = PersonelFolyosuAc(FSDM->DB);
+    // A start that cannot open the folio leaves none, so staff bills are refused rather than
+    // posted to an earlier stay.
+    Pos.StaffFolioNo = 0;
+    if (FSDM)
+        Pos.StaffFolioNo = PersonelFolyosuAc(FSDM->DB);
 }
 
 void PosSalesCommands::LoadDayRates()
 {
-    KuruAl(FSDM->DB, Pos);
+    if (FSDM)
+        KuruAl(FSDM->DB, Pos);
+    else
+        SalesCommands::LoadDayRates();
 }

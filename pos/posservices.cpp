@@ -1,7 +1,7 @@
 #include "posservices.h"
 
 #include "accountvoucherform.h"
-#include "salescommands.h"
+#include "possalescommands.h"
 
 using namespace Qt::StringLiterals;
 
@@ -9,12 +9,13 @@ PosServices::PosServices()
 {
     // The customer-account voucher screen comes later: the default tells the user.
     SetAccountVoucherForm(nullptr);
-    // Bill entry, orders, line changes, payment and the menus of the sales screen come
-    // later: the default commands tell the user.
-    SetSalesCommands(nullptr);
+    // The payment screens, the staff folio and the day's rates; the room-charge screen and
+    // the menus still tell the user they come later.
+    mSalesCommands = std::make_unique<PosSalesCommands>();
+    SetSalesCommands(mSalesCommands.get());
     mServices = {
         {u"AccountVoucherForm"_s, ProgramServices::State::NotBuiltYet},
-        {u"SalesCommands"_s, ProgramServices::State::NotBuiltYet},
+        {u"SalesCommands"_s, ProgramServices::State::Installed},
     };
 }
 

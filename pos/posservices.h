@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class SalesCommands;
+
 // The services the program body installs for the point of sale's logic, for as long as this
 // object lives. A service whose screen comes in a later version is declared "not built
 // yet": its default stays installed and tells the user so.
@@ -21,6 +23,7 @@ public:
     const QList<ProgramServices::Service>& Services() const { return mServices; }
 
 private:
+    std::unique_ptr<SalesCommands> mSalesCommands;
     QList<ProgramServices::Service> mServices;
 };
 

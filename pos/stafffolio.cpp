@@ -1,7 +1,20 @@
 #include "stafffolio.h"
 
+#include "businessroutines.h"
+#include "dialogroutines.h"
+#include "eabort.h"
+#include "edatabaseerror.h"
 #include "possession.h"
+#include "sqlbasics.h"
+#include "sqlroutines.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
 #include "typedsettings.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -15,15 +28,95 @@ QString StaffRoomCode()
 
 } // namespace StaffFolioSettings
 
-// Not built yet: no staff folio is opened, so staff settlements are refused, and the rates
-// stay 1.
-int PersonelFolyosuAc(TSorvanaDB&)
+namespace {
+
+constexpr int kStayDays = 30;
+
+// The first in-house stay of `room`, by stay number.
+std::optional<int> FindStaffStay(TSorvanaDB& db, const QString& room)
 {
-    return 0;
+    const QVariant kno =
+        db.Scalar(u"SELECT KNO FROM RES WHERE ODANO = ? AND DURUM = 'I' ORDER BY KNO"_s, {room});
+    if (!kno.isValid() || kno.isNull())
+        return std::nullopt;
+    return kno.toInt();
 }
 
-void KuruAl(TSorvanaDB&, PosSession& session)
+} // namespace
+
+int PersonelFolyosuAc(TSorvanaDB& db)
+{
+    const QString room = StaffFolioSettings::StaffRoomCode().trimmed();
+    if (room.isEmpty())
+        return 0;
+    try {
+        if (const std::optional<int> found = FindStaffStay(db, room))
+            return *found;
+        const QDate programDate = GetProgramDate();
+
+        // An empty counter gets its row first, on its own: the stay below is then drawn under
+        // that row's lock. Two terminals seeding at once leave two equal rows, which the
+        // update below keeps equal.
+        db.Exec(u"INSERT INTO KNO (SONNO) SELECT 0 WHERE NOT EXISTS (SELECT * FROM KNO)"_s);
+
+        TransactionScope transaction(db);
+        // The update locks the counter until the end of the transaction; a terminal that
+        // waited here finds the stay the other one created and gives its number back.
+        db.Exec(u"UPDATE KNO SET SONNO = ISNULL(SONNO, 0) + 1"_s);
+        if (const std::optional<int> found = FindStaffStay(db, room)) {
+            transaction.Rollback();
+            return *found;
+        }
+        const int kno = db.Scalar(u"SELECT MAX(SONNO) FROM KNO"_s).toInt();
+        db.Exec(u"INSERT INTO RES (ACENTAID, DURUM, KONAKLAMA, KNO, ODANO, CITARIHI, COUTTARIHI, MADI1, "
+                u"ODEMESEKLI, "
+                u"FIYATKODU) VALUES (0, 'I', 'SOLD', ?, ?, ?, ?, 'Personel Islemleri', 'KREDI', 'MANUAL')"_s,
+                {kno, room, QDateTime(programDate, QTime(0, 0)),
+                 QDateTime(programDate.addDays(kStayDays), QTime(0, 0))});
+        transaction.Commit();
+        return kno;
+    } catch (const ESystemError& error) {
+        HandleError(error.Message(), ErrorLogText(error));
+    }
+}
+
+void KuruAl(TSorvanaDB& db, PosSession& session)
 {
     session.UsdRate = 1;
     session.EuroRate = 1;
+    // Only fixed column names come back, so the column can stand in the statement.
+    QString column =
+        ExchangeRateColumn(session.BillRateColumn.isEmpty() ? u"KUR4"_s : session.BillRateColumn);
+    if (column.isEmpty())
+        column = u"KUR4"_s;
+    const QString sql = u"SELECT "_s + column + u" FROM DOVIZISL WHERE TARIH = ? AND KODU = ?"_s;
+    const QDate programDate = GetProgramDate();
+
+    QStringList missing;
+    const auto dayRate = [&](const QString& code) -> double {
+        if (code.isEmpty())
+            return 1;
+        double rate = 0;
+        try {
+            RunInSavepoint(db, [&] {
+                const QVariant value = db.Scalar(sql, {QDateTime(programDate, QTime(0, 0)), code});
+                rate = value.isNull() ? 0.0 : value.toDouble();
+            });
+        } catch (const EDatabaseError& error) {
+            SaveErrorLog(u"KuruAl: "_s + ErrorLogText(error));
+            rate = 0;
+        }
+        // The bill's totals divide by the rate: a missing or senseless one counts as 1.
+        if (rate > 0)
+            return rate;
+        missing.append(code);
+        return 1;
+    };
+    session.UsdRate = dayRate(session.UsdCurrencyCode);
+    session.EuroRate = dayRate(session.EuroCurrencyCode);
+    if (!missing.isEmpty()) {
+        const QString hint = missing.join(u", "_s) + u" için günün kuru bulunamadı; 1 alındı."_s;
+        ShowStatus(hint);
+        SaveErrorLog(hint);
+    }
 }

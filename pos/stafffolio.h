@@ -13,8 +13,12 @@ namespace StaffFolioSettings {
 QString StaffRoomCode();
 } // namespace StaffFolioSettings
 
-// The stay (KNO) of the staff room, opened when it has none; 0 when it could not be found or
-// opened.
+// The in-house stay (KNO) of the staff room, found in RES; when there is none, a stay is
+// created under the lock of the stay-number counter KNO, so terminals starting together
+// create one between them. 0 when the staff room setting is empty. A database failure goes
+// to HandleError (EAbort).
 int PersonelFolyosuAc(TSorvanaDB& db);
-// The day's USD and EURO rates into `session`; a rate missing for the program date is 1.
+// The day's USD and EURO rates (the program date, column BillRateColumn) into `session`. A
+// rate that is missing, zero or negative, or cannot be read, is 1; the status line and the
+// error log then say which currency it was.
 void KuruAl(TSorvanaDB& db, PosSession& session);
