@@ -142,6 +142,13 @@ bool SettlementService::Prepare()
         return true;
     // The questions are asked here, never while the transaction holds its locks; the
     // transaction checks again on what it reads.
+    QString type = mDb.Scalar(u"SELECT TUR FROM ADISYON WHERE FISCOUNTER = ?"_s, {mRequest.billCounter})
+                       .toString()
+                       .trimmed();
+    if (type.isEmpty())
+        type = kSale;
+    if (type == kSale && !SettlementSettings::GuestLimitCheck())
+        return true;
     const BillSnapshot bill = ReadSnapshot();
     if (bill.type != kSale) {
         const StaffPlan plan = PlanForStaff(bill);
@@ -222,7 +229,7 @@ void SettlementService::Claim()
 {
     // The claim's lock makes a second terminal wait here and then find the bill closed.
     const int claimed =
-        mDb.ExecCount(u"UPDATE ADISYON SET KASIYER = ?, YETKILIKODU = ? WHERE FISCOUNTER = ? AND MASANO NOT LIKE 'Z%'"_s,
+        mDb.ExecCount(u"UPDATE ADISYON SET KASIYER = ?, YETKILIKODU = ? WHERE FISCOUNTER = ? AND LEFT(MASANO, 1) <> 'Z'"_s,
                       {Pos.CurrentCashierCode, Pos.CurrentCashierCode, mRequest.billCounter});
     if (claimed != 1)
         Refuse(u"Adisyon başka bir terminalde kapatılmış; ödeme alınmadı."_s);
@@ -299,8 +306,10 @@ void SettlementService::DeleteBillRows()
     // rows no income group; other products' rows of the same key stay.
     mDb.Exec(u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ? AND (DEPT = ? OR GELIRGRUBU IS NULL)"_s,
              {mBill.counter, QString::number(mBill.fisNo), mBill.dept});
-    mDb.Exec(u"DELETE FROM CARIISL WHERE ADISYONID = ? AND DEPT = ? AND CARIID2 = -3"_s,
-             {mBill.counter, mBill.dept});
+    // Only a staff bill posts to the account here.
+    if (mBill.type != kSale)
+        mDb.Exec(u"DELETE FROM CARIISL WHERE ADISYONID = ? AND DEPT = ? AND CARIID2 = -3"_s,
+                 {mBill.counter, mBill.dept});
 }
 
 void SettlementService::InsertFolioRows(const std::vector<FolioRow>& rows)
@@ -390,28 +399,36 @@ bool SettlementService::MisafirFolyosunaIsle()
 
 void SettlementService::PesinHesabaYaz()
 {
-    const QVariant cashFolio = mDb.Scalar(u"SELECT KNO FROM CIN WHERE ODANO = ?"_s, {kCashRoom});
+    const QString cashCode = SettlementSettings::PosCashCode();
+    const QString cardCode = mCardType.isEmpty() ? SettlementSettings::CardCashCode() : mCardType;
+    // The cash folio and both registers in one round trip.
+    QVariant cashFolio;
+    bool cashRegister = false, cardRegister = false;
+    mDb.ExecRead(u"SELECT (SELECT MIN(KNO) FROM CIN WHERE ODANO = ?), (SELECT COUNT(*) FROM DEPART WHERE KODU = ?), "
+                 u"(SELECT COUNT(*) FROM DEPART WHERE KODU = ?)"_s,
+                 {kCashRoom, cashCode, cardCode}, [&](QSqlQuery& q) {
+                     if (!q.next())
+                         return;
+                     cashFolio = q.value(0);
+                     cashRegister = q.value(1).toInt() > 0;
+                     cardRegister = q.value(2).toInt() > 0;
+                 });
     if (cashFolio.isNull())
         Refuse(u"Cash Hesabı Bulunmadı; İşlem İptal Edildi"_s);
     Pos.CashFolioNo = cashFolio.toString();
     const PostingContext ctx = Context(cashFolio.toLongLong());
-    const auto registerExists = [&](const QString& code) {
-        return mDb.Scalar(u"SELECT COUNT(*) FROM DEPART WHERE KODU = ?"_s, {code}).toInt() > 0;
-    };
     if (mBill.stored.cash != 0) {
-        const QString code = SettlementSettings::PosCashCode();
-        if (!registerExists(code))
+        if (!cashRegister)
             Refuse(u"Nakit Kasası Tanımlı Değil !"_s);
         InsertFolioRows(CashRevenueRows(mBill, ctx, mBill.stored.cash));
-        InsertFolioRows({CashPaymentRow(mBill, ctx, code, mBill.stored.cash)});
+        InsertFolioRows({CashPaymentRow(mBill, ctx, cashCode, mBill.stored.cash)});
     }
     Reach(SettlementStep::CashPosted);
     if (mBill.stored.card != 0) {
-        const QString code = mCardType.isEmpty() ? SettlementSettings::CardCashCode() : mCardType;
-        if (!registerExists(code))
+        if (!cardRegister)
             Refuse(u"Kredi kartı Kasası Tanımlı Değil !"_s);
         InsertFolioRows(CashRevenueRows(mBill, ctx, mBill.stored.card));
-        InsertFolioRows({CashPaymentRow(mBill, ctx, code, mBill.stored.card)});
+        InsertFolioRows({CashPaymentRow(mBill, ctx, cardCode, mBill.stored.card)});
     }
     Reach(SettlementStep::CardPosted);
 }
