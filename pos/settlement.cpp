@@ -269,7 +269,7 @@ BillSnapshot SettlementService::ReadSnapshot()
         bill.dept = Pos.CurrentDepartmentCode;
     // Comment lines have no product and drop out of the join.
     mDb.ExecRead(u"SELECT L.ADET, L.BIRIMFIYAT, L.INDORAN, S.GGRUP, S.ODENMEZ, S.ADI, "
-                 u"(SELECT COUNT(*) FROM GELIRGRUP G WHERE G.KODU = S.GGRUP) "
+                 u"(SELECT COUNT(G.KODU) FROM GELIRGRUP G WHERE G.KODU = S.GGRUP) "
                  u"FROM ADSSATIR L INNER JOIN STOK S ON S.STOKID = L.STOKID WHERE L.FISCOUNTER = ? ORDER BY L.COUNTER"_s,
                  {bill.counter}, [&](QSqlQuery& q) {
                      while (q.next()) {
@@ -304,11 +304,11 @@ void SettlementService::DeleteBillRows()
 {
     // Only the rows this bill wrote: its revenue rows carry its department, its payment
     // rows no income group; other products' rows of the same key stay.
-    mDb.Exec(u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ? AND (DEPT = ? OR GELIRGRUBU IS NULL)"_s,
+    mDb.ExecCount(u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ? AND (DEPT = ? OR GELIRGRUBU IS NULL)"_s,
              {mBill.counter, QString::number(mBill.fisNo), mBill.dept});
     // Only a staff bill posts to the account here.
     if (mBill.type != kSale)
-        mDb.Exec(u"DELETE FROM CARIISL WHERE ADISYONID = ? AND DEPT = ? AND CARIID2 = -3"_s,
+        mDb.ExecCount(u"DELETE FROM CARIISL WHERE ADISYONID = ? AND DEPT = ? AND CARIID2 = -3"_s,
                  {mBill.counter, mBill.dept});
 }
 
@@ -404,8 +404,8 @@ void SettlementService::PesinHesabaYaz()
     // The cash folio and both registers in one round trip.
     QVariant cashFolio;
     bool cashRegister = false, cardRegister = false;
-    mDb.ExecRead(u"SELECT (SELECT MIN(KNO) FROM CIN WHERE ODANO = ?), (SELECT COUNT(*) FROM DEPART WHERE KODU = ?), "
-                 u"(SELECT COUNT(*) FROM DEPART WHERE KODU = ?)"_s,
+    mDb.ExecRead(u"SELECT (SELECT MIN(KNO) FROM CIN WHERE ODANO = ?), (SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?), "
+                 u"(SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?)"_s,
                  {kCashRoom, cashCode, cardCode}, [&](QSqlQuery& q) {
                      if (!q.next())
                          return;
@@ -494,7 +494,7 @@ void SettlementService::CariHesabaIsle()
 {
     // Whatever the customer, the bill's earlier account row goes: a changed choice never
     // leaves the first customer charged.
-    mDb.Exec(u"DELETE FROM CARIISL WHERE ADISYONID = ? AND DEPT = ? AND CARIID2 = -3"_s,
+    mDb.ExecCount(u"DELETE FROM CARIISL WHERE ADISYONID = ? AND DEPT = ? AND CARIID2 = -3"_s,
              {mBill.counter, mBill.dept});
     if (mBill.stored.open == 0)
         return;
