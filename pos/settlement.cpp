@@ -314,14 +314,24 @@ void SettlementService::DeleteBillRows()
 
 void SettlementService::InsertFolioRows(const std::vector<FolioRow>& rows)
 {
-    for (const FolioRow& row : rows)
-        mDb.ExecCount(u"INSERT INTO FOLYOISL (CARIID, GELIRGRUBU, FOLYONO, ILKKNO, DEPT, BORC, DOVIZTUTAR, DOVIZKODU, "
-                      u"INDTUTAR, IADE, TARIH, ADISYON, KISINO, SAAT, YIYECEK, ICECEK, YETKILI, ENO) "
-                      u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)"_s,
-                      {row.cariId ? QVariant(*row.cariId) : QVariant(), row.group ? QVariant(*row.group) : QVariant(),
-                       row.folioNo, row.folioNo, row.dept, row.borc, row.dovizTutar, row.dovizKodu, row.indTutar,
-                       row.iade, QDateTime(row.tarih, QTime(0, 0)), row.adisyon, row.kisiNo, row.saat, row.yetkili,
-                       row.eno});
+    if (rows.empty())
+        return;
+    // One statement for the rows of one posting: a round trip each would cost more than
+    // the rows themselves.
+    QString sql = u"INSERT INTO FOLYOISL (CARIID, GELIRGRUBU, FOLYONO, ILKKNO, DEPT, BORC, DOVIZTUTAR, DOVIZKODU, "
+                  u"INDTUTAR, IADE, TARIH, ADISYON, KISINO, SAAT, YIYECEK, ICECEK, YETKILI, ENO) VALUES "_s;
+    QVariantList values;
+    values.reserve(qsizetype(rows.size()) * 16);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const FolioRow& row = rows[i];
+        sql += i == 0 ? u"(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)"_s
+                      : u", (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, ?, ?)"_s;
+        values << (row.cariId ? QVariant(*row.cariId) : QVariant()) << (row.group ? QVariant(*row.group) : QVariant())
+               << row.folioNo << row.folioNo << row.dept << row.borc << row.dovizTutar << row.dovizKodu
+               << row.indTutar << row.iade << QDateTime(row.tarih, QTime(0, 0)) << row.adisyon << row.kisiNo
+               << row.saat << row.yetkili << row.eno;
+    }
+    mDb.ExecCount(sql, values);
 }
 
 void SettlementService::InsertAccountRow(const AccountRow& row)
@@ -420,15 +430,17 @@ void SettlementService::PesinHesabaYaz()
     if (mBill.stored.cash != 0) {
         if (!cashRegister)
             Refuse(u"Nakit Kasası Tanımlı Değil !"_s);
-        InsertFolioRows(CashRevenueRows(mBill, ctx, mBill.stored.cash));
-        InsertFolioRows({CashPaymentRow(mBill, ctx, cashCode, mBill.stored.cash)});
+        std::vector<FolioRow> rows = CashRevenueRows(mBill, ctx, mBill.stored.cash);
+        rows.push_back(CashPaymentRow(mBill, ctx, cashCode, mBill.stored.cash));
+        InsertFolioRows(rows);
     }
     Reach(SettlementStep::CashPosted);
     if (mBill.stored.card != 0) {
         if (!cardRegister)
             Refuse(u"Kredi kartı Kasası Tanımlı Değil !"_s);
-        InsertFolioRows(CashRevenueRows(mBill, ctx, mBill.stored.card));
-        InsertFolioRows({CashPaymentRow(mBill, ctx, cardCode, mBill.stored.card)});
+        std::vector<FolioRow> rows = CashRevenueRows(mBill, ctx, mBill.stored.card);
+        rows.push_back(CashPaymentRow(mBill, ctx, cardCode, mBill.stored.card));
+        InsertFolioRows(rows);
     }
     Reach(SettlementStep::CardPosted);
 }
