@@ -180,6 +180,26 @@ TEST_P(Settlement, CashSaleClosesTheBillAndPostsTheCashFolio)
     EXPECT_FALSE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty()) << "the bill is closed";
 }
 
+// The printout follows the commit: whatever becomes of it, the money stays taken.
+TEST_P(Settlement, PrintingAfterTheCommitNeverUndoesTheSettlement)
+{
+    const qint64 counter = Bill();
+    SettlementService service(Fdm(), Main(), mPrompts);
+    SettlementRequest request;
+    request.billCounter = counter;
+    request.shares = {.cash = 22000};
+    request.shownTotal = Total(counter);
+    request.print = true;
+    const SettlementOutcome outcome = service.Settle(request);
+    ASSERT_TRUE(outcome.settled) << outcome.refusal.toStdString();
+    EXPECT_EQ(Table(counter), u"Z5"_s);
+    EXPECT_EQ(Scalar(u"SELECT FISNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), outcome.fisNo);
+    EXPECT_EQ(FolioRows(counter).size(), 3u);
+    EXPECT_EQ(Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'ADISYONFISNO01'"_s).toLongLong(), 2)
+        << "the print takes no second number";
+    EXPECT_FALSE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty()) << "the bill is closed";
+}
+
 TEST_P(Settlement, CardShareAsksTheCardTypeAndPostsToItsRegister)
 {
     const qint64 counter = Bill();
