@@ -462,6 +462,23 @@ TEST_P(Settlement, GuestLimitBoundaries)
     }
 }
 
+TEST_P(Settlement, GuestLimitIsThePersonsWithTheSettingAndSkipsTheCashRoom)
+{
+    SetConfig(u"Adisyon"_s, u"Misafir Limit Kontrolu Devrede"_s, u"1"_s);
+    SetConfig(u"Adisyon"_s, u"Hesap Limiti Oda Yerine Kisi Limitine Gore Olsun"_s, u"1"_s);
+    Main().Exec(u"UPDATE CIN SET HLIMITI = 100000 WHERE KNO = 101"_s);
+    AddStayPerson(101, 2, u"K2"_s, 100);
+    const qint64 person = Bill(u"5"_s);
+    SetBill(person, u"MKNO = ?, MODANO = '204', FKISINO = '2'"_s, {101});
+    EXPECT_FALSE(Settle(person, {.open = 22000}).settled) << "220 is over person 2's 100 (max 120)";
+    EXPECT_EQ(LastPosMessage(), kStopped + u"\nHarcama Limitiniz Max Sınırını Aştı; İşlem Iptal Edildi..."_s);
+
+    // The cash folio's room is never limited.
+    const qint64 cash = Bill(u"6"_s);
+    SetBill(cash, u"MODANO = 'T9999'"_s, {});
+    EXPECT_TRUE(Settle(cash, {.cash = 22000}).settled);
+}
+
 class SettlementStaff : public Settlement
 {
 protected:
