@@ -176,11 +176,15 @@ void FisNoVer(TFDM& dm)
         return;
     if (StartsWithZ(bill.FieldByName(u"MASANO"_s).AsString()))
         return;
-    const qint64 number = NextCounter(u"ADISYONFISNO"_s + Pos.CurrentDepartmentCode, bill.Connection());
+    // A bill keeps the number it was given: a second print draws none.
+    TField& fisNo = bill.FieldByName(u"FISNO"_s);
+    qint64 number = fisNo.AsInteger();
+    if (number <= 0)
+        number = NextCounter(u"ADISYONFISNO"_s + Pos.CurrentDepartmentCode, bill.Connection());
     bill.Edit();
     bill.FieldByName(u"KASIYER"_s).SetAsString(Pos.CurrentCashierCode);
     bill.FieldByName(u"YETKILIKODU"_s).SetAsString(Pos.CurrentCashierCode);
-    bill.FieldByName(u"FISNO"_s).SetAsInteger(number);
+    fisNo.SetAsInteger(number);
     if (!Pos.BillPrintInProgress) {
         TField& table = bill.FieldByName(u"MASANO"_s);
         table.SetAsString(u"Z"_s + table.AsString());

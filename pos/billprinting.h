@@ -61,8 +61,8 @@ bool ShouldPrintBill(const PrintDecisionInput& in);
 // setting asks; "Vazgeç" or no choice keeps `current`.
 QString OrderDepartment(const QString& current, QWidget* parent = nullptr);
 
-// Gives the open bill the next number of "ADISYONFISNO" + the current department and the
-// cashier; closes it ("Z" before MASANO, KSAATI now) unless a bill print is under way.
+// Gives the open bill the next number of "ADISYONFISNO" + the current department while it
+// has none (a numbered bill keeps its number) and the cashier; closes it ("Z" before MASANO, KSAATI now) unless a bill print is under way.
 // Nothing for a closed bill. Posts the bill.
 void FisNoVer(TFDM& dm);
 // Closes the open bill ("Z" before MASANO) and posts it; nothing when it is closed already.

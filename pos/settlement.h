@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <optional>
+#include <vector>
 
 class TFDM;
 class TSorvanaDB;
@@ -93,10 +94,37 @@ public:
     void CariHesabaIsle();
 
 private:
+    bool Prepare();
+    void Post();
+    void Reach(SettlementStep step);
+    BillSnapshot ReadSnapshot();
+    void Claim();
+    void DeleteBillRows();
+    void InsertFolioRows(const std::vector<FolioRow>& rows);
+    void InsertAccountRow(const AccountRow& row);
+    void Close();
+    PostingContext Context(qint64 folioNo) const;
+    StaffPlan PlanForStaff(const BillSnapshot& bill);
+    void AfterCommit();
+    // The guest's limit, its maximum and the balance after this bill (kuruş); unchecked
+    // when the setting is off, the bill a return or on the cash folio.
+    struct GuestLimitFigures
+    {
+        bool checked = false;
+        qint64 limit = 0, max = 0, after = 0;
+    };
+    GuestLimitFigures GuestFigures();
+
     TFDM& mDm;
     TSorvanaDB& mDb;
     SettlementPrompts& mPrompts;
     SettlementProbe* mProbe = nullptr;
+    // The run under way: its request, the bill as read inside the transaction, the card
+    // type chosen for it and the staff plan the user agreed to before the transaction.
+    SettlementRequest mRequest;
+    BillSnapshot mBill;
+    QString mCardType;
+    std::optional<StaffPlan::Kind> mAgreedStaffPlan;
 };
 
 // The receipt number of a bill of department `dept`: `currentFisNo` when the bill has one,

@@ -113,7 +113,7 @@ TEST_P(BillPrinting, TheMarchPlacesAreTheOrderGroupsOfTheBillsProducts)
     EXPECT_TRUE(MarchPlaces(Main(), 99).isEmpty());
 }
 
-TEST_P(BillPrinting, EveryNumberingTakesTheNextNumberAndOnlyASettlementCloses)
+TEST_P(BillPrinting, ABillIsNumberedOnceAndOnlyASettlementCloses)
 {
     UsualLines();
     OpenTheBill();
@@ -126,17 +126,17 @@ TEST_P(BillPrinting, EveryNumberingTakesTheNextNumberAndOnlyASettlementCloses)
     EXPECT_EQ(BillValue(u"KASIYER"_s).toString(), u"KASA1"_s);
     EXPECT_EQ(BillValue(u"YETKILIKODU"_s).toString(), u"KASA1"_s);
     FisNoVer(Fdm());
-    EXPECT_EQ(BillValue(u"FISNO"_s).toInt(), 2) << "a bill printed twice used two numbers";
+    EXPECT_EQ(BillValue(u"FISNO"_s).toInt(), 1) << "a bill printed twice keeps its number";
 
     Pos.BillPrintInProgress = false;
     FisNoVer(Fdm());
-    EXPECT_EQ(BillValue(u"FISNO"_s).toInt(), 3);
+    EXPECT_EQ(BillValue(u"FISNO"_s).toInt(), 1);
     EXPECT_EQ(BillValue(u"MASANO"_s).toString(), u"Z12"_s);
 
     // Closed: no further number, and closing again changes nothing.
     FisNoVer(Fdm());
     AdisyonKapat2(Fdm());
-    EXPECT_EQ(BillValue(u"FISNO"_s).toInt(), 3);
+    EXPECT_EQ(BillValue(u"FISNO"_s).toInt(), 1);
     EXPECT_EQ(BillValue(u"MASANO"_s).toString(), u"Z12"_s);
 
     // The counter belongs to the department: another department starts at 1.

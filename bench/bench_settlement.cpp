@@ -1,0 +1,299 @@
+// Cost of settling a bill, on SQLite and, when KAVIX_TEST_PG names a server, PostgreSQL: a
+// 20-line bill of three income groups paid 60 % cash and 40 % by card through
+// SettlementService (claim, number, cash-folio revenue and payment rows, close), beside the
+// same statements as raw prepared statements in one transaction. Then, on PostgreSQL, 8
+// processes settling different bills at once: every bill closed once, receipt numbers unique
+// and gap-free, no folio row lost or doubled.
+#include "appglobals.h"
+#include "benchsite.h"
+#include "benchsupport.h"
+#include "possession.h"
+#include "schemabuilder.h"
+#include "settlement.h"
+#include "tabledefs.h"
+#include "tfdm.h"
+#include "tfsdm.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kBills = 50;
+constexpr int kLines = 20;
+constexpr int kRounds = 3;
+constexpr int kProcesses = 8;
+constexpr int kBillsPerProcess = 25;
+const QString kWorkerFlag = u"--settle-worker"_s;
+const char* const kGroups[] = {"YEM", "ICE", "ALK"};
+
+class CardK1 : public SettlementPrompts
+{
+public:
+    std::optional<QString> ChooseCardType() override { return u"K1"_s; }
+};
+
+void CreateTables(TSorvanaDB& db)
+{
+    std::vector<const schema::TableDef*> tables;
+    for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON",
+                                  "INDTANIM", "HHOUR", "UFIYAT", "CIN", "RES", "FOLYOISL", "GELIRGRUP", "CARIISL",
+                                  "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL"})
+        tables.push_back(schema::FindTable(name));
+    CreateTablesOfForm(tables, db);
+    TransactionScope scope(db);
+    for (const char* group : kGroups)
+        db.Exec(u"INSERT INTO GELIRGRUP (KODU, ADI) VALUES (?, ?)"_s, {QString::fromLatin1(group), QString::fromLatin1(group)});
+    for (int id = 1; id <= kLines; ++id)
+        db.Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ, GGRUP) VALUES (?, ?, ?, ?, 'Mamul', 'TL', ?)"_s,
+                {id, u"K%1"_s.arg(id), u"Ürün %1"_s.arg(id), 5.0 + id, QString::fromLatin1(kGroups[id % 3])});
+    db.Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('01', 'Restoran')"_s);
+    db.Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('090', 'Nakit')"_s);
+    db.Exec(u"INSERT INTO DEPART (KODU, ADI, GRUBU) VALUES ('K1', 'Visa', 'KK')"_s);
+    db.Exec(u"INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Garson', 1)"_s);
+    db.Exec(u"INSERT INTO CIN (KNO, ODANO, MADI1) VALUES (900, 'T9999', 'Cash')"_s);
+    db.Exec(u"INSERT INTO RES (KNO, ODANO, MADI1, DURUM) VALUES (900, 'T9999', 'Cash', 'I')"_s);
+    db.Exec(u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('RAWFISNO', 1000000)"_s);
+    scope.Commit();
+}
+
+// A bill's total in kuruş: line l costs 5 + l + 1.
+constexpr qint64 kTotal = [] {
+    qint64 total = 0;
+    for (int l = 0; l < kLines; ++l)
+        total += (6 + l) * 100;
+    return total;
+}();
+constexpr qint64 kCash = kTotal * 60 / 100;
+constexpr qint64 kCard = kTotal - kCash;
+
+qint64 MinorUnitsOf(const QVariant& amount)
+{
+    return std::llround(amount.toDouble() * 100);
+}
+
+// `count` open bills from key `first` on, with their lines and shares written.
+void CreateBills(TSorvanaDB& db, qint64 first, int count)
+{
+    TransactionScope scope(db);
+    for (qint64 counter = first; counter < first + count; ++counter) {
+        db.Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, TUR, FKISINO, FISNO, TOPLAM, ONAKIT, OKK, "
+                u"INDORAN, SERVISORAN, MKNO) VALUES (?, '01', ?, 'SATIS', '1', 0, ?, ?, ?, 0, 0, 0)"_s,
+                {counter, u"B%1"_s.arg(counter), kTotal / 100.0, kCash / 100.0, kCard / 100.0});
+        for (int l = 0; l < kLines; ++l)
+            db.Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, INDORAN, YAZ) VALUES (?, ?, 1, ?, 0, 0)"_s,
+                    {counter, l + 1, 6.0 + l});
+    }
+    scope.Commit();
+}
+
+bool SettleThroughService(TFDM& fdm, TSorvanaDB& db, qint64 counter)
+{
+    CardK1 prompts;
+    SettlementService service(fdm, db, prompts);
+    SettlementRequest request;
+    request.billCounter = counter;
+    request.shares = {.cash = kCash, .card = kCard};
+    request.shownTotal = kTotal;
+    request.print = false;
+    return service.Settle(request).settled;
+}
+
+double ThroughService(TFDM& fdm, TSorvanaDB& db, qint64 first)
+{
+    return Milliseconds([&] {
+        for (qint64 counter = first; counter < first + kBills; ++counter)
+            if (!SettleThroughService(fdm, db, counter))
+                FailBench(u"bill %1 was not settled"_s.arg(counter));
+    });
+}
+
+// The same work by prepared statements in one transaction per bill.
+double Raw(TSorvanaDB& db, qint64 first)
+{
+    QSqlDatabase raw = db.Database();
+    const auto prepare = [&](QSqlQuery& q, const QString& sql) { CheckStatement(q.prepare(sql), q); };
+    QSqlQuery claim(raw), header(raw), lines(raw), draw(raw), remove(raw), insert(raw), close(raw), printed(raw);
+    // substr: the raw statement is not rewritten, and PostgreSQL refuses LIKE on the Turkish collation.
+    prepare(claim, u"UPDATE ADISYON SET KASIYER = ?, YETKILIKODU = ? WHERE FISCOUNTER = ? AND substr(MASANO, 1, 1) <> 'Z'"_s);
+    prepare(header, u"SELECT FISNO, DEPKODU, MASANO, TUR, TOPLAM, ONAKIT, OKK, INDORAN, SERVISORAN, MKNO, FKISINO "
+                    u"FROM ADISYON WHERE FISCOUNTER = ?"_s);
+    prepare(lines, u"SELECT L.ADET, L.BIRIMFIYAT, L.INDORAN, S.GGRUP, S.ODENMEZ FROM ADSSATIR L INNER JOIN STOK S "
+                   u"ON S.STOKID = L.STOKID WHERE L.FISCOUNTER = ?"_s);
+    prepare(draw, u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = 'RAWFISNO' RETURNING SIRANO - 1"_s);
+    prepare(remove, u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ?"_s);
+    prepare(insert, u"INSERT INTO FOLYOISL (GELIRGRUBU, FOLYONO, ILKKNO, DEPT, BORC, DOVIZTUTAR, DOVIZKODU, INDTUTAR, "
+                    u"IADE, TARIH, ADISYON, KISINO, SAAT, YIYECEK, ICECEK, YETKILI, ENO) "
+                    u"VALUES (?, 900, 900, ?, ?, ?, 'TL', 0, '', ?, ?, '1', ?, 0, 0, 'Restoran', ?)"_s);
+    prepare(close, u"UPDATE ADISYON SET FISNO = ?, MASANO = ?, KSAATI = ? WHERE FISCOUNTER = ?"_s);
+    prepare(printed, u"UPDATE ADSSATIR SET YAZ = 1 WHERE FISCOUNTER = ?"_s);
+    const bool postgres = db.Backend() == SqlBackend::Postgres;
+    const QDateTime now = QDateTime::currentDateTime();
+    const QVariant stamp = postgres ? QVariant(now) : QVariant(now.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    const auto run = [&](QSqlQuery& q, const QVariantList& values) {
+        for (const QVariant& value : values)
+            q.addBindValue(value);
+        CheckStatement(q.exec(), q);
+    };
+    return Milliseconds([&] {
+        for (qint64 counter = first; counter < first + kBills; ++counter) {
+            CheckStatement(raw.transaction(), claim);
+            run(claim, {u"G1"_s, u"G1"_s, counter});
+            run(header, {counter});
+            header.next();
+            const QString table = header.value(2).toString();
+            header.finish();
+            run(lines, {counter});
+            while (lines.next()) {
+            }
+            lines.finish();
+            run(draw, {});
+            draw.next();
+            const QString eno = draw.value(0).toString();
+            draw.finish();
+            run(remove, {counter, eno});
+            for (const qint64 share : {kCash, kCard}) {
+                for (int g = 0; g < 3; ++g)
+                    run(insert, {QString::fromLatin1(kGroups[g]), u"01"_s, share / 300.0, share / 300.0, stamp,
+                                 counter, stamp, eno});
+                run(insert, {QVariant(), share == kCash ? u"090"_s : u"K1"_s, -share / 100.0, -share / 100.0, stamp,
+                             counter, stamp, eno});
+            }
+            run(close, {eno.toLongLong(), u"Z"_s + table, stamp, counter});
+            run(printed, {counter});
+            CheckStatement(raw.commit(), claim);
+        }
+    });
+}
+
+// A child process: settles bills first … first + count - 1 and ends 0 when all were settled.
+int RunWorker(const QString& connectionString, qint64 first, int count)
+{
+    BenchSite site;
+    InitPointOfSaleProcess();
+    CompanyConnStr = connectionString;
+    TFSDM dm;
+    BaseCurrency = u"TL"_s;
+    ResetPosSession();
+    Pos.CurrentDepartmentCode = u"01"_s;
+    Pos.CurrentWaiterCode = u"G1"_s;
+    Pos.CurrentCashierCode = u"G1"_s;
+    TFDM fdm(&dm.DB);
+    FDM = &fdm;
+    int failed = 0;
+    for (qint64 counter = first; counter < first + count; ++counter)
+        failed += SettleThroughService(fdm, dm.DB, counter) ? 0 : 1;
+    FDM = nullptr;
+    return failed == 0 ? 0 : 3;
+}
+
+void SettleFromProcesses(TSorvanaDB& db, const QString& connectionString, qint64 first)
+{
+    CreateBills(db, first, kProcesses * kBillsPerProcess);
+    const qint64 numbersBefore =
+        db.Scalar(u"SELECT ISNULL(MAX(SIRANO), 1) FROM SAYACLAR WHERE TABLENAME = 'ADISYONFISNO01'"_s).toLongLong();
+    const double ms = Milliseconds([&] {
+        std::vector<std::unique_ptr<QProcess>> workers;
+        for (int p = 0; p < kProcesses; ++p) {
+            auto worker = std::make_unique<QProcess>();
+            worker->start(QCoreApplication::applicationFilePath(),
+                          {kWorkerFlag, connectionString, QString::number(first + p * kBillsPerProcess),
+                           QString::number(kBillsPerProcess)});
+            workers.push_back(std::move(worker));
+        }
+        for (auto& worker : workers)
+            if (!worker->waitForFinished(600000) || worker->exitCode() != 0)
+                FailBench(u"a settling process failed: %1"_s.arg(QString::fromUtf8(worker->readAllStandardError())));
+    });
+    const qint64 last = first + kProcesses * kBillsPerProcess - 1;
+    const int bills = kProcesses * kBillsPerProcess;
+    const int closed = db.Scalar(u"SELECT COUNT(*) FROM ADISYON WHERE FISCOUNTER BETWEEN ? AND ? AND MASANO LIKE 'ZB%'"_s,
+                                 {first, last})
+                           .toInt();
+    const int numbers =
+        db.Scalar(u"SELECT COUNT(DISTINCT FISNO) FROM ADISYON WHERE FISCOUNTER BETWEEN ? AND ?"_s, {first, last}).toInt();
+    const qint64 lowest = db.Scalar(u"SELECT MIN(FISNO) FROM ADISYON WHERE FISCOUNTER BETWEEN ? AND ?"_s, {first, last})
+                              .toLongLong();
+    const qint64 highest = db.Scalar(u"SELECT MAX(FISNO) FROM ADISYON WHERE FISCOUNTER BETWEEN ? AND ?"_s, {first, last})
+                               .toLongLong();
+    const int rows =
+        db.Scalar(u"SELECT COUNT(*) FROM FOLYOISL WHERE ADISYON BETWEEN ? AND ?"_s, {first, last}).toInt();
+    const qint64 revenue = MinorUnitsOf(db.Scalar(
+        u"SELECT SUM(BORC) FROM FOLYOISL WHERE ADISYON BETWEEN ? AND ? AND GELIRGRUBU IS NOT NULL"_s, {first, last}));
+    const qint64 payments = MinorUnitsOf(db.Scalar(
+        u"SELECT SUM(BORC) FROM FOLYOISL WHERE ADISYON BETWEEN ? AND ? AND GELIRGRUBU IS NULL"_s, {first, last}));
+    const bool whole = closed == bills && numbers == bills && lowest == numbersBefore &&
+                       highest - lowest + 1 == bills && rows == bills * 8 && revenue == kTotal * bills &&
+                       payments == -kTotal * bills;
+    std::printf("  %d processes x %d bills settled:   %8.1f ms   %d closed, %d numbers, %d folio rows, %s\n",
+                kProcesses, kBillsPerProcess, ms, closed, numbers, rows,
+                whole ? "none lost/doubled" : "ROWS LOST OR DOUBLED");
+}
+
+void Measure(const BenchDatabase& database)
+{
+    CompanyConnStr = database.connectionString;
+    TFSDM dm;
+    TSorvanaDB& db = dm.DB;
+    CreateTables(db);
+    BaseCurrency = u"TL"_s;
+    ResetPosSession();
+    Pos.CurrentDepartmentCode = u"01"_s;
+    Pos.CurrentWaiterCode = u"G1"_s;
+    Pos.CurrentCashierCode = u"G1"_s;
+    Pos.CurrentDepartmentName = u"Restoran"_s;
+    TFDM fdm(&db);
+    FDM = &fdm;
+
+    // Fresh bills for every run; one warm-up round each, then the best of kRounds.
+    qint64 next = 1;
+    const auto bills = [&] {
+        const qint64 first = next;
+        CreateBills(db, first, kBills);
+        next += kBills;
+        return first;
+    };
+    ThroughService(fdm, db, bills());
+    Raw(db, bills());
+    double bestRaw = 1e300;
+    double bestService = 1e300;
+    for (int round = 0; round < kRounds; ++round) {
+        bestRaw = std::min(bestRaw, Raw(db, bills()));
+        bestService = std::min(bestService, ThroughService(fdm, db, bills()));
+    }
+    std::printf("%-10s %d bills of %d lines settled cash + card: raw %8.1f ms   SettlementService %8.1f ms   "
+                "ratio %.2f (goal <= 1.3)\n",
+                qPrintable(database.label), kBills, kLines, bestRaw, bestService, bestService / bestRaw);
+    if (database.backend == SqlBackend::Postgres)
+        SettleFromProcesses(db, database.connectionString, next);
+    FDM = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 5 && args[1] == kWorkerFlag)
+        return RunWorker(args[2], args[3].toLongLong(), args[4].toInt());
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    BenchSite site;
+    InitPointOfSaleProcess();
+    ForEachBenchDatabase(u"bench_settlement"_s, [](const BenchDatabase& database) { Measure(database); });
+    return 0;
+}
