@@ -367,8 +367,6 @@ TEST_P(OdemeAlControllerTest, WithoutTheRightNothingIsChecked)
 
 TEST_P(OdemeAlControllerTest, TypedSharesAreTakenInKurusOrRefusedWithTheDraftUnchanged)
 {
-    if (!SettlementBuilt())
-        GTEST_SKIP() << "share parsing is not in place yet";
     OdemeAlController& c = Shown();
     using S = OdemeAlController::Share;
     EXPECT_FALSE(c.SetShareText(S::Nakit, u"60"_s));
@@ -392,15 +390,6 @@ TEST_P(OdemeAlControllerTest, TypedSharesAreTakenInKurusOrRefusedWithTheDraftUnc
 class OdemeAlSettleTest : public OdemeAlControllerTest
 {
 protected:
-    void SetUp() override
-    {
-        OdemeAlControllerTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (!SettlementBuilt())
-            GTEST_SKIP() << "the settlement service is not in place yet";
-    }
-
     bool Closed() { return Stored(u"MASANO"_s).toString() == u"Z12"_s; }
 };
 

@@ -61,10 +61,6 @@ protected:
         std::optional<QString> mAnswer;
     };
 
-    // Whether the settlement service and its share parsing are in place; the tests that
-    // take a payment for real wait for them.
-    static bool SettlementBuilt() { return ParseShare(QStringLiteral("1")).has_value(); }
-
     // The bill's header as stored.
     QVariant Stored(const QString& column)
     {

@@ -278,7 +278,6 @@ TEST_P(PosOdemeDebtLimitTest, ABalanceAboveTheStaysLimitIsRefusedBeforeAnythingI
 
 TEST_P(PosOdemeDebtLimitTest, ABalanceUpToTheLimitPasses)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     for (const double total : {199.99, 200.0}) {
         SCOPED_TRACE(total);
         const qint64 counter = BillOnStay(total, 101);
@@ -312,7 +311,6 @@ TEST_P(PosOdemeControllerTest, TheDebtLimitIsOffByDefaultAndNeverAsksForTheCashF
 
 TEST_P(PosOdemeControllerTest, TheSharesMustPayTheTotalToTheKurus)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     struct Case
     {
         double total;
@@ -346,7 +344,6 @@ TEST_P(PosOdemeControllerTest, TheSharesMustPayTheTotalToTheKurus)
 
 TEST_P(PosOdemeControllerTest, ATypedShareIsRefusedUnlessItIsAnAmountOfKurus)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     ShowOn(100);
     Controller().ShareButton(Share::Nakit);
     struct Case
@@ -373,7 +370,6 @@ TEST_P(PosOdemeControllerTest, ATypedShareIsRefusedUnlessItIsAnAmountOfKurus)
 
 TEST_P(PosOdemeControllerTest, ANegativeShareIsRefusedEvenWhenTheSumIsRight)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     const qint64 counter = ShowOn(100);
     Controller().DBLMFCloseUp(101);
     ASSERT_EQ(Controller().SetShareText(Share::Nakit, u"-10"_s), std::nullopt);
@@ -391,7 +387,6 @@ TEST_P(PosOdemeControllerTest, ANegativeShareIsRefusedEvenWhenTheSumIsRight)
 
 TEST_P(PosOdemeControllerTest, AnOpenShareNeedsARoom)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     // On show the whole total is on the room share, and no room is chosen.
     const qint64 counter = ShowOn(100);
     const QStringList before = Fingerprint();
@@ -435,7 +430,6 @@ TEST_P(PosOdemeControllerTest, VazgecLeavesTheBillExactlyAsItWas)
 
 TEST_P(PosOdemeControllerTest, ACashPaymentSettlesAndClosesTheBill)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     const qint64 counter = ShowOn(100);
     Controller().ShareButton(Share::Nakit);
     EXPECT_EQ(Controller().BtnOkClick(mPrompts), Result::Settled);
@@ -457,7 +451,6 @@ TEST_P(PosOdemeControllerTest, ACashPaymentSettlesAndClosesTheBill)
 
 TEST_P(PosOdemeControllerTest, ARoomAndCashSplitChargesTheRoomItsShare)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     const qint64 counter = ShowOn(100);
     Controller().DBLMFCloseUp(101);
     ASSERT_EQ(Controller().SetShareText(Share::Kredi, u"60"_s), std::nullopt);
@@ -478,7 +471,6 @@ TEST_P(PosOdemeControllerTest, ARoomAndCashSplitChargesTheRoomItsShare)
 
 TEST_P(PosOdemeControllerTest, NoCardTypeChosenStopsWithoutWritingAndKeepsTheBillOpen)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     const qint64 counter = ShowOn(80);
     Controller().ShareButton(Share::KKarti);
     const QStringList before = Fingerprint();
@@ -498,7 +490,6 @@ TEST_P(PosOdemeControllerTest, NoCardTypeChosenStopsWithoutWritingAndKeepsTheBil
 
 TEST_P(PosOdemeControllerTest, ARefusedSettlementKeepsTheBillOpenAndTheDraft)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     Main().Exec(u"DELETE FROM CIN WHERE ODANO = 'T9999'"_s);
     const qint64 counter = ShowOn(100);
     Controller().ShareButton(Share::Nakit);

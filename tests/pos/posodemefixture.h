@@ -63,12 +63,5 @@ protected:
         Main().Exec(QStringLiteral("INSERT INTO FOLYOISL (FOLYONO, ILKKNO, KISINO, BORC, DEPT) VALUES (?, ?, ?, ?, '01')"),
                     {folio, folio, kisiNo, borc});
     }
-
-    // Typed shares are read, and the shares checked, by the settlement's share rules; a test of
-    // them has nothing to check while those rules take no payment.
-    static bool ShareRulesBuilt() { return ParseShare(QStringLiteral("1")).has_value(); }
 };
 
-#define SKIP_WITHOUT_SHARE_RULES()                                                                               \
-    if (!ShareRulesBuilt())                                                                                      \
-    GTEST_SKIP() << "the settlement's share rules take no payment yet"

@@ -200,8 +200,6 @@ TEST_P(TFOdemeAlTest, AnOpenShareWithoutACustomerKeepsTheWindowOpen)
 
 TEST_P(TFOdemeAlTest, YazdirWithCashSettlesAndCloses)
 {
-    if (!SettlementBuilt())
-        GTEST_SKIP() << "the settlement service is not in place yet";
     TFOdemeAl* form = Show();
     Click(u"btnNakit"_s);
     Click(u"BtnYaz"_s);
@@ -213,8 +211,6 @@ TEST_P(TFOdemeAlTest, YazdirWithCashSettlesAndCloses)
 
 TEST_P(TFOdemeAlTest, YazdirSplitCashAndOpenPostsTheAccountRow)
 {
-    if (!SettlementBuilt())
-        GTEST_SKIP() << "the settlement service is not in place yet";
     TFOdemeAl* form = Show();
     Click(u"btnAcik"_s);
     FindCard(u"1001"_s);
@@ -233,8 +229,6 @@ TEST_P(TFOdemeAlTest, YazdirSplitCashAndOpenPostsTheAccountRow)
 
 TEST_P(TFOdemeAlTest, AFailedSettlementKeepsTheWindowAndTheBillOpen)
 {
-    if (!SettlementBuilt())
-        GTEST_SKIP() << "the settlement service is not in place yet";
     TFOdemeAl* form = Show();
     Click(u"btnAcik"_s);
     FindCard(u"1001"_s);
@@ -252,8 +246,6 @@ TEST_P(TFOdemeAlTest, AFailedSettlementKeepsTheWindowAndTheBillOpen)
 
 TEST_P(TFOdemeAlTest, ATypedShareWithThreeDecimalsIsRefusedAndTheWindowStays)
 {
-    if (!SettlementBuilt())
-        GTEST_SKIP() << "share parsing is not in place yet";
     const QStringList before = Fingerprint();
     Show();
     QTest::keyClicks(Control<QLineEdit>(u"dbedtONAKIT"_s), u"100,001"_s);

@@ -150,7 +150,6 @@ TEST_P(TFPosOdemeTest, AnUnknownCardIsShownAndTheScreenStays)
 
 TEST_P(TFPosOdemeTest, AShareWithAThirdDecimalIsRefusedOnceAndKeptForCorrecting)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     const qint64 counter = OpenBillOf(100);
     Show();
     QLineEdit* cash = Edit(u"DBEdit1"_s);
@@ -168,7 +167,6 @@ TEST_P(TFPosOdemeTest, AShareWithAThirdDecimalIsRefusedOnceAndKeptForCorrecting)
 
 TEST_P(TFPosOdemeTest, TypedSharesThatPayTheTotalGoOnToTheRoomCheck)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     OpenBillOf(100);
     TFPosOdeme* form = Show();
     Type(u"DBEdit1"_s, u"30"_s);
@@ -208,7 +206,6 @@ TEST_P(TFPosOdemeTest, VazgecClosesAndLeavesTheBillAsItWas)
 
 TEST_P(TFPosOdemeTest, ACardDialogClosedWithoutAChoiceLeavesTheBillOpenAndTheScreenShowing)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     const qint64 counter = OpenBillOf(80);
     const QStringList before = Fingerprint();
     Show();
@@ -227,7 +224,6 @@ TEST_P(TFPosOdemeTest, ACardDialogClosedWithoutAChoiceLeavesTheBillOpenAndTheScr
 
 TEST_P(TFPosOdemeTest, ARefusedSettlementKeepsTheScreenAndTheBillOpen)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     Main().Exec(u"DELETE FROM CIN WHERE ODANO = 'T9999'"_s);
     const qint64 counter = OpenBillOf(100);
     Show();
@@ -254,7 +250,6 @@ TEST_P(TFPosOdemeTest, TheOpenerShowsTheScreenOnlyOverAnOpenBill)
 
 TEST_P(TFPosOdemeTest, CashThroughTheShownScreenSettlesTheBill)
 {
-    SKIP_WITHOUT_SHARE_RULES();
     const qint64 counter = OpenBillOf(100);
     ShowingDialogs showing;
     DialogsScope scope(showing);
