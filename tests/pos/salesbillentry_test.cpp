@@ -57,12 +57,7 @@ protected:
         SalesWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
-                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
-                           Main());
-        RestaurantTerminal();
-        CashierPasswordThrottle().Succeeded();
-        AddTables(6);
+        SalesSite();
         Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('ICE', 'İçecek', 'URUN')"_s);
         Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('YEM', 'Yemek', 'URUN')"_s);
         AddProduct(1, u"Çay"_s, 10);
@@ -77,12 +72,7 @@ protected:
     void Login()
     {
         AddWaiter(u"01"_s, u"Ali"_s, u"1111"_s, u"01"_s, u"5"_s, 1);
-        mShowing.act = [] {
-            auto* login = ShownForm<TFTSLogin>();
-            for (QChar key : u"1111"_s)
-                Click(Child<QPushButton>(login, u"btn"_s + key));
-            Click(Child<QPushButton>(login, u"BtnLogin"_s));
-        };
+        mShowing.act = TypeAlisPin;
         StartWindow();
         if (HasFatalFailure())
             return;

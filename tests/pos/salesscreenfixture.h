@@ -231,6 +231,27 @@ protected:
                         {QString::number(table)});
     }
 
+    // The terminal with tables 1 … 6, the groups, the rights and the features the sales
+    // screen reads; no earlier wrong cashier password holds an override back.
+    void SalesSite()
+    {
+        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
+                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
+                           Main());
+        RestaurantTerminal();
+        CashierPasswordThrottle().Succeeded();
+        AddTables(6);
+    }
+
+    // Ali's PIN 1111 typed on the waiter login shown now, then "Giriş".
+    static void TypeAlisPin()
+    {
+        auto* login = ShownForm<TFTSLogin>();
+        for (QChar key : QStringLiteral("1111"))
+            Click(Child<QPushButton>(login, QStringLiteral("btn") + key));
+        Click(Child<QPushButton>(login, QStringLiteral("BtnLogin")));
+    }
+
     void UseDialogs(ScriptedDialogs& dialogs) { mDialogsScope = std::make_unique<DialogsScope>(dialogs); }
 
     // A new window's first show, whose login the test's dialogs answer; the window is then
@@ -260,12 +281,7 @@ protected:
         SalesWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
-                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
-                           Main());
-        RestaurantTerminal();
-        CashierPasswordThrottle().Succeeded();
-        AddTables(6);
+        SalesSite();
         UseDialogs(mSteps);
     }
 
@@ -274,12 +290,7 @@ protected:
     {
         AddWaiter(QStringLiteral("01"), QStringLiteral("Ali"), QStringLiteral("1111"), QStringLiteral("01"),
                   QStringLiteral("5"), 1);
-        mSteps.Step(QStringLiteral("TFTSLogin"), [] {
-            auto* login = ShownForm<TFTSLogin>();
-            for (QChar key : QStringLiteral("1111"))
-                Click(Child<QPushButton>(login, QStringLiteral("btn") + key));
-            Click(Child<QPushButton>(login, QStringLiteral("BtnLogin")));
-        });
+        mSteps.Step(QStringLiteral("TFTSLogin"), TypeAlisPin);
         StartWindow();
         if (HasFatalFailure())
             return;

@@ -52,12 +52,7 @@ protected:
     void Login(const QString& level = u"5"_s)
     {
         AddWaiter(u"01"_s, u"Ali"_s, u"1111"_s, u"01"_s, level, 1);
-        mShowing.act = [] {
-            auto* login = ShownForm<TFTSLogin>();
-            for (QChar key : u"1111"_s)
-                Click(Child<QPushButton>(login, u"btn"_s + key));
-            Click(Child<QPushButton>(login, u"BtnLogin"_s));
-        };
+        mShowing.act = TypeAlisPin;
         StartWindow();
         if (HasFatalFailure())
             return;
