@@ -1,6 +1,7 @@
 #include "formstyle.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <cmath>
 
@@ -25,4 +26,16 @@ QFont FormFont(qreal relativeSize, bool bold)
         font.setPixelSize(int(std::lround(font.pixelSize() * factor)));
     font.setBold(bold);
     return font;
+}
+
+QPushButton* TouchKey(const QString& caption, const QString& name, QWidget* parent)
+{
+    auto* key = new QPushButton(caption, parent);
+    key->setObjectName(name);
+    key->setFont(FormFont(1.2, true));
+    key->setMinimumSize(TouchSize(30), TouchSize(30));
+    key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    key->setFocusPolicy(Qt::NoFocus);
+    key->setAutoDefault(false);
+    return key;
 }

@@ -2,6 +2,10 @@
 
 #include <QFont>
 
+class QPushButton;
+class QString;
+class QWidget;
+
 // Touch-screen mode of the point of sale: fonts and touch targets grow by half. The POS
 // start-up sets it from its settings; false elsewhere.
 extern bool BigScreenMode;
@@ -13,3 +17,7 @@ int TouchSize(int pixels);
 // when asked. Forms never name a font family of their own, so every screen uses the
 // font the desktop gives.
 QFont FormFont(qreal relativeSize = 1.0, bool bold = false);
+
+// A key of an on-screen pad: a bold, touch-sized button that grows with its grid and never
+// takes the focus, so the edit it types into keeps it.
+QPushButton* TouchKey(const QString& caption, const QString& name, QWidget* parent);

@@ -31,6 +31,19 @@ bool BillOpen()
     return FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty();
 }
 
+// The bill commands need `right` and an open bill; without a bill the screen goes back to
+// the table map.
+bool BillCommandReady(const QString& right, TFMain& main)
+{
+    if (!CheckOperationRight(right, OpenBillReference()))
+        return false;
+    if (!BillOpen()) {
+        main.MRPageDuzenle();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 SalesOrders::SalesOrders(TFMain& main) : mMain(main) {}
@@ -39,12 +52,8 @@ SalesOrders::~SalesOrders() = default;
 
 void SalesOrders::AraHesapClick()
 {
-    if (!CheckOperationRight(u"SIPARIS"_s, OpenBillReference()))
+    if (!BillCommandReady(u"SIPARIS"_s, mMain))
         return;
-    if (!BillOpen()) {
-        mMain.MRPageDuzenle();
-        return;
-    }
     TFDM& dm = *FDM;
     TDDSet& bill = *dm.tAdisyon;
     TDDSet& lines = *dm.tAdsSatir;
@@ -90,12 +99,8 @@ void SalesOrders::AraHesapClick()
 
 void SalesOrders::btnAdisyonClick()
 {
-    if (!CheckOperationRight(u"ADISYON"_s, OpenBillReference()))
+    if (!BillCommandReady(u"ADISYON"_s, mMain))
         return;
-    if (!BillOpen()) {
-        mMain.MRPageDuzenle();
-        return;
-    }
     TFDM& dm = *FDM;
     TDDSet& bill = *dm.tAdisyon;
     if (Pos.MarchCommandActive && bill.FieldByName(u"MARS"_s).AsInteger() == 0) {

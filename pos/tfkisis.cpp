@@ -36,19 +36,6 @@ const QString kClearKey = u"Sil"_s;
 const QString kDigitsCaption = u"123"_s;
 const QString kLettersCaption = u"abc"_s;
 
-QPushButton* PadKey(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* key = new QPushButton(caption, parent);
-    key->setObjectName(name);
-    key->setFont(FormFont(1.2, true));
-    key->setMinimumSize(TouchSize(30), TouchSize(30));
-    key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // The edit keeps the focus while a pad is used.
-    key->setFocusPolicy(Qt::NoFocus);
-    key->setAutoDefault(false);
-    return key;
-}
-
 } // namespace
 
 TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
@@ -92,7 +79,7 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
     const QStringList digitCaptions{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,   u"6"_s,
                                     u"7"_s, u"8"_s, u"9"_s, u"0"_s, kClearKey};
     for (qsizetype i = 0; i < digitCaptions.size(); ++i) {
-        QPushButton* key = PadKey(digitCaptions[i], u"tbc1_"_s + digitCaptions[i], tbc1);
+        QPushButton* key = TouchKey(digitCaptions[i], u"tbc1_"_s + digitCaptions[i], tbc1);
         key->setCheckable(true);
         tbc1Keys->addButton(key);
         digits->addWidget(key, int(i / 6), int(i % 6));
@@ -113,7 +100,7 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
     const QStringList keyNames{u"btnBosluk"_s, u"btnGeri"_s, u"btnHarfSil"_s};
     for (qsizetype i = 0; i < letterCaptions.size(); ++i) {
         const QString name = i < 23 ? u"btn"_s + letterCaptions[i] : keyNames[i - 23];
-        QPushButton* key = PadKey(letterCaptions[i], name, pnlABC);
+        QPushButton* key = TouchKey(letterCaptions[i], name, pnlABC);
         letters->addWidget(key, int(i / 9), int(i % 9));
         connect(key, &QPushButton::clicked, this,
                 [this, key] { RunGuarded([this, key] { btn15Click(key); }); });
@@ -123,8 +110,8 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
     layout->addWidget(pnlABC);
 
     auto* tools = new QHBoxLayout;
-    btnKlavye = PadKey(kDigitsCaption, u"btnKlavye"_s, Panel3);
-    btnSil = PadKey(kClearKey, u"btnSil"_s, Panel3);
+    btnKlavye = TouchKey(kDigitsCaption, u"btnKlavye"_s, Panel3);
+    btnSil = TouchKey(kClearKey, u"btnSil"_s, Panel3);
     for (QPushButton* button : {btnKlavye, btnSil})
         button->setMinimumHeight(TouchSize(36));
     tools->addWidget(btnKlavye);

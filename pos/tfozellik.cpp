@@ -45,19 +45,6 @@ void ShowRefusal(const QString& text)
     CurrentDialogs().ShowPosMessage(text, false, kRefusalSize, kRefusalColour);
 }
 
-QPushButton* Key(const QString& caption, const QString& name, QWidget* parent)
-{
-    auto* key = new QPushButton(caption, parent);
-    key->setObjectName(name);
-    key->setFont(FormFont(1.2, true));
-    key->setMinimumSize(TouchSize(30), TouchSize(30));
-    key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    // The note keeps the focus while the keys are used.
-    key->setFocusPolicy(Qt::NoFocus);
-    key->setAutoDefault(false);
-    return key;
-}
-
 } // namespace
 
 TFOzellik::TFOzellik(QWidget* parent) : TFormML(parent)
@@ -123,10 +110,10 @@ TFOzellik::TFOzellik(QWidget* parent) : TFormML(parent)
     featureLayout->addWidget(DBNavigator1);
 
     auto* buttons = new QHBoxLayout;
-    btnEkle = Key(u"Ekle"_s, u"btnEkle"_s, features);
-    btn2 = Key(u"Çıkar"_s, u"btn2"_s, features);
-    btn3 = Key(u"Sıfırla"_s, u"btn3"_s, features);
-    btn4 = Key(u"&Kapat"_s, u"btn4"_s, features);
+    btnEkle = TouchKey(u"Ekle"_s, u"btnEkle"_s, features);
+    btn2 = TouchKey(u"Çıkar"_s, u"btn2"_s, features);
+    btn3 = TouchKey(u"Sıfırla"_s, u"btn3"_s, features);
+    btn4 = TouchKey(u"&Kapat"_s, u"btn4"_s, features);
     for (QPushButton* button : {btnEkle, btn2, btn3, btn4}) {
         button->setMinimumHeight(TouchSize(40));
         buttons->addWidget(button);
@@ -157,13 +144,13 @@ TFOzellik::TFOzellik(QWidget* parent) : TFormML(parent)
     const QStringList keyNames{u"btnBosluk"_s, u"btnGeri"_s, u"btnHarfSil"_s};
     for (qsizetype i = 0; i < captions.size(); ++i) {
         const QString name = i < 23 ? u"btn"_s + captions[i] : keyNames[i - 23];
-        QPushButton* key = Key(captions[i], name, notePage);
+        QPushButton* key = TouchKey(captions[i], name, notePage);
         letters->addWidget(key, int(i / 9), int(i % 9));
         connect(key, &QPushButton::clicked, this, [this, key] { RunGuarded([this, key] { btn15Click(key); }); });
         LetterKeys.append(key);
     }
     noteLayout->addLayout(letters, 1);
-    btnKapat2 = Key(u"&Kapat"_s, u"btnKapat2"_s, notePage);
+    btnKapat2 = TouchKey(u"&Kapat"_s, u"btnKapat2"_s, notePage);
     btnKapat2->setMinimumHeight(TouchSize(40));
     noteLayout->addWidget(btnKapat2);
     connect(btnKapat2, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn4Click(); }); });

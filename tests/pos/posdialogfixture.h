@@ -18,10 +18,9 @@ protected:
         PosTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"OZELLIK", "GARSONGRUPYETKI", "LOG"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Main());
+        CreateTablesOfForm(
+            {schema::FindTable("OZELLIK"), schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("LOG")},
+            Main());
     }
 
     void TearDown() override

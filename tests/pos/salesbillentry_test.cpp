@@ -33,8 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTerminalList = u"POS un Calısabildigi Departmanlar"_s;
-const QString kAutomatic = u"POS un Otomatik Acilan Departman Kodu"_s;
 const QString kReturnRight = u"SATIR IADE IPTAL"_s;
 
 using ::Click;
@@ -51,26 +49,15 @@ void Click(QCheckBox* box)
 // The sales screen after waiter "01" Ali (group 1) of department 01 logged in, with the
 // drinks group "İçecek" (Çay 10, Ayran 5, Türk Kahvesi 25) and the food group "Yemek"
 // (Tost 40).
-class SalesBillEntryTest : public LoginTest
+class SalesBillEntryTest : public SalesWindowTest
 {
 protected:
     void SetUp() override
     {
-        LoginTest::SetUp();
+        SalesWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
-                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
-                           Main());
-        WindowsUserName = u"kasa"_s;
-        AddDepartment(u"01"_s, u"Restoran"_s, 1);
-        SetTerminal(kTerminalList, u"01"_s);
-        SetTerminal(kAutomatic, u"01"_s);
-        WaiterLoginThrottle().Succeeded();
-        CashierPasswordThrottle().Succeeded();
-        for (int table = 1; table <= 6; ++table)
-            Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"_s,
-                        {QString::number(table)});
+        SalesSite();
         Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('ICE', 'İçecek', 'URUN')"_s);
         Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('YEM', 'Yemek', 'URUN')"_s);
         AddProduct(1, u"Çay"_s, 10);
@@ -79,36 +66,16 @@ protected:
         AddProduct(4, u"Tost"_s, 40);
         Main().Exec(u"UPDATE STOK SET GGRUP = '01', GRUP = 'ICE'"_s);
         Main().Exec(u"UPDATE STOK SET GRUP = 'YEM' WHERE STOKID = 4"_s);
-        mShowingScope = std::make_unique<DialogsScope>(mShowing);
+        UseDialogs(mShowing);
     }
-
-    void TearDown() override
-    {
-        mWindow.reset();
-        FMain = nullptr;
-        mShowingScope.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowsUserName.clear();
-        LoginTest::TearDown();
-    }
-
-    TFMain& Window() { return *mWindow; }
 
     void Login()
     {
         AddWaiter(u"01"_s, u"Ali"_s, u"1111"_s, u"01"_s, u"5"_s, 1);
-        mWindow = std::make_unique<TFMain>();
-        FMain = mWindow.get();
-        mShowing.act = [] {
-            auto* login = ShownForm<TFTSLogin>();
-            for (QChar key : u"1111"_s)
-                Click(Child<QPushButton>(login, u"btn"_s + key));
-            Click(Child<QPushButton>(login, u"BtnLogin"_s));
-        };
-        Window().FirstShow();
-        ASSERT_TRUE(Window().LoggedIn());
-        Window().resize(800, 700);
-        Window().show();
+        mShowing.act = TypeAlisPin;
+        StartWindow();
+        if (HasFatalFailure())
+            return;
         Window().MRPageDuzenle();
     }
 
@@ -156,8 +123,6 @@ protected:
     }
 
     ShowingDialogs mShowing;
-    std::unique_ptr<DialogsScope> mShowingScope;
-    std::unique_ptr<TFMain> mWindow;
 };
 
 TEST_P(SalesBillEntryTest, ThePlusOneKeysGoOnPastTheLastQuantityOfTheList)

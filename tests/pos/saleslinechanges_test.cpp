@@ -33,8 +33,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTerminalList = u"POS un Calısabildigi Departmanlar"_s;
-const QString kAutomatic = u"POS un Otomatik Acilan Departman Kodu"_s;
 const QString kCancelRight = u"SATIR IADE IPTAL"_s;
 const QString kPriceRight = u"FIYAT DEGISTIR"_s;
 const QString kNote = u"İ P T A L"_s;
@@ -75,22 +73,18 @@ std::function<void()> TypeOverride(const QString& pin)
 // The sales screen after waiter "01" Ali (group 1) logged in to department 01, table 5's
 // bill open on the bill page; waiter "02" Ayşe (group 2) holds every right. Products 7 Çay
 // (10) and 8 Kebap (300).
-class SalesLineChangesTest : public LoginTest
+class SalesLineChangesTest : public SalesWindowTest
 {
 protected:
     void SetUp() override
     {
-        LoginTest::SetUp();
+        SalesWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
                             schema::FindTable("GARSONGRUPYETKI")},
                            Main());
-        WindowsUserName = u"kasa"_s;
-        AddDepartment(u"01"_s, u"Restoran"_s, 1);
-        SetTerminal(kTerminalList, u"01"_s);
-        SetTerminal(kAutomatic, u"01"_s);
-        WaiterLoginThrottle().Succeeded();
+        RestaurantTerminal();
         CashierPasswordThrottle().Succeeded();
         AddProduct(7, u"Çay"_s, 10);
         AddProduct(8, u"Kebap"_s, 300);
@@ -98,25 +92,13 @@ protected:
         AddWaiter(u"02"_s, u"Ayşe"_s, u"2222"_s, u"01"_s, u"5"_s, 2);
         SetRight(2, kCancelRight, 1);
         SetRight(2, kPriceRight, 1);
-        mScope = std::make_unique<DialogsScope>(mDialogs);
+        UseDialogs(mDialogs);
         Login();
-    }
-
-    void TearDown() override
-    {
-        mWindow.reset();
-        FMain = nullptr;
-        mScope.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowsUserName.clear();
-        LoginTest::TearDown();
     }
 
     void Login()
     {
         AddWaiter(u"01"_s, u"Ali"_s, u"1111"_s, u"01"_s, u"5"_s, 1);
-        mWindow = std::make_unique<TFMain>();
-        FMain = mWindow.get();
         mDialogs.act = [] {
             auto* login = qobject_cast<TFTSLogin*>(QApplication::activeModalWidget());
             if (!login) {
@@ -127,10 +109,9 @@ protected:
                 Child<QPushButton>(login, u"btn"_s + key)->click();
             Child<QPushButton>(login, u"BtnLogin"_s)->click();
         };
-        Window().FirstShow();
-        ASSERT_TRUE(Window().LoggedIn());
-        Window().resize(800, 700);
-        Window().show();
+        StartWindow();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(Fdm().OpenOrCreateBill(u"5"_s));
         Window().MRPageDuzenle();
         mDialogs.Clear();
@@ -143,7 +124,6 @@ protected:
                     {group, op, value});
     }
 
-    TFMain& Window() { return *mWindow; }
     TDDSet& Lines() { return *Fdm().tAdsSatir; }
     TField& Line(const QString& name) { return Lines().FieldByName(name); }
     double Total() { return Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(); }
@@ -181,8 +161,6 @@ protected:
     QList<ScriptedDialogs::PosMessage> PosMessages() { return mDialogs.PosMessages(); }
 
     LoginShowingDialogs mDialogs;
-    std::unique_ptr<DialogsScope> mScope;
-    std::unique_ptr<TFMain> mWindow;
 };
 
 bool Same(const QList<double>& a, const QList<double>& b)

@@ -195,37 +195,16 @@ template <class T> T* ShownForm()
     return form;
 }
 
-// The sales screen of a terminal of department 01 "Restoran" with tables 1 … 6, started
-// through its first show with the real waiter login of Ali ("01", PIN 1111, group 1). Every
-// modal form is shown for real and driven by the step the test queued for it.
-class SalesScreenTest : public LoginTest
+// What every sales-screen fixture shares: the terminal of department 01 "Restoran", the
+// window started through its first show, and tearing both down in order.
+class SalesWindowTest : public LoginTest
 {
 protected:
-    void SetUp() override
-    {
-        LoginTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
-                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
-                           Main());
-        WindowsUserName = QStringLiteral("kasa");
-        AddDepartment(QStringLiteral("01"), QStringLiteral("Restoran"), 1);
-        SetTerminal(QStringLiteral("POS un Calısabildigi Departmanlar"), QStringLiteral("01"));
-        SetTerminal(QStringLiteral("POS un Otomatik Acilan Departman Kodu"), QStringLiteral("01"));
-        WaiterLoginThrottle().Succeeded();
-        CashierPasswordThrottle().Succeeded();
-        for (int table = 1; table <= 6; ++table)
-            Main().Exec(QStringLiteral("INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"),
-                        {QString::number(table)});
-        mStepsScope = std::make_unique<DialogsScope>(mSteps);
-    }
-
     void TearDown() override
     {
         mWindow.reset();
         FMain = nullptr;
-        mStepsScope.reset();
+        mDialogsScope.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         WindowsUserName.clear();
         LoginTest::TearDown();
@@ -233,23 +212,88 @@ protected:
 
     TFMain& Window() { return *mWindow; }
 
+    // This terminal works in department 01 only and opens it at once; no earlier wrong PIN
+    // holds the waiter login back.
+    void RestaurantTerminal()
+    {
+        WindowsUserName = QStringLiteral("kasa");
+        AddDepartment(QStringLiteral("01"), QStringLiteral("Restoran"), 1);
+        SetTerminal(QStringLiteral("POS un Calısabildigi Departmanlar"), QStringLiteral("01"));
+        SetTerminal(QStringLiteral("POS un Otomatik Acilan Departman Kodu"), QStringLiteral("01"));
+        WaiterLoginThrottle().Succeeded();
+    }
+
+    // Tables 1 … `count` of department 01, for 4 covers each.
+    void AddTables(int count)
+    {
+        for (int table = 1; table <= count; ++table)
+            Main().Exec(QStringLiteral("INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"),
+                        {QString::number(table)});
+    }
+
+    // The terminal with tables 1 … 6, the groups, the rights and the features the sales
+    // screen reads; no earlier wrong cashier password holds an override back.
+    void SalesSite()
+    {
+        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
+                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
+                           Main());
+        RestaurantTerminal();
+        CashierPasswordThrottle().Succeeded();
+        AddTables(6);
+    }
+
+    // Ali's PIN 1111 typed on the waiter login shown now, then "Giriş".
+    static void TypeAlisPin()
+    {
+        auto* login = ShownForm<TFTSLogin>();
+        for (QChar key : QStringLiteral("1111"))
+            Click(Child<QPushButton>(login, QStringLiteral("btn") + key));
+        Click(Child<QPushButton>(login, QStringLiteral("BtnLogin")));
+    }
+
+    void UseDialogs(ScriptedDialogs& dialogs) { mDialogsScope = std::make_unique<DialogsScope>(dialogs); }
+
+    // A new window's first show, whose login the test's dialogs answer; the window is then
+    // shown.
+    void StartWindow()
+    {
+        mWindow = std::make_unique<TFMain>();
+        FMain = mWindow.get();
+        Window().FirstShow();
+        ASSERT_TRUE(Window().LoggedIn());
+        Window().resize(800, 700);
+        Window().show();
+    }
+
+    std::unique_ptr<DialogsScope> mDialogsScope;
+    std::unique_ptr<TFMain> mWindow;
+};
+
+// The sales screen of a terminal of department 01 "Restoran" with tables 1 … 6, started
+// through its first show with the real waiter login of Ali ("01", PIN 1111, group 1). Every
+// modal form is shown for real and driven by the step the test queued for it.
+class SalesScreenTest : public SalesWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SalesWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SalesSite();
+        UseDialogs(mSteps);
+    }
+
     // Ali types his PIN on the login the first show opens; the window is then shown.
     void Login()
     {
         AddWaiter(QStringLiteral("01"), QStringLiteral("Ali"), QStringLiteral("1111"), QStringLiteral("01"),
                   QStringLiteral("5"), 1);
-        mWindow = std::make_unique<TFMain>();
-        FMain = mWindow.get();
-        mSteps.Step(QStringLiteral("TFTSLogin"), [] {
-            auto* login = ShownForm<TFTSLogin>();
-            for (QChar key : QStringLiteral("1111"))
-                Click(Child<QPushButton>(login, QStringLiteral("btn") + key));
-            Click(Child<QPushButton>(login, QStringLiteral("BtnLogin")));
-        });
-        Window().FirstShow();
-        ASSERT_TRUE(Window().LoggedIn());
-        Window().resize(800, 700);
-        Window().show();
+        mSteps.Step(QStringLiteral("TFTSLogin"), TypeAlisPin);
+        StartWindow();
+        if (HasFatalFailure())
+            return;
         Window().MRPageDuzenle();
     }
 
@@ -265,6 +309,4 @@ protected:
     void Press(const QString& name) { Click(Child<QAbstractButton>(&Window(), name)); }
 
     FormSteps mSteps;
-    std::unique_ptr<DialogsScope> mStepsScope;
-    std::unique_ptr<TFMain> mWindow;
 };

@@ -3,8 +3,8 @@
 // Dön" and the waiter hand-over, on both backends.
 
 #include "appglobals.h"
-#include "loginfixture.h"
 #include "passwordthrottle.h"
+#include "salesscreenfixture.h"
 #include "showingdialogs.h"
 #include "tdbgrid.h"
 #include "tdblookupcombobox.h"
@@ -29,90 +29,34 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kTerminalList = u"POS un Calısabildigi Departmanlar"_s;
-const QString kAutomatic = u"POS un Otomatik Acilan Departman Kodu"_s;
-
-template <class T> T* Child(QObject* parent, const QString& name)
-{
-    T* child = parent->findChild<T*>(name);
-    if (!child) {
-        ADD_FAILURE() << "no control " << name.toStdString();
-        std::abort();
-    }
-    return child;
-}
-
-// The modal form of class T on screen. A test that finds none stops here: nothing else would
-// end the modal loop.
-template <class T> T* Shown()
-{
-    auto* form = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!form || !form->isVisible()) {
-        ADD_FAILURE() << "the expected dialog is not shown modally";
-        std::abort();
-    }
-    return form;
-}
-
-void Click(QWidget* widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton);
-}
-
 // The sales screen after a waiter of department 01 logged in: waiter "01" Ali, whose level a
 // test chooses, and waiter "02" Ayşe; tables 1 to 6 in department 01's list.
-class SalesTableMapTest : public LoginTest
+class SalesTableMapTest : public SalesWindowTest
 {
 protected:
     void SetUp() override
     {
-        LoginTest::SetUp();
+        SalesWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP")}, Main());
-        WindowsUserName = u"kasa"_s;
-        AddDepartment(u"01"_s, u"Restoran"_s, 1);
-        SetTerminal(kTerminalList, u"01"_s);
-        SetTerminal(kAutomatic, u"01"_s);
-        WaiterLoginThrottle().Succeeded();
-        for (int table = 1; table <= 6; ++table)
-            Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"_s,
-                        {QString::number(table)});
+        RestaurantTerminal();
+        AddTables(6);
         AddWaiter(u"02"_s, u"Ayşe"_s, u"2222"_s, u"01"_s, u"5"_s, 1);
         AddProduct(1, u"Çay"_s, 10);
         Main().Exec(u"UPDATE STOK SET GGRUP = '01'"_s);
-        mShowingScope = std::make_unique<DialogsScope>(mShowing);
+        UseDialogs(mShowing);
     }
-
-    void TearDown() override
-    {
-        mWindow.reset();
-        FMain = nullptr;
-        mShowingScope.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        WindowsUserName.clear();
-        LoginTest::TearDown();
-    }
-
-    TFMain& Window() { return *mWindow; }
 
     // Ali logs in with his PIN; the screen is shown on its table map.
     void Login(const QString& level = u"5"_s)
     {
         AddWaiter(u"01"_s, u"Ali"_s, u"1111"_s, u"01"_s, level, 1);
-        mWindow = std::make_unique<TFMain>();
-        FMain = mWindow.get();
-        mShowing.act = [] {
-            auto* login = Shown<TFTSLogin>();
-            for (QChar key : u"1111"_s)
-                Click(Child<QPushButton>(login, u"btn"_s + key));
-            Click(Child<QPushButton>(login, u"BtnLogin"_s));
-        };
-        Window().FirstShow();
-        ASSERT_TRUE(Window().LoggedIn());
+        mShowing.act = TypeAlisPin;
+        StartWindow();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(Pos.CurrentWaiterCode, u"01"_s);
-        Window().resize(800, 700);
-        Window().show();
         Window().MRPageDuzenle();
     }
 
@@ -155,7 +99,7 @@ protected:
                       bool cancel = false)
     {
         mShowing.act = [=, this] {
-            auto* form = Shown<TFKisiS>();
+            auto* form = ShownForm<TFKisiS>();
             mSeenTable = form->edtMasaNo->text();
             mSeenCovers = form->edtKisi->text();
             if (table)
@@ -177,8 +121,6 @@ protected:
     }
 
     ShowingDialogs mShowing;
-    std::unique_ptr<DialogsScope> mShowingScope;
-    std::unique_ptr<TFMain> mWindow;
     QString mSeenTable;
     QString mSeenCovers;
 };
@@ -407,7 +349,7 @@ TEST_P(SalesTableMapTest, ABillAnotherWaiterOpenedMeanwhileIsNotLeftOpenForARest
     // Table 4 is free when the dialog checks it; Ayşe's terminal writes its bill before this
     // one opens the table.
     mShowing.act = [this] {
-        auto* form = Shown<TFKisiS>();
+        auto* form = ShownForm<TFKisiS>();
         form->edtKisi->setText(u"2"_s);
         Click(form->BtnPost);
         ASSERT_FALSE(form->isVisible());
@@ -423,7 +365,7 @@ TEST_P(SalesTableMapTest, ABillAnotherWaiterOpenedMeanwhileIsNotLeftOpenForARest
 
     // His own bill opened meanwhile at another terminal is opened.
     mShowing.act = [this] {
-        auto* form = Shown<TFKisiS>();
+        auto* form = ShownForm<TFKisiS>();
         Click(form->BtnPost);
         AddBill(44, u"5"_s, u"01"_s);
     };

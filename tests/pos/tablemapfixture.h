@@ -18,10 +18,7 @@ protected:
         PosTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"MASALAR", "LOG"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Main());
+        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("LOG")}, Main());
     }
 
     void AddTable(const QString& dept, const QString& table, int covers = 4)
