@@ -15,6 +15,7 @@
 #include "tfodemeal.h"
 #include "tfposodeme.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -290,6 +291,55 @@ TEST_P(SettlementFlowTest, SharesShortOfTheTotalAreRefusedAndNothingIsWritten)
     EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(), 220);
     EXPECT_EQ(Fdm().tAdisyon->FieldByName(u"FISNO"_s).AsLargeInt(), 0);
     EXPECT_EQ(Fdm().tAdsSatir->RecordCount(), 2);
+    EXPECT_FALSE(BillPrinted());
+    EXPECT_TRUE(mSteps.AllStepsTaken());
+}
+
+// A room charge over the guest's limit is refused by the settlement itself, after the
+// screen wrote its shares to the bill: the window stays, and once left the bill is open on
+// the bill page, unnumbered, with nothing posted to the folio, the accounts or the counters.
+TEST_P(SettlementFlowTest, ARoomChargeOverTheLimitIsRefusedAndNothingIsPosted)
+{
+    SetConfig(u"Adisyon"_s, u"Misafir Limit Kontrolu Devrede"_s, u"1"_s);
+    // Limit 100 with the 20 % tolerance: at most 120 on the room, under the bill's 220.
+    AddStay(101, u"204"_s, u"I"_s, 100.0);
+    TakeTheOrder(u"0"_s);
+    QStringList before;
+    bool stayed = false;
+    mSteps.Step(u"TFPosOdeme"_s, [this, &before, &stayed] {
+        auto* form = ShownForm<TFPosOdeme>();
+        before = Fingerprint();
+        EXPECT_EQ(Child<QLineEdit>(form, u"DBEdit4"_s)->text(), u"220,00"_s);
+        auto* rooms = Child<QComboBox>(form, u"DBLMF"_s);
+        rooms->setFocus();
+        for (int i = 0; i < rooms->count() && !rooms->currentText().startsWith(u"204"_s); ++i)
+            QTest::keyClick(rooms, Qt::Key_Down);
+        EXPECT_TRUE(rooms->currentText().startsWith(u"204"_s)) << rooms->currentText().toStdString();
+        Click(Child<QPushButton>(form, u"BtnOk"_s));
+        QCoreApplication::processEvents();
+        stayed = form->isVisible();
+        Click(Child<QPushButton>(form, u"BitBtn2"_s));
+    });
+
+    Press(u"btnOdemeAl"_s);
+
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(mSteps.PosMessages().isEmpty());
+    EXPECT_EQ(mSteps.PosMessages().last().text,
+              u"İşlem Durduruldu.\nHarcama Limitiniz Max Sınırını Aştı; İşlem Iptal Edildi..."_s);
+    // The post wrote the bill, its lines and their keys' counters; the folio, the accounts,
+    // the stays and the folio numbers are untouched.
+    EXPECT_EQ(Fingerprint().mid(2, 4), before.mid(2, 4));
+    EXPECT_EQ(Page(), 1);
+    const qint64 counter = TheBill();
+    ASSERT_GT(counter, 0);
+    EXPECT_EQ(Stored(counter, u"MASANO"_s).toString(), u"3"_s);
+    EXPECT_EQ(Stored(counter, u"FISNO"_s).toLongLong(), 0);
+    EXPECT_DOUBLE_EQ(Stored(counter, u"TOPLAM"_s).toDouble(), 220);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND YAZ = 1"_s, {counter}), 0);
+    EXPECT_TRUE(FolioRows(counter).empty());
+    EXPECT_TRUE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty());
     EXPECT_FALSE(BillPrinted());
     EXPECT_TRUE(mSteps.AllStepsTaken());
 }
