@@ -346,7 +346,8 @@ bool OdemeAlController::BtnYazClick(SettlementPrompts& prompts)
     }
 
     SettlementRequest request;
-    request.billCounter = counter;
+    // Read again: a bill new on the screen gets its key from the draft's post.
+    request.billCounter = mDm.BillCounter();
     request.kind = SettlementKind::Account;
     request.shares = s;
     request.shownTotal = mDraft.total;

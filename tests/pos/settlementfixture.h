@@ -13,35 +13,36 @@
 
 // A settlement test: the point-of-sale tables plus the hotel, folio, account and rate tables a
 // settlement reads and writes, as the schema builds them, with helpers to put stays, folios,
-// registers, cards and rates in place and to read back what a settlement wrote.
-class SettlementTest : public PosTest
+// registers, cards and rates in place and to read back what a settlement wrote. Built over
+// any point-of-sale fixture, so that a test of the sales screen can settle through it too.
+template <class Base> class SettlementTables : public Base
 {
 protected:
     void SetUp() override
     {
-        PosTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        Base::SetUp();
+        if (this->IsSkipped() || this->HasFatalFailure())
             return;
         std::vector<const schema::TableDef*> tables;
         for (std::string_view name : {"CIN", "RES", "REZKISI", "FOLYOISL", "GELIRGRUP", "CARIISL",
                                       "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL"})
             tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Main());
+        CreateTablesOfForm(tables, this->Main());
     }
 
-    using PosTest::AddProduct;
+    using Base::AddProduct;
 
     void AddIncomeGroup(const QString& code, const QString& name = {})
     {
-        Main().Exec(QStringLiteral("INSERT INTO GELIRGRUP (KODU, ADI) VALUES (?, ?)"),
+        this->Main().Exec(QStringLiteral("INSERT INTO GELIRGRUP (KODU, ADI) VALUES (?, ?)"),
                     {code, name.isEmpty() ? code : name});
     }
 
     // A product of income group `group` (which need not exist), ODENMEZ when `odenmez`.
     void AddProduct(int id, const QString& name, double price, const QString& group, bool odenmez = false)
     {
-        AddProduct(id, name, price);
-        Main().Exec(QStringLiteral("UPDATE STOK SET GGRUP = ?, ODENMEZ = ? WHERE STOKID = ?"),
+        this->AddProduct(id, name, price);
+        this->Main().Exec(QStringLiteral("UPDATE STOK SET GGRUP = ?, ODENMEZ = ? WHERE STOKID = ?"),
                     {group, odenmez ? 1 : 0, id});
     }
 
@@ -51,10 +52,10 @@ protected:
                  std::optional<double> hlimiti = std::nullopt,
                  const QString& guest = QStringLiteral("Ayşe Yılmaz"))
     {
-        Main().Exec(
+        this->Main().Exec(
             QStringLiteral("INSERT INTO CIN (KNO, ODANO, MADI1, PAN, HLIMITI) VALUES (?, ?, ?, ?, ?)"),
             {kno, room, guest, QStringLiteral("BB"), hlimiti ? QVariant(*hlimiti) : QVariant()});
-        Main().Exec(QStringLiteral("INSERT INTO RES (KNO, ODANO, MADI1, DURUM) VALUES (?, ?, ?, ?)"),
+        this->Main().Exec(QStringLiteral("INSERT INTO RES (KNO, ODANO, MADI1, DURUM) VALUES (?, ?, ?, ?)"),
                     {kno, room, guest, durum});
     }
 
@@ -62,7 +63,7 @@ protected:
     void AddStayPerson(qint64 kno, int sira, const QString& cardNo,
                        std::optional<double> klimiti = std::nullopt)
     {
-        Main().Exec(QStringLiteral("INSERT INTO REZKISI (KNO, SIRA, MKARTNO, KLIMITI) VALUES (?, ?, ?, ?)"),
+        this->Main().Exec(QStringLiteral("INSERT INTO REZKISI (KNO, SIRA, MKARTNO, KLIMITI) VALUES (?, ?, ?, ?)"),
                     {kno, sira, cardNo, klimiti ? QVariant(*klimiti) : QVariant()});
     }
 
@@ -75,7 +76,7 @@ protected:
     // A register (cash, or a card type when `group` is "KK") as a department.
     void AddRegister(const QString& code, const QString& group = {}, const QString& name = {})
     {
-        Main().Exec(QStringLiteral("INSERT INTO DEPART (KODU, ADI, GRUBU) VALUES (?, ?, ?)"),
+        this->Main().Exec(QStringLiteral("INSERT INTO DEPART (KODU, ADI, GRUBU) VALUES (?, ?, ?)"),
                     {code, name.isEmpty() ? code : name, group.isEmpty() ? QVariant() : QVariant(group)});
     }
 
@@ -93,7 +94,7 @@ protected:
     // A customer card of type CARI.
     void AddCard(const Card& card)
     {
-        Main().Exec(
+        this->Main().Exec(
             QStringLiteral("INSERT INTO JOQ_CARI (CARIID, KODU, UNVANI, KARTNO, KARTTURU, INDORAN, KLIMITI, "
                            "ASIMORAN, TIP, CGRUBU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'CARI', ?)"),
             {card.cariId, QStringLiteral("C%1").arg(card.cariId), card.unvani, card.kartNo, card.kartTuru,
@@ -104,7 +105,7 @@ protected:
     void AddRate(const QString& code, const QDate& date, std::optional<double> kur3,
                  std::optional<double> kur4)
     {
-        Main().Exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH, KODU, KUR3, KUR4) VALUES (?, ?, ?, ?)"),
+        this->Main().Exec(QStringLiteral("INSERT INTO DOVIZISL (TARIH, KODU, KUR3, KUR4) VALUES (?, ?, ?, ?)"),
                     {QDateTime(date, QTime(0, 0)), code, kur3 ? QVariant(*kur3) : QVariant(),
                      kur4 ? QVariant(*kur4) : QVariant()});
     }
@@ -118,12 +119,12 @@ protected:
     };
     qint64 PostedBill(const QString& table, std::initializer_list<Line> lines)
     {
-        if (!Fdm().OpenOrCreateBill(table))
+        if (!this->Fdm().OpenOrCreateBill(table))
             return 0;
         for (const Line& line : lines)
-            AddLine(line.stokId, line.price, line.quantity);
-        Fdm().PostBill();
-        return Fdm().BillCounter();
+            this->AddLine(line.stokId, line.price, line.quantity);
+        this->Fdm().PostBill();
+        return this->Fdm().BillCounter();
     }
 
     // A FOLYOISL row as written.
@@ -140,7 +141,7 @@ protected:
     std::vector<StoredFolioRow> FolioRows(qint64 counter)
     {
         std::vector<StoredFolioRow> rows;
-        Main().ExecRead(
+        this->Main().ExecRead(
             QStringLiteral("SELECT CARIID, GELIRGRUBU, FOLYONO, DEPT, BORC, DOVIZTUTAR, INDTUTAR, "
                            "DOVIZKODU, IADE, KISINO, ENO FROM FOLYOISL WHERE ADISYON = ? ORDER BY COUNTER"),
             {counter}, [&](QSqlQuery& q) {
@@ -166,7 +167,7 @@ protected:
     std::vector<StoredAccountRow> AccountRows(qint64 counter)
     {
         std::vector<StoredAccountRow> rows;
-        Main().ExecRead(
+        this->Main().ExecRead(
             QStringLiteral("SELECT CARIID, CARIID2, GGRUBU, DEPT, BORC, DBORC, ALACAK, EVRAKNO, ISLTUR, "
                            "KYAPAN, ISLEMNO FROM CARIISL WHERE ADISYONID = ? ORDER BY CARIISLID"),
             {counter}, [&](QSqlQuery& q) {
@@ -195,7 +196,7 @@ protected:
         };
         QStringList lines;
         for (const char* sql : kQueries)
-            Main().ExecRead(QString::fromLatin1(sql), QVariantList{}, [&](QSqlQuery& q) {
+            this->Main().ExecRead(QString::fromLatin1(sql), QVariantList{}, [&](QSqlQuery& q) {
                 if (!q.next())
                     return;
                 QStringList values;
@@ -206,3 +207,5 @@ protected:
         return lines;
     }
 };
+
+using SettlementTest = SettlementTables<PosTest>;
