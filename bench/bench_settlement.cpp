@@ -1,9 +1,9 @@
 // Cost of settling a bill, on SQLite and, when KAVIX_TEST_PG names a server, PostgreSQL: a
 // 20-line bill of three income groups paid 60 % cash and 40 % by card through
 // SettlementService (claim, number, cash-folio revenue and payment rows, close), beside the
-// same statements as raw prepared statements in one transaction. Then, on PostgreSQL, 8
-// processes settling different bills at once: every bill closed once, receipt numbers unique
-// and gap-free, no folio row lost or doubled.
+// same statements as raw prepared statements in one transaction, the median of alternating
+// rounds. Then, on PostgreSQL, 8 processes settling different bills at once: every bill
+// closed once, receipt numbers unique and gap-free, no folio row lost or doubled.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
@@ -35,7 +35,7 @@ namespace {
 
 constexpr int kBills = 50;
 constexpr int kLines = 20;
-constexpr int kRounds = 3;
+constexpr int kRounds = 11;
 constexpr int kProcesses = 8;
 constexpr int kBillsPerProcess = 25;
 const QString kWorkerFlag = u"--settle-worker"_s;
@@ -122,24 +122,35 @@ double ThroughService(TFDM& fdm, TSorvanaDB& db, qint64 first)
     });
 }
 
-// The same work by prepared statements in one transaction per bill.
+// The same work by prepared statements, the same round trips as the service: the bill's
+// type read before the transaction, then claim, header with the cash folio and registers,
+// lines with their income group, receipt number, the bill's old rows removed, the cash and
+// the card posting in one statement each, close and lines marked printed.
 double Raw(TSorvanaDB& db, qint64 first)
 {
     QSqlDatabase raw = db.Database();
     const auto prepare = [&](QSqlQuery& q, const QString& sql) { CheckStatement(q.prepare(sql), q); };
-    QSqlQuery claim(raw), header(raw), lines(raw), draw(raw), remove(raw), insert(raw), close(raw), printed(raw);
+    QSqlQuery type(raw), claim(raw), header(raw), lines(raw), draw(raw), remove(raw), insert(raw), close(raw),
+        printed(raw);
+    prepare(type, u"SELECT TUR FROM ADISYON WHERE FISCOUNTER = ?"_s);
     // substr: the raw statement is not rewritten, and PostgreSQL refuses LIKE on the Turkish collation.
     prepare(claim, u"UPDATE ADISYON SET KASIYER = ?, YETKILIKODU = ? WHERE FISCOUNTER = ? AND substr(MASANO, 1, 1) <> 'Z'"_s);
-    prepare(header, u"SELECT FISNO, DEPKODU, MASANO, TUR, TOPLAM, ONAKIT, OKK, INDORAN, SERVISORAN, MKNO, FKISINO "
-                    u"FROM ADISYON WHERE FISCOUNTER = ?"_s);
-    prepare(lines, u"SELECT L.ADET, L.BIRIMFIYAT, L.INDORAN, S.GGRUP, S.ODENMEZ FROM ADSSATIR L INNER JOIN STOK S "
-                   u"ON S.STOKID = L.STOKID WHERE L.FISCOUNTER = ?"_s);
+    prepare(header, u"SELECT FISNO, DEPKODU, MASANO, TUR, TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OACIK, "
+                    u"INDORAN, SERVISORAN, MKNO, FKISINO, MODANO, MUSTERIID, KKTURU, "
+                    u"(SELECT MIN(KNO) FROM CIN WHERE ODANO = ?), (SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?), "
+                    u"(SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?) FROM ADISYON WHERE FISCOUNTER = ?"_s);
+    prepare(lines, u"SELECT L.ADET, L.BIRIMFIYAT, L.INDORAN, S.GGRUP, S.ODENMEZ, S.ADI, "
+                   u"(SELECT COUNT(G.KODU) FROM GELIRGRUP G WHERE G.KODU = S.GGRUP) "
+                   u"FROM ADSSATIR L INNER JOIN STOK S ON S.STOKID = L.STOKID WHERE L.FISCOUNTER = ? ORDER BY L.COUNTER"_s);
     prepare(draw, u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = 'RAWFISNO' RETURNING SIRANO - 1"_s);
-    prepare(remove, u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ?"_s);
-    prepare(insert, u"INSERT INTO FOLYOISL (GELIRGRUBU, FOLYONO, ILKKNO, DEPT, BORC, DOVIZTUTAR, DOVIZKODU, INDTUTAR, "
-                    u"IADE, TARIH, ADISYON, KISINO, SAAT, YIYECEK, ICECEK, YETKILI, ENO) "
-                    u"VALUES (?, 900, 900, ?, ?, ?, 'TL', 0, '', ?, ?, '1', ?, 0, 0, 'Restoran', ?)"_s);
-    prepare(close, u"UPDATE ADISYON SET FISNO = ?, MASANO = ?, KSAATI = ? WHERE FISCOUNTER = ?"_s);
+    prepare(remove, u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ? AND (DEPT = ? OR GELIRGRUBU IS NULL)"_s);
+    QString insertSql = u"INSERT INTO FOLYOISL (GELIRGRUBU, FOLYONO, ILKKNO, DEPT, BORC, DOVIZTUTAR, DOVIZKODU, "
+                        u"INDTUTAR, IADE, TARIH, ADISYON, KISINO, SAAT, YIYECEK, ICECEK, YETKILI, ENO) VALUES "_s;
+    for (int row = 0; row < 4; ++row)
+        insertSql += (row == 0 ? u""_s : u", "_s) + u"(?, ?, ?, ?, ?, ?, 'TL', 0, '', ?, ?, '1', ?, 0, 0, 'Restoran', ?)"_s;
+    prepare(insert, insertSql);
+    prepare(close, u"UPDATE ADISYON SET FISNO = ?, MASANO = ?, KSAATI = ?, KKTURU = ?, ONAKIT = ?, OKK = ?, "
+                   u"OTICKET = ?, OTICKET2 = ?, OTICKET3 = ?, OACIK = ? WHERE FISCOUNTER = ?"_s);
     prepare(printed, u"UPDATE ADSSATIR SET YAZ = 1 WHERE FISCOUNTER = ?"_s);
     const bool postgres = db.Backend() == SqlBackend::Postgres;
     const QDateTime now = QDateTime::currentDateTime();
@@ -151,11 +162,15 @@ double Raw(TSorvanaDB& db, qint64 first)
     };
     return Milliseconds([&] {
         for (qint64 counter = first; counter < first + kBills; ++counter) {
+            run(type, {counter});
+            type.next();
+            type.finish();
             CheckStatement(raw.transaction(), claim);
             run(claim, {u"G1"_s, u"G1"_s, counter});
-            run(header, {counter});
+            run(header, {u"T9999"_s, u"090"_s, u"K1"_s, counter});
             header.next();
             const QString table = header.value(2).toString();
+            const qint64 folio = header.value(18).toLongLong();
             header.finish();
             run(lines, {counter});
             while (lines.next()) {
@@ -165,15 +180,18 @@ double Raw(TSorvanaDB& db, qint64 first)
             draw.next();
             const QString eno = draw.value(0).toString();
             draw.finish();
-            run(remove, {counter, eno});
+            run(remove, {counter, eno, u"01"_s});
             for (const qint64 share : {kCash, kCard}) {
+                QVariantList values;
                 for (int g = 0; g < 3; ++g)
-                    run(insert, {QString::fromLatin1(kGroups[g]), u"01"_s, share / 300.0, share / 300.0, stamp,
-                                 counter, stamp, eno});
-                run(insert, {QVariant(), share == kCash ? u"090"_s : u"K1"_s, -share / 100.0, -share / 100.0, stamp,
-                             counter, stamp, eno});
+                    values << QString::fromLatin1(kGroups[g]) << folio << folio << u"01"_s << share / 300.0
+                           << share / 300.0 << stamp << counter << stamp << eno;
+                values << QVariant() << folio << folio << (share == kCash ? u"090"_s : u"K1"_s) << -share / 100.0
+                       << -share / 100.0 << stamp << counter << stamp << eno;
+                run(insert, values);
             }
-            run(close, {eno.toLongLong(), u"Z"_s + table, stamp, counter});
+            run(close, {eno.toLongLong(), u"Z"_s + table, stamp, u"K1"_s, kCash / 100.0, kCard / 100.0, 0.0, 0.0, 0.0,
+                        0.0, counter});
             run(printed, {counter});
             CheckStatement(raw.commit(), claim);
         }
@@ -259,7 +277,9 @@ void Measure(const BenchDatabase& database)
     TFDM fdm(&db);
     FDM = &fdm;
 
-    // Fresh bills for every run; one warm-up round each, then the best of kRounds.
+    // Fresh bills for every run; one warm-up round each, then rounds that take turns at going
+    // first, so drift in the server (a growing folio table, its own caches) falls on both
+    // alike; the figure is the median of the rounds' ratios.
     qint64 next = 1;
     const auto bills = [&] {
         const qint64 first = next;
@@ -269,15 +289,32 @@ void Measure(const BenchDatabase& database)
     };
     ThroughService(fdm, db, bills());
     Raw(db, bills());
-    double bestRaw = 1e300;
-    double bestService = 1e300;
+    std::vector<double> raws, services, ratios;
     for (int round = 0; round < kRounds; ++round) {
-        bestRaw = std::min(bestRaw, Raw(db, bills()));
-        bestService = std::min(bestService, ThroughService(fdm, db, bills()));
+        const qint64 rawBills = bills();
+        const qint64 serviceBills = bills();
+        double rawMs = 0, serviceMs = 0;
+        if (round % 2 == 0) {
+            rawMs = Raw(db, rawBills);
+            serviceMs = ThroughService(fdm, db, serviceBills);
+        } else {
+            serviceMs = ThroughService(fdm, db, serviceBills);
+            rawMs = Raw(db, rawBills);
+        }
+        raws.push_back(rawMs);
+        services.push_back(serviceMs);
+        ratios.push_back(serviceMs / rawMs);
     }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const double rawMs = median(raws);
+    const double serviceMs = median(services);
+    const double ratio = median(ratios);
     std::printf("%-10s %d bills of %d lines settled cash + card: raw %8.1f ms   SettlementService %8.1f ms   "
-                "ratio %.2f (goal <= 1.3)\n",
-                qPrintable(database.label), kBills, kLines, bestRaw, bestService, bestService / bestRaw);
+                "ratio %.2f (goal <= 1.3, median of %d rounds)\n",
+                qPrintable(database.label), kBills, kLines, rawMs, serviceMs, ratio, kRounds);
     if (database.backend == SqlBackend::Postgres)
         SettleFromProcesses(db, database.connectionString, next);
     FDM = nullptr;

@@ -91,6 +91,7 @@ SettlementOutcome SettlementService::Settle(const SettlementRequest& request)
     mBill = {};
     mCardType.clear();
     mAgreedStaffPlan.reset();
+    mRegisters.reset();
     // The card type is this bill's: an earlier settlement's choice never carries over.
     Pos.SelectedCardType.clear();
     const SettlementShares& shares = request.shares;
@@ -182,7 +183,7 @@ void SettlementService::Post()
 {
     Claim();
     Reach(SettlementStep::Claimed);
-    mBill = ReadSnapshot();
+    mBill = ReadSnapshot(true);
     if (mBill.total != mRequest.shownTotal || CheckShares(mRequest.shares, mBill.total))
         Refuse(u"Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "_s);
     mBill.stored = mRequest.shares;
@@ -235,14 +236,35 @@ void SettlementService::Claim()
         Refuse(u"Adisyon başka bir terminalde kapatılmış; ödeme alınmadı."_s);
 }
 
-BillSnapshot SettlementService::ReadSnapshot()
+QString SettlementService::CashCode() const
+{
+    return SettlementSettings::PosCashCode();
+}
+
+QString SettlementService::CardCode() const
+{
+    return mCardType.isEmpty() ? SettlementSettings::CardCashCode() : mCardType;
+}
+
+BillSnapshot SettlementService::ReadSnapshot(bool registers)
 {
     BillSnapshot bill;
     bill.counter = mRequest.billCounter;
     bool found = false;
+    // The registers ride along with the header: a round trip of their own costs more than
+    // reading them.
+    const QString registerColumns =
+        registers ? u", (SELECT MIN(KNO) FROM CIN WHERE ODANO = ?), (SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?), "
+                    u"(SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?)"_s
+                  : QString();
+    QVariantList params;
+    if (registers)
+        params << kCashRoom << CashCode() << CardCode();
+    params << bill.counter;
     mDb.ExecRead(u"SELECT FISNO, DEPKODU, MASANO, TUR, TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OACIK, "
-                 u"INDORAN, SERVISORAN, MKNO, FKISINO, MODANO, MUSTERIID, KKTURU FROM ADISYON WHERE FISCOUNTER = ?"_s,
-                 {bill.counter}, [&](QSqlQuery& q) {
+                 u"INDORAN, SERVISORAN, MKNO, FKISINO, MODANO, MUSTERIID, KKTURU"_s +
+                     registerColumns + u" FROM ADISYON WHERE FISCOUNTER = ?"_s,
+                 params, [&](QSqlQuery& q) {
                      if (!q.next())
                          return;
                      found = true;
@@ -262,6 +284,8 @@ BillSnapshot SettlementService::ReadSnapshot()
                      bill.modano = q.value(15).toString();
                      bill.musteriId = q.value(16).toLongLong();
                      bill.kkturu = q.value(17).toString();
+                     if (registers)
+                         mRegisters = CashRegisters{q.value(18), q.value(19).toInt() > 0, q.value(20).toInt() > 0};
                  });
     if (!found)
         Refuse(u"Adisyon başka bir terminalde kapatılmış; ödeme alınmadı."_s);
@@ -409,20 +433,21 @@ bool SettlementService::MisafirFolyosunaIsle()
 
 void SettlementService::PesinHesabaYaz()
 {
-    const QString cashCode = SettlementSettings::PosCashCode();
-    const QString cardCode = mCardType.isEmpty() ? SettlementSettings::CardCashCode() : mCardType;
-    // The cash folio and both registers in one round trip.
-    QVariant cashFolio;
-    bool cashRegister = false, cardRegister = false;
-    mDb.ExecRead(u"SELECT (SELECT MIN(KNO) FROM CIN WHERE ODANO = ?), (SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?), "
-                 u"(SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?)"_s,
-                 {kCashRoom, cashCode, cardCode}, [&](QSqlQuery& q) {
-                     if (!q.next())
-                         return;
-                     cashFolio = q.value(0);
-                     cashRegister = q.value(1).toInt() > 0;
-                     cardRegister = q.value(2).toInt() > 0;
-                 });
+    const QString cashCode = CashCode();
+    const QString cardCode = CardCode();
+    if (!mRegisters) {
+        // Called on its own: the cash folio and both registers in one round trip.
+        mDb.ExecRead(u"SELECT (SELECT MIN(KNO) FROM CIN WHERE ODANO = ?), (SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?), "
+                     u"(SELECT COUNT(KODU) FROM DEPART WHERE KODU = ?)"_s,
+                     {kCashRoom, cashCode, cardCode}, [&](QSqlQuery& q) {
+                         mRegisters = CashRegisters{};
+                         if (q.next())
+                             mRegisters = CashRegisters{q.value(0), q.value(1).toInt() > 0, q.value(2).toInt() > 0};
+                     });
+    }
+    const QVariant cashFolio = mRegisters->cashFolio;
+    const bool cashRegister = mRegisters->cash;
+    const bool cardRegister = mRegisters->card;
     if (cashFolio.isNull())
         Refuse(u"Cash Hesabı Bulunmadı; İşlem İptal Edildi"_s);
     Pos.CashFolioNo = cashFolio.toString();

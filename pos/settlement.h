@@ -97,8 +97,12 @@ private:
     bool Prepare();
     void Post();
     void Reach(SettlementStep step);
-    BillSnapshot ReadSnapshot();
+    // With `registers`, the cash folio and both registers come in the header's round trip.
+    BillSnapshot ReadSnapshot(bool registers = false);
     void Claim();
+    // The register codes of the cash and the card share.
+    QString CashCode() const;
+    QString CardCode() const;
     void DeleteBillRows();
     void InsertFolioRows(const std::vector<FolioRow>& rows);
     void InsertAccountRow(const AccountRow& row);
@@ -125,6 +129,15 @@ private:
     BillSnapshot mBill;
     QString mCardType;
     std::optional<StaffPlan::Kind> mAgreedStaffPlan;
+    // The cash folio (KNO of the cash room) and whether the cash and card registers exist,
+    // as read with the bill inside the transaction.
+    struct CashRegisters
+    {
+        QVariant cashFolio;
+        bool cash = false;
+        bool card = false;
+    };
+    std::optional<CashRegisters> mRegisters;
 };
 
 // The receipt number of a bill of department `dept`: `currentFisNo` when the bill has one,
