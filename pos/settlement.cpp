@@ -547,12 +547,12 @@ void SettlementService::Close()
 void SettlementService::AfterCommit()
 {
     mDm.CloseBill();
-    if (!mRequest.print)
-        return;
-    // The money is taken: a failed printout is shown and never undoes it.
+    // The closing routine runs with printing off too: unsent lines still go to the kitchen
+    // and the table's status is set. The money is taken: a failure is shown and never
+    // undoes it.
     try {
         if (mDm.OpenBill({}, mRequest.billCounter))
-            AdisyonYazKaydet(mDm, u"Z"_s, true, false);
+            AdisyonYazKaydet(mDm, u"Z"_s, mRequest.print, mRequest.linesByPerson);
     } catch (const EAbort&) {
     } catch (...) {
         const QString reason = ReasonOf(std::current_exception());
