@@ -333,6 +333,9 @@ void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerso
         AdisyonKapat2(dm);
     if (!printed.ok || counter == 0)
         return;
+    // Unprinted, the totals just computed are still held: written here as a print writes them.
+    if (!ciktiAl)
+        dm.PostBill();
     // Not asked to print, the lines stay unprinted; a print skipped by the department's
     // setting counts as printed.
     MarkBillPrinted(*bill.Connection(), counter, table, dept, ciktiAl);

@@ -10,6 +10,7 @@
 #include "textutils.h"
 #include "tfdm.h"
 #include "tfield.h"
+#include "tfmain.h"
 #include "tsorvanadb.h"
 
 #include <QRegularExpression>
@@ -352,6 +353,7 @@ bool OdemeAlController::BtnYazClick(SettlementPrompts& prompts)
     request.shares = s;
     request.shownTotal = mDraft.total;
     request.print = OdemeAlSettings::PrintBill();
+    request.linesByPerson = FMain && FMain->ScreenSettings().PersonColumnVisible;
     request.accountCariId = mDraft.kartCariId;
     SettlementService service(mDm, mDb, prompts);
     return service.Settle(request).settled;

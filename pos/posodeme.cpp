@@ -8,6 +8,7 @@
 #include "textutils.h"
 #include "tfdm.h"
 #include "tfield.h"
+#include "tfmain.h"
 #include "tsorvanadb.h"
 
 #include <QRegularExpression>
@@ -309,6 +310,7 @@ PosOdemeController::Result PosOdemeController::BtnOkClick(SettlementPrompts& pro
     request.shares = shares;
     request.shownTotal = total;
     request.print = true;
+    request.linesByPerson = FMain && FMain->ScreenSettings().PersonColumnVisible;
     return service.Settle(request).settled ? Result::Settled : Result::Stopped;
 }
 

@@ -74,6 +74,9 @@ QString ReasonOf(std::exception_ptr failure)
     } catch (const std::exception& error) {
         SaveErrorLog(QString::fromUtf8(error.what()));
         return QString::fromUtf8(error.what());
+    } catch (...) {
+        SaveErrorLog(u"Bilinmeyen hata"_s);
+        return {};
     }
 }
 
@@ -114,15 +117,20 @@ SettlementOutcome SettlementService::Settle(const SettlementRequest& request)
         scope.Commit();
     } catch (...) {
         const QString reason = ReasonOf(std::current_exception());
-        if (reload) {
-            // The bill as the database holds it: nothing of the settlement stayed.
-            mDm.CloseBill();
-            mDm.OpenBill({}, request.billCounter);
-        }
         outcome.refusal = u"İşlem Durduruldu."_s;
         if (!reason.isEmpty())
             outcome.refusal += u'\n' + reason;
         mDm.ShowPosMessage(outcome.refusal, false, 20, kRed);
+        if (reload) {
+            // The bill as the database holds it: nothing of the settlement stayed. A lost
+            // connection fails here too; the refusal is already shown.
+            try {
+                mDm.CloseBill();
+                mDm.OpenBill({}, request.billCounter);
+            } catch (...) {
+                (void)ReasonOf(std::current_exception());
+            }
+        }
         return outcome;
     }
     outcome.settled = true;
@@ -166,7 +174,8 @@ bool SettlementService::Prepare()
     // The limit itself is checked in the transaction; here only its warning is shown.
     mBill = bill;
     const GuestLimitFigures figures = GuestFigures();
-    if (figures.checked && GuestLimit(figures.after, figures.limit, figures.max) == LimitVerdict::Warn)
+    // Shown at the maximum and above it, before the transaction refuses the latter.
+    if (figures.checked && figures.after > figures.limit && figures.after >= figures.max)
         mDm.ShowPosMessage(FormatFloat(u"#,##0.00"_s, (figures.after - figures.limit) / 100.0) +
                                u" Hesap Limiti Aşıldı "_s,
                            false, 20, kRed);
@@ -327,9 +336,14 @@ PostingContext SettlementService::Context(qint64 folioNo) const
 void SettlementService::DeleteBillRows()
 {
     // Only the rows this bill wrote: its revenue rows carry its department, its payment
-    // rows no income group; other products' rows of the same key stay.
-    mDb.ExecCount(u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ? AND (DEPT = ? OR GELIRGRUBU IS NULL)"_s,
-             {mBill.counter, QString::number(mBill.fisNo), mBill.dept});
+    // rows no income group and sit on the cash folio under this settlement's registers;
+    // other products' rows of the same key stay.
+    const QString cardCode = mCardType.isEmpty() ? SettlementSettings::CardCashCode() : mCardType;
+    const QVariant cashFolio = mDb.Scalar(u"SELECT MIN(KNO) FROM CIN WHERE ODANO = ?"_s, {kCashRoom});
+    mDb.ExecCount(u"DELETE FROM FOLYOISL WHERE ADISYON = ? AND ENO = ? AND (DEPT = ? OR (GELIRGRUBU IS NULL "
+                  u"AND FOLYONO = ? AND DEPT IN (?, ?)))"_s,
+                  {mBill.counter, QString::number(mBill.fisNo), mBill.dept,
+                   cashFolio.isNull() ? QVariant(-1) : cashFolio, SettlementSettings::PosCashCode(), cardCode});
     // Only a staff bill posts to the account here.
     if (mBill.type != kSale)
         mDb.ExecCount(u"DELETE FROM CARIISL WHERE ADISYONID = ? AND DEPT = ? AND CARIID2 = -3"_s,
@@ -512,18 +526,24 @@ bool SettlementService::OdenmezKontrolIsle()
         Refuse(plan.refusal);
     if (!mAgreedStaffPlan || *mAgreedStaffPlan != plan.kind)
         Refuse(u"Hesap bakiyesi değişti; lütfen tekrar deneyin."_s);
-    if (Pos.StaffFolioNo == 0)
-        Refuse(u"Personel folyosu açılamadı; işlem iptal edildi."_s);
+    // Account-only staff posting writes no folio row and needs no staff folio.
+    const auto requireFolio = [] {
+        if (Pos.StaffFolioNo == 0)
+            Refuse(u"Personel folyosu açılamadı; işlem iptal edildi."_s);
+    };
     PostingContext ctx = Context(Pos.StaffFolioNo);
     ctx.cariId = mBill.musteriId;
     if (plan.kind == StaffPlan::AccountRows) {
         for (const AccountRow& row : StaffAccountRows(mBill, ctx))
             InsertAccountRow(row);
     } else {
+        requireFolio();
         InsertFolioRows(StaffFolioRows(mBill, ctx, LineFilter::Payable));
     }
-    if (!SettlementSettings::StaffAccountOnly())
+    if (!SettlementSettings::StaffAccountOnly()) {
+        requireFolio();
         InsertFolioRows(StaffFolioRows(mBill, ctx, LineFilter::Odenmez));
+    }
     return true;
 }
 
@@ -572,12 +592,12 @@ void SettlementService::Close()
 void SettlementService::AfterCommit()
 {
     mDm.CloseBill();
-    if (!mRequest.print)
-        return;
-    // The money is taken: a failed printout is shown and never undoes it.
+    // The closing routine runs with printing off too: unsent lines still go to the kitchen
+    // and the table's status is set. The money is taken: a failure is shown and never
+    // undoes it.
     try {
         if (mDm.OpenBill({}, mRequest.billCounter))
-            AdisyonYazKaydet(mDm, u"Z"_s, true, false);
+            AdisyonYazKaydet(mDm, u"Z"_s, mRequest.print, mRequest.linesByPerson);
     } catch (const EAbort&) {
     } catch (...) {
         const QString reason = ReasonOf(std::current_exception());

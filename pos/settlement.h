@@ -60,6 +60,8 @@ struct SettlementRequest
     SettlementShares shares;
     qint64 shownTotal = 0;
     bool print = true;
+    // The closing printout groups the lines by person, as the sales screen shows them.
+    bool linesByPerson = false;
     std::optional<qint64> accountCariId; // the customer of SettlementKind::Account
 };
 

@@ -61,18 +61,21 @@ int PersonelFolyosuAc(TSorvanaDB& db)
 
         TransactionScope transaction(db);
         // The update locks the counter until the end of the transaction; a terminal that
-        // waited here finds the stay the other one created and gives its number back.
-        db.Exec(u"UPDATE KNO SET SONNO = ISNULL(SONNO, 0) + 1"_s);
+        // waited here finds the stay the other one created and leaves the counter alone.
+        db.Exec(u"UPDATE KNO SET SONNO = ISNULL(SONNO, 0)"_s);
         if (const std::optional<int> found = FindStaffStay(db, room)) {
             transaction.Rollback();
             return *found;
         }
-        const int kno = db.Scalar(u"SELECT MAX(SONNO) FROM KNO"_s).toInt();
+        const int kno = db.Scalar(u"SELECT MAX(SONNO) FROM KNO"_s).toInt() + 1;
         db.Exec(u"INSERT INTO RES (ACENTAID, DURUM, KONAKLAMA, KNO, ODANO, CITARIHI, COUTTARIHI, MADI1, "
                 u"ODEMESEKLI, "
                 u"FIYATKODU) VALUES (0, 'I', 'SOLD', ?, ?, ?, ?, 'Personel Islemleri', 'KREDI', 'MANUAL')"_s,
                 {kno, room, QDateTime(programDate, QTime(0, 0)),
                  QDateTime(programDate.addDays(kStayDays), QTime(0, 0))});
+        // The counter ends one past the stay's number, whatever the front office takes
+        // SONNO to mean (the last number given or the next free one).
+        db.Exec(u"UPDATE KNO SET SONNO = ?"_s, {kno + 1});
         transaction.Commit();
         return kno;
     } catch (const ESystemError& error) {

@@ -1,8 +1,11 @@
 #include "odemeal.h"
 #include "odemealfixture.h"
+#include "posprinters.h"
 #include "textutils.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -530,12 +533,25 @@ TEST_P(OdemeAlSettleTest, AnAcceptedCardDiscountIsSettledAtTheDiscountedTotal)
 
 TEST_P(OdemeAlSettleTest, WithPrintingOffTheBillIsClosedUnprinted)
 {
+    // The department's bill printer is a file that a printout would create.
+    const QString printFile = QDir(TempPath()).filePath(u"odemeal-adisyon.prn"_s);
+    ASSERT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, u"01"_s),
+                                        u"file:"_s + printFile));
+    // The waiter never sent the lines to the kitchen.
+    Main().Exec(u"UPDATE ADSSATIR SET SIP = 0 WHERE FISCOUNTER = ?"_s, {mCounter});
+    Main().Exec(u"UPDATE ADISYON SET MASASTATU = 1 WHERE FISCOUNTER = ?"_s, {mCounter});
+    Fdm().CloseBill();
+    ASSERT_TRUE(Fdm().OpenBill({}, mCounter));
     OdemeAlController& c = Shown();
     c.btnNakitClick();
     ScriptedPrompts prompts;
     ASSERT_TRUE(c.BtnYazClick(prompts));
     EXPECT_TRUE(Closed());
-    EXPECT_TRUE(Dialogs().PosMessages().isEmpty());
+    EXPECT_TRUE(Dialogs().PosMessages().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(printFile)) << "no bill printout";
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND COALESCE(SIP, 0) = 0"_s, {mCounter}), 0)
+        << "the unsent lines went to the kitchen";
+    EXPECT_EQ(Stored(u"MASASTATU"_s).toInt(), 2);
     EXPECT_FALSE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty()) << "the bill datasets are closed";
 }
 

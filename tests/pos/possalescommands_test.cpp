@@ -4,12 +4,15 @@
 // when it was not, on both backends.
 
 #include "billprintfixture.h"
+#include "odemeal.h"
+#include "posodeme.h"
 #include "possalescommands.h"
 #include "tfmain.h"
 
 #include <QCoreApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -134,6 +137,92 @@ TEST_P(PosSalesCommandsTest, ABillNotSettledStaysOnTheBillPage)
         EXPECT_EQ(Window().MR->currentIndex(), 1) << "the page follows the bill";
         EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {kBill}).toString(), u"12"_s);
         Fdm().CloseBill();
+    }
+}
+
+// Answers the card-type question with no card type: the cases pay cash.
+class CashOnlyPrompts : public SettlementPrompts
+{
+public:
+    std::optional<QString> ChooseCardType() override { return std::nullopt; }
+};
+
+// The closing printout of either payment screen follows the sales screen's person column:
+// with it on, the lines print by person, as the interim bill does.
+TEST_P(PosSalesCommandsTest, TheClosingPrintoutFollowsThePersonColumn)
+{
+    std::vector<const schema::TableDef*> tables;
+    for (std::string_view name : {"CIN", "RES", "REZKISI", "FOLYOISL", "GELIRGRUP", "CARIISL", "CARIISLEM",
+                                  "JOQ_CARI", "KNO", "DOVIZISL"})
+        tables.push_back(schema::FindTable(name));
+    CreateTablesOfForm(tables, Main());
+    // The cash folio, the cash register and the products' income group the hotel screen posts to.
+    Main().Exec(u"INSERT INTO CIN (KNO, ODANO) VALUES (900, 'T9999')"_s);
+    Main().Exec(u"INSERT INTO RES (KNO, ODANO, DURUM) VALUES (900, 'T9999', 'I')"_s);
+    Main().Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('090', 'Nakit')"_s);
+    Main().Exec(u"INSERT INTO GELIRGRUP (KODU, ADI) VALUES ('YEM', 'Yemek')"_s);
+    Main().Exec(u"UPDATE STOK SET GGRUP = 'YEM'"_s);
+    SetConfig(u"Adisyon"_s, u"OdemeAl da adisyon ciktisi al"_s, u"1"_s);
+    GrantRight(u"ADISYON YAZ VE KAPAT"_s);
+
+    const struct
+    {
+        const char* name;
+        QString integration;
+        QString form;
+        QString personColumn;
+        bool rakiFirst;
+    } cases[] = {
+        {"hotel, by line", u"0"_s, u"TFPosOdeme"_s, u"0"_s, false},
+        {"hotel, by person", u"0"_s, u"TFPosOdeme"_s, u"1"_s, true},
+        {"restaurant, by line", u"1"_s, u"TFOdemeAl"_s, u"0"_s, false},
+        {"restaurant, by person", u"1"_s, u"TFOdemeAl"_s, u"1"_s, true},
+    };
+    int bill = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Person 2's köfte written before person 1's rakı.
+        ++bill;
+        Main().Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, TARIH, GARSONKODU, KISI, TUR, SERVISORAN, "
+                    u"INDORAN, MARS) VALUES (?, '01', '12', ?, ?, 2, 'SATIS', 0, 0, 0)"_s,
+                    {bill, QDateTime(QDate(2026, 12, 14), QTime()), Pos.CurrentWaiterCode});
+        Line(1, 1, 320, 2, false, true, bill);
+        Line(2, 1, 1450, 1, false, true, bill);
+        QFile::remove(PrinterFile(u"adisyon.prn"_s));
+        SetConfig(u"Gorunum"_s, u"Kisi Butonları Acık"_s, c.personColumn);
+        mWindow.reset();
+        FMain = nullptr;
+        Window().FirstShowBeforeLogin();
+        Pos.CurrentDepartmentCode = u"01"_s;
+        Pos.IntegrationMode = c.integration;
+        SetConfig(u"Adisyon"_s, u"Odalari Listeden Sec"_s, u"1"_s);
+        ASSERT_TRUE(Fdm().OpenBill(QString(), bill));
+        Window().MR->setCurrentIndex(1);
+        bool settled = false;
+        Dialogs().QueueModalForm(c.form, QDialog::Accepted, [&] {
+            CashOnlyPrompts prompts;
+            if (c.form == u"TFPosOdeme"_s) {
+                PosOdemeController screen(Fdm(), Main());
+                screen.FormShow();
+                screen.ShareButton(PosOdemeController::Share::Nakit);
+                settled = screen.BtnOkClick(prompts) == PosOdemeController::Result::Settled;
+            } else {
+                OdemeAlController screen(Fdm(), Main());
+                screen.FormShow();
+                screen.btnNakitClick();
+                settled = screen.BtnYazClick(prompts);
+            }
+        });
+
+        CekKapat();
+
+        ASSERT_TRUE(settled) << Dialogs().Texts().join(u'\n').toStdString();
+        const QByteArray printed = Printed(u"adisyon.prn"_s);
+        const qsizetype raki = printed.indexOf("Rak");
+        const qsizetype kofte = printed.indexOf("Izgara K");
+        ASSERT_GE(raki, 0);
+        ASSERT_GE(kofte, 0);
+        EXPECT_EQ(raki < kofte, c.rakiFirst);
     }
 }
 

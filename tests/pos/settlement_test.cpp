@@ -3,7 +3,9 @@
 #include "billprinting.h"
 #include "billtotals.h"
 #include "businessroutines.h"
+#include "dialogs.h"
 #include "processes.h"
+#include "scripteddialogs.h"
 #include "settlementfixture.h"
 #include "transactionscope.h"
 
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +53,7 @@ private:
 };
 
 const QString kStopped = u"İşlem Durduruldu."_s;
+const QString kOverMax = u"\nHarcama Limitiniz Max Sınırını Aştı; İşlem Iptal Edildi..."_s;
 
 class Settlement : public SettlementTest
 {
@@ -133,6 +138,45 @@ protected:
             AddIncomeGroup(u"ICE"_s);
         Main().Exec(u"UPDATE RES SET DURUM = 'I' WHERE KNO = 101"_s);
     }
+
+    // Fails a settlement of a fresh bill from `makeBill` at each step in turn: each leaves the
+    // database as it was and the bill open and whole in the data module.
+    void FailAtEveryStep(const std::function<qint64(const QString& table)>& makeBill, const SettlementShares& shares,
+                         SettlementKind kind = SettlementKind::FolioAndCash,
+                         std::optional<qint64> cariId = std::nullopt)
+    {
+        int table = 60;
+        for (SettlementStep step : kSteps) {
+            SCOPED_TRACE(int(step));
+            const QString tableNo = QString::number(table++);
+            const qint64 counter = makeBill(tableNo);
+            const int lines = int(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}));
+            const QStringList before = Fingerprint();
+            FailingProbe probe(step);
+            const SettlementOutcome outcome = Settle(counter, shares, kind, &probe, cariId);
+            EXPECT_FALSE(outcome.settled);
+            EXPECT_EQ(probe.reached.back(), step);
+            EXPECT_EQ(LastPosMessage(), kStopped + u"\nprobe"_s);
+            EXPECT_EQ(Fingerprint(), before);
+            ASSERT_TRUE(Fdm().tAdisyon->Active());
+            EXPECT_EQ(Fdm().BillCounter(), counter);
+            EXPECT_EQ(Fdm().tAdisyon->FieldByName(u"MASANO"_s).AsString(), tableNo);
+            EXPECT_EQ(Fdm().tAdsSatir->RecordCount(), lines);
+            Fdm().CloseBill();
+        }
+        // The same bill settles with every step passed.
+        FailingProbe none(static_cast<SettlementStep>(-1));
+        const qint64 counter = makeBill(QString::number(table));
+        const SettlementOutcome outcome = Settle(counter, shares, kind, &none, cariId);
+        ASSERT_TRUE(outcome.settled) << outcome.refusal.toStdString();
+        EXPECT_EQ(none.reached, std::vector<SettlementStep>(std::begin(kSteps), std::end(kSteps)));
+    }
+
+    static constexpr SettlementStep kSteps[] = {
+        SettlementStep::Claimed,     SettlementStep::Snapshot,    SettlementStep::Numbered,
+        SettlementStep::LimitChecked, SettlementStep::StaffPosted, SettlementStep::GuestPosted,
+        SettlementStep::CashPosted,  SettlementStep::CardPosted,  SettlementStep::AccountPosted,
+        SettlementStep::Closed,      SettlementStep::BeforeCommit};
 
     ScriptedPrompts mPrompts;
 };
@@ -347,12 +391,18 @@ TEST_P(Settlement, RepostingDeletesOnlyThisBillsRows)
                            u"VALUES (?, ?, ?, ?, ?, ?)"_s;
     Main().Exec(insert, {u"YEM"_s, 900, u"02"_s, 5.0, counter, u"1"_s});
     Main().Exec(insert, {u"YEM"_s, 900, u"01"_s, 6.0, counter, u"77"_s});
-    // A row this bill left behind: same department and receipt.
+    // Payment rows without an income group: on a guest folio, and on the cash folio under a
+    // register this settlement does not use.
+    Main().Exec(insert, {QVariant(), 101, u"090"_s, 8.0, counter, u"1"_s});
+    Main().Exec(insert, {QVariant(), 900, u"FO"_s, 9.0, counter, u"1"_s});
+    // Rows this bill left behind: same department and receipt, and its cash and card payments.
     Main().Exec(insert, {u"YEM"_s, 900, u"01"_s, 7.0, counter, u"1"_s});
+    Main().Exec(insert, {QVariant(), 900, u"090"_s, 7.0, counter, u"1"_s});
+    Main().Exec(insert, {QVariant(), 900, u"91"_s, 7.0, counter, u"1"_s});
     ASSERT_TRUE(Settle(counter, {.cash = 22000}).settled);
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FOLYOISL WHERE ADISYON = ? AND BORC IN (5, 6)"_s, {counter}), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FOLYOISL WHERE ADISYON = ? AND BORC IN (5, 6, 8, 9)"_s, {counter}), 4);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FOLYOISL WHERE ADISYON = ? AND BORC = 7"_s, {counter}), 0);
-    EXPECT_EQ(FolioRows(counter).size(), 5u);
+    EXPECT_EQ(FolioRows(counter).size(), 7u);
 }
 
 // A refusal leaves nothing written, the bill open and the reason shown.
@@ -439,7 +489,8 @@ TEST_P(Settlement, GuestLimitBoundaries)
         {-200, true, {}},                            // 1000: at the limit
         {-199.99, true, {}},                         // 1000,01: over the limit, under the maximum
         {0, true, u"200,00 Hesap Limiti Aşıldı "_s}, // 1200: at the maximum
-        {0.01, false, {}},                           // 1200,01: over the maximum
+        // 1200,01: over the maximum, warned and then refused
+        {0.01, false, u"200,01 Hesap Limiti Aşıldı "_s},
     };
     int table = 20;
     for (const Case& c : cases) {
@@ -456,7 +507,7 @@ TEST_P(Settlement, GuestLimitBoundaries)
         if (c.settled)
             EXPECT_EQ(shown, c.warning.isEmpty() ? QStringList{} : QStringList{c.warning});
         else
-            EXPECT_EQ(shown.last(), kStopped + u"\nHarcama Limitiniz Max Sınırını Aştı; İşlem Iptal Edildi..."_s);
+            EXPECT_EQ(shown, (QStringList{c.warning, kStopped + kOverMax}));
         // Settled bills move the balance: take their rows out again.
         Main().Exec(u"DELETE FROM FOLYOISL WHERE ADISYON = ?"_s, {counter});
     }
@@ -565,6 +616,17 @@ TEST_P(SettlementStaff, WithoutAStaffFolioRefuses)
     EXPECT_EQ(LastPosMessage(), kStopped + u"\nPersonel folyosu açılamadı; işlem iptal edildi."_s);
 }
 
+TEST_P(SettlementStaff, AccountOnlyNeedsNoStaffFolio)
+{
+    SetConfig(u"Personel"_s, u"Personeli Sadece Cariye Isle"_s, u"1"_s);
+    Pos.StaffFolioNo = 0;
+    Main().Exec(u"UPDATE JOQ_CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
+    const qint64 counter = StaffBill(u"5"_s);
+    ASSERT_TRUE(Settle(counter, {.open = 22000}).settled) << LastPosMessage().toStdString();
+    EXPECT_EQ(AccountRows(counter).size(), 1u);
+    EXPECT_TRUE(FolioRows(counter).empty()) << "account-only writes no folio row";
+}
+
 TEST_P(Settlement, AccountSettlementPostsTheOpenShareAfterNumbering)
 {
     AddCard({.cariId = 44, .kartNo = u"C44"_s});
@@ -632,6 +694,74 @@ TEST_P(Settlement, FailureAtEveryStepLeavesNothing)
     EXPECT_EQ(none.reached, std::vector<SettlementStep>(std::begin(steps), std::end(steps)));
 }
 
+// An account settlement with an open share fails after its account row as before it.
+TEST_P(Settlement, AccountSettlementFailureAtEveryStepLeavesNothing)
+{
+    AddCard({.cariId = 44, .kartNo = u"C44"_s});
+    FailAtEveryStep([this](const QString& table) { return Bill(table); }, {.cash = 13200, .open = 8800},
+                    SettlementKind::Account, 44);
+    EXPECT_GT(Count(u"SELECT COUNT(*) FROM CARIISL WHERE CARIID = 44"_s), 0);
+}
+
+// A staff bill within its limit (account rows, then its ODENMEZ lines on the staff folio),
+// paid partly by card, fails after its staff rows as before them.
+TEST_P(SettlementStaff, FailureAtEveryStepLeavesNothing)
+{
+    Main().Exec(u"UPDATE JOQ_CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
+    FailAtEveryStep([this](const QString& table) { return StaffBill(table); }, {.card = 2000, .open = 20000});
+    EXPECT_GT(Count(u"SELECT COUNT(*) FROM CARIISL WHERE CARIID = 31"_s), 0);
+    EXPECT_GT(Count(u"SELECT COUNT(*) FROM FOLYOISL WHERE FOLYONO = 555"_s), 0);
+}
+
+// Notes, for each large-text message, whether the data module held a bill when it was shown.
+class BillAtMessageDialogs : public ScriptedDialogs
+{
+public:
+    explicit BillAtMessageDialogs(TFDM& dm) : mDm(dm) {}
+    int ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb) override
+    {
+        billHeld << mDm.tAdisyon->Active();
+        return ScriptedDialogs::ShowPosMessage(text, cancelVisible, fontSize, rgb);
+    }
+    QList<bool> billHeld;
+
+private:
+    TFDM& mDm;
+};
+
+// Lets the bill go from the data module, then fails.
+class DropBillAndFail : public SettlementProbe
+{
+public:
+    explicit DropBillAndFail(TFDM& dm) : mDm(dm) {}
+    void Reached(SettlementStep step) override
+    {
+        if (step != SettlementStep::Claimed)
+            return;
+        mDm.CloseBill();
+        throw std::runtime_error("probe");
+    }
+
+private:
+    TFDM& mDm;
+};
+
+// The refusal is shown before the bill is read again, so a failing read cannot hide it.
+TEST_P(Settlement, AFailureIsShownBeforeTheBillIsReadAgain)
+{
+    const qint64 counter = Bill();
+    BillAtMessageDialogs dialogs(Fdm());
+    DialogsScope scope(dialogs);
+    DropBillAndFail probe(Fdm());
+    const SettlementOutcome outcome = Settle(counter, {.cash = 22000}, SettlementKind::FolioAndCash, &probe);
+    EXPECT_FALSE(outcome.settled);
+    ASSERT_EQ(dialogs.PosMessages().size(), 1);
+    EXPECT_EQ(dialogs.PosMessages().first().text, kStopped + u"\nprobe"_s);
+    EXPECT_EQ(dialogs.billHeld, QList<bool>{false}) << "shown before the reload";
+    ASSERT_TRUE(Fdm().tAdisyon->Active()) << "and the bill read again after it";
+    EXPECT_EQ(Fdm().BillCounter(), counter);
+}
+
 TEST_P(Settlement, StatementFailureIsRefusedWhateverTheErrorSettings)
 {
     SetConfig(u"Error Handling"_s, u"Error Mesajlarini Goster"_s, u"0"_s);
@@ -694,6 +824,97 @@ TEST_P(Settlement, TwoTerminalsSettlingOneBillOneWins)
     EXPECT_EQ(sorted, (std::vector<int>{0, 3}));
     EXPECT_EQ(Table(counter), u"Z5"_s);
     EXPECT_EQ(FolioRows(counter).size(), 3u);
+    EXPECT_EQ(Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'ADISYONFISNO01'"_s).toLongLong(), 2);
+}
+
+// Holds the first terminal at its claim, inside its transaction, until the second terminal
+// is about to settle the same bill.
+class HoldAtClaim : public SettlementProbe
+{
+public:
+    HoldAtClaim(int claimedFd, int goFd) : mClaimedFd(claimedFd), mGoFd(goFd) {}
+    void Reached(SettlementStep step) override
+    {
+        if (step != SettlementStep::Claimed)
+            return;
+        const char mark = 'c';
+        if (write(mClaimedFd, &mark, 1) != 1)
+            _exit(5);
+        char go = 0;
+        if (read(mGoFd, &go, 1) != 1)
+            _exit(5);
+    }
+
+private:
+    int mClaimedFd, mGoFd;
+};
+
+TEST_P(Settlement, TwoTerminalsAtOnceOneSettlesTheOtherIsRefused)
+{
+    const qint64 counter = Bill();
+    const qint64 total = Total(counter);
+    Fdm().CloseBill();
+    Main().Close();
+    int claimed[2], go[2];
+    ASSERT_EQ(pipe(claimed), 0);
+    ASSERT_EQ(pipe(go), 0);
+    const auto settle = [&](SettlementProbe* probe) {
+        int status = 2;
+        try {
+            Main().Open();
+            MakeFdm();
+            ScriptedPrompts prompts;
+            SettlementService service(Fdm(), Main(), prompts, probe);
+            SettlementRequest request;
+            request.billCounter = counter;
+            request.shares = {.cash = total};
+            request.shownTotal = total;
+            request.print = false;
+            const SettlementOutcome outcome = service.Settle(request);
+            status = outcome.settled ? 0
+                     : outcome.refusal == kStopped + u"\nAdisyon başka bir terminalde kapatılmış; ödeme alınmadı."_s
+                         ? 3
+                         : 4;
+        } catch (...) {
+        }
+        _exit(status);
+    };
+    const pid_t first = fork();
+    ASSERT_GE(first, 0);
+    if (first == 0) {
+        close(claimed[0]);
+        close(go[1]);
+        HoldAtClaim probe(claimed[1], go[0]);
+        settle(&probe);
+    }
+    close(claimed[1]);
+    close(go[0]);
+    char mark = 0;
+    const bool held = read(claimed[0], &mark, 1) == 1;
+    close(claimed[0]);
+    // The first terminal holds its claim; the second starts and lets the first go on only
+    // once it is about to settle.
+    const pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        const char goMark = 'g';
+        if (write(go[1], &goMark, 1) != 1)
+            _exit(5);
+        close(go[1]);
+        settle(nullptr);
+    }
+    close(go[1]);
+    std::vector<int> results;
+    for (const pid_t pid : {first, second}) {
+        int status = 0;
+        results.push_back(waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+    }
+    Main().Open();
+    MakeFdm();
+    ASSERT_TRUE(held) << "the first terminal reached its claim";
+    EXPECT_EQ(results, (std::vector<int>{0, 3})) << "the holder settles, the other is refused";
+    EXPECT_EQ(Table(counter), u"Z5"_s);
+    EXPECT_EQ(FolioRows(counter).size(), 3u) << "no doubled rows";
     EXPECT_EQ(Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'ADISYONFISNO01'"_s).toLongLong(), 2);
 }
 

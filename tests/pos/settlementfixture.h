@@ -25,7 +25,7 @@ protected:
             return;
         std::vector<const schema::TableDef*> tables;
         for (std::string_view name : {"CIN", "RES", "REZKISI", "FOLYOISL", "GELIRGRUP", "CARIISL",
-                                      "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL"})
+                                      "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL", "MASALAR"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, this->Main());
     }
