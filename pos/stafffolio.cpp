@@ -55,9 +55,16 @@ int PersonelFolyosuAc(TSorvanaDB& db)
         const QDate programDate = GetProgramDate();
 
         // An empty counter gets its row first, on its own: the stay below is then drawn under
-        // that row's lock. Two terminals seeding at once leave two equal rows, which the
-        // update below keeps equal.
-        db.Exec(u"INSERT INTO KNO (SONNO) SELECT 0 WHERE NOT EXISTS (SELECT * FROM KNO)"_s);
+        // that row's lock. When two terminals seed at once the counter's unique SONNO refuses
+        // the second row; that terminal goes on with the row the other one wrote.
+        try {
+            RunInSavepoint(db, [&db] {
+                db.Exec(u"INSERT INTO KNO (SONNO) SELECT 0 WHERE NOT EXISTS (SELECT * FROM KNO)"_s);
+            });
+        } catch (const EDatabaseError&) {
+            if (!db.Scalar(u"SELECT COUNT(*) FROM KNO"_s).toInt())
+                throw;
+        }
 
         TransactionScope transaction(db);
         // The update locks the counter until the end of the transaction; a terminal that
