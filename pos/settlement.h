@@ -21,6 +21,7 @@ enum class SettlementKind
 enum class SettlementStep
 {
     Claimed,
+    PendingWritten,
     Snapshot,
     Numbered,
     LimitChecked,
@@ -63,6 +64,9 @@ struct SettlementRequest
     // The closing printout groups the lines by person, as the sales screen shows them.
     bool linesByPerson = false;
     std::optional<qint64> accountCariId; // the customer of SettlementKind::Account
+    // Payer and line changes the caller prepared without writing them; the settlement
+    // writes them after its claim, refusing a bill changed since `baseStamp`.
+    std::optional<PendingBillChanges> pending;
 };
 
 // How a settlement ended: the bill's receipt number when settled, else the refusal shown.
