@@ -3,6 +3,7 @@
 #include "possession.h"
 #include "stafffolio.h"
 #include "tfmain.h"
+#include "tfodano.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
 #include "tfsdm.h"
@@ -12,6 +13,10 @@ void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
     switch (command) {
     case SalesCommand::OdemeAl:
         ShowTFOdemeAl(&screen);
+        screen.MRPageDuzenle();
+        return;
+    case SalesCommand::OdaNo:
+        ShowTFOdaNo(screen);
         screen.MRPageDuzenle();
         return;
     case SalesCommand::PosOdeme:

@@ -3,7 +3,7 @@
 #include "salescommands.h"
 
 // The sales screen's commands with the payment screens of the point of sale: "Çek Kapat"
-// hands the bill to the POS or the restaurant payment screen; the staff folio and the
+// hands the bill to the room-charge, the POS or the restaurant payment screen; the staff folio and the
 // day's rates are read from the company database.
 class PosSalesCommands : public SalesCommands
 {

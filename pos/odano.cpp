@@ -1,0 +1,424 @@
+#include "odano.h"
+
+#include "billtotals.h"
+#include "displayformat.h"
+#include "eabort.h"
+#include "edatabaseerror.h"
+#include "formopener.h"
+#include "formregistry.h"
+#include "operationrights.h"
+#include "posdialogsettings.h"
+#include "possession.h"
+#include "roomchargesettings.h"
+#include "roomchargesettle.h"
+#include "sqlroutines.h"
+#include "tddset.h"
+#include "tfdm.h"
+#include "tfield.h"
+#include "tfindmenu.h"
+#include "tfmain.h"
+#include "typedsettings.h"
+
+#include <QDialog>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint32 kRed = 0xFF0000;
+constexpr int kMessageSize = 20;
+
+const QString kCashFolioRoom = u"T9999"_s;
+const QString kStopped = u"İşlem Durduruldu.\n"_s;
+const QString kRoomFound = u"Oda Bulundu"_s;
+const QString kNoAccountChosen = u"Hesap seçilmedi."_s;
+const QString kManualRefused = u"Manual İndirim Uygulanmaz Rezervasyondan Gelen Kullanılacak..."_s;
+const QString kTooManyDecimals = u"Tutar en fazla iki ondalık hane alabilir."_s;
+const QString kNotAnAmount = u"Geçersiz tutar."_s;
+const QString kAboveTotal = u"Ödeme payı adisyon toplamından büyük olamaz."_s;
+
+qint64 SettlementShares::*ShareField(OdaNoController::Share share)
+{
+    using Share = OdaNoController::Share;
+    switch (share) {
+    case Share::Nakit:
+        return &SettlementShares::cash;
+    case Share::KKarti:
+        return &SettlementShares::card;
+    case Share::Oda:
+        break;
+    }
+    return &SettlementShares::open;
+}
+
+BillReference BillRef(const TFDM& dm)
+{
+    const TDDSet& bill = *dm.tAdisyon;
+    if (!bill.Active() || bill.IsEmpty())
+        return {};
+    return {QString::number(dm.BillCounter()), bill.FieldByName(u"ADISYONNO"_s).AsString()};
+}
+
+} // namespace
+
+OdaNoController::OdaNoController(TFDM& dm, TSorvanaDB& db, AccountChooser& chooser, const SignatureStore& signatures)
+    : mDm(dm), mDb(db), mChooser(chooser), mSignatures(signatures), mService(db)
+{}
+
+bool OdaNoController::FormShow()
+{
+    TDDSet& bill = *mDm.tAdisyon;
+    if (!bill.Active() || bill.IsEmpty())
+        return false;
+    // The sales screen's own lines and the totals of "Çek Kapat" are written first, so the
+    // screen works on the bill as stored and a new bill has its key.
+    if (bill.HasChanges() || mDm.tAdsSatir->HasChanges() || mDm.BillCounter() == 0) {
+        try {
+            mDm.PostBill();
+        } catch (const EAbort&) {
+            return false;
+        }
+    }
+    mDecimals = Settings::LocalCurrencyDecimals();
+    mBase = mService.ReadBillBase(mDm.BillCounter());
+    Pos.SelectedCardType.clear();
+    mMessage.clear();
+    mPage = Page::OdaSec;
+    KayitTemizle();
+    DefaultOdemeSekliniSec();
+
+    const bool roomVisible = RoomChargeSettings::RoomNoVisible();
+    const bool cardVisible = RoomChargeSettings::CardNoVisible();
+    mFocus = cardVisible || !roomVisible ? Focus::Card : Focus::Room;
+    if (roomVisible && RoomChargeSettings::CursorToRoom())
+        mFocus = Focus::Room;
+    RoomText.clear();
+    CardText.clear();
+    if (roomVisible && !mBase.modano.trimmed().isEmpty() && mBase.modano.trimmed() != kCashFolioRoom)
+        RoomText = mBase.modano.trimmed();
+    return true;
+}
+
+QString OdaNoController::DiscountText() const
+{
+    const BillTotals& totals = mDraft.priced.totals;
+    return FormatFloat(u"#,##0.00"_s, totals.indtoplam + totals.indtutar);
+}
+
+qint64 OdaNoController::Total() const
+{
+    return MinorUnits(mDraft.priced.totals.toplam, mDecimals);
+}
+
+void OdaNoController::KeypadKey(const QString& key, bool roomFocused)
+{
+    if (RoomChargeSettings::KeypadRoomOnly() || roomFocused) {
+        RoomText += key;
+        RoomChanged();
+    } else {
+        CardText += key;
+        CardChanged();
+    }
+}
+
+void OdaNoController::KeypadClear()
+{
+    RoomText.clear();
+    CardText.clear();
+    CardChanged();
+}
+
+void OdaNoController::EKartNoEnter()
+{
+    RoomText.clear();
+    CardText = mService.CleanCardText(CardText);
+    SBOKClick();
+}
+
+void OdaNoController::CardChanged()
+{
+    mCanCharge = false;
+    mCanPrintAndExit = false;
+}
+
+void OdaNoController::RoomChanged()
+{
+    mCanCharge = false;
+}
+
+void OdaNoController::SBOKClick()
+{
+    if (!CheckOperationRight(u"ODA BUL"_s, BillRef(mDm)))
+        return;
+    OdaBul();
+}
+
+void OdaNoController::OdaBul()
+{
+    mCanCharge = false;
+    mCanPrintAndExit = false;
+    OdaveIndirimBul();
+    DefaultOdemeSekliniSec();
+    if (mDraft.payer.mkno > 0 && Total() > 0 && Pos.SignatureRequired && mPage != Page::Imza)
+        mPage = Page::Imza;
+}
+
+void OdaNoController::KayitTemizle()
+{
+    mCanCharge = false;
+    mCanPrintAndExit = false;
+    mDraft.payer = Payer{};
+    mDraft.priced = BasePrices(mBase, mDecimals);
+    Pos.ChargeLimit = 0;
+    Pos.ChargeLimitMax = 0;
+    Pos.StaffFolioUpperLimit = 0;
+}
+
+void OdaNoController::ShowStopped(const QString& text)
+{
+    mDm.ShowPosMessage(kStopped + text, false, kMessageSize, kRed);
+}
+
+void OdaNoController::SetLimits(const Payer& payer)
+{
+    Pos.ChargeLimit = payer.limit;
+    if (payer.kind == PayerKind::Account)
+        Pos.StaffFolioUpperLimit = payer.limitMax;
+    else
+        Pos.ChargeLimitMax = payer.limitMax;
+}
+
+void OdaNoController::OdaveIndirimBul()
+{
+    KayitTemizle();
+    mMessage.clear();
+    try {
+        Payer payer;
+        LookupResult found = LookupResult::NotFound;
+        if (!CardText.trimmed().isEmpty()) {
+            RoomText.clear();
+            found = mService.KarttanOdaBul(CardText, mChooser, payer);
+        }
+        if (found == LookupResult::Cancelled) {
+            // Closing the account list ends the lookup: no account is charged by default.
+            mMessage = kNoAccountChosen;
+            return;
+        }
+        if (found == LookupResult::NotFound) {
+            CardText.clear();
+            const QString room = RoomText.trimmed();
+            if (room.isEmpty())
+                return;
+            payer = Payer{};
+            found = mService.OdadanOdaBul(room, payer);
+            if (found != LookupResult::Found) {
+                mMessage = mService.Message();
+                RoomText.clear();
+                KayitTemizle();
+                return;
+            }
+            mMessage = kRoomFound;
+        }
+        mService.BilgileriOkuveGoster(payer);
+        PricedDraft priced = mService.IndirimleriBulveUygula(payer, mBase);
+        SetLimits(payer);
+        mDraft.payer = std::move(payer);
+        mDraft.priced = std::move(priced);
+        if (mDraft.priced.manualRefused)
+            mDm.ShowPosMessage(kManualRefused, false, kMessageSize, kRed);
+        mCanCharge = true;
+        mCanPrintAndExit = true;
+    } catch (const EAbort&) {
+        KayitTemizle();
+        throw;
+    } catch (const EDatabaseError& error) {
+        // Nothing of a payer half read is kept: the draft goes back to the lines as written.
+        KayitTemizle();
+        SaveErrorLog(ErrorLogText(error));
+        ShowStopped(EDatabaseError::UserText(error.ErrorKind()));
+    } catch (const ESystemError& error) {
+        KayitTemizle();
+        ShowStopped(error.Message());
+    }
+}
+
+void OdaNoController::DefaultOdemeSekliniSec()
+{
+    mDraft.shares = {};
+    mDraft.shares.open = Total();
+}
+
+void OdaNoController::Reprice()
+{
+    try {
+        if (mDraft.payer.kind == PayerKind::None || !mCanCharge) {
+            mDraft.priced = BasePrices(mBase, mDecimals);
+        } else {
+            mDraft.priced = mService.IndirimleriBulveUygula(mDraft.payer, mBase);
+            if (mDraft.priced.manualRefused)
+                mDm.ShowPosMessage(kManualRefused, false, kMessageSize, kRed);
+        }
+    } catch (const EDatabaseError& error) {
+        KayitTemizle();
+        SaveErrorLog(ErrorLogText(error));
+        ShowStopped(EDatabaseError::UserText(error.ErrorKind()));
+    } catch (const ESystemError& error) {
+        KayitTemizle();
+        ShowStopped(error.Message());
+    }
+    DefaultOdemeSekliniSec();
+}
+
+void OdaNoController::BitBtn1Click(QWidget* parent)
+{
+    SBOKClick();
+    TDDSet& bill = *mDm.tAdisyon;
+    if (!bill.Active() || bill.IsEmpty())
+        return;
+    if (PosDialogSettings::DiscountMenuNeedsRight() && !CheckOperationRight(u"INDIRIM SEC"_s, BillRef(mDm)))
+        return;
+    const double rateBefore = mBase.indOran;
+    const int result = ShowModalForm(FormRegistry::Register<TFIndMenu>(), {}, 0, parent);
+    // The menu posts the rate it applies; whatever it left unwritten is dropped, so the bill
+    // stays as stored.
+    const qint64 counter = mDm.BillCounter();
+    if (bill.HasChanges() || mDm.tAdsSatir->HasChanges()) {
+        mDm.CloseBill();
+        mDm.OpenBill(QString(), counter);
+    }
+    mBase = mService.ReadBillBase(counter);
+    // The rate chosen in the menu wins over the account's standard discount.
+    if (result == QDialog::Accepted && mDraft.payer.kind != PayerKind::None &&
+        MinorUnits(mBase.indOran, 2) != MinorUnits(rateBefore, 2))
+        mDraft.payer.indOran = mBase.indOran;
+    Reprice();
+}
+
+qint64 OdaNoController::ShareValue(Share share) const
+{
+    return mDraft.shares.*ShareField(share);
+}
+
+void OdaNoController::SBFolyoClick()
+{
+    DefaultOdemeSekliniSec();
+}
+
+void OdaNoController::BtnNakitClick()
+{
+    if (RoomChargeSettings::CashButtonNeedsRight() && !CheckOperationRight(u"PESIN SATIS YAP"_s, BillRef(mDm)))
+        return;
+    // The cash folio is looked up by its room; a card typed before must not win over it.
+    CardText.clear();
+    RoomText = kCashFolioRoom;
+    OdaBul();
+    mDraft.shares = {};
+    mDraft.shares.cash = Total();
+}
+
+void OdaNoController::btnKKClick()
+{
+    CardText.clear();
+    RoomText = kCashFolioRoom;
+    OdaBul();
+    mDraft.shares = {};
+    mDraft.shares.card = Total();
+}
+
+std::optional<QString> OdaNoController::SetShareText(Share share, const QString& text)
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty()) {
+        mDraft.shares.*ShareField(share) = 0;
+        return std::nullopt;
+    }
+    const std::optional<qint64> value = ParseShare(typed);
+    if (!value) {
+        static const QRegularExpression number(u"^[+-]?\\d+[.,]\\d+$"_s);
+        return number.match(typed).hasMatch() ? kTooManyDecimals : kNotAnAmount;
+    }
+    // Typed cash above the total is refused rather than dropped.
+    if (*value > Total() && *value > 0)
+        return kAboveTotal;
+    mDraft.shares.*ShareField(share) = *value;
+    return std::nullopt;
+}
+
+PendingBillChanges OdaNoController::Pending() const
+{
+    PendingBillChanges pending;
+    pending.baseStamp = mBase.stamp;
+    const Payer& payer = mDraft.payer;
+    pending.tur = payer.tur;
+    pending.fkisino = payer.fkisino;
+    pending.musteriKodu = payer.musteriKodu;
+    pending.musteriAdi = payer.musteriAdi;
+    pending.modano = payer.modano;
+    pending.modaadi = payer.modaadi;
+    pending.mkno = payer.mkno;
+    pending.musteriId = payer.musteriId;
+    pending.secIndId = mDraft.priced.secIndId;
+    pending.indOran = mDraft.priced.indOran;
+    pending.lines.reserve(mDraft.priced.lines.size());
+    for (const DraftLine& line : mDraft.priced.lines)
+        pending.lines.push_back({line.counter, line.salesGroup, line.indId, line.discount, line.unitPrice});
+    return pending;
+}
+
+OdaNoController::Result OdaNoController::BtnYazClick(SettlementPrompts& prompts)
+{
+    if (!mCanCharge)
+        return Result::Stopped;
+    RoomChargeCharge charge;
+    charge.billCounter = mBase.counter;
+    charge.shares = mDraft.shares;
+    charge.total = Total();
+    charge.tur = mDraft.payer.tur;
+    charge.modano = mDraft.payer.modano;
+    charge.print = true;
+    charge.linesByPerson = FMain && FMain->ScreenSettings().PersonColumnVisible;
+    charge.pending = Pending();
+
+    RoomChargeSettlement settlement(mDm, mDb, prompts, mSignatures);
+    switch (settlement.BtnYazChecks(charge)) {
+    case ChargeCheck::Ok:
+        break;
+    case ChargeCheck::NeedsSignature:
+        mPage = Page::Imza;
+        return Result::Stopped;
+    case ChargeCheck::Refused:
+        return Result::Stopped;
+    }
+    mCanCharge = false;
+    mCanPrintAndExit = false;
+    if (settlement.OdemeAlveYazdir(charge).settled)
+        return Result::Settled;
+    // Nothing was written: the draft and its stamp still fit the bill, so the cashier may
+    // try again.
+    mCanCharge = true;
+    mCanPrintAndExit = true;
+    return Result::Stopped;
+}
+
+OdaNoController::Result OdaNoController::BtnYaz2Click(SettlementPrompts& prompts, bool& loginAfter)
+{
+    loginAfter = false;
+    if (!mCanPrintAndExit)
+        return Result::Stopped;
+    // "&Yazdır && Çık" may charge while a room typed since the lookup keeps "&Odaya İşle" off.
+    const bool couldCharge = mCanCharge;
+    mCanCharge = true;
+    const Result result = BtnYazClick(prompts);
+    if (result != Result::Settled && !couldCharge && mCanPrintAndExit)
+        mCanCharge = false;
+    loginAfter = true;
+    return result;
+}
+
+void OdaNoController::BitBtn2Click()
+{
+    mDraft = RoomChargeDraft{};
+    mCanCharge = false;
+    mCanPrintAndExit = false;
+}
