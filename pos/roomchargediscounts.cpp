@@ -108,7 +108,9 @@ LineDiscount FindLineDiscount(std::span<const DiscountDefinition> definitions, c
 
 bool IsAllInclusiveBoard(const QString& pan)
 {
-    return TurkishFold(pan).contains(u"ai"_s);
+    // Turkish case rules, as the database compares: "AI" and "aı" are the same, "ai" is not.
+    static const QString ai = TurkishFold(u"AI"_s);
+    return TurkishFold(pan).contains(ai);
 }
 
 QString CutDiscountIds(const QString& text, int maxLength)
