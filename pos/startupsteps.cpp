@@ -46,6 +46,7 @@ void AddBillColumns(TSorvanaDB& db)
                        {u"FISARSIV"_s, u"MASASTATU"_s, u"INT"_s},
                        {u"INDTANIM"_s, u"URUNGRUBU2"_s, u"NVARCHAR(1000)"_s},
                        {u"INDTANIM"_s, u"URUNKODLARI"_s, u"NVARCHAR(1000)"_s},
+                       {u"INDTANIM"_s, u"PAN"_s, u"NVARCHAR(150)"_s},
                    });
 }
 

@@ -136,6 +136,20 @@ TEST_P(StartupStepsTest, TheBillStatusColumnOfAnOlderSiteIsAddedOnce)
     EXPECT_TRUE(mAlters.isEmpty());
 }
 
+TEST_P(StartupStepsTest, AnOlderDiscountTableGetsItsListColumns)
+{
+    MakeOldTable(u"INDTANIM"_s, u"INDID INT, INDORAN FLOAT, URUNGRUBU NVARCHAR(150)"_s);
+    StartupSteps::AddBillColumns(Main());
+    for (const QString& column : {u"URUNGRUBU2"_s, u"URUNKODLARI"_s, u"PAN"_s})
+        EXPECT_TRUE(HasColumn(u"INDTANIM"_s, column)) << column.toStdString();
+    // The board list takes a whole list of board types.
+    Main().Exec(u"INSERT INTO INDTANIM (INDID, PAN) VALUES (1, ?)"_s, {QString(150, u'A')});
+    EXPECT_EQ(Main().Scalar(u"SELECT PAN FROM INDTANIM WHERE INDID = 1"_s).toString().size(), 150);
+    mAlters.clear();
+    StartupSteps::AddBillColumns(Main());
+    EXPECT_TRUE(mAlters.isEmpty());
+}
+
 TEST_P(StartupStepsTest, ProductsWithoutIncomeGroupAreCounted)
 {
     AddProduct(1, u"Çay"_s, 10);
