@@ -15,7 +15,8 @@ constexpr int kPenWidth = 2;
 SignaturePad::SignaturePad(QWidget* parent) : QWidget(parent), mPicture(kWidth, kHeight, QImage::Format_RGB32)
 {
     mPicture.fill(Qt::white);
-    setMinimumSize(kWidth, kHeight);
+    // Laid out smaller on a narrow screen; strokes are scaled to the picture.
+    setMinimumSize(kWidth / 2, kHeight / 2);
     setAttribute(Qt::WA_StaticContents);
     setCursor(Qt::CrossCursor);
 }

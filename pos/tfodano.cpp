@@ -262,7 +262,7 @@ TFOdaNo::TFOdaNo(QWidget* parent) : TFSimple(parent)
     BitBtn2->setObjectName(u"BitBtn2"_s);
     BitBtn2->setText(u"&Vazgeç"_s);
     for (QPushButton* button : {BtnYaz, BtnYaz2, BitBtn2}) {
-        button->setFixedSize(TouchSize(kButtonWidth) * 3 / 2, TouchSize(kRowHeight));
+        button->setFixedSize(TouchSize(kButtonWidth), TouchSize(kRowHeight));
         button->setFont(FormFont(1.1, true));
     }
     BtnYaz->setDefault(false);

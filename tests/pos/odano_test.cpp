@@ -3,9 +3,7 @@
 // leaves the bill as written until the charge, the share buttons and "İndirim".
 
 #include "odano.h"
-#include "roomchargefixture.h"
-#include "settlement.h"
-#include "signaturestore.h"
+#include "odanofixture.h"
 
 #include "appglobals.h"
 #include "possession.h"
@@ -22,111 +20,13 @@ namespace {
 
 constexpr quint32 kRed = 0xFF0000;
 
-// Answers the account list from the test.
-class ScriptedChooser : public AccountChooser
-{
-public:
-    std::optional<qint64> ChooseAccount(const QList<AccountCard>& cards) override
-    {
-        offered = cards;
-        ++asked;
-        return answer;
-    }
-    std::optional<qint64> answer;
-    QList<AccountCard> offered;
-    int asked = 0;
-};
-
-// A signature store whose files the test decides.
-class FakeSignatures : public SignatureStore
-{
-public:
-    bool Exists(qint64) const override { return exists; }
-    bool exists = false;
-};
-
-class NoCardType : public SettlementPrompts
-{
-public:
-    std::optional<QString> ChooseCardType() override { return u"K1"_s; }
-};
-
-// A hotel: guest 101 (agency ACN, a 10 % discount on sales group YI), all-inclusive guest
-// 102, locked stay 103, the cash folio, a staff card and three accounts sharing one card; a
-// bill of two soups (YI, 100) and a beer (IC, all-inclusive, 50).
-class OdaNoControllerTest : public RoomChargeTest
+class OdaNoControllerTest : public OdaNoTest
 {
 protected:
-    void SetUp() override
-    {
-        RoomChargeTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        CreateTablesOfForm({schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("LOG")}, Main());
-        Pos.CurrentWaiterGroupId = 1;
-        for (const QString& right : {u"ODA BUL"_s, u"ADISYON YAZ VE KAPAT"_s, u"PESIN SATIS YAP"_s, u"INDIRIM SEC"_s})
-            SetRight(right, 1);
-        AddIncomeGroup(u"YI"_s);
-        AddIncomeGroup(u"IC"_s);
-        AddProductEx(1, u"CORBA"_s, u"SICAK"_s, u"YI"_s, false, 100, 30);
-        AddProductEx(2, u"BIRA"_s, u"ICKI"_s, u"IC"_s, true, 50, 20);
-        GuestStay stay;
-        stay.kno = 101;
-        stay.room = u"101"_s;
-        stay.acenta = u"ACN"_s;
-        stay.hlimiti = 5000;
-        stay.resPan = u"BB"_s;
-        AddGuestStay(stay);
-        AddPerson(101, 1, u"K101"_s, 1);
-        AddGuest(1, u"Ayşe"_s, u"Yılmaz"_s);
-        stay = GuestStay{};
-        stay.kno = 102;
-        stay.room = u"102"_s;
-        stay.acenta = u"XYZ"_s;
-        stay.resPan = u"AI"_s;
-        stay.guest = u"Mehmet Kaya"_s;
-        AddGuestStay(stay);
-        AddPerson(102, 1, u"K102"_s);
-        stay = GuestStay{};
-        stay.kno = 103;
-        stay.room = u"103"_s;
-        stay.authCode = u"LOCKED"_s;
-        stay.guest = u"Kilitli"_s;
-        AddGuestStay(stay);
-        AddCashFolio(9000);
-        AddRegister(u"090"_s);
-        AddRegister(u"K1"_s, u"KK"_s, u"Visa"_s);
-        Discount discount;
-        discount.id = 5;
-        discount.rate = 10;
-        discount.salesGroups = u"YI"_s;
-        discount.agencies = u"ACN"_s;
-        AddDiscount(discount);
-        Account account;
-        account.cariId = 7;
-        account.kartNo = u"P7"_s;
-        account.unvani = u"Ali Veli"_s;
-        account.klimiti = 1000;
-        AddAccount(account);
-        for (qint64 id : {21, 22, 23}) {
-            account = Account{};
-            account.cariId = id;
-            account.kartNo = u"ORTAK"_s;
-            account.unvani = u"Hesap %1"_s.arg(id);
-            AddAccount(account);
-        }
-    }
-
     void TearDown() override
     {
         mController.reset();
-        RoomChargeTest::TearDown();
-    }
-
-    void SetRight(const QString& op, int value)
-    {
-        Main().Exec(u"DELETE FROM GARSONGRUPYETKI WHERE GGRUPID = 1 AND ISLEMADI = ?"_s, {op});
-        Main().Exec(u"INSERT INTO GARSONGRUPYETKI (GGRUPID, ISLEMADI, YETKIVAR) VALUES (1, ?, ?)"_s, {op, value});
+        OdaNoTest::TearDown();
     }
 
     OdaNoController& Controller()
@@ -139,11 +39,7 @@ protected:
     // The bill written, opened at `opened` on 14.12.2026, and the screen shown on it.
     qint64 ShowOn(QTime opened = QTime(12, 0))
     {
-        const qint64 counter = PostedBill(u"5"_s, {{1, 100, 2}, {2, 50, 1}});
-        EXPECT_GT(counter, 0);
-        SetBillOpened(counter, QDate(2026, 12, 14), opened);
-        Fdm().CloseBill();
-        EXPECT_TRUE(Fdm().OpenBill(QString(), counter));
+        const qint64 counter = HotelBill(opened);
         EXPECT_TRUE(Controller().FormShow());
         return counter;
     }
@@ -159,14 +55,6 @@ protected:
     {
         Controller().CardText = card;
         Controller().EKartNoEnter();
-    }
-
-    QStringList PosTexts()
-    {
-        QStringList texts;
-        for (const ScriptedDialogs::PosMessage& message : Dialogs().PosMessages())
-            texts.append(message.text);
-        return texts;
     }
 
     std::vector<double> DraftPrices() const
@@ -602,7 +490,7 @@ TEST_P(OdaNoControllerTest, IndirimOpensTheDiscountMenuUnderItsRight)
 TEST_P(OdaNoControllerTest, YazdirCikAsksForTheLoginEvenWhenTheChargeStops)
 {
     ShowOn();
-    NoCardType prompts;
+    FixedCardType prompts;
     bool loginAfter = true;
     EXPECT_EQ(Controller().BtnYaz2Click(prompts, loginAfter), OdaNoController::Result::Stopped);
     EXPECT_FALSE(loginAfter) << "nothing to charge before a lookup";

@@ -90,6 +90,7 @@ struct ScreenCase
 };
 
 const ScreenCase kScreens[] = {
+    {"hotel, room charge", u"0"_s, u"0"_s, u"TFOdaNo"_s},
     {"hotel, rooms from the list", u"0"_s, u"1"_s, u"TFPosOdeme"_s},
     {"restaurant", u"1"_s, u"1"_s, u"TFOdemeAl"_s},
     {"members", u"2"_s, u"0"_s, u"TFOdemeAl"_s},
@@ -226,15 +227,17 @@ TEST_P(PosSalesCommandsTest, TheClosingPrintoutFollowsThePersonColumn)
     }
 }
 
-// The room-charge screen comes later: the command says so and opens no form.
-TEST_P(PosSalesCommandsTest, TheRoomChargeScreenIsNotBuiltYet)
+// A hotel outlet that does not pick rooms from a list charges through the room-charge
+// screen; the command no longer says it is missing.
+TEST_P(PosSalesCommandsTest, AHotelOutletOpensTheRoomChargeScreen)
 {
     OpenOnScreen(u"0"_s, u"0"_s);
+    Dialogs().QueueModalForm(u"TFOdaNo"_s, QDialog::Rejected);
 
     CekKapat();
 
-    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
-    EXPECT_EQ(Dialogs().Texts(), QStringList{u"Oda hesabı ekranı bu sürümde henüz yok."_s});
+    EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFOdaNo"_s});
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
     EXPECT_TRUE(BillOpen());
 }
 

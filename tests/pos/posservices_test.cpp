@@ -34,7 +34,6 @@ TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     dialogs.Clear();
     TFMain screen;
     const std::pair<SalesCommand, QString> commands[] = {
-        {SalesCommand::OdaNo, u"Oda hesabı ekranı"_s},
         {SalesCommand::MenuSistem, u"Sistem menüsü"_s},
         {SalesCommand::MenuRaporlar, u"Raporlar menüsü"_s},
     };

@@ -1,0 +1,231 @@
+// The room-charge screen "Oda No " shown offscreen on the hotel bill, driven through its
+// controls by name, on both backends.
+
+#include "odano.h"
+#include "odanofixture.h"
+#include "possession.h"
+#include "signaturepad.h"
+#include "tfodano.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TFOdaNoTest : public OdaNoTest
+{
+protected:
+    void TearDown() override
+    {
+        delete mShown.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        OdaNoTest::TearDown();
+    }
+
+    TFOdaNo* Show()
+    {
+        auto* form = new TFOdaNo;
+        mShown = form;
+        form->setResult(-1);
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        QCoreApplication::processEvents();
+        return form;
+    }
+
+    template <typename T> T* Control(const QString& name)
+    {
+        T* control = mShown ? mShown->findChild<T*>(name) : nullptr;
+        EXPECT_NE(control, nullptr) << name.toStdString();
+        if (!control)
+            std::abort();
+        return control;
+    }
+    QPushButton* Button(const QString& name) { return Control<QPushButton>(name); }
+    QLineEdit* Edit(const QString& name) { return Control<QLineEdit>(name); }
+    QString Label(const QString& name) { return Control<QLabel>(name)->text(); }
+
+    bool StillShown()
+    {
+        QCoreApplication::processEvents();
+        return mShown && mShown->isVisible();
+    }
+
+    // Types `text` into a field as the cashier (or a card reader) would.
+    void Type(const QString& field, const QString& text)
+    {
+        QLineEdit* edit = Edit(field);
+        edit->setFocus();
+        QTest::keyClicks(edit, text);
+    }
+
+    const OdaNoController* Controller() { return mShown ? mShown->Controller() : nullptr; }
+
+    QPointer<TFOdaNo> mShown;
+};
+
+TEST_P(TFOdaNoTest, OpensOnTheBillWithTheWholeTotalOnTheRoomAndNothingToChargeYet)
+{
+    HotelBill();
+    TFOdaNo* form = Show();
+    EXPECT_EQ(form->windowTitle(), u"Oda No "_s);
+    EXPECT_EQ(Control<QTabWidget>(u"PC"_s)->currentIndex(), 0);
+    EXPECT_EQ(Control<QTabWidget>(u"PC"_s)->tabText(0), u"OdaSeç"_s);
+    EXPECT_EQ(Edit(u"DBOACIK"_s)->text(), u"250,00"_s);
+    EXPECT_EQ(Label(u"lblToplam"_s), u"250,00"_s);
+    EXPECT_EQ(Label(u"LInd"_s), u"0,00"_s);
+    EXPECT_EQ(Edit(u"EKartNo"_s)->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Edit(u"EKartNo"_s)->hasFocus());
+    EXPECT_FALSE(Button(u"BtnYaz"_s)->isEnabled());
+    EXPECT_EQ(Button(u"BtnYaz"_s)->text(), u"&Odaya İşle"_s);
+    EXPECT_TRUE(Button(u"BitBtn2"_s)->isEnabled());
+    // Off by default: "Nakit", "Kredi K." and "&Yazdır && Çık".
+    EXPECT_FALSE(Button(u"BtnNakit"_s)->isVisible());
+    EXPECT_FALSE(Button(u"btnKK"_s)->isVisible());
+    EXPECT_FALSE(Button(u"BtnYaz2"_s)->isVisible());
+    EXPECT_TRUE(Edit(u"EOdaNO"_s)->isVisible());
+}
+
+TEST_P(TFOdaNoTest, TheSettingsShowTheButtonsAndFields)
+{
+    SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
+    SetConfig(u"Odeme"_s, u"Kredi Karti Butonu Aktif"_s, u"1"_s);
+    SetConfig(u"Gorunum"_s, u"Odeme Alda Yazdir Cik Aktif"_s, u"1"_s);
+    SetConfig(u"Odeme"_s, u"Oda No Kullan"_s, u"0"_s);
+    Pos.BigScreenMode = true;
+    HotelBill();
+    TFOdaNo* form = Show();
+    EXPECT_TRUE(Button(u"BtnNakit"_s)->isVisible());
+    EXPECT_TRUE(Button(u"btnKK"_s)->isVisible());
+    EXPECT_TRUE(Button(u"BtnYaz2"_s)->isVisible());
+    EXPECT_EQ(Button(u"BtnYaz2"_s)->text(), u"&Yazdır && Çık"_s);
+    EXPECT_FALSE(Edit(u"EOdaNO"_s)->isVisible());
+    EXPECT_FALSE(Control<QLabel>(u"lblOdaNo"_s)->isVisible());
+    EXPECT_EQ(form->width(), 480);
+}
+
+// The room typed on the keypad, "Oda Oku": the guest, the discount and the charge button.
+TEST_P(TFOdaNoTest, AKeypadRoomAndOdaOkuShowTheGuestAndItsDiscount)
+{
+    const qint64 counter = HotelBill();
+    const QStringList before = Fingerprint();
+    Show();
+    Edit(u"EOdaNO"_s)->setFocus();
+    for (const QString& key : {u"1"_s, u"0"_s, u"2"_s})
+        Button(u"btnKey"_s + key)->click();
+    EXPECT_EQ(Edit(u"EOdaNO"_s)->text(), u"102"_s);
+    Button(u"SpeedButton11"_s)->click();
+    EXPECT_TRUE(Edit(u"EOdaNO"_s)->text().isEmpty());
+    for (const QString& key : {u"1"_s, u"0"_s, u"1"_s})
+        Button(u"btnKey"_s + key)->click();
+    EXPECT_TRUE(Edit(u"EKartNo"_s)->text().isEmpty());
+
+    Button(u"SBOK"_s)->click();
+    EXPECT_EQ(Label(u"LMsg"_s), u"Oda Bulundu"_s);
+    EXPECT_EQ(Label(u"lblMisafir"_s), u"Ayşe Yılmaz"_s);
+    EXPECT_EQ(Label(u"lblAcenta"_s), u"ACN"_s);
+    EXPECT_EQ(Label(u"LInd"_s), u"20,00"_s);
+    EXPECT_EQ(Edit(u"DBOACIK"_s)->text(), u"230,00"_s);
+    EXPECT_TRUE(Button(u"BtnYaz"_s)->isEnabled());
+    EXPECT_EQ(Fingerprint(), before) << "nothing is written by a lookup";
+    EXPECT_EQ(Controller()->BillCounter(), counter);
+
+    // Typing another room takes the charge away until the next lookup.
+    Type(u"EOdaNO"_s, u"3"_s);
+    EXPECT_FALSE(Button(u"BtnYaz"_s)->isEnabled());
+}
+
+// A card reader types the card and ends with Enter.
+TEST_P(TFOdaNoTest, ACardReadersEnterLooksTheCardUp)
+{
+    HotelBill();
+    Show();
+    Edit(u"EOdaNO"_s)->setText(u"102"_s);
+    Type(u"EKartNo"_s, u"K101"_s);
+    QTest::keyClick(Edit(u"EKartNo"_s), Qt::Key_Return);
+    EXPECT_TRUE(StillShown()) << "Enter looks up, it does not charge";
+    EXPECT_TRUE(Edit(u"EOdaNO"_s)->text().isEmpty());
+    EXPECT_EQ(Label(u"lblMisafir"_s), u"Ayşe Yılmaz"_s);
+    EXPECT_TRUE(Button(u"BtnYaz"_s)->isEnabled());
+}
+
+TEST_P(TFOdaNoTest, ARefusedStayIsShownInRedAndCannotBeCharged)
+{
+    HotelBill();
+    Show();
+    Type(u"EOdaNO"_s, u"103"_s);
+    Button(u"SBOK"_s)->click();
+    EXPECT_EQ(PosTexts(), QStringList{u"İşlem Durduruldu.\nKilitlenmiş Folyoya İşlem Girilemez"_s});
+    EXPECT_FALSE(Button(u"BtnYaz"_s)->isEnabled());
+    EXPECT_TRUE(Label(u"lblMisafir"_s).isEmpty());
+    Type(u"EOdaNO"_s, u"9"_s);
+    Button(u"SBOK"_s)->click();
+    EXPECT_EQ(Label(u"LMsg"_s), u"1039 Nolu Oda Yok !"_s);
+}
+
+// Typed cash above the total is refused with its message and stays in the field.
+TEST_P(TFOdaNoTest, TypedCashAboveTheTotalIsRefused)
+{
+    SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
+    HotelBill();
+    Show();
+    QLineEdit* cash = Edit(u"DBNAKIT"_s);
+    cash->setFocus();
+    cash->selectAll();
+    QTest::keyClicks(cash, u"300"_s);
+    QTest::keyClick(cash, Qt::Key_Tab);
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"Ödeme payı adisyon toplamından büyük olamaz."_s});
+    EXPECT_EQ(cash->text(), u"300"_s);
+    EXPECT_EQ(Controller()->ShareValue(OdaNoController::Share::Nakit), 0);
+
+    cash->selectAll();
+    QTest::keyClicks(cash, u"50"_s);
+    QTest::keyClick(cash, Qt::Key_Tab);
+    EXPECT_EQ(Controller()->ShareValue(OdaNoController::Share::Nakit), 5000);
+    EXPECT_EQ(cash->text(), u"50,00"_s);
+}
+
+// "&Vazgeç" after an all-inclusive guest: the screen closes, the bill as written.
+TEST_P(TFOdaNoTest, VazgecLeavesTheBillAsWritten)
+{
+    HotelBill(QTime(19, 0));
+    const QStringList before = Fingerprint();
+    Show();
+    Type(u"EOdaNO"_s, u"102"_s);
+    Button(u"SBOK"_s)->click();
+    EXPECT_EQ(Edit(u"DBOACIK"_s)->text(), u"200,00"_s);
+    Button(u"BitBtn2"_s)->click();
+    EXPECT_FALSE(StillShown());
+    EXPECT_EQ(Fingerprint(), before);
+}
+
+// With signatures required, a guest's lookup turns to "İmza", where the pad is.
+TEST_P(TFOdaNoTest, ASignatureRequiredShowsThePad)
+{
+    Pos.SignatureRequired = true;
+    HotelBill();
+    Show();
+    Type(u"EOdaNO"_s, u"101"_s);
+    Button(u"SBOK"_s)->click();
+    auto* pages = Control<QTabWidget>(u"PC"_s);
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_EQ(pages->tabText(2), u"İmza"_s);
+    EXPECT_TRUE(Control<SignaturePad>(u"Image1"_s)->isVisible());
+    EXPECT_EQ(Button(u"Button1"_s)->text(), u"Kaydet"_s);
+    EXPECT_EQ(Button(u"Button2"_s)->text(), u"Temizle"_s);
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(Controller()->CurrentPage(), OdaNoController::Page::Detay);
+}
+
+KAVIX_BOTH_BACKENDS(TFOdaNoTest);
+
+} // namespace
