@@ -30,22 +30,22 @@ protected:
     struct GuestStay
     {
         qint64 kno = 0;
-        QString room;
-        QString konaklama;
-        QString authCode;
-        QString ccType;
-        QString pan;    // CIN.PAN, the board the discounts match
-        QString acenta;
-        std::optional<int> rguest;
-        QString ek2;
-        QString grup;
-        std::optional<double> hlimiti;
-        QString resPan; // RES.PAN, the board of the reservation (all-inclusive)
+        QString room{};
+        QString konaklama{};
+        QString authCode{};
+        QString ccType{};
+        QString pan{}; // CIN.PAN, the board the discounts match
+        QString acenta{};
+        std::optional<int> rguest{};
+        QString ek2{};
+        QString grup{};
+        std::optional<double> hlimiti{};
+        QString resPan{}; // RES.PAN, the board of the reservation (all-inclusive)
         QString guest = QStringLiteral("Ayşe Yılmaz");
         QString durum = QStringLiteral("I");
-        QDateTime checkOut;  // COSAATI
-        QDate arrival, departure;
-        QString nationality;
+        QDateTime checkOut{}; // COSAATI
+        QDate arrival{}, departure{};
+        QString nationality{};
     };
     // A stay in house: its CIN row and its RES row.
     void AddGuestStay(const GuestStay& s)
@@ -80,12 +80,12 @@ protected:
     struct Account
     {
         qint64 cariId = 0;
-        QString kartNo;
+        QString kartNo{};
         QString kartTuru = QStringLiteral("PERSONEL");
         QString unvani = QStringLiteral("Personel");
         double klimiti = 0;
         double asimoran = 0; // percent
-        std::optional<double> stdind; // percent
+        std::optional<double> stdind{}; // percent
     };
     // An account card in CARI and, with the same CARIID, in JOQ_CARI.
     void AddAccount(const Account& a)
@@ -108,11 +108,12 @@ protected:
         qint64 id = 0;
         double rate = 0;
         std::optional<int> priority = 0;
-        QString salesGroups; // URUNGRUBU
-        QString departments, guestTypes, resGroups, productGroups, productCodes, agencies, sources, boards;
-        std::optional<QTime> timeFrom, timeTo;
-        std::optional<QDate> from, to;
-        std::optional<int> visits, minVisits;
+        QString salesGroups{}; // URUNGRUBU
+        QString departments{}, guestTypes{}, resGroups{}, productGroups{}, productCodes{}, agencies{}, sources{},
+            boards{};
+        std::optional<QTime> timeFrom{}, timeTo{};
+        std::optional<QDate> from{}, to{};
+        std::optional<int> visits{}, minVisits{};
         int posInd = 0;
     };
     void AddDiscount(const Discount& d)
