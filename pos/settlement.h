@@ -106,6 +106,13 @@ private:
     // With `registers`, the cash folio and both registers come in the header's round trip.
     BillSnapshot ReadSnapshot(bool registers = false);
     void Claim();
+    // Every line of the bill with its counter, comment lines included, for the totals.
+    std::vector<CountedTotalsLine> ReadTotalsLines();
+    // The request's pending changes on the bill as read with `bill`, totals recomputed.
+    BillSnapshot Overlaid(const BillSnapshot& bill, BillTotals* totals = nullptr);
+    // Writes the pending changes after the claim; refuses a bill changed since the caller
+    // read it.
+    void WritePending();
     // The register codes of the cash and the card share.
     QString CashCode() const;
     QString CardCode() const;
