@@ -6,6 +6,8 @@
 #include "odanofixture.h"
 
 #include "appglobals.h"
+#include "billtotals.h"
+#include "eabort.h"
 #include "possession.h"
 #include "tddset.h"
 #include "tfdm.h"
@@ -499,6 +501,93 @@ TEST_P(OdaNoControllerTest, YazdirCikAsksForTheLoginEvenWhenTheChargeStops)
     Controller().SetShareText(OdaNoController::Share::Nakit, u"1"_s);
     EXPECT_EQ(Controller().BtnYaz2Click(prompts, loginAfter), OdaNoController::Result::Stopped);
     EXPECT_TRUE(loginAfter);
+}
+
+// "&Odaya İşle" on the guest of 101: the draft's payer, sales groups and discounts are
+// written with the charge, the folio gets the discounted total and the bill is closed.
+TEST_P(OdaNoControllerTest, OdayaIsleChargesTheDiscountedBillToTheGuestsFolio)
+{
+    const qint64 counter = ShowOn();
+    LookUpRoom(u"101"_s);
+    ASSERT_TRUE(Controller().CanCharge());
+    FixedCardType prompts;
+    ASSERT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Settled) << PosTexts().join(u'\n').toStdString();
+
+    qint64 folio = 0;
+    for (const StoredFolioRow& row : FolioRows(counter)) {
+        EXPECT_EQ(row.folioNo, 101);
+        if (!row.group.isEmpty())
+            folio += MinorUnits(row.borc, 2);
+    }
+    EXPECT_EQ(folio, 23000);
+    const auto lines = LineState(counter);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].indId, u"#5#"_s);
+    EXPECT_DOUBLE_EQ(lines[0].discount, 0.1);
+    EXPECT_EQ(lines[1].salesGroup, u"IC"_s);
+    EXPECT_DOUBLE_EQ(lines[1].discount, 0);
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
+    EXPECT_EQ(Scalar(u"SELECT MODANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"101"_s);
+    EXPECT_EQ(Scalar(u"SELECT MKNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), 101);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 230);
+    EXPECT_GT(Scalar(u"SELECT FISNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), 0);
+}
+
+// The checks before the charge stop it with nothing written; a charge the settlement refuses
+// leaves the draft to try again.
+TEST_P(OdaNoControllerTest, ARefusedChargeWritesNothingAndCanBeTriedAgain)
+{
+    const qint64 counter = ShowOn();
+    FixedCardType prompts;
+    LookUpRoom(u"101"_s);
+    const QStringList before = Fingerprint();
+
+    // Shares that do not pay the total.
+    Controller().SetShareText(OdaNoController::Share::Nakit, u"1"_s);
+    EXPECT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Stopped);
+    EXPECT_EQ(Fingerprint(), before);
+    Controller().SBFolyoClick();
+
+    // A signature required and none taken: the pad's page.
+    Pos.SignatureRequired = true;
+    Controller().SetPage(OdaNoController::Page::OdaSec);
+    EXPECT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Stopped);
+    EXPECT_EQ(Controller().CurrentPage(), OdaNoController::Page::Imza);
+    EXPECT_EQ(Fingerprint(), before);
+    mSignatures.exists = true;
+
+    // Another terminal changed the bill since the screen read it.
+    {
+        const auto second = SecondConnection();
+        second->Exec(u"UPDATE ADISYON SET KSAATI = ? WHERE FISCOUNTER = ?"_s,
+                     {QDateTime(QDate(2026, 12, 14), QTime(23, 0)), counter});
+    }
+    EXPECT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Stopped);
+    EXPECT_TRUE(Controller().CanCharge()) << "the draft stays for another try";
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"5"_s);
+    EXPECT_TRUE(FolioRows(counter).empty());
+}
+
+// The cash folio takes no folio share: an error box; "Nakit" on it passes.
+TEST_P(OdaNoControllerTest, TheCashFolioTakesCashButNoFolioShare)
+{
+    const qint64 counter = ShowOn();
+    SetConfig(u"Odeme"_s, u"Nakit Butonu Yetkiye Bagli"_s, u"0"_s);
+    FixedCardType prompts;
+    LookUpRoom(u"T9999"_s);
+    ASSERT_TRUE(Controller().CanCharge());
+    EXPECT_THROW(Controller().BtnYazClick(prompts), EAbort);
+    EXPECT_EQ(Dialogs().Errors(), QStringList{u"Sistem Folyolarına Hesap Kapatılamaz!"_s});
+
+    bool loginAfter = true;
+    EXPECT_THROW(Controller().BtnYaz2Click(prompts, loginAfter), EAbort);
+    EXPECT_FALSE(loginAfter) << "no login after the system folio's error box";
+
+    Controller().BtnNakitClick();
+    ASSERT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Settled)
+        << PosTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 250);
 }
 
 KAVIX_BOTH_BACKENDS(OdaNoControllerTest);

@@ -88,18 +88,21 @@ protected:
         discount.salesGroups = QStringLiteral("YI");
         discount.agencies = QStringLiteral("ACN");
         AddDiscount(discount);
-        Account account;
-        account.cariId = 7;
-        account.kartNo = QStringLiteral("P7");
-        account.unvani = QStringLiteral("Ali Veli");
-        account.klimiti = 1000;
-        AddAccount(account);
+        // The cards through AddCard, which writes CARI and JOQ_CARI under one CARIID.
+        Card card;
+        card.cariId = 7;
+        card.kartNo = QStringLiteral("P7");
+        card.unvani = QStringLiteral("Ali Veli");
+        card.kartTuru = QStringLiteral("PERSONEL");
+        card.kLimiti = 1000;
+        AddCard(card);
         for (qint64 id : {21, 22, 23}) {
-            account = Account{};
-            account.cariId = id;
-            account.kartNo = QStringLiteral("ORTAK");
-            account.unvani = QStringLiteral("Hesap %1").arg(id);
-            AddAccount(account);
+            card = Card{};
+            card.cariId = id;
+            card.kartNo = QStringLiteral("ORTAK");
+            card.unvani = QStringLiteral("Hesap %1").arg(id);
+            card.kartTuru = QStringLiteral("PERSONEL");
+            AddCard(card);
         }
     }
 
