@@ -1,0 +1,225 @@
+// A bill charged to a hotel guest from the real sales screen offscreen, after the real waiter
+// login: "Çek Kapat" in a hotel outlet opens the room-charge screen for real, the room is
+// typed and looked up, the guest's agency discount shows, "&Odaya İşle" writes the folio rows
+// and the discounted lines; a key card read with the reader's marks then pays a second bill
+// cash over the cash folio; on both backends.
+
+#include "billtotals.h"
+#include "posprinters.h"
+#include "possalescommands.h"
+#include "roomchargefixture.h"
+#include "salesscreenfixture.h"
+#include "shippedtemplates.h"
+#include "tfkisis.h"
+#include "tfodano.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The hotel's restaurant: Köfte (100, income group YEM) and Ayran (20, ICE); guest Ayşe
+// Yılmaz in room 301 of agency ACN with key card 4711, whose agency has 10 % off YEM; the
+// cash folio, the cash register and Ali's group allowed to look rooms up and charge.
+class RoomChargeFlowTest : public RoomChargeTables<SalesScreenTest>
+{
+protected:
+    void SetUp() override
+    {
+        RoomChargeTables<SalesScreenTest>::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('YMK', 'Yemek', 'URUN')"_s);
+        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('ICK', 'İçecek', 'URUN')"_s);
+        AddIncomeGroup(u"YEM"_s);
+        AddIncomeGroup(u"ICE"_s);
+        Product(1, u"Köfte"_s, 100, u"YMK"_s, u"YEM"_s);
+        Product(2, u"Ayran"_s, 20, u"ICK"_s, u"ICE"_s);
+        GuestStay stay;
+        stay.kno = 301;
+        stay.room = u"301"_s;
+        stay.acenta = u"ACN"_s;
+        stay.hlimiti = 5000;
+        stay.resPan = u"BB"_s;
+        AddGuestStay(stay);
+        AddPerson(301, 1, u"4711"_s, 31);
+        AddGuest(31, u"Ayşe"_s, u"Yılmaz"_s);
+        Discount discount;
+        discount.id = 5;
+        discount.rate = 10;
+        discount.salesGroups = u"YEM"_s;
+        discount.agencies = u"ACN"_s;
+        AddDiscount(discount);
+        AddCashFolio(900);
+        AddRegister(u"090"_s);
+        AddRegister(u"K1"_s, u"KK"_s, u"Visa"_s);
+        SetConfig(u"Adisyon"_s, u"Odalari Listeden Sec"_s, u"0"_s);
+        SetConfig(u"Adisyon"_s, u"OdemeAl da adisyon ciktisi al"_s, u"0"_s);
+        SetConfig(u"Yazdir"_s, u"Adisyon Cıktısında FR3 Kullan"_s, u"0"_s);
+        SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
+        // The card reader wraps the number in ";" and "?".
+        SetConfig(ComputerName() + u"-Kart Okuyucu"_s, u" 1. Temizlenecek Karakter"_s, u";"_s);
+        SetConfig(ComputerName() + u"-Kart Okuyucu"_s, u" 2. Temizlenecek Karakter"_s, u"?"_s);
+        ASSERT_EQ(InstallShippedTemplates(), QString());
+        EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, u"01"_s),
+                                            u"file:"_s + QDir(TempPath()).filePath(u"adisyon.prn"_s)));
+        for (const QString& op : {u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s, u"ODA BUL"_s, u"PESIN SATIS YAP"_s})
+            SetRight(1, op, 1);
+        SetSalesCommands(&mCommands);
+    }
+
+    void TearDown() override
+    {
+        SetSalesCommands(nullptr);
+        RoomChargeTables<SalesScreenTest>::TearDown();
+    }
+
+    void Product(int id, const QString& name, double price, const QString& stockGroup, const QString& incomeGroup)
+    {
+        Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ, SATISKDV, HYERI, GGRUP, GRUP) "
+                    "VALUES (?, ?, ?, ?, 'Mamul', 'TL', 10, 1, ?, ?)"_s,
+                    {id, u"K%1"_s.arg(id), name, price, incomeGroup, stockGroup});
+    }
+
+    // Ali (logged in at the first bill) opens table `table` and adds Köfte ×2 by tile and
+    // Ayran by the pickers: a bill of 220,00 on the bill page.
+    void TakeTheOrder(const QString& table)
+    {
+        TFMain& w = Window();
+        mSteps.Step(u"TFKisiS"_s, [] {
+            auto* form = ShownForm<TFKisiS>();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            form->edtKisi->setFocus();
+            Click(Child<QAbstractButton>(form, u"tbc1_2"_s));
+            Click(form->BtnPost);
+        });
+        TapTable(w, table);
+        EXPECT_EQ(Page(), 1);
+        ShowPage(2);
+        Choose(w.cbUGrup, u"Yemek"_s);
+        PressPad(w, u"2"_s);
+        TapTile(w.DBCUrun, u"Köfte"_s);
+        ShowPage(1);
+        Choose(w.dblkcbb1, u"İçecek"_s);
+        Choose(w.dblkcbb2, u"Ayran"_s);
+        Click(w.btnEkle);
+        EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(), 220);
+    }
+
+    qint64 TheBill() { return Scalar(u"SELECT MAX(FISCOUNTER) FROM ADISYON"_s).toLongLong(); }
+    QVariant Stored(qint64 counter, const QString& column)
+    {
+        return Scalar(u"SELECT %1 FROM ADISYON WHERE FISCOUNTER = ?"_s.arg(column), {counter});
+    }
+
+    // Kuruş by income group of the revenue rows, and by register of the payment rows.
+    std::map<QString, qint64> Revenue(const std::vector<StoredFolioRow>& rows)
+    {
+        std::map<QString, qint64> sums;
+        for (const StoredFolioRow& row : rows)
+            if (!row.group.isEmpty())
+                sums[row.group] += MinorUnits(row.borc, 2);
+        return sums;
+    }
+    std::map<QString, qint64> Payments(const std::vector<StoredFolioRow>& rows)
+    {
+        std::map<QString, qint64> sums;
+        for (const StoredFolioRow& row : rows)
+            if (row.group.isEmpty())
+                sums[row.dept] += MinorUnits(row.borc, 2);
+        return sums;
+    }
+
+    // A charged bill: "Z" + its table, numbered, every line printed, the screen on the map.
+    void ExpectClosed(qint64 counter, const QString& table)
+    {
+        EXPECT_EQ(Stored(counter, u"MASANO"_s).toString(), u"Z"_s + table);
+        EXPECT_GT(Stored(counter, u"FISNO"_s).toLongLong(), 0);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND YAZ = 1"_s, {counter}), 2);
+        EXPECT_EQ(Page(), 0);
+        EXPECT_TRUE(mSteps.AllStepsTaken());
+    }
+
+    PosSalesCommands mCommands;
+};
+
+TEST_P(RoomChargeFlowTest, ARoomTypedAndLookedUpIsChargedWithItsDiscountThenAKeyCardPaysCash)
+{
+    SetConfig(u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, u"0"_s);
+    Login();
+    if (HasFatalFailure())
+        return;
+    Pos.IntegrationMode = u"0"_s;
+
+    // The first bill to room 301.
+    TakeTheOrder(u"3"_s);
+    bool shown = false;
+    mSteps.Step(u"TFOdaNo"_s, [&shown] {
+        auto* form = ShownForm<TFOdaNo>();
+        shown = true;
+        auto* room = Child<QLineEdit>(form, u"EOdaNO"_s);
+        room->setFocus();
+        QTest::keyClicks(room, u"301"_s);
+        Click(Child<QPushButton>(form, u"SBOK"_s));
+        EXPECT_EQ(Child<QLabel>(form, u"LMsg"_s)->text(), u"Oda Bulundu"_s);
+        EXPECT_EQ(Child<QLabel>(form, u"lblMisafir"_s)->text(), u"Ayşe Yılmaz"_s);
+        EXPECT_EQ(Child<QLabel>(form, u"LInd"_s)->text(), u"20,00"_s);
+        EXPECT_EQ(Child<QLineEdit>(form, u"DBOACIK"_s)->text(), u"200,00"_s);
+        Click(Child<QPushButton>(form, u"BtnYaz"_s));
+    });
+    Press(u"btnOdemeAl"_s);
+    const qint64 first = TheBill();
+    ASSERT_GT(first, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(mSteps.PosMessages().isEmpty()) << mSteps.Texts().join(u'\n').toStdString();
+
+    const auto rows = FolioRows(first);
+    EXPECT_EQ(Revenue(rows), (std::map<QString, qint64>{{u"YEM"_s, 18000}, {u"ICE"_s, 2000}}));
+    for (const StoredFolioRow& row : rows)
+        EXPECT_EQ(row.folioNo, 301);
+    std::map<QString, std::pair<QString, double>> discounts;
+    for (const StoredLine& line : LineState(first))
+        discounts[line.salesGroup] = {line.indId, line.discount};
+    EXPECT_EQ(discounts[u"YEM"_s].first, u"#5#"_s);
+    EXPECT_DOUBLE_EQ(discounts[u"YEM"_s].second, 0.1);
+    EXPECT_TRUE(discounts[u"ICE"_s].first.isEmpty());
+    EXPECT_DOUBLE_EQ(Stored(first, u"TOPLAM"_s).toDouble(), 200);
+    EXPECT_DOUBLE_EQ(Stored(first, u"OACIK"_s).toDouble(), 200);
+    EXPECT_EQ(Stored(first, u"MODANO"_s).toString(), u"301"_s);
+    EXPECT_EQ(Stored(first, u"MUSTERIADI"_s).toString(), u"Ayşe Yılmaz"_s);
+    ExpectClosed(first, u"3"_s);
+
+    // The second bill: the guest's key card read with its marks, then "Nakit".
+    TakeTheOrder(u"4"_s);
+    mSteps.Step(u"TFOdaNo"_s, [] {
+        auto* form = ShownForm<TFOdaNo>();
+        auto* card = Child<QLineEdit>(form, u"EKartNo"_s);
+        card->setFocus();
+        QTest::keyClicks(card, u";4711?"_s);
+        QTest::keyClick(card, Qt::Key_Return);
+        EXPECT_EQ(Child<QLabel>(form, u"lblMisafir"_s)->text(), u"Ayşe Yılmaz"_s);
+        Click(Child<QPushButton>(form, u"BtnNakit"_s));
+        EXPECT_EQ(Child<QLineEdit>(form, u"EOdaNO"_s)->text(), u"T9999"_s);
+        EXPECT_EQ(Child<QLineEdit>(form, u"DBNAKIT"_s)->text(), u"220,00"_s);
+        Click(Child<QPushButton>(form, u"BtnYaz"_s));
+    });
+    Press(u"btnOdemeAl"_s);
+    const qint64 second = TheBill();
+    ASSERT_GT(second, first);
+    EXPECT_TRUE(mSteps.PosMessages().isEmpty()) << mSteps.Texts().join(u'\n').toStdString();
+    const auto cash = FolioRows(second);
+    EXPECT_EQ(Revenue(cash), (std::map<QString, qint64>{{u"YEM"_s, 20000}, {u"ICE"_s, 2000}}));
+    EXPECT_EQ(Payments(cash), (std::map<QString, qint64>{{u"090"_s, -22000}}));
+    for (const StoredFolioRow& row : cash)
+        EXPECT_EQ(row.folioNo, 900);
+    EXPECT_DOUBLE_EQ(Stored(second, u"ONAKIT"_s).toDouble(), 220);
+    ExpectClosed(second, u"4"_s);
+}
+
+KAVIX_BOTH_BACKENDS(RoomChargeFlowTest);
+
+} // namespace
