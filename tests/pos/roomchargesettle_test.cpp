@@ -331,6 +331,19 @@ TEST_P(RoomChargeSettle, AGuestChargeWritesThePayerAndDiscountsWithTheFolioRows)
     EXPECT_EQ(Table(bill).left(1), u"Z"_s);
 }
 
+TEST_P(RoomChargeSettle, ATenthPersonOfTheStayIsWritten)
+{
+    AddStayPerson(101, 10, u"K10"_s);
+    const qint64 bill = Bill();
+    PendingBillChanges pending = GuestPending(bill);
+    pending.fkisino = u"10"_s;
+    ASSERT_TRUE(Run(Charge(bill, {.open = 20000}, 20000, pending)).settled) << LastPosMessage().toStdString();
+    EXPECT_EQ(Header(bill).at(2), u"10"_s);
+    for (const StoredFolioRow& row : FolioRows(bill)) {
+        EXPECT_EQ(row.kisiNo, u"10"_s);
+    }
+}
+
 TEST_P(RoomChargeSettle, AnAllInclusiveGuestIsChargedWithoutTheZeroLines)
 {
     const qint64 bill = Bill();
