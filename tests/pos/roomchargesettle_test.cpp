@@ -344,6 +344,21 @@ TEST_P(RoomChargeSettle, ATenthPersonOfTheStayIsWritten)
     }
 }
 
+TEST_P(RoomChargeSettle, TheGuestLimitJudgesThePayerAndPricesBeingCharged)
+{
+    SetConfig(u"Adisyon"_s, u"Misafir Limit Kontrolu Devrede"_s, u"1"_s);
+    // Limit 150, tolerance 20 %: maximum 180; the bill as written has no guest and 220,00.
+    Main().Exec(u"UPDATE CIN SET HLIMITI = 150 WHERE KNO = 101"_s);
+    const qint64 bill = Bill();
+    const QStringList before = Fingerprint();
+    EXPECT_FALSE(Run(Charge(bill, {.open = 20000}, 20000, GuestPending(bill))).settled);
+    const auto& shown = Dialogs().PosMessages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, u"50,00 Hesap Limiti Aşıldı "_s);
+    EXPECT_EQ(shown[1].text, kStopped + u"\nHarcama Limitiniz Max Sınırını Aştı; İşlem Iptal Edildi..."_s);
+    EXPECT_EQ(Fingerprint(), before);
+}
+
 TEST_P(RoomChargeSettle, AnAllInclusiveGuestIsChargedWithoutTheZeroLines)
 {
     const qint64 bill = Bill();
