@@ -89,7 +89,8 @@ public:
     // The stay in room `room`. NotFound leaves Message() = room + " Nolu Oda Yok !".
     LookupResult OdadanOdaBul(const QString& room, Payer& out);
     // Labels, limits and discount context of the payer found; throws ERoomChargeRefused when
-    // the payer may not be charged. Sets Pos.ChargeLimit and Pos.ChargeLimitMax.
+    // the payer may not be charged. Sets Pos.ChargeLimit, and Pos.ChargeLimitMax for a guest
+    // or Pos.StaffFolioUpperLimit for an account.
     void BilgileriOkuveGoster(Payer& payer);
     // The bill priced for the payer: automatic discounts, all-inclusive zero prices, cost
     // prices and the manual discount. Reads the definitions once.

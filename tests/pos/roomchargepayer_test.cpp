@@ -2,6 +2,7 @@
 
 #include "connectionparams.h"
 #include "roomchargefixture.h"
+#include "roomchargesettings.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
@@ -624,6 +625,53 @@ TEST_P(RoomChargePayer, NoPayerGivesTheLinesAsWritten)
     EXPECT_EQ(draft.lines[0].discount, 0);
     EXPECT_EQ(draft.lines[0].unitPrice, 100);
     EXPECT_EQ(MinorUnits(draft.totals.toplam, 2), 28000);
+}
+
+TEST_P(RoomChargePayer, TheScreensSettingsAndTheirDefaults)
+{
+    using namespace RoomChargeSettings;
+    EXPECT_TRUE(CardNoVisible());
+    EXPECT_TRUE(RoomNoVisible());
+    EXPECT_FALSE(CashButtonActive());
+    EXPECT_FALSE(CardButtonActive());
+    EXPECT_TRUE(CashButtonNeedsRight());
+    EXPECT_FALSE(PrintAndExitActive());
+    EXPECT_FALSE(KeypadRoomOnly());
+    EXPECT_FALSE(CursorToRoom());
+    EXPECT_EQ(CardReaderStrip1(), u""_s);
+    EXPECT_EQ(CardReaderStrip2(), u""_s);
+    EXPECT_FALSE(FcompAllowed());
+    EXPECT_FALSE(HuseAllowed());
+    EXPECT_TRUE(CashFolioAllowed());
+    EXPECT_EQ(AccountBoard(), u""_s);
+    EXPECT_EQ(AiZeroFrom(), QTime(18, 0));
+    EXPECT_EQ(AiZeroTo(), QTime(23, 59));
+    EXPECT_FALSE(DocumentNoRequired(u"SATIS"_s));
+
+    SetConfig(u"Odeme"_s, u"Kart No Kullan"_s, u"0"_s);
+    SetConfig(u"Odeme"_s, u"Oda No Kullan"_s, u"0"_s);
+    SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
+    SetConfig(u"Odeme"_s, u"Kredi Karti Butonu Aktif"_s, u"1"_s);
+    SetConfig(u"Odeme"_s, u"Nakit Butonu Yetkiye Bagli"_s, u"0"_s);
+    SetConfig(u"Gorunum"_s, u"Odeme Alda Yazdir Cik Aktif"_s, u"1"_s);
+    SetConfig(u"OdemeAl"_s, u"Sanal klavyeyi sadece odano yazmak için kullan"_s, u"1"_s);
+    SetConfig(u"KartOku"_s, WindowsUserName + u" Cek Kapatta Imlec Odanoya Donsun"_s, u"1"_s);
+    SetConfig(u"Adisyon"_s, u"AI Sifir Fiyat Bitis Zamani (23:59:00)"_s, u" 02:30:00 "_s);
+    SetConfig(u"Adisyon"_s, u"PERSONEL de Evrak No Zorunlu"_s, u"1"_s);
+    // The reader's texts belong to this computer: another computer's do not count.
+    SetConfig(u"Kart Okuyucu"_s, u" 1. Temizlenecek Karakter"_s, u";"_s);
+    EXPECT_FALSE(CardNoVisible());
+    EXPECT_FALSE(RoomNoVisible());
+    EXPECT_TRUE(CashButtonActive());
+    EXPECT_TRUE(CardButtonActive());
+    EXPECT_FALSE(CashButtonNeedsRight());
+    EXPECT_TRUE(PrintAndExitActive());
+    EXPECT_TRUE(KeypadRoomOnly());
+    EXPECT_TRUE(CursorToRoom());
+    EXPECT_EQ(AiZeroTo(), QTime(2, 30));
+    EXPECT_TRUE(DocumentNoRequired(u"PERSONEL"_s));
+    EXPECT_FALSE(DocumentNoRequired(u"SATIS"_s));
+    EXPECT_EQ(CardReaderStrip1(), u""_s);
 }
 
 KAVIX_BOTH_BACKENDS(RoomChargePayer);

@@ -331,6 +331,34 @@ TEST_P(RoomChargeSettle, AGuestChargeWritesThePayerAndDiscountsWithTheFolioRows)
     EXPECT_EQ(Table(bill).left(1), u"Z"_s);
 }
 
+TEST_P(RoomChargeSettle, ATenthPersonOfTheStayIsWritten)
+{
+    AddStayPerson(101, 10, u"K10"_s);
+    const qint64 bill = Bill();
+    PendingBillChanges pending = GuestPending(bill);
+    pending.fkisino = u"10"_s;
+    ASSERT_TRUE(Run(Charge(bill, {.open = 20000}, 20000, pending)).settled) << LastPosMessage().toStdString();
+    EXPECT_EQ(Header(bill).at(2), u"10"_s);
+    for (const StoredFolioRow& row : FolioRows(bill)) {
+        EXPECT_EQ(row.kisiNo, u"10"_s);
+    }
+}
+
+TEST_P(RoomChargeSettle, TheGuestLimitJudgesThePayerAndPricesBeingCharged)
+{
+    SetConfig(u"Adisyon"_s, u"Misafir Limit Kontrolu Devrede"_s, u"1"_s);
+    // Limit 150, tolerance 20 %: maximum 180; the bill as written has no guest and 220,00.
+    Main().Exec(u"UPDATE CIN SET HLIMITI = 150 WHERE KNO = 101"_s);
+    const qint64 bill = Bill();
+    const QStringList before = Fingerprint();
+    EXPECT_FALSE(Run(Charge(bill, {.open = 20000}, 20000, GuestPending(bill))).settled);
+    const auto& shown = Dialogs().PosMessages();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0].text, u"50,00 Hesap Limiti Aşıldı "_s);
+    EXPECT_EQ(shown[1].text, kStopped + u"\nHarcama Limitiniz Max Sınırını Aştı; İşlem Iptal Edildi..."_s);
+    EXPECT_EQ(Fingerprint(), before);
+}
+
 TEST_P(RoomChargeSettle, AnAllInclusiveGuestIsChargedWithoutTheZeroLines)
 {
     const qint64 bill = Bill();

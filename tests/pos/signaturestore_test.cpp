@@ -78,4 +78,17 @@ TEST_F(SignatureStoreTest, AFolderThatCannotBeWrittenIsReported)
     EXPECT_TRUE(mDialogs.Texts().first().startsWith(u"İmza kaydedilemedi: "_s));
 }
 
+TEST_F(SignatureStoreTest, AFileInPlaceOfTheFolderIsReported)
+{
+    QFile blocker(QDir(mSite.path()).filePath(u"ADSIMZA"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    EXPECT_FALSE(mStore.Save(3, Signature(Qt::black)));
+    EXPECT_FALSE(mStore.Exists(3));
+    EXPECT_FALSE(mStore.Load(3).has_value());
+    mStore.Remove(3);
+    ASSERT_EQ(mDialogs.Texts().size(), 1);
+    EXPECT_TRUE(mDialogs.Texts().first().startsWith(u"İmza kaydedilemedi: "_s));
+}
+
 } // namespace
