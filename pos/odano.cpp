@@ -370,6 +370,11 @@ OdaNoController::Result OdaNoController::BtnYazClick(SettlementPrompts& prompts)
 {
     if (!mCanCharge)
         return Result::Stopped;
+    return Charge(prompts);
+}
+
+OdaNoController::Result OdaNoController::Charge(SettlementPrompts& prompts)
+{
     RoomChargeCharge charge;
     charge.billCounter = mBase.counter;
     charge.shares = mDraft.shares;
@@ -390,28 +395,26 @@ OdaNoController::Result OdaNoController::BtnYazClick(SettlementPrompts& prompts)
     case ChargeCheck::Refused:
         return Result::Stopped;
     }
+    const bool couldCharge = mCanCharge;
+    const bool couldPrintAndExit = mCanPrintAndExit;
     mCanCharge = false;
     mCanPrintAndExit = false;
     if (settlement.OdemeAlveYazdir(charge).settled)
         return Result::Settled;
     // Nothing was written: the draft and its stamp still fit the bill, so the cashier may
     // try again.
-    mCanCharge = true;
-    mCanPrintAndExit = true;
+    mCanCharge = couldCharge;
+    mCanPrintAndExit = couldPrintAndExit;
     return Result::Stopped;
 }
 
 OdaNoController::Result OdaNoController::BtnYaz2Click(SettlementPrompts& prompts, bool& loginAfter)
 {
     loginAfter = false;
+    // A room typed since the lookup takes "&Odaya İşle" away, not this button.
     if (!mCanPrintAndExit)
         return Result::Stopped;
-    // "&Yazdır && Çık" may charge while a room typed since the lookup keeps "&Odaya İşle" off.
-    const bool couldCharge = mCanCharge;
-    mCanCharge = true;
-    const Result result = BtnYazClick(prompts);
-    if (result != Result::Settled && !couldCharge && mCanPrintAndExit)
-        mCanCharge = false;
+    const Result result = Charge(prompts);
     loginAfter = true;
     return result;
 }

@@ -126,6 +126,8 @@ public:
     PendingBillChanges Pending() const;
 
 private:
+    // The checks and the charge of both charge buttons.
+    Result Charge(SettlementPrompts& prompts);
     void KayitTemizle();
     void OdaveIndirimBul();
     void DefaultOdemeSekliniSec();

@@ -590,6 +590,25 @@ TEST_P(OdaNoControllerTest, TheCashFolioTakesCashButNoFolioShare)
     EXPECT_DOUBLE_EQ(Scalar(u"SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 250);
 }
 
+// A room typed after the lookup takes "&Odaya İşle" away; "&Yazdır && Çık" still charges the
+// payer found, and the waiter login follows.
+TEST_P(OdaNoControllerTest, YazdirCikChargesThePayerFoundAfterTheRoomFieldChanged)
+{
+    const qint64 counter = ShowOn();
+    FixedCardType prompts;
+    LookUpRoom(u"101"_s);
+    Controller().KeypadKey(u"2"_s, true);
+    const QStringList before = Fingerprint();
+    EXPECT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Stopped);
+    EXPECT_EQ(Fingerprint(), before);
+
+    bool loginAfter = false;
+    EXPECT_EQ(Controller().BtnYaz2Click(prompts, loginAfter), OdaNoController::Result::Settled)
+        << PosTexts().join(u'\n').toStdString();
+    EXPECT_TRUE(loginAfter);
+    EXPECT_EQ(Scalar(u"SELECT MKNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), 101);
+}
+
 KAVIX_BOTH_BACKENDS(OdaNoControllerTest);
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "odanofixture.h"
 #include "possession.h"
 #include "signaturepad.h"
+#include "signaturestore.h"
+#include "sitefolder.h"
 #include "tfodano.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -224,6 +227,56 @@ TEST_P(TFOdaNoTest, ASignatureRequiredShowsThePad)
     EXPECT_EQ(Button(u"Button2"_s)->text(), u"Temizle"_s);
     pages->setCurrentIndex(1);
     EXPECT_EQ(Controller()->CurrentPage(), OdaNoController::Page::Detay);
+}
+
+// The guest signs on the pad: "Kaydet" stores the picture as the bill's signature in the
+// site folder, the charge then passes; "Temizle" removes it again.
+TEST_P(TFOdaNoTest, TheSignatureIsSavedForTheBillAndLetsTheChargeThrough)
+{
+    QTemporaryDir site;
+    ASSERT_TRUE(site.isValid());
+    struct SiteScope
+    {
+        explicit SiteScope(const QString& path) { SetSiteFolder(path); }
+        ~SiteScope() { SetSiteFolder({}); }
+    } scope(site.path());
+    Pos.SignatureRequired = true;
+    const qint64 counter = HotelBill();
+    const SignatureStore store;
+    Show();
+    Type(u"EOdaNO"_s, u"101"_s);
+    Button(u"SBOK"_s)->click();
+    ASSERT_EQ(Control<QTabWidget>(u"PC"_s)->currentIndex(), 2);
+
+    // "&Odaya İşle" before the signature: refused, the pad stays.
+    Button(u"BtnYaz"_s)->click();
+    EXPECT_TRUE(StillShown());
+    EXPECT_EQ(PosTexts(), QStringList{u"İmzalanmamış ya da Kayıt Edilmemiş. Lütfen İmza Alınız!"_s});
+
+    auto* pad = Control<SignaturePad>(u"Image1"_s);
+    QTest::mousePress(pad, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QMouseEvent move(QEvent::MouseMove, QPointF(120, 60), pad->mapToGlobal(QPointF(120, 60)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pad, &move);
+    QTest::mouseRelease(pad, Qt::LeftButton, Qt::NoModifier, QPoint(120, 60));
+    Button(u"Button2"_s)->click();
+    EXPECT_FALSE(store.Exists(counter));
+    EXPECT_FALSE(pad->HasInk());
+    QTest::mousePress(pad, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QApplication::sendEvent(pad, &move);
+    QTest::mouseRelease(pad, Qt::LeftButton, Qt::NoModifier, QPoint(120, 60));
+    Button(u"Button1"_s)->click();
+    EXPECT_TRUE(store.Exists(counter));
+
+    // Turning back to the page shows the stored signature.
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(0);
+    pad->Clear();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(2);
+    EXPECT_TRUE(pad->HasInk());
+
+    Button(u"BtnYaz"_s)->click();
+    EXPECT_FALSE(StillShown()) << PosTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
 }
 
 KAVIX_BOTH_BACKENDS(TFOdaNoTest);
