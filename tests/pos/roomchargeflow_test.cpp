@@ -220,6 +220,40 @@ TEST_P(RoomChargeFlowTest, ARoomTypedAndLookedUpIsChargedWithItsDiscountThenAKey
     ExpectClosed(second, u"4"_s);
 }
 
+// "&Yazdır && Çık": the bill charged, the screen closed and the next waiter's login shown.
+TEST_P(RoomChargeFlowTest, YazdirCikChargesAndLeavesTheTerminalAtTheWaiterLogin)
+{
+    SetConfig(u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, u"0"_s);
+    SetConfig(u"Gorunum"_s, u"Odeme Alda Yazdir Cik Aktif"_s, u"1"_s);
+    Login();
+    if (HasFatalFailure())
+        return;
+    Pos.IntegrationMode = u"0"_s;
+    TakeTheOrder(u"3"_s);
+    mSteps.Step(u"TFOdaNo"_s, [] {
+        auto* form = ShownForm<TFOdaNo>();
+        auto* room = Child<QLineEdit>(form, u"EOdaNO"_s);
+        room->setFocus();
+        QTest::keyClicks(room, u"301"_s);
+        // Enter in the room field looks the room up as "Oda Oku" does.
+        QTest::keyClick(room, Qt::Key_Return);
+        EXPECT_EQ(Child<QLabel>(form, u"lblMisafir"_s)->text(), u"Ayşe Yılmaz"_s);
+        Click(Child<QPushButton>(form, u"BtnYaz2"_s));
+    });
+    bool loginShown = false;
+    mSteps.Step(u"TFTSLogin"_s, [&loginShown] {
+        loginShown = true;
+        TypeAlisPin();
+    });
+    Press(u"btnOdemeAl"_s);
+    const qint64 counter = TheBill();
+    ASSERT_GT(counter, 0);
+    EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(mSteps.PosMessages().isEmpty()) << mSteps.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Revenue(FolioRows(counter)), (std::map<QString, qint64>{{u"YEM"_s, 18000}, {u"ICE"_s, 2000}}));
+    ExpectClosed(counter, u"3"_s);
+}
+
 KAVIX_BOTH_BACKENDS(RoomChargeFlowTest);
 
 } // namespace
