@@ -4,12 +4,15 @@
 #include "odano.h"
 #include "odanofixture.h"
 #include "possession.h"
+#include "showingdialogs.h"
 #include "signaturepad.h"
 #include "signaturestore.h"
 #include "sitefolder.h"
+#include "tfindmenu.h"
 #include "tfodano.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -277,6 +280,34 @@ TEST_P(TFOdaNoTest, TheSignatureIsSavedForTheBillAndLetsTheChargeThrough)
     Button(u"BtnYaz"_s)->click();
     EXPECT_FALSE(StillShown()) << PosTexts().join(u'\n').toStdString();
     EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
+}
+
+// "İndirim" opens the real discount menu over the screen; the rate applied there is priced
+// into the guest's draft.
+TEST_P(TFOdaNoTest, IndirimAppliesTheMenusRateToTheDraft)
+{
+    CreateTablesOfForm({schema::FindTable("OZELLIK")}, Main());
+    HotelBill();
+    Show();
+    Type(u"EOdaNO"_s, u"101"_s);
+    ShowingDialogs showing;
+    DialogsScope scope(showing);
+    bool shown = false;
+    showing.act = [&shown] {
+        auto* menu = qobject_cast<TFIndMenu*>(QApplication::activeModalWidget());
+        ASSERT_NE(menu, nullptr);
+        shown = true;
+        menu->dbcbbINDORAN->setEditText(u"10"_s);
+        menu->btn13->click();
+    };
+    Button(u"BitBtn1"_s)->click();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(StillShown());
+    EXPECT_EQ(Label(u"lblMisafir"_s), u"Ayşe Yılmaz"_s);
+    // 20 off the soups, then 10 % of 230.
+    EXPECT_EQ(Label(u"LInd"_s), u"43,00"_s);
+    EXPECT_EQ(Edit(u"DBOACIK"_s)->text(), u"207,00"_s);
+    EXPECT_TRUE(Button(u"BtnYaz"_s)->isEnabled());
 }
 
 KAVIX_BOTH_BACKENDS(TFOdaNoTest);
