@@ -1,6 +1,5 @@
 #include "roomchargediscounts.h"
 
-#include "textutils.h"
 #include "turkishtext.h"
 
 #include <QStringView>
