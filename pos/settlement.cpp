@@ -13,12 +13,15 @@
 #include "sqlroutines.h"
 #include "textutils.h"
 #include "tfdm.h"
+#include "tfield.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "typedsettings.h"
 
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +56,25 @@ QString PlainNumber(qint64 kurus)
 qint64 Kurus(const QVariant& value)
 {
     return value.isNull() ? 0 : MinorUnits(value.toDouble(), 2);
+}
+
+QDateTime ReadDateTime(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return TField::ParseDateTime(value.toString());
+}
+
+// Stamps are compared as wall-clock times to the second: every post moves KSAATI by one
+// second at least, and some stores keep no more.
+bool SameStamp(const QDateTime& a, const QDateTime& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    return a.date() == b.date() && a.time().hour() == b.time().hour() && a.time().minute() == b.time().minute() &&
+           a.time().second() == b.time().second();
 }
 
 // What the user is told of a failed settlement, the failure logged where it is a fault.
@@ -151,14 +173,17 @@ bool SettlementService::Prepare()
         return true;
     // The questions are asked here, never while the transaction holds its locks; the
     // transaction checks again on what it reads.
-    QString type = mDb.Scalar(u"SELECT TUR FROM ADISYON WHERE FISCOUNTER = ?"_s, {mRequest.billCounter})
-                       .toString()
-                       .trimmed();
+    QString type = mRequest.pending ? mRequest.pending->tur.trimmed()
+                                    : mDb.Scalar(u"SELECT TUR FROM ADISYON WHERE FISCOUNTER = ?"_s,
+                                                 {mRequest.billCounter})
+                                          .toString()
+                                          .trimmed();
     if (type.isEmpty())
         type = kSale;
     if (type == kSale && !SettlementSettings::GuestLimitCheck())
         return true;
-    const BillSnapshot bill = ReadSnapshot();
+    // The payer and prices about to be charged are judged, not those stored.
+    const BillSnapshot bill = mRequest.pending ? Overlaid(ReadSnapshot()) : ReadSnapshot();
     if (bill.type != kSale) {
         const StaffPlan plan = PlanForStaff(bill);
         if (plan.kind == StaffPlan::AskThenFolio) {
@@ -192,6 +217,10 @@ void SettlementService::Post()
 {
     Claim();
     Reach(SettlementStep::Claimed);
+    if (mRequest.pending) {
+        WritePending();
+        Reach(SettlementStep::PendingWritten);
+    }
     mBill = ReadSnapshot(true);
     if (mBill.total != mRequest.shownTotal || CheckShares(mRequest.shares, mBill.total))
         Refuse(u"Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "_s);
@@ -235,6 +264,56 @@ void SettlementService::Post()
     Reach(SettlementStep::BeforeCommit);
 }
 
+std::vector<CountedTotalsLine> SettlementService::ReadTotalsLines()
+{
+    std::vector<CountedTotalsLine> lines;
+    mDb.ExecRead(u"SELECT COUNTER, ADET, BIRIMFIYAT, INDORAN FROM ADSSATIR WHERE FISCOUNTER = ? ORDER BY COUNTER"_s,
+                 {mRequest.billCounter}, [&](QSqlQuery& q) {
+                     while (q.next())
+                         lines.push_back({q.value(0).toLongLong(),
+                                          {q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble()}});
+                 });
+    return lines;
+}
+
+BillSnapshot SettlementService::Overlaid(const BillSnapshot& bill, BillTotals* totals)
+{
+    return OverlayPending(bill, *mRequest.pending, ReadTotalsLines(), Settings::LocalCurrencyDecimals(), totals);
+}
+
+void SettlementService::WritePending()
+{
+    const PendingBillChanges& pending = *mRequest.pending;
+    const QString changed = u"Adisyon başka bir terminalde değiştirildi; ödeme alınmadı."_s;
+    const BillSnapshot stored = ReadSnapshot();
+    if (!SameStamp(stored.closeTime, pending.baseStamp))
+        Refuse(changed);
+    const std::vector<CountedTotalsLine> lines = ReadTotalsLines();
+    const int decimals = Settings::LocalCurrencyDecimals();
+    for (const PendingLineChange& change : pending.lines) {
+        const auto line = std::find_if(lines.begin(), lines.end(),
+                                       [&](const CountedTotalsLine& l) { return l.counter == change.counter; });
+        if (line == lines.end())
+            Refuse(changed);
+        const double amount = RoundToDecimals(line->line.quantity * change.unitPrice, decimals);
+        if (mDb.ExecCount(u"UPDATE ADSSATIR SET GGRUP = ?, INDID = ?, INDORAN = ?, BIRIMFIYAT = ?, TUTAR = ? "
+                          u"WHERE COUNTER = ? AND FISCOUNTER = ?"_s,
+                          {change.salesGroup, change.indId, change.discount, change.unitPrice, amount, change.counter,
+                           mRequest.billCounter}) != 1)
+            Refuse(changed);
+    }
+    BillTotals totals;
+    const BillSnapshot bill = OverlayPending(stored, pending, lines, decimals, &totals);
+    const auto text = [](const QString& value) { return value.isNull() ? QVariant(u""_s) : QVariant(value); };
+    mDb.ExecCount(u"UPDATE ADISYON SET TUR = ?, MKNO = ?, FKISINO = ?, MUSTERIID = ?, MUSTERIKODU = ?, "
+                  u"MUSTERIADI = ?, MODANO = ?, MODAADI = ?, INDORAN = ?, SECINDID = ?, FYAZIYLA = ?, STOPLAM = ?, "
+                  u"INDTOPLAM = ?, INDTUTAR = ?, SERVISTUTAR = ?, TOPLAM = ? WHERE FISCOUNTER = ?"_s,
+                  {text(pending.tur), pending.mkno, text(pending.fkisino), pending.musteriId, text(pending.musteriKodu),
+                   text(pending.musteriAdi), text(pending.modano), text(pending.modaadi), bill.indOran,
+                   pending.secIndId, text(pending.fyaziyla), totals.stoplam, totals.indtoplam, totals.indtutar,
+                   totals.servistutar, totals.toplam, mRequest.billCounter});
+}
+
 void SettlementService::Claim()
 {
     // The claim's lock makes a second terminal wait here and then find the bill closed.
@@ -271,7 +350,7 @@ BillSnapshot SettlementService::ReadSnapshot(bool registers)
         params << kCashRoom << CashCode() << CardCode();
     params << bill.counter;
     mDb.ExecRead(u"SELECT FISNO, DEPKODU, MASANO, TUR, TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OACIK, "
-                 u"INDORAN, SERVISORAN, MKNO, FKISINO, MODANO, MUSTERIID, KKTURU"_s +
+                 u"INDORAN, SERVISORAN, MKNO, FKISINO, MODANO, MUSTERIID, KKTURU, KSAATI"_s +
                      registerColumns + u" FROM ADISYON WHERE FISCOUNTER = ?"_s,
                  params, [&](QSqlQuery& q) {
                      if (!q.next())
@@ -293,15 +372,16 @@ BillSnapshot SettlementService::ReadSnapshot(bool registers)
                      bill.modano = q.value(15).toString();
                      bill.musteriId = q.value(16).toLongLong();
                      bill.kkturu = q.value(17).toString();
+                     bill.closeTime = ReadDateTime(q.value(18));
                      if (registers)
-                         mRegisters = CashRegisters{q.value(18), q.value(19).toInt() > 0, q.value(20).toInt() > 0};
+                         mRegisters = CashRegisters{q.value(19), q.value(20).toInt() > 0, q.value(21).toInt() > 0};
                  });
     if (!found)
         Refuse(u"Adisyon başka bir terminalde kapatılmış; ödeme alınmadı."_s);
     if (bill.dept.isEmpty())
         bill.dept = Pos.CurrentDepartmentCode;
     // Comment lines have no product and drop out of the join.
-    mDb.ExecRead(u"SELECT L.ADET, L.BIRIMFIYAT, L.INDORAN, S.GGRUP, S.ODENMEZ, S.ADI, "
+    mDb.ExecRead(u"SELECT L.ADET, L.BIRIMFIYAT, L.INDORAN, S.GGRUP, S.ODENMEZ, S.ADI, L.COUNTER, "
                  u"(SELECT COUNT(G.KODU) FROM GELIRGRUP G WHERE G.KODU = S.GGRUP) "
                  u"FROM ADSSATIR L INNER JOIN STOK S ON S.STOKID = L.STOKID WHERE L.FISCOUNTER = ? ORDER BY L.COUNTER"_s,
                  {bill.counter}, [&](QSqlQuery& q) {
@@ -313,7 +393,8 @@ BillSnapshot SettlementService::ReadSnapshot(bool registers)
                          line.group = q.value(3).toString();
                          line.odenmez = q.value(4).toInt() != 0;
                          line.productName = q.value(5).toString();
-                         line.hasGroup = q.value(6).toInt() > 0;
+                         line.counter = q.value(6).toLongLong();
+                         line.hasGroup = q.value(7).toInt() > 0;
                          bill.lines.push_back(line);
                      }
                  });
@@ -489,7 +570,7 @@ StaffPlan SettlementService::PlanForStaff(const BillSnapshot& bill)
     if (bill.musteriId == 0)
         Refuse(u"Personel kartı bulunamadı; işlem iptal edildi."_s);
     std::optional<std::pair<double, double>> card;
-    mDb.ExecRead(u"SELECT KLIMITI, ASIMORAN FROM JOQ_CARI WHERE CARIID = ?"_s, {bill.musteriId},
+    mDb.ExecRead(u"SELECT KLIMITI, ASIMORAN FROM CARI WHERE CARIID = ?"_s, {bill.musteriId},
                  [&](QSqlQuery& q) {
                      if (q.next())
                          card = std::pair{q.value(0).toDouble(), q.value(1).toDouble()};

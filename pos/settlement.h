@@ -21,6 +21,7 @@ enum class SettlementKind
 enum class SettlementStep
 {
     Claimed,
+    PendingWritten,
     Snapshot,
     Numbered,
     LimitChecked,
@@ -63,6 +64,9 @@ struct SettlementRequest
     // The closing printout groups the lines by person, as the sales screen shows them.
     bool linesByPerson = false;
     std::optional<qint64> accountCariId; // the customer of SettlementKind::Account
+    // Payer and line changes the caller prepared without writing them; the settlement
+    // writes them after its claim, refusing a bill changed since `baseStamp`.
+    std::optional<PendingBillChanges> pending;
 };
 
 // How a settlement ended: the bill's receipt number when settled, else the refusal shown.
@@ -102,6 +106,13 @@ private:
     // With `registers`, the cash folio and both registers come in the header's round trip.
     BillSnapshot ReadSnapshot(bool registers = false);
     void Claim();
+    // Every line of the bill with its counter, comment lines included, for the totals.
+    std::vector<CountedTotalsLine> ReadTotalsLines();
+    // The request's pending changes on the bill as read with `bill`, totals recomputed.
+    BillSnapshot Overlaid(const BillSnapshot& bill, BillTotals* totals = nullptr);
+    // Writes the pending changes after the claim; refuses a bill changed since the caller
+    // read it.
+    void WritePending();
     // The register codes of the cash and the card share.
     QString CashCode() const;
     QString CardCode() const;

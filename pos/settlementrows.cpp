@@ -330,3 +330,42 @@ std::optional<QString> CheckShares(const SettlementShares& shares, qint64 total)
         return u"Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "_s;
     return std::nullopt;
 }
+
+BillSnapshot OverlayPending(BillSnapshot bill, const PendingBillChanges& pending,
+                            std::span<const CountedTotalsLine> allLines, int decimals, BillTotals* totals)
+{
+    bill.type = pending.tur;
+    bill.fkisino = pending.fkisino;
+    bill.modano = pending.modano;
+    bill.mkno = pending.mkno;
+    bill.musteriId = pending.musteriId;
+    if (pending.indOran)
+        bill.indOran = *pending.indOran;
+    const auto changeOf = [&pending](qint64 counter) -> const PendingLineChange* {
+        const auto it = std::find_if(pending.lines.begin(), pending.lines.end(),
+                                     [counter](const PendingLineChange& c) { return c.counter == counter; });
+        return it == pending.lines.end() ? nullptr : &*it;
+    };
+    for (SnapshotLine& line : bill.lines) {
+        if (const PendingLineChange* change = changeOf(line.counter)) {
+            line.unitPrice = change->unitPrice;
+            line.lineDiscount = change->discount;
+        }
+    }
+    // Comment and product-less lines count in the total as the bill module counts them.
+    std::vector<TotalsLine> lines;
+    lines.reserve(allLines.size());
+    for (const CountedTotalsLine& counted : allLines) {
+        TotalsLine line = counted.line;
+        if (const PendingLineChange* change = changeOf(counted.counter)) {
+            line.unitPrice = change->unitPrice;
+            line.discountFraction = change->discount;
+        }
+        lines.push_back(line);
+    }
+    const BillTotals computed = ComputeBillTotals(lines, {bill.indOran, bill.servisOran, decimals});
+    bill.total = MinorUnits(computed.toplam, 2);
+    if (totals)
+        *totals = computed;
+    return bill;
+}

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "billtotals.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 #include <optional>
 #include <span>
 #include <vector>
@@ -26,6 +29,7 @@ struct SettlementShares
 // One bill line with its product's income group; comment lines are not among them.
 struct SnapshotLine
 {
+    qint64 counter = 0;      // ADSSATIR.COUNTER
     QString group;           // STOK.GGRUP
     bool hasGroup = false;   // a GELIRGRUP row of that code exists
     bool odenmez = false;    // STOK.ODENMEZ
@@ -44,7 +48,7 @@ struct BillSnapshot
     double indOran = 0, servisOran = 0; // percent
     qint64 total = 0;                   // TOPLAM in kuruş
     SettlementShares stored;            // the shares on the bill
-    QDateTime closeTime;                // KSAATI
+    QDateTime closeTime;                // KSAATI, also the bill's stamp
     QDate date;                         // the program date
     std::vector<SnapshotLine> lines;
 };
@@ -160,3 +164,38 @@ StaffPlan PlanStaffPosting(qint64 a, qint64 b, qint64 c, qint64 f, qint64 fAgain
 std::optional<qint64> ParseShare(const QString& text);
 // The refusal text when the shares do not pay `total` (kuruş) exactly; none when they do.
 std::optional<QString> CheckShares(const SettlementShares& shares, qint64 total);
+
+// A change of one bill line a screen prepared but did not write: its sales group, discount
+// (INDID text and a fraction) and unit price.
+struct PendingLineChange
+{
+    qint64 counter = 0; // ADSSATIR.COUNTER
+    QString salesGroup, indId;
+    double discount = 0, unitPrice = 0;
+};
+
+// Changes of the bill's payer and lines that the settlement writes inside its own
+// transaction, on the bill as it was when `baseStamp` (KSAATI) was read.
+struct PendingBillChanges
+{
+    QDateTime baseStamp;
+    QString tur, fkisino, musteriKodu, musteriAdi, modano, modaadi, fyaziyla;
+    qint64 mkno = 0, musteriId = 0, secIndId = 0;
+    std::optional<double> indOran; // percent; none keeps the bill's
+    std::vector<PendingLineChange> lines;
+};
+
+// One stored line of the bill by its COUNTER, comment and product-less lines included, for
+// the totals after pending changes.
+struct CountedTotalsLine
+{
+    qint64 counter = 0;
+    TotalsLine line;
+};
+
+// `bill` with `pending` laid over it: payer fields, the bill discount and the lines by
+// counter; `total` recomputed over every line of `allLines` (changed ones replaced) with
+// the bill's service and `decimals`. Also returns the totals through `totals` when given.
+BillSnapshot OverlayPending(BillSnapshot bill, const PendingBillChanges& pending,
+                            std::span<const CountedTotalsLine> allLines, int decimals,
+                            BillTotals* totals = nullptr);

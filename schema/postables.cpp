@@ -56,7 +56,7 @@ constexpr ColumnDef kADISYON[] = {
     {"DIRTY", SmallInt},
     {"DTURU", String, 15},
     {"DTOPLAM", Float},
-    {"FKISINO", String, 1},
+    {"FKISINO", String, 5},
     {"OTICKET2", Float},
     {"OTICKET3", Float},
     {"OTICKET4", Float},

@@ -553,7 +553,7 @@ protected:
 
 TEST_P(SettlementStaff, WithinTheLimitPostsToTheAccount)
 {
-    Main().Exec(u"UPDATE JOQ_CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
+    Main().Exec(u"UPDATE CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
     const qint64 counter = StaffBill(u"5"_s);
     ASSERT_TRUE(Settle(counter, {.open = 22000}).settled) << LastPosMessage().toStdString();
     const auto account = AccountRows(counter);
@@ -610,7 +610,7 @@ TEST_P(SettlementStaff, AccountOnlyRefusesOverTheLimit)
 TEST_P(SettlementStaff, WithoutAStaffFolioRefuses)
 {
     Pos.StaffFolioNo = 0;
-    Main().Exec(u"UPDATE JOQ_CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
+    Main().Exec(u"UPDATE CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
     const qint64 counter = StaffBill(u"5"_s);
     EXPECT_FALSE(Settle(counter, {.open = 22000}).settled);
     EXPECT_EQ(LastPosMessage(), kStopped + u"\nPersonel folyosu açılamadı; işlem iptal edildi."_s);
@@ -620,7 +620,7 @@ TEST_P(SettlementStaff, AccountOnlyNeedsNoStaffFolio)
 {
     SetConfig(u"Personel"_s, u"Personeli Sadece Cariye Isle"_s, u"1"_s);
     Pos.StaffFolioNo = 0;
-    Main().Exec(u"UPDATE JOQ_CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
+    Main().Exec(u"UPDATE CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
     const qint64 counter = StaffBill(u"5"_s);
     ASSERT_TRUE(Settle(counter, {.open = 22000}).settled) << LastPosMessage().toStdString();
     EXPECT_EQ(AccountRows(counter).size(), 1u);
@@ -707,7 +707,7 @@ TEST_P(Settlement, AccountSettlementFailureAtEveryStepLeavesNothing)
 // paid partly by card, fails after its staff rows as before them.
 TEST_P(SettlementStaff, FailureAtEveryStepLeavesNothing)
 {
-    Main().Exec(u"UPDATE JOQ_CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
+    Main().Exec(u"UPDATE CARI SET KLIMITI = 500 WHERE CARIID = 31"_s);
     FailAtEveryStep([this](const QString& table) { return StaffBill(table); }, {.card = 2000, .open = 20000});
     EXPECT_GT(Count(u"SELECT COUNT(*) FROM CARIISL WHERE CARIID = 31"_s), 0);
     EXPECT_GT(Count(u"SELECT COUNT(*) FROM FOLYOISL WHERE FOLYONO = 555"_s), 0);

@@ -25,7 +25,7 @@ protected:
             return;
         std::vector<const schema::TableDef*> tables;
         for (std::string_view name : {"CIN", "RES", "REZKISI", "FOLYOISL", "GELIRGRUP", "CARIISL",
-                                      "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL", "MASALAR"})
+                                      "CARIISLEM", "JOQ_CARI", "CARI", "KNO", "DOVIZISL", "MASALAR"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, this->Main());
     }
@@ -91,11 +91,17 @@ protected:
         double kLimiti = 0;
         double asimOran = 0; // percent
     };
-    // A customer card of type CARI.
+    // A customer card of type CARI, the same card in both card tables: the payment screens
+    // read JOQ_CARI, the room charge and the staff limits CARI.
     void AddCard(const Card& card)
     {
         this->Main().Exec(
             QStringLiteral("INSERT INTO JOQ_CARI (CARIID, KODU, UNVANI, KARTNO, KARTTURU, INDORAN, KLIMITI, "
+                           "ASIMORAN, TIP, CGRUBU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'CARI', ?)"),
+            {card.cariId, QStringLiteral("C%1").arg(card.cariId), card.unvani, card.kartNo, card.kartTuru,
+             card.indOran, card.kLimiti, card.asimOran, card.cGrubu});
+        this->Main().Exec(
+            QStringLiteral("INSERT INTO CARI (CARIID, KODU, UNVANI, KARTNO, KARTTURU, STDIND, KLIMITI, "
                            "ASIMORAN, TIP, CGRUBU) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'CARI', ?)"),
             {card.cariId, QStringLiteral("C%1").arg(card.cariId), card.unvani, card.kartNo, card.kartTuru,
              card.indOran, card.kLimiti, card.asimOran, card.cGrubu});

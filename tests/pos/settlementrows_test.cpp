@@ -374,3 +374,84 @@ INSTANTIATE_TEST_SUITE_P(
                       SharesCase{{}, 0, std::nullopt}, SharesCase{{}, 100, kNotEqual}));
 
 } // namespace
+
+namespace {
+
+struct OverlayCase
+{
+    const char* name;
+    bool discountFirstLine;
+    std::optional<double> indOran;
+    double servisOran;
+    qint64 total;
+};
+
+class Overlays : public ::testing::TestWithParam<OverlayCase>
+{
+};
+
+// Lines 1 (2 × 100, YEM) and 2 (1 × 20, ICE) with products, line 3 (1 × 5) without one.
+TEST_P(Overlays, LayThePayerAndLinesOverTheBillAndTotalEveryLine)
+{
+    const OverlayCase& c = GetParam();
+    SnapshotLine first = Line(u"YEM"_s, 2, 100);
+    first.counter = 1;
+    SnapshotLine second = Line(u"ICE"_s, 1, 20);
+    second.counter = 2;
+    BillSnapshot bill = Bill({first, second}, 22500, {}, 0, c.servisOran);
+    bill.type = u"SATIS"_s;
+    bill.mkno = 0;
+    const std::vector<CountedTotalsLine> all = {{1, {2, 100, 0}}, {2, {1, 20, 0}}, {3, {1, 5, 0}}};
+    PendingBillChanges pending;
+    pending.tur = u"PERSONEL"_s;
+    pending.fkisino = u"2"_s;
+    pending.modano = u"204"_s;
+    pending.mkno = 101;
+    pending.musteriId = 31;
+    pending.indOran = c.indOran;
+    if (c.discountFirstLine)
+        pending.lines.push_back({1, u"YEM"_s, u"7#"_s, 0.1, 100});
+    pending.lines.push_back({2, u"ICE"_s, QString(), 0, 20});
+    BillTotals totals;
+    const BillSnapshot overlaid = OverlayPending(bill, pending, all, 2, &totals);
+    EXPECT_EQ(overlaid.type, u"PERSONEL"_s);
+    EXPECT_EQ(overlaid.fkisino, u"2"_s);
+    EXPECT_EQ(overlaid.modano, u"204"_s);
+    EXPECT_EQ(overlaid.mkno, 101);
+    EXPECT_EQ(overlaid.musteriId, 31);
+    EXPECT_DOUBLE_EQ(overlaid.indOran, c.indOran.value_or(0));
+    ASSERT_EQ(overlaid.lines.size(), 2u);
+    EXPECT_DOUBLE_EQ(overlaid.lines[0].lineDiscount, c.discountFirstLine ? 0.1 : 0);
+    EXPECT_DOUBLE_EQ(overlaid.lines[1].unitPrice, 20);
+    EXPECT_EQ(overlaid.total, c.total);
+    EXPECT_EQ(MinorUnits(totals.toplam, 2), c.total);
+    EXPECT_EQ(MinorUnits(totals.stoplam, 2), 22500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Overlays,
+    ::testing::Values(OverlayCase{"as written", false, std::nullopt, 0, 22500},
+                      OverlayCase{"line discount", true, std::nullopt, 0, 20500},
+                      OverlayCase{"line and bill discount", true, 10.0, 0, 18450},
+                      OverlayCase{"discounts and service", true, 10.0, 10, 20295}),
+    [](const ::testing::TestParamInfo<OverlayCase>& info) {
+        std::string name = info.param.name;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+TEST(SettlementRows, AnUnchangedLineKeepsItsValuesUnderPendingChanges)
+{
+    SnapshotLine line = Line(u"YEM"_s, 1, 50, 0.2);
+    line.counter = 9;
+    const BillSnapshot bill = Bill({line}, 4000, {});
+    const std::vector<CountedTotalsLine> all = {{9, {1, 50, 0.2}}};
+    const BillSnapshot overlaid = OverlayPending(bill, PendingBillChanges{}, all, 2);
+    EXPECT_DOUBLE_EQ(overlaid.lines[0].unitPrice, 50);
+    EXPECT_DOUBLE_EQ(overlaid.lines[0].lineDiscount, 0.2);
+    EXPECT_EQ(overlaid.total, 4000);
+}
+
+} // namespace
