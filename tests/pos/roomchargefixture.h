@@ -94,13 +94,11 @@ protected:
                                          "STDIND, TIP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'CARI')"),
                           {a.cariId, QStringLiteral("C%1").arg(a.cariId), a.unvani, a.kartNo, a.kartTuru, a.klimiti,
                            a.asimoran, a.stdind ? QVariant(*a.stdind) : QVariant()});
-        this->AddCard({.cariId = a.cariId,
-                       .kartNo = a.kartNo,
-                       .unvani = a.unvani,
-                       .kartTuru = a.kartTuru,
-                       .indOran = a.stdind.value_or(0),
-                       .kLimiti = a.klimiti,
-                       .asimOran = a.asimoran});
+        // Not through AddCard: this card's STDIND may be NULL.
+        this->Main().Exec(QStringLiteral("INSERT INTO JOQ_CARI (CARIID, KODU, UNVANI, KARTNO, KARTTURU, INDORAN, "
+                                         "KLIMITI, ASIMORAN, TIP) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'CARI')"),
+                          {a.cariId, QStringLiteral("C%1").arg(a.cariId), a.unvani, a.kartNo, a.kartTuru,
+                           a.stdind.value_or(0), a.klimiti, a.asimoran});
     }
 
     struct Discount
