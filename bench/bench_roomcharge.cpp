@@ -117,7 +117,7 @@ PricedDraft ThroughServiceOnce(TSorvanaDB& db)
     NoChoice chooser;
     const BillBase base = service.ReadBillBase(kBill);
     Payer payer;
-    if (service.KarttanOdaBul(kCard, chooser, payer) != LookupResult::Found)
+    if (service.KarttanOdaBul(kCard, chooser, payer) != PayerLookup::Found)
         FailBench(u"the key card was not found"_s);
     service.BilgileriOkuveGoster(payer);
     return service.IndirimleriBulveUygula(payer, base);

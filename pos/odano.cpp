@@ -195,24 +195,24 @@ void OdaNoController::OdaveIndirimBul()
     mMessage.clear();
     try {
         Payer payer;
-        LookupResult found = LookupResult::NotFound;
+        PayerLookup found = PayerLookup::NotFound;
         if (!CardText.trimmed().isEmpty()) {
             RoomText.clear();
             found = mService.KarttanOdaBul(CardText, mChooser, payer);
         }
-        if (found == LookupResult::Cancelled) {
+        if (found == PayerLookup::Cancelled) {
             // Closing the account list ends the lookup: no account is charged by default.
             mMessage = kNoAccountChosen;
             return;
         }
-        if (found == LookupResult::NotFound) {
+        if (found == PayerLookup::NotFound) {
             CardText.clear();
             const QString room = RoomText.trimmed();
             if (room.isEmpty())
                 return;
             payer = Payer{};
             found = mService.OdadanOdaBul(room, payer);
-            if (found != LookupResult::Found) {
+            if (found != PayerLookup::Found) {
                 mMessage = mService.Message();
                 RoomText.clear();
                 KayitTemizle();

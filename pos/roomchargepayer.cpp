@@ -139,12 +139,12 @@ QString RoomChargePayerService::CleanCardText(const QString& raw) const
     return card.trimmed();
 }
 
-LookupResult RoomChargePayerService::KarttanOdaBul(const QString& raw, AccountChooser& chooser, Payer& out)
+PayerLookup RoomChargePayerService::KarttanOdaBul(const QString& raw, AccountChooser& chooser, Payer& out)
 {
     mMessage.clear();
     const QString card = CleanCardText(raw);
     if (card.isEmpty())
-        return LookupResult::NotFound;
+        return PayerLookup::NotFound;
 
     // A key card of a guest in house wins over an account card of the same number.
     std::optional<std::pair<qint64, QString>> guest;
@@ -160,7 +160,7 @@ LookupResult RoomChargePayerService::KarttanOdaBul(const QString& raw, AccountCh
         out.tur = kSale;
         out.mkno = guest->first;
         out.fkisino = guest->second.isEmpty() ? u"1"_s : guest->second;
-        return LookupResult::Found;
+        return PayerLookup::Found;
     }
 
     QList<AccountCard> cards;
@@ -170,7 +170,7 @@ LookupResult RoomChargePayerService::KarttanOdaBul(const QString& raw, AccountCh
                          cards.append({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString()});
                  });
     if (cards.isEmpty())
-        return LookupResult::NotFound;
+        return PayerLookup::NotFound;
     const AccountCard* chosen = &cards.front();
     if (cards.size() > 1) {
         const std::optional<qint64> id = chooser.ChooseAccount(cards);
@@ -181,21 +181,21 @@ LookupResult RoomChargePayerService::KarttanOdaBul(const QString& raw, AccountCh
         }
         if (!chosen) {
             mMessage = u"Hesap seçilmedi."_s;
-            return LookupResult::Cancelled;
+            return PayerLookup::Cancelled;
         }
     }
     out = Payer{};
     out.kind = PayerKind::Account;
     out.tur = AccountBillType(chosen->kartTuru);
     out.musteriId = chosen->cariId;
-    return LookupResult::Found;
+    return PayerLookup::Found;
 }
 
-LookupResult RoomChargePayerService::OdadanOdaBul(const QString& room, Payer& out)
+PayerLookup RoomChargePayerService::OdadanOdaBul(const QString& room, Payer& out)
 {
     mMessage.clear();
     if (room.trimmed().isEmpty())
-        return LookupResult::NotFound;
+        return PayerLookup::NotFound;
     bool found = false;
     mDb.ExecRead(u"SELECT KNO, ODANO, MADI1 FROM CIN WHERE ODANO = ? ORDER BY KNO"_s, {room}, [&](QSqlQuery& q) {
         if (!q.next())
@@ -210,7 +210,7 @@ LookupResult RoomChargePayerService::OdadanOdaBul(const QString& room, Payer& ou
         out.musteriAdi = out.modaadi;
     });
     mMessage = found ? u"Oda Bulundu"_s : room + u" Nolu Oda Yok !"_s;
-    return found ? LookupResult::Found : LookupResult::NotFound;
+    return found ? PayerLookup::Found : PayerLookup::NotFound;
 }
 
 void RoomChargePayerService::BilgileriOkuveGoster(Payer& payer)

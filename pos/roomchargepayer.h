@@ -64,7 +64,7 @@ public:
     using ESystemError::ESystemError;
 };
 
-enum class LookupResult
+enum class PayerLookup
 {
     Found,
     NotFound,
@@ -85,9 +85,9 @@ public:
     QString CleanCardText(const QString& raw) const;
     // The guest whose key card is `card`, else the account card; Cancelled when several
     // accounts share the number and none was chosen.
-    LookupResult KarttanOdaBul(const QString& card, AccountChooser& chooser, Payer& out);
+    PayerLookup KarttanOdaBul(const QString& card, AccountChooser& chooser, Payer& out);
     // The stay in room `room`. NotFound leaves Message() = room + " Nolu Oda Yok !".
-    LookupResult OdadanOdaBul(const QString& room, Payer& out);
+    PayerLookup OdadanOdaBul(const QString& room, Payer& out);
     // Labels, limits and discount context of the payer found; throws ERoomChargeRefused when
     // the payer may not be charged. Sets Pos.ChargeLimit, and Pos.ChargeLimitMax for a guest
     // or Pos.StaffFolioUpperLimit for an account.

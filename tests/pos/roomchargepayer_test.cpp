@@ -44,7 +44,7 @@ protected:
     Payer GuestInRoom(const QString& room)
     {
         Payer payer;
-        EXPECT_EQ(Service().OdadanOdaBul(room, payer), LookupResult::Found) << room.toStdString();
+        EXPECT_EQ(Service().OdadanOdaBul(room, payer), PayerLookup::Found) << room.toStdString();
         Service().BilgileriOkuveGoster(payer);
         return payer;
     }
@@ -79,7 +79,7 @@ TEST_P(RoomChargePayer, ARoomInHouseIsFoundWithItsStay)
 {
     AddGuestStay({.kno = 41, .room = u"101"_s, .guest = u"Ayşe Yılmaz"_s});
     Payer payer;
-    ASSERT_EQ(Service().OdadanOdaBul(u"101"_s, payer), LookupResult::Found);
+    ASSERT_EQ(Service().OdadanOdaBul(u"101"_s, payer), PayerLookup::Found);
     EXPECT_EQ(Service().Message(), u"Oda Bulundu"_s);
     EXPECT_EQ(payer.kind, PayerKind::Guest);
     EXPECT_EQ(payer.tur, u"SATIS"_s);
@@ -95,18 +95,18 @@ TEST_P(RoomChargePayer, RoomTextsAreValuesNotPatterns)
     AddGuestStay({.kno = 41, .room = u"12A"_s});
     AddGuestStay({.kno = 42, .room = u"1'2"_s});
     Payer payer;
-    EXPECT_EQ(Service().OdadanOdaBul(u"12A"_s, payer), LookupResult::Found);
+    EXPECT_EQ(Service().OdadanOdaBul(u"12A"_s, payer), PayerLookup::Found);
     EXPECT_EQ(payer.mkno, 41);
-    EXPECT_EQ(Service().OdadanOdaBul(u"1'2"_s, payer), LookupResult::Found);
+    EXPECT_EQ(Service().OdadanOdaBul(u"1'2"_s, payer), PayerLookup::Found);
     EXPECT_EQ(payer.mkno, 42);
     for (const QString& room : {u"ABC"_s, u"%"_s, u"12_"_s, u"12"_s}) {
         Payer none;
-        EXPECT_EQ(Service().OdadanOdaBul(room, none), LookupResult::NotFound) << room.toStdString();
+        EXPECT_EQ(Service().OdadanOdaBul(room, none), PayerLookup::NotFound) << room.toStdString();
         EXPECT_EQ(Service().Message(), room + u" Nolu Oda Yok !"_s);
         EXPECT_EQ(none.kind, PayerKind::None);
     }
     Payer empty;
-    EXPECT_EQ(Service().OdadanOdaBul(u"  "_s, empty), LookupResult::NotFound);
+    EXPECT_EQ(Service().OdadanOdaBul(u"  "_s, empty), PayerLookup::NotFound);
 }
 
 TEST_P(RoomChargePayer, AStayNotInHouseIsFoundByItsRowAndAMissingStayIsNot)
@@ -114,8 +114,8 @@ TEST_P(RoomChargePayer, AStayNotInHouseIsFoundByItsRowAndAMissingStayIsNot)
     // The settlement refuses a stay whose reservation is not in house; the lookup finds it.
     AddGuestStay({.kno = 41, .room = u"101"_s, .durum = u"O"_s});
     Payer payer;
-    EXPECT_EQ(Service().OdadanOdaBul(u"101"_s, payer), LookupResult::Found);
-    EXPECT_EQ(Service().OdadanOdaBul(u"102"_s, payer), LookupResult::NotFound);
+    EXPECT_EQ(Service().OdadanOdaBul(u"101"_s, payer), PayerLookup::Found);
+    EXPECT_EQ(Service().OdadanOdaBul(u"102"_s, payer), PayerLookup::NotFound);
 
     Payer gone;
     gone.kind = PayerKind::Guest;
@@ -167,7 +167,7 @@ TEST_P(RoomChargePayer, TheFourHotelRefusalsInTheirOrder)
         if (!c.section.isEmpty())
             SetConfig(c.section, c.key, c.value);
         Payer payer;
-        ASSERT_EQ(Service().OdadanOdaBul(c.room, payer), LookupResult::Found);
+        ASSERT_EQ(Service().OdadanOdaBul(c.room, payer), PayerLookup::Found);
         EXPECT_EQ(RefusalOf(payer), c.refusal);
     }
 }
@@ -234,7 +234,7 @@ TEST_P(RoomChargePayer, ThePersonAskedForElseTheFirstBySira)
     AddGuest(502, u"İki"_s, u"Kişi"_s);
     AddGuest(503, u"Üç"_s, u"Kişi"_s);
     Payer payer;
-    ASSERT_EQ(Service().OdadanOdaBul(u"101"_s, payer), LookupResult::Found);
+    ASSERT_EQ(Service().OdadanOdaBul(u"101"_s, payer), PayerLookup::Found);
     payer.fkisino = u"2"_s;
     Service().BilgileriOkuveGoster(payer);
     EXPECT_EQ(payer.fkisino, u"2"_s);
@@ -273,7 +273,7 @@ TEST_P(RoomChargePayer, AKeyCardFindsItsGuestAndPerson)
     AddPerson(42, 2, u"K-2"_s);
     ScriptedChooser chooser;
     Payer payer;
-    ASSERT_EQ(Service().KarttanOdaBul(u"K-2"_s, chooser, payer), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u"K-2"_s, chooser, payer), PayerLookup::Found);
     EXPECT_EQ(payer.kind, PayerKind::Guest);
     EXPECT_EQ(payer.tur, u"SATIS"_s);
     EXPECT_EQ(payer.mkno, 42);
@@ -282,10 +282,10 @@ TEST_P(RoomChargePayer, AKeyCardFindsItsGuestAndPerson)
     EXPECT_EQ(chooser.calls, 0);
 
     Payer none;
-    EXPECT_EQ(Service().KarttanOdaBul(u"K-9"_s, chooser, none), LookupResult::NotFound);
-    EXPECT_EQ(Service().KarttanOdaBul(u"  \r\n"_s, chooser, none), LookupResult::NotFound);
-    EXPECT_EQ(Service().KarttanOdaBul(u"K-%"_s, chooser, none), LookupResult::NotFound);
-    EXPECT_EQ(Service().KarttanOdaBul(u"K-'"_s, chooser, none), LookupResult::NotFound);
+    EXPECT_EQ(Service().KarttanOdaBul(u"K-9"_s, chooser, none), PayerLookup::NotFound);
+    EXPECT_EQ(Service().KarttanOdaBul(u"  \r\n"_s, chooser, none), PayerLookup::NotFound);
+    EXPECT_EQ(Service().KarttanOdaBul(u"K-%"_s, chooser, none), PayerLookup::NotFound);
+    EXPECT_EQ(Service().KarttanOdaBul(u"K-'"_s, chooser, none), PayerLookup::NotFound);
 }
 
 TEST_P(RoomChargePayer, AKeyCardOfAStayNoLongerInTheHotelIsNotFound)
@@ -294,7 +294,7 @@ TEST_P(RoomChargePayer, AKeyCardOfAStayNoLongerInTheHotelIsNotFound)
     AddPerson(42, 1, u"K-1"_s);
     ScriptedChooser chooser;
     Payer payer;
-    EXPECT_EQ(Service().KarttanOdaBul(u"K-1"_s, chooser, payer), LookupResult::NotFound);
+    EXPECT_EQ(Service().KarttanOdaBul(u"K-1"_s, chooser, payer), PayerLookup::NotFound);
 }
 
 TEST_P(RoomChargePayer, TheCardReadersTextsAreRemoved)
@@ -309,7 +309,7 @@ TEST_P(RoomChargePayer, TheCardReadersTextsAreRemoved)
     AddPerson(42, 2, u"K-2"_s);
     ScriptedChooser chooser;
     Payer payer;
-    ASSERT_EQ(Service().KarttanOdaBul(u";K-2?\n"_s, chooser, payer), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u";K-2?\n"_s, chooser, payer), PayerLookup::Found);
     EXPECT_EQ(payer.mkno, 42);
 }
 
@@ -325,7 +325,7 @@ TEST_P(RoomChargePayer, AGuestCardWinsOverAnAccountCardOfTheSameNumber)
     AddAccount({.cariId = 7, .kartNo = u"1234"_s});
     ScriptedChooser chooser;
     Payer payer;
-    ASSERT_EQ(Service().KarttanOdaBul(u"1234"_s, chooser, payer), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u"1234"_s, chooser, payer), PayerLookup::Found);
     EXPECT_EQ(payer.kind, PayerKind::Guest);
     EXPECT_EQ(payer.mkno, 42);
 }
@@ -339,7 +339,7 @@ TEST_P(RoomChargePayer, ACardSharedByAccountsAsksWhichOne)
     ScriptedChooser chooser;
     chooser.answer = 7;
     Payer payer;
-    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), PayerLookup::Found);
     EXPECT_EQ(chooser.calls, 1);
     ASSERT_EQ(chooser.shown.size(), 3);
     // In the order of their names, Turkish alphabet: Bora, Cemal, Çetin.
@@ -353,7 +353,7 @@ TEST_P(RoomChargePayer, ACardSharedByAccountsAsksWhichOne)
     EXPECT_EQ(payer.fkisino, u"1"_s);
 
     chooser.answer = 8;
-    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), PayerLookup::Found);
     EXPECT_EQ(payer.musteriId, 8);
     EXPECT_EQ(payer.tur, u"IKRAM"_s);
 }
@@ -364,7 +364,7 @@ TEST_P(RoomChargePayer, ClosingTheAccountListEndsTheLookup)
     AddAccount({.cariId = 8, .kartNo = u"5555"_s});
     ScriptedChooser chooser;
     Payer payer;
-    EXPECT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), LookupResult::Cancelled);
+    EXPECT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), PayerLookup::Cancelled);
     EXPECT_EQ(Service().Message(), u"Hesap seçilmedi."_s);
     EXPECT_EQ(payer.kind, PayerKind::None);
     EXPECT_EQ(payer.musteriId, 0);
@@ -383,7 +383,7 @@ TEST_P(RoomChargePayer, AnAccountsTypeGivesTheBillType)
         AddAccount({.cariId = id, .kartNo = u"C%1"_s.arg(id), .kartTuru = kartTuru});
         ScriptedChooser chooser;
         Payer payer;
-        ASSERT_EQ(Service().KarttanOdaBul(u"C%1"_s.arg(id), chooser, payer), LookupResult::Found);
+        ASSERT_EQ(Service().KarttanOdaBul(u"C%1"_s.arg(id), chooser, payer), PayerLookup::Found);
         EXPECT_EQ(payer.tur, tur) << kartTuru.toStdString();
         EXPECT_EQ(payer.musteriId, id);
     }
@@ -397,7 +397,7 @@ TEST_P(RoomChargePayer, AnAccountsDetailsLimitsAndContext)
     AddAccount({.cariId = 8, .kartNo = u"6666"_s, .kartTuru = u"IKRAM"_s, .unvani = u"İkram"_s});
     ScriptedChooser chooser;
     Payer payer;
-    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), PayerLookup::Found);
     Service().BilgileriOkuveGoster(payer);
     EXPECT_EQ(payer.labels.name, u"Mehmet Öztürk"_s);
     EXPECT_EQ(payer.labels.board, u""_s);
@@ -419,7 +419,7 @@ TEST_P(RoomChargePayer, AnAccountsDetailsLimitsAndContext)
     EXPECT_FALSE(payer.allInclusive);
 
     Payer ikram;
-    ASSERT_EQ(Service().KarttanOdaBul(u"6666"_s, chooser, ikram), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u"6666"_s, chooser, ikram), PayerLookup::Found);
     Service().BilgileriOkuveGoster(ikram);
     EXPECT_EQ(ikram.context.resGroup, u"IKRAM"_s);
     EXPECT_EQ(*ikram.indOran, 0) << "no standard discount is none";
@@ -573,7 +573,7 @@ TEST_P(RoomChargePayer, AnAccountWithCostPricingGetsCostPricesAndItsDiscount)
     AddDiscount({.id = 21, .rate = 50, .salesGroups = u"BAR"_s, .resGroups = u"IKRAM"_s});
     ScriptedChooser chooser;
     Payer payer;
-    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), LookupResult::Found);
+    ASSERT_EQ(Service().KarttanOdaBul(u"5555"_s, chooser, payer), PayerLookup::Found);
     Service().BilgileriOkuveGoster(payer);
     EXPECT_TRUE(payer.costRepricing);
     const PricedDraft draft = Service().IndirimleriBulveUygula(payer, Service().ReadBillBase(counter));
