@@ -401,10 +401,20 @@ OdaNoController::Result OdaNoController::Charge(SettlementPrompts& prompts)
     mCanPrintAndExit = false;
     if (settlement.OdemeAlveYazdir(charge).settled)
         return Result::Settled;
-    // Nothing was written: the draft and its stamp still fit the bill, so the cashier may
-    // try again.
+    // Nothing was written, but another terminal may have changed the bill: it is read again
+    // and priced for the same payer, so another try starts from the bill as stored.
     mCanCharge = couldCharge;
     mCanPrintAndExit = couldPrintAndExit;
+    try {
+        mBase = mService.ReadBillBase(mBase.counter);
+    } catch (const EDatabaseError& error) {
+        KayitTemizle();
+        SaveErrorLog(ErrorLogText(error));
+        ShowStopped(EDatabaseError::UserText(error.ErrorKind()));
+        DefaultOdemeSekliniSec();
+        return Result::Stopped;
+    }
+    Reprice();
     return Result::Stopped;
 }
 

@@ -566,6 +566,13 @@ TEST_P(OdaNoControllerTest, ARefusedChargeWritesNothingAndCanBeTriedAgain)
     EXPECT_TRUE(Controller().CanCharge()) << "the draft stays for another try";
     EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"5"_s);
     EXPECT_TRUE(FolioRows(counter).empty());
+
+    // The refusal read the bill again, so the next try charges it.
+    EXPECT_EQ(Controller().Total(), 23000);
+    ASSERT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Settled)
+        << PosTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
+    EXPECT_EQ(Scalar(u"SELECT MKNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), 101);
 }
 
 // The cash folio takes no folio share: an error box; "Nakit" on it passes.
