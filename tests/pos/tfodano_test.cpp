@@ -287,7 +287,7 @@ TEST_P(TFOdaNoTest, TheSignatureIsSavedForTheBillAndLetsTheChargeThrough)
 TEST_P(TFOdaNoTest, IndirimAppliesTheMenusRateToTheDraft)
 {
     CreateTablesOfForm({schema::FindTable("OZELLIK")}, Main());
-    HotelBill();
+    const qint64 counter = HotelBill();
     Show();
     Type(u"EOdaNO"_s, u"101"_s);
     ShowingDialogs showing;
@@ -308,6 +308,7 @@ TEST_P(TFOdaNoTest, IndirimAppliesTheMenusRateToTheDraft)
     EXPECT_EQ(Label(u"LInd"_s), u"43,00"_s);
     EXPECT_EQ(Edit(u"DBOACIK"_s)->text(), u"207,00"_s);
     EXPECT_TRUE(Button(u"BtnYaz"_s)->isEnabled());
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 0);
 }
 
 KAVIX_BOTH_BACKENDS(TFOdaNoTest);
