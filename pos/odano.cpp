@@ -82,6 +82,7 @@ bool OdaNoController::FormShow()
     }
     mDecimals = Settings::LocalCurrencyDecimals();
     mBase = mService.ReadBillBase(mDm.BillCounter());
+    mMenuRate.reset();
     Pos.SelectedCardType.clear();
     mMessage.clear();
     mPage = Page::OdaSec;
@@ -108,7 +109,8 @@ QString OdaNoController::DiscountText() const
 
 qint64 OdaNoController::Total() const
 {
-    return MinorUnits(mDraft.priced.totals.toplam, mDecimals);
+    // Shares and the settlement count in kuruş whatever the currency's own decimals.
+    return MinorUnits(mDraft.priced.totals.toplam, 2);
 }
 
 void OdaNoController::KeypadKey(const QString& key, bool roomFocused)
@@ -169,7 +171,7 @@ void OdaNoController::KayitTemizle()
     mCanCharge = false;
     mCanPrintAndExit = false;
     mDraft.payer = Payer{};
-    mDraft.priced = BasePrices(mBase, mDecimals);
+    mDraft.priced = BasePrices(PricingBase(), mDecimals);
     Pos.ChargeLimit = 0;
     Pos.ChargeLimitMax = 0;
     Pos.StaffFolioUpperLimit = 0;
@@ -221,7 +223,7 @@ void OdaNoController::OdaveIndirimBul()
             mMessage = kRoomFound;
         }
         mService.BilgileriOkuveGoster(payer);
-        PricedDraft priced = mService.IndirimleriBulveUygula(payer, mBase);
+        PricedDraft priced = mService.IndirimleriBulveUygula(payer, PricingBase());
         SetLimits(payer);
         mDraft.payer = std::move(payer);
         mDraft.priced = std::move(priced);
@@ -249,13 +251,21 @@ void OdaNoController::DefaultOdemeSekliniSec()
     mDraft.shares.open = Total();
 }
 
+BillBase OdaNoController::PricingBase() const
+{
+    BillBase base = mBase;
+    if (mMenuRate)
+        base.indOran = *mMenuRate;
+    return base;
+}
+
 void OdaNoController::Reprice()
 {
     try {
         if (mDraft.payer.kind == PayerKind::None || !mCanCharge) {
-            mDraft.priced = BasePrices(mBase, mDecimals);
+            mDraft.priced = BasePrices(PricingBase(), mDecimals);
         } else {
-            mDraft.priced = mService.IndirimleriBulveUygula(mDraft.payer, mBase);
+            mDraft.priced = mService.IndirimleriBulveUygula(mDraft.payer, PricingBase());
             if (mDraft.priced.manualRefused)
                 mDm.ShowPosMessage(kManualRefused, false, kMessageSize, kRed);
         }
@@ -278,20 +288,28 @@ void OdaNoController::BitBtn1Click(QWidget* parent)
         return;
     if (PosDialogSettings::DiscountMenuNeedsRight() && !CheckOperationRight(u"INDIRIM SEC"_s, BillRef(mDm)))
         return;
-    const double rateBefore = mBase.indOran;
-    const int result = ShowModalForm(FormRegistry::Register<TFIndMenu>(), {}, 0, parent);
-    // The menu posts the rate it applies; whatever it left unwritten is dropped, so the bill
-    // stays as stored.
+    const double rateBefore = PricingBase().indOran;
+    // The menu only takes the rate here; the charge writes it.
+    const FormAssign noPost = [](QDialog* form) {
+        if (auto* menu = qobject_cast<TFIndMenu*>(form))
+            menu->SetPostsRate(false);
+    };
+    const int result = ShowModalForm(FormRegistry::Register<TFIndMenu>(), noPost, 0, parent);
+    const double chosen = bill.FieldByName(u"INDORAN"_s).AsFloat();
+    // Whatever the menu left in the bill's buffer is dropped, so the bill stays as stored.
     const qint64 counter = mDm.BillCounter();
     if (bill.HasChanges() || mDm.tAdsSatir->HasChanges()) {
         mDm.CloseBill();
         mDm.OpenBill(QString(), counter);
     }
-    mBase = mService.ReadBillBase(counter);
+    if (result != QDialog::Accepted || MinorUnits(chosen, 2) == MinorUnits(rateBefore, 2)) {
+        Reprice();
+        return;
+    }
+    mMenuRate = chosen;
     // The rate chosen in the menu wins over the account's standard discount.
-    if (result == QDialog::Accepted && mDraft.payer.kind != PayerKind::None &&
-        MinorUnits(mBase.indOran, 2) != MinorUnits(rateBefore, 2))
-        mDraft.payer.indOran = mBase.indOran;
+    if (mDraft.payer.kind != PayerKind::None)
+        mDraft.payer.indOran = chosen;
     Reprice();
 }
 
@@ -401,10 +419,20 @@ OdaNoController::Result OdaNoController::Charge(SettlementPrompts& prompts)
     mCanPrintAndExit = false;
     if (settlement.OdemeAlveYazdir(charge).settled)
         return Result::Settled;
-    // Nothing was written: the draft and its stamp still fit the bill, so the cashier may
-    // try again.
+    // Nothing was written, but another terminal may have changed the bill: it is read again
+    // and priced for the same payer, so another try starts from the bill as stored.
     mCanCharge = couldCharge;
     mCanPrintAndExit = couldPrintAndExit;
+    try {
+        mBase = mService.ReadBillBase(mBase.counter);
+    } catch (const EDatabaseError& error) {
+        KayitTemizle();
+        SaveErrorLog(ErrorLogText(error));
+        ShowStopped(EDatabaseError::UserText(error.ErrorKind()));
+        DefaultOdemeSekliniSec();
+        return Result::Stopped;
+    }
+    Reprice();
     return Result::Stopped;
 }
 

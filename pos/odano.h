@@ -86,8 +86,8 @@ public:
     // is shown ("İşlem Durduruldu.") and leaves no payer.
     void OdaBul();
     // "İndirim": the lookup, then the bill-discount menu modally over `parent` (with the
-    // right "INDIRIM SEC" while the discount menu needs it); the draft is priced again with
-    // the rate chosen.
+    // right "INDIRIM SEC" while the discount menu needs it); the menu writes nothing, the
+    // rate chosen goes into the draft and reaches the bill with the charge.
     void BitBtn1Click(QWidget* parent);
 
     enum class Share
@@ -132,6 +132,8 @@ private:
     void OdaveIndirimBul();
     void DefaultOdemeSekliniSec();
     void Reprice();
+    // The bill as read, with the rate chosen in "İndirim" when there is one.
+    BillBase PricingBase() const;
     void ShowStopped(const QString& text);
     void SetLimits(const Payer& payer);
 
@@ -141,6 +143,8 @@ private:
     const SignatureStore& mSignatures;
     RoomChargePayerService mService;
     BillBase mBase;
+    // The bill-discount rate chosen in "İndirim", written only with the charge.
+    std::optional<double> mMenuRate;
     RoomChargeDraft mDraft;
     QString mMessage;
     Focus mFocus = Focus::Card;

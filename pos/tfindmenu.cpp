@@ -206,7 +206,7 @@ void TFIndMenu::btn13Click()
     dbcbbINDORAN->lineEdit()->setModified(false);
     if (!dbcbbINDORANChange())
         return;
-    if (OpenBill())
+    if (mPostsRate && OpenBill())
         FDM->PostBill();
     done(QDialog::Accepted);
 }

@@ -14,6 +14,8 @@ class TFieldDataLink;
 // group or typed or chosen in the drop-down list, and the totals follow at once;
 // "İndirimi &Uygula" posts the bill, "&Vazgeç" puts back the rate the bill had when the
 // dialog was shown. A typed rate outside 0 … 100 is refused and the bill keeps its rate.
+// With SetPostsRate(false) "İndirimi &Uygula" only accepts: the rate stays in the bill's
+// buffer for the opener to take, and nothing is written.
 class TFIndMenu : public TFSimple
 {
     Q_OBJECT
@@ -21,6 +23,8 @@ class TFIndMenu : public TFSimple
 
 public:
     explicit TFIndMenu(QWidget* parent = nullptr);
+
+    void SetPostsRate(bool posts) { mPostsRate = posts; }
 
     QGroupBox* rgp1 = nullptr;
     QButtonGroup* rgp1Items = nullptr;
@@ -49,6 +53,7 @@ private:
     QList<double> mRates;
     double mRateAtShow = 0;
     bool mShown = false;
+    bool mPostsRate = true;
 };
 
 // Opens the discount menu on the open bill, not modally; the menu frees itself when closed.

@@ -355,8 +355,13 @@ void TFOdaNo::ShowDraft()
     BtnYaz->setEnabled(c.CanCharge());
     BtnYaz2->setEnabled(c.CanPrintAndExit());
     const int page = int(c.CurrentPage());
-    if (PC->currentIndex() != page)
+    if (PC->currentIndex() != page) {
         PC->setCurrentIndex(page);
+        // The page change above is not the cashier's, so PCChange skipped the pad; a blank
+        // pad saved over the bill's signature would lose it.
+        if (c.CurrentPage() == OdaNoController::Page::Imza)
+            LoadSignature();
+    }
     mShowingDraft = false;
 }
 
@@ -432,7 +437,13 @@ void TFOdaNo::BtnVazgecClick()
 void TFOdaNo::PCChange(int index)
 {
     mController->SetPage(OdaNoController::Page(index));
-    if (mController->CurrentPage() != OdaNoController::Page::Imza || mController->BillCounter() == 0)
+    if (mController->CurrentPage() == OdaNoController::Page::Imza)
+        LoadSignature();
+}
+
+void TFOdaNo::LoadSignature()
+{
+    if (mController->BillCounter() == 0)
         return;
     const std::optional<QImage> stored = mSignatures->Load(mController->BillCounter());
     Image1->SetPicture(stored ? *stored : QImage());

@@ -95,6 +95,8 @@ private:
     void Run(const std::function<void()>& action);
     void BtnYaz2Click();
     void PCChange(int index);
+    // The bill's stored signature into the pad, or a blank pad without one.
+    void LoadSignature();
     void Button1Click();
     void Button2Click();
 

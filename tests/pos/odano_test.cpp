@@ -67,6 +67,16 @@ protected:
         return prices;
     }
 
+    // What the discount menu does when it only takes the rate: the bill's buffer gets it, and
+    // its totals follow, but nothing is posted.
+    void ChooseRateInMenu(double rate)
+    {
+        TDDSet& bill = *Fdm().tAdisyon;
+        bill.Edit();
+        bill.FieldByName(u"INDORAN"_s).SetAsFloat(rate);
+        Fdm().AdisyonToplamHesapla();
+    }
+
     ScriptedChooser mChooser;
     FakeSignatures mSignatures;
     std::unique_ptr<OdaNoController> mController;
@@ -460,13 +470,8 @@ TEST_P(OdaNoControllerTest, IndirimOpensTheDiscountMenuUnderItsRight)
 
     SetRight(u"INDIRIM SEC"_s, 1);
     Dialogs().Clear();
-    Dialogs().QueueModalForm(u"TFIndMenu"_s, QDialog::Accepted, [&] {
-        // The menu writes the bill's rate.
-        TDDSet& bill = *Fdm().tAdisyon;
-        bill.Edit();
-        bill.FieldByName(u"INDORAN"_s).SetAsFloat(10);
-        Fdm().PostBill();
-    });
+    Dialogs().QueueModalForm(u"TFIndMenu"_s, QDialog::Accepted, [&] { ChooseRateInMenu(10); });
+    const QDateTime stamp = Scalar(u"SELECT KSAATI FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDateTime();
     Controller().RoomText = u"101"_s;
     Controller().BitBtn1Click(nullptr);
     EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFIndMenu"_s});
@@ -475,9 +480,13 @@ TEST_P(OdaNoControllerTest, IndirimOpensTheDiscountMenuUnderItsRight)
     EXPECT_EQ(Controller().Total(), 20700);
     EXPECT_EQ(Controller().Draft().shares.open, 20700);
     EXPECT_TRUE(Controller().CanCharge());
-    EXPECT_EQ(Controller().Pending().baseStamp,
-              Scalar(u"SELECT KSAATI FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDateTime())
-        << "the menu's post is the bill the charge starts from";
+    ASSERT_TRUE(Controller().Pending().indOran.has_value());
+    EXPECT_DOUBLE_EQ(*Controller().Pending().indOran, 10);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 0)
+        << "the rate waits for the charge";
+    EXPECT_EQ(Controller().Pending().baseStamp, stamp);
+    EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"INDORAN"_s).AsFloat(), 0) << "the menu's edit was dropped";
+    EXPECT_FALSE(Fdm().tAdisyon->HasChanges());
 
     // Without the switch the menu needs no right.
     SetConfig(u"Adisyon"_s, u"Indirim Menusu Yetkiye Bagli"_s, u"0"_s);
@@ -486,6 +495,61 @@ TEST_P(OdaNoControllerTest, IndirimOpensTheDiscountMenuUnderItsRight)
     Dialogs().QueueModalForm(u"TFIndMenu"_s, QDialog::Rejected);
     Controller().BitBtn1Click(nullptr);
     EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFIndMenu"_s});
+}
+
+// The rate taken in "İndirim" is dropped by "&Vazgeç" and written by the charge.
+TEST_P(OdaNoControllerTest, TheIndirimRateIsWrittenOnlyWithTheCharge)
+{
+    const qint64 counter = ShowOn();
+    SetConfig(u"Adisyon"_s, u"Indirim Menusu Yetkiye Bagli"_s, u"0"_s);
+    const QStringList before = Fingerprint();
+    Dialogs().QueueModalForm(u"TFIndMenu"_s, QDialog::Accepted, [&] { ChooseRateInMenu(10); });
+    Controller().RoomText = u"101"_s;
+    Controller().BitBtn1Click(nullptr);
+    ASSERT_EQ(Controller().Total(), 20700);
+    Controller().BitBtn2Click();
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 0);
+    EXPECT_EQ(Fingerprint(), before);
+
+    // The screen again: its draft starts from the bill as stored.
+    ASSERT_TRUE(Controller().FormShow());
+    EXPECT_EQ(Controller().Total(), 25000);
+    Dialogs().QueueModalForm(u"TFIndMenu"_s, QDialog::Accepted, [&] { ChooseRateInMenu(10); });
+    Controller().RoomText = u"101"_s;
+    Controller().BitBtn1Click(nullptr);
+    FixedCardType prompts;
+    ASSERT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Settled)
+        << PosTexts().join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 207);
+}
+
+// The total and the shares count in kuruş whatever "TL Std Kusurat" says, and the charge passes.
+TEST_P(OdaNoControllerTest, TheTotalIsInKurusWhateverTheCurrencyDecimals)
+{
+    const struct
+    {
+        QString decimals;
+        QString table;
+    } cases[] = {{u"0"_s, u"5"_s}, {u"3"_s, u"6"_s}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.decimals.toStdString());
+        SetConfig(u"TL"_s, u"TL Std Kusurat"_s, c.decimals);
+        const qint64 counter = HotelBill(QTime(12, 0), c.table);
+        ASSERT_TRUE(Controller().FormShow());
+        EXPECT_EQ(Controller().Total(), 25000);
+        LookUpRoom(u"101"_s);
+        EXPECT_EQ(Controller().Total(), 23000);
+        EXPECT_EQ(Controller().SetShareText(OdaNoController::Share::Nakit, u"230,01"_s),
+                  std::optional<QString>(u"Ödeme payı adisyon toplamından büyük olamaz."_s));
+        EXPECT_EQ(Controller().SetShareText(OdaNoController::Share::Nakit, u"30"_s), std::nullopt);
+        Controller().SetShareText(OdaNoController::Share::Oda, u"200"_s);
+        FixedCardType prompts;
+        ASSERT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Settled)
+            << PosTexts().join(u'\n').toStdString();
+        EXPECT_DOUBLE_EQ(Scalar(u"SELECT ONAKIT FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 30);
+        EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 230);
+    }
 }
 
 // "&Yazdır && Çık" asks for the waiter login after a charge that did not go through too.
@@ -566,6 +630,13 @@ TEST_P(OdaNoControllerTest, ARefusedChargeWritesNothingAndCanBeTriedAgain)
     EXPECT_TRUE(Controller().CanCharge()) << "the draft stays for another try";
     EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"5"_s);
     EXPECT_TRUE(FolioRows(counter).empty());
+
+    // The refusal read the bill again, so the next try charges it.
+    EXPECT_EQ(Controller().Total(), 23000);
+    ASSERT_EQ(Controller().BtnYazClick(prompts), OdaNoController::Result::Settled)
+        << PosTexts().join(u'\n').toStdString();
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
+    EXPECT_EQ(Scalar(u"SELECT MKNO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), 101);
 }
 
 // The cash folio takes no folio share: an error box; "Nakit" on it passes.

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -282,12 +283,50 @@ TEST_P(TFOdaNoTest, TheSignatureIsSavedForTheBillAndLetsTheChargeThrough)
     EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
 }
 
+// A lookup that turns to "İmza" by itself shows the bill's stored signature on the pad, so
+// "Kaydet" keeps it rather than storing a blank picture over it.
+TEST_P(TFOdaNoTest, TheLookupsTurnToTheSignaturePageShowsTheStoredSignature)
+{
+    QTemporaryDir site;
+    ASSERT_TRUE(site.isValid());
+    struct SiteScope
+    {
+        explicit SiteScope(const QString& path) { SetSiteFolder(path); }
+        ~SiteScope() { SetSiteFolder({}); }
+    } scope(site.path());
+    Pos.SignatureRequired = true;
+    const qint64 counter = HotelBill();
+    const SignatureStore store;
+    QImage signature(200, 100, QImage::Format_RGB32);
+    signature.fill(Qt::white);
+    for (int y = 30; y < 70; ++y)
+        for (int x = 20; x < 180; ++x)
+            signature.setPixel(x, y, qRgb(0, 0, 0));
+    ASSERT_TRUE(store.Save(counter, signature));
+    Show();
+    auto* pad = Control<SignaturePad>(u"Image1"_s);
+    ASSERT_FALSE(pad->HasInk());
+    Type(u"EOdaNO"_s, u"101"_s);
+    Button(u"SBOK"_s)->click();
+    ASSERT_EQ(Control<QTabWidget>(u"PC"_s)->currentIndex(), 2);
+    EXPECT_TRUE(pad->HasInk()) << "the stored signature is on the pad";
+
+    Button(u"Button1"_s)->click();
+    const std::optional<QImage> kept = store.Load(counter);
+    ASSERT_TRUE(kept.has_value());
+    bool inked = false;
+    for (int y = 0; y < kept->height() && !inked; ++y)
+        for (int x = 0; x < kept->width() && !inked; ++x)
+            inked = qGray(kept->pixel(x, y)) < 128;
+    EXPECT_TRUE(inked) << "Kaydet kept the signature";
+}
+
 // "İndirim" opens the real discount menu over the screen; the rate applied there is priced
-// into the guest's draft.
+// into the guest's draft and is not written before the charge.
 TEST_P(TFOdaNoTest, IndirimAppliesTheMenusRateToTheDraft)
 {
     CreateTablesOfForm({schema::FindTable("OZELLIK")}, Main());
-    HotelBill();
+    const qint64 counter = HotelBill();
     Show();
     Type(u"EOdaNO"_s, u"101"_s);
     ShowingDialogs showing;
@@ -308,6 +347,7 @@ TEST_P(TFOdaNoTest, IndirimAppliesTheMenusRateToTheDraft)
     EXPECT_EQ(Label(u"LInd"_s), u"43,00"_s);
     EXPECT_EQ(Edit(u"DBOACIK"_s)->text(), u"207,00"_s);
     EXPECT_TRUE(Button(u"BtnYaz"_s)->isEnabled());
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 0);
 }
 
 KAVIX_BOTH_BACKENDS(TFOdaNoTest);
