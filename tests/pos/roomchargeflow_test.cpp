@@ -4,19 +4,12 @@
 // and the discounted lines; a key card read with the reader's marks then pays a second bill
 // cash over the cash folio; on both backends.
 
-#include "billtotals.h"
-#include "posprinters.h"
-#include "possalescommands.h"
 #include "roomchargefixture.h"
-#include "salesscreenfixture.h"
-#include "shippedtemplates.h"
-#include "tfkisis.h"
+#include "salessettlementfixture.h"
 #include "tfodano.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -25,20 +18,14 @@ namespace {
 // The hotel's restaurant: Köfte (100, income group YEM) and Ayran (20, ICE); guest Ayşe
 // Yılmaz in room 301 of agency ACN with key card 4711, whose agency has 10 % off YEM; the
 // cash folio, the cash register and Ali's group allowed to look rooms up and charge.
-class RoomChargeFlowTest : public RoomChargeTables<SalesScreenTest>
+class RoomChargeFlowTest : public SalesSettlementFlow<RoomChargeTables<SalesScreenTest>>
 {
 protected:
     void SetUp() override
     {
-        RoomChargeTables<SalesScreenTest>::SetUp();
+        SalesSettlementFlow<RoomChargeTables<SalesScreenTest>>::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('YMK', 'Yemek', 'URUN')"_s);
-        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('ICK', 'İçecek', 'URUN')"_s);
-        AddIncomeGroup(u"YEM"_s);
-        AddIncomeGroup(u"ICE"_s);
-        Product(1, u"Köfte"_s, 100, u"YMK"_s, u"YEM"_s);
-        Product(2, u"Ayran"_s, 20, u"ICK"_s, u"ICE"_s);
         GuestStay stay;
         stay.kno = 301;
         stay.room = u"301"_s;
@@ -54,84 +41,13 @@ protected:
         discount.salesGroups = u"YEM"_s;
         discount.agencies = u"ACN"_s;
         AddDiscount(discount);
-        AddCashFolio(900);
-        AddRegister(u"090"_s);
-        AddRegister(u"K1"_s, u"KK"_s, u"Visa"_s);
         SetConfig(u"Adisyon"_s, u"Odalari Listeden Sec"_s, u"0"_s);
-        SetConfig(u"Adisyon"_s, u"OdemeAl da adisyon ciktisi al"_s, u"0"_s);
-        SetConfig(u"Yazdir"_s, u"Adisyon Cıktısında FR3 Kullan"_s, u"0"_s);
         SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
         // The card reader wraps the number in ";" and "?".
         SetConfig(ComputerName() + u"-Kart Okuyucu"_s, u" 1. Temizlenecek Karakter"_s, u";"_s);
         SetConfig(ComputerName() + u"-Kart Okuyucu"_s, u" 2. Temizlenecek Karakter"_s, u"?"_s);
-        ASSERT_EQ(InstallShippedTemplates(), QString());
-        EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, u"01"_s),
-                                            u"file:"_s + QDir(TempPath()).filePath(u"adisyon.prn"_s)));
-        for (const QString& op : {u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s, u"ODA BUL"_s, u"PESIN SATIS YAP"_s})
+        for (const QString& op : {u"ODA BUL"_s, u"PESIN SATIS YAP"_s})
             SetRight(1, op, 1);
-        SetSalesCommands(&mCommands);
-    }
-
-    void TearDown() override
-    {
-        SetSalesCommands(nullptr);
-        RoomChargeTables<SalesScreenTest>::TearDown();
-    }
-
-    void Product(int id, const QString& name, double price, const QString& stockGroup, const QString& incomeGroup)
-    {
-        Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ, SATISKDV, HYERI, GGRUP, GRUP) "
-                    "VALUES (?, ?, ?, ?, 'Mamul', 'TL', 10, 1, ?, ?)"_s,
-                    {id, u"K%1"_s.arg(id), name, price, incomeGroup, stockGroup});
-    }
-
-    // Ali (logged in at the first bill) opens table `table` and adds Köfte ×2 by tile and
-    // Ayran by the pickers: a bill of 220,00 on the bill page.
-    void TakeTheOrder(const QString& table)
-    {
-        TFMain& w = Window();
-        mSteps.Step(u"TFKisiS"_s, [] {
-            auto* form = ShownForm<TFKisiS>();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-            form->edtKisi->setFocus();
-            Click(Child<QAbstractButton>(form, u"tbc1_2"_s));
-            Click(form->BtnPost);
-        });
-        TapTable(w, table);
-        EXPECT_EQ(Page(), 1);
-        ShowPage(2);
-        Choose(w.cbUGrup, u"Yemek"_s);
-        PressPad(w, u"2"_s);
-        TapTile(w.DBCUrun, u"Köfte"_s);
-        ShowPage(1);
-        Choose(w.dblkcbb1, u"İçecek"_s);
-        Choose(w.dblkcbb2, u"Ayran"_s);
-        Click(w.btnEkle);
-        EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(), 220);
-    }
-
-    qint64 TheBill() { return Scalar(u"SELECT MAX(FISCOUNTER) FROM ADISYON"_s).toLongLong(); }
-    QVariant Stored(qint64 counter, const QString& column)
-    {
-        return Scalar(u"SELECT %1 FROM ADISYON WHERE FISCOUNTER = ?"_s.arg(column), {counter});
-    }
-
-    // Kuruş by income group of the revenue rows, and by register of the payment rows.
-    std::map<QString, qint64> Revenue(const std::vector<StoredFolioRow>& rows)
-    {
-        std::map<QString, qint64> sums;
-        for (const StoredFolioRow& row : rows)
-            if (!row.group.isEmpty())
-                sums[row.group] += MinorUnits(row.borc, 2);
-        return sums;
-    }
-    std::map<QString, qint64> Payments(const std::vector<StoredFolioRow>& rows)
-    {
-        std::map<QString, qint64> sums;
-        for (const StoredFolioRow& row : rows)
-            if (row.group.isEmpty())
-                sums[row.dept] += MinorUnits(row.borc, 2);
-        return sums;
     }
 
     // A charged bill: "Z" + its table, numbered, every line printed, the screen on the map.
@@ -143,8 +59,6 @@ protected:
         EXPECT_EQ(Page(), 0);
         EXPECT_TRUE(mSteps.AllStepsTaken());
     }
-
-    PosSalesCommands mCommands;
 };
 
 TEST_P(RoomChargeFlowTest, ARoomTypedAndLookedUpIsChargedWithItsDiscountThenAKeyCardPaysCash)
@@ -156,7 +70,7 @@ TEST_P(RoomChargeFlowTest, ARoomTypedAndLookedUpIsChargedWithItsDiscountThenAKey
     Pos.IntegrationMode = u"0"_s;
 
     // The first bill to room 301.
-    TakeTheOrder(u"3"_s);
+    OrderAt(u"3"_s);
     bool shown = false;
     mSteps.Step(u"TFOdaNo"_s, [&shown] {
         auto* form = ShownForm<TFOdaNo>();
@@ -194,7 +108,7 @@ TEST_P(RoomChargeFlowTest, ARoomTypedAndLookedUpIsChargedWithItsDiscountThenAKey
     ExpectClosed(first, u"3"_s);
 
     // The second bill: the guest's key card read with its marks, then "Nakit".
-    TakeTheOrder(u"4"_s);
+    OrderAt(u"4"_s);
     mSteps.Step(u"TFOdaNo"_s, [] {
         auto* form = ShownForm<TFOdaNo>();
         auto* card = Child<QLineEdit>(form, u"EKartNo"_s);
@@ -229,7 +143,7 @@ TEST_P(RoomChargeFlowTest, YazdirCikChargesAndLeavesTheTerminalAtTheWaiterLogin)
     if (HasFatalFailure())
         return;
     Pos.IntegrationMode = u"0"_s;
-    TakeTheOrder(u"3"_s);
+    OrderAt(u"3"_s);
     mSteps.Step(u"TFOdaNo"_s, [] {
         auto* form = ShownForm<TFOdaNo>();
         auto* room = Child<QLineEdit>(form, u"EOdaNO"_s);

@@ -4,7 +4,7 @@
 #include "eabort.h"
 #include "possession.h"
 #include "scripteddialogs.h"
-#include "settlementfixture.h"
+#include "settlementsitefixture.h"
 #include "signaturestore.h"
 #include "sitefolder.h"
 #include "tfield.h"
@@ -21,34 +21,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ScriptedPrompts : public SettlementPrompts
-{
-public:
-    std::optional<QString> ChooseCardType() override
-    {
-        ++asked;
-        return answer;
-    }
-    std::optional<QString> answer = u"K1"_s;
-    int asked = 0;
-};
-
-class FailingProbe : public SettlementProbe
-{
-public:
-    explicit FailingProbe(SettlementStep failAt) : mFailAt(failAt) {}
-    void Reached(SettlementStep step) override
-    {
-        reached.push_back(step);
-        if (step == mFailAt)
-            throw std::runtime_error("probe");
-    }
-    std::vector<SettlementStep> reached;
-
-private:
-    SettlementStep mFailAt;
-};
-
 // A signature store whose answer the test sets.
 class FixedSignatures : public SignatureStore
 {
@@ -60,25 +32,15 @@ public:
 const QString kStopped = u"İşlem Durduruldu."_s;
 const QString kChanged = u"İşlem Durduruldu.\nAdisyon başka bir terminalde değiştirildi; ödeme alınmadı."_s;
 
-class RoomChargeSettle : public SettlementTest
+class RoomChargeSettle : public SettlementSiteTest
 {
 protected:
     void SetUp() override
     {
-        SettlementTest::SetUp();
+        SettlementSiteTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
         CreateTablesOfForm({schema::FindTable("GARSONGRUPYETKI")}, Main());
-        AddIncomeGroup(u"YEM"_s);
-        AddIncomeGroup(u"ICE"_s);
-        AddProduct(1, u"Köfte"_s, 100, u"YEM"_s);
-        AddProduct(2, u"Ayran"_s, 20, u"ICE"_s);
-        AddProduct(3, u"Su"_s, 5, u"ICE"_s, true);
-        AddCashFolio(900);
-        AddRegister(u"090"_s);
-        AddRegister(u"91"_s);
-        AddRegister(u"K1"_s, u"KK"_s, u"Visa"_s);
-        AddStay(101, u"204"_s);
         AddCard({.cariId = 31, .kartNo = u"P31"_s, .kartTuru = u"PERSONEL"_s, .cGrubu = u"PERSONEL"_s,
                  .kLimiti = 5000, .asimOran = 100});
         Pos.StaffFolioNo = 555;
@@ -91,11 +53,8 @@ protected:
     {
         Pos.SignatureRequired = false;
         SetSiteFolder({});
-        SettlementTest::TearDown();
+        SettlementSiteTest::TearDown();
     }
-
-    // 2 × Köfte 100 (YEM) and 1 × Ayran 20 (ICE): 220,00 as written.
-    qint64 Bill(const QString& table = u"5"_s) { return PostedBill(table, {{1, 100, 2}, {2, 20, 1}}); }
 
     std::vector<qint64> Counters(qint64 bill)
     {
@@ -171,12 +130,6 @@ protected:
     {
         RoomChargeSettlement settlement(Fdm(), Main(), mPrompts, mSignatures);
         return settlement.BtnYazChecks(charge);
-    }
-
-    QString LastPosMessage()
-    {
-        const auto& shown = Dialogs().PosMessages();
-        return shown.isEmpty() ? QString() : shown.last().text;
     }
 
     // Each line's sales group, INDID, INDORAN and unit price, as stored.

@@ -6,7 +6,7 @@
 #include "dialogs.h"
 #include "processes.h"
 #include "scripteddialogs.h"
-#include "settlementfixture.h"
+#include "settlementsitefixture.h"
 #include "transactionscope.h"
 
 #include <QDate>
@@ -22,62 +22,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The card-type dialog answered from the test.
-class ScriptedPrompts : public SettlementPrompts
-{
-public:
-    std::optional<QString> ChooseCardType() override
-    {
-        ++asked;
-        return answer;
-    }
-    std::optional<QString> answer = u"K1"_s;
-    int asked = 0;
-};
-
-// Fails the settlement when it reaches `failAt`.
-class FailingProbe : public SettlementProbe
-{
-public:
-    explicit FailingProbe(SettlementStep failAt) : mFailAt(failAt) {}
-    void Reached(SettlementStep step) override
-    {
-        reached.push_back(step);
-        if (step == mFailAt)
-            throw std::runtime_error("probe");
-    }
-    std::vector<SettlementStep> reached;
-
-private:
-    SettlementStep mFailAt;
-};
-
 const QString kStopped = u"İşlem Durduruldu."_s;
 const QString kOverMax = u"\nHarcama Limitiniz Max Sınırını Aştı; İşlem Iptal Edildi..."_s;
 
-class Settlement : public SettlementTest
+class Settlement : public SettlementSiteTest
 {
 protected:
     void SetUp() override
     {
-        SettlementTest::SetUp();
+        SettlementSiteTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        AddIncomeGroup(u"YEM"_s);
-        AddIncomeGroup(u"ICE"_s);
-        AddProduct(1, u"Köfte"_s, 100, u"YEM"_s);
-        AddProduct(2, u"Ayran"_s, 20, u"ICE"_s);
-        AddProduct(3, u"Su"_s, 5, u"ICE"_s, true);
-        AddCashFolio(900);
-        AddRegister(u"090"_s);
-        AddRegister(u"91"_s);
-        AddRegister(u"K1"_s, u"KK"_s, u"Visa"_s);
-        AddStay(101, u"204"_s);
         Pos.CurrentDepartmentName = u"Restoran Bahçe"_s;
     }
-
-    // A bill of 2 × 100 (YEM) and 1 × 20 (ICE): 220,00.
-    qint64 Bill(const QString& table = u"5"_s) { return PostedBill(table, {{1, 100, 2}, {2, 20, 1}}); }
 
     qint64 Total(qint64 counter)
     {
@@ -104,12 +61,6 @@ protected:
         request.print = false;
         request.accountCariId = cariId;
         return service.Settle(request);
-    }
-
-    QString LastPosMessage()
-    {
-        const auto& shown = Dialogs().PosMessages();
-        return shown.isEmpty() ? QString() : shown.last().text;
     }
 
     QString Table(qint64 counter)

@@ -4,23 +4,14 @@
 // a refused settlement leaves the window, the bill and the database as they were; on both
 // backends.
 
-#include "billtotals.h"
-#include "posprinters.h"
-#include "possalescommands.h"
-#include "salesscreenfixture.h"
-#include "settlementfixture.h"
-#include "shippedtemplates.h"
-#include "tfkisis.h"
+#include "salessettlementfixture.h"
 #include "tfkksec.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
 
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -33,49 +24,16 @@ constexpr qint64 kAhmet = 501;
 // the food group "Yemek" (Köfte 100, income group YEM) and the drinks group "İçecek" (Ayran
 // 20, income group ICE), the cash folio, the cash register "090", the card type "K1" Visa,
 // a customer card and Ali's group allowed to settle; the bill printer is a file.
-class SettlementFlowTest : public SettlementTables<SalesScreenTest>
+class SettlementFlowTest : public SalesSettlementFlow<SettlementTables<SalesScreenTest>>
 {
 protected:
     void SetUp() override
     {
-        SettlementTables<SalesScreenTest>::SetUp();
+        SalesSettlementFlow<SettlementTables<SalesScreenTest>>::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('YMK', 'Yemek', 'URUN')"_s);
-        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('ICK', 'İçecek', 'URUN')"_s);
-        AddIncomeGroup(u"YEM"_s);
-        AddIncomeGroup(u"ICE"_s);
-        Product(1, u"Köfte"_s, 100, u"YMK"_s, u"YEM"_s);
-        Product(2, u"Ayran"_s, 20, u"ICK"_s, u"ICE"_s);
-        AddCashFolio(900);
-        AddRegister(u"090"_s);
-        AddRegister(u"K1"_s, u"KK"_s, u"Visa"_s);
         AddCard({.cariId = kAhmet, .kartNo = u"1001"_s, .unvani = u"Ahmet Öztürk"_s});
         SetConfig(u"Adisyon"_s, u"Odalari Listeden Sec"_s, u"1"_s);
-        SetConfig(u"Adisyon"_s, u"OdemeAl da adisyon ciktisi al"_s, u"0"_s);
-        SetConfig(u"Yazdir"_s, u"Adisyon Cıktısında FR3 Kullan"_s, u"0"_s);
-        ASSERT_EQ(InstallShippedTemplates(), QString());
-        EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, u"01"_s),
-                                            u"file:"_s + BillPrintFile()));
-        for (const QString& op : {u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
-            SetRight(1, op, 1);
-        SetSalesCommands(&mCommands);
-    }
-
-    void TearDown() override
-    {
-        SetSalesCommands(nullptr);
-        SettlementTables<SalesScreenTest>::TearDown();
-    }
-
-    QString BillPrintFile() const { return QDir(TempPath()).filePath(u"adisyon.prn"_s); }
-    bool BillPrinted() const { return QFile(BillPrintFile()).size() > 0; }
-
-    void Product(int id, const QString& name, double price, const QString& stockGroup, const QString& incomeGroup)
-    {
-        Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ, SATISKDV, HYERI, GGRUP, GRUP) "
-                    "VALUES (?, ?, ?, ?, 'Mamul', 'TL', 10, 1, ?, ?)"_s,
-                    {id, u"K%1"_s.arg(id), name, price, incomeGroup, stockGroup});
     }
 
     // Ali logs in on a site of integration `integration`, opens table 3 and adds Köfte ×2 by
@@ -87,54 +45,7 @@ protected:
         if (HasFatalFailure())
             return;
         Pos.IntegrationMode = integration;
-        TFMain& w = Window();
-        mSteps.Step(u"TFKisiS"_s, [] {
-            auto* form = ShownForm<TFKisiS>();
-            // Entering the covers edit switches the pads, which needs the dialog active.
-            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
-            form->edtKisi->setFocus();
-            Click(Child<QAbstractButton>(form, u"tbc1_2"_s));
-            Click(form->BtnPost);
-        });
-        TapTable(w, u"3"_s);
-        EXPECT_EQ(Page(), 1);
-
-        ShowPage(2);
-        Choose(w.cbUGrup, u"Yemek"_s);
-        PressPad(w, u"2"_s);
-        TapTile(w.DBCUrun, u"Köfte"_s);
-
-        ShowPage(1);
-        Choose(w.dblkcbb1, u"İçecek"_s);
-        Choose(w.dblkcbb2, u"Ayran"_s);
-        Click(w.btnEkle);
-        EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(), 220);
-    }
-
-    // The key of the one bill, written by "Çek Kapat" before the payment screen shows.
-    qint64 TheBill() { return Scalar(u"SELECT MAX(FISCOUNTER) FROM ADISYON"_s).toLongLong(); }
-
-    QVariant Stored(qint64 counter, const QString& column)
-    {
-        return Scalar(u"SELECT %1 FROM ADISYON WHERE FISCOUNTER = ?"_s.arg(column), {counter});
-    }
-
-    // Kuruş by income group of the revenue rows, and by register of the payment rows.
-    std::map<QString, qint64> Revenue(const std::vector<StoredFolioRow>& rows)
-    {
-        std::map<QString, qint64> sums;
-        for (const StoredFolioRow& row : rows)
-            if (!row.group.isEmpty())
-                sums[row.group] += MinorUnits(row.borc, 2);
-        return sums;
-    }
-    std::map<QString, qint64> Payments(const std::vector<StoredFolioRow>& rows)
-    {
-        std::map<QString, qint64> sums;
-        for (const StoredFolioRow& row : rows)
-            if (row.group.isEmpty())
-                sums[row.dept] += MinorUnits(row.borc, 2);
-        return sums;
+        OrderAt(u"3"_s);
     }
 
     // A settled bill: renamed "Z" + its table, numbered, every line printed, the screen back
@@ -159,8 +70,6 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
-
-    PosSalesCommands mCommands;
 };
 
 TEST_P(SettlementFlowTest, CashOnThePosPaymentScreenWritesTheRevenueByIncomeGroupAndThePayment)

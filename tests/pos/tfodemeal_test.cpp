@@ -1,5 +1,6 @@
 #include "odemeal.h"
 #include "odemealfixture.h"
+#include "shownformfixture.h"
 #include "tfodemeal.h"
 
 #include <QApplication>
@@ -19,34 +20,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // "Ödeme Al" shown offscreen on the bill of OdemeAlTest, driven through its controls.
-class TFOdemeAlTest : public OdemeAlTest
+class TFOdemeAlTest : public ShownFormTest<TFOdemeAl, OdemeAlTest>
 {
 protected:
-    void TearDown() override
-    {
-        delete mShown.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        OdemeAlTest::TearDown();
-    }
-
-    TFOdemeAl* Show()
-    {
-        auto* form = new TFOdemeAl;
-        mShown = form;
-        form->setResult(-1);
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-        return form;
-    }
-
-    template <typename T> T* Control(const QString& name)
-    {
-        T* control = mShown ? mShown->findChild<T*>(name) : nullptr;
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
-
     void Click(const QString& button) { Control<QPushButton>(button)->click(); }
     QString Text(const QString& edit) { return Control<QLineEdit>(edit)->text(); }
     bool Visible(const QString& name) { return Control<QWidget>(name)->isVisible(); }
@@ -65,14 +41,6 @@ protected:
             texts.append(message.text);
         return texts;
     }
-
-    bool StillShown()
-    {
-        QCoreApplication::processEvents();
-        return mShown && mShown->isVisible();
-    }
-
-    QPointer<TFOdemeAl> mShown;
 };
 
 TEST_P(TFOdemeAlTest, ShowsTheSharesAndHidesTheCustomerPanel)

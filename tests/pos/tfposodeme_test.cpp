@@ -1,5 +1,6 @@
 #include "posodemefixture.h"
 #include "showingdialogs.h"
+#include "shownformfixture.h"
 #include "tfposodeme.h"
 
 #include <QApplication>
@@ -18,33 +19,9 @@ namespace {
 const QString kRoomWanted = u"Açık Hesap Varsa Müşteri Hesaplarından Biri Seçilmelidir ! "_s;
 
 // The payment screen shown offscreen on an open bill, driven through its controls by name.
-class TFPosOdemeTest : public PosOdemeTest
+class TFPosOdemeTest : public ShownFormTest<TFPosOdeme, PosOdemeTest>
 {
 protected:
-    void TearDown() override
-    {
-        delete mShown.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PosOdemeTest::TearDown();
-    }
-
-    TFPosOdeme* Show()
-    {
-        auto* form = new TFPosOdeme;
-        mShown = form;
-        form->setResult(-1);
-        form->show();
-        form->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
-        return form;
-    }
-
-    template <typename T> T* Control(const QString& name)
-    {
-        T* control = mShown ? mShown->findChild<T*>(name) : nullptr;
-        EXPECT_NE(control, nullptr) << name.toStdString();
-        return control;
-    }
     QPushButton* Button(const QString& name) { return Control<QPushButton>(name); }
     QLineEdit* Edit(const QString& name) { return Control<QLineEdit>(name); }
     QComboBox* Rooms() { return Control<QComboBox>(u"DBLMF"_s); }
@@ -57,12 +34,6 @@ protected:
         return texts;
     }
 
-    bool StillShown()
-    {
-        QCoreApplication::processEvents();
-        return mShown && mShown->isVisible();
-    }
-
     // Types `text` over a field's contents and leaves it with Tab.
     void Type(const QString& field, const QString& text)
     {
@@ -72,8 +43,6 @@ protected:
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Tab);
     }
-
-    QPointer<TFPosOdeme> mShown;
 };
 
 TEST_P(TFPosOdemeTest, ShowsTheBillWithTheWholeTotalOnTheRoom)
