@@ -323,12 +323,11 @@ void Measure(const BenchDatabase& database)
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
+    // One line per backend, in the form the bench script reads.
     std::printf("%-10s %d lookups (key card, guest, %d-line bill, %d definitions, %d lines discounted): "
-                "raw %8.1f ms   RoomChargePayerService %8.1f ms\n",
+                "raw %8.1f ms   RoomChargePayerService %8.1f ms   ratio %.2f (goal <= 2, median of %d rounds)\n",
                 qPrintable(database.label), kLookups, kLines, kDefinitions, discounted, median(raws),
-                median(services));
-    std::printf("ratio %s %.2f (target <= 2, median of %d rounds)\n", qPrintable(database.label), median(ratios),
-                kRounds);
+                median(services), median(ratios), kRounds);
 }
 
 } // namespace
