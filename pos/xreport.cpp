@@ -1,5 +1,6 @@
 #include "xreport.h"
 
+#include "appglobals.h"
 #include "billtotals.h"
 #include "displayformat.h"
 #include "edatabaseerror.h"
@@ -175,7 +176,8 @@ private:
                                  const QString kind = q.value(0).toString();
                                  const double amount = q.value(1).toDouble();
                                  mLines << NameAmount(kind, amount);
-                                 if (kind.trimmed().isEmpty() || kind.trimmed() == u"NAKIT"_s)
+                                 const QString upper = TurkishUpper(kind.trimmed());
+                                 if (upper.isEmpty() || upper == u"NAKIT"_s)
                                      accountCash = MinorUnits(amount, 2);
                              }
                          });
@@ -202,12 +204,21 @@ private:
         });
     }
 
+    // The context's local currency; the program's (LocalCurrency, "TL" when unset) when it
+    // gives none.
+    QString LocalCurrencyCode() const
+    {
+        if (!mContext.localCurrency.isEmpty())
+            return mContext.localCurrency;
+        return LocalCurrency.isEmpty() ? u"TL"_s : LocalCurrency;
+    }
+
     void Currencies()
     {
         GroupedAmounts(u"ALINAN DÖVİZ ANALİZİ "_s,
                        u"SELECT DTURU, SUM(DTOPLAM) AS DDTOPLAM FROM ADISYON WHERE TUR = 'SATIS' AND %1 "
                        u"AND ONAKIT > 0 AND DTURU <> '' AND DTURU <> ? GROUP BY DTURU ORDER BY DTURU"_s,
-                       {mContext.localCurrency}, true);
+                       {LocalCurrencyCode()}, true);
     }
 
     void CardTypes()

@@ -184,7 +184,8 @@ protected:
     }
 
     // Row counts and sums of every table the end of day reads or writes, the settlement's
-    // tables and counters included: equal fingerprints mean nothing was written.
+    // tables and counters included: equal fingerprints mean nothing was written. Settings
+    // are left out: a first read of a setting creates its row.
     QStringList Fingerprint()
     {
         QStringList lines = SettlementTest::Fingerprint();
@@ -199,7 +200,6 @@ protected:
             "SELECT 'MUSTISL', COUNT(*), SUM(ALACAK) FROM MUSTISL",
             "SELECT 'PTARIH', COUNT(*), MAX(TARIH) FROM PTARIH",
             "SELECT 'LOG', COUNT(*) FROM LOG",
-            "SELECT 'CONFIG', COUNT(*) FROM CONFIG",
         };
         for (const char* sql : kQueries)
             Main().ExecRead(QString::fromLatin1(sql), QVariantList{}, [&](QSqlQuery& q) {

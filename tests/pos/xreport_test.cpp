@@ -205,6 +205,30 @@ TEST_P(XReportTest, EachSwitchDropsOnlyItsBlock)
     }
 }
 
+TEST_P(XReportTest, SwitchesComeFromTheSettingsWithTheirDefaults)
+{
+    MixedDay();
+    const XReportSwitches defaults = ReadXReportSwitches();
+    EXPECT_TRUE(defaults.sales && defaults.accountPayments && defaults.currencies && defaults.cardTypes &&
+                defaults.ticketTypes && defaults.discountService && defaults.allTypes && defaults.returnedProducts &&
+                defaults.productsSold && defaults.incomeGroups && defaults.cost && defaults.staffBills);
+    EXPECT_FALSE(defaults.waiters);
+    EXPECT_EQ(ReadConfig(u"X Raporu"_s, u"Garson Performans Analizi"_s, u"?"_s), u"0"_s);
+
+    XReportSwitches stored = defaults;
+    stored.waiters = true;
+    stored.productsSold = false;
+    ASSERT_TRUE(WriteXReportSwitches(stored));
+    ConfigCacheClear();
+    EXPECT_EQ(ReadConfig(u"X Raporu"_s, u"Satılan Ürünler Analizi"_s, u"?"_s), u"0"_s);
+    XReportContext context = Context();
+    context.switches.reset();
+    const QStringList lines = Report(Department(), context);
+    EXPECT_TRUE(lines.contains(u"   GARSON PERFORMANS ANALIZI"_s));
+    EXPECT_FALSE(lines.contains(u"       URUNLER ANALIZI"_s));
+    EXPECT_TRUE(lines.contains(u"       IADE URUNLER ANALIZI"_s));
+}
+
 TEST_P(XReportTest, WritesNothing)
 {
     MixedDay();
@@ -311,6 +335,11 @@ TEST_P(XReportTest, CurrencyBlockLeavesOutTheLocalCurrency)
     };
     EXPECT_EQ(currencies(u"TL"_s), (QStringList{u"EUR"_s, u"USD"_s}));
     EXPECT_EQ(currencies(u"EUR"_s), (QStringList{u"TL"_s, u"USD"_s}));
+    // Without one in the context, the program's local currency.
+    LocalCurrency = u"USD"_s;
+    EXPECT_EQ(currencies({}), (QStringList{u"EUR"_s, u"TL"_s}));
+    LocalCurrency.clear();
+    EXPECT_EQ(currencies({}), (QStringList{u"EUR"_s, u"USD"_s}));
 }
 
 struct WindowCase
