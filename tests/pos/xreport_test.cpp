@@ -349,26 +349,30 @@ struct WindowCase
     std::vector<int> billsIn; // closing minutes after midnight of the bills counted; -1 NULL
 };
 
-const int kClosingMinutes[] = {-1, 0, 60, 12 * 60, 22 * 60 + 30, 23 * 60 + 30, 23 * 60 + 59};
+// 1439 closes at 23:59:30, 1440 at 23:59:59.750: the last second with milliseconds.
+const int kClosingMinutes[] = {-1, 0, 60, 12 * 60, 22 * 60 + 30, 23 * 60 + 30, 23 * 60 + 59, 24 * 60};
 
 TEST_P(XReportTest, TimeWindowsSelectByClosingTime)
 {
     // One bill per closing time; the bill's covers name its time.
     for (const int minute : kClosingMinutes) {
         std::optional<QTime> closing;
-        if (minute >= 0)
+        if (minute == 24 * 60)
+            closing = QTime(23, 59, 59, 750);
+        else if (minute >= 0)
             closing = QTime(minute / 60, minute % 60, minute == 23 * 60 + 59 ? 30 : 0);
         ClosedBill({.lines = {{.stokId = 1, .adet = 1, .price = 100}}, .ksaati = closing, .covers = minute + 2});
     }
     const WindowCase cases[] = {
-        {"00:00", "23:59", {-1, 0, 60, 720, 1350, 1410, 1439}},
-        {"00:00:01", "23:59:59", {-1, 0, 60, 720, 1350, 1410, 1439}},
-        {"22:00", "02:00", {-1, 0, 60, 1350, 1410, 1439}},
+        {"00:00", "23:59", {-1, 0, 60, 720, 1350, 1410, 1439, 1440}},
+        {"00:00:01", "23:59:59", {-1, 0, 60, 720, 1350, 1410, 1439, 1440}},
+        {"22:00", "02:00", {-1, 0, 60, 1350, 1410, 1439, 1440}},
         {"12:00", "12:00", {-1, 720}},
-        {"23:00", "23:59", {-1, 1410, 1439}},
+        {"23:00", "23:59", {-1, 1410, 1439, 1440}},
         {"23:00", "23:59:00", {-1, 1410}},
-        {"7:5", "99:99", {-1, 720, 1350, 1410, 1439}},
-        {"", "", {-1, 0, 60, 720, 1350, 1410, 1439}},
+        {"00:00:01", "23:59:58", {-1, 60, 720, 1350, 1410, 1439}},
+        {"7:5", "99:99", {-1, 720, 1350, 1410, 1439, 1440}},
+        {"", "", {-1, 0, 60, 720, 1350, 1410, 1439, 1440}},
         {"ab:cd", "01:00", {-1, 0, 60}},
     };
     for (const WindowCase& c : cases) {
