@@ -2,14 +2,11 @@
 
 #include "dayclosefixture.h"
 #include "golden.h"
-#include "sqlbasics.h"
 #include "transactionscope.h"
 
 #include <QDir>
 #include <QSqlField>
 #include <QSqlRecord>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +31,8 @@ protected:
         Product(11, u"Yoğurt"_s, 0, {}, u"0"_s, 12.5);
         Recipe(1, 10, 0.15);
         Recipe(2, 11, 0.2);
-        Main().Exec(u"INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Ali', 1), ('G2', 'Ayşe Öztürk', 1)"_s);
+        Main().Exec(
+            u"INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Ali', 1), ('G2', 'Ayşe Öztürk', 1)"_s);
     }
 
     void MixedDay()
@@ -62,12 +60,13 @@ protected:
                     .currencyTotal = 1.5,
                     .ksaati = QTime(22, 30, 0),
                     .waiter = u"G1"_s});
-        ClosedBill({.table = u"8"_s,
-                    .lines = {{.stokId = 1, .adet = 2, .price = 100}, {.stokId = 1, .adet = -1, .price = 100}},
-                    .cash = 0,
-                    .open = 100,
-                    .ksaati = std::nullopt,
-                    .covers = 4});
+        ClosedBill(
+            {.table = u"8"_s,
+             .lines = {{.stokId = 1, .adet = 2, .price = 100}, {.stokId = 1, .adet = -1, .price = 100}},
+             .cash = 0,
+             .open = 100,
+             .ksaati = std::nullopt,
+             .covers = 4});
         ClosedBill({.table = u"9"_s,
                     .type = u"PERSONEL"_s,
                     .lines = {{.stokId = 2, .adet = 1, .price = 20}},
@@ -80,12 +79,18 @@ protected:
                     .cash = 0,
                     .customerCode = u"M1"_s,
                     .customerName = u"Misafir"_s});
-        ClosedBill({.table = u"9"_s, .type = u"ODENMEZ"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}, .cash = 0});
+        ClosedBill({.table = u"9"_s,
+                    .type = u"ODENMEZ"_s,
+                    .lines = {{.stokId = 2, .adet = 1, .price = 20}},
+                    .cash = 0});
         ClosedBill({.table = u"9"_s,
                     .type = u"ZAYI"_s,
                     .lines = {{.stokId = 1, .adet = 1, .price = 100, .zayii = true}},
                     .cash = 0});
-        ClosedBill({.table = u"9"_s, .type = u"SOLD"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}, .cash = 0});
+        ClosedBill({.table = u"9"_s,
+                    .type = u"SOLD"_s,
+                    .lines = {{.stokId = 2, .adet = 1, .price = 20}},
+                    .cash = 0});
         ClosedBill({.dept = u"02"_s, .lines = {{.stokId = 1, .adet = 1, .price = 100}}, .covers = 2});
         AccountMovement(u"NAKIT"_s, 200);
         AccountMovement(u"CEK"_s, 75);
@@ -93,14 +98,8 @@ protected:
         AccountMovement(u"NAKIT"_s, 999, QDate(2026, 12, 13));
     }
 
-    static XReportRequest Department()
-    {
-        return {.dept = u"01"_s, .deptName = u"Restoran"_s};
-    }
-    static XReportRequest General()
-    {
-        return {.general = true};
-    }
+    static XReportRequest Department() { return {.dept = u"01"_s, .deptName = u"Restoran"_s}; }
+    static XReportRequest General() { return {.general = true}; }
 
     static XReportSwitches AllOn()
     {
@@ -111,7 +110,10 @@ protected:
 
     XReportContext Context(const XReportSwitches& switches = AllOn(), const QString& localCurrency = u"TL"_s)
     {
-        return {.now = Now(), .programDate = QDate(2026, 12, 14), .localCurrency = localCurrency, .switches = switches};
+        return {.now = Now(),
+                .programDate = QDate(2026, 12, 14),
+                .localCurrency = localCurrency,
+                .switches = switches};
     }
 
     QStringList Report(const XReportRequest& request, const XReportContext& context)
@@ -210,8 +212,9 @@ TEST_P(XReportTest, SwitchesComeFromTheSettingsWithTheirDefaults)
     MixedDay();
     const XReportSwitches defaults = ReadXReportSwitches();
     EXPECT_TRUE(defaults.sales && defaults.accountPayments && defaults.currencies && defaults.cardTypes &&
-                defaults.ticketTypes && defaults.discountService && defaults.allTypes && defaults.returnedProducts &&
-                defaults.productsSold && defaults.incomeGroups && defaults.cost && defaults.staffBills);
+                defaults.ticketTypes && defaults.discountService && defaults.allTypes &&
+                defaults.returnedProducts && defaults.productsSold && defaults.incomeGroups &&
+                defaults.cost && defaults.staffBills);
     EXPECT_FALSE(defaults.waiters);
     EXPECT_EQ(ReadConfig(u"X Raporu"_s, u"Garson Performans Analizi"_s, u"?"_s), u"0"_s);
 
@@ -328,7 +331,8 @@ TEST_P(XReportTest, CurrencyBlockLeavesOutTheLocalCurrency)
                     .currencyTotal = 10});
     const auto currencies = [&](const QString& local) {
         QStringList names;
-        for (const QString& line : Block(Report(Department(), Context(AllOn(), local)), u"ALINAN DÖVİZ ANALİZİ "_s))
+        for (const QString& line :
+             Block(Report(Department(), Context(AllOn(), local)), u"ALINAN DÖVİZ ANALİZİ "_s))
             if (line.endsWith(u"10,00"_s))
                 names << line.left(15).trimmed();
         return names;
@@ -361,7 +365,8 @@ TEST_P(XReportTest, TimeWindowsSelectByClosingTime)
             closing = QTime(23, 59, 59, 750);
         else if (minute >= 0)
             closing = QTime(minute / 60, minute % 60, minute == 23 * 60 + 59 ? 30 : 0);
-        ClosedBill({.lines = {{.stokId = 1, .adet = 1, .price = 100}}, .ksaati = closing, .covers = minute + 2});
+        ClosedBill(
+            {.lines = {{.stokId = 1, .adet = 1, .price = 100}}, .ksaati = closing, .covers = minute + 2});
     }
     const WindowCase cases[] = {
         {"00:00", "23:59", {-1, 0, 60, 720, 1350, 1410, 1439, 1440}},
@@ -441,10 +446,18 @@ TEST_P(AddBillToXReportTest, CountsTheBillByItsType)
 {
     const BillCase& c = GetParam();
     QSqlRecord bill;
-    const std::pair<const char*, QVariant> fields[] = {
-        {"TUR", QString::fromLatin1(c.type)}, {"INDTOPLAM", 1.1}, {"SERVISTUTAR", 2.2}, {"TOPLAM", 12.34},
-        {"ONAKIT", 3.3}, {"OKK", 4.4}, {"OTICKET", 0.1}, {"OTICKET2", 0.2}, {"OTICKET3", 0.3}, {"OTICKET4", 0.4},
-        {"OACIK", 5.5}, {"KISI", 3}};
+    const std::pair<const char*, QVariant> fields[] = {{"TUR", QString::fromLatin1(c.type)},
+                                                       {"INDTOPLAM", 1.1},
+                                                       {"SERVISTUTAR", 2.2},
+                                                       {"TOPLAM", 12.34},
+                                                       {"ONAKIT", 3.3},
+                                                       {"OKK", 4.4},
+                                                       {"OTICKET", 0.1},
+                                                       {"OTICKET2", 0.2},
+                                                       {"OTICKET3", 0.3},
+                                                       {"OTICKET4", 0.4},
+                                                       {"OACIK", 5.5},
+                                                       {"KISI", 3}};
     for (const auto& [name, value] : fields) {
         QSqlField field(QString::fromLatin1(name), value.metaType());
         field.setValue(value);
@@ -468,16 +481,12 @@ TEST_P(AddBillToXReportTest, CountsTheBillByItsType)
     EXPECT_EQ(t.AllTypes(), c.sale + c.staff + c.unpaid + c.comp + c.waste);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, AddBillToXReportTest,
-                         ::testing::Values(BillCase{"SATIS", 2468, 2468, 0, 0, 0, 0},
-                                           BillCase{"SOLD", 0, 2468, 0, 0, 0, 0},
-                                           BillCase{"PERSONEL", 0, 0, 2468, 0, 0, 0},
-                                           BillCase{"ODENMEZ", 0, 0, 0, 2468, 0, 0},
-                                           BillCase{"IKRAM", 0, 0, 0, 0, 2468, 0},
-                                           BillCase{"ZAYI", 0, 0, 0, 0, 0, 2468},
-                                           BillCase{"IADE", 0, 0, 0, 0, 0, 0}),
-                         [](const ::testing::TestParamInfo<BillCase>& info) {
-                             return std::string(info.param.type);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Types, AddBillToXReportTest,
+    ::testing::Values(BillCase{"SATIS", 2468, 2468, 0, 0, 0, 0}, BillCase{"SOLD", 0, 2468, 0, 0, 0, 0},
+                      BillCase{"PERSONEL", 0, 0, 2468, 0, 0, 0}, BillCase{"ODENMEZ", 0, 0, 0, 2468, 0, 0},
+                      BillCase{"IKRAM", 0, 0, 0, 0, 2468, 0}, BillCase{"ZAYI", 0, 0, 0, 0, 0, 2468},
+                      BillCase{"IADE", 0, 0, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<BillCase>& info) { return std::string(info.param.type); });
 
 } // namespace
