@@ -103,7 +103,8 @@ public:
             Cost();
         if (mSwitches.waiters)
             Waiters();
-        if (mSwitches.staffBills && !mRequest.receiptedOnly)
+        // A Z's set is every bill of the day, receipted or not.
+        if (mSwitches.staffBills && (!mRequest.receiptedOnly || mRequest.zSet))
             StaffBills();
         return mLines;
     }

@@ -427,6 +427,7 @@ TEST_P(XReportTest, ZSetReportsExactlyTheBillsOfTheSet)
     const QStringList lines = BuildXReportText(Main(), request, t, Context());
     EXPECT_TRUE(lines.contains(u"Ayran           5,0    100,00"_s));
     EXPECT_FALSE(lines.contains(u"Köfte           1,0    100,00"_s));
+    EXPECT_EQ(lines.last(), u" ***** SORVANA POS SISTEM *****"_s);
 }
 
 KAVIX_BOTH_BACKENDS(XReportTest);
