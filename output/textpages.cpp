@@ -151,11 +151,17 @@ MarkedPages MarkedTextPages(const QStringList& lines, const MarkedTextSettings& 
     return pages;
 }
 
-OrientationAsk ChooseOrientation(const QStringList& lines, bool portrait, int limit, int fontSize)
+int ReportWidth(const QStringList& lines)
 {
     qsizetype width = 0;
     for (qsizetype i = 0; i < std::min<qsizetype>(16, lines.size()); ++i)
         width = std::max(width, lines.at(i).size());
+    return int(width);
+}
+
+OrientationAsk ChooseOrientation(const QStringList& lines, bool portrait, int limit, int fontSize)
+{
+    const int width = ReportWidth(lines);
     if (portrait && width > limit)
         return OrientationAsk::Landscape;
     if (!portrait && width < limit && fontSize < 10)
