@@ -16,3 +16,11 @@ QStringList ArchiveColumns(TSorvanaDB& db, const QString& from, const QString& t
 // those of ZRAPID `-zId` (open bills cancelled by the Z) are copied with the cancelled
 // mark. Raises on any failure.
 void ArchiveBills(TSorvanaDB& db, qint64 zId);
+// Copies only the cancelled open bills (ZRAPID `-zId`): they are never deleted unarchived,
+// even when the archive is off.
+void ArchiveCancelledBills(TSorvanaDB& db, qint64 zId);
+// Marks the archived rows of the cancelled bills: FISARSIV.ACIKLAMA = kCancelledByZ and
+// IPTALCOUNTER = FISCOUNTER.
+void MarkCancelledBills(TSorvanaDB& db, qint64 zId);
+
+inline const QString kCancelledByZ = QStringLiteral("Z RAPORUNDA IPTAL");

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TSorvanaDB;
 
 // The Z's stock postings: one DEPOFIS voucher with its DEPOFISISL lines per department,
@@ -17,10 +19,11 @@ enum class DepotSide
 struct StockPostingContext
 {
     qint64 zId = 0;
-    QString dept;        // the bills' department; SDEPART of the vouchers
+    QString dept;        // the bills' department
     QVariant depotId;    // CDEPOID; null when the department has no depot on this side
     QString user;        // DEPOFIS.YETKILI
     QString branchCode;  // GSKODU and CSKODU
+    QString voucherDept; // SDEPART
 };
 
 // Posts the voucher of one bill type and side; a draw of the "DEPOFIS" counter only when
@@ -31,5 +34,6 @@ qint64 PostStockForBillType(TSorvanaDB& db, const StockPostingContext& context, 
 
 // Posts every type and side for each department of the Z's set (`dept` empty: all of them).
 // Returns the number of vouchers written.
+// `status` hears "<type>   Fişleri İşleniyor" before each type; it may be empty.
 int PostStockMovements(TSorvanaDB& db, qint64 zId, const QString& dept, const QString& user,
-                       const QString& branchCode);
+                       const QString& branchCode, const std::function<void(const QString&)>& status = {});
