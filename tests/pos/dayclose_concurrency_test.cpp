@@ -76,6 +76,7 @@ TEST_P(DayCloseConcurrency, BillClosedDuringTheZWaitsForTheNextOne)
     EXPECT_FALSE(Archived(late).isEmpty());
     EXPECT_EQ(ArchivedLines(late).size(), 1u);
     EXPECT_TRUE(BillRow(late).isEmpty());
+    EXPECT_TRUE(second.zText.contains(u"Gece Çorbası"_s));
     EXPECT_EQ(XrapRows().size(), 2u);
 }
 
