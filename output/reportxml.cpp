@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -44,75 +45,104 @@ const char* TypeName(TFieldType type)
     }
 }
 
-// The value of a column of type `type` in a form that reads the same whatever the locale
-// of the reader; `value` as the dataset engine keeps it (TField::Convert).
-QString InvariantText(TFieldType type, const QVariant& value)
+// Appends `text` escaped as QXmlStreamWriter escapes it, in UTF-8; false for a character
+// XML cannot hold.
+bool AppendEscaped(QByteArray& out, QStringView text, bool attribute)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x20 && c < 0x80) {
+            switch (c) {
+            case u'<':
+                out.append("&lt;");
+                break;
+            case u'>':
+                out.append("&gt;");
+                break;
+            case u'&':
+                out.append("&amp;");
+                break;
+            case u'"':
+                out.append("&quot;");
+                break;
+            default:
+                out.append(char(c));
+            }
+        } else if (c == u'\t' || c == u'\n' || c == u'\r') {
+            if (attribute)
+                out.append(c == u'\t' ? "&#9;" : c == u'\n' ? "&#10;" : "&#13;");
+            else
+                out.append(char(c));
+        } else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF || QChar::isLowSurrogate(c)) {
+            return false;
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
+                return false;
+            out.append(text.sliced(i, 2).toUtf8());
+            ++i;
+        } else if (c < 0x800) {
+            out.append(char(0xC0 | (c >> 6)));
+            out.append(char(0x80 | (c & 0x3F)));
+        } else {
+            out.append(char(0xE0 | (c >> 12)));
+            out.append(char(0x80 | ((c >> 6) & 0x3F)));
+            out.append(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return true;
+}
+
+// Appends a date and time as yyyy-MM-ddTHH:mm:ss.zzz (or its date or time part).
+void AppendDateTime(QByteArray& out, TFieldType type, const QDateTime& value)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    char text[40];
+    int length = 0;
+    if (type == ftDate)
+        length = std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    else if (type == ftTime)
+        length = std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", t.hour(), t.minute(), t.second(), t.msec());
+    else
+        length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", d.year(), d.month(), d.day(),
+                               t.hour(), t.minute(), t.second(), t.msec());
+    out.append(text, length);
+}
+
+// Appends the value of a column of type `type` in a form that reads the same whatever the
+// locale of the reader; `value` as the dataset engine keeps it (TField::Convert). False for a
+// character XML cannot hold.
+bool AppendValue(QByteArray& out, TFieldType type, const QVariant& value)
 {
     switch (type) {
     case ftInteger:
     case ftSmallint:
     case ftLargeint:
     case ftAutoInc:
-        return QString::number(value.toLongLong());
+        out.append(QByteArray::number(value.toLongLong()));
+        return true;
     case ftFloat:
     case ftBCD:
     case ftCurrency:
-        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+        out.append(QByteArray::number(value.toDouble(), 'g', QLocale::FloatingPointShortest));
+        return true;
     case ftBoolean:
-        return value.toBool() ? u"1"_s : u"0"_s;
+        out.append(value.toBool() ? '1' : '0');
+        return true;
     case ftDate:
-        return value.toDateTime().date().toString(Qt::ISODate);
     case ftTime:
-        return value.toDateTime().time().toString(u"HH:mm:ss.zzz"_s);
-    case ftDateTime:
-        return value.toDateTime().toString(u"yyyy-MM-ddTHH:mm:ss.zzz"_s);
+    case ftDateTime: {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.isValid())
+            AppendDateTime(out, type, dateTime);
+        return true;
+    }
     case ftBlob:
-        return QString::fromLatin1(value.toByteArray().toBase64());
+        out.append(value.toByteArray().toBase64());
+        return true;
     default:
-        return value.toString();
+        return AppendEscaped(out, value.toString(), false);
     }
-}
-
-// Appends `text` escaped as QXmlStreamWriter escapes it; false for a character XML cannot
-// hold.
-bool AppendEscaped(QByteArray& out, QStringView text, bool attribute)
-{
-    qsizetype plainFrom = 0;
-    const auto flush = [&](qsizetype to) {
-        if (to > plainFrom)
-            out.append(text.sliced(plainFrom, to - plainFrom).toUtf8());
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const char* replacement = nullptr;
-        if (c == u'<')
-            replacement = "&lt;";
-        else if (c == u'>')
-            replacement = "&gt;";
-        else if (c == u'&')
-            replacement = "&amp;";
-        else if (c == u'"')
-            replacement = "&quot;";
-        else if (c == u'\t' || c == u'\n' || c == u'\r') {
-            if (attribute)
-                replacement = c == u'\t' ? "&#9;" : c == u'\n' ? "&#10;" : "&#13;";
-        } else if (c < 0x20 || c == 0xFFFE || c == 0xFFFF) {
-            return false;
-        } else if (QChar::isHighSurrogate(c)) {
-            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text[i + 1].unicode()))
-                return false;
-            ++i;
-        } else if (QChar::isLowSurrogate(c)) {
-            return false;
-        }
-        if (replacement) {
-            flush(i);
-            out.append(replacement);
-            plainFrom = i + 1;
-        }
-    }
-    flush(text.size());
-    return true;
 }
 
 // The report's XML, written by hand: the same text QXmlStreamWriter writes with automatic
@@ -127,6 +157,7 @@ public:
     void Raw(const QByteArray& text) { mBlock.append(text); }
     // `text` escaped; false for a character XML cannot hold.
     bool Escaped(QStringView text, bool attribute) { return AppendEscaped(mBlock, text, attribute); }
+    bool Value(TFieldType type, const QVariant& value) { return AppendValue(mBlock, type, value); }
     // Hands the block to the file once it is large (always when `all`).
     void Drain(bool all)
     {
@@ -183,7 +214,7 @@ PrintResult WriteRows(const QString& reportName, const QString& path, const QStr
                 continue;
             }
             xml.Raw("\">");
-            valid = xml.Escaped(InvariantText(types[size_t(i)], value), false) && valid;
+            valid = xml.Value(types[size_t(i)], value) && valid;
             xml.Raw("</field>\n");
         }
         xml.Raw("    </row>\n");

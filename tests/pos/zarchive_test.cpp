@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,28 @@ TEST_P(ZArchive, StreamedXmlEqualsTheDatasetXml)
         << billXml.toStdString();
     EXPECT_TRUE(billXml.contains(u"<field name=\"KSAATI\" type=\"datetime\">2026-12-14T20:00:00.000</field>"_s));
     EXPECT_TRUE(billXml.contains(u"<field name=\"KSAATI\" type=\"datetime\" null=\"1\"/>"_s));
+}
+
+// Text is escaped as Qt's XML writer escapes it, characters beyond the basic plane included.
+TEST_P(ZArchive, XmlTextIsEscapedAsTheXmlWriterDoes)
+{
+    QDir().mkpath(SitePath() + u"/XML"_s);
+    const QString samples[] = {u"a<b>&c\"d'e"_s, u"t\tn\nr\r"_s, u"İğ€😀"_s, u"]]>"_s, u"\u007f"_s};
+    for (const QString& sample : samples) {
+        SCOPED_TRACE(sample.toStdString());
+        Main().Exec(u"DELETE FROM ADISYON"_s);
+        ClosedBill({.customerName = sample});
+        const QString path = SitePath() + u"/XML/ornek.xml"_s;
+        ASSERT_TRUE(WriteQueryXml(Main(), u"SELECT MUSTERIADI FROM ADISYON"_s, {}, u"ADISYON"_s, path).ok);
+        QString expected;
+        QXmlStreamWriter writer(&expected);
+        writer.writeStartElement(u"field"_s);
+        writer.writeAttribute(u"name"_s, u"MUSTERIADI"_s);
+        writer.writeAttribute(u"type"_s, u"text"_s);
+        writer.writeCharacters(sample);
+        writer.writeEndElement();
+        EXPECT_TRUE(ReadFile(path).contains(expected)) << ReadFile(path).toStdString() << expected.toStdString();
+    }
 }
 
 // A character XML cannot hold fails the export; no file is left.
