@@ -57,7 +57,7 @@ bool AskReportPassword(const QString& section, const QString& name, const QStrin
         ShowMsg(kNotSet);
         return false;
     }
-    const std::optional<QString> typed = CurrentDialogs().AskPassword(prompt, {});
+    const std::optional<QString> typed = CurrentDialogs().AskPassword(u"Şifre"_s, prompt);
     if (!typed)
         return false;
     return own ? PasswordSettingMatches(section, name, *typed) : SystemPasswordMatches(*typed);
