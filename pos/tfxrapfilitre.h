@@ -2,6 +2,7 @@
 
 #include "tfsimple.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -33,12 +34,24 @@ public:
     QLineEdit* EBas = nullptr;
     QLineEdit* EBit = nullptr;
     QWidget* pnlTus = nullptr;
+    // "0" … "9" and ":", appending their caption to the focused edit.
+    QList<QPushButton*> PadKeys;
     QPushButton* btnSil = nullptr;
 
 protected:
     void FormShow() override;
     bool PostCheck() override;
+
+private:
+    void PadKeyClick(const QString& caption);
+    void btnSilClick();
+    // The edit that has the focus; null when the focus is elsewhere.
+    QLineEdit* FocusedEdit() const;
 };
+
+// A time typed as "H:M", "HH:MM" (or with seconds) as "HH:mm"; `fallback` when it is no
+// time of day.
+QString NormaliseReportTime(const QString& text, const QString& fallback);
 
 // Shows the window modally; the normalised start and end texts, or std::nullopt when
 // cancelled.
