@@ -612,3 +612,18 @@ bool RunCalculator()
 {
     return StartCommand(Settings::CalculatorCommand(), {});
 }
+
+bool PasswordSettingMatches(const QString&, const QString&, const QString&)
+{
+    return false;
+}
+
+bool PasswordSettingIsSet(const QString&, const QString&)
+{
+    return false;
+}
+
+bool SetPasswordSetting(const QString&, const QString&, const QString&)
+{
+    return false;
+}

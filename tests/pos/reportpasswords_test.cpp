@@ -1,0 +1,3 @@
+#include "reportpasswords.h"
+
+#include <gtest/gtest.h>

@@ -1,0 +1,12 @@
+#include "timewindow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(TimeWindow, DefaultIsTheWholeDay)
+{
+    EXPECT_TRUE(TimeWindow{}.IsFullDay());
+}
+
+} // namespace
