@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTime>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -23,15 +22,9 @@ constexpr int kTimeLength = 5;
 
 } // namespace
 
-QString NormaliseReportTime(const QString& text, const QString& fallback)
+QString NormaliseReportTime(const QString& text, bool isEnd)
 {
-    const QString trimmed = text.trimmed();
-    for (const QString& format : {u"H:m:s"_s, u"H:m"_s}) {
-        const QTime time = QTime::fromString(trimmed, format);
-        if (time.isValid())
-            return time.toString(u"HH:mm"_s);
-    }
-    return fallback;
+    return TimeWindow::ParseTime(text, isEnd).toString(u"HH:mm"_s);
 }
 
 TFXRapFilitre::TFXRapFilitre(QWidget* parent) : TFSimple(parent)
@@ -108,6 +101,11 @@ QString TFXRapFilitre::EndText() const
     return EBit->text();
 }
 
+TimeWindow TFXRapFilitre::Window() const
+{
+    return TimeWindow::Parse(StartText(), EndText());
+}
+
 void TFXRapFilitre::FormShow()
 {
     TFSimple::FormShow();
@@ -142,7 +140,7 @@ void TFXRapFilitre::btnSilClick()
 
 bool TFXRapFilitre::PostCheck()
 {
-    SetTimes(NormaliseReportTime(EBas->text(), kDefaultStart), NormaliseReportTime(EBit->text(), kDefaultEnd));
+    SetTimes(NormaliseReportTime(EBas->text(), false), NormaliseReportTime(EBit->text(), true));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tfsimple.h"
+#include "timewindow.h"
 
 #include <QList>
 #include <QString>
@@ -28,6 +29,8 @@ public:
     void SetTimes(const QString& start, const QString& end);
     QString StartText() const;
     QString EndText() const;
+    // The window the two texts give.
+    TimeWindow Window() const;
 
     QLabel* pnlDepartman = nullptr;
     QLabel* lblRaporSaati = nullptr;
@@ -49,9 +52,9 @@ private:
     QLineEdit* FocusedEdit() const;
 };
 
-// A time typed as "H:M", "HH:MM" (or with seconds) as "HH:mm"; `fallback` when it is no
-// time of day.
-QString NormaliseReportTime(const QString& text, const QString& fallback);
+// A time typed as "H:M", "HH:MM" (or with seconds) as the window shows it, "HH:mm"; a text
+// that is no time of day is "00:00" for the start and "23:59" for the end (`isEnd`).
+QString NormaliseReportTime(const QString& text, bool isEnd);
 
 // Shows the window modally; the normalised start and end texts, or std::nullopt when
 // cancelled.
