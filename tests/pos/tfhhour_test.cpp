@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -64,6 +65,33 @@ TEST_P(TFHHourTest, NewRowStartsWithTheLoginDepartmentAndTheDefaultHours)
     EXPECT_EQ(rules[0].end, QTime(19, 0));
     EXPECT_EQ(rules[0].weekdays, u"1234567"_s);
     EXPECT_DOUBLE_EQ(rules[0].fixedPrice, 20);
+}
+
+TEST_P(TFHHourTest, TimesAreShownAndEditedAsHoursAndMinutes)
+{
+    Main().Exec(u"INSERT INTO HHOUR (DEPART, STOKID, HFIYAT, HBASSAAT, HBITSAAT, GUNLER) VALUES ('01', 1, 99.5, ?, ?, '67')"_s,
+                {QDateTime(QDate(1899, 12, 30), QTime(16, 30)), QDateTime(QDate(1899, 12, 30), QTime(18, 45))});
+    TFHHour* form = Show();
+    auto* grid = Control<TDBGrid>(u"dbgrdList"_s);
+    const auto cell = [&](const QString& field) {
+        return grid->model()->index(0, grid->ColumnOfField(field)).data().toString();
+    };
+    EXPECT_EQ(cell(u"BASSAAT"_s), u"16:30"_s);
+    EXPECT_EQ(cell(u"BITSAAT"_s), u"18:45"_s);
+    auto* start = Control<QTimeEdit>(u"edtHBasSaat"_s);
+    auto* end = Control<QTimeEdit>(u"edtHBitSaat"_s);
+    EXPECT_EQ(start->time(), QTime(16, 30));
+    EXPECT_EQ(end->time(), QTime(18, 45));
+    start->setTime(QTime(15, 0));
+    QTest::mouseClick(form->BtnPost, Qt::LeftButton);
+    EXPECT_FALSE(StillShown());
+
+    LinePricingSource source(Main(), u"01"_s);
+    const std::vector<HappyHourRule>& rules = source.Rules(1);
+    ASSERT_EQ(rules.size(), 1u);
+    EXPECT_EQ(rules[0].start, QTime(15, 0));
+    EXPECT_EQ(rules[0].end, QTime(18, 45));
+    EXPECT_EQ(rules[0].weekdays, u"67"_s);
 }
 
 TEST_P(TFHHourTest, ListShowsTheLookedUpNames)
