@@ -28,8 +28,9 @@ inline constexpr char16_t kOldZReportsPasswordName[] = u"Eski Z Raporları Şifr
 XReportAccess CheckXReportPassword(const QString& typed, QString* refusal = nullptr);
 
 // Asks `prompt` through the dialog seam and checks the answer against `section`/`name`, or
-// against the system password while that is unset. A refusal shows its message; false then
-// and on cancel.
+// against the system password while that is unset. A wrong answer or cancel gives false
+// without a message; while no password at all is set nothing is asked and "Sistem şifresi
+// henüz belirlenmedi." is shown.
 bool AskReportPassword(const QString& section, const QString& name, const QString& prompt);
 
 // Stores the hash of `password` as `section`/`name`; an empty password unsets it. False,

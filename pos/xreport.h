@@ -20,12 +20,12 @@ class TSorvanaDB;
 // Z report (zSet), whatever the other members say.
 struct XReportRequest
 {
-    QString dept;     // department code (ADISYON.DEPKODU)
-    QString deptName; // shown under the heading of a department's report
+    QString dept{};     // department code (ADISYON.DEPKODU)
+    QString deptName{}; // shown under the heading of a department's report
     bool general = false;
     bool receiptedOnly = false;
-    TimeWindow window;
-    std::optional<qint64> zSet; // ZRAPSET.ZRAPID
+    TimeWindow window{};
+    std::optional<qint64> zSet{}; // ZRAPSET.ZRAPID
 };
 
 // What the report prints besides the data: the clock, the program date, the local currency
@@ -33,10 +33,10 @@ struct XReportRequest
 // settings).
 struct XReportContext
 {
-    QDateTime now;
-    QDate programDate;
-    QString localCurrency;
-    std::optional<XReportSwitches> switches;
+    QDateTime now{};
+    QDate programDate{};
+    QString localCurrency{};
+    std::optional<XReportSwitches> switches{};
 };
 
 // The totals of one run, money in kuruş.
