@@ -5,6 +5,7 @@
 #include "dayclosesettings.h"
 #include "settings.h"
 #include "sqldialect.h"
+#include "xreport.h"
 #include "zreportfixture.h"
 
 #include <QDir>
@@ -82,9 +83,19 @@ TEST_P(DayClose, MixedDayArchivesPostsAndDeletesExactlyTheSet)
         lines[counter] = Lines(counter);
     }
 
+    // The Z's text is the full-day report of exactly its bills, whatever window an X used.
+    XReportRequest fullDay;
+    fullDay.dept = u"01"_s;
+    fullDay.deptName = u"Restoran"_s;
+    QString expectedText;
+    for (const QString& line : XReportText(Main(), fullDay, {Now(), Now().date(), LocalCurrency, std::nullopt}))
+        expectedText += line + u"\r\n"_s;
+
     const ZOutcome outcome = RunZ(DeptRequest());
     ASSERT_TRUE(outcome.done) << outcome.reason.toStdString();
     EXPECT_FALSE(outcome.stopped);
+    EXPECT_EQ(outcome.zText, expectedText);
+    EXPECT_TRUE(outcome.zText.contains(u"Köfte"_s));
 
     // Archived row by row, by name, every common column (waste mark, time, course kept).
     for (const auto& [counter, bill] : bills) {
