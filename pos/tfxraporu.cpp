@@ -259,10 +259,8 @@ void TFXRaporu::BitBtn2Click()
     request.now = ReportNow();
     const ZOutcome outcome = service.RunZ(request);
     // The window shows what the Z stored: the full report of its bills.
-    if (outcome.done && !outcome.zText.isEmpty()) {
-        MX1->setPlainText(outcome.zText);
-        MX1->moveCursor(QTextCursor::Start);
-    }
+    if (outcome.done && !outcome.zText.isEmpty())
+        ShowReportText(outcome.zText);
 }
 
 void TFXRaporu::EskiZRaporuClick()
@@ -285,8 +283,15 @@ void TFXRaporu::LoadReportFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         ShowError(path + u" okunamadı: "_s + file.errorString());
-    QString text = DecodeUtf8OrCp1254(file.readAll());
+    ShowReportText(DecodeUtf8OrCp1254(file.readAll()));
+}
+
+void TFXRaporu::ShowReportText(QString text)
+{
+    // Report files and stored reports end every line with CR LF.
     text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
     MX1->setPlainText(text);
     MX1->moveCursor(QTextCursor::Start);
 }

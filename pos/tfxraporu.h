@@ -87,6 +87,8 @@ protected:
 
 private:
     void EnableReportButtons(bool enabled);
+    // A stored report's text (CR LF lines) in the text box, the caret at its start.
+    void ShowReportText(QString text);
     QDateTime ReportNow() const;
     QString FileKey() const;
 };

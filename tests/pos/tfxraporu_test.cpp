@@ -287,6 +287,7 @@ TEST_P(TFXRaporuTest, EskiZRaporuLoadsOldCp1254AndNewUtf8Files)
     AnswerOpenDialog(oldPath);
     Trigger(u"EskiZRaporu1"_s);
     EXPECT_EQ(form->Text(), oldText);
+    EXPECT_EQ(form->MX1->textCursor().position(), 0);
 
     const QString newText = u"YENİ Z RAPORU\nİçecek"_s;
     const QString newPath = QDir(ZrapFolder()).filePath(u"0120261213120000.ZRP"_s);
@@ -326,7 +327,7 @@ TEST_P(TFXRaporuTest, ZRaporuArchivesTheDayAndShowsTheZText)
     EXPECT_FALSE(Archived(mBill).isEmpty());
     const std::vector<Row> xrap = XrapRows();
     ASSERT_EQ(xrap.size(), 1u);
-    EXPECT_EQ(xrap[0].value(u"XRAP"_s).toString(), form->Text());
+    EXPECT_EQ(xrap[0].value(u"XRAP"_s).toString(), form->Lines().join(u"\r\n"_s) + u"\r\n"_s);
     EXPECT_EQ(form->Lines().first(), kHeading);
     QStringList pos;
     for (const auto& message : Dialogs().PosMessages())
