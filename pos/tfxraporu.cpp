@@ -62,8 +62,8 @@ bool GuiZPrompts::AskZPassword()
 
 bool GuiZPrompts::ConfirmArchive()
 {
-    return CurrentDialogs().ShowPosMessage(u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
-                                           true, 16, 0) == 1;
+    return CurrentDialogs().ShowPosMessage(
+               u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s, true, 16, 0) == 1;
 }
 
 bool GuiZPrompts::ConfirmGeneral()
@@ -97,7 +97,8 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
                                void (TFXRaporu::*handler)()) {
         action = operations->addAction(caption);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
     };
     addAction(XRaporuAc1, u"X Raporu Ac"_s, u"XRaporuAc1"_s, &TFXRaporu::XRaporuAcClick);
     addAction(XRaporuYazdir1, u"X Raporu Yazdır"_s, u"XRaporuYazdir1"_s, &TFXRaporu::XRaporuYazdirClick);
@@ -133,7 +134,8 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
         button->setObjectName(name);
         button->setAutoDefault(false);
         buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
     };
     addButton(BtnYaz, u"&Yazdır"_s, u"BtnYaz"_s, &TFXRaporu::BtnYazClick);
     addButton(BitBtn1, u"Z Raporu"_s, u"BitBtn1"_s, &TFXRaporu::BitBtn2Click);

@@ -132,7 +132,8 @@ TEST_P(TFXRaporuTest, WithoutAnyPasswordTheReportIsRefusedAndItsButtonsDisabled)
 TEST_P(TFXRaporuTest, WrongOrCancelledPasswordSaysYetkinizYok)
 {
     SetPassword();
-    for (const std::optional<QString>& typed : {std::optional<QString>(u"1111"_s), std::optional<QString>()}) {
+    for (const std::optional<QString>& typed :
+         {std::optional<QString>(u"1111"_s), std::optional<QString>()}) {
         Dialogs().Clear();
         TFXRaporu* form = Show(DeptRequest(), typed);
         EXPECT_TRUE(form->Text().isEmpty());
@@ -245,7 +246,8 @@ TEST_P(TFXRaporuTest, DosyalaSavesTheTextAsAReportFile)
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s).trimmed(), form->Text().trimmed());
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s).trimmed(),
+              form->Text().trimmed());
     EXPECT_EQ(Dialogs().Texts().last(), u"Rapor Kaydedildi : "_s + name);
 }
 
@@ -320,8 +322,8 @@ TEST_P(TFXRaporuTest, ZRaporuArchivesTheDayAndShowsTheZText)
 {
     SetPassword();
     TFXRaporu* form = Show(DeptRequest(), kPassword);
-    Dialogs().QueueText(kPassword);  // Z password: the system password while unset
-    Dialogs().QueuePosMessage(1);    // archive question
+    Dialogs().QueueText(kPassword); // Z password: the system password while unset
+    Dialogs().QueuePosMessage(1);   // archive question
     QTest::mouseClick(Button(u"BitBtn1"_s), Qt::LeftButton);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0);
     EXPECT_FALSE(Archived(mBill).isEmpty());
@@ -391,7 +393,8 @@ TEST_P(GuiZPromptsTest, ArchiveAndGeneralQuestions)
     Dialogs().QueuePosMessage(1);
     EXPECT_TRUE(mPrompts.ConfirmArchive());
     ASSERT_EQ(Dialogs().PosMessages().size(), 2);
-    EXPECT_EQ(Dialogs().PosMessages()[0].text, u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s);
+    EXPECT_EQ(Dialogs().PosMessages()[0].text,
+              u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s);
     EXPECT_TRUE(Dialogs().PosMessages()[0].cancelVisible);
     EXPECT_EQ(Dialogs().PosMessages()[0].fontSize, 16);
     Dialogs().QueueConfirm(false);
@@ -435,7 +438,8 @@ TEST_P(ShowXReportTest, TimeWindowFeedsTheReportsRequest)
 TEST_P(ShowXReportTest, CancelledTimeWindowShowsNoReport)
 {
     DialogsScope scope(mSteps);
-    mSteps.Step(u"TFXRapFilitre"_s, [] { QTest::mouseClick(ShownForm<TFXRapFilitre>()->BtnVazgec, Qt::LeftButton); });
+    mSteps.Step(u"TFXRapFilitre"_s,
+                [] { QTest::mouseClick(ShownForm<TFXRapFilitre>()->BtnVazgec, Qt::LeftButton); });
     EXPECT_FALSE(ShowXReport(false));
     EXPECT_EQ(mSteps.Shown(), QStringList{u"TFXRapFilitre"_s});
 }
