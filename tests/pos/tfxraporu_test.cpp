@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -251,16 +250,16 @@ TEST_P(TFXRaporuTest, DosyalaSavesTheTextAsAReportFile)
     EXPECT_EQ(Dialogs().Texts().last(), u"Rapor Kaydedildi : "_s + name);
 }
 
-// Answers the open dialog of "Eski Z Raporu" with `path` (cancel when empty).
-void AnswerOpenDialog(const QString& path)
+// The open dialog of "Eski Z Raporu" shown for real, answered with `path` (cancelled when
+// empty), the old-Z password answered with `typed`.
+void PickOldReport(FormSteps& steps, const QString& typed, const QString& path)
 {
-    QTimer::singleShot(0, qApp, [path] {
+    steps.QueueText(typed);
+    steps.Step(u"QFileDialog"_s, [path] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no open dialog";
-            return;
-        }
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), u"OD"_s);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(AppSubFolder(u"ZRAP"_s)).canonicalPath());
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -285,12 +284,6 @@ TEST_P(TFXRaporuTest, EskiZRaporuLoadsOldCp1254AndNewUtf8Files)
         ASSERT_TRUE(bytes.has_value());
         file.write(*bytes);
     }
-    Dialogs().QueueText(kPassword);
-    AnswerOpenDialog(oldPath);
-    Trigger(u"EskiZRaporu1"_s);
-    EXPECT_EQ(form->Text(), oldText);
-    EXPECT_EQ(form->MX1->textCursor().position(), 0);
-
     const QString newText = u"YENİ Z RAPORU\nİçecek"_s;
     const QString newPath = QDir(ZrapFolder()).filePath(u"0120261213120000.ZRP"_s);
     {
@@ -298,10 +291,17 @@ TEST_P(TFXRaporuTest, EskiZRaporuLoadsOldCp1254AndNewUtf8Files)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(newText.toUtf8());
     }
-    Dialogs().QueueText(kPassword);
-    AnswerOpenDialog(newPath);
+    FormSteps steps;
+    DialogsScope scope(steps);
+    PickOldReport(steps, kPassword, oldPath);
+    Trigger(u"EskiZRaporu1"_s);
+    EXPECT_EQ(form->Text(), oldText);
+    EXPECT_EQ(form->MX1->textCursor().position(), 0);
+
+    PickOldReport(steps, kPassword, newPath);
     Trigger(u"EskiZRaporu1"_s);
     EXPECT_EQ(form->Text(), newText);
+    EXPECT_TRUE(steps.AllStepsTaken());
 }
 
 TEST_P(TFXRaporuTest, EskiZRaporuWithAWrongPasswordOrNoFileKeepsTheText)
@@ -309,13 +309,17 @@ TEST_P(TFXRaporuTest, EskiZRaporuWithAWrongPasswordOrNoFileKeepsTheText)
     SetPassword();
     TFXRaporu* form = Show(DeptRequest(), kPassword);
     const QString shown = form->Text();
-    Dialogs().QueueText(u"0000"_s);
+    FormSteps steps;
+    DialogsScope scope(steps);
+    steps.QueueText(u"0000"_s);
     Trigger(u"EskiZRaporu1"_s);
     EXPECT_EQ(form->Text(), shown);
-    Dialogs().QueueText(kPassword);
-    AnswerOpenDialog({});
+    EXPECT_TRUE(steps.Shown().isEmpty());
+    EXPECT_TRUE(steps.Texts().isEmpty());
+    PickOldReport(steps, kPassword, {});
     Trigger(u"EskiZRaporu1"_s);
     EXPECT_EQ(form->Text(), shown);
+    EXPECT_TRUE(steps.AllStepsTaken());
 }
 
 TEST_P(TFXRaporuTest, ZRaporuArchivesTheDayAndShowsTheZText)
