@@ -1,10 +1,12 @@
 #include "codepage.h"
 #include "dayclosefixture.h"
 #include "dialogroutines.h"
+#include "reportpasswords.h"
 #include "salesscreenfixture.h"
 #include "sitefolder.h"
 #include "textprinter.h"
 #include "textreportwindow.h"
+#include "tfcikti.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
 
@@ -233,6 +235,45 @@ TEST_P(TFXRaporuTest, XRaporuAcShowsTheTextInTheReportWindow)
     ASSERT_EQ(mWindow.shown.size(), 1);
     EXPECT_EQ(mWindow.shown[0].first, u"X RAPORU"_s);
     EXPECT_EQ(mWindow.shown[0].second, form->Lines());
+}
+
+TEST_P(TFXRaporuTest, XRaporuAcOpensTheReportWindowOfTheProgram)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    GuiTextReportWindow window;
+    SetTextReportWindow(&window);
+    FormSteps steps;
+    DialogsScope scope(steps);
+    const QString expected = form->Text();
+    steps.Step(u"TFCikti"_s, [expected] {
+        auto* cikti = ShownForm<TFCikti>();
+        EXPECT_EQ(cikti->windowTitle(), u"X RAPORU"_s);
+        EXPECT_EQ(cikti->M->toPlainText(), expected);
+        cikti->reject();
+    });
+    Trigger(u"XRaporuAc1"_s);
+    EXPECT_TRUE(steps.AllStepsTaken());
+}
+
+TEST_P(TFXRaporuTest, ReceiptedOnlyPasswordLeavesOutOtherBillsAndTheStaffBlock)
+{
+    SetPassword();
+    ASSERT_TRUE(SetReportPassword(u"RAVI"_s, u"X Raporu Sadece Fişli"_s, u"fis"_s));
+    ASSERT_TRUE(SetReportPassword(u"RAVI"_s, u"X Raporu"_s, u"hepsi"_s));
+    ClosedBill({.table = u"8"_s, .lines = {{2, 2, 30}}, .ksaati = QTime(20, 30), .fisli = true});
+    ClosedBill({.table = u"9"_s, .type = u"PERSONEL"_s, .lines = {{2, 1, 30}}, .ksaati = QTime(20, 40)});
+    TFXRaporu* form = Show(DeptRequest(), u"fis"_s);
+    const QStringList receipted = form->Lines();
+    EXPECT_TRUE(receipted.contains(u"TOPLAM  :         60,00"_s)) << receipted.join(u"\n"_s).toStdString();
+    EXPECT_FALSE(receipted.contains(u"PERSONEL  ODENMEZ IKRAM TOPLAMI"_s));
+    EXPECT_TRUE(Button(u"BitBtn1"_s)->isEnabled());
+
+    Dialogs().QueueText(u"hepsi"_s);
+    QTest::mouseClick(form->BtnPost, Qt::LeftButton);
+    const QStringList all = form->Lines();
+    EXPECT_TRUE(all.contains(u"TOPLAM  :        330,00"_s)) << all.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(all.contains(u"PERSONEL  ODENMEZ IKRAM TOPLAMI"_s));
 }
 
 TEST_P(TFXRaporuTest, DosyalaSavesTheTextAsAReportFile)
