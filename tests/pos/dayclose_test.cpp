@@ -3,6 +3,9 @@
 #include "appglobals.h"
 #include "businessroutines.h"
 #include "dayclosesettings.h"
+#include "laidoutreports.h"
+#include "tdataset.h"
+#include "tfield.h"
 #include "settings.h"
 #include "sqldialect.h"
 #include "xreport.h"
@@ -451,6 +454,50 @@ TEST_P(DayClose, LeftoverTemporaryFilesAreSweptByTheNextZ)
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_FALSE(QFileInfo::exists(staleXml));
     EXPECT_EQ(FilesIn(u"ZRAP"_s), QStringList{u"0120261214231000.ZRP"_s});
+}
+
+// Records the laid-out prints asked for, failing when told to; installed while it lives.
+class RecordingLaidOut : public LaidOutReports
+{
+public:
+    RecordingLaidOut() { SetLaidOutReports(this); }
+    ~RecordingLaidOut() override { SetLaidOutReports(nullptr); }
+    PrintResult PrintBillFastReport(const QString& fr3File, TDataSet* bill, TDataSet*, const QString&, bool,
+                                    TDataSet*, TDataSet*) override
+    {
+        files << fr3File;
+        for (bill->First(); !bill->Eof(); bill->Next())
+            ids << bill->FieldByName(u"ID"_s).AsLargeInt();
+        return fail ? PrintResult::Failure(u"Yazıcı yok"_s) : PrintResult::Success();
+    }
+    QStringList files;
+    QList<qint64> ids;
+    bool fail = false;
+};
+
+TEST_P(DayClose, GraphicPrintTakesThisZsRowOnly)
+{
+    MixedDay();
+    RecordingLaidOut laidOut;
+    SetConfig(u"X Raporu"_s, u"01Nolu Departmanda X Raporunu Grafik Yazdir"_s, u"1"_s);
+    // An earlier Z of the same day and department.
+    ClosedBill({.table = u"20"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}});
+    Main().Exec(u"INSERT INTO XRAP (TARIH, DEPT, SAAT, XRAP) VALUES (?, '01', ?, 'ESKI')"_s,
+                {QDateTime(Now().date(), QTime(0, 0)), Now().addSecs(-3600)});
+    const ZOutcome outcome = RunZ(DeptRequest());
+    ASSERT_TRUE(outcome.done) << outcome.reason.toStdString();
+    EXPECT_EQ(laidOut.files, QStringList{u"Xrap.fr3"_s});
+    EXPECT_EQ(laidOut.ids, QList<qint64>{outcome.xrapId});
+
+    // A failed print is shown; the Z stands.
+    laidOut.fail = true;
+    Dialogs().Clear();
+    ClosedBill({.table = u"21"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}});
+    ZRequest later = DeptRequest();
+    later.now = Now().addSecs(30);
+    const ZOutcome second = RunZ(later);
+    EXPECT_TRUE(second.done);
+    EXPECT_EQ(PosTexts(), (QStringList{u"Z Raporu Tamamlandı."_s, u"Yazıcı yok"_s}));
 }
 
 // ------------------------------------------------------------------ day close
