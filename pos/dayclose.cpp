@@ -291,7 +291,7 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
             QString text = kFailed;
             if (!outcome.reason.isEmpty())
                 text += u'\n' + outcome.reason;
-            CurrentDialogs().ShowPosMessage(text, false, 20, kRed);
+            CurrentDialogs().ShowPosMessage(text, false, 20, kMaroon);
         }
         mPrompts.Wait(false);
         // A quiet day still closes.

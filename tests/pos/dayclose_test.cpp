@@ -241,7 +241,7 @@ TEST_P(DayClose, FailureAtEveryStepChangesNothing)
         EXPECT_EQ(Fingerprint(), before);
         EXPECT_TRUE(AllReportFiles().isEmpty()) << AllReportFiles().join(u", "_s).toStdString();
         EXPECT_EQ(PosTexts(), QStringList{u"Z Raporu Alınamadı.\nDeneme hatası"_s});
-        EXPECT_EQ(PosColour(u"Z Raporu Alınamadı.\nDeneme hatası"_s), 0xFF0000u);
+        EXPECT_EQ(PosColour(u"Z Raporu Alınamadı.\nDeneme hatası"_s), 0x800000u);
         EXPECT_TRUE(Dialogs().Texts().isEmpty());
     }
     EXPECT_EQ(Prompts.waitsOn, Prompts.waitsOff);
