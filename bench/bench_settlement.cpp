@@ -135,8 +135,8 @@ double ThroughService(TFDM& fdm, TSorvanaDB& db, qint64 first)
 // What the closing routine writes and reads for a settled bill with printing off, as the
 // data module's statements run it: the bill and its lines read, the header's totals and
 // time written, the unsent lines read and marked sent, the time moved, the lines merged and
-// read again, the time moved, the table's and the bill's status, the bill and its lines
-// read again. Every write in a transaction of its own, as the routine commits them.
+// read again, the time moved, the table's and the bill's status. Every write in a
+// transaction of its own, as the routine commits them.
 class RawClosing
 {
 public:
@@ -213,8 +213,6 @@ public:
         Read(mLines, {counter}, [] {});
         moveTime(mTime, {});
         Write({{&mTable, {table, u"01"_s}}, {&mStatus, {counter}}});
-        ReadBill(counter);
-        Read(mLines, {counter}, [] {});
     }
 
 private:
