@@ -43,7 +43,7 @@ namespace {
 constexpr int kWrittenLines = 100;
 constexpr int kAdded = 50;
 constexpr int kProducts = 100;
-constexpr int kAddRounds = 41;
+constexpr int kAddRounds = 101;
 
 // "Sipariş": bills per round, new lines per bill, order groups.
 constexpr int kBills = 20;
@@ -165,7 +165,8 @@ void MeasureAdding(TSorvanaDB& db, const QString& label)
     FDM = &fdm;
 
     // A fresh bill of kWrittenLines lines for every run of each side; one warm-up run each,
-    // then kAddRounds rounds, the sides alternating.
+    // then kAddRounds rounds. A round's runs take a few milliseconds, so it takes many of
+    // them for the median to hold still.
     qint64 counter = 1000;
     const auto nextBill = [&] {
         ++counter;
@@ -180,8 +181,18 @@ void MeasureAdding(TSorvanaDB& db, const QString& label)
     std::vector<double> posts;
     std::vector<double> ratios;
     for (int round = 0; round < kAddRounds; ++round) {
-        raw.push_back(Raw(db, nextBill()));
-        const ModuleTimes times = ThroughUrunEkle(fdm, nextBill());
+        // The sides take turns at going first, so whatever the first run of a round pays
+        // (a cold cache, a checkpoint of the file) falls on both alike.
+        const qint64 rawBill = nextBill();
+        const qint64 moduleBill = nextBill();
+        ModuleTimes times;
+        if (round % 2 == 0) {
+            raw.push_back(Raw(db, rawBill));
+            times = ThroughUrunEkle(fdm, moduleBill);
+        } else {
+            times = ThroughUrunEkle(fdm, moduleBill);
+            raw.push_back(Raw(db, rawBill));
+        }
         module.push_back(times.Total());
         adds.push_back(times.adds);
         posts.push_back(times.post);

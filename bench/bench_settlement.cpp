@@ -10,6 +10,7 @@
 #include "possession.h"
 #include "schemabuilder.h"
 #include "settlement.h"
+#include "sqldialect.h"
 #include "tabledefs.h"
 #include "tfdm.h"
 #include "tfsdm.h"
@@ -21,12 +22,15 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -52,7 +56,7 @@ void CreateTables(TSorvanaDB& db)
     std::vector<const schema::TableDef*> tables;
     for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON",
                                   "INDTANIM", "HHOUR", "UFIYAT", "CIN", "RES", "FOLYOISL", "GELIRGRUP", "CARIISL",
-                                  "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL"})
+                                  "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL", "MASALAR"})
         tables.push_back(schema::FindTable(name));
     CreateTablesOfForm(tables, db);
     TransactionScope scope(db);
@@ -125,7 +129,156 @@ double ThroughService(TFDM& fdm, TSorvanaDB& db, qint64 first)
 // The same work by prepared statements, the same round trips as the service: the bill's
 // type read before the transaction, then claim, header with the cash folio and registers,
 // lines with their income group, receipt number, the bill's old rows removed, the cash and
-// the card posting in one statement each, close and lines marked printed.
+// the card posting in one statement each, close and lines marked printed; then the closing
+// routine's statements (RawClosing).
+
+// What the closing routine writes and reads for a settled bill with printing off, as the
+// data module's statements run it: the bill and its lines read, the header's totals and
+// time written, the unsent lines read and marked sent, the time moved, the lines merged and
+// read again, the time moved, the table's and the bill's status. Every write in a
+// transaction of its own, as the routine commits them.
+class RawClosing
+{
+public:
+    explicit RawClosing(TSorvanaDB& db) : mDb(db), mRaw(db.Database())
+    {
+        const QString keys = Marks(kLines);
+        const QStringList zeroed{u"MUSTERIBAKIYE"_s, u"INDTOPLAM"_s, u"SERVISTUTAR"_s, u"KDV"_s, u"MATRAH"_s,
+                                 u"YTOPLAM"_s, u"ITOPLAM"_s, u"KISI"_s, u"FISLI"_s, u"STOPLAM"_s, u"YAZCOUNT"_s,
+                                 u"DIRTY"_s, u"DTOPLAM"_s, u"OTICKET4"_s, u"VPARA"_s, u"DOVIZTOPLAM"_s,
+                                 u"DOVIZKURU"_s, u"PBAKIYE"_s, u"INDTUTAR"_s, u"MARS"_s, u"MASASTATU"_s};
+        mZeroed = int(zeroed.size());
+        QStringList sets{u"KSAATI = ?"_s}, nulls;
+        for (const QString& column : zeroed) {
+            sets << column + u" = ?"_s;
+            nulls << column + u" IS NULL"_s;
+        }
+        const QString grouped = u"FISCOUNTER,STOKID,BIRIMFIYAT,GARSONKODU,INDORAN,COALESCE(INDID,''),GGRUP,"
+                                u"COALESCE(HHOUR,0),COALESCE(ZAYII,0),SERVIS,BARKOD,COALESCE(SIP,0),"
+                                u"COALESCE(GONDERILDI,0),H"_s;
+        Prepare(mBill, u"SELECT "_s + Columns("ADISYON") + u" FROM ADISYON WHERE FISCOUNTER = ?"_s);
+        Prepare(mLines, u"SELECT "_s + Columns("ADSSATIR") + u" FROM ADSSATIR WHERE FISCOUNTER = ? AND STOKID <> -1"_s);
+        Prepare(mTotals, u"UPDATE ADISYON SET "_s + sets.join(u", "_s) +
+                             u" WHERE FISCOUNTER = ? AND (KSAATI >= ? AND KSAATI < ?) AND "_s + nulls.join(u" AND "_s));
+        Prepare(mUnsent, u"SELECT ADSSATIR.COUNTER, STOK.STOKID, STOK.HYERI, STOK.SIPYAZICI, STOK.EK2, STOK.TURU "
+                         u"FROM ADSSATIR LEFT JOIN STOK ON ADSSATIR.STOKID = STOK.STOKID WHERE ADSSATIR.FISCOUNTER = ? "
+                         u"AND COALESCE(ADSSATIR.SIP, 0) = 0 ORDER BY ADSSATIR.COUNTER"_s);
+        Prepare(mSent, u"UPDATE ADSSATIR SET SIP = 1 WHERE FISCOUNTER = ? AND COALESCE(SIP, 0) = 0 AND COUNTER IN ("_s +
+                           keys + u")"_s);
+        Prepare(mTime, u"UPDATE ADISYON SET KSAATI = ? WHERE FISCOUNTER = ? AND (KSAATI >= ? AND KSAATI < ?)"_s);
+        Prepare(mKeys, u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER = ? AND COALESCE(STOKID, 0) <> -1 ORDER BY COUNTER"_s);
+        Prepare(mMerge, u"INSERT INTO ADSSATIR (FISCOUNTER,STOKID,BIRIMFIYAT,GARSONKODU,INDORAN,INDID,GGRUP,HHOUR,"
+                        u"ZAYII,SERVIS,BARKOD,SIP,GONDERILDI,H,ADET,TUTAR,SAAT,YAZ) SELECT "_s +
+                            grouped + u",SUM(ADET),SUM(ADET*BIRIMFIYAT),MIN(SAAT),1 FROM ADSSATIR WHERE FISCOUNTER = ? "
+                                      u"AND COUNTER IN ("_s +
+                            keys + u") GROUP BY "_s + grouped);
+        Prepare(mMerged, u"DELETE FROM ADSSATIR WHERE FISCOUNTER = ? AND COUNTER IN ("_s + keys + u")"_s);
+        Prepare(mTable, u"UPDATE MASALAR SET STATU = 2 WHERE MASANO = ? AND DEPART = ?"_s);
+        Prepare(mStatus, u"UPDATE ADISYON SET MASASTATU = 2 WHERE FISCOUNTER = ?"_s);
+    }
+
+    // Bill `counter` as the settlement left it, closed at `closedAt`.
+    void Run(qint64 counter, const QDateTime& closedAt)
+    {
+        QDateTime time = closedAt;
+        const auto moveTime = [&](QSqlQuery& q, QVariantList values) {
+            const QDateTime next = time.addSecs(1);
+            values.prepend(Stamp(next));
+            values << counter << Stamp(time.addMSecs(-1)) << Stamp(time.addMSecs(1));
+            Write({{&q, values}});
+            // A time that missed the row would leave the raw side less to do.
+            if (q.numRowsAffected() != 1)
+                FailBench(u"bill %1's time was not moved"_s.arg(counter));
+            time = next;
+        };
+        const QString table = ReadBill(counter);
+        double total = 0;
+        Read(mLines, {counter}, [&] { total += mLines.value(4).toDouble() * mLines.value(5).toDouble(); });
+
+        QVariantList totals;
+        for (int column = 0; column < mZeroed; ++column)
+            totals << (column == 9 ? total : 0.0);
+        moveTime(mTotals, totals);
+        QVariantList unsent{counter};
+        Read(mUnsent, {counter}, [&] { unsent << mUnsent.value(0); });
+        Write({{&mSent, unsent}});
+        moveTime(mTime, {});
+
+        Begin();
+        QVariantList keys{counter};
+        Read(mKeys, {counter}, [&] { keys << mKeys.value(0); });
+        Run(mMerge, keys);
+        Run(mMerged, keys);
+        Commit();
+        Read(mLines, {counter}, [] {});
+        moveTime(mTime, {});
+        Write({{&mTable, {table, u"01"_s}}, {&mStatus, {counter}}});
+    }
+
+private:
+    static QString Marks(int count)
+    {
+        QStringList marks;
+        for (int i = 0; i < count; ++i)
+            marks << u"?"_s;
+        return marks.join(u',');
+    }
+
+    static QString Columns(std::string_view table)
+    {
+        QStringList names;
+        for (const schema::ColumnDef& column : schema::FindTable(table)->columns)
+            names << QString::fromLatin1(column.name.data(), qsizetype(column.name.size()));
+        return names.join(u", "_s);
+    }
+
+    void Prepare(QSqlQuery& q, const QString& sql)
+    {
+        q = QSqlQuery(mRaw);
+        CheckStatement(q.prepare(sql), q);
+    }
+
+    QVariant Stamp(const QDateTime& value) const { return mDb.Dialect().StoredDateTimeText(value); }
+
+    void Run(QSqlQuery& q, const QVariantList& values)
+    {
+        for (const QVariant& value : values)
+            q.addBindValue(value);
+        CheckStatement(q.exec(), q);
+    }
+
+    void Read(QSqlQuery& q, const QVariantList& values, const std::function<void()>& row)
+    {
+        Run(q, values);
+        while (q.next())
+            row();
+        q.finish();
+    }
+
+    QString ReadBill(qint64 counter)
+    {
+        QString table;
+        Read(mBill, {counter}, [&] { table = mBill.value(2).toString(); });
+        return table;
+    }
+
+    void Begin() { CheckStatement(mRaw.transaction(), mBill); }
+    void Commit() { CheckStatement(mRaw.commit(), mBill); }
+
+    void Write(const std::vector<std::pair<QSqlQuery*, QVariantList>>& statements)
+    {
+        Begin();
+        for (const auto& [q, values] : statements)
+            Run(*q, values);
+        Commit();
+    }
+
+    TSorvanaDB& mDb;
+    QSqlDatabase mRaw;
+    int mZeroed = 0;
+    QSqlQuery mBill, mLines, mTotals, mUnsent, mSent, mTime, mKeys, mMerge, mMerged, mTable, mStatus;
+};
+
 double Raw(TSorvanaDB& db, qint64 first)
 {
     QSqlDatabase raw = db.Database();
@@ -152,9 +305,9 @@ double Raw(TSorvanaDB& db, qint64 first)
     prepare(close, u"UPDATE ADISYON SET FISNO = ?, MASANO = ?, KSAATI = ?, KKTURU = ?, ONAKIT = ?, OKK = ?, "
                    u"OTICKET = ?, OTICKET2 = ?, OTICKET3 = ?, OACIK = ? WHERE FISCOUNTER = ?"_s);
     prepare(printed, u"UPDATE ADSSATIR SET YAZ = 1 WHERE FISCOUNTER = ?"_s);
-    const bool postgres = db.Backend() == SqlBackend::Postgres;
+    RawClosing closing(db);
     const QDateTime now = QDateTime::currentDateTime();
-    const QVariant stamp = postgres ? QVariant(now) : QVariant(now.toString(u"yyyy-MM-dd HH:mm:ss"_s));
+    const QVariant stamp = db.Dialect().StoredDateTimeText(now);
     const auto run = [&](QSqlQuery& q, const QVariantList& values) {
         for (const QVariant& value : values)
             q.addBindValue(value);
@@ -194,6 +347,7 @@ double Raw(TSorvanaDB& db, qint64 first)
                         0.0, counter});
             run(printed, {counter});
             CheckStatement(raw.commit(), claim);
+            closing.Run(counter, now);
         }
     });
 }

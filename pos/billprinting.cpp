@@ -308,14 +308,15 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
 void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted)
 {
     TransactionScope scope(db);
-    db.Exec(u"UPDATE MASALAR SET STATU=2 WHERE MASANO=? AND DEPART=?"_s, {table, dept});
+    // Kept prepared: the closing routine runs these for every bill.
+    db.ExecCount(u"UPDATE MASALAR SET STATU=2 WHERE MASANO=? AND DEPART=?"_s, {table, dept});
     if (linesPrinted)
-        db.Exec(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
-    db.Exec(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
+        db.ExecCount(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
+    db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
     scope.Commit();
 }
 
-void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson)
+void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson, AfterMarks after)
 {
     TDDSet& bill = *dm.tAdisyon;
     if (!bill.Active() || bill.IsEmpty())
@@ -339,13 +340,15 @@ void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerso
     // Not asked to print, the lines stay unprinted; a print skipped by the department's
     // setting counts as printed.
     MarkBillPrinted(*bill.Connection(), counter, table, dept, ciktiAl);
+    if (after == AfterMarks::LeaveStale)
+        return;
     // The data module holds what the database now says, so its next post is not refused.
     bill.RefreshRecord();
     if (dm.tAdsSatir->Active())
         dm.tAdsSatir->CloseOpen();
 }
 
-void AdisyonYazKaydet(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson)
+void AdisyonYazKaydet(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson, AfterMarks after)
 {
     TDDSet& bill = *dm.tAdisyon;
     if (!bill.Active() || bill.IsEmpty())
@@ -360,5 +363,5 @@ void AdisyonYazKaydet(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesB
     in.zeroTotalNoPrint = BillPrintSettings::ZeroTotalNoPrint();
     in.totalIsZero = MinorUnits(bill.FieldByName(u"TOPLAM"_s).AsFloat(), 2) == 0;
     in.typeNoPrint = BillPrintSettings::NoPrintForType(bill.FieldByName(u"TUR"_s).AsString());
-    AdisyonYaz(dm, zBilgi, ShouldPrintBill(in), linesByPerson);
+    AdisyonYaz(dm, zBilgi, ShouldPrintBill(in), linesByPerson, after);
 }

@@ -78,13 +78,19 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson);
 // with `linesPrinted`, YAZ on every line of the bill.
 void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted);
 
+// Whether the bill and its lines are read again after the printed marks: a caller that
+// closes the bill right after has no use for them.
+enum class AfterMarks { ReadAgain, LeaveStale };
+
 // Numbering, printout (when `ciktiAl`), closing (`zBilgi` "Z") and the printed marks: the
 // table's and the bill's status 2, and YAZ on the lines only when the printout ran (or the
 // department skips it). A failed printout keeps the number but marks nothing and is shown in red.
-void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson);
+void AdisyonYaz(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson,
+                AfterMarks after = AfterMarks::ReadAgain);
 // Sends the orders, merges and totals the lines, decides the printout and runs AdisyonYaz,
 // with BillPrintInProgress set meanwhile.
-void AdisyonYazKaydet(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson);
+void AdisyonYazKaydet(TFDM& dm, const QString& zBilgi, bool ciktiAl, bool linesByPerson,
+                      AfterMarks after = AfterMarks::ReadAgain);
 
 // The VAT breakdown of bill `counter` into `vat` (columns KDVORAN, KDVTUTAR; one row per rate
 // of the bill's prepared products): the bill's service and discount rates (percent) applied,

@@ -153,10 +153,11 @@ void MarkByKeys(TSorvanaDB& db, const QString& flag, qint64 counter, const QList
         return;
     QVariantList params{counter};
     params += KeyValues(keys);
-    db.Exec(u"UPDATE ADSSATIR SET "_s + flag +
-                u"=1 WHERE FISCOUNTER=? AND COALESCE(SIP,0)=0 AND COUNTER IN ("_s +
-                Placeholders(keys.size()) + u")"_s,
-            params);
+    // Kept prepared, as every statement of the closing routine: a fresh one costs
+    // PostgreSQL two more round trips.
+    db.ExecCount(u"UPDATE ADSSATIR SET "_s + flag + u"=1 WHERE FISCOUNTER=? AND COALESCE(SIP,0)=0 AND COUNTER IN ("_s +
+                     Placeholders(keys.size()) + u")"_s,
+                 params);
 }
 
 void ReopenLines(const OrderBill& bill)
@@ -180,14 +181,14 @@ void MergeLines(const OrderBill& bill, const MergeMode& mode)
     // The keys are taken first and every later statement keeps to them, so a line another
     // terminal adds meanwhile is neither summed nor deleted.
     QList<qint64> keys;
-    QSqlQuery selected = db.Exec(
-        mode.onlyUnprinted ? u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
-                             u" AND COALESCE(YAZ,0)=0 ORDER BY COUNTER"_s
-                           : u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
-                             u" ORDER BY COUNTER"_s,
-        {bill.counter});
-    while (db.Next(selected))
-        keys.append(selected.value(0).toLongLong());
+    db.ExecRead(mode.onlyUnprinted ? u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
+                                     u" AND COALESCE(YAZ,0)=0 ORDER BY COUNTER"_s
+                                   : u"SELECT COUNTER FROM ADSSATIR WHERE FISCOUNTER=? AND COALESCE(STOKID,0)<>-1"
+                                     u" ORDER BY COUNTER"_s,
+                {bill.counter}, [&](QSqlQuery& selected) {
+                    while (db.Next(selected))
+                        keys.append(selected.value(0).toLongLong());
+                });
     if (keys.isEmpty())
         return;
 
@@ -235,10 +236,10 @@ void MergeLines(const OrderBill& bill, const MergeMode& mode)
     QVariantList params{bill.counter};
     params += KeyValues(keys);
     const QString inKeys = u" WHERE FISCOUNTER=? AND COUNTER IN ("_s + Placeholders(keys.size()) + u")"_s;
-    db.Exec(u"INSERT INTO ADSSATIR ("_s + names.join(u',') + u") SELECT "_s + expressions.join(u',') +
-                u" FROM ADSSATIR"_s + inKeys + u" GROUP BY "_s + groupBy,
-            params);
-    db.Exec(u"DELETE FROM ADSSATIR"_s + inKeys, params);
+    db.ExecCount(u"INSERT INTO ADSSATIR ("_s + names.join(u',') + u") SELECT "_s + expressions.join(u',') +
+                     u" FROM ADSSATIR"_s + inKeys + u" GROUP BY "_s + groupBy,
+                 params);
+    db.ExecCount(u"DELETE FROM ADSSATIR"_s + inKeys, params);
     scope.Commit();
 }
 
@@ -256,24 +257,24 @@ QList<OrderLine> UnsentOrderLines(const OrderBill& bill)
 {
     TSorvanaDB& db = *bill.db;
     // A kitchen screen site leaves out what the screen has already taken.
-    QSqlQuery query =
-        db.Exec(u"SELECT ADSSATIR.COUNTER, STOK.STOKID, STOK.HYERI, STOK.SIPYAZICI, STOK.EK2, STOK.TURU"
+    QList<OrderLine> lines;
+    db.ExecRead(u"SELECT ADSSATIR.COUNTER, STOK.STOKID, STOK.HYERI, STOK.SIPYAZICI, STOK.EK2, STOK.TURU"
                 u" FROM ADSSATIR LEFT JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID"
                 u" WHERE ADSSATIR.FISCOUNTER=? AND COALESCE(ADSSATIR.SIP,0)=0"_s +
                     (Pos.KitchenScreenMode ? u" AND COALESCE(ADSSATIR.GONDERILDI,0)=0"_s : QString()) +
                     u" ORDER BY ADSSATIR.COUNTER"_s,
-                {bill.counter});
-    QList<OrderLine> lines;
-    while (db.Next(query)) {
-        OrderLine line;
-        line.counter = query.value(0).toLongLong();
-        line.hasProduct = !query.value(1).isNull();
-        line.hyeri = query.value(2).toInt();
-        line.sipYazici = query.value(3).toString();
-        line.ek2 = query.value(4).toString();
-        line.turu = query.value(5).toString();
-        lines.append(line);
-    }
+                {bill.counter}, [&](QSqlQuery& query) {
+                    while (db.Next(query)) {
+                        OrderLine line;
+                        line.counter = query.value(0).toLongLong();
+                        line.hasProduct = !query.value(1).isNull();
+                        line.hyeri = query.value(2).toInt();
+                        line.sipYazici = query.value(3).toString();
+                        line.ek2 = query.value(4).toString();
+                        line.turu = query.value(5).toString();
+                        lines.append(line);
+                    }
+                });
     return lines;
 }
 
@@ -372,7 +373,7 @@ void MarkLinesPrinted(const OrderBill& bill)
         return;
     if (bill.postBill)
         bill.postBill();
-    bill.db->Exec(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {bill.counter});
+    bill.db->ExecCount(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {bill.counter});
     ReopenLines(bill);
 }
 

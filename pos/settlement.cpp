@@ -675,10 +675,10 @@ void SettlementService::AfterCommit()
     mDm.CloseBill();
     // The closing routine runs with printing off too: unsent lines still go to the kitchen
     // and the table's status is set. The money is taken: a failure is shown and never
-    // undoes it.
+    // undoes it. The bill is closed below, so it is not read again after its marks.
     try {
         if (mDm.OpenBill({}, mRequest.billCounter))
-            AdisyonYazKaydet(mDm, u"Z"_s, mRequest.print, mRequest.linesByPerson);
+            AdisyonYazKaydet(mDm, u"Z"_s, mRequest.print, mRequest.linesByPerson, AfterMarks::LeaveStale);
     } catch (const EAbort&) {
     } catch (...) {
         const QString reason = ReasonOf(std::current_exception());

@@ -133,6 +133,23 @@ QString UnionOf(std::string_view live, std::string_view archive)
         QString::fromLatin1(archive.data(), qsizetype(archive.size())));
 }
 
+// A line's number for the totals: a stored double or integer read directly, anything else
+// through the general conversion. The totals read every line at every change of one, and
+// the general conversion costs more than the arithmetic.
+double LineNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return *static_cast<const double*>(value.constData());
+    case QMetaType::LongLong:
+        return double(*static_cast<const qlonglong*>(value.constData()));
+    case QMetaType::Int:
+        return *static_cast<const int*>(value.constData());
+    default:
+        return value.toDouble();
+    }
+}
+
 double Divided(double amount, double rate)
 {
     return rate > 0 ? amount / rate : 0;
@@ -655,8 +672,8 @@ void TFDM::AdisyonToplamHesapla()
         const TField& rate = lines.FieldByName(u"INDORAN"_s);
         totalsLines.reserve(size_t(lines.RecordCount()));
         for (int row = 0; row < lines.RecordCount(); ++row)
-            totalsLines.push_back({lines.ValueAt(row, quantity).toDouble(), lines.ValueAt(row, price).toDouble(),
-                                   lines.ValueAt(row, rate).toDouble()});
+            totalsLines.push_back({LineNumber(lines.ValueAt(row, quantity)), LineNumber(lines.ValueAt(row, price)),
+                                   LineNumber(lines.ValueAt(row, rate))});
     }
     const BillTotals totals =
         ComputeBillTotals(totalsLines, {bill.FieldByName(u"INDORAN"_s).AsFloat(),

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
+#include <utility>
 
 namespace {
 
@@ -32,9 +34,44 @@ bool IsSchemaChange(const QString& sql)
 // Whether a statement's result columns follow a table's current layout: only a `*` expands
 // to a number of columns that another terminal's ALTER TABLE can change. Anything else
 // with a `*` (COUNT(*), a product, a comment) only costs a needless schema check.
+// Whether `statement` has a star that stands for columns (`SELECT *`, `T.*`, `COUNT(*)`); a
+// star after an operand is a product (`ADET*BIRIMFIYAT`), which leaves the columns fixed.
 bool ColumnsFollowLayout(const QString& statement)
 {
-    return statement.contains(QLatin1Char('*'));
+    const auto wordChar = [](QChar c) { return c.isLetterOrNumber() || c == u'_'; };
+    const auto wordBefore = [&](qsizetype end) {
+        qsizetype start = end;
+        while (start > 0 && wordChar(statement.at(start - 1)))
+            --start;
+        return std::pair{start, QStringView(statement).mid(start, end - start)};
+    };
+    const auto isAny = [](QStringView word, std::initializer_list<const char16_t*> keywords) {
+        return std::any_of(keywords.begin(), keywords.end(),
+                           [&](const char16_t* k) { return word.compare(QStringView(k), Qt::CaseInsensitive) == 0; });
+    };
+    for (qsizetype star = statement.indexOf(u'*'); star >= 0; star = statement.indexOf(u'*', star + 1)) {
+        qsizetype end = star;
+        while (end > 0 && statement.at(end - 1).isSpace())
+            --end;
+        if (end == 0)
+            return true;
+        const QChar before = statement.at(end - 1);
+        if (before == u')' || before == u']' || before == u'"')
+            continue;
+        if (!wordChar(before))
+            return true;
+        const auto [start, word] = wordBefore(end);
+        if (isAny(word, {u"SELECT", u"DISTINCT", u"ALL"}))
+            return true;
+        // TOP n * keeps its star for columns.
+        qsizetype previous = start;
+        while (previous > 0 && statement.at(previous - 1).isSpace())
+            --previous;
+        if (std::all_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); }) &&
+            isAny(wordBefore(previous).second, {u"TOP"}))
+            return true;
+    }
+    return false;
 }
 
 bool ColumnsFollowLayout(const QStringList& statements)

@@ -230,6 +230,37 @@ TEST_P(TSorvanaDBTest, SystemStatementsRunThroughTheRewriter)
     EXPECT_FALSE(q.next());
 }
 
+// A star between two operands is a product: the statement's columns stay fixed and it is
+// kept prepared. A star for columns, in any of its places, is prepared afresh every time.
+TEST_P(TSorvanaDBTest, AProductIsKeptPreparedAndAStarForColumnsIsNot)
+{
+    EXPECT_EQ(Db().ExecCount(QStringLiteral("INSERT INTO KASA (ID, ADI, TUTAR) VALUES (?, ?, ?)"),
+                             {1, QStringLiteral("Kasa 1"), 2.5}),
+              1);
+    struct Case
+    {
+        const char* sql;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"SELECT TUTAR*ID FROM KASA WHERE ID = ?", true},
+        {"SELECT (TUTAR) * 2 FROM KASA WHERE ID = ?", true},
+        {"SELECT * FROM KASA WHERE ID = ?", false},
+        {"SELECT DISTINCT * FROM KASA WHERE ID = ?", false},
+        {"SELECT K.* FROM KASA K WHERE K.ID = ?", false},
+        {"SELECT ID, * FROM KASA WHERE ID = ?", false},
+        {"SELECT COUNT(*) FROM KASA WHERE ID = ?", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const qsizetype before = Db().PreparedCacheSize();
+        for (int run = 0; run < 2; ++run)
+            EXPECT_TRUE(Db().Scalar(QString::fromLatin1(c.sql), {1}).isValid());
+        EXPECT_EQ(Db().PreparedCacheSize(), before + (c.kept ? 1 : 0));
+    }
+    EXPECT_DOUBLE_EQ(Db().Scalar(QStringLiteral("SELECT TUTAR*ID FROM KASA WHERE ID = ?"), {1}).toDouble(), 2.5);
+}
+
 // ExecCount and Scalar keep a statement prepared for its next run with other values; a
 // failed run, a rollback and a reconnection leave every statement working.
 TEST_P(TSorvanaDBTest, StatementsRunAgainKeepTheirPreparedForm)

@@ -175,6 +175,20 @@ TEST_P(Settlement, CashSaleClosesTheBillAndPostsTheCashFolio)
     EXPECT_FALSE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty()) << "the bill is closed";
 }
 
+// With printing off the closing routine still runs after the commit: the orders are marked
+// sent and the bill's status is set, and the bill is left closed without a message.
+TEST_P(Settlement, ClosingRoutineMarksTheBillWithPrintingOff)
+{
+    const qint64 counter = Bill();
+    const SettlementOutcome outcome = Settle(counter, {.cash = 22000});
+    ASSERT_TRUE(outcome.settled) << outcome.refusal.toStdString();
+    EXPECT_EQ(Scalar(u"SELECT MASASTATU FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toInt(), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND COALESCE(SIP, 0) = 0"_s, {counter}), 0);
+    EXPECT_GT(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 0);
+    EXPECT_TRUE(Dialogs().PosMessages().isEmpty());
+    EXPECT_FALSE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty()) << "the bill is closed";
+}
+
 // The printout follows the commit: whatever becomes of it, the money stays taken.
 TEST_P(Settlement, PrintingAfterTheCommitNeverUndoesTheSettlement)
 {
