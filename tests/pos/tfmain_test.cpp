@@ -575,9 +575,36 @@ TEST_P(TFMainTest, CikisAsksAndClosesTheWindowWithTheBill)
     EXPECT_EQ(mShowing.PosMessages()[0].rgb, 0x000000u);
 
     mShowing.QueuePosMessage(1);
-    QTest::mouseClick(w.btn2, Qt::LeftButton);
+    w.Kapat1->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(Fdm().tAdisyon->Active()) << "the bill is closed with the window";
+}
+
+// "Programdan Çık" is the waiter login: another waiter comes in, or leaving it ends the
+// program.
+TEST_P(TFMainTest, ProgramdanCikOpensTheWaiterLogin)
+{
+    AddAli();
+    AddWaiter(u"02"_s, u"Veli"_s, u"2222"_s, u"01"_s, u"5"_s, 1);
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.show();
+
+    mShowing.act = [] {
+        TFTSLogin* login = ShownLogin();
+        for (QChar key : u"2222"_s)
+            QTest::mouseClick(Child<QPushButton>(login, u"btn"_s + key), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(login, u"BtnLogin"_s), Qt::LeftButton);
+    };
+    QTest::mouseClick(w.btn2, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Pos.CurrentWaiterCode, u"02"_s);
+    EXPECT_TRUE(mShowing.PosMessages().isEmpty()) << "no exit question";
+
+    mShowing.act = [] { QTest::mouseClick(Child<QPushButton>(ShownLogin(), u"BtnCikis"_s), Qt::LeftButton); };
+    QTest::mouseClick(w.btn2, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
 }
 
 KAVIX_BOTH_BACKENDS(TFMainTest);
