@@ -1,12 +1,93 @@
 #include "possalescommands.h"
 
+#include "codepage.h"
+#include "dialogroutines.h"
+#include "expenseentry.h"
+#include "formopener.h"
+#include "laidoutreports.h"
 #include "possession.h"
+#include "reportpasswords.h"
+#include "schemabuilder.h"
+#include "settings.h"
+#include "sitefolder.h"
 #include "stafffolio.h"
+#include "tddset.h"
+#include "templateeditor.h"
+#include "textreportwindow.h"
+#include "tfdepfiyat.h"
+#include "tfdm.h"
+#include "tfhhour.h"
 #include "tfmain.h"
 #include "tfodano.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
+#include "tfprgtarih.h"
 #include "tfsdm.h"
+#include "tfxraporu.h"
+#include "tfyazici.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text template of the folder "Tsr" in the template editor.
+void EditTemplate(const QString& file)
+{
+    const QString path = ResolveSitePath(u"Tsr/"_s + file);
+    if (!QFileInfo::exists(path)) {
+        ShowMsg(u"%1 Form Dosyasi Bulunamadi"_s.arg(path));
+        return;
+    }
+    if (const PrintResult opened = CurrentTemplateEditor().OpenForEditing(path); !opened.ok)
+        ShowMsg(opened.error);
+}
+
+// A bill layout run on the open bill and its lines, neither printed directly nor mailed.
+// The user level stays as the login set it.
+void RunBillLayout(const QString& layout)
+{
+    if (!FDM)
+        return;
+    ShowFastReportEx(layout, FDM->tAdisyon.get(), FDM->tAdsSatir.get());
+}
+
+// "Eski X Raporları": a stored Z report, after its password, in the text report window.
+void ShowOldZReport(QWidget* parent)
+{
+    if (!AskReportPassword(u"Sistem"_s, QString::fromUtf16(kOldZReportsPasswordName),
+                           u"Eski Z Raporları Şifresini Giriniz"_s))
+        return;
+    QFileDialog dialog(parent, u"Eski X Raporları"_s, AppSubFolder(u"ZRAP"_s), u"Z Raporlari (*.ZRP *.zrp)"_s);
+    dialog.setObjectName(u"EskiXRaporlariDosya"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(u"ZRP"_s);
+    const int result = CurrentDialogs().ModalForm(u"QFileDialog"_s, [&dialog] { return dialog.exec(); });
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        return;
+    const QString path = chosen.constFirst();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ShowError(path + u" okunamadı: "_s + file.errorString());
+    // Older reports were written in Windows-1254, with CR LF line ends.
+    QString text = DecodeUtf8OrCp1254(file.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    const PrintResult shown = CurrentTextReportWindow().ShowTextReport(QFileInfo(path).fileName(), text.split(u'\n'));
+    if (!shown.ok)
+        ShowMsg(shown.error);
+}
+
+} // namespace
 
 void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
 {
@@ -25,6 +106,72 @@ void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
         return;
     default:
         SalesCommands::Run(screen, command);
+        return;
+    }
+}
+
+void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
+{
+    switch (item) {
+    case MenuItem::DepartmanSec:
+        Pos.AskDepartmentAtLogin = true;
+        screen.WaiterLogin(true);
+        return;
+    case MenuItem::CalismaParametreleri:
+        EditConfig();
+        return;
+    case MenuItem::TerminalOzellikleri:
+        EditStationConfig();
+        return;
+    case MenuItem::YaziciTanimlari: {
+        QPointer<TFYazici> form;
+        ShowModalForm(form, 0, &screen);
+        return;
+    }
+    case MenuItem::AdisyonTasarimi:
+        RunBillLayout(u"ADISYON.FR3"_s);
+        return;
+    case MenuItem::FaturaTasarimi:
+        RunBillLayout(u"AdsFatura.FR3"_s);
+        return;
+    case MenuItem::SiparisTasarimi:
+    case MenuItem::AdisyonBasligiTasarimi:
+    case MenuItem::AdisyonIcerigiTasarimi:
+        EditTemplate(MenuRowOf(item).File());
+        return;
+    case MenuItem::AdisyonDosyasiDuzelt:
+        if (FDM) {
+            AddMissingColumns(*FDM->tAdisyon);
+            AddMissingColumns(*FDM->tAdsSatir);
+        }
+        return;
+    case MenuItem::DepartmansalFiyatListesi:
+        ShowDepartmentPrices(&screen);
+        return;
+    case MenuItem::HappyHourFiyatTanimlama:
+        ShowHappyHourPrices(&screen);
+        return;
+    case MenuItem::CariIslem:
+        if (FDM)
+            FDM->OpenAccountVoucher(-1);
+        return;
+    case MenuItem::GiderKaydi:
+        EnterExpense();
+        return;
+    case MenuItem::ProgramTarihiDegistir:
+        ShowProgramDateForm(&screen);
+        return;
+    case MenuItem::XRaporu:
+        ShowXReport(false, &screen);
+        return;
+    case MenuItem::GenelXRaporu:
+        ShowXReport(true, &screen);
+        return;
+    case MenuItem::EskiXRaporlari:
+        ShowOldZReport(&screen);
+        return;
+    default:
+        SalesCommands::RunMenu(screen, item);
         return;
     }
 }
