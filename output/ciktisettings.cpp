@@ -9,32 +9,28 @@ namespace CiktiSettings {
 
 namespace {
 
-Settings::Text Station(const char16_t* key, const QString& defaultValue)
-{
-    return {.section = QString::fromUtf16(kSection), .key = QString::fromUtf16(key), .defaultValue = defaultValue,
-            .perStation = true};
-}
-
-Settings::Switch StationSwitch(const char16_t* key, const QString& defaultValue)
+// A setting of this computer in section "Printer"; Setting is Settings::Text or Settings::Switch.
+template <typename Setting>
+Setting Station(const char16_t* key, const QString& defaultValue)
 {
     return {.section = QString::fromUtf16(kSection), .key = QString::fromUtf16(key), .defaultValue = defaultValue,
             .perStation = true};
 }
 
 // clang-format off
-const Settings::Text WindowsLines = Station(kWindowsLines, u"75"_s);
-const Settings::Text WindowsFontSizeInWindow = Station(kWindowsFontSize, u"9"_s);
-const Settings::Text WindowsFontSizeInSetup = Station(kWindowsFontSize, u"8"_s);
-const Settings::Text WindowsFont = Station(kWindowsFontName, u"Courier New"_s);
-const Settings::Text ScreenFontInWindow = Station(kScreenFontName, u"Courier"_s);
-const Settings::Text ScreenFontInSetup = Station(kScreenFontName, u"Courier New"_s);
-const Settings::Text ScreenFontSize = Station(kScreenFontSize, u"9"_s);
-const Settings::Text Landscape = Station(kLandscapeLimit, u"105"_s);
-const Settings::Switch Fixed = StationSwitch(kFixedPitch, u"1"_s);
-const Settings::Switch RichEdit = StationSwitch(kRichEditPrint, u"0"_s);
-const Settings::Text DosLines = Station(kDosLines, u"55"_s);
-const Settings::Text DosBold = Station(kDosBold, u"027014"_s);
-const Settings::Text DosCondensed = Station(kDosCondensed, u"027015"_s);
+const Settings::Text WindowsLines = Station<Settings::Text>(kWindowsLines, u"75"_s);
+const Settings::Text WindowsFontSizeInWindow = Station<Settings::Text>(kWindowsFontSize, u"9"_s);
+const Settings::Text WindowsFontSizeInSetup = Station<Settings::Text>(kWindowsFontSize, u"8"_s);
+const Settings::Text WindowsFont = Station<Settings::Text>(kWindowsFontName, u"Courier New"_s);
+const Settings::Text ScreenFontInWindow = Station<Settings::Text>(kScreenFontName, u"Courier"_s);
+const Settings::Text ScreenFontInSetup = Station<Settings::Text>(kScreenFontName, u"Courier New"_s);
+const Settings::Text ScreenFontSize = Station<Settings::Text>(kScreenFontSize, u"9"_s);
+const Settings::Text Landscape = Station<Settings::Text>(kLandscapeLimit, u"105"_s);
+const Settings::Switch Fixed = Station<Settings::Switch>(kFixedPitch, u"1"_s);
+const Settings::Switch RichEdit = Station<Settings::Switch>(kRichEditPrint, u"0"_s);
+const Settings::Text DosLines = Station<Settings::Text>(kDosLines, u"55"_s);
+const Settings::Text DosBold = Station<Settings::Text>(kDosBold, u"027014"_s);
+const Settings::Text DosCondensed = Station<Settings::Text>(kDosCondensed, u"027015"_s);
 // clang-format on
 
 } // namespace

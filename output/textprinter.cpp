@@ -32,13 +32,13 @@ const QString& NoPrinterText()
 
 } // namespace
 
-PrintResult TextPrinter::Print(const std::vector<PageOp>& /*ops*/, const QString& /*title*/,
-                               const QString& /*fontName*/, bool /*fixedPitch*/)
+PrintResult TextPrinter::PrintPages(const std::vector<PageOp>& /*ops*/, const QString& /*title*/,
+                                    const QString& /*fontName*/, bool /*fixedPitch*/)
 {
     return PrintResult::Failure(QString::fromUtf16(kNoTextPrinter));
 }
 
-PrintResult TextPrinter::PrintDocument(const QString& /*text*/, const QString& /*title*/, const QFont& /*font*/)
+PrintResult TextPrinter::PrintText(const QString& /*text*/, const QString& /*title*/, const QFont& /*font*/)
 {
     return PrintResult::Failure(QString::fromUtf16(kNoTextPrinter));
 }
@@ -98,8 +98,8 @@ QPrinter* QPrinterTextPrinter::Printer()
     return mPrinter.get();
 }
 
-PrintResult QPrinterTextPrinter::Print(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
-                                       bool fixedPitch)
+PrintResult QPrinterTextPrinter::PrintPages(const std::vector<PageOp>& ops, const QString& title,
+                                            const QString& fontName, bool fixedPitch)
 {
     QPrinter& printer = *Printer();
     if (HasNoDestination(printer))
@@ -142,7 +142,7 @@ PrintResult QPrinterTextPrinter::Print(const std::vector<PageOp>& ops, const QSt
     return PrintResult::Success();
 }
 
-PrintResult QPrinterTextPrinter::PrintDocument(const QString& text, const QString& title, const QFont& font)
+PrintResult QPrinterTextPrinter::PrintText(const QString& text, const QString& title, const QFont& font)
 {
     QPrinter& printer = *Printer();
     if (HasNoDestination(printer))
@@ -167,15 +167,15 @@ QPrinter* FileTextPrinter::Printer()
     return mPrinter.get();
 }
 
-PrintResult FileTextPrinter::Print(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
-                                   bool /*fixedPitch*/)
+PrintResult FileTextPrinter::PrintPages(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
+                                        bool /*fixedPitch*/)
 {
     mLastTitle = title;
     mLastFontName = fontName;
     return Append(PageOpsText(ops));
 }
 
-PrintResult FileTextPrinter::PrintDocument(const QString& text, const QString& title, const QFont& font)
+PrintResult FileTextPrinter::PrintText(const QString& text, const QString& title, const QFont& font)
 {
     mLastTitle = title;
     mLastFontName = font.family();

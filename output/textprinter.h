@@ -26,16 +26,24 @@ public:
     // Prints the page operations as one job named `title` in the font `fontName` (a
     // stored name such as "Courier New"; an unknown one falls back to the system's
     // monospace font), made fixed-pitch when `fixedPitch`.
-    virtual PrintResult Print(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
-                              bool fixedPitch);
-    PrintResult Print(const std::vector<PageOp>& ops, const QString& title, const QString& fontName)
+    PrintResult Print(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
+                      bool fixedPitch = true)
     {
-        return Print(ops, title, fontName, true);
+        return PrintPages(ops, title, fontName, fixedPitch);
     }
     // Prints `text` as a document laid out by the printer, in `font`.
-    virtual PrintResult PrintDocument(const QString& text, const QString& title, const QFont& font);
+    PrintResult PrintDocument(const QString& text, const QString& title, const QFont& font)
+    {
+        return PrintText(text, title, font);
+    }
     // As above in the monospace print font at 9 points.
     PrintResult PrintDocument(const QString& text, const QString& title);
+
+protected:
+    // The jobs a printer carries out behind Print and PrintDocument.
+    virtual PrintResult PrintPages(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
+                                   bool fixedPitch);
+    virtual PrintResult PrintText(const QString& text, const QString& title, const QFont& font);
 };
 
 inline constexpr char16_t kNoTextPrinter[] = u"Windows yazıcısına yazdırma bu sürümde henüz yok.";
@@ -60,11 +68,11 @@ public:
     QPrinterTextPrinter();
     ~QPrinterTextPrinter() override;
     QPrinter* Printer() override;
-    PrintResult Print(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
-                      bool fixedPitch) override;
-    PrintResult PrintDocument(const QString& text, const QString& title, const QFont& font) override;
-    using TextPrinter::Print;
-    using TextPrinter::PrintDocument;
+
+protected:
+    PrintResult PrintPages(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
+                           bool fixedPitch) override;
+    PrintResult PrintText(const QString& text, const QString& title, const QFont& font) override;
 
 private:
     std::unique_ptr<QPrinter> mPrinter;
@@ -82,16 +90,16 @@ public:
     ~FileTextPrinter() override;
     // A printer for the setup dialog and the orientation only; nothing is printed on it.
     QPrinter* Printer() override;
-    PrintResult Print(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
-                      bool fixedPitch) override;
-    PrintResult PrintDocument(const QString& text, const QString& title, const QFont& font) override;
-    using TextPrinter::Print;
-    using TextPrinter::PrintDocument;
 
     const QString& Path() const { return mPath; }
     // The title and font of the last job.
     const QString& LastTitle() const { return mLastTitle; }
     const QString& LastFontName() const { return mLastFontName; }
+
+protected:
+    PrintResult PrintPages(const std::vector<PageOp>& ops, const QString& title, const QString& fontName,
+                           bool fixedPitch) override;
+    PrintResult PrintText(const QString& text, const QString& title, const QFont& font) override;
 
 private:
     PrintResult Append(const QString& text);

@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -32,28 +31,12 @@ const QDate kTimeBaseDate(1899, 12, 30);
 
 } // namespace
 
-TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
+TFHHour::TFHHour(QWidget* parent) : TFPriceList(u"HHOUR"_s, u"HHOURID"_s, parent)
 {
     setObjectName(u"FHHour"_s);
     setWindowTitle(u"Happy Hour Fiyat Bilgileri"_s);
-    Modal = true;
 
-    TSorvanaDB* db = FSDM ? &FSDM->DB : nullptr;
-    tDepart = std::make_unique<TDDSet>(db);
-    tDepart->eTableName = u"DEPART"_s;
-    tDepart->eFilter = u"TUR='B'"_s;
-    tDepart->eOrder = u"KODU"_s;
-    tStok = std::make_unique<TDDSet>(db);
-    tStok->eTableName = u"STOK"_s;
-    tStok->eFilter = u"TURU='Mamul'"_s;
-    tStok->eOrder = u"KODU"_s;
-
-    tHHour = std::make_unique<TDDSet>(db);
-    tHHour->eTableName = u"HHOUR"_s;
-    tHHour->eOrder = u"DEPART, HHOURID"_s;
-    tHHour->AddField(u"HHOURID"_s, ftAutoInc)->SetReadOnly(true);
-    tHHour->AddField(u"DEPART"_s, ftString, 5)->SetDisplayLabel(u"Departman"_s);
-    tHHour->AddField(u"STOKID"_s, ftInteger)->SetDisplayLabel(u"Ürün No"_s);
+    tHHour = PriceTable();
     tHHour->AddField(u"HFIYAT"_s, ftFloat)->SetDisplayLabel(u"Happy Hour Fiyatı"_s);
     tHHour->AddField(u"HORAN"_s, ftFloat)->SetDisplayLabel(u"İndirim %"_s);
     tHHour->AddField(u"HBASSAAT"_s, ftDateTime)->SetDisplayLabel(u"Başlangıç"_s);
@@ -85,7 +68,6 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
         ds.FieldByName(u"HBITSAAT"_s).SetAsDateTime(QDateTime(kTimeBaseDate, row.end));
         ds.FieldByName(u"GUNLER"_s).SetAsString(row.days);
     };
-    dsHHour = std::make_unique<TDataSource>(tHHour.get());
 
     MainMenu1 = new QMenuBar(this);
     MainMenu1->setObjectName(u"MainMenu1"_s);
@@ -97,31 +79,18 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
     if (layout())
         layout()->setMenuBar(MainMenu1);
 
-    auto* body = new QVBoxLayout(Panel3);
-    auto* tools = new QHBoxLayout;
-    btnYeni = new QPushButton(u"Yeni"_s, Panel3);
-    btnYeni->setObjectName(u"btnYeni"_s);
-    btnSil = new QPushButton(u"Sil"_s, Panel3);
-    btnSil->setObjectName(u"btnSil"_s);
-    tools->addWidget(btnYeni);
-    tools->addWidget(btnSil);
-    tools->addStretch();
-    body->addLayout(tools);
-    dbgrdList = new TDBGrid(Panel3);
-    dbgrdList->setObjectName(u"dbgrdList"_s);
-    dbgrdList->SetColumns({{u"DEPART"_s, 50, {}, false, {}},
-                           {u"DEPARTADI"_s, 140, {}, true, {}},
-                           {u"STOKID"_s, 60, {}, false, {}},
-                           {u"URUNKODU"_s, 80, {}, true, {}},
-                           {u"URUNADI"_s, 180, {}, true, {}},
-                           {u"KARTFIYATI"_s, 80, {}, true, {}},
-                           {u"HFIYAT"_s, 90, {}, false, {}},
-                           {u"HORAN"_s, 60, {}, false, {}},
-                           {u"BASSAAT"_s, 70, {}, true, {}},
-                           {u"BITSAAT"_s, 70, {}, true, {}},
-                           {u"GUNLER"_s, 70, {}, false, {}}});
-    dbgrdList->SetDataSource(dsHHour.get());
-    body->addWidget(dbgrdList);
+    QVBoxLayout* body = BuildBody({{u"DEPART"_s, 50, {}, false, {}},
+                                   {u"DEPARTADI"_s, 140, {}, true, {}},
+                                   {u"STOKID"_s, 60, {}, false, {}},
+                                   {u"URUNKODU"_s, 80, {}, true, {}},
+                                   {u"URUNADI"_s, 180, {}, true, {}},
+                                   {u"KARTFIYATI"_s, 80, {}, true, {}},
+                                   {u"HFIYAT"_s, 90, {}, false, {}},
+                                   {u"HORAN"_s, 60, {}, false, {}},
+                                   {u"BASSAAT"_s, 70, {}, true, {}},
+                                   {u"BITSAAT"_s, 70, {}, true, {}},
+                                   {u"GUNLER"_s, 70, {}, false, {}}});
+    dsHHour = PriceSource();
     auto* times = new QHBoxLayout;
     const auto addTime = [&](const QString& caption, const QString& name, const QString& field) {
         auto* label = new QLabel(caption, Panel3);
@@ -142,22 +111,9 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
     body->addLayout(times);
     for (auto signal :
          {&TDataSource::DataSetChanged, &TDataSource::DataSetScrolled, &TDataSource::StateChanged})
-        connect(dsHHour.get(), signal, this, [this] { ShowRowTimes(); });
-    connect(dsHHour.get(), &TDataSource::RecordChanged, this, [this] { ShowRowTimes(); });
-    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { tHHour->Append(); }); });
-    connect(btnSil, &QPushButton::clicked, this, [this] {
-        RunGuarded([this] {
-            if (!tHHour->IsEmpty() && Confirm(u"Kayıt silinsin mi ?"_s))
-                tHHour->Delete();
-        });
-    });
-    BtnPost->setText(u"&Kaydet"_s);
+        connect(dsHHour, signal, this, [this] { ShowRowTimes(); });
+    connect(dsHHour, &TDataSource::RecordChanged, this, [this] { ShowRowTimes(); });
     resize(TouchSize(900), TouchSize(520));
-}
-
-TFHHour::~TFHHour()
-{
-    dbgrdList->SetDataSource(nullptr);
 }
 
 void TFHHour::ShowRowTimes()
@@ -181,43 +137,11 @@ void TFHHour::SetRowTime(const QString& field, const QTime& time)
     tHHour->FieldByName(field).SetAsDateTime(QDateTime(kTimeBaseDate, time));
 }
 
-void TFHHour::FormShow()
-{
-    TFSimple::FormShow();
-    tDepart->Open();
-    tStok->Open();
-    tHHour->Open();
-}
-
-void TFHHour::FormClose(CloseAction& action)
-{
-    TFSimple::FormClose(action);
-    dbgrdList->SetDataSource(nullptr);
-    tHHour->Close();
-    tStok->Close();
-    tDepart->Close();
-}
-
-bool TFHHour::PostCheck()
-{
-    if (tHHour->State() == dsEdit || tHHour->State() == dsInsert)
-        tHHour->Post();
-    return true;
-}
-
-void TFHHour::BtnVazgecClick()
-{
-    if (tHHour->State() == dsEdit || tHHour->State() == dsInsert)
-        tHHour->Cancel();
-    TFSimple::BtnVazgecClick();
-}
-
 void TFHHour::UrunleriAktar1Click()
 {
     if (!Confirm(u"Ürünler Tüm Departmanlar için Ürün Listesinden Aktarılacaktır.Emin misiniz?"_s))
         return;
-    if (tHHour->State() == dsEdit || tHHour->State() == dsInsert)
-        tHHour->Cancel();
+    CancelEditing();
     const int copied = CopyProductsToHappyHour(FSDM->DB);
     tHHour->Close();
     tHHour->Open();

@@ -2,24 +2,21 @@
 
 #include "appglobals.h"
 #include "businessroutines.h"
-#include "codepage.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
 #include "formopener.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "oldzreports.h"
 #include "possession.h"
 #include "reportpasswords.h"
-#include "sitefolder.h"
 #include "textprinter.h"
 #include "textreportwindow.h"
 #include "tfsdm.h"
 #include "tfxrapfilitre.h"
 
 #include <QAction>
-#include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -255,28 +252,13 @@ void TFXRaporu::BitBtn2Click()
 
 void TFXRaporu::EskiZRaporuClick()
 {
-    if (!AskReportPassword(kSystemSection, QString::fromUtf16(kOldZReportsPasswordName),
-                           u"Eski Z Raporları Şifresini Giriniz"_s))
-        return;
-    QFileDialog dialog(this, u"Eski Z Raporu"_s, AppSubFolder(u"ZRAP"_s), u"Z Raporlari (*.ZRP *.zrp)"_s);
-    dialog.setObjectName(u"OD"_s);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setDefaultSuffix(u"ZRP"_s);
-    const int result = CurrentDialogs().ModalForm(u"QFileDialog"_s, [&dialog] { return dialog.exec(); });
-    const QStringList chosen = dialog.selectedFiles();
-    if (result != QDialog::Accepted || chosen.isEmpty())
-        return;
-    LoadReportFile(chosen.constFirst());
+    if (const std::optional<OldZReport> report = PickOldZReport(this, u"Eski Z Raporu"_s, u"OD"_s))
+        ShowReportText(report->text);
 }
 
 void TFXRaporu::LoadReportFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        ShowError(path + u" okunamadı: "_s + file.errorString());
-    ShowReportText(DecodeUtf8OrCp1254(file.readAll()));
+    ShowReportText(ReadOldZReport(path));
 }
 
 void TFXRaporu::ShowReportText(QString text)

@@ -137,6 +137,25 @@ protected:
         QTest::keyClick(window.M, key, modifiers);
     }
     QString Printed() const { return ReadText(mPrinter->Path()); }
+    // A window of five lines after F1, the save dialog answering `file` and the question `save`.
+    std::unique_ptr<TFCikti> SavedWithF1(const QString& file, bool save)
+    {
+        mSaveDialog.answer = file;
+        mDialogs.QueueConfirm(save);
+        auto window = Window(Report(5));
+        Press(*window, Qt::Key_F1);
+        return window;
+    }
+    // Answers the next raw printer chooser of `window` with `result`, the file `raw` picked.
+    void QueueRawPrinterChoice(TFCikti& window, const QString& raw, QDialog::DialogCode result)
+    {
+        mDialogs.QueueModalForm(u"TFDosCikti"_s, result, [w = &window, raw] {
+            auto* chooser = w->findChild<TFDosCikti*>();
+            ASSERT_NE(chooser, nullptr);
+            chooser->PCB->addItem(u"file:"_s + raw);
+            chooser->PCB->setCurrentIndex(chooser->PCB->count() - 1);
+        });
+    }
 
     QTemporaryDir mDir;
     bool mSavedReadOnly = false;
@@ -177,10 +196,7 @@ TEST_P(TFCiktiTest, ScreenSizeThatIsNoNumberGivesNineAndEditingFollowsTheSwitch)
 TEST_P(TFCiktiTest, F1SavesTheTextAfterTheQuestion)
 {
     const QString file = mDir.filePath(u"rapor.txt"_s);
-    mSaveDialog.answer = file;
-    mDialogs.QueueConfirm(true);
-    const auto window = Window(Report(5));
-    Press(*window, Qt::Key_F1);
+    const auto window = SavedWithF1(file, true);
     EXPECT_TRUE(mSaveDialog.folder.endsWith(u"/Text/"_s)) << mSaveDialog.folder.toStdString();
     EXPECT_TRUE(mSaveDialog.folder.startsWith(SitePath()));
     EXPECT_EQ(mSaveDialog.extension, u"TXT"_s);
@@ -192,10 +208,7 @@ TEST_P(TFCiktiTest, F1SavesTheTextAfterTheQuestion)
 TEST_P(TFCiktiTest, F1SavesNothingWhenRefusedOrCancelled)
 {
     const QString file = mDir.filePath(u"rapor.txt"_s);
-    mSaveDialog.answer = file;
-    mDialogs.QueueConfirm(false);
-    const auto window = Window(Report(5));
-    Press(*window, Qt::Key_F1);
+    const auto window = SavedWithF1(file, false);
     EXPECT_FALSE(QFile::exists(file));
 
     mSaveDialog.answer.reset();
@@ -345,13 +358,7 @@ TEST_P(TFCiktiTest, F5PrintsRawOnTheChosenPrinter)
     const QString raw = mDir.filePath(u"dos.prn"_s);
     const auto window = Window(Report(70));
     window->SetHeaders(u"BASLIK BIR"_s, u"BASLIK IKI"_s);
-    TFCikti* w = window.get();
-    mDialogs.QueueModalForm(u"TFDosCikti"_s, QDialog::Accepted, [w, raw] {
-        auto* chooser = w->findChild<TFDosCikti*>();
-        ASSERT_NE(chooser, nullptr);
-        chooser->PCB->addItem(u"file:"_s + raw);
-        chooser->PCB->setCurrentIndex(chooser->PCB->count() - 1);
-    });
+    QueueRawPrinterChoice(*window, raw, QDialog::Accepted);
     Press(*window, Qt::Key_F5);
     const QByteArray printed = ReadBytes(raw);
     EXPECT_TRUE(printed.contains("KEBAP SALONU RAPORU")) << printed.left(200).toStdString();
@@ -363,13 +370,7 @@ TEST_P(TFCiktiTest, F5CancelledPrintsNothing)
 {
     const QString raw = mDir.filePath(u"dos.prn"_s);
     const auto window = Window(Report(10));
-    TFCikti* w = window.get();
-    mDialogs.QueueModalForm(u"TFDosCikti"_s, QDialog::Rejected, [w, raw] {
-        auto* chooser = w->findChild<TFDosCikti*>();
-        ASSERT_NE(chooser, nullptr);
-        chooser->PCB->addItem(u"file:"_s + raw);
-        chooser->PCB->setCurrentIndex(chooser->PCB->count() - 1);
-    });
+    QueueRawPrinterChoice(*window, raw, QDialog::Rejected);
     Press(*window, Qt::Key_F5);
     EXPECT_FALSE(QFile::exists(raw));
 }

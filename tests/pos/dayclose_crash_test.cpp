@@ -1,15 +1,11 @@
 #include "dayclose.h"
 
+#include "killedchild.h"
 #include "zreportfixture.h"
 
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -22,13 +18,8 @@ public:
     StopAt(ZStep at, int fd) : mAt(at), mFd(fd) {}
     void Reached(ZStep step) override
     {
-        if (step != mAt)
-            return;
-        const char mark = 'x';
-        if (write(mFd, &mark, 1) != 1)
-            _exit(5);
-        for (;;)
-            pause();
+        if (step == mAt)
+            MarkAndWaitToBeKilled(mFd);
     }
 
 private:
@@ -44,33 +35,16 @@ protected:
     bool KillZAt(ZStep at)
     {
         Main().Close();
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return false;
-        const pid_t child = fork();
-        if (child < 0)
-            return false;
-        if (child == 0) {
-            close(pipeFds[0]);
-            try {
+        const KilledChild run = RunChildUntilMarked(
+            [this, at](int fd) {
                 Main().Open();
-                StopAt probe(at, pipeFds[1]);
+                StopAt probe(at, fd);
                 RunZ(DeptRequest(), &probe);
-            } catch (...) {
-            }
-            _exit(6); // the probe never lets the Z get here
-        }
-        close(pipeFds[1]);
-        pollfd wait{pipeFds[0], POLLIN, 0};
-        char mark = 0;
-        const bool reached = poll(&wait, 1, 60000) == 1 && read(pipeFds[0], &mark, 1) == 1;
-        close(pipeFds[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status));
+            },
+            60000);
+        EXPECT_TRUE(run.killed);
         Main().Open();
-        return reached;
+        return run.reached;
     }
 };
 

@@ -23,16 +23,14 @@ namespace {
 
 // A day of department 01 with every bill type, a return, a waste line and a discounted
 // line, products on both depot sides, and a bill of department 02.
-class DayClose : public ZReportTest
+class DayClose : public ZReportProductsTest
 {
 protected:
     void SetUp() override
     {
-        ZReportTest::SetUp();
+        ZReportProductsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Product(1, u"Köfte"_s, 100, {}, u"1"_s);
-        Product(2, u"Ayran"_s, 20, {}, u"0"_s);
         Product(3, u"Çay"_s, 10);
         Main().Exec(u"UPDATE STOK SET POSTURU = NULL WHERE STOKID = 3"_s);
         Depots(u"01"_s, 10, 20);

@@ -208,15 +208,7 @@ protected:
             "SELECT 'PTARIH', COUNT(*), MAX(TARIH) FROM PTARIH",
             "SELECT 'LOG', COUNT(*) FROM LOG",
         };
-        for (const char* sql : kQueries)
-            Main().ExecRead(QString::fromLatin1(sql), QVariantList{}, [&](QSqlQuery& q) {
-                if (!q.next())
-                    return;
-                QStringList values;
-                for (int i = 0; i < q.record().count(); ++i)
-                    values << (q.value(i).isNull() ? QStringLiteral("NULL") : q.value(i).toString());
-                lines << values.join(QStringLiteral(" | "));
-            });
+        lines << FingerprintRows(kQueries);
         return lines;
     }
 

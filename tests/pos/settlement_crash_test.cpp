@@ -1,14 +1,10 @@
 #include "settlement.h"
 
 #include "billtotals.h"
+#include "killedchild.h"
 #include "settlementfixture.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <poll.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -27,13 +23,8 @@ public:
     explicit StopAtCashPosted(int fd) : mFd(fd) {}
     void Reached(SettlementStep step) override
     {
-        if (step != SettlementStep::CashPosted)
-            return;
-        const char mark = 'x';
-        if (write(mFd, &mark, 1) != 1)
-            _exit(5);
-        for (;;)
-            pause();
+        if (step == SettlementStep::CashPosted)
+            MarkAndWaitToBeKilled(mFd);
     }
 
 private:
@@ -58,17 +49,12 @@ TEST_P(SettlementCrash, KilledMidSettlementLeavesTheBillOpenAndWhole)
     Fdm().CloseBill();
     Main().Close();
 
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeFds[0]);
-        try {
+    const KilledChild run = RunChildUntilMarked(
+        [&](int fd) {
             Main().Open();
             MakeFdm();
             NoPrompts prompts;
-            StopAtCashPosted probe(pipeFds[1]);
+            StopAtCashPosted probe(fd);
             SettlementService service(Fdm(), Main(), prompts, &probe);
             SettlementRequest request;
             request.billCounter = counter;
@@ -76,20 +62,10 @@ TEST_P(SettlementCrash, KilledMidSettlementLeavesTheBillOpenAndWhole)
             request.shownTotal = total;
             request.print = false;
             service.Settle(request);
-        } catch (...) {
-        }
-        _exit(6); // the probe never lets a settlement get here
-    }
-    close(pipeFds[1]);
-    pollfd wait{pipeFds[0], POLLIN, 0};
-    char mark = 0;
-    const bool reached = poll(&wait, 1, 30000) == 1 && read(pipeFds[0], &mark, 1) == 1;
-    close(pipeFds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(reached) << "the child settled up to its cash rows";
-    EXPECT_TRUE(WIFSIGNALED(status));
+        },
+        30000);
+    ASSERT_TRUE(run.reached) << "the child settled up to its cash rows";
+    EXPECT_TRUE(run.killed);
 
     Main().Open();
     MakeFdm();

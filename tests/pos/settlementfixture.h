@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -200,8 +201,14 @@ protected:
             "SELECT 'KNO', COUNT(*), SUM(SONNO) FROM KNO",
             "SELECT 'SAYACLAR', COUNT(*), SUM(SIRANO) FROM SAYACLAR",
         };
+        return FingerprintRows(kQueries);
+    }
+
+    // One line per query: the values of its first row joined by " | ", NULL as "NULL".
+    QStringList FingerprintRows(std::span<const char* const> queries)
+    {
         QStringList lines;
-        for (const char* sql : kQueries)
+        for (const char* sql : queries)
             this->Main().ExecRead(QString::fromLatin1(sql), QVariantList{}, [&](QSqlQuery& q) {
                 if (!q.next())
                     return;

@@ -1,11 +1,9 @@
 #include "linepricingsource.h"
-#include "posfixture.h"
-#include "shownformfixture.h"
+#include "pricelistfixture.h"
 #include "tdbgrid.h"
 #include "tddset.h"
 #include "tfdepfiyat.h"
 
-#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -13,22 +11,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The department price list shown offscreen over two products.
-class TFDepFiyatTest : public ShownFormTest<TFDepFiyat, PosTest>
+// The department price list over Köfte, priced 110 in department 01, and Ayran.
+class TFDepFiyatTest : public PriceListTest<TFDepFiyat>
 {
 protected:
     void SetUp() override
     {
-        ShownFormTest::SetUp();
+        PriceListTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Main().Exec(u"UPDATE DEPART SET TUR = 'B' WHERE KODU = '01'"_s);
-        AddProduct(1, u"Köfte"_s, 120);
-        AddProduct(2, u"Ayran"_s, 30);
         Main().Exec(u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT, DOVIZK) VALUES ('01', 1, 110, 'TL')"_s);
     }
-
-    void Press(const QString& name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
 };
 
 TEST_P(TFDepFiyatTest, ListsThePricesWithProductDepartmentAndCardPrice)
@@ -39,11 +32,8 @@ TEST_P(TFDepFiyatTest, ListsThePricesWithProductDepartmentAndCardPrice)
     EXPECT_TRUE(form->tDepart->Active());
     auto* grid = Control<TDBGrid>(u"dbgrdList"_s);
     ASSERT_EQ(grid->model()->rowCount(), 1);
-    const auto cell = [&](const QString& field) {
-        return grid->model()->index(0, grid->ColumnOfField(field)).data().toString();
-    };
-    EXPECT_EQ(cell(u"URUNADI"_s), u"Köfte"_s);
-    EXPECT_EQ(cell(u"DEPARTADI"_s), u"Restoran"_s);
+    EXPECT_EQ(FirstRowCell(u"URUNADI"_s), u"Köfte"_s);
+    EXPECT_EQ(FirstRowCell(u"DEPARTADI"_s), u"Restoran"_s);
     EXPECT_EQ(form->tUFiyat->FieldByName(u"KARTFIYATI"_s).AsFloat(), 120);
 }
 

@@ -1,15 +1,16 @@
 #include "linepricingsource.h"
-#include "posfixture.h"
-#include "shownformfixture.h"
+#include "pricelistfixture.h"
 #include "tdbgrid.h"
 #include "tddset.h"
 #include "tfhhour.h"
 
 #include <QAction>
-#include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -19,24 +20,29 @@ const QString kCopyQuestion =
     u"Ürünler Tüm Departmanlar için Ürün Listesinden Aktarılacaktır.Emin misiniz?"_s;
 const QString kCopied = u"Ürün Bilgileri tüm Departmanlar için Başarı ile aktarıldı."_s;
 
-// The happy-hour price list shown offscreen over two outlets and three products.
-class TFHHourTest : public ShownFormTest<TFHHour, PosTest>
+// The happy-hour price list over two outlets and three products.
+class TFHHourTest : public PriceListTest<TFHHour>
 {
 protected:
     void SetUp() override
     {
-        ShownFormTest::SetUp();
+        PriceListTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Main().Exec(u"UPDATE DEPART SET TUR = 'B' WHERE KODU = '01'"_s);
         Main().Exec(u"INSERT INTO DEPART (KODU, ADI, TUR) VALUES ('02', 'Bar', 'B')"_s);
-        AddProduct(1, u"Köfte"_s, 120);
-        AddProduct(2, u"Ayran"_s, 30);
         AddProduct(3, u"Çay"_s, 15);
     }
 
-    void Press(const QString& name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
     QAction* CopyAction() { return Control<QAction>(u"UrunleriAktar1"_s); }
+
+    // The one rule the price routine reads for `stokId` in `dept`; nothing (a failure) when
+    // there are none or several.
+    std::optional<HappyHourRule> OnlyRule(const QString& dept, int stokId)
+    {
+        const std::vector<HappyHourRule> rules = LinePricingSource(Main(), dept).Rules(stokId);
+        EXPECT_EQ(rules.size(), 1u);
+        return rules.size() == 1 ? std::optional(rules.front()) : std::nullopt;
+    }
 };
 
 TEST_P(TFHHourTest, NewRowStartsWithTheLoginDepartmentAndTheDefaultHours)
@@ -59,13 +65,12 @@ TEST_P(TFHHourTest, NewRowStartsWithTheLoginDepartmentAndTheDefaultHours)
     EXPECT_FALSE(StillShown());
 
     // The price routine reads the stored row as the rule of the department.
-    LinePricingSource source(Main(), u"02"_s);
-    const std::vector<HappyHourRule>& rules = source.Rules(2);
-    ASSERT_EQ(rules.size(), 1u);
-    EXPECT_EQ(rules[0].start, QTime(17, 0));
-    EXPECT_EQ(rules[0].end, QTime(19, 0));
-    EXPECT_EQ(rules[0].weekdays, u"1234567"_s);
-    EXPECT_DOUBLE_EQ(rules[0].fixedPrice, 20);
+    const std::optional<HappyHourRule> rule = OnlyRule(u"02"_s, 2);
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->start, QTime(17, 0));
+    EXPECT_EQ(rule->end, QTime(19, 0));
+    EXPECT_EQ(rule->weekdays, u"1234567"_s);
+    EXPECT_DOUBLE_EQ(rule->fixedPrice, 20);
 }
 
 TEST_P(TFHHourTest, TimesAreShownAndEditedAsHoursAndMinutes)
@@ -74,12 +79,8 @@ TEST_P(TFHHourTest, TimesAreShownAndEditedAsHoursAndMinutes)
         u"INSERT INTO HHOUR (DEPART, STOKID, HFIYAT, HBASSAAT, HBITSAAT, GUNLER) VALUES ('01', 1, 99.5, ?, ?, '67')"_s,
         {QDateTime(QDate(1899, 12, 30), QTime(16, 30)), QDateTime(QDate(1899, 12, 30), QTime(18, 45))});
     TFHHour* form = Show();
-    auto* grid = Control<TDBGrid>(u"dbgrdList"_s);
-    const auto cell = [&](const QString& field) {
-        return grid->model()->index(0, grid->ColumnOfField(field)).data().toString();
-    };
-    EXPECT_EQ(cell(u"BASSAAT"_s), u"16:30"_s);
-    EXPECT_EQ(cell(u"BITSAAT"_s), u"18:45"_s);
+    EXPECT_EQ(FirstRowCell(u"BASSAAT"_s), u"16:30"_s);
+    EXPECT_EQ(FirstRowCell(u"BITSAAT"_s), u"18:45"_s);
     auto* start = Control<QTimeEdit>(u"edtHBasSaat"_s);
     auto* end = Control<QTimeEdit>(u"edtHBitSaat"_s);
     EXPECT_EQ(start->time(), QTime(16, 30));
@@ -88,12 +89,11 @@ TEST_P(TFHHourTest, TimesAreShownAndEditedAsHoursAndMinutes)
     QTest::mouseClick(form->BtnPost, Qt::LeftButton);
     EXPECT_FALSE(StillShown());
 
-    LinePricingSource source(Main(), u"01"_s);
-    const std::vector<HappyHourRule>& rules = source.Rules(1);
-    ASSERT_EQ(rules.size(), 1u);
-    EXPECT_EQ(rules[0].start, QTime(15, 0));
-    EXPECT_EQ(rules[0].end, QTime(18, 45));
-    EXPECT_EQ(rules[0].weekdays, u"67"_s);
+    const std::optional<HappyHourRule> rule = OnlyRule(u"01"_s, 1);
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->start, QTime(15, 0));
+    EXPECT_EQ(rule->end, QTime(18, 45));
+    EXPECT_EQ(rule->weekdays, u"67"_s);
 }
 
 TEST_P(TFHHourTest, ListShowsTheLookedUpNames)
@@ -102,12 +102,9 @@ TEST_P(TFHHourTest, ListShowsTheLookedUpNames)
     TFHHour* form = Show();
     auto* grid = Control<TDBGrid>(u"dbgrdList"_s);
     ASSERT_EQ(grid->model()->rowCount(), 1);
-    const auto cell = [&](const QString& field) {
-        return grid->model()->index(0, grid->ColumnOfField(field)).data().toString();
-    };
-    EXPECT_EQ(cell(u"DEPARTADI"_s), u"Restoran"_s);
-    EXPECT_EQ(cell(u"URUNADI"_s), u"Köfte"_s);
-    EXPECT_EQ(cell(u"URUNKODU"_s), u"K1"_s);
+    EXPECT_EQ(FirstRowCell(u"DEPARTADI"_s), u"Restoran"_s);
+    EXPECT_EQ(FirstRowCell(u"URUNADI"_s), u"Köfte"_s);
+    EXPECT_EQ(FirstRowCell(u"URUNKODU"_s), u"K1"_s);
     EXPECT_EQ(form->tHHour->RecordCount(), 1);
 }
 

@@ -67,30 +67,26 @@ protected:
              .open = 100,
              .ksaati = std::nullopt,
              .covers = 4});
-        ClosedBill({.table = u"9"_s,
-                    .type = u"PERSONEL"_s,
-                    .lines = {{.stokId = 2, .adet = 1, .price = 20}},
-                    .cash = 0,
-                    .customerCode = u"P01"_s,
-                    .customerName = u"Şükrü Işıkçı"_s});
-        ClosedBill({.table = u"9"_s,
-                    .type = u"IKRAM"_s,
-                    .lines = {{.stokId = 1, .adet = 1, .price = 100}},
-                    .cash = 0,
-                    .customerCode = u"M1"_s,
-                    .customerName = u"Misafir"_s});
-        ClosedBill({.table = u"9"_s,
-                    .type = u"ODENMEZ"_s,
-                    .lines = {{.stokId = 2, .adet = 1, .price = 20}},
-                    .cash = 0});
-        ClosedBill({.table = u"9"_s,
-                    .type = u"ZAYI"_s,
-                    .lines = {{.stokId = 1, .adet = 1, .price = 100, .zayii = true}},
-                    .cash = 0});
-        ClosedBill({.table = u"9"_s,
-                    .type = u"SOLD"_s,
-                    .lines = {{.stokId = 2, .adet = 1, .price = 20}},
-                    .cash = 0});
+        // Table 9: one bill of each other type, no cash taken.
+        const struct
+        {
+            QString type;
+            BillLine line;
+            QString customerCode, customerName;
+        } unpaid[] = {
+            {u"PERSONEL"_s, {.stokId = 2, .adet = 1, .price = 20}, u"P01"_s, u"Şükrü Işıkçı"_s},
+            {u"IKRAM"_s, {.stokId = 1, .adet = 1, .price = 100}, u"M1"_s, u"Misafir"_s},
+            {u"ODENMEZ"_s, {.stokId = 2, .adet = 1, .price = 20}, {}, {}},
+            {u"ZAYI"_s, {.stokId = 1, .adet = 1, .price = 100, .zayii = true}, {}, {}},
+            {u"SOLD"_s, {.stokId = 2, .adet = 1, .price = 20}, {}, {}},
+        };
+        for (const auto& bill : unpaid)
+            ClosedBill({.table = u"9"_s,
+                        .type = bill.type,
+                        .lines = {bill.line},
+                        .cash = 0,
+                        .customerCode = bill.customerCode,
+                        .customerName = bill.customerName});
         ClosedBill({.dept = u"02"_s, .lines = {{.stokId = 1, .adet = 1, .price = 100}}, .covers = 2});
         AccountMovement(u"NAKIT"_s, 200);
         AccountMovement(u"CEK"_s, 75);

@@ -14,15 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ZArchive : public ZReportTest
-{
-protected:
-    // Puts bills into the Z set `zId` (closed) or `-zId` (cancelled open ones).
-    void PutInSet(qint64 zId, qint64 counter)
-    {
-        Main().Exec(u"INSERT INTO ZRAPSET (ZRAPID, FISCOUNTER) VALUES (?, ?)"_s, {zId, counter});
-    }
-};
+using ZArchive = ZReportTest;
 
 TEST_P(ZArchive, ColumnsAreMatchedByNameInTheSourceOrder)
 {

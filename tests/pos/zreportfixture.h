@@ -61,6 +61,12 @@ protected:
         Fsdm().User = QStringLiteral("KASA1");
     }
 
+    // Puts a bill into the Z set `zId` (closed) or `-zId` (cancelled open ones).
+    void PutInSet(qint64 zId, qint64 counter)
+    {
+        Main().Exec(QStringLiteral("INSERT INTO ZRAPSET (ZRAPID, FISCOUNTER) VALUES (?, ?)"), {zId, counter});
+    }
+
     ZRequest DeptRequest(const QString& dept = QStringLiteral("01")) const
     {
         ZRequest request;
@@ -113,4 +119,19 @@ protected:
     }
 
     ScriptedZPrompts Prompts;
+};
+
+// A Z test over the two products most days sell: Köfte of kitchen group "1" and Ayran of
+// group "0".
+class ZReportProductsTest : public ZReportTest
+{
+protected:
+    void SetUp() override
+    {
+        ZReportTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Product(1, QStringLiteral("Köfte"), 100, {}, QStringLiteral("1"));
+        Product(2, QStringLiteral("Ayran"), 20, {}, QStringLiteral("0"));
+    }
 };

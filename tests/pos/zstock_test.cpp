@@ -8,22 +8,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class ZStock : public ZReportTest
+class ZStock : public ZReportProductsTest
 {
 protected:
-    void SetUp() override
-    {
-        ZReportTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        Product(1, u"Köfte"_s, 100, {}, u"1"_s);
-        Product(2, u"Ayran"_s, 20, {}, u"0"_s);
-    }
-
-    void PutInSet(qint64 zId, qint64 counter)
-    {
-        Main().Exec(u"INSERT INTO ZRAPSET (ZRAPID, FISCOUNTER) VALUES (?, ?)"_s, {zId, counter});
-    }
     StockPostingContext Context(QVariant depot = 5) const
     {
         return {.zId = 1, .dept = u"01"_s, .depotId = depot, .user = u"KASA1"_s, .branchCode = u"03"_s,
