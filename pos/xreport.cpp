@@ -432,26 +432,33 @@ QString XReportCondition(const XReportRequest& request, QVariantList& binds)
     return u'(' + condition + u')';
 }
 
-void AddBillToXReport(XReportTotals& totals, const QSqlRecord& bill)
+namespace {
+
+// The columns a bill brings to the totals, in the order CollectXReportBills reads them.
+const char16_t* const kBillColumns[] = {u"TUR",     u"INDTOPLAM", u"SERVISTUTAR", u"TOPLAM", u"ONAKIT",
+                                        u"OKK",     u"OTICKET",   u"OTICKET2",    u"OTICKET3", u"OTICKET4",
+                                        u"OACIK",   u"KISI"};
+
+// Adds the bill whose column i (of kBillColumns) `value(i)` gives.
+template <typename ValueOf>
+void AddBill(XReportTotals& totals, const ValueOf& value)
 {
-    auto kurus = [&](const char16_t* field) {
-        return MinorUnits(bill.value(QString::fromUtf16(field)).toDouble(), 2);
-    };
-    const QString type = TurkishUpper(bill.value(u"TUR"_s).toString().trimmed());
-    const qint64 toplam = kurus(u"TOPLAM");
+    auto kurus = [&](int column) { return MinorUnits(value(column).toDouble(), 2); };
+    const QString type = TurkishUpper(value(0).toString().trimmed());
+    const qint64 toplam = kurus(3);
     if (type == u"SATIS"_s) {
-        totals.discounts += kurus(u"INDTOPLAM");
-        totals.service += kurus(u"SERVISTUTAR");
+        totals.discounts += kurus(1);
+        totals.service += kurus(2);
         totals.sales += toplam;
-        totals.cash += kurus(u"ONAKIT");
-        totals.card += kurus(u"OKK");
-        totals.ticket[0] += kurus(u"OTICKET");
-        totals.ticket[1] += kurus(u"OTICKET2");
-        totals.ticket[2] += kurus(u"OTICKET3");
-        totals.ticket[3] += kurus(u"OTICKET4");
-        totals.open += kurus(u"OACIK");
+        totals.cash += kurus(4);
+        totals.card += kurus(5);
+        totals.ticket[0] += kurus(6);
+        totals.ticket[1] += kurus(7);
+        totals.ticket[2] += kurus(8);
+        totals.ticket[3] += kurus(9);
+        totals.open += kurus(10);
         totals.bills += 1;
-        totals.covers += bill.value(u"KISI"_s).toDouble();
+        totals.covers += value(11).toDouble();
     }
     if (type == u"SATIS"_s || type == u"SOLD"_s)
         totals.sale += toplam;
@@ -465,22 +472,31 @@ void AddBillToXReport(XReportTotals& totals, const QSqlRecord& bill)
         totals.waste += toplam;
 }
 
+} // namespace
+
+void AddBillToXReport(XReportTotals& totals, const QSqlRecord& bill)
+{
+    AddBill(totals, [&](int column) { return bill.value(QString::fromUtf16(kBillColumns[column])); });
+}
+
 XReportTotals CollectXReportBills(TSorvanaDB& db, const XReportRequest& request)
 {
     QVariantList binds;
     const QString condition = XReportCondition(request, binds);
     XReportTotals totals;
     bool any = false;
-    db.ExecRead(
-        u"SELECT TUR, INDTOPLAM, SERVISTUTAR, TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OTICKET4, "
-        u"OACIK, KISI FROM ADISYON WHERE "_s +
-            condition,
-        binds, [&](QSqlQuery& q) {
-            while (q.next()) {
-                any = true;
-                AddBillToXReport(totals, q.record());
-            }
-        });
+    QStringList columns;
+    for (const char16_t* column : kBillColumns)
+        columns << QString::fromUtf16(column);
+    // Read by position: a record copied and searched by name for every bill costs more
+    // than the bill's arithmetic.
+    db.ExecRead(u"SELECT "_s + columns.join(u", "_s) + u" FROM ADISYON WHERE "_s + condition, binds,
+                [&](QSqlQuery& q) {
+                    while (q.next()) {
+                        any = true;
+                        AddBill(totals, [&](int column) { return q.value(column); });
+                    }
+                });
     if (!any)
         throw EXReportEmpty();
     return totals;

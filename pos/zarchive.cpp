@@ -55,9 +55,11 @@ void CopyInto(TSorvanaDB& db, const QVariantList& setIds)
     db.Exec(u"INSERT INTO FISARSIV ("_s + billColumns.join(u", "_s) + u") SELECT "_s + Prefixed(billColumns, u"A"_s) +
                 u" FROM ADISYON A WHERE "_s + SetCondition(u"A.FISCOUNTER"_s, int(setIds.size())),
             setIds);
+    // Bill by bill, each bill's lines in their order: the order the bill index gives, so
+    // the lines need no sort of their own.
     db.Exec(u"INSERT INTO FSSTRARV ("_s + lineColumns.join(u", "_s) + u") SELECT "_s + Prefixed(lineColumns, u"L"_s) +
                 u" FROM ADSSATIR L WHERE "_s + SetCondition(u"L.FISCOUNTER"_s, int(setIds.size())) +
-                u" ORDER BY L.COUNTER"_s,
+                u" ORDER BY L.FISCOUNTER, L.COUNTER"_s,
             setIds);
 }
 

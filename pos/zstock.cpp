@@ -78,9 +78,12 @@ qint64 PostStockForBillType(TSorvanaDB& db, const StockPostingContext& context, 
     if (totals.count == 0)
         return 0;
     const qint64 key = FreeVoucherKey(db);
+    // Bill by bill, each bill's lines in their order: the order the set's bills are found
+    // in, so the lines need no sort of their own.
     db.Exec(u"INSERT INTO DEPOFISISL (STOKID, MIKTAR, FMIKTAR, BFIYAT, SFIYAT, DEPOFISID, YETKILI) SELECT L.STOKID, "
             u"L.ADET, L.ADET, "_s +
-                kNetPrice + u", "_s + kNetPrice + u", ?, A.MODANO"_s + LinesOf(side) + u" ORDER BY L.COUNTER"_s,
+                kNetPrice + u", "_s + kNetPrice + u", ?, A.MODANO"_s + LinesOf(side) +
+                u" ORDER BY A.FISCOUNTER, L.COUNTER"_s,
             {key, context.zId, context.dept, type});
     db.Exec(u"INSERT INTO DEPOFIS (DEPOFISID, TARIH, ISLEM, CDEPOID, TTUTAR, YETKILI, GSKODU, CSKODU, SDEPART) "
             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
