@@ -2,10 +2,16 @@
 
 #include "zreportfixture.h"
 
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -157,6 +163,62 @@ TEST_P(DayCloseConcurrency, OpenBillPaidDuringTheZIsNotCancelled)
         EXPECT_TRUE(second.zText.contains(u"Köfte"_s));
         now = now.addSecs(60);
     }
+}
+
+// Once the Z has locked the bills it cancels, another terminal's "Çek Kapat" on one of them
+// waits for the Z to end and then finds no bill to close: the Z never deletes a bill paid
+// after it decided to cancel it.
+TEST_P(DayCloseConcurrency, PaymentAfterTheCancelWaitsAndFindsNoBill)
+{
+    Product(1, u"Köfte"_s, 100);
+    SetConfig(u"X Raporu"_s, u"Z Raporu Alınırken Açık Adisyonları Sil"_s, u"1"_s);
+    ClosedBill({.lines = {{.stokId = 1, .adet = 1, .price = 100}}});
+    const qint64 open = OpenBill({.table = u"12"_s, .lines = {{.stokId = 1, .adet = 2, .price = 100}}});
+    const QString connection = ConnectionStringFor(Catalog());
+    QString password;
+    if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres)
+        password = server->password;
+
+    std::atomic<bool> done = false;
+    int closed = -1;
+    std::exception_ptr failure;
+    std::thread terminal2;
+    const auto pay = [&] {
+        try {
+            TSorvanaDB db(u"DB3"_s);
+            db.SetConnectionString(connection);
+            db.SetPassword(password);
+            db.Open();
+            closed = CloseBillOn(db, open);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    };
+    // PostgreSQL: the payment starts while the Z runs, and the Z goes on once it waits for
+    // a lock (or has finished). SQLite: no other terminal writes during the Z.
+    ActAt probe(ZStep::StockPosted, [&] {
+        if (Backend() != SqlBackend::Postgres)
+            return;
+        terminal2 = std::thread(pay);
+        for (int i = 0; i < 3000 && !done; ++i) {
+            QSqlQuery waiting = Main().ExecNative(u"SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = "
+                                                  u"'Lock' AND datname = current_database()"_s);
+            if (waiting.next() && waiting.value(0).toInt() > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    const ZOutcome outcome = RunZ(DeptRequest(), &probe);
+    if (terminal2.joinable())
+        terminal2.join();
+    else
+        pay();
+    ASSERT_TRUE(outcome.done) << outcome.reason.toStdString();
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(Archived(open).value(u"IPTALCOUNTER"_s).toLongLong(), open);
+    EXPECT_TRUE(BillRow(open).isEmpty());
 }
 
 KAVIX_BOTH_BACKENDS(DayCloseConcurrency);
