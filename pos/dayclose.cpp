@@ -1,7 +1,6 @@
 #include "dayclose.h"
 
 #include "appglobals.h"
-#include "auditlog.h"
 #include "businessroutines.h"
 #include "counters.h"
 #include "dayclosesettings.h"
@@ -40,7 +39,6 @@ constexpr quint32 kMaroon = 0x800000;
 
 const QString kGeneral = u"GX"_s;
 const QString kFailed = u"Z Raporu Alınamadı."_s;
-
 
 // A refusal of the Z with its text: nothing was changed.
 class EZRefused : public ESystemError
