@@ -160,26 +160,26 @@ public:
         mSums[size_t(step)] += std::chrono::duration<double, std::milli>(now - mLast).count();
         mLast = now;
     }
-    // The mean of each step over `runs`; what follows the last probe (commit, renames) is
+    // The mean of each step over `runs`; what follows the last probe (renames, messages) is
     // the rest of `totalMs`.
     QString Summary(int runs, double totalMs) const
     {
         static const char* const names[] = {"open bills", "set", "orphans", "text", "archive", "xml",
-                                            "stock",      "delete", "xrap", "zrp", "before commit"};
+                                            "stock",      "delete", "xrap", "zrp", "before commit", "commit"};
         QStringList parts;
         double probed = 0;
         for (size_t i = 0; i < mSums.size(); ++i) {
             probed += mSums[i];
             parts << u"%1 %2"_s.arg(QString::fromLatin1(names[i])).arg(mSums[i] / runs, 0, 'f', 1);
         }
-        parts << u"commit and files %1"_s.arg((totalMs - probed) / runs, 0, 'f', 1);
+        parts << u"files %1"_s.arg((totalMs - probed) / runs, 0, 'f', 1);
         return parts.join(u", "_s);
     }
 
 private:
     using Clock = std::chrono::steady_clock;
     Clock::time_point mLast;
-    std::array<double, size_t(ZStep::BeforeCommit) + 1> mSums{};
+    std::array<double, size_t(ZStep::Committed) + 1> mSums{};
 };
 
 struct ServiceRun

@@ -77,21 +77,30 @@ QString RedactSecretLiterals(const QString& sql)
     return sql;
 }
 
+namespace {
+
+QVariantList AuditRow(const QString& table, const QString& recordNo, const QString& action, const QString& change)
+{
+    QString changeText = RedactSecretLiterals(change);
+    changeText.remove(u'\'').remove(u'"');
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString user = (FSDM ? FSDM->User.left(5) : QString()) + u'(' + ComputerName().left(8) + u')';
+    return {now.date(),
+            now.time().toString(u"HH:mm:ss"),
+            table.left(kLogTableSize),
+            user,
+            action.left(kLogActionSize),
+            recordNo.left(kLogRecordNoSize),
+            changeText.left(kLogChangeSize)};
+}
+
+} // namespace
+
 void WriteAuditLog(const QString& table, const QString& recordNo, const QString& action, const QString& change)
 {
     if (!FSDM)
         return;
-    QString changeText = RedactSecretLiterals(change);
-    changeText.remove(u'\'').remove(u'"');
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString user = FSDM->User.left(5) + u'(' + ComputerName().left(8) + u')';
-    const QVariantList values{now.date(),
-                              now.time().toString(u"HH:mm:ss"),
-                              table.left(kLogTableSize),
-                              user,
-                              action.left(kLogActionSize),
-                              recordNo.left(kLogRecordNoSize),
-                              changeText.left(kLogChangeSize)};
+    const QVariantList values = AuditRow(table, recordNo, action, change);
     TSorvanaDB& db = FSDM->DB;
     try {
         RunInSavepoint(db, [&] { db.Exec(kInsertLog, values); });
@@ -101,6 +110,12 @@ void WriteAuditLog(const QString& table, const QString& recordNo, const QString&
         SaveErrorLog(ErrorLogText(error));
         ShowMsg(error.Message().section(u'\n', 0, 0));
     }
+}
+
+void WriteAuditLogOrThrow(TSorvanaDB& db, const QString& table, const QString& recordNo, const QString& action,
+                          const QString& change)
+{
+    db.Exec(kInsertLog, AuditRow(table, recordNo, action, change));
 }
 
 void LogAction(const QString& fileName, const QString& text)

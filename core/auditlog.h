@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class TSorvanaDB;
+
 // The simple logs of the main data module: audit rows in the company database's LOG table
 // for changes made outside the dataset class, the INI-shaped action log files under
 // Actions/ in the site folder, the user tag of the main connection and the access table
@@ -16,6 +18,10 @@
 // without it; the caller goes on (inside the caller's transaction the insert has a
 // savepoint of its own, so that transaction stays usable).
 void WriteAuditLog(const QString& table, const QString& recordNo, const QString& action, const QString& change);
+// The same row on `db`, for a step whose audit row is part of its work: a database error
+// is thrown (EDatabaseError), never shown, so the caller's transaction fails with it.
+void WriteAuditLogOrThrow(TSorvanaDB& db, const QString& table, const QString& recordNo, const QString& action,
+                          const QString& change);
 
 // Appends one entry to Actions/<fileName> in the site folder (file 0600, folder 0700,
 // readable by their owner only): section "Liste", key = the

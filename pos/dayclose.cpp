@@ -1,7 +1,6 @@
 #include "dayclose.h"
 
 #include "appglobals.h"
-#include "auditlog.h"
 #include "businessroutines.h"
 #include "counters.h"
 #include "dayclosesettings.h"
@@ -28,6 +27,7 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -106,14 +106,54 @@ QString FreeName(const QString& path)
     }
 }
 
-// Removes the temporary files a killed Z left behind: those older than this run.
-void SweepTemporaryFiles(const QDateTime& runStart)
+// The department key and the second a Z's file name carries: "<key><yyyyMMdd><HHmmss>",
+// after "ADISYON" or "ADSSATIR" for the XML files and before ".ZRP" or ".XML".
+std::optional<std::pair<QString, QDateTime>> ZFileStamp(QString name)
+{
+    for (const QString& suffix : {u".ZRP"_s, u".XML"_s})
+        if (name.endsWith(suffix, Qt::CaseInsensitive))
+            name.chop(suffix.size());
+    for (const QString& prefix : {u"ADISYON"_s, u"ADSSATIR"_s})
+        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
+            name.remove(0, prefix.size());
+            break;
+        }
+    constexpr int kStampSize = 14;
+    if (name.size() < kStampSize)
+        return std::nullopt;
+    const QDateTime at = QDateTime::fromString(name.right(kStampSize), u"yyyyMMddHHmmss"_s);
+    if (!at.isValid())
+        return std::nullopt;
+    return std::make_pair(name.chopped(kStampSize), at);
+}
+
+// Whether a Z of `key` stamped in that second committed: its XRAP row is written in the
+// same transaction.
+bool ZCommitted(TSorvanaDB& db, const QString& key, const QDateTime& second)
+{
+    return db.Scalar(u"SELECT COUNT(*) FROM XRAP WHERE DEPT = ? AND SAAT >= ? AND SAAT < ?"_s,
+                     {key, second, second.addSecs(1)})
+               .toInt() > 0;
+}
+
+// Settles the temporary files a killed Z left behind (those older than this run): the
+// files of a Z that committed before it died take their final names, since the XML files
+// may be the only copy of its bills; those of a Z that never committed are removed.
+void SweepTemporaryFiles(TSorvanaDB& db, const QDateTime& runStart)
 {
     for (const QString& folder : {u"ZRAP"_s, u"XML"_s}) {
         QDir dir(AppSubFolder(folder));
-        for (const QFileInfo& info : dir.entryInfoList({u"*.tmp"_s}, QDir::Files))
-            if (info.lastModified() < runStart)
+        for (const QFileInfo& info : dir.entryInfoList({u"*.tmp"_s}, QDir::Files)) {
+            if (info.lastModified() >= runStart)
+                continue;
+            const QString finalName = info.completeBaseName();
+            const auto stamp = ZFileStamp(finalName);
+            if (stamp && ZCommitted(db, stamp->first, stamp->second))
+                QFile::rename(info.absoluteFilePath(), FreeName(info.absolutePath() + u'/' + finalName));
+            else if (stamp)
                 QFile::remove(info.absoluteFilePath());
+            // A file whose name is not a Z's is not ours to remove.
+        }
     }
 }
 
@@ -167,7 +207,7 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
     bool emptySet = false;
     mPrompts.Wait(true);
     try {
-        SweepTemporaryFiles(QDateTime::currentDateTime());
+        SweepTemporaryFiles(mDb, QDateTime::currentDateTime());
         const QDate programDate = GetProgramDate();
         const QString deptCondition = request.general ? u"1 = 1"_s : u"DEPKODU = ?"_s;
         const QVariantList deptParams = request.general ? QVariantList{} : QVariantList{request.dept};
@@ -176,14 +216,14 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
 
         // Open bills: refused, or archived as cancelled with an audit row.
         QStringList openTables;
-        std::vector<std::pair<qint64, QString>> openBills;
-        mDb.ExecRead(u"SELECT FISCOUNTER, MASANO, TOPLAM FROM ADISYON WHERE LEFT(MASANO, 1) <> 'Z' AND "_s +
-                         deptCondition + u" ORDER BY MASANO"_s,
+        std::vector<qint64> openBills;
+        mDb.ExecRead(u"SELECT FISCOUNTER, MASANO FROM ADISYON WHERE "_s + kOpenBillSql + u" AND "_s + deptCondition +
+                         u" ORDER BY MASANO, FISCOUNTER"_s,
                      deptParams, [&](QSqlQuery& q) {
                          while (q.next()) {
-                             openTables << q.value(1).toString();
-                             openBills.emplace_back(q.value(0).toLongLong(),
-                                                    q.value(1).toString() + u' ' + q.value(2).toString());
+                             const QString table = q.value(1).toString();
+                             openTables << (table.isEmpty() ? u"#"_s + q.value(0).toString() : table);
+                             openBills.push_back(q.value(0).toLongLong());
                          }
                      });
         const bool cancelOpen = !openBills.empty() && DayCloseSettings::DeleteOpenBills();
@@ -191,19 +231,16 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
             throw EZRefused(u"Açık adisyonlar var: "_s + openTables.join(u", "_s));
         Probe(mProbe, ZStep::OpenChecked);
 
-        // The fixed set: closed bills under this Z's number, cancelled open ones under its
-        // negative. Bills another terminal closes from now on wait for the next Z.
+        // The fixed set: closed bills under this Z's number, the open ones to cancel under
+        // its negative. Bills another terminal closes from now on wait for the next Z.
         const qint64 zId = NextCounter(u"ZRAP"_s, &mDb);
         outcome.zId = zId;
-        mDb.Exec(u"INSERT INTO ZRAPSET (ZRAPID, FISCOUNTER) SELECT ?, FISCOUNTER FROM ADISYON WHERE "
-                 u"LEFT(MASANO, 1) = 'Z' AND "_s +
-                     deptCondition,
+        mDb.Exec(u"INSERT INTO ZRAPSET (ZRAPID, FISCOUNTER) SELECT ?, FISCOUNTER FROM ADISYON WHERE "_s + kClosedBillSql +
+                     u" AND "_s + deptCondition,
                  QVariantList{zId} + deptParams);
         if (cancelOpen) {
-            for (const auto& [counter, text] : openBills) {
+            for (const qint64 counter : openBills)
                 mDb.Exec(u"INSERT INTO ZRAPSET (ZRAPID, FISCOUNTER) VALUES (?, ?)"_s, {-zId, counter});
-                WriteAuditLog(u"ADISYON"_s, QString::number(counter), u"ZIPTAL"_s, text);
-            }
         }
         const int closedCount =
             mDb.Scalar(u"SELECT COUNT(*) FROM ZRAPSET WHERE ZRAPID = ?"_s, {zId}).toInt();
@@ -232,9 +269,10 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
 
         if (DayCloseSettings::ArchiveBills())
             ArchiveBills(mDb, zId);
-        else if (cancelOpen)
-            ArchiveCancelledBills(mDb, zId);
         Probe(mProbe, ZStep::Archived);
+
+        if (cancelOpen)
+            CancelOpenBills(mDb, zId);
 
         const QString stamp = ReportFileName(deptKey, now) + u".XML"_s;
         const QString xmlFolder = AppSubFolder(u"XML"_s);
@@ -265,11 +303,14 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
         mDb.Exec(u"DELETE FROM ZRAPSET WHERE ZRAPID IN (?, ?)"_s, {zId, -zId});
         Probe(mProbe, ZStep::Deleted);
 
-        const QDateTime saat(now.date(), now.time());
-        mDb.Exec(u"INSERT INTO XRAP (TARIH, DEPT, SAAT, XRAP) VALUES (?, ?, ?, ?)"_s,
-                 {QDateTime(programDate, QTime(0, 0)), deptKey, saat, outcome.zText});
-        outcome.xrapId =
-            mDb.Scalar(u"SELECT MAX(ID) FROM XRAP WHERE DEPT = ? AND SAAT = ?"_s, {deptKey, saat}).toLongLong();
+        QSqlQuery xrap = mDb.Exec(u"INSERT INTO XRAP (TARIH, DEPT, SAAT, XRAP) VALUES (?, ?, ?, ?) RETURNING ID"_s,
+                                  {QDateTime(programDate, QTime(0, 0)), deptKey, QDateTime(now.date(), now.time()),
+                                   outcome.zText});
+        if (!mDb.Next(xrap))
+            throw ESystemError(u"XRAP kaydı yazılamadı."_s);
+        outcome.xrapId = xrap.value(0).toLongLong();
+        // SQLite commits only once no statement is left running.
+        xrap.finish();
         Probe(mProbe, ZStep::XrapWritten);
 
         const QString zrp = AppSubFolder(u"ZRAP"_s) + ReportFileName(deptKey, now) + u".ZRP"_s;
@@ -285,6 +326,7 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
         outcome.zText.clear();
         outcome.zId = 0;
         outcome.xrapId = 0;
+        mPrompts.Wait(false);
         if (emptySet) {
             CurrentDialogs().ShowPosMessage(outcome.reason, false, 20, kRed);
         } else {
@@ -293,11 +335,16 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
                 text += u'\n' + outcome.reason;
             CurrentDialogs().ShowPosMessage(text, false, 20, kMaroon);
         }
-        mPrompts.Wait(false);
         // A quiet day still closes.
         if (emptySet)
             outcome.newProgramDate = CloseDay(now.date());
         return outcome;
+    }
+    try {
+        // The Z stands whatever a probe does here; its files still carry temporary names.
+        Probe(mProbe, ZStep::Committed);
+    } catch (...) {
+        (void)ReasonOf(std::current_exception());
     }
     mPrompts.Wait(false);
     outcome.done = true;
@@ -320,7 +367,7 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
     }
     mPrompts.Status(u"Z Raporu"_s);
     CurrentDialogs().ShowPosMessage(u"Z Raporu Tamamlandı."_s, false, 20, kMaroon);
-    if (!request.general && DayCloseSettings::PrintGraphic(request.dept))
+    if (DayCloseSettings::PrintGraphic(request.dept))
         PrintXrapGraphic(mDb, outcome.xrapId);
     outcome.newProgramDate = CloseDay(now.date());
     return outcome;

@@ -39,6 +39,9 @@ enum class ZStep
     XrapWritten,
     ZrpWritten,
     BeforeCommit,
+    // After the commit, before the files take their final names; throwing here does not
+    // undo the Z.
+    Committed,
 };
 
 // Told of each step the Z reaches; throwing from Reached fails the Z at that point (tests

@@ -1,5 +1,6 @@
 #include "happyhourcopy.h"
 
+#include "sqldialect.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
@@ -15,6 +16,8 @@ HappyHourRow NewHappyHourRow(const QString& department)
 int CopyProductsToHappyHour(TSorvanaDB& db)
 {
     TransactionScope tx(db);
+    // Another terminal copying at the same time waits here and then finds the rows.
+    db.Dialect().LockTable(db, u"HHOUR"_s);
     // The table, not the list on screen: a filtered empty list must not copy twice.
     if (db.Scalar(u"SELECT COUNT(*) FROM HHOUR"_s).toInt() > 0)
         return 0;

@@ -153,6 +153,10 @@ std::optional<std::pair<QString, QString>> AskXReportTimes(const QString& start,
             window->SetTimes(start, end);
             QObject::connect(window, &QDialog::accepted, window, [window, &times] {
                 times = std::make_pair(window->StartText(), window->EndText());
+                // The X report reads its window from the working values; "&Vazgeç" leaves
+                // them as they were.
+                Pos.XReportStartTime = times->first;
+                Pos.XReportEndTime = times->second;
             });
         }
     };

@@ -56,8 +56,9 @@ private:
 // that is no time of day is "00:00" for the start and "23:59" for the end (`isEnd`).
 QString NormaliseReportTime(const QString& text, bool isEnd);
 
-// Shows the window modally; the normalised start and end texts, or std::nullopt when
-// cancelled.
+// Shows the window modally; the normalised start and end texts, also kept in
+// Pos.XReportStartTime and Pos.XReportEndTime, or std::nullopt when cancelled (the working
+// values then stay as they were).
 std::optional<std::pair<QString, QString>> AskXReportTimes(const QString& start = QStringLiteral("00:00"),
                                                            const QString& end = QStringLiteral("23:59"),
                                                            QWidget* parent = nullptr);

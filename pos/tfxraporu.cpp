@@ -273,14 +273,13 @@ void TFXRaporu::ShowReportText(QString text)
 
 bool ShowXReport(bool general, QWidget* parent)
 {
-    const std::optional<std::pair<QString, QString>> times = AskXReportTimes(u"00:00"_s, u"23:59"_s, parent);
-    if (!times)
+    if (!AskXReportTimes(u"00:00"_s, u"23:59"_s, parent))
         return false;
     XReportRequest request;
     request.dept = Pos.CurrentDepartmentCode;
     request.deptName = Pos.CurrentDepartmentName;
     request.general = general;
-    request.window = TimeWindow::Parse(times->first, times->second);
+    request.window = TimeWindow::Parse(Pos.XReportStartTime, Pos.XReportEndTime);
     const FormAssign assign = [&request](QDialog* form) {
         if (auto* window = qobject_cast<TFXRaporu*>(form))
             window->Request = request;

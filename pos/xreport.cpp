@@ -178,8 +178,9 @@ private:
                         const QString kind = q.value(0).toString();
                         const double amount = q.value(1).toDouble();
                         mLines << NameAmount(kind, amount);
-                        const QString upper = TurkishUpper(kind.trimmed());
-                        if (upper.isEmpty() || upper == u"NAKIT"_s)
+                        // The kind is a code typed in ASCII: "nakit" is cash, "nakıt" is not.
+                        const QString code = kind.trimmed();
+                        if (code.isEmpty() || code.compare(u"NAKIT"_s, Qt::CaseInsensitive) == 0)
                             accountCash = MinorUnits(amount, 2);
                     }
                 });

@@ -1,9 +1,14 @@
 #include "zarchive.h"
 
+#include "auditlog.h"
 #include "sqldialect.h"
 #include "tsorvanadb.h"
 
 #include <QSet>
+#include <QSqlQuery>
+
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -79,8 +84,27 @@ QStringList ArchiveColumns(TSorvanaDB& db, const QString& from, const QString& t
 
 void ArchiveBills(TSorvanaDB& db, qint64 zId)
 {
-    CopyInto(db, {zId, -zId});
-    MarkCancelledBills(db, zId);
+    CopyInto(db, {zId});
+}
+
+void CancelOpenBills(TSorvanaDB& db, qint64 zId)
+{
+    const QString inSet = u"FISCOUNTER IN (SELECT FISCOUNTER FROM ZRAPSET WHERE ZRAPID = ?)"_s;
+    // From the lock on, no other terminal closes these bills before the Z ends.
+    db.Dialect().LockRows(db, u"ADISYON"_s, inSet + u" AND "_s + kOpenBillSql, {-zId});
+    db.Exec(u"DELETE FROM ZRAPSET WHERE ZRAPID = ? AND FISCOUNTER NOT IN (SELECT FISCOUNTER FROM ADISYON WHERE "_s +
+                kOpenBillSql + u")"_s,
+            {-zId});
+    ArchiveCancelledBills(db, zId);
+    std::vector<std::pair<qint64, QString>> cancelled;
+    db.ExecRead(u"SELECT FISCOUNTER, MASANO, TOPLAM FROM ADISYON WHERE "_s + inSet + u" ORDER BY FISCOUNTER"_s, {-zId},
+                [&](QSqlQuery& q) {
+                    while (db.Next(q))
+                        cancelled.emplace_back(q.value(0).toLongLong(),
+                                               q.value(1).toString() + u' ' + q.value(2).toString());
+                });
+    for (const auto& [counter, text] : cancelled)
+        WriteAuditLogOrThrow(db, u"ADISYON"_s, QString::number(counter), u"ZIPTAL"_s, text);
 }
 
 void ArchiveCancelledBills(TSorvanaDB& db, qint64 zId)
@@ -91,7 +115,22 @@ void ArchiveCancelledBills(TSorvanaDB& db, qint64 zId)
 
 void MarkCancelledBills(TSorvanaDB& db, qint64 zId)
 {
-    db.Exec(u"UPDATE FISARSIV SET ACIKLAMA = ?, IPTALCOUNTER = FISCOUNTER WHERE "_s +
-                SetCondition(u"FISCOUNTER"_s, 1),
-            {kCancelledByZ, -zId});
+    // FISARSIV.ACIKLAMA is nvarchar(50).
+    constexpr int kNoteSize = 50;
+    const QString separator = u" - "_s;
+    std::vector<std::pair<qint64, QString>> notes;
+    db.ExecRead(u"SELECT FISCOUNTER, ACIKLAMA FROM FISARSIV WHERE "_s + SetCondition(u"FISCOUNTER"_s, 1), {-zId},
+                [&](QSqlQuery& q) {
+                    while (db.Next(q))
+                        notes.emplace_back(q.value(0).toLongLong(), q.value(1).toString().trimmed());
+                });
+    for (const auto& [counter, note] : notes) {
+        QString marked = note;
+        if (note.isEmpty())
+            marked = kCancelledByZ;
+        else if (note.size() + separator.size() + kCancelledByZ.size() <= kNoteSize)
+            marked = note + separator + kCancelledByZ;
+        db.Exec(u"UPDATE FISARSIV SET ACIKLAMA = ?, IPTALCOUNTER = FISCOUNTER WHERE FISCOUNTER = ?"_s,
+                {marked, counter});
+    }
 }

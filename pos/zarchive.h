@@ -12,15 +12,24 @@ class TSorvanaDB;
 // order, without those in `skip`.
 QStringList ArchiveColumns(TSorvanaDB& db, const QString& from, const QString& to, const QStringList& skip);
 
-// Copies the bills of ZRAPSET rows with ZRAPID `zId` (and their lines) into the archive;
-// those of ZRAPID `-zId` (open bills cancelled by the Z) are copied with the cancelled
-// mark. Raises on any failure.
+// A bill is closed once its table number starts with "Z" (either case); a bill with no
+// table number is open. Conditions on ADISYON's MASANO.
+inline const QString kClosedBillSql = QStringLiteral("UPPER(LEFT(ISNULL(MASANO, ''), 1)) = 'Z'");
+inline const QString kOpenBillSql = QStringLiteral("UPPER(LEFT(ISNULL(MASANO, ''), 1)) <> 'Z'");
+
+// Copies the bills of ZRAPSET rows with ZRAPID `zId` (and their lines) into the archive.
+// Raises on any failure.
 void ArchiveBills(TSorvanaDB& db, qint64 zId);
-// Copies only the cancelled open bills (ZRAPID `-zId`): they are never deleted unarchived,
-// even when the archive is off.
+// Cancels the open bills the Z set aside under ZRAPID `-zId`: those another terminal has
+// closed (or removed) meanwhile leave the set and wait for the next Z; the others are
+// locked until the Z ends, archived with the cancelled mark (even when the archive is
+// off: they are never deleted unarchived) and get an audit row each. Raises on any
+// failure, the audit row's included.
+void CancelOpenBills(TSorvanaDB& db, qint64 zId);
+// Copies the cancelled bills (ZRAPID `-zId`) and their lines into the archive, marked.
 void ArchiveCancelledBills(TSorvanaDB& db, qint64 zId);
-// Marks the archived rows of the cancelled bills: FISARSIV.ACIKLAMA = kCancelledByZ and
-// IPTALCOUNTER = FISCOUNTER.
+// Marks the archived rows of the cancelled bills: IPTALCOUNTER = FISCOUNTER, and
+// kCancelledByZ in ACIKLAMA, after the bill's own note when both fit, never over it.
 void MarkCancelledBills(TSorvanaDB& db, qint64 zId);
 
 inline const QString kCancelledByZ = QStringLiteral("Z RAPORUNDA IPTAL");

@@ -7,15 +7,33 @@
 #include <QHash>
 #include <QMap>
 #include <QSqlQuery>
+#include <QVariant>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+enum class DepotSide
+{
+    Y, // products with STOK.POSTURU = '1', out of DEPART.DEPOY
+    I, // every other product, out of DEPART.DEPOI
+};
+
+struct StockPostingContext
+{
+    qint64 zId = 0;
+    QString dept;        // the bills' department
+    QVariant depotId;    // CDEPOID; null when the department has no depot on this side
+    QString user;        // DEPOFIS.YETKILI
+    QString branchCode;  // GSKODU and CSKODU
+    QString voucherDept; // SDEPART
+};
+
 const QString kTypes[] = {u"SATIS"_s, u"PERSONEL"_s, u"IKRAM"_s, u"ODENMEZ"_s, u"ZAYI"_s};
 
 // The lines of one department, bill type and side of the Z's closed bills (cancelled open
-// bills carry no stock). Parameters: ZRAPID, DEPKODU, TUR.
+// bills carry no stock); a bill without a department is under "". Parameters: ZRAPID,
+// DEPKODU, TUR.
 QString LinesOf(DepotSide side)
 {
     const QString sideCondition = side == DepotSide::Y ? u"S.POSTURU = '1'"_s
@@ -23,11 +41,14 @@ QString LinesOf(DepotSide side)
     return u" FROM ADSSATIR L INNER JOIN ADISYON A ON L.FISCOUNTER = A.FISCOUNTER"
            u" INNER JOIN STOK S ON L.STOKID = S.STOKID"
            u" WHERE A.FISCOUNTER IN (SELECT FISCOUNTER FROM ZRAPSET WHERE ZRAPID = ?)"
-           u" AND A.DEPKODU = ? AND A.TUR = ? AND "_s +
+           u" AND ISNULL(A.DEPKODU, '') = ? AND A.TUR = ? AND "_s +
            sideCondition;
 }
 
 const QString kNetPrice = u"L.BIRIMFIYAT * (1 - ISNULL(L.INDORAN, 0))"_s;
+
+// DEPOFIS.YETKILI is nvarchar(15); a longer login name is cut, never a failed Z.
+constexpr int kUserSize = 15;
 
 // A key of the "DEPOFIS" counter that no voucher holds, whatever its date: a voucher
 // written by hand or by another program never collides with the Z's.
@@ -40,10 +61,6 @@ qint64 FreeVoucherKey(TSorvanaDB& db)
     }
 }
 
-} // namespace
-
-namespace {
-
 // What one voucher carries before it is written: its lines' count, latest bill date and net total.
 struct VoucherTotals
 {
@@ -52,8 +69,11 @@ struct VoucherTotals
     double total = 0;
 };
 
-qint64 WriteVoucher(TSorvanaDB& db, const StockPostingContext& context, const QString& type, DepotSide side,
-                    const VoucherTotals& totals)
+// Posts the voucher of one bill type and side from its totals; a draw of the "DEPOFIS"
+// counter only when there are lines. Returns the voucher key, or 0 when there was nothing
+// to post.
+qint64 PostStockForBillType(TSorvanaDB& db, const StockPostingContext& context, const QString& type,
+                            DepotSide side, const VoucherTotals& totals)
 {
     if (totals.count == 0)
         return 0;
@@ -67,7 +87,7 @@ qint64 WriteVoucher(TSorvanaDB& db, const StockPostingContext& context, const QS
             {key, context.zId, context.dept, type});
     db.Exec(u"INSERT INTO DEPOFIS (DEPOFISID, TARIH, ISLEM, CDEPOID, TTUTAR, YETKILI, GSKODU, CSKODU, SDEPART) "
             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-            {key, totals.date, type, context.depotId, RoundToDecimals(totals.total, 2), context.user,
+            {key, totals.date, type, context.depotId, RoundToDecimals(totals.total, 2), context.user.left(kUserSize),
              context.branchCode, context.branchCode, context.voucherDept});
     return key;
 }
@@ -80,18 +100,6 @@ QVariant DepotOrNull(const QVariant& depot)
 
 } // namespace
 
-qint64 PostStockForBillType(TSorvanaDB& db, const StockPostingContext& context, const QString& type,
-                            DepotSide side)
-{
-    VoucherTotals totals;
-    db.ExecRead(u"SELECT COUNT(*), MAX(A.TARIH), SUM("_s + kNetPrice + u" * L.ADET)"_s + LinesOf(side),
-                {context.zId, context.dept, type}, [&](QSqlQuery& q) {
-                    if (q.next())
-                        totals = {q.value(0).toInt(), q.value(1), q.value(2).toDouble()};
-                });
-    return WriteVoucher(db, context, type, side, totals);
-}
-
 int PostStockMovements(TSorvanaDB& db, qint64 zId, const QString& dept, const QString& user,
                        const QString& branchCode, const std::function<void(const QString&)>& status)
 {
@@ -101,13 +109,13 @@ int PostStockMovements(TSorvanaDB& db, qint64 zId, const QString& dept, const QS
     const auto groupKey = [](const QString& type, DepotSide side) {
         return type + (side == DepotSide::Y ? u"|Y"_s : u"|I"_s);
     };
-    db.ExecRead(u"SELECT A.DEPKODU, A.TUR, CASE WHEN S.POSTURU = '1' THEN 1 ELSE 0 END, COUNT(*), MAX(A.TARIH), SUM("_s +
+    db.ExecRead(u"SELECT ISNULL(A.DEPKODU, ''), A.TUR, CASE WHEN S.POSTURU = '1' THEN 1 ELSE 0 END, COUNT(*), MAX(A.TARIH), SUM("_s +
                     kNetPrice +
                     u" * L.ADET) FROM ADSSATIR L INNER JOIN ADISYON A ON L.FISCOUNTER = A.FISCOUNTER"
                     u" INNER JOIN STOK S ON L.STOKID = S.STOKID"
                     u" WHERE A.FISCOUNTER IN (SELECT FISCOUNTER FROM ZRAPSET WHERE ZRAPID = ?)"_s +
                     (dept.isEmpty() ? QString() : u" AND A.DEPKODU = ?"_s) +
-                    u" GROUP BY A.DEPKODU, A.TUR, CASE WHEN S.POSTURU = '1' THEN 1 ELSE 0 END"_s,
+                    u" GROUP BY ISNULL(A.DEPKODU, ''), A.TUR, CASE WHEN S.POSTURU = '1' THEN 1 ELSE 0 END"_s,
                 dept.isEmpty() ? QVariantList{zId} : QVariantList{zId, dept}, [&](QSqlQuery& q) {
                     while (db.Next(q))
                         groups[q.value(0).toString()][groupKey(q.value(1).toString(),
@@ -116,7 +124,8 @@ int PostStockMovements(TSorvanaDB& db, qint64 zId, const QString& dept, const QS
                 });
     int vouchers = 0;
     for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
-        const QString& code = it.key();
+        // Bound as '' (a null text would be bound as NULL and match no line).
+        const QString code = it.key().isNull() ? u""_s : it.key();
         QVariant depotY, depotI;
         db.ExecRead(u"SELECT DEPOY, DEPOI FROM DEPART WHERE KODU = ?"_s, {code}, [&](QSqlQuery& q) {
             if (q.next()) {
@@ -130,7 +139,7 @@ int PostStockMovements(TSorvanaDB& db, qint64 zId, const QString& dept, const QS
                 status(type + u"  "_s + u" Fişleri İşleniyor"_s);
             for (const DepotSide side : {DepotSide::Y, DepotSide::I}) {
                 context.depotId = DepotOrNull(side == DepotSide::Y ? depotY : depotI);
-                if (WriteVoucher(db, context, type, side, it.value().value(groupKey(type, side))) != 0)
+                if (PostStockForBillType(db, context, type, side, it.value().value(groupKey(type, side))) != 0)
                     ++vouchers;
             }
         }

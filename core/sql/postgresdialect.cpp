@@ -203,6 +203,20 @@ void PostgresDialect::LockSchema(TSorvanaDB& db) const
     db.ExecNative(u"SELECT pg_advisory_xact_lock(%1, hashtext(current_schema()))"_s.arg(kSchemaLockClass));
 }
 
+void PostgresDialect::LockRows(TSorvanaDB& db, const QString& table, const QString& condition,
+                               const QVariantList& params) const
+{
+    // FOR UPDATE waits for a row another terminal is changing, then reads it again and
+    // locks it only when it still matches.
+    db.Exec(u"SELECT 1 FROM "_s + table + u" WHERE "_s + condition + u" FOR UPDATE"_s, params);
+}
+
+void PostgresDialect::LockTable(TSorvanaDB& db, const QString& table) const
+{
+    // EXCLUSIVE conflicts with every write and with itself, never with a plain read.
+    db.ExecNative(u"LOCK TABLE %1 IN EXCLUSIVE MODE"_s.arg(TableSql(db, table)));
+}
+
 qint64 PostgresDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                                     const QString& keyColumn) const
 {

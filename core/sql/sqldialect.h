@@ -137,6 +137,20 @@ public:
     // another terminal building the same database waits here until this one has committed,
     // and then sees its tables. Throws EDatabaseError.
     virtual void LockSchema(TSorvanaDB& db) const = 0;
+    // Locks, for the rest of the caller's transaction, the rows of `table` that `condition`
+    // (the system's SQL, with positional parameters) selects: another terminal's change to
+    // them waits until this one has committed. A row another terminal changed meanwhile is
+    // locked only when it still matches. PostgreSQL: row locks; SQLite: the transaction
+    // already holds the file's write lock, so this only checks that there is one. Throws
+    // EDatabaseError.
+    virtual void LockRows(TSorvanaDB& db, const QString& table, const QString& condition,
+                          const QVariantList& params) const = 0;
+    // Locks `table` against other terminals' writes (and their own LockTable) for the rest of
+    // the caller's transaction; reads go on. A terminal that checks a table and then fills
+    // it takes this first, so that two of them never both find it empty. SQLite: checks
+    // that there is a transaction, which already holds the file's write lock. Throws
+    // EDatabaseError.
+    virtual void LockTable(TSorvanaDB& db, const QString& table) const = 0;
 
     // Takes the next number of the counter `name` in SAYACLAR and advances it, as one
     // atomic step: two connections drawing at once never get the same number. A counter

@@ -443,6 +443,18 @@ void SqliteDialect::LockSchema(TSorvanaDB& db) const
         throw EDatabaseError(EDatabaseError::Kind::Statement, u"Yapı kilidi bir veritabanı işlemi içinde alınır."_s);
 }
 
+void SqliteDialect::LockRows(TSorvanaDB& db, const QString&, const QString&, const QVariantList&) const
+{
+    // No other terminal writes while the transaction holds the file's write lock.
+    if (!db.InTransaction())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Kilit bir veritabanı işlemi içinde alınır."_s);
+}
+
+void SqliteDialect::LockTable(TSorvanaDB& db, const QString& table) const
+{
+    LockRows(db, table, {}, {});
+}
+
 qint64 SqliteDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                                   const QString& keyColumn) const
 {

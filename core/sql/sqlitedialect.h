@@ -19,6 +19,9 @@ public:
     void Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns, const QStringList& columns,
                 const QVariantList& values) const override;
     void LockSchema(TSorvanaDB& db) const override;
+    void LockRows(TSorvanaDB& db, const QString& table, const QString& condition,
+                  const QVariantList& params) const override;
+    void LockTable(TSorvanaDB& db, const QString& table) const override;
     qint64 DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                        const QString& keyColumn) const override;
     void RefreshSchema(TSorvanaDB& db) const override;

@@ -85,6 +85,32 @@ TEST_P(DayCloseCrash, KilledZLeavesAllOrNothing)
     EXPECT_EQ(FilesIn(u"ZRAP"_s), QStringList{u"0120261214231000.ZRP"_s});
 }
 
+// A terminal killed after the Z's commit, before its files took their names: the Z stands,
+// and the next Z gives its files their names rather than removing the only copy of the
+// deleted bills.
+TEST_P(DayCloseCrash, KilledAfterTheCommitKeepsTheFiles)
+{
+    SetConfig(u"Z Raporu"_s, u"Adisyonları Arsive Kaydet"_s, u"0"_s);
+    Product(2, u"Ayran"_s, 20);
+    const qint64 sale = ClosedBill({.lines = {{.stokId = 2, .adet = 1, .price = 20}}});
+    ASSERT_TRUE(KillZAt(ZStep::Committed)) << "the child ran its Z up to the step";
+    EXPECT_TRUE(BillRow(sale).isEmpty());
+    EXPECT_EQ(XrapRows().size(), 1u);
+    const QStringList left = AllReportFiles();
+    ASSERT_EQ(left.size(), 3);
+    for (const QString& file : left)
+        EXPECT_TRUE(file.endsWith(u".tmp"_s)) << file.toStdString();
+
+    // Nothing is left for the next Z, which still settles the files.
+    const ZOutcome next = RunZ(DeptRequest());
+    EXPECT_FALSE(next.done);
+    EXPECT_EQ(FilesIn(u"ZRAP"_s), QStringList{u"0120261214231000.ZRP"_s});
+    EXPECT_EQ(FilesIn(u"XML"_s),
+              (QStringList{u"ADISYON0120261214231000.XML"_s, u"ADSSATIR0120261214231000.XML"_s}));
+    const QString xml = ReadFile(SitePath() + u"/XML/ADISYON0120261214231000.XML"_s);
+    EXPECT_TRUE(xml.contains(u"name=\"FISCOUNTER\" type=\"integer\">"_s + QString::number(sale) + u"</field>"_s));
+}
+
 KAVIX_BOTH_BACKENDS(DayCloseCrash);
 
 } // namespace

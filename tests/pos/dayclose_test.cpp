@@ -312,6 +312,77 @@ TEST_P(DayClose, OpenBillsWithTheSettingAreArchivedCancelledAndAudited)
     EXPECT_EQ(ReadFile(outcome.xmlFiles.value(0)).count(u"<row>"_s), 8);
 }
 
+// The audit row of a cancelled bill is part of the Z: when it cannot be written the Z
+// fails whole and the bills stay.
+TEST_P(DayClose, FailedAuditRowFailsTheZ)
+{
+    MixedDay();
+    SetConfig(u"X Raporu"_s, u"Z Raporu Alınırken Açık Adisyonları Sil"_s, u"1"_s);
+    const qint64 open = OpenBill({.table = u"12"_s, .lines = {{.stokId = 1, .adet = 1, .price = 100}}});
+    Main().Exec(u"DROP TABLE LOG"_s);
+    Main().ForgetSchema();
+    const ZOutcome outcome = RunZ(DeptRequest());
+    EXPECT_FALSE(outcome.done);
+    ASSERT_EQ(PosTexts().size(), 1);
+    EXPECT_TRUE(PosTexts()[0].startsWith(u"Z Raporu Alınamadı.\n"_s)) << PosTexts()[0].toStdString();
+    EXPECT_TRUE(Dialogs().Texts().isEmpty());
+    EXPECT_FALSE(BillRow(open).isEmpty());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 9);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FISARSIV"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ZRAPSET"_s), 0);
+    EXPECT_TRUE(AllReportFiles().isEmpty());
+}
+
+// A bill is closed when its table number starts with "Z" in either case; a bill with no
+// table number is open, named by its number, and cancelled like any open bill.
+TEST_P(DayClose, LowerCaseZIsClosedAndNoTableIsOpen)
+{
+    MixedDay();
+    const qint64 lower = ClosedBill({.table = u"13"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}});
+    Main().Exec(u"UPDATE ADISYON SET MASANO = 'z13' WHERE FISCOUNTER = ?"_s, {lower});
+    const qint64 noTable = OpenBill({.table = u"14"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}});
+    Main().Exec(u"UPDATE ADISYON SET MASANO = NULL WHERE FISCOUNTER = ?"_s, {noTable});
+
+    const ZOutcome refused = RunZ(DeptRequest());
+    EXPECT_FALSE(refused.done);
+    EXPECT_EQ(refused.reason, u"Açık adisyonlar var: #"_s + QString::number(noTable));
+
+    SetConfig(u"X Raporu"_s, u"Z Raporu Alınırken Açık Adisyonları Sil"_s, u"1"_s);
+    Dialogs().Clear();
+    const ZOutcome outcome = RunZ(DeptRequest());
+    ASSERT_TRUE(outcome.done) << outcome.reason.toStdString();
+    EXPECT_TRUE(Archived(lower).value(u"IPTALCOUNTER"_s).isNull());
+    EXPECT_FALSE(Archived(lower).isEmpty());
+    EXPECT_EQ(Archived(noTable).value(u"IPTALCOUNTER"_s).toLongLong(), noTable);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = '01'"_s), 0);
+}
+
+// The failure message comes once the wait cursor is off.
+TEST_P(DayClose, WaitCursorEndsBeforeTheFailureMessage)
+{
+    MixedDay();
+    qsizetype shownAtWaitOff = -1;
+    Prompts.onWaitOff = [&] { shownAtWaitOff = PosTexts().size(); };
+    ThrowingProbe probe(ZStep::Archived);
+    EXPECT_FALSE(RunZ(DeptRequest(), &probe).done);
+    EXPECT_EQ(shownAtWaitOff, 0);
+    EXPECT_EQ(PosTexts().size(), 1);
+}
+
+// The Z's XRAP row is the one its insert wrote, whatever else holds its department and time.
+TEST_P(DayClose, XrapIdIsTheZsOwnRow)
+{
+    MixedDay();
+    Main().Exec(u"INSERT INTO XRAP (TARIH, DEPT, SAAT, XRAP) VALUES (?, '01', ?, 'BASKA')"_s,
+                {QDateTime(Now().date(), QTime(0, 0)), Now()});
+    Main().Exec(u"UPDATE XRAP SET ID = 5000 WHERE XRAP = 'BASKA'"_s);
+    const ZOutcome outcome = RunZ(DeptRequest());
+    ASSERT_TRUE(outcome.done) << outcome.reason.toStdString();
+    ASSERT_NE(outcome.xrapId, 5000);
+    EXPECT_EQ(Rows(u"SELECT XRAP FROM XRAP WHERE ID = ?"_s, {outcome.xrapId}).at(0).value(u"XRAP"_s).toString(),
+              outcome.zText);
+}
+
 TEST_P(DayClose, ArchiveOffStillKeepsCancelledOpenBills)
 {
     MixedDay();
@@ -454,6 +525,35 @@ TEST_P(DayClose, LeftoverTemporaryFilesAreSweptByTheNextZ)
     EXPECT_EQ(FilesIn(u"ZRAP"_s), QStringList{u"0120261214231000.ZRP"_s});
 }
 
+// The files of a Z that committed before its terminal died are that Z's only copy of its
+// report and bills: the next Z gives them their names instead of removing them.
+TEST_P(DayClose, LeftoverFilesOfACommittedZTakeTheirNames)
+{
+    MixedDay();
+    QDir().mkpath(SitePath() + u"/ZRAP"_s);
+    QDir().mkpath(SitePath() + u"/XML"_s);
+    const QDateTime committedAt(QDate(2026, 12, 13), QTime(21, 0, 0, 250));
+    Main().Exec(u"INSERT INTO XRAP (TARIH, DEPT, SAAT, XRAP) VALUES (?, 'GX', ?, 'ONCEKI')"_s,
+                {QDateTime(committedAt.date(), QTime(0, 0)), committedAt});
+    const QStringList names{u"ZRAP/GX20261213210000.ZRP"_s, u"XML/ADISYONGX20261213210000.XML"_s,
+                            u"XML/ADSSATIRGX20261213210000.XML"_s};
+    for (const QString& name : names) {
+        QFile file(SitePath() + u'/' + name + u".tmp"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("tam");
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    }
+    ASSERT_TRUE(RunZ(DeptRequest()).done);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_FALSE(QFileInfo::exists(SitePath() + u'/' + name + u".tmp"_s));
+        EXPECT_EQ(ReadFile(SitePath() + u'/' + name), u"tam"_s);
+    }
+    EXPECT_EQ(FilesIn(u"ZRAP"_s), (QStringList{u"0120261214231000.ZRP"_s, u"GX20261213210000.ZRP"_s}));
+}
+
 // Records the laid-out prints asked for, failing when told to; installed while it lives.
 class RecordingLaidOut : public LaidOutReports
 {
@@ -496,6 +596,19 @@ TEST_P(DayClose, GraphicPrintTakesThisZsRowOnly)
     const ZOutcome second = RunZ(later);
     EXPECT_TRUE(second.done);
     EXPECT_EQ(PosTexts(), (QStringList{u"Z Raporu Tamamlandı."_s, u"Yazıcı yok"_s}));
+
+    // The general Z prints too, by the setting of the department it runs in, its own GX row.
+    laidOut.fail = false;
+    laidOut.ids.clear();
+    ClosedBill({.dept = u"02"_s, .table = u"22"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}});
+    ZRequest general = GeneralRequest();
+    general.dept = u"01"_s;
+    general.now = Now().addSecs(60);
+    const ZOutcome third = RunZ(general);
+    ASSERT_TRUE(third.done) << third.reason.toStdString();
+    EXPECT_EQ(laidOut.ids, QList<qint64>{third.xrapId});
+    EXPECT_EQ(Rows(u"SELECT DEPT FROM XRAP WHERE ID = ?"_s, {third.xrapId}).at(0).value(u"DEPT"_s).toString(),
+              u"GX"_s);
 }
 
 // ------------------------------------------------------------------ day close

@@ -4,6 +4,12 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <thread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -81,6 +87,50 @@ TEST_P(HappyHourCopyTest, JoinsTheCallersTransaction)
     EXPECT_EQ(CopyProductsToHappyHour(Main()), 120);
     Main().RollbackTrans();
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM HHOUR"_s), 0);
+}
+
+// Two terminals copying at once: the second waits for the first one's commit, then finds
+// the rows and copies nothing.
+TEST_P(HappyHourCopyTest, SecondTerminalCopyingAtOnceWaitsAndCopiesNothing)
+{
+    std::unique_ptr<TSorvanaDB> terminal2 = SecondConnection();
+    terminal2->BeginTrans();
+    EXPECT_EQ(CopyProductsToHappyHour(*terminal2), 120);
+
+    const QString connection = ConnectionStringFor(Catalog());
+    QString password;
+    if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres)
+        password = server->password;
+    std::atomic<bool> done = false;
+    int copied = -1;
+    std::exception_ptr failure;
+    std::thread terminal3([&] {
+        try {
+            TSorvanaDB db(u"DB3"_s);
+            db.SetConnectionString(connection);
+            db.SetPassword(password);
+            db.Open();
+            copied = CopyProductsToHappyHour(db);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+    });
+    if (Backend() == SqlBackend::Postgres) {
+        // Until the third terminal has either finished or is waiting for a lock.
+        for (int i = 0; i < 3000 && !done; ++i) {
+            QSqlQuery waiting = Main().ExecNative(
+                u"SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock' AND datname = current_database()"_s);
+            if (waiting.next() && waiting.value(0).toInt() > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    terminal2->CommitTrans();
+    terminal3.join();
+    ASSERT_FALSE(failure);
+    EXPECT_EQ(copied, 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM HHOUR"_s), 120);
 }
 
 KAVIX_BOTH_BACKENDS(HappyHourCopyTest);

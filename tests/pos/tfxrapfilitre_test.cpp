@@ -134,6 +134,9 @@ TEST_P(AskXReportTimesTest, HandsBackTheTypedWindow)
     ASSERT_TRUE(times.has_value());
     EXPECT_EQ(times->first, u"22:00"_s);
     EXPECT_EQ(times->second, u"02:00"_s);
+    // The X report's working values.
+    EXPECT_EQ(Pos.XReportStartTime, u"22:00"_s);
+    EXPECT_EQ(Pos.XReportEndTime, u"02:00"_s);
     EXPECT_TRUE(mSteps.AllStepsTaken());
 }
 
@@ -145,7 +148,12 @@ TEST_P(AskXReportTimesTest, VazgecGivesNothing)
         form->EBas->setText(u"10:00"_s);
         QTest::mouseClick(form->BtnVazgec, Qt::LeftButton);
     });
+    Pos.XReportStartTime = u"08:00"_s;
+    Pos.XReportEndTime = u"12:00"_s;
     EXPECT_FALSE(AskXReportTimes().has_value());
+    // The working values keep what they were.
+    EXPECT_EQ(Pos.XReportStartTime, u"08:00"_s);
+    EXPECT_EQ(Pos.XReportEndTime, u"12:00"_s);
 }
 
 KAVIX_BOTH_BACKENDS(TFXRapFilitreTest);

@@ -203,6 +203,33 @@ TEST_P(XReportTest, EachSwitchDropsOnlyItsBlock)
     }
 }
 
+// The account cash row is the one whose kind is empty or NAKIT in any ASCII case; a
+// dotless "nakıt" is another kind.
+TEST_P(XReportTest, AccountCashKindMatchesNakitInAnyCase)
+{
+    MixedDay();
+    const struct
+    {
+        const char* name;
+        QString kind;
+        bool cash;
+    } cases[] = {
+        {"upper", u"NAKIT"_s, true},
+        {"lower", u"nakit"_s, true},
+        {"capitalised", u"Nakit"_s, true},
+        {"dotless i", u"nakıt"_s, false},
+    };
+    QString current = u"NAKIT"_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main().Exec(u"UPDATE MUSTISL SET ENO = ? WHERE ENO = ?"_s, {c.kind, current});
+        current = c.kind;
+        const QStringList lines = Report(General(), Context());
+        EXPECT_EQ(lines.contains(u"CARI NAKIT   :           0,00"_s), !c.cash);
+        EXPECT_EQ(lines.contains(u"CARI NAKIT   :          50,00"_s), c.cash);
+    }
+}
+
 TEST_P(XReportTest, SwitchesComeFromTheSettingsWithTheirDefaults)
 {
     MixedDay();

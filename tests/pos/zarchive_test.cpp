@@ -65,10 +65,9 @@ TEST_P(ZArchive, CopiesOnlyTheSetAndMarksTheCancelledBills)
 
     ArchiveBills(Main(), 7);
     EXPECT_FALSE(Archived(closed).isEmpty());
-    EXPECT_FALSE(Archived(open).isEmpty());
+    // The cancelled open bills are archived by their own step.
+    EXPECT_TRUE(Archived(open).isEmpty());
     EXPECT_TRUE(Archived(outside).isEmpty());
-    EXPECT_EQ(Archived(open).value(u"ACIKLAMA"_s).toString(), kCancelledByZ);
-    EXPECT_EQ(Archived(open).value(u"IPTALCOUNTER"_s).toLongLong(), open);
     EXPECT_TRUE(Archived(closed).value(u"IPTALCOUNTER"_s).isNull());
     const std::vector<Row> lines = ArchivedLines(closed);
     ASSERT_EQ(lines.size(), 1u);
@@ -83,7 +82,40 @@ TEST_P(ZArchive, CopiesOnlyTheSetAndMarksTheCancelledBills)
     ArchiveCancelledBills(Main(), 7);
     EXPECT_TRUE(Archived(closed).isEmpty());
     EXPECT_EQ(Archived(open).value(u"ACIKLAMA"_s).toString(), kCancelledByZ);
+    EXPECT_EQ(Archived(open).value(u"IPTALCOUNTER"_s).toLongLong(), open);
     EXPECT_EQ(ArchivedLines(open).size(), 1u);
+}
+
+// The cancel mark goes after the bill's own note when both fit in ACIKLAMA, and never
+// over it; IPTALCOUNTER marks the bill in every case.
+TEST_P(ZArchive, CancelMarkKeepsTheBillsOwnNote)
+{
+    Product(1, u"Köfte"_s, 100);
+    // A bill table that carries a note of its own, copied into the archive by name.
+    Main().Exec(u"ALTER TABLE ADISYON ADD ACIKLAMA NVARCHAR(50)"_s);
+    Main().ForgetSchema();
+    const QString longNote = QString(40, u'N');
+    const struct
+    {
+        const char* name;
+        QVariant note;
+        QString archived;
+    } cases[] = {
+        {"no note", QVariant(), kCancelledByZ},
+        {"short note", u"Doğum günü"_s, u"Doğum günü - "_s + kCancelledByZ},
+        {"note that leaves no room", longNote, longNote},
+    };
+    qint64 zId = 10;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 open = OpenBill({.table = u"8"_s, .lines = {{.stokId = 1, .adet = 1, .price = 100}}});
+        Main().Exec(u"UPDATE ADISYON SET ACIKLAMA = ? WHERE FISCOUNTER = ?"_s, {c.note, open});
+        PutInSet(-zId, open);
+        ArchiveCancelledBills(Main(), zId);
+        EXPECT_EQ(Archived(open).value(u"ACIKLAMA"_s).toString(), c.archived);
+        EXPECT_EQ(Archived(open).value(u"IPTALCOUNTER"_s).toLongLong(), open);
+        ++zId;
+    }
 }
 
 // The Z's export streams its rows; the document is the one a dataset of the same rows gives,

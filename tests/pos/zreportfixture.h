@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // Answers the Z's prompts from its members and records what it was told.
@@ -28,7 +29,14 @@ public:
     bool ConfirmArchive() override { return archive; }
     bool ConfirmGeneral() override { return general; }
     void Status(const QString& text) override { statuses << text; }
-    void Wait(bool on) override { ++(on ? waitsOn : waitsOff); }
+    void Wait(bool on) override
+    {
+        ++(on ? waitsOn : waitsOff);
+        if (!on && onWaitOff)
+            onWaitOff();
+    }
+    // Runs when the wait cursor ends.
+    std::function<void()> onWaitOff;
 };
 
 // Throws at one step of the Z.
