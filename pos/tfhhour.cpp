@@ -1,0 +1,168 @@
+#include "tfhhour.h"
+
+#include "dialogroutines.h"
+#include "formopener.h"
+#include "formstyle.h"
+#include "guard.h"
+#include "happyhourcopy.h"
+#include "possession.h"
+#include "pricelistfields.h"
+#include "tdatasource.h"
+#include "tdbgrid.h"
+#include "tddset.h"
+#include "tfsdm.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The zero date the times of day are stored on, as the price routine reads them.
+const QDate kTimeBaseDate(1899, 12, 30);
+
+} // namespace
+
+TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
+{
+    setObjectName(u"FHHour"_s);
+    setWindowTitle(u"Happy Hour Fiyat Bilgileri"_s);
+    Modal = true;
+
+    TSorvanaDB* db = FSDM ? &FSDM->DB : nullptr;
+    tDepart = std::make_unique<TDDSet>(db);
+    tDepart->eTableName = u"DEPART"_s;
+    tDepart->eFilter = u"TUR='B'"_s;
+    tDepart->eOrder = u"KODU"_s;
+    tStok = std::make_unique<TDDSet>(db);
+    tStok->eTableName = u"STOK"_s;
+    tStok->eFilter = u"TURU='Mamul'"_s;
+    tStok->eOrder = u"KODU"_s;
+
+    tHHour = std::make_unique<TDDSet>(db);
+    tHHour->eTableName = u"HHOUR"_s;
+    tHHour->eOrder = u"DEPART, HHOURID"_s;
+    tHHour->AddField(u"HHOURID"_s, ftAutoInc)->SetReadOnly(true);
+    tHHour->AddField(u"DEPART"_s, ftString, 5)->SetDisplayLabel(u"Departman"_s);
+    tHHour->AddField(u"STOKID"_s, ftInteger)->SetDisplayLabel(u"Ürün No"_s);
+    tHHour->AddField(u"HFIYAT"_s, ftFloat)->SetDisplayLabel(u"Happy Hour Fiyatı"_s);
+    tHHour->AddField(u"HORAN"_s, ftFloat)->SetDisplayLabel(u"İndirim %"_s);
+    tHHour->AddField(u"HBASSAAT"_s, ftDateTime)->SetDisplayLabel(u"Başlangıç"_s);
+    tHHour->AddField(u"HBITSAAT"_s, ftDateTime)->SetDisplayLabel(u"Bitiş"_s);
+    tHHour->AddField(u"GUNLER"_s, ftString, 7)->SetDisplayLabel(u"Günler"_s);
+    AddPriceListLookup(*tHHour, u"DEPARTADI"_s, 50, tDepart.get(), u"DEPART"_s, u"KODU"_s, u"ADI"_s, u"Departman Adı"_s);
+    AddPriceListLookup(*tHHour, u"URUNKODU"_s, 25, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"KODU"_s, u"Ürün Kodu"_s);
+    AddPriceListLookup(*tHHour, u"URUNADI"_s, 50, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s, u"Ürün Adı"_s);
+    AddPriceListLookup(*tHHour, u"KARTFIYATI"_s, 20, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"SFIYAT1"_s, u"Kart Fiyatı"_s);
+    tHHour->OnNewRecord = [](TDataSet& ds) {
+        const HappyHourRow row = NewHappyHourRow(Pos.CurrentDepartmentCode);
+        ds.FieldByName(u"DEPART"_s).SetAsString(row.depart);
+        ds.FieldByName(u"HBASSAAT"_s).SetAsDateTime(QDateTime(kTimeBaseDate, row.start));
+        ds.FieldByName(u"HBITSAAT"_s).SetAsDateTime(QDateTime(kTimeBaseDate, row.end));
+        ds.FieldByName(u"GUNLER"_s).SetAsString(row.days);
+    };
+    dsHHour = std::make_unique<TDataSource>(tHHour.get());
+
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(u"MainMenu1"_s);
+    QMenu* operations = MainMenu1->addMenu(u"İşlemler"_s);
+    UrunleriAktar1 = operations->addAction(u"Ürünleri Aktar"_s);
+    UrunleriAktar1->setObjectName(u"UrunleriAktar1"_s);
+    connect(UrunleriAktar1, &QAction::triggered, this, [this] { RunGuarded([this] { UrunleriAktar1Click(); }); });
+    if (layout())
+        layout()->setMenuBar(MainMenu1);
+
+    auto* body = new QVBoxLayout(Panel3);
+    auto* tools = new QHBoxLayout;
+    btnYeni = new QPushButton(u"Yeni"_s, Panel3);
+    btnYeni->setObjectName(u"btnYeni"_s);
+    btnSil = new QPushButton(u"Sil"_s, Panel3);
+    btnSil->setObjectName(u"btnSil"_s);
+    tools->addWidget(btnYeni);
+    tools->addWidget(btnSil);
+    tools->addStretch();
+    body->addLayout(tools);
+    dbgrdList = new TDBGrid(Panel3);
+    dbgrdList->setObjectName(u"dbgrdList"_s);
+    dbgrdList->SetColumns({{u"DEPART"_s, 50, {}, false, {}},
+                           {u"DEPARTADI"_s, 140, {}, true, {}},
+                           {u"STOKID"_s, 60, {}, false, {}},
+                           {u"URUNKODU"_s, 80, {}, true, {}},
+                           {u"URUNADI"_s, 180, {}, true, {}},
+                           {u"KARTFIYATI"_s, 80, {}, true, {}},
+                           {u"HFIYAT"_s, 90, {}, false, {}},
+                           {u"HORAN"_s, 60, {}, false, {}},
+                           {u"HBASSAAT"_s, 70, {}, false, {}},
+                           {u"HBITSAAT"_s, 70, {}, false, {}},
+                           {u"GUNLER"_s, 70, {}, false, {}}});
+    dbgrdList->SetDataSource(dsHHour.get());
+    body->addWidget(dbgrdList);
+    connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { tHHour->Append(); }); });
+    connect(btnSil, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] {
+            if (!tHHour->IsEmpty() && Confirm(u"Kayıt silinsin mi ?"_s))
+                tHHour->Delete();
+        });
+    });
+    BtnPost->setText(u"&Kaydet"_s);
+    resize(TouchSize(900), TouchSize(520));
+}
+
+TFHHour::~TFHHour()
+{
+    dbgrdList->SetDataSource(nullptr);
+}
+
+void TFHHour::FormShow()
+{
+    TFSimple::FormShow();
+    tDepart->Open();
+    tStok->Open();
+    tHHour->Open();
+}
+
+void TFHHour::FormClose(CloseAction& action)
+{
+    TFSimple::FormClose(action);
+    dbgrdList->SetDataSource(nullptr);
+    tHHour->Close();
+    tStok->Close();
+    tDepart->Close();
+}
+
+bool TFHHour::PostCheck()
+{
+    if (tHHour->State() == dsEdit || tHHour->State() == dsInsert)
+        tHHour->Post();
+    return true;
+}
+
+void TFHHour::BtnVazgecClick()
+{
+    if (tHHour->State() == dsEdit || tHHour->State() == dsInsert)
+        tHHour->Cancel();
+    TFSimple::BtnVazgecClick();
+}
+
+void TFHHour::UrunleriAktar1Click()
+{
+    if (!Confirm(u"Ürünler Tüm Departmanlar için Ürün Listesinden Aktarılacaktır.Emin misiniz?"_s))
+        return;
+    if (tHHour->State() == dsEdit || tHHour->State() == dsInsert)
+        tHHour->Cancel();
+    const int copied = CopyProductsToHappyHour(FSDM->DB);
+    tHHour->Close();
+    tHHour->Open();
+    if (copied > 0)
+        ShowMsg(u"Ürün Bilgileri tüm Departmanlar için Başarı ile aktarıldı."_s);
+}
+
+void ShowHappyHourPrices(QWidget* parent)
+{
+    ShowModalForm(FormRegistry::Register<TFHHour>(), {}, 0, parent);
+}

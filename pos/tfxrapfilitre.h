@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tfsimple.h"
+
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "X Raporu Saat Aralığını Giriniz...": the closing-time window of the X report, typed
+// on a touch pad. "&Raporu Hazırla" closes with OK and the two times normalised to
+// "HH:mm" (a text that is not a time becomes "00:00" for the start, "23:59" for the
+// end); "&Vazgeç" changes nothing.
+class TFXRapFilitre : public TFSimple
+{
+    Q_OBJECT
+    Q_CLASSINFO("RightsExempt", "true")
+
+public:
+    explicit TFXRapFilitre(QWidget* parent = nullptr);
+
+    // The texts the edits start with (by default "00:00" and "23:59").
+    void SetTimes(const QString& start, const QString& end);
+    QString StartText() const;
+    QString EndText() const;
+
+    QLabel* pnlDepartman = nullptr;
+    QLabel* lblRaporSaati = nullptr;
+    QLineEdit* EBas = nullptr;
+    QLineEdit* EBit = nullptr;
+    QWidget* pnlTus = nullptr;
+    QPushButton* btnSil = nullptr;
+
+protected:
+    void FormShow() override;
+    bool PostCheck() override;
+};
+
+// Shows the window modally; the normalised start and end texts, or std::nullopt when
+// cancelled.
+std::optional<std::pair<QString, QString>> AskXReportTimes(const QString& start = QStringLiteral("00:00"),
+                                                           const QString& end = QStringLiteral("23:59"),
+                                                           QWidget* parent = nullptr);
