@@ -1,6 +1,7 @@
 #include "dialogroutines.h"
 
 #include "eabort.h"
+#include "settings.h"
 #include "statusline.h"
 #include "translate.h"
 #include "typedsettings.h"
@@ -214,6 +215,33 @@ bool StorePassword(const QString& name, const QString& password)
     }
 }
 
+bool StoreSectionPassword(const QString& section, const QString& name, const QString& password)
+{
+    try {
+        return WriteConfig(section, name, password.isEmpty() ? QString() : HashPassword(password));
+    } catch (const ESystemError& error) {
+        ShowMsg(error.Message());
+        return false;
+    }
+}
+
+// Whether `typed` matches the hash `stored` (no upgrade, no clear text).
+bool HashMatches(const QString& stored, const QString& typed)
+{
+    EnsureSodium();
+    const QByteArray hash = stored.toLatin1();
+    const SecretBytes secret(typed);
+    return crypto_pwhash_str_verify(hash.constData(), secret.bytes.constData(),
+                                    (unsigned long long)secret.bytes.size()) == 0;
+}
+
+bool HashNeedsRehash(const QString& stored)
+{
+    const QByteArray hash = stored.toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+}
+
 // Compares `typed` with a stored value; a correct clear-text value (older installations)
 // or an outdated hash is stored again as a current hash.
 bool StoredPasswordMatches(const QString& name, const QString& stored, const QString& typed)
@@ -225,14 +253,9 @@ bool StoredPasswordMatches(const QString& name, const QString& stored, const QSt
             StorePassword(name, typed);
         return true;
     }
-    EnsureSodium();
-    const QByteArray hash = stored.toLatin1();
-    const SecretBytes secret(typed);
-    if (crypto_pwhash_str_verify(hash.constData(), secret.bytes.constData(),
-                                 (unsigned long long)secret.bytes.size()) != 0)
+    if (!HashMatches(stored, typed))
         return false;
-    if (crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                       crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    if (HashNeedsRehash(stored))
         StorePassword(name, typed);
     return true;
 }
@@ -611,4 +634,42 @@ bool OpenInNotepad(const QString& fileName)
 bool RunCalculator()
 {
     return StartCommand(Settings::CalculatorCommand(), {});
+}
+
+bool PasswordSettingMatches(const QString& section, const QString& name, const QString& typed)
+{
+    try {
+        const std::optional<QString> stored = StoredConfigValue(section, name);
+        // An unset password is no password to match: the caller decides what stands in.
+        if (!stored || stored->isEmpty() || typed.isEmpty())
+            return false;
+        if (!IsPasswordHash(*stored)) {
+            if (*stored != typed)
+                return false;
+            StoreSectionPassword(section, name, typed);
+            return true;
+        }
+        if (!HashMatches(*stored, typed))
+            return false;
+        if (HashNeedsRehash(*stored))
+            StoreSectionPassword(section, name, typed);
+        return true;
+    } catch (const ESystemError&) {
+        return false;
+    }
+}
+
+bool PasswordSettingIsSet(const QString& section, const QString& name)
+{
+    try {
+        const std::optional<QString> stored = StoredConfigValue(section, name);
+        return stored && !stored->isEmpty();
+    } catch (const ESystemError&) {
+        return false;
+    }
+}
+
+bool SetPasswordSetting(const QString& section, const QString& name, const QString& password)
+{
+    return StoreSectionPassword(section, name, password);
 }

@@ -69,6 +69,16 @@ bool SetNamedPassword(const QString& name, const QString& password);
 bool PasswordSettingMatches(const QString& name, const QString& typed);
 // True when `stored` is a password hash rather than an older clear-text value.
 bool IsPasswordHash(const QString& stored);
+// The same for a password setting of any section (the report passwords live in "RAVI"),
+// read past the cache. An empty `typed` never matches a stored hash; a setting that
+// cannot be read refuses.
+bool PasswordSettingMatches(const QString& section, const QString& name, const QString& typed);
+// Whether `section`/`name` holds a password (false also when it cannot be read); the row is
+// not created.
+bool PasswordSettingIsSet(const QString& section, const QString& name);
+// Stores the hash of `password` as `section`/`name`; an empty password removes it. False,
+// with the error shown, when it could not be stored.
+bool SetPasswordSetting(const QString& section, const QString& name, const QString& password);
 
 // The challenge in front of service functions: a random challenge from 0 to N - 1 is
 // shown and the answer accepted when answer + challenge = N, N being the setting

@@ -679,6 +679,17 @@ constexpr ColumnDef kXRAP[] = {
     {"XRAP", Memo},
 };
 
+// The bills one Z report works on, chosen inside its transaction and emptied before it
+// commits. A bill is the key: it belongs to one running Z at a time.
+constexpr ColumnDef kZRAPSET[] = {
+    {"FISCOUNTER", Integer},
+    {"ZRAPID", Integer},
+};
+
+constexpr std::string_view kZrapSetRunColumns[] = {"ZRAPID", "FISCOUNTER"};
+// The Z reads its set by its own number.
+constexpr IndexDef kZrapSetIndexes[] = {{.name = "IX_ZRAPSET_ZRAPID", .columns = kZrapSetRunColumns}};
+
 constexpr ColumnDef kADSSATIR_BARKOD[] = {
     {"ID", AutoInc},
     {"COUNTER", Integer},
@@ -1145,6 +1156,8 @@ constexpr TableDef kTables[] = {
     {.name = "UFIYAT", .columns = kUFIYAT, .sets = kInPos | kInAccounting,
      .description = "Department prices of products."},
     {.name = "XRAP", .columns = kXRAP, .sets = kInPos, .description = "Stored Z-report texts."},
+    {.name = "ZRAPSET", .columns = kZRAPSET, .indexes = kZrapSetIndexes, .sets = kInPos,
+     .description = "The bills of a running Z report."},
     {.name = "ADSSATIR_BARKOD", .columns = kADSSATIR_BARKOD, .sets = kInPos,
      .description = "Barcodes of bill lines."},
     {.name = "INDTANIM", .columns = kINDTANIM, .sets = kInPos, .description = "Discount definitions."},

@@ -518,6 +518,57 @@ TEST_P(DialogSettings, UnreadablePasswordSettingsRefuse)
     EXPECT_EQ(mDialogs.Texts(), (QStringList{kRefusal, kRefusal}));
 }
 
+TEST_P(DialogSettings, SectionPasswordsAreHashedAndNeverMatchWhileUnset)
+{
+    const QString section = u"RAVI"_s, name = u"X Raporu"_s;
+    // Unset: no answer matches, not even an empty one, and no row is made.
+    EXPECT_FALSE(PasswordSettingIsSet(section, name));
+    EXPECT_FALSE(PasswordSettingMatches(section, name, {}));
+    EXPECT_FALSE(PasswordSettingMatches(section, name, u"x"_s));
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM CONFIG WHERE SECTIONSTR = ?"_s, {section}).toInt(), 0);
+
+    ASSERT_TRUE(SetPasswordSetting(section, name, u"Şifre 1"_s));
+    const QString stored =
+        Db().Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = ? AND KEYNAME = ?"_s, {section, name}).toString();
+    EXPECT_TRUE(IsPasswordHash(stored));
+    EXPECT_TRUE(PasswordSettingIsSet(section, name));
+    EXPECT_TRUE(PasswordSettingMatches(section, name, u"Şifre 1"_s));
+    EXPECT_FALSE(PasswordSettingMatches(section, name, u"şifre 1"_s));
+    EXPECT_FALSE(PasswordSettingMatches(section, name, {}));
+    // The same name in the system section is another setting.
+    EXPECT_FALSE(PasswordSettingIsSet(u"Sistem"_s, name));
+    EXPECT_FALSE(PasswordSettingMatches(u"Sistem"_s, name, u"Şifre 1"_s));
+
+    ASSERT_TRUE(SetPasswordSetting(section, name, {}));
+    EXPECT_FALSE(PasswordSettingIsSet(section, name));
+    EXPECT_FALSE(PasswordSettingMatches(section, name, {}));
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
+TEST_P(DialogSettings, SectionPasswordInClearTextIsMigratedOnItsFirstRightAnswer)
+{
+    Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES ('KAVIX', 'RAVI', 'X Raporu', "
+              u"'eski')"_s);
+    ConfigCacheClear();
+    const auto stored = [&] {
+        return Db().Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'RAVI' AND KEYNAME = 'X Raporu'"_s)
+            .toString();
+    };
+    EXPECT_FALSE(PasswordSettingMatches(u"RAVI"_s, u"X Raporu"_s, u"yeni"_s));
+    EXPECT_EQ(stored(), u"eski"_s);
+    EXPECT_TRUE(PasswordSettingMatches(u"RAVI"_s, u"X Raporu"_s, u"eski"_s));
+    EXPECT_TRUE(IsPasswordHash(stored()));
+    EXPECT_TRUE(PasswordSettingMatches(u"RAVI"_s, u"X Raporu"_s, u"eski"_s));
+}
+
+TEST_P(DialogSettings, UnreadableSectionPasswordsRefuse)
+{
+    Db().Exec(u"DROP TABLE CONFIG"_s);
+    EXPECT_FALSE(PasswordSettingIsSet(u"RAVI"_s, u"X Raporu"_s));
+    EXPECT_FALSE(PasswordSettingMatches(u"RAVI"_s, u"X Raporu"_s, u"x"_s));
+    EXPECT_FALSE(PasswordSettingMatches(u"RAVI"_s, u"X Raporu"_s, {}));
+}
+
 // Answers the challenge prompt from the challenge shown in its caption.
 class ChallengeDialogs : public ScriptedDialogs
 {

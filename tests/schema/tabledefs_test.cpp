@@ -122,6 +122,7 @@ const StatedTable kStatedTables[] = {
     {Database::Company, "KONTURTAKIP", "KONTURID", ColumnType::Integer, 16, true},
     {Database::Company, "UFIYAT", "UFIYATID", ColumnType::AutoInc, 12, true},
     {Database::Company, "XRAP", "ID", ColumnType::AutoInc, 5, true},
+    {Database::Company, "ZRAPSET", "FISCOUNTER", ColumnType::Integer, 2, true},
     {Database::Company, "ADSSATIR_BARKOD", "ID", ColumnType::AutoInc, 7, true},
     {Database::Company, "INDTANIM", "INDID", ColumnType::Integer, 23,
      true}, // 21 listed, and URUNKODLARI and PAN that the room-charge discounts read
