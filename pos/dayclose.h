@@ -88,6 +88,9 @@ public:
     static QString ReportFileName(const QString& deptOrGx, const QDateTime& now);
 
 private:
+    // The day close after a Z; its failure is shown and the Z stands.
+    std::optional<QDate> CloseDay(const QDate& today);
+
     TSorvanaDB& mDb;
     ZPrompts& mPrompts;
     ZProbe* mProbe = nullptr;

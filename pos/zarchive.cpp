@@ -2,7 +2,6 @@
 
 #include "sqldialect.h"
 #include "tsorvanadb.h"
-#include "turkishtext.h"
 
 #include <QSet>
 
@@ -10,11 +9,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Column names are SQL identifiers: I and i match, as the dataset engine matches field
+// names (the Turkish folding of user text would keep them apart).
+QString NameKey(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
 QSet<QString> FoldedNames(const QStringList& names)
 {
     QSet<QString> folded;
     for (const QString& name : names)
-        folded.insert(TurkishFold(name));
+        folded.insert(NameKey(name));
     return folded;
 }
 
@@ -62,7 +68,7 @@ QStringList ArchiveColumns(TSorvanaDB& db, const QString& from, const QString& t
     const QSet<QString> skipped = FoldedNames(skip);
     QStringList common;
     for (const TableColumn& column : dialect.Columns(db, from)) {
-        const QString folded = TurkishFold(column.name);
+        const QString folded = NameKey(column.name);
         if (inTarget.contains(folded) && !skipped.contains(folded))
             common << column.name;
     }

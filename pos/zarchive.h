@@ -8,7 +8,7 @@ class TSorvanaDB;
 // The Z's archive copy: bills and lines of a fixed set copied into FISARSIV and FSSTRARV,
 // column by column by name, so the archive never depends on column order.
 
-// The columns of `from` that `to` also has (matched case-insensitively), in `from`'s
+// The columns of `from` that `to` also has (names matched without case, I and i alike), in `from`'s
 // order, without those in `skip`.
 QStringList ArchiveColumns(TSorvanaDB& db, const QString& from, const QString& to, const QStringList& skip);
 

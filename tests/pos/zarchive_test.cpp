@@ -1,0 +1,93 @@
+#include "zarchive.h"
+
+#include "zreportfixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class ZArchive : public ZReportTest
+{
+protected:
+    // Puts bills into the Z set `zId` (closed) or `-zId` (cancelled open ones).
+    void PutInSet(qint64 zId, qint64 counter)
+    {
+        Main().Exec(u"INSERT INTO ZRAPSET (ZRAPID, FISCOUNTER) VALUES (?, ?)"_s, {zId, counter});
+    }
+};
+
+TEST_P(ZArchive, ColumnsAreMatchedByNameInTheSourceOrder)
+{
+    Main().Exec(u"CREATE TABLE ARSIVKAYNAK (B INT, A NVARCHAR(5), Ciro FLOAT, SADECEKAYNAK INT, COUNTER INT)"_s);
+    Main().Exec(u"CREATE TABLE ARSIVHEDEF (COUNTER INT, CIRO FLOAT, A NVARCHAR(9), B INT, SADECEHEDEF INT)"_s);
+    struct Case
+    {
+        const char* name;
+        QStringList skip;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"all common", {}, {u"B"_s, u"A"_s, u"CIRO"_s, u"COUNTER"_s}},
+        {"own key skipped", {u"counter"_s}, {u"B"_s, u"A"_s, u"CIRO"_s}},
+        {"two skipped", {u"COUNTER"_s, u"b"_s}, {u"A"_s, u"CIRO"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList columns = ArchiveColumns(Main(), u"ARSIVKAYNAK"_s, u"ARSIVHEDEF"_s, c.skip);
+        for (QString& column : columns)
+            column = column.toUpper();
+        EXPECT_EQ(columns, c.expected);
+    }
+    EXPECT_TRUE(ArchiveColumns(Main(), u"ARSIVKAYNAK"_s, u"YOKTABLO"_s, {}).isEmpty());
+}
+
+TEST_P(ZArchive, BillArchiveCarriesEveryCommonColumn)
+{
+    const QStringList bills = ArchiveColumns(Main(), u"ADISYON"_s, u"FISARSIV"_s, {});
+    for (const QString& column : {u"FISCOUNTER"_s, u"FISNO"_s, u"MASANO"_s, u"KSAATI"_s, u"DTURU"_s, u"MODANO"_s})
+        EXPECT_TRUE(bills.contains(column, Qt::CaseInsensitive)) << column.toStdString();
+    const QStringList lines = ArchiveColumns(Main(), u"ADSSATIR"_s, u"FSSTRARV"_s, {u"COUNTER"_s});
+    for (const QString& column : {u"SIP"_s, u"H"_s, u"SAAT"_s, u"SERVIS"_s, u"GONDERILDI"_s, u"ZAYII"_s, u"INDORAN"_s})
+        EXPECT_TRUE(lines.contains(column, Qt::CaseInsensitive)) << column.toStdString();
+    EXPECT_FALSE(lines.contains(u"COUNTER"_s, Qt::CaseInsensitive));
+}
+
+TEST_P(ZArchive, CopiesOnlyTheSetAndMarksTheCancelledBills)
+{
+    Product(1, u"Köfte"_s, 100);
+    const qint64 closed = ClosedBill({.lines = {{.stokId = 1, .adet = 2, .price = 100, .zayii = true}}});
+    const qint64 open = OpenBill({.table = u"8"_s, .lines = {{.stokId = 1, .adet = 1, .price = 100}}});
+    const qint64 outside = ClosedBill({.table = u"9"_s, .lines = {{.stokId = 1, .adet = 1, .price = 100}}});
+    PutInSet(7, closed);
+    PutInSet(-7, open);
+    // Another Z's set is not this one's.
+    PutInSet(8, outside);
+
+    ArchiveBills(Main(), 7);
+    EXPECT_FALSE(Archived(closed).isEmpty());
+    EXPECT_FALSE(Archived(open).isEmpty());
+    EXPECT_TRUE(Archived(outside).isEmpty());
+    EXPECT_EQ(Archived(open).value(u"ACIKLAMA"_s).toString(), kCancelledByZ);
+    EXPECT_EQ(Archived(open).value(u"IPTALCOUNTER"_s).toLongLong(), open);
+    EXPECT_TRUE(Archived(closed).value(u"IPTALCOUNTER"_s).isNull());
+    const std::vector<Row> lines = ArchivedLines(closed);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].value(u"ZAYII"_s).toInt(), 1);
+    EXPECT_EQ(lines[0].value(u"H"_s).toInt(), 1);
+    EXPECT_EQ(lines[0].value(u"SAAT"_s).toDateTime(), QDateTime(Now().date(), QTime(19, 0)));
+    // The sources stay: deleting is the Z's next step.
+    EXPECT_FALSE(BillRow(closed).isEmpty());
+
+    Main().Exec(u"DELETE FROM FISARSIV"_s);
+    Main().Exec(u"DELETE FROM FSSTRARV"_s);
+    ArchiveCancelledBills(Main(), 7);
+    EXPECT_TRUE(Archived(closed).isEmpty());
+    EXPECT_EQ(Archived(open).value(u"ACIKLAMA"_s).toString(), kCancelledByZ);
+    EXPECT_EQ(ArchivedLines(open).size(), 1u);
+}
+
+KAVIX_BOTH_BACKENDS(ZArchive);
+
+} // namespace
