@@ -2,14 +2,17 @@
 
 #include "guisavefiledialog.h"
 #include "programservices.h"
+#include "textprinter.h"
+#include "tfcikti.h"
 
 #include <QList>
 
 #include <memory>
 
 // The output services the program body installs, for as long as this object lives: the
-// text report window, the spreadsheet export, the menu reports' query dialog, the phone
-// book, the update server, the report mail, the save question and the template editor
+// text report window, the text printer, the spreadsheet export, the menu reports' query
+// dialog, the phone book, the update server, the report and text mail, the save question
+// and the template editor
 // (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
 // the caller so. Destroying it restores every default.
@@ -26,6 +29,8 @@ public:
 
 private:
     GuiSaveFileDialog mSaveFileDialog;
+    GuiTextReportWindow mTextReportWindow;
+    QPrinterTextPrinter mTextPrinter;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -65,6 +65,9 @@ MarkedPages MarkedTextPages(const QStringList& lines, const MarkedTextSettings& 
 
 inline constexpr char16_t kBadFontSizeMarker[] = u"Font Size Okunamadı; @012 Seklinde olmalı ";
 
+// The width the orientation questions name: the longest of the first 16 lines.
+int ReportWidth(const QStringList& lines);
+
 // Which orientation question the report window's print asks, if any.
 enum class OrientationAsk { None, Landscape, Portrait };
 

@@ -4,6 +4,7 @@
 #include "textreportwindow.h"
 #include "tformml.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -61,6 +62,9 @@ public:
 
     // Screen font and Windows print values from the setup: the font of M and the edits.
     void ApplySetup(const QString& screenFontName, int screenFontSize, const QString& lines, const QString& fontSize);
+    // The header lines the raw print repeats.
+    const QString& Header1() const { return mHeader1; }
+    const QString& Header2() const { return mHeader2; }
     // The font dialog on M's font; the chosen family and size, or false when cancelled.
     bool AskFont(QString& family, int& pointSize);
 
@@ -74,7 +78,7 @@ protected:
 private:
     QString mHeader1;
     QString mHeader2;
-    TFCikti* mPreviousOpen = nullptr;
+    QPointer<TFCikti> mPreviousOpen;
 };
 
 inline constexpr char16_t kFilterHint[] = u"Filitreleme Ekranindayken Cikti Turu Olarak Excel Seciniz";

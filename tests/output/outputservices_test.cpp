@@ -11,7 +11,10 @@
 #include "scripteddialogs.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
+#include "textmail.h"
+#include "textprinter.h"
 #include "textreportwindow.h"
+#include "tfcikti.h"
 #include "wiredservices.h"
 
 #include <QStringList>
@@ -42,15 +45,16 @@ struct WiredOutput
 std::vector<WiredOutput> OutputWiring()
 {
     using State = ProgramServices::State;
-    const QString noWindow = QString::fromUtf16(kNoTextReportWindow);
     const QString noSpreadsheet = QString::fromUtf16(kNoSpreadsheetExport);
     return {
         {u"SaveFileDialog"_s, State::Installed,
          [] { return dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()) != nullptr; }, {}, {}, {}},
         {u"TemplateEditor"_s, State::Installed,
          [] { return typeid(CurrentTemplateEditor()) == typeid(TemplateEditor); }, {}, {}, {}},
-        {u"TextReportWindow.ShowTextReport"_s, State::NotBuiltYet, {},
-         [] { return CurrentTextReportWindow().ShowTextReport(u"XRAPOR"_s, {u"X RAPORU"_s}); }, {}, noWindow},
+        {u"TextReportWindow"_s, State::Installed,
+         [] { return dynamic_cast<GuiTextReportWindow*>(&CurrentTextReportWindow()) != nullptr; }, {}, {}, {}},
+        {u"TextPrinter"_s, State::Installed,
+         [] { return dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()) != nullptr; }, {}, {}, {}},
         {u"SpreadsheetExport.ExportGridToExcel"_s, State::NotBuiltYet, {},
          [] { return CurrentSpreadsheetExport().ExportGridToExcel(nullptr, u"Masalar"_s); },
          [] { return ExportGridToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
@@ -74,6 +78,8 @@ std::vector<WiredOutput> OutputWiring()
         {u"ReportMail.SendReportMail"_s, State::NotBuiltYet, {},
          [] { return CurrentReportMail().SendReportMail(u"/nowhere/CISLEM.pdf"_s, u"CISLEM.FR3"_s); }, {},
          QString::fromUtf16(kNoReportMail)},
+        {u"TextMail.SendText"_s, State::NotBuiltYet, {},
+         [] { return CurrentTextMail().SendText(u"X RAPORU"_s, u"TOPLAM"_s); }, {}, QString::fromUtf16(kNoTextMail)},
     };
 }
 
@@ -131,6 +137,8 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     }
     EXPECT_EQ(dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()), nullptr);
     EXPECT_EQ(typeid(CurrentTemplateEditor()), typeid(TemplateEditor));
+    EXPECT_EQ(dynamic_cast<GuiTextReportWindow*>(&CurrentTextReportWindow()), nullptr);
+    EXPECT_EQ(dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()), nullptr);
 }
 
 } // namespace
