@@ -87,9 +87,10 @@ TFDepFiyat::~TFDepFiyat()
 void TFDepFiyat::FormShow()
 {
     TFSimple::FormShow();
-    tUFiyat->Open();
+    // The looked-up columns read their lists as the prices are read.
     tStok->Open();
     tDepart->Open();
+    tUFiyat->Open();
 }
 
 void TFDepFiyat::FormClose(CloseAction& action)

@@ -10,13 +10,17 @@
 #include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tddset.h"
+#include "tfield.h"
 #include "tfsdm.h"
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -55,6 +59,16 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
     tHHour->AddField(u"HBASSAAT"_s, ftDateTime)->SetDisplayLabel(u"Başlangıç"_s);
     tHHour->AddField(u"HBITSAAT"_s, ftDateTime)->SetDisplayLabel(u"Bitiş"_s);
     tHHour->AddField(u"GUNLER"_s, ftString, 7)->SetDisplayLabel(u"Günler"_s);
+    tHHour->AddField(u"BASSAAT"_s, ftString, 5, fkCalculated)->SetDisplayLabel(u"Başlangıç"_s);
+    tHHour->AddField(u"BITSAAT"_s, ftString, 5, fkCalculated)->SetDisplayLabel(u"Bitiş"_s);
+    tHHour->OnCalcFields = [](TDataSet& ds) {
+        // The times of day alone; the date they are stored on means nothing.
+        for (const auto& [stored, shown] : {std::pair{u"HBASSAAT"_s, u"BASSAAT"_s}, std::pair{u"HBITSAAT"_s, u"BITSAAT"_s}}) {
+            const TField& time = ds.FieldByName(stored);
+            ds.FieldByName(shown).SetAsString(time.IsNull() ? QString()
+                                                            : time.AsDateTime().time().toString(u"HH:mm"_s));
+        }
+    };
     AddPriceListLookup(*tHHour, u"DEPARTADI"_s, 50, tDepart.get(), u"DEPART"_s, u"KODU"_s, u"ADI"_s, u"Departman Adı"_s);
     AddPriceListLookup(*tHHour, u"URUNKODU"_s, 25, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"KODU"_s, u"Ürün Kodu"_s);
     AddPriceListLookup(*tHHour, u"URUNADI"_s, 50, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s, u"Ürün Adı"_s);
@@ -97,11 +111,31 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
                            {u"KARTFIYATI"_s, 80, {}, true, {}},
                            {u"HFIYAT"_s, 90, {}, false, {}},
                            {u"HORAN"_s, 60, {}, false, {}},
-                           {u"HBASSAAT"_s, 70, {}, false, {}},
-                           {u"HBITSAAT"_s, 70, {}, false, {}},
+                           {u"BASSAAT"_s, 70, {}, true, {}},
+                           {u"BITSAAT"_s, 70, {}, true, {}},
                            {u"GUNLER"_s, 70, {}, false, {}}});
     dbgrdList->SetDataSource(dsHHour.get());
     body->addWidget(dbgrdList);
+    auto* times = new QHBoxLayout;
+    const auto addTime = [&](const QString& caption, const QString& name, const QString& field) {
+        auto* label = new QLabel(caption, Panel3);
+        auto* edit = new QTimeEdit(Panel3);
+        edit->setObjectName(name);
+        edit->setDisplayFormat(u"HH:mm"_s);
+        label->setBuddy(edit);
+        times->addWidget(label);
+        times->addWidget(edit);
+        connect(edit, &QTimeEdit::timeChanged, this,
+                [this, field](const QTime& time) { RunGuarded([this, field, time] { SetRowTime(field, time); }); });
+        return edit;
+    };
+    edtHBasSaat = addTime(u"Başlangıç Saati"_s, u"edtHBasSaat"_s, u"HBASSAAT"_s);
+    edtHBitSaat = addTime(u"Bitiş Saati"_s, u"edtHBitSaat"_s, u"HBITSAAT"_s);
+    times->addStretch();
+    body->addLayout(times);
+    for (auto signal : {&TDataSource::DataSetChanged, &TDataSource::DataSetScrolled, &TDataSource::StateChanged})
+        connect(dsHHour.get(), signal, this, [this] { ShowRowTimes(); });
+    connect(dsHHour.get(), &TDataSource::RecordChanged, this, [this] { ShowRowTimes(); });
     connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { tHHour->Append(); }); });
     connect(btnSil, &QPushButton::clicked, this, [this] {
         RunGuarded([this] {
@@ -116,6 +150,26 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
 TFHHour::~TFHHour()
 {
     dbgrdList->SetDataSource(nullptr);
+}
+
+void TFHHour::ShowRowTimes()
+{
+    const bool onRow = tHHour->Active() && !tHHour->IsEmpty();
+    for (const auto& [edit, field] : {std::pair{edtHBasSaat, u"HBASSAAT"_s}, std::pair{edtHBitSaat, u"HBITSAAT"_s}}) {
+        const QSignalBlocker quiet(edit);
+        edit->setEnabled(onRow);
+        const TField* time = onRow ? &tHHour->FieldByName(field) : nullptr;
+        edit->setTime(time && !time->IsNull() ? time->AsDateTime().time() : QTime(0, 0));
+    }
+}
+
+void TFHHour::SetRowTime(const QString& field, const QTime& time)
+{
+    if (!tHHour->Active() || tHHour->IsEmpty())
+        return;
+    if (tHHour->State() == dsBrowse)
+        tHHour->Edit();
+    tHHour->FieldByName(field).SetAsDateTime(QDateTime(kTimeBaseDate, time));
 }
 
 void TFHHour::FormShow()

@@ -6,6 +6,7 @@
 
 class QAction;
 class QMenuBar;
+class QTimeEdit;
 class QPushButton;
 class TDataSource;
 class TDBGrid;
@@ -32,6 +33,9 @@ public:
     TDBGrid* dbgrdList = nullptr;
     QPushButton* btnYeni = nullptr;
     QPushButton* btnSil = nullptr;
+    // The current row's start and end times, as hours and minutes.
+    QTimeEdit* edtHBasSaat = nullptr;
+    QTimeEdit* edtHBitSaat = nullptr;
 
     // "Ürünleri Aktar": asks, copies (only into an empty table) and reopens the list.
     void UrunleriAktar1Click();
@@ -41,6 +45,11 @@ protected:
     void FormClose(CloseAction& action) override;
     bool PostCheck() override;
     void BtnVazgecClick() override;
+
+private:
+    // The time edits follow the current row.
+    void ShowRowTimes();
+    void SetRowTime(const QString& field, const QTime& time);
 };
 
 // Opens the window modally (the caller has asked the named password "Happy Hour Fiyat

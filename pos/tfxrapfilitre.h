@@ -1,7 +1,9 @@
 #pragma once
 
 #include "tfsimple.h"
+#include "timewindow.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -27,18 +29,32 @@ public:
     void SetTimes(const QString& start, const QString& end);
     QString StartText() const;
     QString EndText() const;
+    // The window the two texts give.
+    TimeWindow Window() const;
 
     QLabel* pnlDepartman = nullptr;
     QLabel* lblRaporSaati = nullptr;
     QLineEdit* EBas = nullptr;
     QLineEdit* EBit = nullptr;
     QWidget* pnlTus = nullptr;
+    // "0" … "9" and ":", appending their caption to the focused edit.
+    QList<QPushButton*> PadKeys;
     QPushButton* btnSil = nullptr;
 
 protected:
     void FormShow() override;
     bool PostCheck() override;
+
+private:
+    void PadKeyClick(const QString& caption);
+    void btnSilClick();
+    // The edit that has the focus; null when the focus is elsewhere.
+    QLineEdit* FocusedEdit() const;
 };
+
+// A time typed as "H:M", "HH:MM" (or with seconds) as the window shows it, "HH:mm"; a text
+// that is no time of day is "00:00" for the start and "23:59" for the end (`isEnd`).
+QString NormaliseReportTime(const QString& text, bool isEnd);
 
 // Shows the window modally; the normalised start and end texts, or std::nullopt when
 // cancelled.

@@ -1,0 +1,93 @@
+#include "linepricingsource.h"
+#include "posfixture.h"
+#include "shownformfixture.h"
+#include "tdbgrid.h"
+#include "tddset.h"
+#include "tfdepfiyat.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The department price list shown offscreen over two products.
+class TFDepFiyatTest : public ShownFormTest<TFDepFiyat, PosTest>
+{
+protected:
+    void SetUp() override
+    {
+        ShownFormTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Main().Exec(u"UPDATE DEPART SET TUR = 'B' WHERE KODU = '01'"_s);
+        AddProduct(1, u"Köfte"_s, 120);
+        AddProduct(2, u"Ayran"_s, 30);
+        Main().Exec(u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT, DOVIZK) VALUES ('01', 1, 110, 'TL')"_s);
+    }
+
+    void Press(const QString& name) { QTest::mouseClick(Control<QPushButton>(name), Qt::LeftButton); }
+};
+
+TEST_P(TFDepFiyatTest, ListsThePricesWithProductDepartmentAndCardPrice)
+{
+    TFDepFiyat* form = Show();
+    EXPECT_EQ(form->windowTitle(), u"Departman Ürün Fiyat Listesi"_s);
+    EXPECT_TRUE(form->tStok->Active());
+    EXPECT_TRUE(form->tDepart->Active());
+    auto* grid = Control<TDBGrid>(u"dbgrdList"_s);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const auto cell = [&](const QString& field) {
+        return grid->model()->index(0, grid->ColumnOfField(field)).data().toString();
+    };
+    EXPECT_EQ(cell(u"URUNADI"_s), u"Köfte"_s);
+    EXPECT_EQ(cell(u"DEPARTADI"_s), u"Restoran"_s);
+    EXPECT_EQ(form->tUFiyat->FieldByName(u"KARTFIYATI"_s).AsFloat(), 120);
+}
+
+TEST_P(TFDepFiyatTest, EditedAndAddedPricesReachThePriceRoutine)
+{
+    TFDepFiyat* form = Show();
+    TDDSet& prices = *form->tUFiyat;
+    prices.Edit();
+    prices.FieldByName(u"FIYAT"_s).SetAsFloat(105);
+    prices.Post();
+    Press(u"btnYeni"_s);
+    prices.FieldByName(u"DEPART"_s).SetAsString(u"01"_s);
+    prices.FieldByName(u"STOKID"_s).SetAsInteger(2);
+    prices.FieldByName(u"FIYAT"_s).SetAsFloat(25);
+    QTest::mouseClick(form->BtnPost, Qt::LeftButton);
+    EXPECT_FALSE(StillShown());
+
+    LinePricingSource source(Main(), u"01"_s);
+    EXPECT_EQ(source.DeptPrice(1), std::optional<double>(105));
+    EXPECT_EQ(source.DeptPrice(2), std::optional<double>(25));
+}
+
+TEST_P(TFDepFiyatTest, SilDeletesTheRowAfterTheQuestion)
+{
+    Show();
+    Dialogs().QueueConfirm(false);
+    Press(u"btnSil"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM UFIYAT"_s), 1);
+    Dialogs().QueueConfirm(true);
+    Press(u"btnSil"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM UFIYAT"_s), 0);
+}
+
+TEST_P(TFDepFiyatTest, ClosingClosesTheLookupLists)
+{
+    TFDepFiyat* form = Show();
+    QTest::mouseClick(form->BtnVazgec, Qt::LeftButton);
+    EXPECT_FALSE(StillShown());
+    ASSERT_TRUE(mShown);
+    EXPECT_FALSE(form->tStok->Active());
+    EXPECT_FALSE(form->tDepart->Active());
+    EXPECT_FALSE(form->tUFiyat->Active());
+}
+
+KAVIX_BOTH_BACKENDS(TFDepFiyatTest);
+
+} // namespace

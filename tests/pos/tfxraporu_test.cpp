@@ -1,0 +1,447 @@
+#include "codepage.h"
+#include "dayclosefixture.h"
+#include "dialogroutines.h"
+#include "salesscreenfixture.h"
+#include "sitefolder.h"
+#include "textprinter.h"
+#include "textreportwindow.h"
+#include "tfxrapfilitre.h"
+#include "tfxraporu.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kHeading = u" ***** SORVANA POS SISTEM *****"_s;
+const QString kPassword = u"4321"_s;
+
+// The text report window as a recorder.
+class RecordingReportWindow : public TextReportWindow
+{
+public:
+    PrintResult ShowTextReport(const QString& caption, const QStringList& lines) override
+    {
+        shown.append({caption, lines});
+        return PrintResult::Success();
+    }
+    QList<std::pair<QString, QStringList>> shown;
+};
+
+// The X report window shown offscreen over a day of department 01, its prints going to a
+// file and its password the system password.
+class TFXRaporuTest : public DayCloseTest
+{
+protected:
+    void SetUp() override
+    {
+        DayCloseTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_TRUE(mPrints.isValid());
+        mPrinter = std::make_unique<FileTextPrinter>(mPrints.filePath(u"print.txt"_s));
+        SetTextPrinter(mPrinter.get());
+        SetTextReportWindow(&mWindow);
+        Pos.CurrentDepartmentName = u"Restoran"_s;
+        Product(1, u"Köfte"_s, 120);
+        Product(2, u"Ayran"_s, 30);
+        mBill = ClosedBill({.lines = {{1, 2, 120}, {2, 1, 30}}, .ksaati = QTime(20, 0)});
+    }
+
+    void TearDown() override
+    {
+        delete mForm.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetTextReportWindow(nullptr);
+        SetTextPrinter(nullptr);
+        DayCloseTest::TearDown();
+    }
+
+    void SetPassword() { ASSERT_TRUE(SetSystemPassword(kPassword)); }
+
+    static XReportRequest DeptRequest(TimeWindow window = {})
+    {
+        XReportRequest request;
+        request.dept = u"01"_s;
+        request.deptName = u"Restoran"_s;
+        request.window = window;
+        return request;
+    }
+
+    // Shows the window on `request`; the X password is answered with `typed`.
+    TFXRaporu* Show(const XReportRequest& request, std::optional<QString> typed = QString())
+    {
+        Dialogs().QueueText(std::move(typed));
+        auto* form = new TFXRaporu;
+        mForm = form;
+        form->Request = request;
+        form->Now = Now();
+        form->setResult(-1);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        return form;
+    }
+
+    template <typename T> T* Control(const QString& name)
+    {
+        T* control = mForm ? mForm->findChild<T*>(name) : nullptr;
+        EXPECT_NE(control, nullptr) << name.toStdString();
+        return control;
+    }
+    QPushButton* Button(const QString& name) { return Control<QPushButton>(name); }
+    void Trigger(const QString& name) { Control<QAction>(name)->trigger(); }
+
+    QString Printed() const
+    {
+        QFile file(mPrinter->Path());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QString ZrapFolder() const { return QDir(SitePath()).filePath(u"ZRAP"_s); }
+
+    QTemporaryDir mPrints;
+    std::unique_ptr<FileTextPrinter> mPrinter;
+    RecordingReportWindow mWindow;
+    QPointer<TFXRaporu> mForm;
+    qint64 mBill = 0;
+};
+
+TEST_P(TFXRaporuTest, WithoutAnyPasswordTheReportIsRefusedAndItsButtonsDisabled)
+{
+    TFXRaporu* form = Show(DeptRequest(), u"1234"_s);
+    EXPECT_TRUE(form->Text().isEmpty());
+    for (const QString& name : {u"BitBtn1"_s, u"BtnYaz"_s, u"BitBtn2"_s, u"BtnKaydet"_s})
+        EXPECT_FALSE(Button(name)->isEnabled()) << name.toStdString();
+    EXPECT_FALSE(Control<QAction>(u"ZRaporuAl1"_s)->isEnabled());
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"Sistem şifresi henüz belirlenmedi."_s});
+}
+
+TEST_P(TFXRaporuTest, WrongOrCancelledPasswordSaysYetkinizYok)
+{
+    SetPassword();
+    for (const std::optional<QString>& typed : {std::optional<QString>(u"1111"_s), std::optional<QString>()}) {
+        Dialogs().Clear();
+        TFXRaporu* form = Show(DeptRequest(), typed);
+        EXPECT_TRUE(form->Text().isEmpty());
+        EXPECT_FALSE(Button(u"BitBtn1"_s)->isEnabled());
+        EXPECT_FALSE(Button(u"BtnYaz"_s)->isEnabled());
+        EXPECT_EQ(Dialogs().Texts(), QStringList{u"Yetkiniz Yok"_s});
+        delete form;
+    }
+}
+
+TEST_P(TFXRaporuTest, SystemPasswordShowsTheDepartmentsReport)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    EXPECT_EQ(Dialogs().Texts(), QStringList{});
+    const QStringList lines = form->Lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), kHeading);
+    EXPECT_TRUE(lines.contains(u"Restoran"_s));
+    EXPECT_TRUE(Button(u"BitBtn1"_s)->isEnabled());
+    EXPECT_TRUE(Button(u"BtnYaz"_s)->isEnabled());
+    EXPECT_FALSE(Button(u"BitBtn2"_s)->isVisibleTo(form));
+    EXPECT_FALSE(Button(u"BtnKaydet"_s)->isVisibleTo(form));
+    EXPECT_EQ(form->MX1->textCursor().position(), 0);
+    EXPECT_TRUE(form->MX1->isReadOnly());
+    EXPECT_EQ(form->MX1->lineWrapMode(), QPlainTextEdit::NoWrap);
+}
+
+TEST_P(TFXRaporuTest, GeneralReportSaysSo)
+{
+    SetPassword();
+    XReportRequest request = DeptRequest();
+    request.general = true;
+    TFXRaporu* form = Show(request, kPassword);
+    EXPECT_TRUE(form->Lines().contains(u"Genel X Raporu"_s));
+}
+
+TEST_P(TFXRaporuTest, NoBillInTheWindowSaysSo)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(TimeWindow::Parse(u"21:00"_s, u"22:00"_s)), kPassword);
+    EXPECT_TRUE(form->Text().isEmpty());
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"X Raporu Almak İçin Adisyon Yok"_s});
+}
+
+TEST_P(TFXRaporuTest, XRaporuRebuildsAndClosesWithOk)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    const QString first = form->Text();
+    ClosedBill({.table = u"7"_s, .lines = {{2, 3, 30}}, .ksaati = QTime(21, 0)});
+    Dialogs().QueueText(kPassword);
+    QTest::mouseClick(form->BtnPost, Qt::LeftButton);
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_NE(form->Text(), first);
+    EXPECT_TRUE(Dialogs().Prompts().size() == 2);
+}
+
+TEST_P(TFXRaporuTest, KapatClosesFromTheButtonAndTheMenu)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    EXPECT_EQ(form->BtnVazgec->text(), u"&Kapat"_s);
+    Trigger(u"Kapat1"_s);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+}
+
+TEST_P(TFXRaporuTest, YazdirPrintsTheLinesWithFootersOnTheTextPrinter)
+{
+    SetPassword();
+    SetConfig(u"Printer"_s, u"Windows Çıktısında Satır Sayısı"_s, u"20"_s);
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    QTest::mouseClick(Button(u"BtnYaz"_s), Qt::LeftButton);
+    const QString printed = Printed();
+    EXPECT_TRUE(printed.startsWith(kHeading)) << printed.left(80).toStdString();
+    EXPECT_TRUE(printed.contains(u" Sayfa : 1"_s));
+    EXPECT_TRUE(printed.contains(u"\f"_s));
+    EXPECT_EQ(mPrinter->LastTitle(), u"X RAPORU"_s);
+    EXPECT_TRUE(form->Lines().size() > 20);
+}
+
+TEST_P(TFXRaporuTest, XRaporuYazdirPrintsTheTextAsADocument)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    Trigger(u"XRaporuYazdir1"_s);
+    EXPECT_TRUE(Printed().contains(form->Text()));
+    EXPECT_EQ(mPrinter->LastTitle(), u"X RAPORU"_s);
+}
+
+TEST_P(TFXRaporuTest, XRaporuAcShowsTheTextInTheReportWindow)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    Trigger(u"XRaporuAc1"_s);
+    ASSERT_EQ(mWindow.shown.size(), 1);
+    EXPECT_EQ(mWindow.shown[0].first, u"X RAPORU"_s);
+    EXPECT_EQ(mWindow.shown[0].second, form->Lines());
+}
+
+TEST_P(TFXRaporuTest, DosyalaSavesTheTextAsAReportFile)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    Trigger(u"Dosyayakaydet1"_s);
+    const QString name = u"0120261214231000.ZRP"_s;
+    const QString path = QDir(ZrapFolder()).filePath(name);
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s).trimmed(), form->Text().trimmed());
+    EXPECT_EQ(Dialogs().Texts().last(), u"Rapor Kaydedildi : "_s + name);
+}
+
+// Answers the open dialog of "Eski Z Raporu" with `path` (cancel when empty).
+void AnswerOpenDialog(const QString& path)
+{
+    QTimer::singleShot(0, qApp, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) {
+            ADD_FAILURE() << "no open dialog";
+            return;
+        }
+        EXPECT_EQ(dialog->objectName(), u"OD"_s);
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+}
+
+TEST_P(TFXRaporuTest, EskiZRaporuLoadsOldCp1254AndNewUtf8Files)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    ASSERT_TRUE(QDir().mkpath(ZrapFolder()));
+    const QString oldText = u"ESKİ Z RAPORU\nŞİŞ KÖFTE   12,00\nÇAY ığüşöç"_s;
+    const QString oldPath = QDir(ZrapFolder()).filePath(u"0120201231120000.ZRP"_s);
+    {
+        QFile file(oldPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::optional<QByteArray> bytes =
+            StringToCodePage(QString(oldText).replace(u"\n"_s, u"\r\n"_s), u"windows-1254"_s);
+        ASSERT_TRUE(bytes.has_value());
+        file.write(*bytes);
+    }
+    Dialogs().QueueText(kPassword);
+    AnswerOpenDialog(oldPath);
+    Trigger(u"EskiZRaporu1"_s);
+    EXPECT_EQ(form->Text(), oldText);
+    EXPECT_EQ(form->MX1->textCursor().position(), 0);
+
+    const QString newText = u"YENİ Z RAPORU\nİçecek"_s;
+    const QString newPath = QDir(ZrapFolder()).filePath(u"0120261213120000.ZRP"_s);
+    {
+        QFile file(newPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(newText.toUtf8());
+    }
+    Dialogs().QueueText(kPassword);
+    AnswerOpenDialog(newPath);
+    Trigger(u"EskiZRaporu1"_s);
+    EXPECT_EQ(form->Text(), newText);
+}
+
+TEST_P(TFXRaporuTest, EskiZRaporuWithAWrongPasswordOrNoFileKeepsTheText)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    const QString shown = form->Text();
+    Dialogs().QueueText(u"0000"_s);
+    Trigger(u"EskiZRaporu1"_s);
+    EXPECT_EQ(form->Text(), shown);
+    Dialogs().QueueText(kPassword);
+    AnswerOpenDialog({});
+    Trigger(u"EskiZRaporu1"_s);
+    EXPECT_EQ(form->Text(), shown);
+}
+
+TEST_P(TFXRaporuTest, ZRaporuArchivesTheDayAndShowsTheZText)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    Dialogs().QueueText(kPassword);  // Z password: the system password while unset
+    Dialogs().QueuePosMessage(1);    // archive question
+    QTest::mouseClick(Button(u"BitBtn1"_s), Qt::LeftButton);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0);
+    EXPECT_FALSE(Archived(mBill).isEmpty());
+    const std::vector<Row> xrap = XrapRows();
+    ASSERT_EQ(xrap.size(), 1u);
+    EXPECT_EQ(xrap[0].value(u"XRAP"_s).toString(), form->Lines().join(u"\r\n"_s) + u"\r\n"_s);
+    EXPECT_EQ(form->Lines().first(), kHeading);
+    QStringList pos;
+    for (const auto& message : Dialogs().PosMessages())
+        pos << message.text;
+    EXPECT_TRUE(pos.contains(u"Z Raporu Tamamlandı."_s)) << pos.join(u" | "_s).toStdString();
+}
+
+TEST_P(TFXRaporuTest, ZRaporuWithAWrongPasswordChangesNothingAndSaysNothing)
+{
+    SetPassword();
+    Show(DeptRequest(), kPassword);
+    const QStringList before = Fingerprint();
+    Dialogs().Clear();
+    Dialogs().QueueText(u"9999"_s);
+    Trigger(u"ZRaporuAl1"_s);
+    EXPECT_EQ(Fingerprint(), before);
+    EXPECT_TRUE(Dialogs().Texts().isEmpty());
+    EXPECT_TRUE(Dialogs().PosMessages().isEmpty());
+}
+
+// The Z's questions as the window asks them.
+class GuiZPromptsTest : public DayCloseTest
+{
+protected:
+    GuiZPrompts mPrompts;
+};
+
+TEST_P(GuiZPromptsTest, ZPasswordOnceSetIsAskedAndCheckedSilently)
+{
+    ASSERT_TRUE(SetSystemPassword(kPassword));
+    ASSERT_TRUE(SetPasswordSetting(u"Sistem"_s, u"Z Raporu Şifresi"_s, u"zz"_s));
+    Dialogs().QueueText(kPassword);
+    EXPECT_FALSE(mPrompts.AskZPassword());
+    Dialogs().QueueText(u"zz"_s);
+    EXPECT_TRUE(mPrompts.AskZPassword());
+    Dialogs().QueueText(std::nullopt);
+    EXPECT_FALSE(mPrompts.AskZPassword());
+    EXPECT_TRUE(Dialogs().Texts().isEmpty());
+}
+
+TEST_P(GuiZPromptsTest, UnsetZPasswordFallsBackToTheSystemPassword)
+{
+    ASSERT_TRUE(SetSystemPassword(kPassword));
+    Dialogs().QueueText(kPassword);
+    EXPECT_TRUE(mPrompts.AskZPassword());
+    Dialogs().QueueText(QString());
+    EXPECT_FALSE(mPrompts.AskZPassword());
+}
+
+TEST_P(GuiZPromptsTest, NoPasswordAtAllIsRefusedWithoutAsking)
+{
+    EXPECT_FALSE(mPrompts.AskZPassword());
+    EXPECT_TRUE(Dialogs().Prompts().isEmpty());
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"Sistem şifresi henüz belirlenmedi."_s});
+}
+
+TEST_P(GuiZPromptsTest, ArchiveAndGeneralQuestions)
+{
+    Dialogs().QueuePosMessage(2);
+    EXPECT_FALSE(mPrompts.ConfirmArchive());
+    Dialogs().QueuePosMessage(1);
+    EXPECT_TRUE(mPrompts.ConfirmArchive());
+    ASSERT_EQ(Dialogs().PosMessages().size(), 2);
+    EXPECT_EQ(Dialogs().PosMessages()[0].text, u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s);
+    EXPECT_TRUE(Dialogs().PosMessages()[0].cancelVisible);
+    EXPECT_EQ(Dialogs().PosMessages()[0].fontSize, 16);
+    Dialogs().QueueConfirm(false);
+    EXPECT_FALSE(mPrompts.ConfirmGeneral());
+    Dialogs().QueueConfirm(true);
+    EXPECT_TRUE(mPrompts.ConfirmGeneral());
+    EXPECT_EQ(Dialogs().Questions().first(), u"Tüm Departmanlara Ait Z Raporu Alınacak. Emin misiniz ?"_s);
+}
+
+// The menu's way in: the time window, then the report on the window typed.
+class ShowXReportTest : public DayCloseTest
+{
+protected:
+    FormSteps mSteps;
+};
+
+TEST_P(ShowXReportTest, TimeWindowFeedsTheReportsRequest)
+{
+    DialogsScope scope(mSteps);
+    Pos.CurrentDepartmentName = u"Restoran"_s;
+    mSteps.Step(u"TFXRapFilitre"_s, [] {
+        auto* form = ShownForm<TFXRapFilitre>();
+        form->EBas->setText(u"22:00"_s);
+        form->EBit->setText(u"2:0"_s);
+        QTest::mouseClick(form->BtnPost, Qt::LeftButton);
+    });
+    mSteps.QueueText(u"yanlış"_s);
+    mSteps.Step(u"TFXRaporu"_s, [] {
+        auto* form = ShownForm<TFXRaporu>();
+        EXPECT_EQ(form->Request.dept, u"01"_s);
+        EXPECT_EQ(form->Request.deptName, u"Restoran"_s);
+        EXPECT_TRUE(form->Request.general);
+        EXPECT_EQ(form->Request.window.start, QTime(22, 0, 0));
+        EXPECT_EQ(form->Request.window.end, QTime(2, 0, 59));
+        QTest::mouseClick(form->BtnVazgec, Qt::LeftButton);
+    });
+    EXPECT_TRUE(ShowXReport(true));
+    EXPECT_TRUE(mSteps.AllStepsTaken());
+}
+
+TEST_P(ShowXReportTest, CancelledTimeWindowShowsNoReport)
+{
+    DialogsScope scope(mSteps);
+    mSteps.Step(u"TFXRapFilitre"_s, [] { QTest::mouseClick(ShownForm<TFXRapFilitre>()->BtnVazgec, Qt::LeftButton); });
+    EXPECT_FALSE(ShowXReport(false));
+    EXPECT_EQ(mSteps.Shown(), QStringList{u"TFXRapFilitre"_s});
+}
+
+KAVIX_BOTH_BACKENDS(TFXRaporuTest);
+KAVIX_BOTH_BACKENDS(GuiZPromptsTest);
+KAVIX_BOTH_BACKENDS(ShowXReportTest);
+
+} // namespace
