@@ -18,7 +18,7 @@ enum class XReportAccess
 inline constexpr char16_t kXReportPasswordSection[] = u"RAVI";
 inline constexpr char16_t kXReportPasswordName[] = u"X Raporu";
 inline constexpr char16_t kXReportReceiptedPasswordName[] = u"X Raporu Sadece Fişli";
-inline constexpr char16_t kZReportPasswordName[] = u"Z Raporu Şifresi";          // section "Sistem"
+inline constexpr char16_t kZReportPasswordName[] = u"Z Raporu Şifresi";             // section "Sistem"
 inline constexpr char16_t kOldZReportsPasswordName[] = u"Eski Z Raporları Şifresi"; // section "Sistem"
 
 // The answer `typed` checked against "RAVI"/"X Raporu Sadece Fişli" first, then

@@ -1,5 +1,6 @@
 #include "xreport.h"
 
+#include "appglobals.h"
 #include "billtotals.h"
 #include "displayformat.h"
 #include "edatabaseerror.h"
@@ -71,8 +72,7 @@ public:
                    const XReportContext& context)
         : mDb(db), mRequest(request), mTotals(totals), mContext(context),
           mSwitches(context.switches ? *context.switches : ReadXReportSwitches())
-    {
-    }
+    {}
 
     QStringList Build()
     {
@@ -103,7 +103,8 @@ public:
             Cost();
         if (mSwitches.waiters)
             Waiters();
-        if (mSwitches.staffBills && !mRequest.receiptedOnly)
+        // A Z's set is every bill of the day, receipted or not.
+        if (mSwitches.staffBills && (!mRequest.receiptedOnly || mRequest.zSet))
             StaffBills();
         return mLines;
     }
@@ -139,7 +140,8 @@ private:
 
     void Heading()
     {
-        mLines << kTitle << QString() << u"            TARIH   :"_s + mContext.now.date().toString(u"dd.MM.yyyy"_s)
+        mLines << kTitle << QString()
+               << u"            TARIH   :"_s + mContext.now.date().toString(u"dd.MM.yyyy"_s)
                << u"            P.TARIH :"_s + mContext.programDate.toString(u"dd.MM.yyyy"_s)
                << u"            SAAT    :"_s + mContext.now.time().toString(u"HH:mm:ss"_s) << QString()
                << (mRequest.general ? u"Genel X Raporu"_s : mRequest.deptName);
@@ -168,17 +170,19 @@ private:
         qint64 accountCash = 0;
         if (mSwitches.accountPayments) {
             mLines << u"CARI ODEMELER "_s << R31;
-            mDb.ExecRead(u"SELECT ENO AS ODEME, SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH >= ? AND TARIH < ? "
-                         u"GROUP BY ENO HAVING SUM(ALACAK) <> 0 ORDER BY ENO"_s,
-                         {dayStart, nextDay}, [&](QSqlQuery& q) {
-                             while (q.next()) {
-                                 const QString kind = q.value(0).toString();
-                                 const double amount = q.value(1).toDouble();
-                                 mLines << NameAmount(kind, amount);
-                                 if (kind.trimmed().isEmpty() || kind.trimmed() == u"NAKIT"_s)
-                                     accountCash = MinorUnits(amount, 2);
-                             }
-                         });
+            mDb.ExecRead(
+                u"SELECT ENO AS ODEME, SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH >= ? AND TARIH < ? "
+                u"GROUP BY ENO HAVING SUM(ALACAK) <> 0 ORDER BY ENO"_s,
+                {dayStart, nextDay}, [&](QSqlQuery& q) {
+                    while (q.next()) {
+                        const QString kind = q.value(0).toString();
+                        const double amount = q.value(1).toDouble();
+                        mLines << NameAmount(kind, amount);
+                        const QString upper = TurkishUpper(kind.trimmed());
+                        if (upper.isEmpty() || upper == u"NAKIT"_s)
+                            accountCash = MinorUnits(amount, 2);
+                    }
+                });
         }
         const double accountTotal =
             mDb.Scalar(u"SELECT SUM(ALACAK) AS TUTAR FROM MUSTISL WHERE TARIH >= ? AND TARIH < ?"_s,
@@ -187,19 +191,31 @@ private:
         mLines << R31 << NameAmount(u"CARI TOPLAM "_s, accountTotal) << QString() << QString()
                << u"NAKIT KASA TOPLAM "_s << R31 << NameAmount(u"SATIS NAKIT  :"_s, Money(mTotals.cash))
                << NameAmount(u"CARI NAKIT   :"_s, Money(accountCash)) << R31
-               << NameAmount(u"TOPLAM NAKIT :"_s, Money(accountCash + mTotals.cash)) << QString() << QString();
+               << NameAmount(u"TOPLAM NAKIT :"_s, Money(accountCash + mTotals.cash)) << QString()
+               << QString();
     }
 
     // Sales bills grouped by one column with one amount, as name and amount lines.
-    void GroupedAmounts(const QString& heading, const QString& sql, const QVariantList& more, bool closingEmpty)
+    void GroupedAmounts(const QString& heading, const QString& sql, const QVariantList& more,
+                        bool closingEmpty)
     {
         mLines << heading << R31;
         Tolerant([&](QStringList& lines) {
-            Read(sql, more, [&](QSqlQuery& q) { lines << NameAmount(q.value(0).toString(), q.value(1).toDouble()); });
+            Read(sql, more,
+                 [&](QSqlQuery& q) { lines << NameAmount(q.value(0).toString(), q.value(1).toDouble()); });
             lines << R31;
             if (closingEmpty)
                 lines << QString();
         });
+    }
+
+    // The context's local currency; the program's (LocalCurrency, "TL" when unset) when it
+    // gives none.
+    QString LocalCurrencyCode() const
+    {
+        if (!mContext.localCurrency.isEmpty())
+            return mContext.localCurrency;
+        return LocalCurrency.isEmpty() ? u"TL"_s : LocalCurrency;
     }
 
     void Currencies()
@@ -207,7 +223,7 @@ private:
         GroupedAmounts(u"ALINAN DÖVİZ ANALİZİ "_s,
                        u"SELECT DTURU, SUM(DTOPLAM) AS DDTOPLAM FROM ADISYON WHERE TUR = 'SATIS' AND %1 "
                        u"AND ONAKIT > 0 AND DTURU <> '' AND DTURU <> ? GROUP BY DTURU ORDER BY DTURU"_s,
-                       {mContext.localCurrency}, true);
+                       {LocalCurrencyCode()}, true);
     }
 
     void CardTypes()
@@ -232,8 +248,8 @@ private:
         const double sales = Money(t.sales);
         mLines << u"INDIRIM VE SERVIS ANALIZI ORT.%"_s << R25
                << u"SERVIS  : "_s + Amount(t.service) + SharePct(Money(t.service), sales)
-               << u"INDIRIM : "_s + Amount(t.discounts) + SharePct(Money(t.discounts), sales) << R25 << QString()
-               << QString() << u"KISI-ADISYON       ORTALAMA(TL)"_s << R31
+               << u"INDIRIM : "_s + Amount(t.discounts) + SharePct(Money(t.discounts), sales) << R25
+               << QString() << QString() << u"KISI-ADISYON       ORTALAMA(TL)"_s << R31
                << u"KISI    : "_s + Num(u"%6g"_s, t.covers) +
                       Num(u"%13.2n"_s, sales / (t.covers == 0 ? 1.0 : t.covers))
                << u"ADISYON : "_s + Num(u"%6g"_s, double(t.bills)) +
@@ -248,9 +264,10 @@ private:
         auto line = [&](const QString& label, qint64 amount) {
             return label + Amount(amount) + SharePct(double(amount), all);
         };
-        mLines << QString() << u"      TUM ISLEMLER ANALIZI"_s << R31 << u"ISLEM TOPLAMLARI          ORAN%"_s << R25
-               << line(u"SATIS   : "_s, t.sale) << line(u"PERS/UYE: "_s, t.staff) << line(u"ODENMEZ : "_s, t.unpaid)
-               << line(u"IKRAM   : "_s, t.comp) << line(u"ZAYI    : "_s, t.waste) << R25
+        mLines << QString() << u"      TUM ISLEMLER ANALIZI"_s << R31 << u"ISLEM TOPLAMLARI          ORAN%"_s
+               << R25 << line(u"SATIS   : "_s, t.sale) << line(u"PERS/UYE: "_s, t.staff)
+               << line(u"ODENMEZ : "_s, t.unpaid) << line(u"IKRAM   : "_s, t.comp)
+               << line(u"ZAYI    : "_s, t.waste) << R25
                << u"TOPLAM  : "_s + Amount(t.AllTypes()) + SharePct(1, 1) << QString();
     }
 
@@ -320,7 +337,8 @@ private:
                << u"------------ ---- ------------"_s;
         Tolerant([&](QStringList& lines) {
             qint64 total = 0;
-            Read(u"SELECT STOK.KODU AS STOKKODU, STOK.ADI AS STOKADI, SUM(ADSSATIR.ADET * RECETE.ORAN) AS TADET, "
+            Read(u"SELECT STOK.KODU AS STOKKODU, STOK.ADI AS STOKADI, SUM(ADSSATIR.ADET * RECETE.ORAN) AS "
+                 u"TADET, "
                  u"SUM(ADSSATIR.ADET * RECETE.ORAN * ISNULL(STOK.SALISFIYAT, 0)) AS TTUTAR "
                  u"FROM ADISYON, ADSSATIR, RECETE, STOK, STOK AS URUN WHERE STOK.STOKID = RECETE.STOKID "
                  u"AND ADSSATIR.STOKID = URUN.STOKID AND ADSSATIR.FISCOUNTER = ADISYON.FISCOUNTER "
@@ -328,8 +346,8 @@ private:
                  {}, [&](QSqlQuery& q) {
                      const double amount = q.value(3).toDouble();
                      total += MinorUnits(amount, 2);
-                     lines << Text(u"%-10.10s"_s, q.value(1).toString()) + Num(u"%9.3f"_s, q.value(2).toDouble()) +
-                                  Num(u"%10.2n"_s, amount);
+                     lines << Text(u"%-10.10s"_s, q.value(1).toString()) +
+                                  Num(u"%9.3f"_s, q.value(2).toDouble()) + Num(u"%10.2n"_s, amount);
                  });
             lines << R31 << u"TUKETILEN HAM.: "_s + Amount(total) << QString();
         });
@@ -340,14 +358,17 @@ private:
         const QString rule = u"--------------- ---------------"_s;
         mLines << u"   GARSON PERFORMANS ANALIZI"_s << R31 << u"GARSON             SATIS TUTARI"_s << rule;
         Tolerant([&](QStringList& lines) {
-            Read(u"SELECT GARSON.GKODU AS GARSONKODU, GARSON.GADI, SUM(ADISYON.TOPLAM) AS GTOPLAM "
-                 u"FROM ADISYON LEFT JOIN GARSON ON ADISYON.GARSONKODU = GARSON.GKODU WHERE %1 "
-                 u"GROUP BY GARSON.GKODU, GARSON.GADI ORDER BY ISNULL(GARSON.GKODU, ''), ISNULL(GARSON.GADI, '')"_s,
-                 {}, [&](QSqlQuery& q) {
-                     lines << Text(u"%-4s"_s, q.value(0).toString()) + Text(u"%-10s"_s, q.value(1).toString()) +
-                                  Num(u"%13.2n"_s, q.value(2).toDouble());
-                 });
-            lines << rule << u"SATIS TOPLAMI : "_s + Amount(mTotals.sales) << QString() << QString() << QString();
+            Read(
+                u"SELECT GARSON.GKODU AS GARSONKODU, GARSON.GADI, SUM(ADISYON.TOPLAM) AS GTOPLAM "
+                u"FROM ADISYON LEFT JOIN GARSON ON ADISYON.GARSONKODU = GARSON.GKODU WHERE %1 "
+                u"GROUP BY GARSON.GKODU, GARSON.GADI ORDER BY ISNULL(GARSON.GKODU, ''), ISNULL(GARSON.GADI, '')"_s,
+                {}, [&](QSqlQuery& q) {
+                    lines << Text(u"%-4s"_s, q.value(0).toString()) +
+                                 Text(u"%-10s"_s, q.value(1).toString()) +
+                                 Num(u"%13.2n"_s, q.value(2).toDouble());
+                });
+            lines << rule << u"SATIS TOPLAMI : "_s + Amount(mTotals.sales) << QString() << QString()
+                  << QString();
         });
     }
 
@@ -357,13 +378,14 @@ private:
         const QString rule = u"------------------ ------------"_s;
         mLines << u"PERSONEL  ODENMEZ IKRAM TOPLAMI"_s << R31 << u"PERSONEL           HARCA.TUTARI"_s << rule;
         qint64 total = 0;
-        Read(u"SELECT MUSTERIKODU, MUSTERIADI, SUM(TOPLAM) AS GTOPLAM FROM ADISYON WHERE TUR <> 'SATIS' AND %1 "
+        Read(u"SELECT MUSTERIKODU, MUSTERIADI, SUM(TOPLAM) AS GTOPLAM FROM ADISYON WHERE TUR <> 'SATIS' AND "
+             u"%1 "
              u"GROUP BY MUSTERIKODU, MUSTERIADI ORDER BY ISNULL(MUSTERIKODU, ''), ISNULL(MUSTERIADI, '')"_s,
              {}, [&](QSqlQuery& q) {
                  const double amount = q.value(2).toDouble();
                  total += MinorUnits(amount, 2);
-                 mLines << Text(u"%-4.4s"_s, q.value(0).toString()) + Text(u"%-14.14s"_s, q.value(1).toString()) +
-                               Num(u"%13.0n"_s, amount);
+                 mLines << Text(u"%-4.4s"_s, q.value(0).toString()) +
+                               Text(u"%-14.14s"_s, q.value(1).toString()) + Num(u"%13.0n"_s, amount);
              });
         mLines << rule << Text(u"%15.15s"_s, u"PERSONEL TOPLAMI :"_s) + Num(u"%14.2n"_s, Money(total))
                << QString(31, u' ') << kTitle;
@@ -389,10 +411,7 @@ qint64 XReportTotals::AllTypes() const
     return sale + staff + unpaid + comp + waste;
 }
 
-EXReportEmpty::EXReportEmpty()
-    : ESystemError(u"X Raporu Almak İçin Adisyon Yok"_s)
-{
-}
+EXReportEmpty::EXReportEmpty() : ESystemError(u"X Raporu Almak İçin Adisyon Yok"_s) {}
 
 QString XReportCondition(const XReportRequest& request, QVariantList& binds)
 {
@@ -414,7 +433,9 @@ QString XReportCondition(const XReportRequest& request, QVariantList& binds)
 
 void AddBillToXReport(XReportTotals& totals, const QSqlRecord& bill)
 {
-    auto kurus = [&](const char16_t* field) { return MinorUnits(bill.value(QString::fromUtf16(field)).toDouble(), 2); };
+    auto kurus = [&](const char16_t* field) {
+        return MinorUnits(bill.value(QString::fromUtf16(field)).toDouble(), 2);
+    };
     const QString type = TurkishUpper(bill.value(u"TUR"_s).toString().trimmed());
     const qint64 toplam = kurus(u"TOPLAM");
     if (type == u"SATIS"_s) {
@@ -449,15 +470,16 @@ XReportTotals CollectXReportBills(TSorvanaDB& db, const XReportRequest& request)
     const QString condition = XReportCondition(request, binds);
     XReportTotals totals;
     bool any = false;
-    db.ExecRead(u"SELECT TUR, INDTOPLAM, SERVISTUTAR, TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OTICKET4, "
-                u"OACIK, KISI FROM ADISYON WHERE "_s +
-                    condition,
-                binds, [&](QSqlQuery& q) {
-                    while (q.next()) {
-                        any = true;
-                        AddBillToXReport(totals, q.record());
-                    }
-                });
+    db.ExecRead(
+        u"SELECT TUR, INDTOPLAM, SERVISTUTAR, TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OTICKET4, "
+        u"OACIK, KISI FROM ADISYON WHERE "_s +
+            condition,
+        binds, [&](QSqlQuery& q) {
+            while (q.next()) {
+                any = true;
+                AddBillToXReport(totals, q.record());
+            }
+        });
     if (!any)
         throw EXReportEmpty();
     return totals;

@@ -29,8 +29,8 @@ struct XReportRequest
 };
 
 // What the report prints besides the data: the clock, the program date, the local currency
-// (left out of the currency block) and, when given, the block switches (else read from the
-// settings).
+// (left out of the currency block; LocalCurrency when empty) and, when given, the block
+// switches (else read from the settings).
 struct XReportContext
 {
     QDateTime now{};

@@ -22,7 +22,7 @@ const Switch XReportCost{u"X Raporu"_s, u"Maliyet Analizi"_s, u"1"_s};
 const Switch XReportWaiters{u"X Raporu"_s, u"Garson Performans Analizi"_s, u"0"_s};
 const Switch XReportStaffBills{u"X Raporu"_s, u"Personel Odenmez Ikram Listesi"_s, u"1"_s};
 // clang-format on
-}
+} // namespace XReportSettings::Keys
 
 namespace {
 

@@ -36,7 +36,7 @@ extern const Switch XReportIncomeGroups;
 extern const Switch XReportCost;
 extern const Switch XReportWaiters;
 extern const Switch XReportStaffBills;
-}
+} // namespace XReportSettings::Keys
 
 // The switches as stored now, through the settings cache.
 XReportSwitches ReadXReportSwitches();

@@ -28,8 +28,8 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH",
-                                      "LOG", "DEPO"})
+        for (std::string_view name :
+             {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH", "LOG", "DEPO"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, Main());
         SetProgramDateRow(Now().date());
@@ -63,8 +63,8 @@ protected:
         double service = 0;
         QString cardType{};
         QString ticketType{};
-        QString currency{};    // DTURU
-        double currencyTotal = 0; // DTOPLAM
+        QString currency{};                            // DTURU
+        double currencyTotal = 0;                      // DTOPLAM
         std::optional<QTime> ksaati = QTime(20, 0, 0); // closing time; nullopt: NULL
         bool fisli = false;
         int covers = 1;
@@ -81,7 +81,8 @@ protected:
 
     // A product with its income group, POSTURU ("1": the DEPOY side) and raw-material price.
     void Product(int id, const QString& name, double price, const QString& group = {},
-                 const QString& posTuru = QStringLiteral("0"), std::optional<double> salisFiyat = std::nullopt)
+                 const QString& posTuru = QStringLiteral("0"),
+                 std::optional<double> salisFiyat = std::nullopt)
     {
         AddProduct(id, name, price);
         Main().Exec(QStringLiteral("UPDATE STOK SET GGRUP = ?, POSTURU = ?, SALISFIYAT = ? WHERE STOKID = ?"),
@@ -116,7 +117,8 @@ protected:
     // An account movement of the program date (or `date`).
     void AccountMovement(const QString& eno, double alacak, std::optional<QDate> date = std::nullopt)
     {
-        Main().Exec(QStringLiteral("INSERT INTO MUSTISL (KODU, TARIH, DEPT, ENO, ALACAK) VALUES ('C1', ?, '01', ?, ?)"),
+        Main().Exec(QStringLiteral(
+                        "INSERT INTO MUSTISL (KODU, TARIH, DEPT, ENO, ALACAK) VALUES ('C1', ?, '01', ?, ?)"),
                     {QDateTime(date.value_or(Now().date()), QTime(0, 0)), eno, alacak});
     }
 
@@ -126,23 +128,27 @@ protected:
     // The FISARSIV row of bill `counter`; empty when there is none.
     Row Archived(qint64 counter)
     {
-        const std::vector<Row> rows = Rows(QStringLiteral("SELECT * FROM FISARSIV WHERE FISCOUNTER = ?"), {counter});
+        const std::vector<Row> rows =
+            Rows(QStringLiteral("SELECT * FROM FISARSIV WHERE FISCOUNTER = ?"), {counter});
         return rows.empty() ? Row() : rows.front();
     }
     // The FSSTRARV rows of bill `counter`, in the order of their source lines' STOKID and ADET.
     std::vector<Row> ArchivedLines(qint64 counter)
     {
-        return Rows(QStringLiteral("SELECT * FROM FSSTRARV WHERE FISCOUNTER = ? ORDER BY STOKID, ADET"), {counter});
+        return Rows(QStringLiteral("SELECT * FROM FSSTRARV WHERE FISCOUNTER = ? ORDER BY STOKID, ADET"),
+                    {counter});
     }
     // The ADSSATIR rows of bill `counter`, ordered as ArchivedLines.
     std::vector<Row> Lines(qint64 counter)
     {
-        return Rows(QStringLiteral("SELECT * FROM ADSSATIR WHERE FISCOUNTER = ? ORDER BY STOKID, ADET"), {counter});
+        return Rows(QStringLiteral("SELECT * FROM ADSSATIR WHERE FISCOUNTER = ? ORDER BY STOKID, ADET"),
+                    {counter});
     }
     // The ADISYON row of bill `counter`; empty when there is none.
     Row BillRow(qint64 counter)
     {
-        const std::vector<Row> rows = Rows(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER = ?"), {counter});
+        const std::vector<Row> rows =
+            Rows(QStringLiteral("SELECT * FROM ADISYON WHERE FISCOUNTER = ?"), {counter});
         return rows.empty() ? Row() : rows.front();
     }
 
@@ -160,7 +166,8 @@ protected:
             const QVariant key = header.value(QStringLiteral("DEPOFISID"));
             vouchers.push_back(
                 {std::move(header),
-                 Rows(QStringLiteral("SELECT * FROM DEPOFISISL WHERE DEPOFISID = ? ORDER BY STOKID, MIKTAR"), {key})});
+                 Rows(QStringLiteral("SELECT * FROM DEPOFISISL WHERE DEPOFISID = ? ORDER BY STOKID, MIKTAR"),
+                      {key})});
         }
         return vouchers;
     }
@@ -184,7 +191,8 @@ protected:
     }
 
     // Row counts and sums of every table the end of day reads or writes, the settlement's
-    // tables and counters included: equal fingerprints mean nothing was written.
+    // tables and counters included: equal fingerprints mean nothing was written. Settings
+    // are left out: a first read of a setting creates its row.
     QStringList Fingerprint()
     {
         QStringList lines = SettlementTest::Fingerprint();
@@ -199,7 +207,6 @@ protected:
             "SELECT 'MUSTISL', COUNT(*), SUM(ALACAK) FROM MUSTISL",
             "SELECT 'PTARIH', COUNT(*), MAX(TARIH) FROM PTARIH",
             "SELECT 'LOG', COUNT(*) FROM LOG",
-            "SELECT 'CONFIG', COUNT(*) FROM CONFIG",
         };
         for (const char* sql : kQueries)
             Main().ExecRead(QString::fromLatin1(sql), QVariantList{}, [&](QSqlQuery& q) {
@@ -229,23 +236,46 @@ private:
         const QDate date = bill.tarih.value_or(Now().date());
         Main().Exec(
             QStringLiteral(
-                "INSERT INTO ADISYON (FISCOUNTER, FISNO, DEPKODU, MASANO, TARIH, KSAATI, TUR, INDTOPLAM, SERVISTUTAR, "
-                "TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OTICKET4, OACIK, KISI, FISLI, KKTURU, TICKETTURU, "
+                "INSERT INTO ADISYON (FISCOUNTER, FISNO, DEPKODU, MASANO, TARIH, KSAATI, TUR, INDTOPLAM, "
+                "SERVISTUTAR, "
+                "TOPLAM, ONAKIT, OKK, OTICKET, OTICKET2, OTICKET3, OTICKET4, OACIK, KISI, FISLI, KKTURU, "
+                "TICKETTURU, "
                 "DTURU, DTOPLAM, GARSONKODU, MUSTERIKODU, MUSTERIADI, MODANO) "
                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-            {counter, closed ? QVariant(counter) : QVariant(), bill.dept,
-             closed ? QStringLiteral("Z") + bill.table : bill.table, QDateTime(date, QTime(0, 0)),
-             bill.ksaati ? QVariant(QDateTime(date, *bill.ksaati)) : QVariant(), bill.type, discounts, bill.service,
-             toplam, cash, bill.card, bill.ticket[0], bill.ticket[1], bill.ticket[2], bill.ticket[3], bill.open,
-             bill.covers, bill.fisli ? 1 : 0, NullIfEmpty(bill.cardType), NullIfEmpty(bill.ticketType),
-             NullIfEmpty(bill.currency), bill.currencyTotal, NullIfEmpty(bill.waiter), NullIfEmpty(bill.customerCode),
-             NullIfEmpty(bill.customerName), NullIfEmpty(bill.modano)});
+            {counter,
+             closed ? QVariant(counter) : QVariant(),
+             bill.dept,
+             closed ? QStringLiteral("Z") + bill.table : bill.table,
+             QDateTime(date, QTime(0, 0)),
+             bill.ksaati ? QVariant(QDateTime(date, *bill.ksaati)) : QVariant(),
+             bill.type,
+             discounts,
+             bill.service,
+             toplam,
+             cash,
+             bill.card,
+             bill.ticket[0],
+             bill.ticket[1],
+             bill.ticket[2],
+             bill.ticket[3],
+             bill.open,
+             bill.covers,
+             bill.fisli ? 1 : 0,
+             NullIfEmpty(bill.cardType),
+             NullIfEmpty(bill.ticketType),
+             NullIfEmpty(bill.currency),
+             bill.currencyTotal,
+             NullIfEmpty(bill.waiter),
+             NullIfEmpty(bill.customerCode),
+             NullIfEmpty(bill.customerName),
+             NullIfEmpty(bill.modano)});
         int minute = 0;
         for (const BillLine& line : bill.lines)
-            Main().Exec(QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, INDORAN, ZAYII, "
-                                       "SAAT, SIP, H, GARSONKODU) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, ?)"),
-                        {counter, line.stokId, line.adet, line.price, line.indOran, line.zayii ? 1 : 0,
-                         QDateTime(date, QTime(19, minute++ % 60, 0)), NullIfEmpty(bill.waiter)});
+            Main().Exec(
+                QStringLiteral("INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ADET, BIRIMFIYAT, INDORAN, ZAYII, "
+                               "SAAT, SIP, H, GARSONKODU) VALUES (?, ?, ?, ?, ?, ?, ?, 1, 1, ?)"),
+                {counter, line.stokId, line.adet, line.price, line.indOran, line.zayii ? 1 : 0,
+                 QDateTime(date, QTime(19, minute++ % 60, 0)), NullIfEmpty(bill.waiter)});
         return counter;
     }
 

@@ -18,7 +18,8 @@ class ReportPasswordsTest : public PosTest
 protected:
     QString Stored(const QString& section, const QString& name)
     {
-        return Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = ? AND KEYNAME = ?"_s, {section, name}).toString();
+        return Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = ? AND KEYNAME = ?"_s, {section, name})
+            .toString();
     }
 
     struct Check

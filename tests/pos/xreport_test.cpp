@@ -2,14 +2,11 @@
 
 #include "dayclosefixture.h"
 #include "golden.h"
-#include "sqlbasics.h"
 #include "transactionscope.h"
 
 #include <QDir>
 #include <QSqlField>
 #include <QSqlRecord>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +31,8 @@ protected:
         Product(11, u"Yoğurt"_s, 0, {}, u"0"_s, 12.5);
         Recipe(1, 10, 0.15);
         Recipe(2, 11, 0.2);
-        Main().Exec(u"INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Ali', 1), ('G2', 'Ayşe Öztürk', 1)"_s);
+        Main().Exec(
+            u"INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Ali', 1), ('G2', 'Ayşe Öztürk', 1)"_s);
     }
 
     void MixedDay()
@@ -62,12 +60,13 @@ protected:
                     .currencyTotal = 1.5,
                     .ksaati = QTime(22, 30, 0),
                     .waiter = u"G1"_s});
-        ClosedBill({.table = u"8"_s,
-                    .lines = {{.stokId = 1, .adet = 2, .price = 100}, {.stokId = 1, .adet = -1, .price = 100}},
-                    .cash = 0,
-                    .open = 100,
-                    .ksaati = std::nullopt,
-                    .covers = 4});
+        ClosedBill(
+            {.table = u"8"_s,
+             .lines = {{.stokId = 1, .adet = 2, .price = 100}, {.stokId = 1, .adet = -1, .price = 100}},
+             .cash = 0,
+             .open = 100,
+             .ksaati = std::nullopt,
+             .covers = 4});
         ClosedBill({.table = u"9"_s,
                     .type = u"PERSONEL"_s,
                     .lines = {{.stokId = 2, .adet = 1, .price = 20}},
@@ -80,12 +79,18 @@ protected:
                     .cash = 0,
                     .customerCode = u"M1"_s,
                     .customerName = u"Misafir"_s});
-        ClosedBill({.table = u"9"_s, .type = u"ODENMEZ"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}, .cash = 0});
+        ClosedBill({.table = u"9"_s,
+                    .type = u"ODENMEZ"_s,
+                    .lines = {{.stokId = 2, .adet = 1, .price = 20}},
+                    .cash = 0});
         ClosedBill({.table = u"9"_s,
                     .type = u"ZAYI"_s,
                     .lines = {{.stokId = 1, .adet = 1, .price = 100, .zayii = true}},
                     .cash = 0});
-        ClosedBill({.table = u"9"_s, .type = u"SOLD"_s, .lines = {{.stokId = 2, .adet = 1, .price = 20}}, .cash = 0});
+        ClosedBill({.table = u"9"_s,
+                    .type = u"SOLD"_s,
+                    .lines = {{.stokId = 2, .adet = 1, .price = 20}},
+                    .cash = 0});
         ClosedBill({.dept = u"02"_s, .lines = {{.stokId = 1, .adet = 1, .price = 100}}, .covers = 2});
         AccountMovement(u"NAKIT"_s, 200);
         AccountMovement(u"CEK"_s, 75);
@@ -93,14 +98,8 @@ protected:
         AccountMovement(u"NAKIT"_s, 999, QDate(2026, 12, 13));
     }
 
-    static XReportRequest Department()
-    {
-        return {.dept = u"01"_s, .deptName = u"Restoran"_s};
-    }
-    static XReportRequest General()
-    {
-        return {.general = true};
-    }
+    static XReportRequest Department() { return {.dept = u"01"_s, .deptName = u"Restoran"_s}; }
+    static XReportRequest General() { return {.general = true}; }
 
     static XReportSwitches AllOn()
     {
@@ -111,7 +110,10 @@ protected:
 
     XReportContext Context(const XReportSwitches& switches = AllOn(), const QString& localCurrency = u"TL"_s)
     {
-        return {.now = Now(), .programDate = QDate(2026, 12, 14), .localCurrency = localCurrency, .switches = switches};
+        return {.now = Now(),
+                .programDate = QDate(2026, 12, 14),
+                .localCurrency = localCurrency,
+                .switches = switches};
     }
 
     QStringList Report(const XReportRequest& request, const XReportContext& context)
@@ -203,6 +205,31 @@ TEST_P(XReportTest, EachSwitchDropsOnlyItsBlock)
             EXPECT_TRUE(lines.contains(u"TOPLAM NAKIT :         350,00"_s));
         }
     }
+}
+
+TEST_P(XReportTest, SwitchesComeFromTheSettingsWithTheirDefaults)
+{
+    MixedDay();
+    const XReportSwitches defaults = ReadXReportSwitches();
+    EXPECT_TRUE(defaults.sales && defaults.accountPayments && defaults.currencies && defaults.cardTypes &&
+                defaults.ticketTypes && defaults.discountService && defaults.allTypes &&
+                defaults.returnedProducts && defaults.productsSold && defaults.incomeGroups &&
+                defaults.cost && defaults.staffBills);
+    EXPECT_FALSE(defaults.waiters);
+    EXPECT_EQ(ReadConfig(u"X Raporu"_s, u"Garson Performans Analizi"_s, u"?"_s), u"0"_s);
+
+    XReportSwitches stored = defaults;
+    stored.waiters = true;
+    stored.productsSold = false;
+    ASSERT_TRUE(WriteXReportSwitches(stored));
+    ConfigCacheClear();
+    EXPECT_EQ(ReadConfig(u"X Raporu"_s, u"Satılan Ürünler Analizi"_s, u"?"_s), u"0"_s);
+    XReportContext context = Context();
+    context.switches.reset();
+    const QStringList lines = Report(Department(), context);
+    EXPECT_TRUE(lines.contains(u"   GARSON PERFORMANS ANALIZI"_s));
+    EXPECT_FALSE(lines.contains(u"       URUNLER ANALIZI"_s));
+    EXPECT_TRUE(lines.contains(u"       IADE URUNLER ANALIZI"_s));
 }
 
 TEST_P(XReportTest, WritesNothing)
@@ -304,13 +331,19 @@ TEST_P(XReportTest, CurrencyBlockLeavesOutTheLocalCurrency)
                     .currencyTotal = 10});
     const auto currencies = [&](const QString& local) {
         QStringList names;
-        for (const QString& line : Block(Report(Department(), Context(AllOn(), local)), u"ALINAN DÖVİZ ANALİZİ "_s))
+        for (const QString& line :
+             Block(Report(Department(), Context(AllOn(), local)), u"ALINAN DÖVİZ ANALİZİ "_s))
             if (line.endsWith(u"10,00"_s))
                 names << line.left(15).trimmed();
         return names;
     };
     EXPECT_EQ(currencies(u"TL"_s), (QStringList{u"EUR"_s, u"USD"_s}));
     EXPECT_EQ(currencies(u"EUR"_s), (QStringList{u"TL"_s, u"USD"_s}));
+    // Without one in the context, the program's local currency.
+    LocalCurrency = u"USD"_s;
+    EXPECT_EQ(currencies({}), (QStringList{u"EUR"_s, u"TL"_s}));
+    LocalCurrency.clear();
+    EXPECT_EQ(currencies({}), (QStringList{u"EUR"_s, u"USD"_s}));
 }
 
 struct WindowCase
@@ -320,26 +353,31 @@ struct WindowCase
     std::vector<int> billsIn; // closing minutes after midnight of the bills counted; -1 NULL
 };
 
-const int kClosingMinutes[] = {-1, 0, 60, 12 * 60, 22 * 60 + 30, 23 * 60 + 30, 23 * 60 + 59};
+// 1439 closes at 23:59:30, 1440 at 23:59:59.750: the last second with milliseconds.
+const int kClosingMinutes[] = {-1, 0, 60, 12 * 60, 22 * 60 + 30, 23 * 60 + 30, 23 * 60 + 59, 24 * 60};
 
 TEST_P(XReportTest, TimeWindowsSelectByClosingTime)
 {
     // One bill per closing time; the bill's covers name its time.
     for (const int minute : kClosingMinutes) {
         std::optional<QTime> closing;
-        if (minute >= 0)
+        if (minute == 24 * 60)
+            closing = QTime(23, 59, 59, 750);
+        else if (minute >= 0)
             closing = QTime(minute / 60, minute % 60, minute == 23 * 60 + 59 ? 30 : 0);
-        ClosedBill({.lines = {{.stokId = 1, .adet = 1, .price = 100}}, .ksaati = closing, .covers = minute + 2});
+        ClosedBill(
+            {.lines = {{.stokId = 1, .adet = 1, .price = 100}}, .ksaati = closing, .covers = minute + 2});
     }
     const WindowCase cases[] = {
-        {"00:00", "23:59", {-1, 0, 60, 720, 1350, 1410, 1439}},
-        {"00:00:01", "23:59:59", {-1, 0, 60, 720, 1350, 1410, 1439}},
-        {"22:00", "02:00", {-1, 0, 60, 1350, 1410, 1439}},
+        {"00:00", "23:59", {-1, 0, 60, 720, 1350, 1410, 1439, 1440}},
+        {"00:00:01", "23:59:59", {-1, 0, 60, 720, 1350, 1410, 1439, 1440}},
+        {"22:00", "02:00", {-1, 0, 60, 1350, 1410, 1439, 1440}},
         {"12:00", "12:00", {-1, 720}},
-        {"23:00", "23:59", {-1, 1410, 1439}},
+        {"23:00", "23:59", {-1, 1410, 1439, 1440}},
         {"23:00", "23:59:00", {-1, 1410}},
-        {"7:5", "99:99", {-1, 720, 1350, 1410, 1439}},
-        {"", "", {-1, 0, 60, 720, 1350, 1410, 1439}},
+        {"00:00:01", "23:59:58", {-1, 60, 720, 1350, 1410, 1439}},
+        {"7:5", "99:99", {-1, 720, 1350, 1410, 1439, 1440}},
+        {"", "", {-1, 0, 60, 720, 1350, 1410, 1439, 1440}},
         {"ab:cd", "01:00", {-1, 0, 60}},
     };
     for (const WindowCase& c : cases) {
@@ -389,6 +427,7 @@ TEST_P(XReportTest, ZSetReportsExactlyTheBillsOfTheSet)
     const QStringList lines = BuildXReportText(Main(), request, t, Context());
     EXPECT_TRUE(lines.contains(u"Ayran           5,0    100,00"_s));
     EXPECT_FALSE(lines.contains(u"Köfte           1,0    100,00"_s));
+    EXPECT_EQ(lines.last(), u" ***** SORVANA POS SISTEM *****"_s);
 }
 
 KAVIX_BOTH_BACKENDS(XReportTest);
@@ -408,10 +447,18 @@ TEST_P(AddBillToXReportTest, CountsTheBillByItsType)
 {
     const BillCase& c = GetParam();
     QSqlRecord bill;
-    const std::pair<const char*, QVariant> fields[] = {
-        {"TUR", QString::fromLatin1(c.type)}, {"INDTOPLAM", 1.1}, {"SERVISTUTAR", 2.2}, {"TOPLAM", 12.34},
-        {"ONAKIT", 3.3}, {"OKK", 4.4}, {"OTICKET", 0.1}, {"OTICKET2", 0.2}, {"OTICKET3", 0.3}, {"OTICKET4", 0.4},
-        {"OACIK", 5.5}, {"KISI", 3}};
+    const std::pair<const char*, QVariant> fields[] = {{"TUR", QString::fromLatin1(c.type)},
+                                                       {"INDTOPLAM", 1.1},
+                                                       {"SERVISTUTAR", 2.2},
+                                                       {"TOPLAM", 12.34},
+                                                       {"ONAKIT", 3.3},
+                                                       {"OKK", 4.4},
+                                                       {"OTICKET", 0.1},
+                                                       {"OTICKET2", 0.2},
+                                                       {"OTICKET3", 0.3},
+                                                       {"OTICKET4", 0.4},
+                                                       {"OACIK", 5.5},
+                                                       {"KISI", 3}};
     for (const auto& [name, value] : fields) {
         QSqlField field(QString::fromLatin1(name), value.metaType());
         field.setValue(value);
@@ -435,16 +482,12 @@ TEST_P(AddBillToXReportTest, CountsTheBillByItsType)
     EXPECT_EQ(t.AllTypes(), c.sale + c.staff + c.unpaid + c.comp + c.waste);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, AddBillToXReportTest,
-                         ::testing::Values(BillCase{"SATIS", 2468, 2468, 0, 0, 0, 0},
-                                           BillCase{"SOLD", 0, 2468, 0, 0, 0, 0},
-                                           BillCase{"PERSONEL", 0, 0, 2468, 0, 0, 0},
-                                           BillCase{"ODENMEZ", 0, 0, 0, 2468, 0, 0},
-                                           BillCase{"IKRAM", 0, 0, 0, 0, 2468, 0},
-                                           BillCase{"ZAYI", 0, 0, 0, 0, 0, 2468},
-                                           BillCase{"IADE", 0, 0, 0, 0, 0, 0}),
-                         [](const ::testing::TestParamInfo<BillCase>& info) {
-                             return std::string(info.param.type);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Types, AddBillToXReportTest,
+    ::testing::Values(BillCase{"SATIS", 2468, 2468, 0, 0, 0, 0}, BillCase{"SOLD", 0, 2468, 0, 0, 0, 0},
+                      BillCase{"PERSONEL", 0, 0, 2468, 0, 0, 0}, BillCase{"ODENMEZ", 0, 0, 0, 2468, 0, 0},
+                      BillCase{"IKRAM", 0, 0, 0, 0, 2468, 0}, BillCase{"ZAYI", 0, 0, 0, 0, 0, 2468},
+                      BillCase{"IADE", 0, 0, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<BillCase>& info) { return std::string(info.param.type); });
 
 } // namespace
