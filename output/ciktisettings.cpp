@@ -1,24 +1,83 @@
 #include "ciktisettings.h"
 
 #include "settings.h"
+#include "typedsettings.h"
+
+using namespace Qt::StringLiterals;
 
 namespace CiktiSettings {
 
 namespace {
-QString Read(const char16_t* key, const char* defaultValue)
+
+Settings::Text Station(const char16_t* key, const QString& defaultValue)
 {
-    return ReadStationConfig(QString::fromUtf16(kSection), QString::fromUtf16(key), QString::fromLatin1(defaultValue));
+    return {.section = QString::fromUtf16(kSection), .key = QString::fromUtf16(key), .defaultValue = defaultValue,
+            .perStation = true};
 }
+
+Settings::Switch StationSwitch(const char16_t* key, const QString& defaultValue)
+{
+    return {.section = QString::fromUtf16(kSection), .key = QString::fromUtf16(key), .defaultValue = defaultValue,
+            .perStation = true};
+}
+
+// clang-format off
+const Settings::Text WindowsLines = Station(kWindowsLines, u"75"_s);
+const Settings::Text WindowsFontSizeInWindow = Station(kWindowsFontSize, u"9"_s);
+const Settings::Text WindowsFontSizeInSetup = Station(kWindowsFontSize, u"8"_s);
+const Settings::Text WindowsFont = Station(kWindowsFontName, u"Courier New"_s);
+const Settings::Text ScreenFontInWindow = Station(kScreenFontName, u"Courier"_s);
+const Settings::Text ScreenFontInSetup = Station(kScreenFontName, u"Courier New"_s);
+const Settings::Text ScreenFontSize = Station(kScreenFontSize, u"9"_s);
+const Settings::Text Landscape = Station(kLandscapeLimit, u"105"_s);
+const Settings::Switch Fixed = StationSwitch(kFixedPitch, u"1"_s);
+const Settings::Switch RichEdit = StationSwitch(kRichEditPrint, u"0"_s);
+const Settings::Text DosLines = Station(kDosLines, u"55"_s);
+const Settings::Text DosBold = Station(kDosBold, u"027014"_s);
+const Settings::Text DosCondensed = Station(kDosCondensed, u"027015"_s);
+// clang-format on
+
 } // namespace
 
-QString WindowsLinesText() { return Read(kWindowsLines, "75"); }
-QString WindowsFontSizeText(Reader reader) { return Read(kWindowsFontSize, reader == Reader::Window ? "9" : "8"); }
-QString WindowsFontName() { return Read(kWindowsFontName, "Courier New"); }
-QString ScreenFontName(Reader reader) { return Read(kScreenFontName, reader == Reader::Window ? "Courier" : "Courier New"); }
-QString ScreenFontSizeText() { return Read(kScreenFontSize, "9"); }
-QString DosLinesText() { return Read(kDosLines, "55"); }
-QString DosBoldCommand() { return Read(kDosBold, "027014"); }
-QString DosCondensedCommand() { return Read(kDosCondensed, "027015"); }
+QString WindowsLinesText()
+{
+    return Settings::Value(WindowsLines);
+}
+
+QString WindowsFontSizeText(Reader reader)
+{
+    return Settings::Value(reader == Reader::Window ? WindowsFontSizeInWindow : WindowsFontSizeInSetup);
+}
+
+QString WindowsFontName()
+{
+    return Settings::Value(WindowsFont);
+}
+
+QString ScreenFontName(Reader reader)
+{
+    return Settings::Value(reader == Reader::Window ? ScreenFontInWindow : ScreenFontInSetup);
+}
+
+QString ScreenFontSizeText()
+{
+    return Settings::Value(ScreenFontSize);
+}
+
+QString DosLinesText()
+{
+    return Settings::Value(DosLines);
+}
+
+QString DosBoldCommand()
+{
+    return Settings::Value(DosBold);
+}
+
+QString DosCondensedCommand()
+{
+    return Settings::Value(DosCondensed);
+}
 
 int NumberOr(const QString& text, int fallback)
 {
@@ -27,12 +86,35 @@ int NumberOr(const QString& text, int fallback)
     return ok ? value : fallback;
 }
 
-int XPrintLinesPerPage() { return NumberOr(WindowsLinesText(), 0); }
-int XPrintFontSize() { return NumberOr(WindowsFontSizeText(Reader::Window), 9); }
-int LandscapeLimit() { return NumberOr(Read(kLandscapeLimit, "105"), 105); }
-bool FixedPitch() { return Read(kFixedPitch, "1").trimmed() == QLatin1String("1"); }
-bool RichEditDirectPrint() { return Read(kRichEditPrint, "0").trimmed() == QLatin1String("1"); }
-int DosLinesPerPage() { return NumberOr(DosLinesText(), 0); }
+int XPrintLinesPerPage()
+{
+    return NumberOr(WindowsLinesText(), 0);
+}
+
+int XPrintFontSize()
+{
+    return NumberOr(WindowsFontSizeText(Reader::Window), 9);
+}
+
+int LandscapeLimit()
+{
+    return NumberOr(Settings::Value(Landscape), 105);
+}
+
+bool FixedPitch()
+{
+    return Settings::Value(Fixed);
+}
+
+bool RichEditDirectPrint()
+{
+    return Settings::Value(RichEdit);
+}
+
+int DosLinesPerPage()
+{
+    return NumberOr(DosLinesText(), 0);
+}
 
 bool Write(const QString& key, const QString& value)
 {

@@ -231,8 +231,10 @@ void TFCikti::OpenText()
         ShowMsg(u"Dosya açılamadı: %1"_s.arg(chosen.first()));
         return;
     }
-    // Reports saved by older versions are in the Turkish Windows code page.
-    M->setPlainText(DecodeUtf8OrCp1254(file.readAll()));
+    // Reports saved by older versions are in the Turkish Windows code page, with CR LF.
+    QString text = DecodeUtf8OrCp1254(file.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s);
+    M->setPlainText(text);
 }
 
 void TFCikti::WindowsPrint()

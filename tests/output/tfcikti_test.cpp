@@ -7,9 +7,11 @@
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "showingdialogs.h"
+#include "sitetemplates.h"
 #include "textmail.h"
 #include "textpages.h"
 #include "textprinter.h"
+#include "textreport.h"
 #include "tfcikti.h"
 #include "tfsdm.h"
 #include "tfdoscikti.h"
@@ -248,7 +250,7 @@ TEST_P(TFCiktiTest, F3LoadsAFileIntoTheReadOnlyText)
         dialog->selectFile(file);
     });
     Press(*window, Qt::Key_F3);
-    EXPECT_TRUE(window->M->toPlainText().startsWith(u"ŞİŞ KEBAP"_s)) << window->M->toPlainText().toStdString();
+    EXPECT_EQ(window->Lines(), (QStringList{u"ŞİŞ KEBAP"_s, u"TOPLAM"_s}));
     EXPECT_TRUE(window->M->isReadOnly());
 
     mDialogs.QueueModalForm(u"QFileDialog"_s, QDialog::Rejected);
@@ -462,6 +464,38 @@ TEST_P(TFCiktiTest, ShowCiktiOpensTheWindowModallyWithCaptionAndLines)
     EXPECT_EQ(shown, Report(6));
     EXPECT_TRUE(maximised);
     EXPECT_EQ(TFCikti::OpenWindow(), nullptr) << "freed when closed";
+}
+
+TEST_P(TFCiktiTest, TheTextEngineShowsAFormInTheWindow)
+{
+    const auto restore = qScopeGuard([saved = ModuleNo] { ModuleNo = saved; });
+    ModuleNo = 1;
+    WriteSiteTemplate(SitePath(), u"GUNSONU.RPF"_s, u"GÜN SONU RAPORU\r\nTOPLAM     240,00\r\n"_s);
+    GuiTextReportWindow gui;
+    SetTextReportWindow(&gui);
+    QStringList shown;
+    mDialogs.QueueModalForm(u"TFCikti"_s, QDialog::Rejected, [&shown] { shown = TFCikti::OpenWindow()->Lines(); });
+    const ReportResult result = PrintReport(u"GUNSONU.RPF"_s, nullptr, nullptr, QString(), RpfRunOptions{{}, {}, 0});
+    SetTextReportWindow(nullptr);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.at(0).trimmed(), u"GÜN SONU RAPORU"_s);
+    EXPECT_EQ(shown.at(1).trimmed(), u"TOPLAM     240,00"_s);
+}
+
+TEST_P(TFCiktiTest, PrintSettingsOfTheXReport)
+{
+    const MarkedTextSettings defaults = StationMarkedTextSettings(u"H1"_s, u"H2"_s);
+    EXPECT_EQ(defaults.linesPerPage, 75);
+    EXPECT_EQ(defaults.fontSize, 9);
+    EXPECT_EQ(defaults.header1, u"H1"_s);
+    EXPECT_EQ(defaults.header2, u"H2"_s);
+    StoreStation(u"Windows Çıktısında Satır Sayısı"_s, u"yok"_s);
+    StoreStation(u"Windows Çıktısındaki Font Büyüklüğü"_s, u"12"_s);
+    ConfigCacheClear();
+    const MarkedTextSettings stored = StationMarkedTextSettings();
+    EXPECT_EQ(stored.linesPerPage, 0) << "a count that is no number turns paging off";
+    EXPECT_EQ(stored.fontSize, 12);
 }
 
 TEST_P(TFCiktiTest, ShownForRealItClosesOnF9)

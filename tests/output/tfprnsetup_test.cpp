@@ -217,6 +217,18 @@ TEST_P(TFPrnSetupTest, FontButtonsWorkOnlyWithAReportWindowOpen)
     EXPECT_EQ(Stored(u"Windows Çıktısındaki Font Büyüklüğü"_s), u"8"_s);
 }
 
+TEST_P(TFPrnSetupTest, AValueThatCannotBeStoredKeepsTheDialogOpen)
+{
+    OutputType = 0;
+    TFPrnSetup setup;
+    setup.DosKoyu->setText(QString(250, u'7'));
+    setup.findChild<QRadioButton*>(u"RGCikti2"_s)->setChecked(true);
+    EXPECT_FALSE(Save(setup));
+    EXPECT_FALSE(mDialogs.Messages().isEmpty()) << "the settings say why";
+    EXPECT_EQ(OutputType, 0);
+    EXPECT_EQ(Stored(u"DOS Çıktı Koyu Yazı Komutu"_s), u"027014"_s);
+}
+
 TEST_P(TFPrnSetupTest, CancelStoresNothing)
 {
     OutputType = 0;
