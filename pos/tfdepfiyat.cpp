@@ -40,7 +40,8 @@ TFDepFiyat::TFDepFiyat(QWidget* parent) : TFSimple(parent)
     tUFiyat->AddField(u"STOKID"_s, ftInteger)->SetDisplayLabel(u"Ürün No"_s);
     tUFiyat->AddField(u"FIYAT"_s, ftFloat)->SetDisplayLabel(u"Fiyat"_s);
     tUFiyat->AddField(u"DOVIZK"_s, ftString, 5)->SetDisplayLabel(u"Döviz"_s);
-    AddPriceListLookup(*tUFiyat, u"URUNADI"_s, 50, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s, u"Ürün Adı"_s);
+    AddPriceListLookup(*tUFiyat, u"URUNADI"_s, 50, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s,
+                       u"Ürün Adı"_s);
     AddPriceListLookup(*tUFiyat, u"DEPARTADI"_s, 50, tDepart.get(), u"DEPART"_s, u"KODU"_s, u"ADI"_s,
                        u"Departman Adı"_s);
     AddPriceListLookup(*tUFiyat, u"KARTFIYATI"_s, 20, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"SFIYAT1"_s,

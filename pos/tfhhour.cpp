@@ -63,16 +63,21 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
     tHHour->AddField(u"BITSAAT"_s, ftString, 5, fkCalculated)->SetDisplayLabel(u"Bitiş"_s);
     tHHour->OnCalcFields = [](TDataSet& ds) {
         // The times of day alone; the date they are stored on means nothing.
-        for (const auto& [stored, shown] : {std::pair{u"HBASSAAT"_s, u"BASSAAT"_s}, std::pair{u"HBITSAAT"_s, u"BITSAAT"_s}}) {
+        for (const auto& [stored, shown] :
+             {std::pair{u"HBASSAAT"_s, u"BASSAAT"_s}, std::pair{u"HBITSAAT"_s, u"BITSAAT"_s}}) {
             const TField& time = ds.FieldByName(stored);
             ds.FieldByName(shown).SetAsString(time.IsNull() ? QString()
                                                             : time.AsDateTime().time().toString(u"HH:mm"_s));
         }
     };
-    AddPriceListLookup(*tHHour, u"DEPARTADI"_s, 50, tDepart.get(), u"DEPART"_s, u"KODU"_s, u"ADI"_s, u"Departman Adı"_s);
-    AddPriceListLookup(*tHHour, u"URUNKODU"_s, 25, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"KODU"_s, u"Ürün Kodu"_s);
-    AddPriceListLookup(*tHHour, u"URUNADI"_s, 50, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s, u"Ürün Adı"_s);
-    AddPriceListLookup(*tHHour, u"KARTFIYATI"_s, 20, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"SFIYAT1"_s, u"Kart Fiyatı"_s);
+    AddPriceListLookup(*tHHour, u"DEPARTADI"_s, 50, tDepart.get(), u"DEPART"_s, u"KODU"_s, u"ADI"_s,
+                       u"Departman Adı"_s);
+    AddPriceListLookup(*tHHour, u"URUNKODU"_s, 25, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"KODU"_s,
+                       u"Ürün Kodu"_s);
+    AddPriceListLookup(*tHHour, u"URUNADI"_s, 50, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s,
+                       u"Ürün Adı"_s);
+    AddPriceListLookup(*tHHour, u"KARTFIYATI"_s, 20, tStok.get(), u"STOKID"_s, u"STOKID"_s, u"SFIYAT1"_s,
+                       u"Kart Fiyatı"_s);
     tHHour->OnNewRecord = [](TDataSet& ds) {
         const HappyHourRow row = NewHappyHourRow(Pos.CurrentDepartmentCode);
         ds.FieldByName(u"DEPART"_s).SetAsString(row.depart);
@@ -87,7 +92,8 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
     QMenu* operations = MainMenu1->addMenu(u"İşlemler"_s);
     UrunleriAktar1 = operations->addAction(u"Ürünleri Aktar"_s);
     UrunleriAktar1->setObjectName(u"UrunleriAktar1"_s);
-    connect(UrunleriAktar1, &QAction::triggered, this, [this] { RunGuarded([this] { UrunleriAktar1Click(); }); });
+    connect(UrunleriAktar1, &QAction::triggered, this,
+            [this] { RunGuarded([this] { UrunleriAktar1Click(); }); });
     if (layout())
         layout()->setMenuBar(MainMenu1);
 
@@ -125,15 +131,17 @@ TFHHour::TFHHour(QWidget* parent) : TFSimple(parent)
         label->setBuddy(edit);
         times->addWidget(label);
         times->addWidget(edit);
-        connect(edit, &QTimeEdit::timeChanged, this,
-                [this, field](const QTime& time) { RunGuarded([this, field, time] { SetRowTime(field, time); }); });
+        connect(edit, &QTimeEdit::timeChanged, this, [this, field](const QTime& time) {
+            RunGuarded([this, field, time] { SetRowTime(field, time); });
+        });
         return edit;
     };
     edtHBasSaat = addTime(u"Başlangıç Saati"_s, u"edtHBasSaat"_s, u"HBASSAAT"_s);
     edtHBitSaat = addTime(u"Bitiş Saati"_s, u"edtHBitSaat"_s, u"HBITSAAT"_s);
     times->addStretch();
     body->addLayout(times);
-    for (auto signal : {&TDataSource::DataSetChanged, &TDataSource::DataSetScrolled, &TDataSource::StateChanged})
+    for (auto signal :
+         {&TDataSource::DataSetChanged, &TDataSource::DataSetScrolled, &TDataSource::StateChanged})
         connect(dsHHour.get(), signal, this, [this] { ShowRowTimes(); });
     connect(dsHHour.get(), &TDataSource::RecordChanged, this, [this] { ShowRowTimes(); });
     connect(btnYeni, &QPushButton::clicked, this, [this] { RunGuarded([this] { tHHour->Append(); }); });
@@ -155,7 +163,8 @@ TFHHour::~TFHHour()
 void TFHHour::ShowRowTimes()
 {
     const bool onRow = tHHour->Active() && !tHHour->IsEmpty();
-    for (const auto& [edit, field] : {std::pair{edtHBasSaat, u"HBASSAAT"_s}, std::pair{edtHBitSaat, u"HBITSAAT"_s}}) {
+    for (const auto& [edit, field] :
+         {std::pair{edtHBasSaat, u"HBASSAAT"_s}, std::pair{edtHBitSaat, u"HBITSAAT"_s}}) {
         const QSignalBlocker quiet(edit);
         edit->setEnabled(onRow);
         const TField* time = onRow ? &tHHour->FieldByName(field) : nullptr;

@@ -144,7 +144,8 @@ bool TFXRapFilitre::PostCheck()
     return true;
 }
 
-std::optional<std::pair<QString, QString>> AskXReportTimes(const QString& start, const QString& end, QWidget* parent)
+std::optional<std::pair<QString, QString>> AskXReportTimes(const QString& start, const QString& end,
+                                                           QWidget* parent)
 {
     std::optional<std::pair<QString, QString>> times;
     const FormAssign assign = [&](QDialog* form) {

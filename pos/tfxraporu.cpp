@@ -35,10 +35,8 @@ namespace {
 
 const QString kTitle = u"X RAPORU"_s;
 const QString kNoBills = u"X Raporu Almak İçin Adisyon Yok"_s;
-const QString kNoSystemPassword = u"Sistem şifresi henüz belirlenmedi."_s;
-// The section and name of the system password.
+// The section of the Z and old-Z report passwords.
 const QString kSystemSection = u"Sistem"_s;
-const QString kSystemPasswordName = u"Sistem Şifresi"_s;
 // A general report's files and stored texts go under this name instead of a department.
 const QString kGeneralKey = u"GX"_s;
 
@@ -46,24 +44,14 @@ const QString kGeneralKey = u"GX"_s;
 
 bool GuiZPrompts::AskZPassword()
 {
-    const QString zName = QString::fromUtf16(kZReportPasswordName);
-    const bool zSet = PasswordSettingIsSet(kSystemSection, zName);
-    if (!zSet && !SystemPasswordSet()) {
-        ShowMsg(kNoSystemPassword);
-        return false;
-    }
-    const std::optional<QString> typed = CurrentDialogs().AskPassword(u"Z Raporu Şifresini Giriniz"_s, {});
-    if (!typed || typed->isEmpty())
-        return false;
-    // A wrong answer ends the Z without a word.
-    return zSet ? PasswordSettingMatches(kSystemSection, zName, *typed)
-                : PasswordSettingMatches(kSystemSection, kSystemPasswordName, *typed);
+    return AskReportPassword(kSystemSection, QString::fromUtf16(kZReportPasswordName),
+                             u"Z Raporu Şifresini Giriniz"_s);
 }
 
 bool GuiZPrompts::ConfirmArchive()
 {
-    return CurrentDialogs().ShowPosMessage(u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
-                                           true, 16, 0) == 1;
+    return CurrentDialogs().ShowPosMessage(
+               u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s, true, 16, 0) == 1;
 }
 
 bool GuiZPrompts::ConfirmGeneral()
@@ -97,7 +85,8 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
                                void (TFXRaporu::*handler)()) {
         action = operations->addAction(caption);
         action->setObjectName(name);
-        connect(action, &QAction::triggered, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(action, &QAction::triggered, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
     };
     addAction(XRaporuAc1, u"X Raporu Ac"_s, u"XRaporuAc1"_s, &TFXRaporu::XRaporuAcClick);
     addAction(XRaporuYazdir1, u"X Raporu Yazdır"_s, u"XRaporuYazdir1"_s, &TFXRaporu::XRaporuYazdirClick);
@@ -133,7 +122,8 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
         button->setObjectName(name);
         button->setAutoDefault(false);
         buttons->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { RunGuarded([this, handler] { (this->*handler)(); }); });
     };
     addButton(BtnYaz, u"&Yazdır"_s, u"BtnYaz"_s, &TFXRaporu::BtnYazClick);
     addButton(BitBtn1, u"Z Raporu"_s, u"BitBtn1"_s, &TFXRaporu::BitBtn2Click);
@@ -272,10 +262,13 @@ void TFXRaporu::EskiZRaporuClick()
     dialog.setObjectName(u"OD"_s);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setDefaultSuffix(u"ZRP"_s);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const int result = CurrentDialogs().ModalForm(u"QFileDialog"_s, [&dialog] { return dialog.exec(); });
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty())
         return;
-    LoadReportFile(dialog.selectedFiles().constFirst());
+    LoadReportFile(chosen.constFirst());
 }
 
 void TFXRaporu::LoadReportFile(const QString& path)

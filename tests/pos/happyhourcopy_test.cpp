@@ -44,7 +44,9 @@ TEST_P(HappyHourCopyTest, EmptyTableGetsEveryProductForEveryOutletInDepartmentOr
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM HHOUR WHERE DEPART = ?"_s, {dept}), 40) << dept.toStdString();
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM HHOUR WHERE DEPART = '09' OR STOKID = 99"_s), 0);
     // The rest of a copied row stays empty.
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM HHOUR WHERE HFIYAT IS NULL AND HBASSAAT IS NULL AND GUNLER IS NULL"_s), 120);
+    EXPECT_EQ(
+        Count(u"SELECT COUNT(*) FROM HHOUR WHERE HFIYAT IS NULL AND HBASSAAT IS NULL AND GUNLER IS NULL"_s),
+        120);
 
     QSqlQuery rows = Main().Exec(u"SELECT DEPART, STOKID FROM HHOUR ORDER BY HHOURID"_s);
     QString lastDept;
@@ -52,7 +54,8 @@ TEST_P(HappyHourCopyTest, EmptyTableGetsEveryProductForEveryOutletInDepartmentOr
     while (rows.next()) {
         const QString dept = rows.value(0).toString();
         const int stok = rows.value(1).toInt();
-        EXPECT_TRUE(dept > lastDept || (dept == lastDept && stok > lastStok)) << dept.toStdString() << " " << stok;
+        EXPECT_TRUE(dept > lastDept || (dept == lastDept && stok > lastStok))
+            << dept.toStdString() << " " << stok;
         lastDept = dept;
         lastStok = stok;
     }

@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kCopyQuestion = u"Ürünler Tüm Departmanlar için Ürün Listesinden Aktarılacaktır.Emin misiniz?"_s;
+const QString kCopyQuestion =
+    u"Ürünler Tüm Departmanlar için Ürün Listesinden Aktarılacaktır.Emin misiniz?"_s;
 const QString kCopied = u"Ürün Bilgileri tüm Departmanlar için Başarı ile aktarıldı."_s;
 
 // The happy-hour price list shown offscreen over two outlets and three products.
@@ -69,8 +70,9 @@ TEST_P(TFHHourTest, NewRowStartsWithTheLoginDepartmentAndTheDefaultHours)
 
 TEST_P(TFHHourTest, TimesAreShownAndEditedAsHoursAndMinutes)
 {
-    Main().Exec(u"INSERT INTO HHOUR (DEPART, STOKID, HFIYAT, HBASSAAT, HBITSAAT, GUNLER) VALUES ('01', 1, 99.5, ?, ?, '67')"_s,
-                {QDateTime(QDate(1899, 12, 30), QTime(16, 30)), QDateTime(QDate(1899, 12, 30), QTime(18, 45))});
+    Main().Exec(
+        u"INSERT INTO HHOUR (DEPART, STOKID, HFIYAT, HBASSAAT, HBITSAAT, GUNLER) VALUES ('01', 1, 99.5, ?, ?, '67')"_s,
+        {QDateTime(QDate(1899, 12, 30), QTime(16, 30)), QDateTime(QDate(1899, 12, 30), QTime(18, 45))});
     TFHHour* form = Show();
     auto* grid = Control<TDBGrid>(u"dbgrdList"_s);
     const auto cell = [&](const QString& field) {

@@ -65,10 +65,12 @@ TEST_P(ProgramDateTest, YesThenNoChangesTheDateShowsAndLogsIt)
     Dialogs().QueueConfirm(false);
     EXPECT_TRUE(ChangeProgramDate(kNew));
     EXPECT_EQ(GetProgramDate(), kNew);
-    EXPECT_EQ(Dialogs().Questions(), (QStringList{u"20.12.2026 olarak değiştirilecektir; Emin misiniz ?"_s, kSecond}));
+    EXPECT_EQ(Dialogs().Questions(),
+              (QStringList{u"20.12.2026 olarak değiştirilecektir; Emin misiniz ?"_s, kSecond}));
     EXPECT_EQ(Dialogs().Texts().last(), u"Program tarihi 20.12.2026 olarak değiştirildi"_s);
-    EXPECT_EQ(LoggedLines(),
-              QStringList{u"MUDUR KODLU KULLANICI PROGRAM TARIHINI 13.12.2026 DEN 20.12.2026 GüNüNE DEĞİŞTİRDİ"_s});
+    EXPECT_EQ(
+        LoggedLines(),
+        QStringList{u"MUDUR KODLU KULLANICI PROGRAM TARIHINI 13.12.2026 DEN 20.12.2026 GüNüNE DEĞİŞTİRDİ"_s});
 }
 
 TEST_P(ProgramDateTest, YesToGivingUpKeepsTheOldDateAndLogsNothing)

@@ -27,19 +27,17 @@ class NormaliseReportTimeTest : public ::testing::TestWithParam<TimeCase>
 TEST_P(NormaliseReportTimeTest, WritesHoursAndMinutesOrTheDayLimit)
 {
     const TimeCase& c = GetParam();
-    EXPECT_EQ(NormaliseReportTime(QString::fromUtf8(c.typed), c.isEnd),
-              QString::fromUtf8(c.shown));
+    EXPECT_EQ(NormaliseReportTime(QString::fromUtf8(c.typed), c.isEnd), QString::fromUtf8(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, NormaliseReportTimeTest,
-                         ::testing::Values(TimeCase{"7:5", false, "07:05"}, TimeCase{"07:05", false, "07:05"},
-                                           TimeCase{" 8:30 ", false, "08:30"},
-                                           TimeCase{"23:59", false, "23:59"},
-                                           TimeCase{"22:10:45", false, "22:10"},
-                                           TimeCase{"99:99", false, "00:00"},
-                                           TimeCase{"24:00", true, "23:59"}, TimeCase{"", true, "23:59"},
-                                           TimeCase{"ab:cd", false, "00:00"}, TimeCase{"12:3x", true, "23:59"},
-                                           TimeCase{"1230", false, "00:00"}, TimeCase{"7:5", true, "07:05"}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NormaliseReportTimeTest,
+    ::testing::Values(TimeCase{"7:5", false, "07:05"}, TimeCase{"07:05", false, "07:05"},
+                      TimeCase{" 8:30 ", false, "08:30"}, TimeCase{"23:59", false, "23:59"},
+                      TimeCase{"22:10:45", false, "22:10"}, TimeCase{"99:99", false, "00:00"},
+                      TimeCase{"24:00", true, "23:59"}, TimeCase{"", true, "23:59"},
+                      TimeCase{"ab:cd", false, "00:00"}, TimeCase{"12:3x", true, "23:59"},
+                      TimeCase{"1230", false, "00:00"}, TimeCase{"7:5", true, "07:05"}));
 
 // The time window shown offscreen and typed on its pad.
 class TFXRapFilitreTest : public ShownFormTest<TFXRapFilitre, PosTest>

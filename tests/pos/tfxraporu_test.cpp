@@ -1,10 +1,12 @@
 #include "codepage.h"
 #include "dayclosefixture.h"
 #include "dialogroutines.h"
+#include "reportpasswords.h"
 #include "salesscreenfixture.h"
 #include "sitefolder.h"
 #include "textprinter.h"
 #include "textreportwindow.h"
+#include "tfcikti.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
 
@@ -19,7 +21,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -132,7 +133,8 @@ TEST_P(TFXRaporuTest, WithoutAnyPasswordTheReportIsRefusedAndItsButtonsDisabled)
 TEST_P(TFXRaporuTest, WrongOrCancelledPasswordSaysYetkinizYok)
 {
     SetPassword();
-    for (const std::optional<QString>& typed : {std::optional<QString>(u"1111"_s), std::optional<QString>()}) {
+    for (const std::optional<QString>& typed :
+         {std::optional<QString>(u"1111"_s), std::optional<QString>()}) {
         Dialogs().Clear();
         TFXRaporu* form = Show(DeptRequest(), typed);
         EXPECT_TRUE(form->Text().isEmpty());
@@ -235,6 +237,45 @@ TEST_P(TFXRaporuTest, XRaporuAcShowsTheTextInTheReportWindow)
     EXPECT_EQ(mWindow.shown[0].second, form->Lines());
 }
 
+TEST_P(TFXRaporuTest, XRaporuAcOpensTheReportWindowOfTheProgram)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    GuiTextReportWindow window;
+    SetTextReportWindow(&window);
+    FormSteps steps;
+    DialogsScope scope(steps);
+    const QString expected = form->Text();
+    steps.Step(u"TFCikti"_s, [expected] {
+        auto* cikti = ShownForm<TFCikti>();
+        EXPECT_EQ(cikti->windowTitle(), u"X RAPORU"_s);
+        EXPECT_EQ(cikti->M->toPlainText(), expected);
+        cikti->reject();
+    });
+    Trigger(u"XRaporuAc1"_s);
+    EXPECT_TRUE(steps.AllStepsTaken());
+}
+
+TEST_P(TFXRaporuTest, ReceiptedOnlyPasswordLeavesOutOtherBillsAndTheStaffBlock)
+{
+    SetPassword();
+    ASSERT_TRUE(SetReportPassword(u"RAVI"_s, u"X Raporu Sadece Fişli"_s, u"fis"_s));
+    ASSERT_TRUE(SetReportPassword(u"RAVI"_s, u"X Raporu"_s, u"hepsi"_s));
+    ClosedBill({.table = u"8"_s, .lines = {{2, 2, 30}}, .ksaati = QTime(20, 30), .fisli = true});
+    ClosedBill({.table = u"9"_s, .type = u"PERSONEL"_s, .lines = {{2, 1, 30}}, .ksaati = QTime(20, 40)});
+    TFXRaporu* form = Show(DeptRequest(), u"fis"_s);
+    const QStringList receipted = form->Lines();
+    EXPECT_TRUE(receipted.contains(u"TOPLAM  :         60,00"_s)) << receipted.join(u"\n"_s).toStdString();
+    EXPECT_FALSE(receipted.contains(u"PERSONEL  ODENMEZ IKRAM TOPLAMI"_s));
+    EXPECT_TRUE(Button(u"BitBtn1"_s)->isEnabled());
+
+    Dialogs().QueueText(u"hepsi"_s);
+    QTest::mouseClick(form->BtnPost, Qt::LeftButton);
+    const QStringList all = form->Lines();
+    EXPECT_TRUE(all.contains(u"TOPLAM  :        330,00"_s)) << all.join(u"\n"_s).toStdString();
+    EXPECT_TRUE(all.contains(u"PERSONEL  ODENMEZ IKRAM TOPLAMI"_s));
+}
+
 TEST_P(TFXRaporuTest, DosyalaSavesTheTextAsAReportFile)
 {
     SetPassword();
@@ -245,20 +286,21 @@ TEST_P(TFXRaporuTest, DosyalaSavesTheTextAsAReportFile)
     ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s).trimmed(), form->Text().trimmed());
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s).trimmed(),
+              form->Text().trimmed());
     EXPECT_EQ(Dialogs().Texts().last(), u"Rapor Kaydedildi : "_s + name);
 }
 
-// Answers the open dialog of "Eski Z Raporu" with `path` (cancel when empty).
-void AnswerOpenDialog(const QString& path)
+// The open dialog of "Eski Z Raporu" shown for real, answered with `path` (cancelled when
+// empty), the old-Z password answered with `typed`.
+void PickOldReport(FormSteps& steps, const QString& typed, const QString& path)
 {
-    QTimer::singleShot(0, qApp, [path] {
+    steps.QueueText(typed);
+    steps.Step(u"QFileDialog"_s, [path] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog) {
-            ADD_FAILURE() << "no open dialog";
-            return;
-        }
+        ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->objectName(), u"OD"_s);
+        EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(AppSubFolder(u"ZRAP"_s)).canonicalPath());
         if (path.isEmpty()) {
             dialog->reject();
             return;
@@ -283,12 +325,6 @@ TEST_P(TFXRaporuTest, EskiZRaporuLoadsOldCp1254AndNewUtf8Files)
         ASSERT_TRUE(bytes.has_value());
         file.write(*bytes);
     }
-    Dialogs().QueueText(kPassword);
-    AnswerOpenDialog(oldPath);
-    Trigger(u"EskiZRaporu1"_s);
-    EXPECT_EQ(form->Text(), oldText);
-    EXPECT_EQ(form->MX1->textCursor().position(), 0);
-
     const QString newText = u"YENİ Z RAPORU\nİçecek"_s;
     const QString newPath = QDir(ZrapFolder()).filePath(u"0120261213120000.ZRP"_s);
     {
@@ -296,10 +332,17 @@ TEST_P(TFXRaporuTest, EskiZRaporuLoadsOldCp1254AndNewUtf8Files)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(newText.toUtf8());
     }
-    Dialogs().QueueText(kPassword);
-    AnswerOpenDialog(newPath);
+    FormSteps steps;
+    DialogsScope scope(steps);
+    PickOldReport(steps, kPassword, oldPath);
+    Trigger(u"EskiZRaporu1"_s);
+    EXPECT_EQ(form->Text(), oldText);
+    EXPECT_EQ(form->MX1->textCursor().position(), 0);
+
+    PickOldReport(steps, kPassword, newPath);
     Trigger(u"EskiZRaporu1"_s);
     EXPECT_EQ(form->Text(), newText);
+    EXPECT_TRUE(steps.AllStepsTaken());
 }
 
 TEST_P(TFXRaporuTest, EskiZRaporuWithAWrongPasswordOrNoFileKeepsTheText)
@@ -307,21 +350,25 @@ TEST_P(TFXRaporuTest, EskiZRaporuWithAWrongPasswordOrNoFileKeepsTheText)
     SetPassword();
     TFXRaporu* form = Show(DeptRequest(), kPassword);
     const QString shown = form->Text();
-    Dialogs().QueueText(u"0000"_s);
+    FormSteps steps;
+    DialogsScope scope(steps);
+    steps.QueueText(u"0000"_s);
     Trigger(u"EskiZRaporu1"_s);
     EXPECT_EQ(form->Text(), shown);
-    Dialogs().QueueText(kPassword);
-    AnswerOpenDialog({});
+    EXPECT_TRUE(steps.Shown().isEmpty());
+    EXPECT_TRUE(steps.Texts().isEmpty());
+    PickOldReport(steps, kPassword, {});
     Trigger(u"EskiZRaporu1"_s);
     EXPECT_EQ(form->Text(), shown);
+    EXPECT_TRUE(steps.AllStepsTaken());
 }
 
 TEST_P(TFXRaporuTest, ZRaporuArchivesTheDayAndShowsTheZText)
 {
     SetPassword();
     TFXRaporu* form = Show(DeptRequest(), kPassword);
-    Dialogs().QueueText(kPassword);  // Z password: the system password while unset
-    Dialogs().QueuePosMessage(1);    // archive question
+    Dialogs().QueueText(kPassword); // Z password: the system password while unset
+    Dialogs().QueuePosMessage(1);   // archive question
     QTest::mouseClick(Button(u"BitBtn1"_s), Qt::LeftButton);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0);
     EXPECT_FALSE(Archived(mBill).isEmpty());
@@ -391,7 +438,8 @@ TEST_P(GuiZPromptsTest, ArchiveAndGeneralQuestions)
     Dialogs().QueuePosMessage(1);
     EXPECT_TRUE(mPrompts.ConfirmArchive());
     ASSERT_EQ(Dialogs().PosMessages().size(), 2);
-    EXPECT_EQ(Dialogs().PosMessages()[0].text, u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s);
+    EXPECT_EQ(Dialogs().PosMessages()[0].text,
+              u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s);
     EXPECT_TRUE(Dialogs().PosMessages()[0].cancelVisible);
     EXPECT_EQ(Dialogs().PosMessages()[0].fontSize, 16);
     Dialogs().QueueConfirm(false);
@@ -435,7 +483,8 @@ TEST_P(ShowXReportTest, TimeWindowFeedsTheReportsRequest)
 TEST_P(ShowXReportTest, CancelledTimeWindowShowsNoReport)
 {
     DialogsScope scope(mSteps);
-    mSteps.Step(u"TFXRapFilitre"_s, [] { QTest::mouseClick(ShownForm<TFXRapFilitre>()->BtnVazgec, Qt::LeftButton); });
+    mSteps.Step(u"TFXRapFilitre"_s,
+                [] { QTest::mouseClick(ShownForm<TFXRapFilitre>()->BtnVazgec, Qt::LeftButton); });
     EXPECT_FALSE(ShowXReport(false));
     EXPECT_EQ(mSteps.Shown(), QStringList{u"TFXRapFilitre"_s});
 }
