@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
 
@@ -376,6 +377,30 @@ protected:
     {
         return QDir(SitePath() + u'/' + folder).entryList(QDir::Files, QDir::Name);
     }
+    // The root's name and, for each row of an exported XML file, the value of its field
+    // `field`.
+    std::pair<QString, QStringList> XmlRows(const QString& path, const QString& field) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QXmlStreamReader xml(&file);
+        QString root;
+        QStringList values;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"report"_s) {
+                root = xml.attributes().value(u"name"_s).toString();
+            } else if (xml.name() == u"field"_s
+                       && xml.attributes().value(u"name"_s).compare(field, Qt::CaseInsensitive) == 0) {
+                values.append(xml.readElementText());
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        return {root, values};
+    }
+
     // The number counter `name` gives next.
     qint64 NextNumber(const QString& name)
     {
@@ -477,6 +502,11 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
     EXPECT_EQ(Scalar(u"SELECT SAAT FROM XRAP"_s).toDateTime(), kNow);
     EXPECT_EQ(day.zShown + u"\n"_s, PlainLines(stored)) << "the window shows the stored Z";
     EXPECT_EQ(FilesIn(u"XML"_s), (QStringList{u"ADISYON0120261214231000.XML"_s, u"ADSSATIR0120261214231000.XML"_s}));
+    const QString bill = QString::number(counter);
+    EXPECT_EQ(XmlRows(SitePath() + u"/XML/ADISYON0120261214231000.XML"_s, u"FISCOUNTER"_s),
+              (std::pair{u"ADISYON"_s, QStringList{bill}}));
+    EXPECT_EQ(XmlRows(SitePath() + u"/XML/ADSSATIR0120261214231000.XML"_s, u"FISCOUNTER"_s),
+              (std::pair{u"ADSSATIR"_s, QStringList{bill, bill, bill}}));
 
     // The bill archived whole, its lines with their times and order marks.
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FISARSIV"_s), 1);
@@ -487,6 +517,9 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
     EXPECT_EQ(MinorUnits(Scalar(u"SELECT ONAKIT FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
               24000);
     EXPECT_EQ(Scalar(u"SELECT KISI FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toInt(), 2);
+    EXPECT_EQ(Scalar(u"SELECT TARIH FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDateTime().date(),
+              kNow.date().addDays(-1))
+        << "the bill belongs to the program date";
     EXPECT_EQ(ArchivedLines(counter), lines);
     for (const QStringList& line : lines)
         EXPECT_FALSE(line.at(4).isEmpty()) << "each line keeps its time";
