@@ -1,12 +1,57 @@
 #include "possalescommands.h"
 
+#include "dialogroutines.h"
+#include "expenseentry.h"
+#include "formopener.h"
+#include "laidoutreports.h"
 #include "possession.h"
+#include "schemabuilder.h"
+#include "settings.h"
+#include "sitefolder.h"
 #include "stafffolio.h"
+#include "tddset.h"
+#include "templateeditor.h"
+#include "tfdepfiyat.h"
+#include "tfdm.h"
+#include "tfhhour.h"
 #include "tfmain.h"
 #include "tfodano.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
+#include "tfprgtarih.h"
 #include "tfsdm.h"
+#include "tfxraporu.h"
+#include "tfyazici.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text template of the folder "Tsr" in the template editor.
+void EditTemplate(const QString& file)
+{
+    const QString path = ResolveSitePath(u"Tsr/"_s + file);
+    if (!QFileInfo::exists(path)) {
+        ShowMsg(u"%1 Form Dosyasi Bulunamadi"_s.arg(path));
+        return;
+    }
+    if (const PrintResult opened = CurrentTemplateEditor().OpenForEditing(path); !opened.ok)
+        ShowMsg(opened.error);
+}
+
+// A bill layout run on the open bill and its lines, neither printed directly nor mailed.
+// The user level stays as the login set it.
+void RunBillLayout(const QString& layout)
+{
+    if (!FDM)
+        return;
+    ShowFastReportEx(layout, FDM->tAdisyon.get(), FDM->tAdsSatir.get());
+}
+
+} // namespace
 
 void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
 {
@@ -25,6 +70,69 @@ void PosSalesCommands::Run(TFMain& screen, SalesCommand command)
         return;
     default:
         SalesCommands::Run(screen, command);
+        return;
+    }
+}
+
+void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
+{
+    switch (item) {
+    case MenuItem::DepartmanSec:
+        Pos.AskDepartmentAtLogin = true;
+        screen.WaiterLogin(true);
+        return;
+    case MenuItem::CalismaParametreleri:
+        EditConfig();
+        return;
+    case MenuItem::TerminalOzellikleri:
+        EditStationConfig();
+        return;
+    case MenuItem::YaziciTanimlari: {
+        QPointer<TFYazici> form;
+        ShowModalForm(form, 0, &screen);
+        return;
+    }
+    case MenuItem::AdisyonTasarimi:
+        RunBillLayout(u"ADISYON.FR3"_s);
+        return;
+    case MenuItem::FaturaTasarimi:
+        RunBillLayout(u"AdsFatura.FR3"_s);
+        return;
+    case MenuItem::SiparisTasarimi:
+    case MenuItem::AdisyonBasligiTasarimi:
+    case MenuItem::AdisyonIcerigiTasarimi:
+        EditTemplate(MenuRowOf(item).File());
+        return;
+    case MenuItem::AdisyonDosyasiDuzelt:
+        if (FDM) {
+            AddMissingColumns(*FDM->tAdisyon);
+            AddMissingColumns(*FDM->tAdsSatir);
+        }
+        return;
+    case MenuItem::DepartmansalFiyatListesi:
+        ShowDepartmentPrices(&screen);
+        return;
+    case MenuItem::HappyHourFiyatTanimlama:
+        ShowHappyHourPrices(&screen);
+        return;
+    case MenuItem::CariIslem:
+        if (FDM)
+            FDM->OpenAccountVoucher(-1);
+        return;
+    case MenuItem::GiderKaydi:
+        EnterExpense();
+        return;
+    case MenuItem::ProgramTarihiDegistir:
+        ShowProgramDateForm(&screen);
+        return;
+    case MenuItem::XRaporu:
+        ShowXReport(false, &screen);
+        return;
+    case MenuItem::GenelXRaporu:
+        ShowXReport(true, &screen);
+        return;
+    default:
+        SalesCommands::RunMenu(screen, item);
         return;
     }
 }

@@ -2,13 +2,18 @@
 
 #include "salescommands.h"
 
-// The sales screen's commands with the payment screens of the point of sale: "Çek Kapat"
-// hands the bill to the room-charge, the POS or the restaurant payment screen; the staff folio and the
-// day's rates are read from the company database.
+// The sales screen's commands with the screens of the point of sale: "Çek Kapat" hands the
+// bill to the room-charge, the POS or the restaurant payment screen; the menu opens the
+// settings, printer, layout and price screens, the expense entry, the program date and the
+// X reports; the staff folio and the day's rates are read from the company database.
 class PosSalesCommands : public SalesCommands
 {
 public:
     void Run(TFMain& screen, SalesCommand command) override;
+    // The items whose screens exist; the back-office items (products, halls and tables,
+    // general tables, the archive, staff cards, cash, customer accounts, plans, the report
+    // designer, the list reports) still say they are not built yet.
+    void RunMenu(TFMain& screen, MenuItem item) override;
     void OpenStaffFolio() override;
     void LoadDayRates() override;
 };

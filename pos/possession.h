@@ -50,6 +50,9 @@ struct PosSession
     QString XReportStartTime;
     QString XReportEndTime;
     bool DepartmentChangeMode = false;
+    // "Departman Seç" was chosen: every later waiter login of this run waits for the
+    // department to be confirmed.
+    bool AskDepartmentAtLogin = false;
 
     // Read from the settings at the sales screen's first show.
     QString DefaultRoomNo;

@@ -3,6 +3,7 @@
 #include "dialogroutines.h"
 #include "possession.h"
 #include "sqlroutines.h"
+#include "tfmain.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,8 +25,6 @@ QString SalesCommandCaption(SalesCommand command)
     case SalesCommand::OdemeAl: return u"Restoran ödeme ekranı"_s;
     case SalesCommand::PosOdeme: return u"POS ödeme ekranı"_s;
     case SalesCommand::OdaNo: return u"Oda hesabı ekranı"_s;
-    case SalesCommand::MenuSistem: return u"Sistem menüsü"_s;
-    case SalesCommand::MenuRaporlar: return u"Raporlar menüsü"_s;
     }
     return {};
 }
@@ -33,6 +32,15 @@ QString SalesCommandCaption(SalesCommand command)
 void SalesCommands::Run(TFMain&, SalesCommand command)
 {
     ShowMsg(u"%1 bu sürümde henüz yok."_s.arg(SalesCommandCaption(command)));
+}
+
+void SalesCommands::RunMenu(TFMain& screen, MenuItem item)
+{
+    if (item == MenuItem::Cikis) {
+        screen.Kapat1Click();
+        return;
+    }
+    ShowMsg(u"%1 bu sürümde henüz yok."_s.arg(MenuRowOf(item).Caption().trimmed()));
 }
 
 void SalesCommands::LoadDayRates()

@@ -1,10 +1,13 @@
 #include "tfmain.h"
 
 #include "appglobals.h"
+#include "auditlog.h"
+#include "dialogroutines.h"
 #include "formopener.h"
 #include "formregistry.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "operationrights.h"
 #include "possession.h"
 #include "salesbillentry.h"
 #include "salescommands.h"
@@ -96,26 +99,26 @@ QStringList Digits()
     return digits;
 }
 
-// Tells `action` when `label` is clicked.
+// Tells `action` when `label` is clicked (or double-clicked, with that event type).
 class ClickFilter : public QObject
 {
 public:
-    ClickFilter(QObject* parent, std::function<void()> action)
-        : QObject(parent), mAction(std::move(action))
+    ClickFilter(QObject* parent, std::function<void()> action, QEvent::Type type = QEvent::MouseButtonRelease)
+        : QObject(parent), mAction(std::move(action)), mType(type)
     {
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        if (event->type() == mType && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
             mAction();
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void()> mAction;
+    QEvent::Type mType;
 };
 
 } // namespace
@@ -451,30 +454,62 @@ void TFMain::BuildPage3()
 
 void TFMain::BuildMenu()
 {
-    // Kept detached until a later login's level attaches it.
-    MM = Named(new QMenuBar, u"MM"_s);
+    // A child of the window, kept hidden and detached until a later login's level or a
+    // request attaches it.
+    MM = Named(new QMenuBar(this), u"MM"_s);
+    MM->hide();
+    auto submenu = [](QMenu* parent, const QString& caption, const QString& name, QAction*& action) {
+        QMenu* menu = parent->addMenu(caption);
+        menu->setObjectName(name);
+        action = menu->menuAction();
+        action->setObjectName(name);
+        return menu;
+    };
     QMenu* sistem = MM->addMenu(u"Sistem"_s);
     sistem->setObjectName(u"Sistem1"_s);
     Sistem1 = sistem->menuAction();
     Sistem1->setObjectName(u"Sistem1"_s);
+    QMenu* ayarlar = nullptr;
     QMenu* raporlar = MM->addMenu(u"Raporlar"_s);
     raporlar->setObjectName(u"Raporlar1"_s);
     Raporlar1 = raporlar->menuAction();
     Raporlar1->setObjectName(u"Raporlar1"_s);
-    Kapat1 = MM->addAction(u"Çıkış"_s);
-    Kapat1->setObjectName(u"Kapat1"_s);
+
+    for (const MenuRow& row : MenuRows()) {
+        QAction* action = nullptr;
+        const QString menu = row.Menu();
+        if (menu == u"Sistem/Ayarlar"_s) {
+            // "Ayarlar" comes where its first item stands in the "Sistem" menu.
+            if (!ayarlar)
+                ayarlar = submenu(sistem, u"Ayarlar"_s, u"Ayarlar1"_s, Ayarlar1);
+            action = ayarlar->addAction(row.Caption());
+        } else if (menu == u"Sistem"_s) {
+            action = sistem->addAction(row.Caption());
+        } else if (menu == u"Raporlar"_s) {
+            action = raporlar->addAction(row.Caption());
+        } else {
+            action = MM->addAction(row.Caption());
+        }
+        action->setObjectName(row.ObjectName());
+        mMenuActions[row.item] = action;
+    }
+    Kapat1 = MenuAction(MenuItem::Cikis);
+}
+
+QAction* TFMain::MenuAction(MenuItem item) const
+{
+    const auto found = mMenuActions.find(item);
+    Q_ASSERT(found != mMenuActions.end());
+    return found->second;
 }
 
 void TFMain::Wire()
 {
     auto guarded = [this](auto member) { return [this, member] { RunGuarded([this, member] { (this->*member)(); }); }; };
-    auto command = [this](SalesCommand c) {
-        return [this, c] { RunGuarded([this, c] { CurrentSalesCommands().Run(*this, c); }); };
-    };
 
     connect(MR, &QTabWidget::currentChanged, this, guarded(&TFMain::MRChange));
     connect(btnYeniCek, &QPushButton::clicked, this, guarded(&TFMain::btnYeniCekClick));
-    connect(btn2, &QPushButton::clicked, this, guarded(&TFMain::Kapat1Click));
+    connect(btn2, &QPushButton::clicked, this, guarded(&TFMain::btn2Click));
     connect(DBCMasa, &TTileGrid::TileClicked, this, [this](int row) { RunGuarded([this, row] { DBCMasaClick(row); }); });
     connect(cbDept, &TDBLookupComboBox::CloseUp, this, guarded(&TFMain::cbDeptCloseUp));
     lblDept->installEventFilter(new ClickFilter(lblDept, [this] { RunGuarded([this] { lblDeptClick(); }); }));
@@ -484,7 +519,12 @@ void TFMain::Wire()
     connect(cbYI, &QComboBox::activated, this, guarded(&TFMain::cbYICloseUp));
     connect(cbYI2, &QComboBox::activated, this, guarded(&TFMain::cbYI2CloseUp));
     connect(btnVazgec, &QPushButton::clicked, this, guarded(&TFMain::btnVazgecClick));
-    connect(Kapat1, &QAction::triggered, this, guarded(&TFMain::Kapat1Click));
+    for (const auto& [item, action] : mMenuActions)
+        connect(action, &QAction::triggered, this, [this, item = item] { RunGuarded([this, item] { RunMenuCommand(item); }); });
+    // The menu on request: a double-click on the small captions of the bill and product pages.
+    for (QLabel* caption : {lbl3, lbl4, lbl5, lbl6})
+        caption->installEventFilter(new ClickFilter(
+            caption, [this] { RunGuarded([this] { AttachMenuOnRequest(); }); }, QEvent::MouseButtonDblClick));
 
     auto row = [this](void (TFMain::*member)(int)) {
         return [this, member](int r) { RunGuarded([this, member, r] { (this->*member)(r); }); };
@@ -534,10 +574,8 @@ void TFMain::Wire()
     connect(btnSiparis, &QPushButton::clicked, this, guarded(&TFMain::AraHesapClick));
     connect(btnAdisyon, &QPushButton::clicked, this, guarded(&TFMain::btnAdisyonClick));
     connect(btnOdemeAl, &QPushButton::clicked, this, guarded(&TFMain::btnOdemeAlClick));
+    connect(dbtxtTOPLAM, &TDBText::Clicked, this, guarded(&TFMain::dbtxtTOPLAMClick));
 
-    // The menus stay with the later screens.
-    connect(Sistem1, &QAction::triggered, this, command(SalesCommand::MenuSistem));
-    connect(Raporlar1, &QAction::triggered, this, command(SalesCommand::MenuRaporlar));
 
     if (FDM) {
         cbDept->SetListSource(FDM->dsDepart.get());
@@ -745,7 +783,8 @@ void TFMain::ApplyProductPickers()
 
 bool TFMain::WaiterLogin(bool departmentChange)
 {
-    Pos.DepartmentChangeMode = departmentChange;
+    // "Departman Seç" makes every later login of the run wait for the department.
+    Pos.DepartmentChangeMode = departmentChange || Pos.AskDepartmentAtLogin;
     bool completed = false;
     ShowModalForm(
         FormRegistry::Register<TFTSLogin>(),
@@ -787,10 +826,41 @@ void TFMain::AfterLogin(bool firstShow)
 void TFMain::SetMainMenu(bool attached, bool sistemVisible)
 {
     Sistem1->setVisible(sistemVisible);
-    if (attached && menuWidget() != MM)
+    if (attached && menuWidget() != MM) {
         setMenuBar(MM);
-    else if (!attached && menuWidget() == MM)
-        setMenuWidget(nullptr);
+        MM->show();
+    } else if (!attached && menuWidget() == MM) {
+        // Taken off the window's layout by its parent change; the window would delete a
+        // menu bar it replaces, so MM is never replaced, only taken off and kept hidden.
+        MM->hide();
+        MM->setParent(nullptr);
+        MM->setParent(this);
+        MM->hide();
+    }
+}
+
+void TFMain::AttachMenuOnRequest()
+{
+    if (menuWidget() == MM && Sistem1->isVisible())
+        return;
+    const MenuAccess access = MenuAccessFor(Pos.CurrentWaiterLevel);
+    if (access.attached) {
+        SetMainMenu(true, access.sistemVisible);
+        return;
+    }
+    if (!CheckOperationRight(u"ANA MENU"_s)) {
+        ShowMsg(QString::fromUtf16(kNoRightForCommand));
+        return;
+    }
+    WriteAuditLog(u"MENU"_s, QString(), u"MENU"_s, u"ANA MENU"_s);
+    SetMainMenu(true, true);
+}
+
+void TFMain::RunMenuCommand(MenuItem item)
+{
+    if (!PassMenuGuard(MenuRowOf(item)))
+        return;
+    CurrentSalesCommands().RunMenu(*this, item);
 }
 
 void TFMain::DepAyarlari()
@@ -1037,6 +1107,17 @@ void TFMain::Kapat1Click()
 {
     if (FDM && FDM->ShowPosMessage(u"Programdan Çıkmak İstediğinize Emin misiniz?"_s, true, 20, 0x000000) == 1)
         close();
+}
+
+void TFMain::btn2Click()
+{
+    WaiterLogin(false);
+}
+
+void TFMain::dbtxtTOPLAMClick()
+{
+    if (FDM && FDM->tAdisyon->Active() && !FDM->tAdisyon->IsEmpty())
+        FDM->AdisyonToplamHesapla();
 }
 
 void TFMain::closeEvent(QCloseEvent* event)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "menucommands.h"
 #include "salesscreensettings.h"
 #include "tdbgrid.h"
 
 #include <QList>
 #include <QMainWindow>
 
+#include <map>
 #include <memory>
 
 class QAction;
@@ -135,9 +137,11 @@ public:
     TDBGrid* DBGUrunAra = nullptr;
     TTileGrid* DBCUrunAra = nullptr;
 
-    // Menu (attached by the level rule, never at the first show) and status line.
+    // Menu (attached by the level rule, never at the first show, or on request) and status
+    // line. The items are built from MenuRows(); MenuAction finds one.
     QMenuBar* MM = nullptr;
     QAction* Sistem1 = nullptr;
+    QAction* Ayarlar1 = nullptr;
     QAction* Raporlar1 = nullptr;
     QAction* Kapat1 = nullptr;
     QStatusBar* SB = nullptr;
@@ -166,7 +170,17 @@ public:
     // What the screen does after a completed login: caption, department label, bill kind pickers,
     // menu rule (not at the first show), department set-up, the bill closed.
     void AfterLogin(bool firstShow);
+    // Attaches or detaches MM; a detached menu stays with the window for the next attach.
     void SetMainMenu(bool attached, bool sistemVisible);
+    // A double-click on the captions "Masa", "Kişi", "Grs:" or "Ürün:": attaches the menu
+    // when the waiter's level opens it (MenuAccessFor) or his group holds the right "ANA
+    // MENU" (with "Sistem" then), else "Bu İşlemi Yapmak İçin Yetkiniz Yok !". Opening it
+    // through the right writes the audit row "MENU".
+    void AttachMenuOnRequest();
+    // The menu item's action; never null.
+    QAction* MenuAction(MenuItem item) const;
+    // A menu item chosen: its guard (PassMenuGuard), then the sales commands' RunMenu.
+    void RunMenuCommand(MenuItem item);
 
     // Department set-up and product lists.
     void DepAyarlari();
@@ -228,6 +242,10 @@ public:
 
     // "Çıkış": asks, then closes the window, which ends the program.
     void Kapat1Click();
+    // "Programdan Çık": the waiter login, which lets another waiter in or ends the program.
+    void btn2Click();
+    // A click on the bill total recomputes the open bill's totals.
+    void dbtxtTOPLAMClick();
 
     const SalesScreenSettings& ScreenSettings() const { return mSettings; }
 
@@ -263,6 +281,7 @@ private:
     // shown.
     QList<TDBGridColumn> mBillColumns;
     QList<bool> mBillColumnShown;
+    std::map<MenuItem, QAction*> mMenuActions;
     int mDesignProductFontSize = 9;
     bool mInFirstShow = false;
     bool mLoggedIn = false;

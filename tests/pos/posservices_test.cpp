@@ -1,6 +1,7 @@
 #include "posservices.h"
 
 #include "accountvoucherform.h"
+#include "menucommands.h"
 #include "possalescommands.h"
 #include "tfmain.h"
 #include "dialogs.h"
@@ -8,9 +9,55 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// The menu items this version builds.
+constexpr MenuItem kBuilt[] = {
+    MenuItem::DepartmanSec,        MenuItem::CalismaParametreleri,     MenuItem::TerminalOzellikleri,
+    MenuItem::YaziciTanimlari,     MenuItem::AdisyonTasarimi,          MenuItem::SiparisTasarimi,
+    MenuItem::FaturaTasarimi,      MenuItem::AdisyonBasligiTasarimi,   MenuItem::AdisyonIcerigiTasarimi,
+    MenuItem::AdisyonDosyasiDuzelt, MenuItem::DepartmansalFiyatListesi, MenuItem::CariIslem,
+    MenuItem::HappyHourFiyatTanimlama, MenuItem::GiderKaydi,           MenuItem::ProgramTarihiDegistir,
+    MenuItem::XRaporu,             MenuItem::GenelXRaporu,             MenuItem::EskiXRaporlari,
+    MenuItem::Cikis,
+};
+
+// The menu items of the back office, still to come, with the caption the user is told.
+struct NotBuilt
+{
+    MenuItem item;
+    const char16_t* caption;
+};
+constexpr NotBuilt kNotBuiltYet[] = {
+    {MenuItem::UrunKartveGruplari, u"Ürün Kart ve Grupları"},
+    {MenuItem::SalonMasaveGarson, u"Salon Masa ve Garson"},
+    {MenuItem::GenelTablolar, u"Genel Tablolar"},
+    {MenuItem::AdisyonArsivi, u"Adisyon Arşivi"},
+    {MenuItem::PersonelveUyeKart, u"Personel ve Üye Kart"},
+    {MenuItem::Kasa, u"Kasa"},
+    {MenuItem::CariKartlar, u"Cari Kartlar"},
+    {MenuItem::OdemeTahsilatPlani, u"Ödeme Tahsilat Planı"},
+    {MenuItem::RaporTasarim, u"Rapor Tasarım"},
+    // The list reports: their report files do not ship yet.
+    {MenuItem::GenelIslemRaporu, u"Genel İşlem Raporu"},
+    {MenuItem::AcikAdisyonlar, u"Açık Adisyonlar"},
+    {MenuItem::GunlukAdisyonListesi, u"Günlük Adisyon Listesi"},
+    {MenuItem::EskiTarihliAdisyonListesi, u"Eski Tarihli Adisyon Listesi"},
+    {MenuItem::GunlukDepartmanGelirleri, u"Günlük Departman Gelirleri"},
+    {MenuItem::EskiGunlereAitDeptGelirleri, u"Eski Günlere Ait Dept Gelirleri"},
+    {MenuItem::GarsonAnalizi, u"Garson Analizi"},
+    {MenuItem::GarsonPrimAnalizi, u"Garson Prim Analizi"},
+    {MenuItem::KaptanOrderTakibi, u"Kaptan Order Takibi"},
+    {MenuItem::TahsilatAnalizi, u"Tahsilat Analizi"},
+    {MenuItem::UrunSatisAnalizi, u"Ürün Satış Analizi"},
+    {MenuItem::DepartmanSatisAnalizi, u"Departman Satış Analizi"},
+    {MenuItem::CariBorcAlacakListesi, u"Cari Borç Alacak Listesi"},
+};
 
 // The point of sale's wiring: every service is installed or declared not built yet, and a
 // service not built yet tells the user so when asked for. The payment screens behind the
@@ -30,19 +77,29 @@ TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     EXPECT_EQ(CurrentAccountVoucherForm().ShowAccountVoucher(12), 0);
     EXPECT_EQ(dialogs.Texts(), QStringList{u"Cari fiş ekranı bu sürümde henüz yok."_s});
 
-    // The sales screen's commands still to come: each says so by its caption.
+    // The menu items whose screens come with the back office: each says so by its caption,
+    // through the installed commands.
     dialogs.Clear();
     TFMain screen;
-    const std::pair<SalesCommand, QString> commands[] = {
-        {SalesCommand::MenuSistem, u"Sistem menüsü"_s},
-        {SalesCommand::MenuRaporlar, u"Raporlar menüsü"_s},
-    };
     QStringList expected;
-    for (const auto& [command, caption] : commands) {
-        CurrentSalesCommands().Run(screen, command);
-        expected.append(caption + u" bu sürümde henüz yok."_s);
+    for (const NotBuilt& item : kNotBuiltYet) {
+        CurrentSalesCommands().RunMenu(screen, item.item);
+        expected.append(QString::fromUtf16(item.caption) + u" bu sürümde henüz yok."_s);
     }
     EXPECT_EQ(dialogs.Texts(), expected);
+}
+
+// Every menu item is either built (its screen is tested in menucommands_test.cpp) or
+// declared not built yet above; none is both, none is forgotten.
+TEST(PosWiring, EveryMenuItemIsBuiltOrDeclaredNotBuiltYet)
+{
+    for (const MenuRow& row : MenuRows()) {
+        SCOPED_TRACE(row.Caption().toStdString());
+        const bool built = std::ranges::find(kBuilt, row.item) != std::end(kBuilt);
+        const bool notBuilt =
+            std::ranges::find(kNotBuiltYet, row.item, &NotBuilt::item) != std::end(kNotBuiltYet);
+        EXPECT_NE(built, notBuilt);
+    }
 }
 
 // Once the services end, the default commands are back.

@@ -10,6 +10,7 @@
 #include "showingdialogs.h"
 #include "tdbgrid.h"
 #include "tdblookupcombobox.h"
+#include "tdbtext.h"
 #include "tfmain.h"
 #include "tftslogin.h"
 #include "tlookandfeel.h"
@@ -20,9 +21,11 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -575,9 +578,135 @@ TEST_P(TFMainTest, CikisAsksAndClosesTheWindowWithTheBill)
     EXPECT_EQ(mShowing.PosMessages()[0].rgb, 0x000000u);
 
     mShowing.QueuePosMessage(1);
-    QTest::mouseClick(w.btn2, Qt::LeftButton);
+    w.Kapat1->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(Fdm().tAdisyon->Active()) << "the bill is closed with the window";
+}
+
+// "Programdan Çık" is the waiter login: another waiter comes in, or leaving it ends the
+// program.
+TEST_P(TFMainTest, ProgramdanCikOpensTheWaiterLogin)
+{
+    AddAli();
+    AddWaiter(u"02"_s, u"Veli"_s, u"2222"_s, u"01"_s, u"5"_s, 1);
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.show();
+
+    mShowing.act = [] {
+        TFTSLogin* login = ShownLogin();
+        for (QChar key : u"2222"_s)
+            QTest::mouseClick(Child<QPushButton>(login, u"btn"_s + key), Qt::LeftButton);
+        QTest::mouseClick(Child<QPushButton>(login, u"BtnLogin"_s), Qt::LeftButton);
+    };
+    QTest::mouseClick(w.btn2, Qt::LeftButton);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(Pos.CurrentWaiterCode, u"02"_s);
+    EXPECT_TRUE(mShowing.PosMessages().isEmpty()) << "no exit question";
+
+    mShowing.act = [] { QTest::mouseClick(Child<QPushButton>(ShownLogin(), u"BtnCikis"_s), Qt::LeftButton); };
+    QTest::mouseClick(w.btn2, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
+}
+
+// A double-click on the small captions attaches the menu only for a level that opens it or
+// a group holding the right "ANA MENU"; a supervisor's override counts as the right.
+TEST_P(TFMainTest, ADoubleClickOnTheCaptionsAttachesTheMenuOnlyByLevelOrRight)
+{
+    CreateTablesOfForm({schema::FindTable("GARSONGRUPYETKI")}, Main());
+    AddAli();
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.show();
+    w.MR->setCurrentIndex(1);
+    const QString noRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
+
+    // Level 5 without the right: the override is left, the menu stays off.
+    int overrides = 0;
+    mShowing.act = [&overrides] {
+        ++overrides;
+        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            form->reject();
+    };
+    QTest::mouseDClick(w.lbl3, Qt::LeftButton);
+    EXPECT_EQ(overrides, 1);
+    EXPECT_NE(w.menuWidget(), w.MM);
+    EXPECT_EQ(mShowing.Texts(), QStringList{noRight});
+    EXPECT_TRUE(AuditRows().isEmpty());
+
+    // With the right every caption attaches it, "Sistem" included; no override is asked.
+    Main().Exec(u"UPDATE GARSONGRUPYETKI SET YETKIVAR = 1 WHERE GGRUPID = 1 AND ISLEMADI = 'ANA MENU'"_s);
+    for (QLabel* caption : {w.lbl3, w.lbl4, w.lbl5, w.lbl6}) {
+        SCOPED_TRACE(caption->objectName().toStdString());
+        w.SetMainMenu(false, false);
+        QTest::mouseDClick(caption, Qt::LeftButton);
+        EXPECT_EQ(w.menuWidget(), w.MM);
+        EXPECT_TRUE(w.Sistem1->isVisible());
+    }
+    EXPECT_EQ(overrides, 1);
+    EXPECT_EQ(AuditRows().size(), 4);
+    EXPECT_EQ(AuditRows().value(0), (QStringList{u"MENU"_s, u"MENU"_s, QString(), u"ANA MENU"_s}));
+    // A single click is no request.
+    w.SetMainMenu(false, false);
+    QTest::mouseClick(w.lbl3, Qt::LeftButton);
+    EXPECT_NE(w.menuWidget(), w.MM);
+}
+
+TEST_P(TFMainTest, ADoubleClickAttachesTheMenuByTheLevelWithoutTheRight)
+{
+    CreateTablesOfForm({schema::FindTable("GARSONGRUPYETKI")}, Main());
+    AddWaiter(u"02"_s, u"Veli"_s, u"2222"_s, u"01"_s, u"6"_s, 2);
+    FirstShow(u"2222"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    ASSERT_NE(w.menuWidget(), w.MM);
+    w.show();
+    w.MR->setCurrentIndex(1);
+    QTest::mouseDClick(w.lbl6, Qt::LeftButton);
+    EXPECT_EQ(w.menuWidget(), w.MM);
+    EXPECT_FALSE(w.Sistem1->isVisible()) << "level 6 opens the menu without \"Sistem\"";
+    EXPECT_TRUE(mShowing.Texts().isEmpty());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUPYETKI"_s), 0) << "no right was asked for";
+}
+
+// The menu survives being taken off: the next login that opens it finds it whole.
+TEST_P(TFMainTest, ADetachedMenuIsKeptForTheNextAttach)
+{
+    TFMain& w = Window();
+    const QPointer<QMenuBar> menu = w.MM;
+    w.SetMainMenu(true, true);
+    ASSERT_EQ(w.menuWidget(), w.MM);
+    w.SetMainMenu(false, false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(menu.isNull());
+    EXPECT_NE(w.menuWidget(), w.MM);
+    EXPECT_TRUE(w.MM->isHidden());
+    w.SetMainMenu(true, false);
+    EXPECT_EQ(w.menuWidget(), w.MM);
+    EXPECT_EQ(w.MM->actions().size(), 3);
+    EXPECT_FALSE(w.Sistem1->isVisible());
+}
+
+TEST_P(TFMainTest, AClickOnTheBillTotalRecomputesIt)
+{
+    TFMain& w = Window();
+    w.show();
+    w.MR->setCurrentIndex(1);
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"5"_s));
+    AddLine(1, 10, 2);
+    AddLine(2, 2.5);
+    Fdm().tAdisyon->Edit();
+    Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).SetAsFloat(0);
+    QTest::mouseClick(w.dbtxtTOPLAM, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(), 22.5);
+    EXPECT_EQ(w.dbtxtTOPLAM->text(), u"22,5"_s) << "the label shows the new total";
+    Fdm().CloseBill();
+
+    // Without a bill the click does nothing.
+    QTest::mouseClick(w.dbtxtTOPLAM, Qt::LeftButton);
+    EXPECT_TRUE(mShowing.Texts().isEmpty());
 }
 
 KAVIX_BOTH_BACKENDS(TFMainTest);

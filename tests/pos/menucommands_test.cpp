@@ -1,0 +1,424 @@
+// The sales screen's main menu offscreen, on both backends: the items as the menu bar shows
+// them, the guard each item asks before it runs (refused: nothing runs; passed: an audit
+// row), and the items the point of sale's commands build.
+
+#include "appglobals.h"
+#include "businessroutines.h"
+#include "dialogroutines.h"
+#include "laidoutreports.h"
+#include "loginfixture.h"
+#include "menucommands.h"
+#include "possalescommands.h"
+#include "sitefolder.h"
+#include "sqldialect.h"
+#include "templateeditor.h"
+#include "tfmain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSystemPassword = u"sys-42"_s;
+const QString kNamedPassword = u"isim-7"_s;
+const QString kNoRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
+
+// Records the menu items that reached the commands, and runs nothing.
+class RecordingCommands : public SalesCommands
+{
+public:
+    void RunMenu(TFMain&, MenuItem item) override { ran.push_back(item); }
+    std::vector<MenuItem> ran;
+};
+
+// Records the layouts run and the datasets they were given.
+class RecordingLaidOutReports : public LaidOutReports
+{
+public:
+    PrintResult ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* dataSet2, bool mailExport,
+                                 bool printDirect, TDataSet*, TDataSet*, TDataSet*, TDataSet*) override
+    {
+        runs.append(fr3File);
+        first = dataSet1;
+        second = dataSet2;
+        mailed = mailExport;
+        direct = printDirect;
+        return PrintResult::Success();
+    }
+    QStringList runs;
+    TDataSet* first = nullptr;
+    TDataSet* second = nullptr;
+    bool mailed = true;
+    bool direct = true;
+};
+
+class RecordingTemplateEditor : public TemplateEditor
+{
+public:
+    PrintResult OpenForEditing(const QString& path) override
+    {
+        opened.append(path);
+        return PrintResult::Success();
+    }
+    QStringList opened;
+};
+
+class MenuCommandsTest : public LoginTest
+{
+protected:
+    void SetUp() override
+    {
+        LoginTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateTablesOfForm({schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("MUSTISL")}, Main());
+        Pos.CurrentWaiterGroupId = 1;
+        ASSERT_TRUE(SetSystemPassword(kSystemPassword));
+    }
+
+    void TearDown() override
+    {
+        SetSalesCommands(nullptr);
+        SetLaidOutReports(nullptr);
+        SetTemplateEditor(nullptr);
+        mWindow.reset();
+        FMain = nullptr;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        LoginTest::TearDown();
+    }
+
+    TFMain& Window()
+    {
+        if (!mWindow) {
+            mWindow = std::make_unique<TFMain>();
+            FMain = mWindow.get();
+        }
+        return *mWindow;
+    }
+
+    // The menu bar's action named `name`.
+    QAction* Item(const QString& name)
+    {
+        auto* action = Window().MM->findChild<QAction*>(name);
+        if (!action) {
+            ADD_FAILURE() << "no menu item " << name.toStdString();
+            std::abort();
+        }
+        return action;
+    }
+
+    void SetRight(const QString& op, int value)
+    {
+        Main().Exec(u"DELETE FROM GARSONGRUPYETKI WHERE GGRUPID = 1 AND ISLEMADI = ?"_s, {op});
+        Main().Exec(u"INSERT INTO GARSONGRUPYETKI (GGRUPID, ISLEMADI, YETKIVAR) VALUES (1, ?, ?)"_s, {op, value});
+    }
+
+    // The captions of a menu's items, a submenu as "caption›".
+    static QStringList Captions(const QMenu* menu)
+    {
+        QStringList captions;
+        for (const QAction* action : menu->actions())
+            captions.append(action->menu() ? action->text() + u'›' : action->text());
+        return captions;
+    }
+
+    std::unique_ptr<TFMain> mWindow;
+};
+
+TEST_P(MenuCommandsTest, TheMenuBarShowsEveryItemInItsMenu)
+{
+    TFMain& w = Window();
+    QStringList bar;
+    for (const QAction* action : w.MM->actions())
+        bar.append(action->text());
+    EXPECT_EQ(bar, (QStringList{u"Sistem"_s, u"Raporlar"_s, u"Çıkış"_s}));
+
+    EXPECT_EQ(Captions(w.MM->findChild<QMenu*>(u"Sistem1"_s)),
+              (QStringList{u"Departman Seç"_s, u"Ayarlar›"_s, u"Ürün Kart ve Grupları"_s,
+                           u"Departmansal Fiyat Listesi"_s, u"Salon Masa ve Garson"_s, u"Genel Tablolar"_s,
+                           u"Adisyon Arşivi"_s, u"Personel ve Üye Kart"_s, u"Cari İşlem"_s,
+                           u"Happy Hour Fiyat Tanımlama"_s, u"Kasa"_s, u"Gider Kaydı"_s, u"Cari Kartlar"_s,
+                           u"Ödeme Tahsilat Planı"_s, u"Rapor Tasarım"_s, u"Program Tarihi Değiştir"_s}));
+    EXPECT_EQ(Captions(w.MM->findChild<QMenu*>(u"Ayarlar1"_s)),
+              (QStringList{u"Çalışma Paremetreleri"_s, u"Terminal Özellikleri"_s, u"Yazıcı Tanımları"_s,
+                           u"Adisyon Tasarımı"_s, u"Sipariş Tasarımı"_s, u"Fatura Tasarımı"_s,
+                           u"Adisyon Başlığı Tasarımı"_s, u"Adisyon İçeriği Tasarımı"_s,
+                           u"Adisyon Dosyası Düzelt"_s}));
+    EXPECT_EQ(Captions(w.MM->findChild<QMenu*>(u"Raporlar1"_s)),
+              (QStringList{u"XRaporu"_s, u"Genel X Raporu"_s, u"Genel İşlem Raporu"_s, u"Eski X Raporları"_s,
+                           u"Açık Adisyonlar"_s, u"Günlük Adisyon Listesi"_s, u"Eski Tarihli Adisyon Listesi"_s,
+                           u"Günlük Departman Gelirleri"_s, u"Eski Günlere Ait Dept Gelirleri "_s,
+                           u"Garson Analizi"_s, u"Garson Prim Analizi"_s, u"Kaptan Order Takibi"_s,
+                           u"Tahsilat Analizi"_s, u"Ürün Satış Analizi"_s, u"Departman Satış Analizi"_s,
+                           u"Cari Borç Alacak Listesi"_s}));
+    EXPECT_EQ(Item(u"Kapat1"_s), w.Kapat1);
+}
+
+// The guard of each guarded item; every other item runs without a question.
+struct GuardCase
+{
+    const char* objectName;
+    MenuItem item;
+    MenuGuard guard;
+    QString name; // the named password or the right
+};
+
+const GuardCase kGuarded[] = {
+    {"YaziciTanimlari1", MenuItem::YaziciTanimlari, MenuGuard::SystemPassword, {}},
+    {"SiparisTasarimi1", MenuItem::SiparisTasarimi, MenuGuard::SystemPassword, {}},
+    {"AdisyonBasligiTasarimi1", MenuItem::AdisyonBasligiTasarimi, MenuGuard::SystemPassword, {}},
+    {"AdisyonIcerigiTasarimi1", MenuItem::AdisyonIcerigiTasarimi, MenuGuard::SystemPassword, {}},
+    {"AdisyonDosyasDzelt1", MenuItem::AdisyonDosyasiDuzelt, MenuGuard::SystemPassword, {}},
+    {"RaporTasarim1", MenuItem::RaporTasarim, MenuGuard::SystemPassword, {}},
+    {"ProgramTarihiDegistir1", MenuItem::ProgramTarihiDegistir, MenuGuard::SystemPassword, {}},
+    {"UrunKartveGruplari1", MenuItem::UrunKartveGruplari, MenuGuard::NamedPassword, u"Urun Kartlari Listesi"_s},
+    {"GenelTablolar1", MenuItem::GenelTablolar, MenuGuard::NamedPassword, u"Genel Tablolar"_s},
+    {"AdisyonArsivi1", MenuItem::AdisyonArsivi, MenuGuard::NamedPassword, u"Adisyon Arsivi Giris"_s},
+    {"HappyHourFiyatTanmlama1", MenuItem::HappyHourFiyatTanimlama, MenuGuard::NamedPassword,
+     u"Happy Hour Fiyat Listesi"_s},
+    {"Kasa1", MenuItem::Kasa, MenuGuard::NamedPassword, u"Kasa Bolumu"_s},
+    {"CariKartlar1", MenuItem::CariKartlar, MenuGuard::NamedPassword, u"Cari Kartlar Listesi"_s},
+    {"OdemeTahsilatPlani1", MenuItem::OdemeTahsilatPlani, MenuGuard::NamedPassword, u"Odeme Tahsilat Listesi"_s},
+    {"DeaprtmansalFiyatListesi1", MenuItem::DepartmansalFiyatListesi, MenuGuard::Right,
+     u"DEPARTMANSAL FIYAT LISTESI"_s},
+    {"GiderKaydi1", MenuItem::GiderKaydi, MenuGuard::Right, u"GIDER KAYDI"_s},
+};
+
+TEST_P(MenuCommandsTest, ARefusedGuardRunsNothingAndAPassedOneIsAudited)
+{
+    RecordingCommands commands;
+    SetSalesCommands(&commands);
+    for (const GuardCase& c : kGuarded) {
+        SCOPED_TRACE(c.objectName);
+        QAction* action = Item(QString::fromLatin1(c.objectName));
+        const QString caption = action->text().trimmed();
+        Dialogs().Clear();
+        commands.ran.clear();
+        Main().Exec(u"DELETE FROM LOG"_s);
+
+        // Refused: a wrong password, or a right the group lacks and nobody overrides.
+        switch (c.guard) {
+        case MenuGuard::SystemPassword:
+            Dialogs().QueueText(u"yanlış"_s);
+            break;
+        case MenuGuard::NamedPassword:
+            ASSERT_TRUE(SetNamedPassword(c.name, kNamedPassword));
+            Dialogs().QueueText(u"yanlış"_s);
+            break;
+        case MenuGuard::Right:
+            SetRight(c.name, 0);
+            Dialogs().QueueModalForm(u"TFKasiyerSifre"_s, QDialog::Rejected);
+            break;
+        case MenuGuard::None:
+            FAIL();
+        }
+        action->trigger();
+        EXPECT_TRUE(commands.ran.empty());
+        EXPECT_EQ(Dialogs().Texts(), QStringList{kNoRight});
+        EXPECT_TRUE(AuditRows().isEmpty());
+
+        // Passed: the item runs and the use is audited.
+        Dialogs().Clear();
+        switch (c.guard) {
+        case MenuGuard::SystemPassword:
+            Dialogs().QueueText(kSystemPassword);
+            break;
+        case MenuGuard::NamedPassword:
+            Dialogs().QueueText(kNamedPassword);
+            break;
+        case MenuGuard::Right:
+            SetRight(c.name, 1);
+            break;
+        case MenuGuard::None:
+            break;
+        }
+        action->trigger();
+        EXPECT_EQ(commands.ran, std::vector<MenuItem>{c.item});
+        EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+        EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"MENU"_s, u"MENU"_s, QString(), caption}}));
+    }
+}
+
+// A named password that is not set asks nothing: "Kasa" opens at once.
+TEST_P(MenuCommandsTest, AnEmptyNamedPasswordAsksNothing)
+{
+    RecordingCommands commands;
+    SetSalesCommands(&commands);
+    Item(u"Kasa1"_s)->trigger();
+    EXPECT_EQ(commands.ran, std::vector<MenuItem>{MenuItem::Kasa});
+    EXPECT_TRUE(Dialogs().Prompts().isEmpty());
+}
+
+TEST_P(MenuCommandsTest, UnguardedItemsRunWithoutAQuestionOrAnAuditRow)
+{
+    RecordingCommands commands;
+    SetSalesCommands(&commands);
+    for (const MenuRow& row : MenuRows()) {
+        const bool guarded =
+            std::ranges::find(kGuarded, row.item, &GuardCase::item) != std::end(kGuarded);
+        if (guarded || row.item == MenuItem::Cikis)
+            continue;
+        SCOPED_TRACE(row.ObjectName().toStdString());
+        commands.ran.clear();
+        Item(row.ObjectName())->trigger();
+        EXPECT_EQ(commands.ran, std::vector<MenuItem>{row.item});
+    }
+    EXPECT_TRUE(Dialogs().Prompts().isEmpty());
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(AuditRows().isEmpty());
+}
+
+// The items the point of sale's commands build, through the menu.
+class PosMenuTest : public MenuCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        MenuCommandsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetSalesCommands(&mCommands);
+    }
+
+    PosSalesCommands mCommands;
+};
+
+TEST_P(PosMenuTest, GiderKaydiPostsTheExpenseAfterItsRight)
+{
+    SetRight(u"GIDER KAYDI"_s, 1);
+    Dialogs().QueueText(u"Kira"_s);
+    Dialogs().QueueText(u"150"_s);
+    Item(u"GiderKaydi1"_s)->trigger();
+
+    const QString today = GetProgramDate().toString(u"dd.MM.yyyy"_s);
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"150  Gider Miktarı "_s + today + u" Tarihli Kasaya İşlenmiştir.  "_s});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MUSTISL WHERE KODU = 'GIDER' AND DEPT = 'Kira' AND ALACAK = -150"_s), 1);
+    const QList<QStringList> audit = AuditRows();
+    ASSERT_EQ(audit.size(), 2);
+    EXPECT_EQ(audit[0], (QStringList{u"MENU"_s, u"MENU"_s, QString(), u"Gider Kaydı"_s}));
+    EXPECT_EQ(audit[1], (QStringList{u"GIDER"_s, u"MUSTISL"_s, QString(), u"Kira 150"_s}));
+}
+
+TEST_P(PosMenuTest, DepartmanSecMakesEveryLaterLoginWaitForTheDepartment)
+{
+    Window();
+    QList<bool> changeMode;
+    const auto login = [&changeMode] { changeMode.append(Pos.DepartmentChangeMode); };
+    Dialogs().QueueModalForm(u"TFTSLogin"_s, QDialog::Rejected, login);
+    Item(u"DepartmanSe1"_s)->trigger();
+    EXPECT_TRUE(Pos.AskDepartmentAtLogin);
+
+    // "Programdan Çık" later in the run: the login still waits for the department.
+    Dialogs().QueueModalForm(u"TFTSLogin"_s, QDialog::Rejected, login);
+    Window().btn2->click();
+    EXPECT_EQ(changeMode, (QList<bool>{true, true}));
+    EXPECT_EQ(Dialogs().FormsShown(), (QStringList{u"TFTSLogin"_s, u"TFTSLogin"_s}));
+}
+
+// The layouts run on the open bill and its lines, on screen, and leave the user level as
+// the login set it.
+TEST_P(PosMenuTest, TheBillLayoutsRunOnTheBillWithoutChangingTheUserLevel)
+{
+    RecordingLaidOutReports reports;
+    SetLaidOutReports(&reports);
+    for (const int level : {1, 9}) {
+        SCOPED_TRACE(level);
+        UserLevel = level;
+        reports.runs.clear();
+        Item(u"AdisyonTasarimi1"_s)->trigger();
+        Item(u"FaturaTasarm1"_s)->trigger();
+        EXPECT_EQ(reports.runs, (QStringList{u"ADISYON.FR3"_s, u"AdsFatura.FR3"_s}));
+        EXPECT_EQ(reports.first, Fdm().tAdisyon.get());
+        EXPECT_EQ(reports.second, Fdm().tAdsSatir.get());
+        EXPECT_FALSE(reports.mailed);
+        EXPECT_FALSE(reports.direct);
+        EXPECT_EQ(UserLevel, level);
+    }
+}
+
+TEST_P(PosMenuTest, TheTemplateItemsOpenTheirTemplateBehindTheSystemPassword)
+{
+    RecordingTemplateEditor editor;
+    SetTemplateEditor(&editor);
+    QDir(SitePath()).mkpath(u"Tsr"_s);
+    for (const char* name : {"Siparis.Rpf", "ADISBAS.Rpf"}) {
+        QFile file(SitePath() + u"/Tsr/"_s + QString::fromLatin1(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    for (int i = 0; i < 3; ++i)
+        Dialogs().QueueText(kSystemPassword);
+    Item(u"SiparisTasarimi1"_s)->trigger();
+    Item(u"AdisyonBasligiTasarimi1"_s)->trigger();
+    Item(u"AdisyonIcerigiTasarimi1"_s)->trigger();
+
+    ASSERT_EQ(editor.opened.size(), 2);
+    EXPECT_TRUE(editor.opened[0].endsWith(u"/Tsr/Siparis.Rpf"_s)) << editor.opened[0].toStdString();
+    EXPECT_TRUE(editor.opened[1].endsWith(u"/Tsr/ADISBAS.Rpf"_s)) << editor.opened[1].toStdString();
+    ASSERT_EQ(Dialogs().Texts().size(), 1);
+    EXPECT_TRUE(Dialogs().Texts()[0].endsWith(u"/Tsr/ADISSON.Rpf Form Dosyasi Bulunamadi"_s))
+        << Dialogs().Texts()[0].toStdString();
+}
+
+TEST_P(PosMenuTest, YaziciTanimlariOpensThePrinterForm)
+{
+    // Without a rights row the form opens by the user level.
+    UserLevel = 1;
+    Dialogs().QueueText(kSystemPassword);
+    Dialogs().QueueModalForm(u"TFYazici"_s, QDialog::Rejected);
+    Item(u"YaziciTanimlari1"_s)->trigger();
+    EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFYazici"_s}) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
+// The settings editors ask the system password themselves.
+TEST_P(PosMenuTest, TheSettingsEditorsAskTheSystemPassword)
+{
+    Dialogs().QueueText(u"yanlış"_s);
+    Item(u"CalismaParemetreleri1"_s)->trigger();
+    EXPECT_EQ(Dialogs().Texts(), QStringList{kNoRight});
+
+    Dialogs().Clear();
+    Dialogs().QueueText(kSystemPassword);
+    Item(u"TerminalOzellikleri1"_s)->trigger();
+    EXPECT_EQ(Dialogs().Prompts().size(), 1);
+    EXPECT_FALSE(Dialogs().Texts().contains(kNoRight));
+}
+
+// "Adisyon Dosyası Düzelt" adds the columns the bill lines define and the table lacks.
+TEST_P(PosMenuTest, AdisyonDosyasiDuzeltAddsTheMissingColumns)
+{
+    Main().Exec(u"ALTER TABLE ADSSATIR DROP COLUMN ZAYII"_s);
+    Main().ForgetSchema();
+    auto hasZayii = [this] {
+        for (const TableColumn& column : Main().Dialect().Columns(Main(), u"ADSSATIR"_s)) {
+            if (column.name.compare(u"ZAYII"_s, Qt::CaseInsensitive) == 0)
+                return true;
+        }
+        return false;
+    };
+    ASSERT_FALSE(hasZayii());
+    Dialogs().QueueText(kSystemPassword);
+    Item(u"AdisyonDosyasDzelt1"_s)->trigger();
+    Main().ForgetSchema();
+    EXPECT_TRUE(hasZayii());
+}
+
+KAVIX_BOTH_BACKENDS(MenuCommandsTest);
+KAVIX_BOTH_BACKENDS(PosMenuTest);
+
+} // namespace
