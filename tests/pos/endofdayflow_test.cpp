@@ -24,6 +24,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -34,6 +36,7 @@ namespace {
 
 const QString kSystemPassword = u"gün-sonu-2026"_s;
 const QString kWaiterPin = u"4826"_s;
+const QString kManagerPin = u"9090"_s;
 constexpr quint32 kRed = 0xFF0000;
 
 // The printed bytes with the clock's date and times put as "GG.AA.YYYY" and "SS:DD", since
@@ -329,12 +332,60 @@ protected:
         bool zDone = false; // the Z's window came back
     };
 
-    // The X report of department 01: the time window left at the whole day, the X password
-    // answered with the system password, the report read and printed; then "Z Raporu" with
-    // the Z password (the system password while it is unset) and the archive question.
+    // The manager: a waiter of department 01 whose level opens the main menu, with his PIN,
+    // as the staff cards would give him.
+    void AddManager()
+    {
+        AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, 3);
+    }
+
+    // "Programdan Çık": the waiter login again, where the manager's PIN logs him in to his
+    // department, which the terminal puts in by itself.
+    void ManagerLogsIn()
+    {
+        mFlow.Step(u"TFTSLogin"_s, [] {
+            auto* login = ShownForm<TFTSLogin>();
+            for (QChar key : kManagerPin)
+                Click(Child<QAbstractButton>(login, u"btn"_s + key));
+            Click(login->BtnLogin);
+            EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
+            if (login->isVisible())
+                Click(login->BtnOk);
+        });
+        EXPECT_EQ(Child<QPushButton>(&Window(), u"btn2"_s)->text(), u"Programdan Çık"_s);
+        Press(u"btn2"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        EXPECT_EQ(Pos.CurrentWaiterCode, u"07"_s);
+        EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
+    }
+
+    // The menu bar's item `menuName` › `actionName` chosen with the mouse.
+    void ChooseMenuItem(const QString& menuName, const QString& actionName)
+    {
+        QMenuBar* bar = Window().MM;
+        auto* menu = Child<QMenu>(bar, menuName);
+        auto* action = Child<QAction>(menu, actionName);
+        ASSERT_TRUE(menu->menuAction()->isVisible());
+        ASSERT_TRUE(action->isVisible() && action->isEnabled());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+
+    // The X report of department 01 from the main menu: the time window left at the whole
+    // day, the X password answered with the system password, the report read and printed;
+    // then "Z Raporu" with the Z password (the system password while it is unset) and the
+    // archive question.
     ClosedDay XAndZ()
     {
         ClosedDay day;
+        // The waiter who took the order has no menu; the manager's login attaches it.
+        EXPECT_NE(Window().menuWidget(), Window().MM);
+        AddManager();
+        ManagerLogsIn();
+        EXPECT_EQ(Window().menuWidget(), Window().MM);
+        if (HasFatalFailure())
+            return day;
         mFlow.Step(u"TFXRapFilitre"_s, [] {
             auto* form = ShownForm<TFXRapFilitre>();
             EXPECT_EQ(form->EBas->text(), u"00:00"_s);
@@ -360,7 +411,7 @@ protected:
             day.zDone = true;
             Click(form->BtnVazgec);
         });
-        EXPECT_TRUE(ShowXReport(false, &Window()));
+        ChooseMenuItem(u"Raporlar1"_s, u"XRaporu1"_s);
         EXPECT_TRUE(mFlow.AllStepsTaken());
         return day;
     }
@@ -531,6 +582,7 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
     EXPECT_EQ(VoucherLines(), (QList<QStringList>{{u"1"_s, u"2"_s, u"1"_s, u"20"_s},
                                                   {u"2"_s, u"1"_s, u"2"_s, u"100"_s},
                                                   {u"2"_s, u"3"_s, u"1"_s, u"20"_s}}));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPOFIS WHERE YETKILI = '07'"_s), 2) << "the manager ran the Z";
     EXPECT_EQ(NextNumber(u"DEPOFIS"_s), 3);
     EXPECT_EQ(NextNumber(u"ZRAP"_s), 2);
     EXPECT_EQ(NextNumber(u"ADISYONFISNO01"_s), nextReceipt) << "receipt numbers never go back";
