@@ -70,9 +70,12 @@ public:
     }
     int ModalForm(const QString& formName, const std::function<int()>& show) override
     {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* report = qobject_cast<TFXRaporu*>(window); report && !report->isVisible())
-                report->Now = kNow;
+        // The window is made before it is shown, and builds its report as it shows.
+        if (formName == u"TFXRaporu"_s) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* report = qobject_cast<TFXRaporu*>(window); report && !report->isVisible())
+                    report->Now = kNow;
+            }
         }
         return FormSteps::ModalForm(formName, show);
     }
@@ -106,8 +109,9 @@ protected:
         SetConfig(u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s);
         SetConfig(u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s);
         SetConfig(u"Adisyon"_s, u"Aynı Ürünleri Tek Satırda Birlestir"_s, u"0"_s);
-        EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Plain().Key(PrinterKind::OrderGroup, u"01"_s, 1),
-                                            u"file:"_s + PrinterFile(u"siparis.prn"_s)));
+        EXPECT_TRUE(
+            PosPrinters::SetPrinter(PrinterKeyScheme::Plain().Key(PrinterKind::OrderGroup, u"01"_s, 1),
+                                    u"file:"_s + PrinterFile(u"siparis.prn"_s)));
         // The default waiters a new site gets belong to no group.
         for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
             SetRight(0, op, 1);
@@ -115,12 +119,14 @@ protected:
         ASSERT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 0);
 
         std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH", "DEPO"})
+        for (std::string_view name :
+             {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH", "DEPO"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, Main());
         // As the site's Database.Ini says by default: the Z report moves the program date.
         ProgramDateActive = true;
-        Main().Exec(u"INSERT INTO PTARIH (TARIH) VALUES (?)"_s, {QDateTime(kNow.date().addDays(-1), QTime(0, 0))});
+        Main().Exec(u"INSERT INTO PTARIH (TARIH) VALUES (?)"_s,
+                    {QDateTime(kNow.date().addDays(-1), QTime(0, 0))});
         Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
         Main().Exec(u"UPDATE STOK SET POSTURU = '1' WHERE STOKID = 2"_s);
         for (int i = 1; i <= 8; ++i)
@@ -242,13 +248,15 @@ protected:
         ASSERT_TRUE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty());
     }
 
-    // (STOKID, ADET, BIRIMFIYAT, SIP, YAZ) of every line of bill `counter`, by product.
+    // (STOKID, ADET, BIRIMFIYAT, SIP, YAZ) of every line of bill `counter` in `table`, by
+    // product.
     QList<QStringList> StoredLines(const QString& table, qint64 counter)
     {
         QList<QStringList> lines;
-        QSqlQuery query = Main().Exec(u"SELECT STOKID, ADET, BIRIMFIYAT, COALESCE(SIP,0), COALESCE(YAZ,0) FROM "_s
-                                          + table + u" WHERE FISCOUNTER = ? ORDER BY STOKID"_s,
-                                      {counter});
+        QSqlQuery query =
+            Main().Exec(u"SELECT STOKID, ADET, BIRIMFIYAT, COALESCE(SIP,0), COALESCE(YAZ,0) FROM "_s + table +
+                            u" WHERE FISCOUNTER = ? ORDER BY STOKID"_s,
+                        {counter});
         while (Main().Next(query))
             lines.append({query.value(0).toString(), QString::number(query.value(1).toDouble()),
                           QString::number(query.value(2).toDouble()), query.value(3).toString(),
@@ -311,8 +319,8 @@ protected:
         EXPECT_TRUE(mFlow.AllStepsTaken());
         EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.Texts().join(u'\n').toStdString();
         EXPECT_EQ(Stored(counter, u"MASANO"_s).toString(), u"Z5"_s);
-        EXPECT_DOUBLE_EQ(Stored(counter, u"TOPLAM"_s).toDouble(), 240);
-        EXPECT_DOUBLE_EQ(Stored(counter, u"ONAKIT"_s).toDouble(), 240);
+        EXPECT_EQ(MinorUnits(Stored(counter, u"TOPLAM"_s).toDouble(), 2), 24000);
+        EXPECT_EQ(MinorUnits(Stored(counter, u"ONAKIT"_s).toDouble(), 2), 24000);
         const QByteArray closing = Printed(u"adisyon.prn"_s);
         EXPECT_TRUE(closing.startsWith(bill));
         if (closingPrint)
@@ -324,7 +332,7 @@ protected:
         return counter;
     }
 
-    // What the Z report leaves of the day, read back.
+    // What the X report window showed before and after its Z.
     struct ClosedDay
     {
         QString xText;      // the X report as shown
@@ -334,10 +342,7 @@ protected:
 
     // The manager: a waiter of department 01 whose level opens the main menu, with his PIN,
     // as the staff cards would give him.
-    void AddManager()
-    {
-        AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, 3);
-    }
+    void AddManager() { AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, 3); }
 
     // "Programdan Çık": the waiter login again, where the manager's PIN logs him in to his
     // department, which the terminal puts in by itself.
@@ -443,8 +448,8 @@ protected:
                 continue;
             if (xml.name() == u"report"_s) {
                 root = xml.attributes().value(u"name"_s).toString();
-            } else if (xml.name() == u"field"_s
-                       && xml.attributes().value(u"name"_s).compare(field, Qt::CaseInsensitive) == 0) {
+            } else if (xml.name() == u"field"_s &&
+                       xml.attributes().value(u"name"_s).compare(field, Qt::CaseInsensitive) == 0) {
                 values.append(xml.readElementText());
             }
         }
@@ -458,30 +463,15 @@ protected:
         return Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = ?"_s, {name}).toLongLong();
     }
 
-    // (STOKID, ADET, BIRIMFIYAT, SIP, SAAT) of the archived lines of bill `counter`.
-    QList<QStringList> ArchivedLines(qint64 counter)
+    // The SAAT of every line of bill `counter` in `table`, by product.
+    QStringList LineTimes(const QString& table, qint64 counter)
     {
-        QList<QStringList> lines;
-        QSqlQuery query = Main().Exec(u"SELECT STOKID, ADET, BIRIMFIYAT, COALESCE(SIP,0), SAAT FROM FSSTRARV "
-                                      u"WHERE FISCOUNTER = ? ORDER BY STOKID"_s,
-                                      {counter});
+        QStringList times;
+        QSqlQuery query = Main().Exec(
+            u"SELECT SAAT FROM "_s + table + u" WHERE FISCOUNTER = ? ORDER BY STOKID"_s, {counter});
         while (Main().Next(query))
-            lines.append({query.value(0).toString(), QString::number(query.value(1).toDouble()),
-                          QString::number(query.value(2).toDouble()), query.value(3).toString(),
-                          query.value(4).toDateTime().toString(Qt::ISODate)});
-        return lines;
-    }
-    QList<QStringList> LineTimes(qint64 counter)
-    {
-        QList<QStringList> lines;
-        QSqlQuery query = Main().Exec(u"SELECT STOKID, ADET, BIRIMFIYAT, COALESCE(SIP,0), SAAT FROM ADSSATIR "
-                                      u"WHERE FISCOUNTER = ? ORDER BY STOKID"_s,
-                                      {counter});
-        while (Main().Next(query))
-            lines.append({query.value(0).toString(), QString::number(query.value(1).toDouble()),
-                          QString::number(query.value(2).toDouble()), query.value(3).toString(),
-                          query.value(4).toDateTime().toString(Qt::ISODate)});
-        return lines;
+            times.append(query.value(0).toDateTime().toString(Qt::ISODate));
+        return times;
     }
 
     // (DEPOFISID, ISLEM, CDEPOID, TTUTAR in kuruş, SDEPART) of every voucher, and (DEPOFISID,
@@ -489,11 +479,12 @@ protected:
     QList<QStringList> Vouchers()
     {
         QList<QStringList> rows;
-        QSqlQuery query =
-            Main().Exec(u"SELECT DEPOFISID, ISLEM, CDEPOID, TTUTAR, SDEPART FROM DEPOFIS ORDER BY DEPOFISID"_s);
+        QSqlQuery query = Main().Exec(
+            u"SELECT DEPOFISID, ISLEM, CDEPOID, TTUTAR, SDEPART FROM DEPOFIS ORDER BY DEPOFISID"_s);
         while (Main().Next(query))
             rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
-                         QString::number(MinorUnits(query.value(3).toDouble(), 2)), query.value(4).toString()});
+                         QString::number(MinorUnits(query.value(3).toDouble(), 2)),
+                         query.value(4).toString()});
         return rows;
     }
     QList<QStringList> VoucherLines()
@@ -503,7 +494,8 @@ protected:
             u"SELECT DEPOFISID, STOKID, MIKTAR, BFIYAT FROM DEPOFISISL ORDER BY DEPOFISID, STOKID"_s);
         while (Main().Next(query))
             rows.append({query.value(0).toString(), query.value(1).toString(),
-                         QString::number(query.value(2).toDouble()), QString::number(query.value(3).toDouble())});
+                         QString::number(query.value(2).toDouble()),
+                         QString::number(query.value(3).toDouble())});
         return rows;
     }
 
@@ -523,7 +515,8 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
         Click(Child<QPushButton>(form, u"BtnYaz"_s));
     });
     ASSERT_GT(counter, 0);
-    const QList<QStringList> lines = LineTimes(counter);
+    const QList<QStringList> lines = StoredLines(u"ADSSATIR"_s, counter);
+    const QStringList times = LineTimes(u"ADSSATIR"_s, counter);
     const qint64 fisNo = Stored(counter, u"FISNO"_s).toLongLong();
     const qint64 nextReceipt = NextNumber(u"ADISYONFISNO01"_s);
     EXPECT_EQ(nextReceipt, fisNo + 1);
@@ -537,10 +530,9 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
     // The messages of the Z, in order: its file, its end, the day closed.
     const QStringList zrp = FilesIn(u"ZRAP"_s);
     ASSERT_EQ(zrp, QStringList{u"0120261214231000.ZRP"_s});
-    EXPECT_EQ(mFlow.All(),
-              (QStringList{u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
-                           u"Rapor Kaydedildi : "_s + zrp.first(), u"Z Raporu Tamamlandı."_s,
-                           u"Gün Kapatıldı ; Program Tarihi :14.12.2026"_s}));
+    EXPECT_EQ(mFlow.All(), (QStringList{u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
+                                        u"Rapor Kaydedildi : "_s + zrp.first(), u"Z Raporu Tamamlandı."_s,
+                                        u"Gün Kapatıldı ; Program Tarihi :14.12.2026"_s}));
     EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.All().join(u'\n').toStdString();
 
     // The stored Z: one XRAP row of department 01, its text the ZRP file's and the window's.
@@ -552,7 +544,8 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
     EXPECT_EQ(Scalar(u"SELECT TARIH FROM XRAP"_s).toDateTime().date(), kNow.date().addDays(-1));
     EXPECT_EQ(Scalar(u"SELECT SAAT FROM XRAP"_s).toDateTime(), kNow);
     EXPECT_EQ(day.zShown + u"\n"_s, PlainLines(stored)) << "the window shows the stored Z";
-    EXPECT_EQ(FilesIn(u"XML"_s), (QStringList{u"ADISYON0120261214231000.XML"_s, u"ADSSATIR0120261214231000.XML"_s}));
+    EXPECT_EQ(FilesIn(u"XML"_s),
+              (QStringList{u"ADISYON0120261214231000.XML"_s, u"ADSSATIR0120261214231000.XML"_s}));
     const QString bill = QString::number(counter);
     EXPECT_EQ(XmlRows(SitePath() + u"/XML/ADISYON0120261214231000.XML"_s, u"FISCOUNTER"_s),
               (std::pair{u"ADISYON"_s, QStringList{bill}}));
@@ -563,17 +556,20 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FISARSIV"_s), 1);
     EXPECT_EQ(Scalar(u"SELECT FISNO FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), fisNo);
     EXPECT_EQ(Scalar(u"SELECT MASANO FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
-    EXPECT_EQ(MinorUnits(Scalar(u"SELECT TOPLAM FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
-              24000);
-    EXPECT_EQ(MinorUnits(Scalar(u"SELECT ONAKIT FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
-              24000);
+    EXPECT_EQ(
+        MinorUnits(Scalar(u"SELECT TOPLAM FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
+        24000);
+    EXPECT_EQ(
+        MinorUnits(Scalar(u"SELECT ONAKIT FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
+        24000);
     EXPECT_EQ(Scalar(u"SELECT KISI FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toInt(), 2);
     EXPECT_EQ(Scalar(u"SELECT TARIH FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDateTime().date(),
               kNow.date().addDays(-1))
         << "the bill belongs to the program date";
-    EXPECT_EQ(ArchivedLines(counter), lines);
-    for (const QStringList& line : lines)
-        EXPECT_FALSE(line.at(4).isEmpty()) << "each line keeps its time";
+    EXPECT_EQ(StoredLines(u"FSSTRARV"_s, counter), lines);
+    EXPECT_EQ(LineTimes(u"FSSTRARV"_s, counter), times);
+    for (const QString& time : times)
+        EXPECT_FALSE(time.isEmpty()) << "each line keeps its time";
 
     // The stock out of the two depots: the drinks from depot 1, the food from depot 2, keys
     // drawn from the "DEPOFIS" counter.
@@ -620,9 +616,8 @@ TEST_P(EndOfDayFlow, AHotelOutletDayFromANewSiteToItsZReport)
     ASSERT_TRUE(day.zDone);
     const QStringList zrp = FilesIn(u"ZRAP"_s);
     ASSERT_EQ(zrp.size(), 1);
-    EXPECT_EQ(mFlow.All(),
-              (QStringList{u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
-                           u"Rapor Kaydedildi : "_s + zrp.first(), u"Z Raporu Tamamlandı."_s}));
+    EXPECT_EQ(mFlow.All(), (QStringList{u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
+                                        u"Rapor Kaydedildi : "_s + zrp.first(), u"Z Raporu Tamamlandı."_s}));
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}), 1);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FSSTRARV WHERE FISCOUNTER = ?"_s, {counter}), 3);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM XRAP WHERE DEPT = '01'"_s), 1);
