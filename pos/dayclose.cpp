@@ -239,15 +239,14 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
         const QString stamp = ReportFileName(deptKey, now) + u".XML"_s;
         const QString xmlFolder = AppSubFolder(u"XML"_s);
         for (const QString& table : {u"ADISYON"_s, u"ADSSATIR"_s}) {
-            TDataSet rows(&mDb);
-            rows.SetCommandText(u"SELECT * FROM "_s + table +
-                                u" WHERE FISCOUNTER IN (SELECT FISCOUNTER FROM ZRAPSET WHERE ZRAPID = :Z1 OR ZRAPID = :Z2)"_s);
-            rows.ParamByName(u"Z1"_s) = zId;
-            rows.ParamByName(u"Z2"_s) = -zId;
-            rows.Open();
             const PendingFile file{xmlFolder + table + stamp + u".tmp"_s, xmlFolder + table + stamp};
             files.push_back(file);
-            const PrintResult written = WriteReportXml(rows, table, file.temporary);
+            const PrintResult written =
+                WriteQueryXml(mDb,
+                              u"SELECT * FROM "_s + table +
+                                  u" WHERE FISCOUNTER IN (SELECT FISCOUNTER FROM ZRAPSET WHERE ZRAPID IN (?, ?))"_s +
+                                  (table == u"ADISYON"_s ? u" ORDER BY FISCOUNTER"_s : u" ORDER BY FISCOUNTER, COUNTER"_s),
+                              {zId, -zId}, table, file.temporary);
             if (!written.ok)
                 throw ESystemError(written.error);
         }

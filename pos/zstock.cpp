@@ -4,6 +4,8 @@
 #include "textutils.h"
 #include "tsorvanadb.h"
 
+#include <QHash>
+#include <QMap>
 #include <QSqlQuery>
 
 using namespace Qt::StringLiterals;
@@ -40,52 +42,78 @@ qint64 FreeVoucherKey(TSorvanaDB& db)
 
 } // namespace
 
-qint64 PostStockForBillType(TSorvanaDB& db, const StockPostingContext& context, const QString& type,
-                            DepotSide side)
+namespace {
+
+// What one voucher carries before it is written: its lines' count, latest bill date and net total.
+struct VoucherTotals
 {
-    const QString lines = LinesOf(side);
-    const QVariantList params{context.zId, context.dept, type};
+    int count = 0;
     QVariant date;
     double total = 0;
-    int count = 0;
-    db.ExecRead(u"SELECT COUNT(*), MAX(A.TARIH), SUM("_s + kNetPrice + u" * L.ADET)"_s + lines, params,
-                [&](QSqlQuery& q) {
-                    if (!q.next())
-                        return;
-                    count = q.value(0).toInt();
-                    date = q.value(1);
-                    total = q.value(2).toDouble();
-                });
-    if (count == 0)
+};
+
+qint64 WriteVoucher(TSorvanaDB& db, const StockPostingContext& context, const QString& type, DepotSide side,
+                    const VoucherTotals& totals)
+{
+    if (totals.count == 0)
         return 0;
     const qint64 key = FreeVoucherKey(db);
     db.Exec(u"INSERT INTO DEPOFISISL (STOKID, MIKTAR, FMIKTAR, BFIYAT, SFIYAT, DEPOFISID, YETKILI) SELECT L.STOKID, "
             u"L.ADET, L.ADET, "_s +
-                kNetPrice + u", "_s + kNetPrice + u", ?, A.MODANO"_s + lines + u" ORDER BY L.COUNTER"_s,
+                kNetPrice + u", "_s + kNetPrice + u", ?, A.MODANO"_s + LinesOf(side) + u" ORDER BY L.COUNTER"_s,
             {key, context.zId, context.dept, type});
     db.Exec(u"INSERT INTO DEPOFIS (DEPOFISID, TARIH, ISLEM, CDEPOID, TTUTAR, YETKILI, GSKODU, CSKODU, SDEPART) "
             u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s,
-            {key, date, type, context.depotId, RoundToDecimals(total, 2), context.user, context.branchCode, context.branchCode,
-             context.voucherDept});
+            {key, totals.date, type, context.depotId, RoundToDecimals(totals.total, 2), context.user,
+             context.branchCode, context.branchCode, context.voucherDept});
     return key;
+}
+
+// An empty depot is no depot: NULL, never a blank or 0.
+QVariant DepotOrNull(const QVariant& depot)
+{
+    return depot.isNull() || depot.toString().trimmed().isEmpty() ? QVariant() : depot;
+}
+
+} // namespace
+
+qint64 PostStockForBillType(TSorvanaDB& db, const StockPostingContext& context, const QString& type,
+                            DepotSide side)
+{
+    VoucherTotals totals;
+    db.ExecRead(u"SELECT COUNT(*), MAX(A.TARIH), SUM("_s + kNetPrice + u" * L.ADET)"_s + LinesOf(side),
+                {context.zId, context.dept, type}, [&](QSqlQuery& q) {
+                    if (q.next())
+                        totals = {q.value(0).toInt(), q.value(1), q.value(2).toDouble()};
+                });
+    return WriteVoucher(db, context, type, side, totals);
 }
 
 int PostStockMovements(TSorvanaDB& db, qint64 zId, const QString& dept, const QString& user,
                        const QString& branchCode, const std::function<void(const QString&)>& status)
 {
-    QStringList depts;
-    if (dept.isEmpty()) {
-        db.ExecRead(u"SELECT DISTINCT A.DEPKODU FROM ADISYON A WHERE A.FISCOUNTER IN (SELECT FISCOUNTER FROM "
-                    u"ZRAPSET WHERE ZRAPID = ?) ORDER BY A.DEPKODU"_s,
-                    {zId}, [&](QSqlQuery& q) {
-                        while (q.next())
-                            depts << q.value(0).toString();
-                    });
-    } else {
-        depts << dept;
-    }
+    // Every department, type and side of the set's lines in one reading; the vouchers are
+    // then written in the fixed order of types and sides.
+    QMap<QString, QHash<QString, VoucherTotals>> groups; // department → type + side → totals
+    const auto groupKey = [](const QString& type, DepotSide side) {
+        return type + (side == DepotSide::Y ? u"|Y"_s : u"|I"_s);
+    };
+    db.ExecRead(u"SELECT A.DEPKODU, A.TUR, CASE WHEN S.POSTURU = '1' THEN 1 ELSE 0 END, COUNT(*), MAX(A.TARIH), SUM("_s +
+                    kNetPrice +
+                    u" * L.ADET) FROM ADSSATIR L INNER JOIN ADISYON A ON L.FISCOUNTER = A.FISCOUNTER"
+                    u" INNER JOIN STOK S ON L.STOKID = S.STOKID"
+                    u" WHERE A.FISCOUNTER IN (SELECT FISCOUNTER FROM ZRAPSET WHERE ZRAPID = ?)"_s +
+                    (dept.isEmpty() ? QString() : u" AND A.DEPKODU = ?"_s) +
+                    u" GROUP BY A.DEPKODU, A.TUR, CASE WHEN S.POSTURU = '1' THEN 1 ELSE 0 END"_s,
+                dept.isEmpty() ? QVariantList{zId} : QVariantList{zId, dept}, [&](QSqlQuery& q) {
+                    while (db.Next(q))
+                        groups[q.value(0).toString()][groupKey(q.value(1).toString(),
+                                                               q.value(2).toInt() == 1 ? DepotSide::Y : DepotSide::I)] =
+                            {q.value(3).toInt(), q.value(4), q.value(5).toDouble()};
+                });
     int vouchers = 0;
-    for (const QString& code : depts) {
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        const QString& code = it.key();
         QVariant depotY, depotI;
         db.ExecRead(u"SELECT DEPOY, DEPOI FROM DEPART WHERE KODU = ?"_s, {code}, [&](QSqlQuery& q) {
             if (q.next()) {
@@ -98,10 +126,8 @@ int PostStockMovements(TSorvanaDB& db, qint64 zId, const QString& dept, const QS
             if (status)
                 status(type + u"  "_s + u" Fişleri İşleniyor"_s);
             for (const DepotSide side : {DepotSide::Y, DepotSide::I}) {
-                // An empty depot is no depot: NULL, never a blank or 0.
-                const QVariant& depot = side == DepotSide::Y ? depotY : depotI;
-                context.depotId = depot.isNull() || depot.toString().trimmed().isEmpty() ? QVariant() : depot;
-                if (PostStockForBillType(db, context, type, side) != 0)
+                context.depotId = DepotOrNull(side == DepotSide::Y ? depotY : depotI);
+                if (WriteVoucher(db, context, type, side, it.value().value(groupKey(type, side))) != 0)
                     ++vouchers;
             }
         }

@@ -1,6 +1,12 @@
 #include "zarchive.h"
 
+#include "reportxml.h"
+#include "tdataset.h"
 #include "zreportfixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +92,74 @@ TEST_P(ZArchive, CopiesOnlyTheSetAndMarksTheCancelledBills)
     EXPECT_TRUE(Archived(closed).isEmpty());
     EXPECT_EQ(Archived(open).value(u"ACIKLAMA"_s).toString(), kCancelledByZ);
     EXPECT_EQ(ArchivedLines(open).size(), 1u);
+}
+
+// The Z's export streams its rows; the document is the one a dataset of the same rows gives,
+// text that needs escaping, dates, NULLs and Turkish letters included.
+TEST_P(ZArchive, StreamedXmlEqualsTheDatasetXml)
+{
+    Product(1, u"Köfte <\"Ev\"> & İğ"_s, 100);
+    ClosedBill({.lines = {{.stokId = 1, .adet = 2, .price = 100.125, .indOran = 0.1, .zayii = true}},
+                .customerName = u"Şule \"A&B\" <x>\tY"_s});
+    ClosedBill({.table = u"6"_s, .lines = {{.stokId = 1, .adet = -1, .price = 100}}, .ksaati = std::nullopt});
+    QDir().mkpath(SitePath() + u"/XML"_s);
+    for (const QString& table : {u"ADISYON"_s, u"ADSSATIR"_s}) {
+        SCOPED_TRACE(table.toStdString());
+        const QString sql = u"SELECT * FROM "_s + table + u" WHERE FISCOUNTER > ? ORDER BY FISCOUNTER"_s;
+        const QString streamed = SitePath() + u"/XML/streamed.xml"_s;
+        const QString fromDataset = SitePath() + u"/XML/dataset.xml"_s;
+        ASSERT_TRUE(WriteQueryXml(Main(), sql, {0}, table, streamed).ok);
+        TDataSet rows(&Main());
+        rows.SetCommandText(u"SELECT * FROM "_s + table + u" WHERE FISCOUNTER > :F ORDER BY FISCOUNTER"_s);
+        rows.ParamByName(u"F"_s) = 0;
+        rows.Open();
+        ASSERT_TRUE(WriteReportXml(rows, table, fromDataset).ok);
+        const QString text = ReadFile(streamed);
+        EXPECT_EQ(text, ReadFile(fromDataset));
+        EXPECT_EQ(text.count(u"<row>"_s), 2);
+        EXPECT_TRUE(text.startsWith(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report name=\""_s + table));
+    }
+    const QString billXml = [&] {
+        const QString path = SitePath() + u"/XML/bills.xml"_s;
+        WriteQueryXml(Main(), u"SELECT MUSTERIADI, KSAATI FROM ADISYON ORDER BY FISCOUNTER"_s, {}, u"ADISYON"_s, path);
+        return ReadFile(path);
+    }();
+    EXPECT_TRUE(billXml.contains(u"<field name=\"MUSTERIADI\" type=\"text\">Şule &quot;A&amp;B&quot; &lt;x&gt;\tY</field>"_s))
+        << billXml.toStdString();
+    EXPECT_TRUE(billXml.contains(u"<field name=\"KSAATI\" type=\"datetime\">2026-12-14T20:00:00.000</field>"_s));
+    EXPECT_TRUE(billXml.contains(u"<field name=\"KSAATI\" type=\"datetime\" null=\"1\"/>"_s));
+}
+
+// Text is escaped as Qt's XML writer escapes it, characters beyond the basic plane included.
+TEST_P(ZArchive, XmlTextIsEscapedAsTheXmlWriterDoes)
+{
+    QDir().mkpath(SitePath() + u"/XML"_s);
+    const QString samples[] = {u"a<b>&c\"d'e"_s, u"t\tn\nr\r"_s, u"İğ€😀"_s, u"]]>"_s, u"\u007f"_s};
+    for (const QString& sample : samples) {
+        SCOPED_TRACE(sample.toStdString());
+        Main().Exec(u"DELETE FROM ADISYON"_s);
+        ClosedBill({.customerName = sample});
+        const QString path = SitePath() + u"/XML/ornek.xml"_s;
+        ASSERT_TRUE(WriteQueryXml(Main(), u"SELECT MUSTERIADI FROM ADISYON"_s, {}, u"ADISYON"_s, path).ok);
+        QString expected;
+        QXmlStreamWriter writer(&expected);
+        writer.writeStartElement(u"field"_s);
+        writer.writeAttribute(u"name"_s, u"MUSTERIADI"_s);
+        writer.writeAttribute(u"type"_s, u"text"_s);
+        writer.writeCharacters(sample);
+        writer.writeEndElement();
+        EXPECT_TRUE(ReadFile(path).contains(expected)) << ReadFile(path).toStdString() << expected.toStdString();
+    }
+}
+
+// A character XML cannot hold fails the export; no file is left.
+TEST_P(ZArchive, UnwritableTextFailsTheExport)
+{
+    ClosedBill({.customerName = u"Kontrol\u0001Karakteri"_s});
+    QDir().mkpath(SitePath() + u"/XML"_s);
+    const QString path = SitePath() + u"/XML/bozuk.xml"_s;
+    EXPECT_FALSE(WriteQueryXml(Main(), u"SELECT MUSTERIADI FROM ADISYON"_s, {}, u"ADISYON"_s, path).ok);
+    EXPECT_FALSE(QFileInfo::exists(path));
 }
 
 KAVIX_BOTH_BACKENDS(ZArchive);
