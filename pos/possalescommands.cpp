@@ -1,16 +1,19 @@
 #include "possalescommands.h"
 
+#include "codepage.h"
 #include "dialogroutines.h"
 #include "expenseentry.h"
 #include "formopener.h"
 #include "laidoutreports.h"
 #include "possession.h"
+#include "reportpasswords.h"
 #include "schemabuilder.h"
 #include "settings.h"
 #include "sitefolder.h"
 #include "stafffolio.h"
 #include "tddset.h"
 #include "templateeditor.h"
+#include "textreportwindow.h"
 #include "tfdepfiyat.h"
 #include "tfdm.h"
 #include "tfhhour.h"
@@ -23,6 +26,9 @@
 #include "tfxraporu.h"
 #include "tfyazici.h"
 
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -49,6 +55,36 @@ void RunBillLayout(const QString& layout)
     if (!FDM)
         return;
     ShowFastReportEx(layout, FDM->tAdisyon.get(), FDM->tAdsSatir.get());
+}
+
+// "Eski X Raporları": a stored Z report, after its password, in the text report window.
+void ShowOldZReport(QWidget* parent)
+{
+    if (!AskReportPassword(u"Sistem"_s, QString::fromUtf16(kOldZReportsPasswordName),
+                           u"Eski Z Raporları Şifresini Giriniz"_s))
+        return;
+    QFileDialog dialog(parent, u"Eski X Raporları"_s, AppSubFolder(u"ZRAP"_s), u"Z Raporlari (*.ZRP *.zrp)"_s);
+    dialog.setObjectName(u"EskiXRaporlariDosya"_s);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(u"ZRP"_s);
+    const int result = CurrentDialogs().ModalForm(u"QFileDialog"_s, [&dialog] { return dialog.exec(); });
+    const QStringList chosen = dialog.selectedFiles();
+    if (result != QDialog::Accepted || chosen.isEmpty())
+        return;
+    const QString path = chosen.constFirst();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        ShowError(path + u" okunamadı: "_s + file.errorString());
+    // Older reports were written in Windows-1254, with CR LF line ends.
+    QString text = DecodeUtf8OrCp1254(file.readAll());
+    text.replace(u"\r\n"_s, u"\n"_s);
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    const PrintResult shown = CurrentTextReportWindow().ShowTextReport(QFileInfo(path).fileName(), text.split(u'\n'));
+    if (!shown.ok)
+        ShowMsg(shown.error);
 }
 
 } // namespace
@@ -130,6 +166,9 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         return;
     case MenuItem::GenelXRaporu:
         ShowXReport(true, &screen);
+        return;
+    case MenuItem::EskiXRaporlari:
+        ShowOldZReport(&screen);
         return;
     default:
         SalesCommands::RunMenu(screen, item);

@@ -2,6 +2,7 @@
 // them, the guard each item asks before it runs (refused: nothing runs; passed: an audit
 // row), and the items the point of sale's commands build.
 
+#include "accountvoucherform.h"
 #include "appglobals.h"
 #include "businessroutines.h"
 #include "dialogroutines.h"
@@ -12,13 +13,18 @@
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "templateeditor.h"
+#include "textreportwindow.h"
 #include "tfmain.h"
+#include "tfxrapfilitre.h"
+#include "tfxraporu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -416,6 +422,124 @@ TEST_P(PosMenuTest, AdisyonDosyasiDuzeltAddsTheMissingColumns)
     Item(u"AdisyonDosyasDzelt1"_s)->trigger();
     Main().ForgetSchema();
     EXPECT_TRUE(hasZayii());
+}
+
+// The widget of class T on screen or held by an opener; the test stops without one.
+template <class T>
+T* FindOpen()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* found = qobject_cast<T*>(widget))
+            return found;
+    }
+    ADD_FAILURE() << "no open " << T::staticMetaObject.className();
+    std::abort();
+}
+
+TEST_P(PosMenuTest, TheXReportItemsAskTheTimeWindowThenShowTheReport)
+{
+    Pos.CurrentDepartmentName = u"Restoran"_s;
+    const struct
+    {
+        const char* item;
+        bool general;
+    } cases[] = {{"XRaporu1", false}, {"GenelXRaporu1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        Dialogs().Clear();
+        Dialogs().QueueModalForm(u"TFXRapFilitre"_s, QDialog::Accepted, [] {
+            auto* window = FindOpen<TFXRapFilitre>();
+            window->SetTimes(u"22:00"_s, u"02:00"_s);
+            window->accept();
+        });
+        XReportRequest shown;
+        Dialogs().QueueModalForm(u"TFXRaporu"_s, QDialog::Rejected, [&shown] { shown = FindOpen<TFXRaporu>()->Request; });
+        Item(QString::fromLatin1(c.item))->trigger();
+        EXPECT_EQ(Dialogs().FormsShown(), (QStringList{u"TFXRapFilitre"_s, u"TFXRaporu"_s}));
+        EXPECT_EQ(shown.general, c.general);
+        EXPECT_EQ(shown.dept, u"01"_s);
+        EXPECT_EQ(shown.window.start, QTime(22, 0, 0));
+        EXPECT_EQ(shown.window.end, QTime(2, 0, 59));
+
+        // Cancelled at the time window: no report, and nothing left set for the next one.
+        Dialogs().Clear();
+        Dialogs().QueueModalForm(u"TFXRapFilitre"_s, QDialog::Rejected);
+        Item(QString::fromLatin1(c.item))->trigger();
+        EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFXRapFilitre"_s});
+        EXPECT_FALSE(Pos.GeneralXReport);
+    }
+}
+
+// The price lists and the program date open their windows once their guards passed.
+TEST_P(PosMenuTest, ThePriceListsAndTheProgramDateOpenTheirWindows)
+{
+    UserLevel = 1;
+    SetRight(u"DEPARTMANSAL FIYAT LISTESI"_s, 1);
+    Dialogs().QueueModalForm(u"TFDepFiyat"_s, QDialog::Rejected);
+    Item(u"DeaprtmansalFiyatListesi1"_s)->trigger();
+    Dialogs().QueueModalForm(u"TFHHour"_s, QDialog::Rejected);
+    Item(u"HappyHourFiyatTanmlama1"_s)->trigger();
+    Dialogs().QueueText(kSystemPassword);
+    Dialogs().QueueModalForm(u"TFPrgTarih"_s, QDialog::Rejected);
+    Item(u"ProgramTarihiDegistir1"_s)->trigger();
+    EXPECT_EQ(Dialogs().FormsShown(), (QStringList{u"TFDepFiyat"_s, u"TFHHour"_s, u"TFPrgTarih"_s}));
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
+TEST_P(PosMenuTest, CariIslemOpensANewAccountVoucher)
+{
+    UserLevel = 1;
+    Item(u"demeAl1"_s)->trigger();
+    EXPECT_EQ(Dialogs().Texts(), QStringList{QString::fromUtf16(kNoAccountVoucher)});
+}
+
+// Records what the text report window was given.
+class RecordingTextWindow : public TextReportWindow
+{
+public:
+    PrintResult ShowTextReport(const QString& caption, const QStringList& lines) override
+    {
+        captions.append(caption);
+        shown = lines;
+        return PrintResult::Success();
+    }
+    QStringList captions;
+    QStringList shown;
+};
+
+// "Eski X Raporları": a stored Z report, after the old-Z password (the system password
+// while that is unset), in the text report window; an older Windows-1254 file reads too.
+TEST_P(PosMenuTest, EskiXRaporlariShowsAStoredZReportInTheTextWindow)
+{
+    RecordingTextWindow window;
+    SetTextReportWindow(&window);
+    const QString path = AppSubFolder(u"ZRAP"_s) + u"0120261213230000.ZRP"_s;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // "Z RAPORU\r\nÇiğ köfte  12,50\r\n" in Windows-1254.
+        file.write("Z RAPORU\r\n\xC7i\xF0 k\xF6" "fte  12,50\r\n");
+    }
+    const auto pick = [&path] { FindOpen<QFileDialog>()->selectFile(path); };
+
+    // A wrong password opens nothing.
+    Dialogs().QueueText(u"yanlış"_s);
+    Item(u"EskiXRaporlari1"_s)->trigger();
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    EXPECT_TRUE(window.captions.isEmpty());
+
+    // The file dialog left: nothing shown.
+    Dialogs().QueueText(kSystemPassword);
+    Dialogs().QueueModalForm(u"QFileDialog"_s, QDialog::Rejected);
+    Item(u"EskiXRaporlari1"_s)->trigger();
+    EXPECT_TRUE(window.captions.isEmpty());
+
+    Dialogs().QueueText(kSystemPassword);
+    Dialogs().QueueModalForm(u"QFileDialog"_s, QDialog::Accepted, pick);
+    Item(u"EskiXRaporlari1"_s)->trigger();
+    EXPECT_EQ(window.captions, QStringList{u"0120261213230000.ZRP"_s});
+    EXPECT_EQ(window.shown, (QStringList{u"Z RAPORU"_s, u"Çiğ köfte  12,50"_s}));
+    SetTextReportWindow(nullptr);
 }
 
 KAVIX_BOTH_BACKENDS(MenuCommandsTest);
