@@ -416,8 +416,12 @@ protected:
             day.zDone = true;
             Click(form->BtnVazgec);
         });
+        const qsizetype asked = mFlow.Prompts().size();
         ChooseMenuItem(u"Raporlar1"_s, u"XRaporu1"_s);
         EXPECT_TRUE(mFlow.AllStepsTaken());
+        using Prompt = ScriptedDialogs::Prompt;
+        EXPECT_EQ(mFlow.Prompts().mid(asked), (QList<Prompt>{Prompt::Password, Prompt::Password}))
+            << "the X password, then the Z password";
         return day;
     }
 
