@@ -519,8 +519,10 @@ void TFMain::Wire()
     connect(cbYI, &QComboBox::activated, this, guarded(&TFMain::cbYICloseUp));
     connect(cbYI2, &QComboBox::activated, this, guarded(&TFMain::cbYI2CloseUp));
     connect(btnVazgec, &QPushButton::clicked, this, guarded(&TFMain::btnVazgecClick));
-    for (const auto& [item, action] : mMenuActions)
-        connect(action, &QAction::triggered, this, [this, item = item] { RunGuarded([this, item] { RunMenuCommand(item); }); });
+    for (const auto& [item, action] : mMenuActions) {
+        connect(action, &QAction::triggered, this,
+                [this, item = item] { RunGuarded([this, item] { RunMenuCommand(item); }); });
+    }
     // The menu on request: a double-click on the small captions of the bill and product pages.
     for (QLabel* caption : {lbl3, lbl4, lbl5, lbl6})
         caption->installEventFilter(new ClickFilter(
@@ -575,7 +577,6 @@ void TFMain::Wire()
     connect(btnAdisyon, &QPushButton::clicked, this, guarded(&TFMain::btnAdisyonClick));
     connect(btnOdemeAl, &QPushButton::clicked, this, guarded(&TFMain::btnOdemeAlClick));
     connect(dbtxtTOPLAM, &TDBText::Clicked, this, guarded(&TFMain::dbtxtTOPLAMClick));
-
 
     if (FDM) {
         cbDept->SetListSource(FDM->dsDepart.get());

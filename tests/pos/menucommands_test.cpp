@@ -453,7 +453,8 @@ TEST_P(PosMenuTest, TheXReportItemsAskTheTimeWindowThenShowTheReport)
             window->accept();
         });
         XReportRequest shown;
-        Dialogs().QueueModalForm(u"TFXRaporu"_s, QDialog::Rejected, [&shown] { shown = FindOpen<TFXRaporu>()->Request; });
+        Dialogs().QueueModalForm(u"TFXRaporu"_s, QDialog::Rejected,
+                                 [&shown] { shown = FindOpen<TFXRaporu>()->Request; });
         Item(QString::fromLatin1(c.item))->trigger();
         EXPECT_EQ(Dialogs().FormsShown(), (QStringList{u"TFXRapFilitre"_s, u"TFXRaporu"_s}));
         EXPECT_EQ(shown.general, c.general);
