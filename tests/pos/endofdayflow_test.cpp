@@ -276,8 +276,9 @@ protected:
         EXPECT_EQ(Pos.CurrentWaiterCode, u"01"_s);
         EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
         const QString stored = Scalar(u"SELECT GSIFRE FROM GARSON WHERE GKODU = '01'"_s).toString();
-        EXPECT_FALSE(stored.isEmpty());
-        EXPECT_FALSE(stored.contains(kWaiterPin)) << "the PIN is kept as its hash";
+        // The PIN is kept as its hash (whose random salt may hold any four digits).
+        EXPECT_TRUE(stored.startsWith(u"h1$"_s)) << stored.toStdString();
+        EXPECT_NE(stored, kWaiterPin);
 
         TakeTheOrder();
         if (HasFatalFailure())
