@@ -1,0 +1,637 @@
+// The main road of a day, through the real windows offscreen on both backends: a new site
+// chooses its system password and its first waiter PIN on the waiter login, the waiter opens
+// table 5 for two, orders three products (one twice), sends the order, prints the bill and
+// takes the payment in cash; then the X report is read, printed, and the Z report closes the
+// day. The printed order slip, bill, X report and the stored Z report are checked against golden
+// files, and the rows every step wrote are read back.
+
+#include "appglobals.h"
+#include "billprintfixture.h"
+#include "businessroutines.h"
+#include "golden.h"
+#include "posprinters.h"
+#include "salessettlementfixture.h"
+#include "settings.h"
+#include "textprinter.h"
+#include "tfgarsonsifre.h"
+#include "tfkisis.h"
+#include "tfodemeal.h"
+#include "tfposodeme.h"
+#include "tftslogin.h"
+#include "tfxrapfilitre.h"
+#include "tfxraporu.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kSystemPassword = u"gün-sonu-2026"_s;
+const QString kWaiterPin = u"4826"_s;
+const QString kManagerPin = u"9090"_s;
+constexpr quint32 kRed = 0xFF0000;
+
+// The printed bytes with the clock's date and times put as "GG.AA.YYYY" and "SS:DD", since
+// the bill and its lines are stamped when the test runs.
+QString WithoutClock(const QByteArray& bytes)
+{
+    QString text = VisibleBytes(bytes);
+    text.replace(QRegularExpression(u"\\d\\d\\.\\d\\d\\.\\d{4}"_s), u"GG.AA.YYYY"_s);
+    text.replace(QRegularExpression(u"\\b\\d\\d:\\d\\d\\b"_s), u"SS:DD"_s);
+    return text;
+}
+
+// The fixed clock of the end of day: the program date is the day before.
+const QDateTime kNow(QDate(2026, 12, 14), QTime(23, 10, 0));
+
+// The flow's dialogs: every modal form shown for real and driven by its step, every message
+// and large-text message kept in one list in the order shown, and the X report window given
+// the fixed clock as it opens.
+class DayDialogs : public FormSteps
+{
+public:
+    void Show(Kind kind, const QString& text) override
+    {
+        mAll.append(text);
+        FormSteps::Show(kind, text);
+    }
+    int ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb) override
+    {
+        mAll.append(text);
+        return FormSteps::ShowPosMessage(text, cancelVisible, fontSize, rgb);
+    }
+    int ModalForm(const QString& formName, const std::function<int()>& show) override
+    {
+        // The window is made before it is shown, and builds its report as it shows.
+        if (formName == u"TFXRaporu"_s) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* report = qobject_cast<TFXRaporu*>(window); report && !report->isVisible())
+                    report->Now = kNow;
+            }
+        }
+        return FormSteps::ModalForm(formName, show);
+    }
+
+    // Every message and large-text message, in order.
+    QStringList All() const { return mAll; }
+    void ForgetShown() { mAll.clear(); }
+
+private:
+    QStringList mAll;
+};
+
+// A restaurant's first day on a new site: department 01 "Restoran" with tables 1 … 6 and this
+// terminal working in it, no waiter and no system password yet; the food group "Yemek"
+// (Köfte 100 and Sütlaç 20) and the drinks group "İçecek" (Ayran 20), all ordered through
+// order group 1; the order slip and the bill printed to files; the waiters of the default
+// group may send orders, print bills and settle them. The program date is the day before
+// the fixed clock; department 01 takes its drinks (POSTURU "1") from depot 1 and the rest
+// from depot 2; the X report prints to a file.
+class EndOfDayFlow : public SalesSettlementFlow<SettlementTables<SalesScreenTest>>
+{
+protected:
+    using Base = SalesSettlementFlow<SettlementTables<SalesScreenTest>>;
+
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Product(3, u"Sütlaç"_s, 20, u"YMK"_s, u"YEM"_s);
+        SetConfig(u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s);
+        SetConfig(u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s);
+        SetConfig(u"Adisyon"_s, u"Aynı Ürünleri Tek Satırda Birlestir"_s, u"0"_s);
+        EXPECT_TRUE(
+            PosPrinters::SetPrinter(PrinterKeyScheme::Plain().Key(PrinterKind::OrderGroup, u"01"_s, 1),
+                                    u"file:"_s + PrinterFile(u"siparis.prn"_s)));
+        // The default waiters a new site gets belong to no group.
+        for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
+            SetRight(0, op, 1);
+        CompanyTitle = u"Çınaraltı Lokantası"_s;
+        ASSERT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 0);
+
+        std::vector<const schema::TableDef*> tables;
+        for (std::string_view name :
+             {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH", "DEPO"})
+            tables.push_back(schema::FindTable(name));
+        CreateTablesOfForm(tables, Main());
+        // As the site's Database.Ini says by default: the Z report moves the program date.
+        ProgramDateActive = true;
+        Main().Exec(u"INSERT INTO PTARIH (TARIH) VALUES (?)"_s,
+                    {QDateTime(kNow.date().addDays(-1), QTime(0, 0))});
+        Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
+        Main().Exec(u"UPDATE STOK SET POSTURU = '1' WHERE STOKID = 2"_s);
+        for (int i = 1; i <= 8; ++i)
+            SetConfig(u"Fis Noları"_s, u"%1"_s.arg(i, 2, 10, QLatin1Char('0')), QString::number(100 + i));
+        mTextPrinter = std::make_unique<FileTextPrinter>(QDir(TempPath()).filePath(u"xrapor.txt"_s));
+        SetTextPrinter(mTextPrinter.get());
+        // The flow's own dialogs in place of the fixture's.
+        mDialogsScope.reset();
+        UseDialogs(mFlow);
+    }
+
+    void TearDown() override
+    {
+        SetTextPrinter(nullptr);
+        CompanyTitle.clear();
+        CurrentPrinterName.clear();
+        ProgramDateActive = false;
+        Base::TearDown();
+    }
+
+    QString PrinterFile(const QString& file) const { return QDir(TempPath()).filePath(file); }
+    QByteArray Printed(const QString& file) const
+    {
+        QFile f(PrinterFile(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    ::testing::AssertionResult MatchesGolden(const QString& printed, const QString& golden)
+    {
+        const QString path = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(golden);
+        return MatchesGoldenFile(printed, path, Backend() == SqlBackend::Sqlite);
+    }
+
+    QStringList RedMessages()
+    {
+        QStringList texts;
+        for (const auto& m : mFlow.PosMessages()) {
+            if (m.rgb == kRed)
+                texts.append(m.text);
+        }
+        return texts;
+    }
+
+    // The program's start on a site of integration `integration`: the waiter login of the
+    // first show, where "Şifre Tanımla" chooses the system password (typed twice) and gives
+    // waiter 01 his PIN, which then logs him in to department 01.
+    void FirstStart(const QString& integration)
+    {
+        SetConfig(u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, integration);
+        LoadPosSessionSettings(Pos);
+        mFlow.Step(u"TFTSLogin"_s, [this] {
+            auto* login = ShownForm<TFTSLogin>();
+            EXPECT_EQ(login->LMsg->text(), u"Garson şifresi yok: Şifre Tanımla ile tanımlayınız."_s);
+            mFlow.QueueText(kSystemPassword);
+            mFlow.QueueText(kSystemPassword);
+            mFlow.Step(u"TFGarsonSifre"_s, [] {
+                auto* form = ShownForm<TFGarsonSifre>();
+                Choose(form->DBGarson, u"Garson 1"_s);
+                form->ESifre->setFocus();
+                for (QChar key : kWaiterPin)
+                    Click(Child<QAbstractButton>(form, u"btn"_s + key));
+                form->ESifre2->setFocus();
+                for (QChar key : kWaiterPin)
+                    Click(Child<QAbstractButton>(form, u"btn"_s + key));
+                Click(form->BtnPost);
+            });
+            Click(login->btnGarsonSifre);
+            EXPECT_EQ(login->LMsg->text(), u"Şifrenizi girip Login'e basınız."_s);
+            for (QChar key : kWaiterPin)
+                Click(Child<QAbstractButton>(login, u"btn"_s + key));
+            Click(login->BtnLogin);
+            // The terminal works in department 01 only, the one the new waiter is offered.
+            EXPECT_EQ(Entries(login->DBDepKodu), QStringList{u"Restoran"_s});
+            Choose(login->DBDepKodu, u"Restoran"_s);
+            EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
+            Click(login->BtnOk);
+            EXPECT_TRUE(login->Completed());
+        });
+        StartWindow();
+        if (HasFatalFailure())
+            return;
+        Window().MRPageDuzenle();
+    }
+
+    // Table 5 opened for two; Köfte by its tile, Ayran by the pickers, Köfte again and Sütlaç
+    // by their tiles: three lines, 240,00.
+    void TakeTheOrder()
+    {
+        TFMain& w = Window();
+        mFlow.Step(u"TFKisiS"_s, [] {
+            auto* form = ShownForm<TFKisiS>();
+            // Entering the covers edit switches the pads, which needs the dialog active.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(form));
+            form->edtKisi->setFocus();
+            Click(Child<QAbstractButton>(form, u"tbc1_2"_s));
+            Click(form->BtnPost);
+        });
+        TapTable(w, u"5"_s);
+        ASSERT_EQ(Page(), 1);
+
+        ShowPage(2);
+        Choose(w.cbUGrup, u"Yemek"_s);
+        TapTile(w.DBCUrun, u"Köfte"_s);
+        ShowPage(1);
+        Choose(w.dblkcbb1, u"İçecek"_s);
+        Choose(w.dblkcbb2, u"Ayran"_s);
+        Click(w.btnEkle);
+        ShowPage(2);
+        Choose(w.cbUGrup, u"Yemek"_s);
+        TapTile(w.DBCUrun, u"Köfte"_s);
+        TapTile(w.DBCUrun, u"Sütlaç"_s);
+        ShowPage(1);
+    }
+
+    // Taps the table's tile of a bill already written: it opens without the covers dialog.
+    void OpenTable(const QString& table)
+    {
+        TapTable(Window(), table);
+        ASSERT_EQ(Page(), 1);
+        ASSERT_TRUE(Fdm().tAdisyon->Active() && !Fdm().tAdisyon->IsEmpty());
+    }
+
+    // (STOKID, ADET, BIRIMFIYAT, SIP, YAZ) of every line of bill `counter` in `table`, by
+    // product.
+    QList<QStringList> StoredLines(const QString& table, qint64 counter)
+    {
+        QList<QStringList> lines;
+        QSqlQuery query =
+            Main().Exec(u"SELECT STOKID, ADET, BIRIMFIYAT, COALESCE(SIP,0), COALESCE(YAZ,0) FROM "_s + table +
+                            u" WHERE FISCOUNTER = ? ORDER BY STOKID"_s,
+                        {counter});
+        while (Main().Next(query))
+            lines.append({query.value(0).toString(), QString::number(query.value(1).toDouble()),
+                          QString::number(query.value(2).toDouble()), query.value(3).toString(),
+                          query.value(4).toString()});
+        return lines;
+    }
+
+    // The sale of the day up to the closed bill: the order taken, "Sipariş", "Adisyon" and
+    // "Çek Kapat", where `pay` answers the payment screen the site's integration opens; with
+    // `closingPrint` that screen prints the closed bill once more.
+    qint64 SellTheDay(const QString& integration, const QString& paymentForm, bool closingPrint,
+                      std::function<void()> pay)
+    {
+        FirstStart(integration);
+        if (HasFatalFailure())
+            return 0;
+        EXPECT_EQ(Pos.CurrentWaiterCode, u"01"_s);
+        EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
+        const QString stored = Scalar(u"SELECT GSIFRE FROM GARSON WHERE GKODU = '01'"_s).toString();
+        // The PIN is kept as its hash (whose random salt may hold any four digits).
+        EXPECT_TRUE(stored.startsWith(u"h1$"_s)) << stored.toStdString();
+        EXPECT_NE(stored, kWaiterPin);
+
+        TakeTheOrder();
+        if (HasFatalFailure())
+            return 0;
+        EXPECT_EQ(Fdm().tAdisyon->FieldByName(u"KISI"_s).AsInteger(), 2);
+        EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(), 240);
+        EXPECT_EQ(Fdm().tAdsSatir->RecordCount(), 3);
+
+        // "Sipariş": the slip of order group 1, every line sent, back on the map.
+        Press(u"btnSiparis"_s);
+        EXPECT_TRUE(mFlow.Messages().isEmpty()) << mFlow.Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(MatchesGolden(WithoutClock(Printed(u"siparis.prn"_s)), u"endofday_siparis.txt"_s));
+        EXPECT_EQ(Page(), 0);
+        const qint64 counter = TheBill();
+        EXPECT_GT(counter, 0);
+        EXPECT_EQ(StoredLines(u"ADSSATIR"_s, counter),
+                  (QList<QStringList>{{u"1"_s, u"2"_s, u"100"_s, u"1"_s, u"0"_s},
+                                      {u"2"_s, u"1"_s, u"20"_s, u"1"_s, u"0"_s},
+                                      {u"3"_s, u"1"_s, u"20"_s, u"1"_s, u"0"_s}}));
+
+        // "Adisyon" on the table opened again: numbered, printed, every line marked.
+        OpenTable(u"5"_s);
+        if (HasFatalFailure())
+            return 0;
+        Press(u"btnAdisyon"_s);
+        EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(MatchesGolden(WithoutClock(Printed(u"adisyon.prn"_s)), u"endofday_adisyon.txt"_s));
+        EXPECT_GT(Stored(counter, u"FISNO"_s).toLongLong(), 0);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND YAZ = 1"_s, {counter}), 3);
+        EXPECT_EQ(Page(), 0);
+
+        // "Çek Kapat" on the table opened once more: paid in cash, closed, the table free.
+        OpenTable(u"5"_s);
+        if (HasFatalFailure())
+            return 0;
+        const QByteArray bill = Printed(u"adisyon.prn"_s);
+        mFlow.Step(paymentForm, std::move(pay));
+        Press(u"btnOdemeAl"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Stored(counter, u"MASANO"_s).toString(), u"Z5"_s);
+        EXPECT_EQ(MinorUnits(Stored(counter, u"TOPLAM"_s).toDouble(), 2), 24000);
+        EXPECT_EQ(MinorUnits(Stored(counter, u"ONAKIT"_s).toDouble(), 2), 24000);
+        const QByteArray closing = Printed(u"adisyon.prn"_s);
+        EXPECT_TRUE(closing.startsWith(bill));
+        if (closingPrint)
+            EXPECT_TRUE(MatchesGolden(WithoutClock(closing.mid(bill.size())), u"endofday_kapanis.txt"_s));
+        else
+            EXPECT_EQ(closing, bill) << "printing is off on the payment screen";
+        EXPECT_EQ(Page(), 0);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE MASANO = '5'"_s), 0);
+        return counter;
+    }
+
+    // What the X report window showed before and after its Z.
+    struct ClosedDay
+    {
+        QString xText;      // the X report as shown
+        QString zShown;     // the window's text after the Z
+        bool zDone = false; // the Z's window came back
+    };
+
+    // The manager: a waiter of department 01 whose level opens the main menu, with his PIN,
+    // as the staff cards would give him.
+    void AddManager() { AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, 3); }
+
+    // "Programdan Çık": the waiter login again, where the manager's PIN logs him in to his
+    // department, which the terminal puts in by itself.
+    void ManagerLogsIn()
+    {
+        mFlow.Step(u"TFTSLogin"_s, [] {
+            auto* login = ShownForm<TFTSLogin>();
+            for (QChar key : kManagerPin)
+                Click(Child<QAbstractButton>(login, u"btn"_s + key));
+            Click(login->BtnLogin);
+            EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
+            if (login->isVisible())
+                Click(login->BtnOk);
+        });
+        EXPECT_EQ(Child<QPushButton>(&Window(), u"btn2"_s)->text(), u"Programdan Çık"_s);
+        Press(u"btn2"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        EXPECT_EQ(Pos.CurrentWaiterCode, u"07"_s);
+        EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
+    }
+
+    // The menu bar's item `menuName` › `actionName` chosen with the mouse.
+    void ChooseMenuItem(const QString& menuName, const QString& actionName)
+    {
+        QMenuBar* bar = Window().MM;
+        auto* menu = Child<QMenu>(bar, menuName);
+        auto* action = Child<QAction>(menu, actionName);
+        ASSERT_TRUE(menu->menuAction()->isVisible());
+        ASSERT_TRUE(action->isVisible() && action->isEnabled());
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+
+    // The X report of department 01 from the main menu: the time window left at the whole
+    // day, the X password answered with the system password, the report read and printed;
+    // then "Z Raporu" with the Z password (the system password while it is unset) and the
+    // archive question.
+    ClosedDay XAndZ()
+    {
+        ClosedDay day;
+        // The waiter who took the order has no menu; the manager's login attaches it.
+        EXPECT_NE(Window().menuWidget(), Window().MM);
+        AddManager();
+        ManagerLogsIn();
+        EXPECT_EQ(Window().menuWidget(), Window().MM);
+        if (HasFatalFailure())
+            return day;
+        mFlow.Step(u"TFXRapFilitre"_s, [] {
+            auto* form = ShownForm<TFXRapFilitre>();
+            EXPECT_EQ(form->EBas->text(), u"00:00"_s);
+            EXPECT_EQ(form->EBit->text(), u"23:59"_s);
+            EXPECT_EQ(form->pnlDepartman->text(), u"Restoran"_s);
+            EXPECT_EQ(form->BtnPost->text(), u"&Raporu Hazırla"_s);
+            Click(form->BtnPost);
+        });
+        mFlow.QueueText(kSystemPassword);
+        mFlow.Step(u"TFXRaporu"_s, [this, &day] {
+            auto* form = ShownForm<TFXRaporu>();
+            day.xText = form->Text();
+            EXPECT_TRUE(form->BtnYaz->isEnabled());
+            EXPECT_TRUE(form->BitBtn1->isEnabled());
+            Click(form->BtnYaz);
+            EXPECT_EQ(mTextPrinter->LastTitle(), u"X RAPORU"_s);
+
+            mFlow.ForgetShown();
+            mFlow.QueueText(kSystemPassword);
+            mFlow.QueuePosMessage(1);
+            Click(form->BitBtn1);
+            day.zShown = form->Text();
+            day.zDone = true;
+            Click(form->BtnVazgec);
+        });
+        const qsizetype asked = mFlow.Prompts().size();
+        ChooseMenuItem(u"Raporlar1"_s, u"XRaporu1"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        using Prompt = ScriptedDialogs::Prompt;
+        EXPECT_EQ(mFlow.Prompts().mid(asked), (QList<Prompt>{Prompt::Password, Prompt::Password}))
+            << "the X password, then the Z password";
+        return day;
+    }
+
+    // The stored Z text with its CR LF line ends made plain, as the golden file keeps it.
+    static QString PlainLines(QString text) { return text.replace(u"\r\n"_s, u"\n"_s); }
+
+    QString ReadFile(const QString& path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    QStringList FilesIn(const QString& folder) const
+    {
+        return QDir(SitePath() + u'/' + folder).entryList(QDir::Files, QDir::Name);
+    }
+    // The root's name and, for each row of an exported XML file, the value of its field
+    // `field`.
+    std::pair<QString, QStringList> XmlRows(const QString& path, const QString& field) const
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QXmlStreamReader xml(&file);
+        QString root;
+        QStringList values;
+        while (!xml.atEnd()) {
+            if (xml.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            if (xml.name() == u"report"_s) {
+                root = xml.attributes().value(u"name"_s).toString();
+            } else if (xml.name() == u"field"_s &&
+                       xml.attributes().value(u"name"_s).compare(field, Qt::CaseInsensitive) == 0) {
+                values.append(xml.readElementText());
+            }
+        }
+        EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+        return {root, values};
+    }
+
+    // The number counter `name` gives next.
+    qint64 NextNumber(const QString& name)
+    {
+        return Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = ?"_s, {name}).toLongLong();
+    }
+
+    // The SAAT of every line of bill `counter` in `table`, by product.
+    QStringList LineTimes(const QString& table, qint64 counter)
+    {
+        QStringList times;
+        QSqlQuery query = Main().Exec(
+            u"SELECT SAAT FROM "_s + table + u" WHERE FISCOUNTER = ? ORDER BY STOKID"_s, {counter});
+        while (Main().Next(query))
+            times.append(query.value(0).toDateTime().toString(Qt::ISODate));
+        return times;
+    }
+
+    // (DEPOFISID, ISLEM, CDEPOID, TTUTAR in kuruş, SDEPART) of every voucher, and (DEPOFISID,
+    // STOKID, MIKTAR, BFIYAT) of every voucher line, by key and product.
+    QList<QStringList> Vouchers()
+    {
+        QList<QStringList> rows;
+        QSqlQuery query = Main().Exec(
+            u"SELECT DEPOFISID, ISLEM, CDEPOID, TTUTAR, SDEPART FROM DEPOFIS ORDER BY DEPOFISID"_s);
+        while (Main().Next(query))
+            rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                         QString::number(MinorUnits(query.value(3).toDouble(), 2)),
+                         query.value(4).toString()});
+        return rows;
+    }
+    QList<QStringList> VoucherLines()
+    {
+        QList<QStringList> rows;
+        QSqlQuery query = Main().Exec(
+            u"SELECT DEPOFISID, STOKID, MIKTAR, BFIYAT FROM DEPOFISISL ORDER BY DEPOFISID, STOKID"_s);
+        while (Main().Next(query))
+            rows.append({query.value(0).toString(), query.value(1).toString(),
+                         QString::number(query.value(2).toDouble()),
+                         QString::number(query.value(3).toDouble())});
+        return rows;
+    }
+
+    DayDialogs mFlow;
+    std::unique_ptr<FileTextPrinter> mTextPrinter;
+};
+
+// A restaurant site ("1"): "Çek Kapat" opens the restaurant's payment screen, paid in cash;
+// the X report shows the day and the Z report archives it, posts its stock, stores its text
+// and moves the program date to today.
+TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
+{
+    const qint64 counter = SellTheDay(u"1"_s, u"TFOdemeAl"_s, false, [] {
+        auto* form = ShownForm<TFOdemeAl>();
+        Click(Child<QPushButton>(form, u"btnNakit"_s));
+        EXPECT_EQ(Child<QLineEdit>(form, u"dbedtONAKIT"_s)->text(), u"240,00"_s);
+        Click(Child<QPushButton>(form, u"BtnYaz"_s));
+    });
+    ASSERT_GT(counter, 0);
+    const QList<QStringList> lines = StoredLines(u"ADSSATIR"_s, counter);
+    const QStringList times = LineTimes(u"ADSSATIR"_s, counter);
+    const qint64 fisNo = Stored(counter, u"FISNO"_s).toLongLong();
+    const qint64 nextReceipt = NextNumber(u"ADISYONFISNO01"_s);
+    EXPECT_EQ(nextReceipt, fisNo + 1);
+
+    // The X report of the day, read and printed; then the Z report.
+    const ClosedDay day = XAndZ();
+    EXPECT_TRUE(MatchesGolden(day.xText, u"endofday_x.txt"_s));
+    EXPECT_TRUE(MatchesGolden(ReadFile(mTextPrinter->Path()), u"endofday_xprint.txt"_s));
+    ASSERT_TRUE(day.zDone);
+
+    // The messages of the Z, in order: its file, its end, the day closed.
+    const QStringList zrp = FilesIn(u"ZRAP"_s);
+    ASSERT_EQ(zrp, QStringList{u"0120261214231000.ZRP"_s});
+    EXPECT_EQ(mFlow.All(), (QStringList{u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
+                                        u"Rapor Kaydedildi : "_s + zrp.first(), u"Z Raporu Tamamlandı."_s,
+                                        u"Gün Kapatıldı ; Program Tarihi :14.12.2026"_s}));
+    EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.All().join(u'\n').toStdString();
+
+    // The stored Z: one XRAP row of department 01, its text the ZRP file's and the window's.
+    const QString stored = ReadFile(SitePath() + u"/ZRAP/"_s + zrp.first());
+    EXPECT_TRUE(MatchesGolden(PlainLines(stored), u"endofday_z.txt"_s));
+    ASSERT_EQ(Count(u"SELECT COUNT(*) FROM XRAP"_s), 1);
+    EXPECT_EQ(Scalar(u"SELECT DEPT FROM XRAP"_s).toString(), u"01"_s);
+    EXPECT_EQ(Scalar(u"SELECT XRAP FROM XRAP"_s).toString(), stored);
+    EXPECT_EQ(Scalar(u"SELECT TARIH FROM XRAP"_s).toDateTime().date(), kNow.date().addDays(-1));
+    EXPECT_EQ(Scalar(u"SELECT SAAT FROM XRAP"_s).toDateTime(), kNow);
+    EXPECT_EQ(day.zShown + u"\n"_s, PlainLines(stored)) << "the window shows the stored Z";
+    EXPECT_EQ(FilesIn(u"XML"_s),
+              (QStringList{u"ADISYON0120261214231000.XML"_s, u"ADSSATIR0120261214231000.XML"_s}));
+    const QString bill = QString::number(counter);
+    EXPECT_EQ(XmlRows(SitePath() + u"/XML/ADISYON0120261214231000.XML"_s, u"FISCOUNTER"_s),
+              (std::pair{u"ADISYON"_s, QStringList{bill}}));
+    EXPECT_EQ(XmlRows(SitePath() + u"/XML/ADSSATIR0120261214231000.XML"_s, u"FISCOUNTER"_s),
+              (std::pair{u"ADSSATIR"_s, QStringList{bill, bill, bill}}));
+
+    // The bill archived whole, its lines with their times and order marks.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FISARSIV"_s), 1);
+    EXPECT_EQ(Scalar(u"SELECT FISNO FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toLongLong(), fisNo);
+    EXPECT_EQ(Scalar(u"SELECT MASANO FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toString(), u"Z5"_s);
+    EXPECT_EQ(
+        MinorUnits(Scalar(u"SELECT TOPLAM FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
+        24000);
+    EXPECT_EQ(
+        MinorUnits(Scalar(u"SELECT ONAKIT FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
+        24000);
+    EXPECT_EQ(Scalar(u"SELECT KISI FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toInt(), 2);
+    EXPECT_EQ(Scalar(u"SELECT TARIH FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDateTime().date(),
+              kNow.date().addDays(-1))
+        << "the bill belongs to the program date";
+    EXPECT_EQ(StoredLines(u"FSSTRARV"_s, counter), lines);
+    EXPECT_EQ(LineTimes(u"FSSTRARV"_s, counter), times);
+    for (const QString& time : times)
+        EXPECT_FALSE(time.isEmpty()) << "each line keeps its time";
+
+    // The stock out of the two depots: the drinks from depot 1, the food from depot 2, keys
+    // drawn from the "DEPOFIS" counter.
+    EXPECT_EQ(Vouchers(), (QList<QStringList>{{u"1"_s, u"SATIS"_s, u"1"_s, u"2000"_s, u"01"_s},
+                                              {u"2"_s, u"SATIS"_s, u"2"_s, u"22000"_s, u"01"_s}}));
+    EXPECT_EQ(VoucherLines(), (QList<QStringList>{{u"1"_s, u"2"_s, u"1"_s, u"20"_s},
+                                                  {u"2"_s, u"1"_s, u"2"_s, u"100"_s},
+                                                  {u"2"_s, u"3"_s, u"1"_s, u"20"_s}}));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPOFIS WHERE YETKILI = '07'"_s), 2) << "the manager ran the Z";
+    EXPECT_EQ(NextNumber(u"DEPOFIS"_s), 3);
+    EXPECT_EQ(NextNumber(u"ZRAP"_s), 2);
+    EXPECT_EQ(NextNumber(u"ADISYONFISNO01"_s), nextReceipt) << "receipt numbers never go back";
+
+    // Nothing left open, the day moved on, the receipt-number settings reset.
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ZRAPSET"_s), 0);
+    EXPECT_EQ(Scalar(u"SELECT MAX(TARIH) FROM PTARIH"_s).toDateTime().date(), kNow.date());
+    ConfigCacheClear();
+    for (int i = 1; i <= 8; ++i) {
+        const QString key = u"%1"_s.arg(i, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(ReadConfig(u"Fis Noları"_s, key, QString()), u"0"_s) << key.toStdString();
+    }
+}
+
+// A hotel's outlet ("0") choosing rooms from the list: "Çek Kapat" opens the point of sale's
+// payment screen, paid in cash and printing the closed bill; the cash is posted to the cash
+// folio. Its Z report archives the day, but the program date is the hotel's to move.
+TEST_P(EndOfDayFlow, AHotelOutletDayFromANewSiteToItsZReport)
+{
+    SetConfig(u"Adisyon"_s, u"Odalari Listeden Sec"_s, u"1"_s);
+    const qint64 counter = SellTheDay(u"0"_s, u"TFPosOdeme"_s, true, [] {
+        auto* form = ShownForm<TFPosOdeme>();
+        Click(Child<QPushButton>(form, u"SpeedButton2"_s));
+        EXPECT_EQ(Child<QLineEdit>(form, u"DBEdit1"_s)->text(), u"240,00"_s);
+        Click(Child<QPushButton>(form, u"BtnOk"_s));
+    });
+    ASSERT_GT(counter, 0);
+    const auto rows = FolioRows(counter);
+    EXPECT_EQ(Revenue(rows), (std::map<QString, qint64>{{u"YEM"_s, 22000}, {u"ICE"_s, 2000}}));
+    EXPECT_EQ(Payments(rows), (std::map<QString, qint64>{{u"090"_s, -24000}}));
+
+    const ClosedDay day = XAndZ();
+    ASSERT_TRUE(day.zDone);
+    const QStringList zrp = FilesIn(u"ZRAP"_s);
+    ASSERT_EQ(zrp.size(), 1);
+    EXPECT_EQ(mFlow.All(), (QStringList{u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
+                                        u"Rapor Kaydedildi : "_s + zrp.first(), u"Z Raporu Tamamlandı."_s}));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FSSTRARV WHERE FISCOUNTER = ?"_s, {counter}), 3);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM XRAP WHERE DEPT = '01'"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0);
+    EXPECT_EQ(Scalar(u"SELECT MAX(TARIH) FROM PTARIH"_s).toDateTime().date(), kNow.date().addDays(-1));
+    ConfigCacheClear();
+    EXPECT_EQ(ReadConfig(u"Fis Noları"_s, u"01"_s, QString()), u"101"_s);
+}
+
+KAVIX_BOTH_BACKENDS(EndOfDayFlow);
+
+} // namespace
