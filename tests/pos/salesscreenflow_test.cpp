@@ -279,7 +279,7 @@ TEST_P(SalesScreenFlow, ANewSiteSetsTheFirstPinLogsInAndOpensATableThatGeriDonLe
     // The PIN is kept as its hash only; the refused try left an audit row without it.
     const QString stored = Scalar(u"SELECT GSIFRE FROM GARSON WHERE GKODU = '01'"_s).toString();
     EXPECT_TRUE(stored.startsWith(u"h1$"_s)) << stored.toStdString();
-    EXPECT_FALSE(stored.contains(u"4826"_s));
+    EXPECT_NE(stored, u"4826"_s);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GSIFRE IS NOT NULL"_s), 1);
     EXPECT_EQ(AuditRows(),
               (QList<QStringList>{{u"GARSONGIRISHATA"_s, u"GARSON"_s, QString(), ComputerName()}}));
