@@ -37,17 +37,18 @@ qint64 MinorUnits(double amount, int decimals)
     return std::llround(RoundToDecimals(amount, decimals) * PowerOfTen(decimals));
 }
 
-BillTotals ComputeBillTotals(std::span<const TotalsLine> lines, const BillTotalsInput& input)
+void AddTotalsLine(LineSums& sums, const TotalsLine& line, int decimals)
+{
+    decimals = qBound(0, decimals, 9);
+    const double amount = line.quantity * line.unitPrice;
+    sums.gross += MinorUnits(amount, decimals);
+    sums.lineDiscounts += MinorUnits(amount * line.discountFraction, decimals);
+}
+
+BillTotals TotalsOfLineSums(const LineSums& sums, const BillTotalsInput& input)
 {
     const int decimals = qBound(0, input.decimals, 9);
-    qint64 gross = 0;
-    qint64 lineDiscounts = 0;
-    for (const TotalsLine& line : lines) {
-        const double amount = line.quantity * line.unitPrice;
-        gross += MinorUnits(amount, decimals);
-        lineDiscounts += MinorUnits(amount * line.discountFraction, decimals);
-    }
-    const qint64 net = gross - lineDiscounts;
+    const qint64 net = sums.gross - sums.lineDiscounts;
 
     // Discount and service are computed from the rounded parts, so the printed amounts add up.
     const qint64 discount = MinorUnits(input.indOran * FromMinorUnits(net, decimals) / 100, decimals);
@@ -55,10 +56,18 @@ BillTotals ComputeBillTotals(std::span<const TotalsLine> lines, const BillTotals
         MinorUnits(input.servisOran * FromMinorUnits(net - discount, decimals) / 100, decimals);
 
     BillTotals totals;
-    totals.stoplam = FromMinorUnits(gross, decimals);
-    totals.indtoplam = FromMinorUnits(lineDiscounts, decimals);
+    totals.stoplam = FromMinorUnits(sums.gross, decimals);
+    totals.indtoplam = FromMinorUnits(sums.lineDiscounts, decimals);
     totals.indtutar = FromMinorUnits(discount, decimals);
     totals.servistutar = FromMinorUnits(service, decimals);
     totals.toplam = FromMinorUnits(service + net - discount, decimals);
     return totals;
+}
+
+BillTotals ComputeBillTotals(std::span<const TotalsLine> lines, const BillTotalsInput& input)
+{
+    LineSums sums;
+    for (const TotalsLine& line : lines)
+        AddTotalsLine(sums, line, input.decimals);
+    return TotalsOfLineSums(sums, input);
 }

@@ -37,6 +37,20 @@ struct BillTotals
 // RoundToDecimals does. Amounts are compared in these units, never as doubles.
 qint64 MinorUnits(double amount, int decimals);
 
+// The lines' sums in minor units: amounts and line discounts, each line's rounded before it
+// is added, so the sums of a bill's lines can be kept and added to line by line.
+struct LineSums
+{
+    qint64 gross = 0;
+    qint64 lineDiscounts = 0;
+};
+
+// `sums` with `line` added, in a currency with `decimals` decimals.
+void AddTotalsLine(LineSums& sums, const TotalsLine& line, int decimals);
+
+// The totals of a bill whose lines add up to `sums`; as ComputeBillTotals below.
+BillTotals TotalsOfLineSums(const LineSums& sums, const BillTotalsInput& input);
+
 // The totals of a bill. Each line's amount and discount are rounded before they are added,
 // so the gross is the sum of the amounts a bill prints. The bill discount is INDORAN % of
 // the net (gross less line discounts) and the service SERVISORAN % of the net less that

@@ -111,6 +111,9 @@ public:
     void SetRecNo(int recNo);
     int RecordCount() const { return int(mView.size()); }
     bool IsEmpty() const { return mView.empty(); }
+    // Moves on whenever the visible rows or their data values change, so a reader can tell
+    // that nothing changed since it last read them all.
+    quint64 RowsVersion() const { return mRowsVersion; }
     // The value of one of the dataset's fields in the visible row `row` (0-based) without
     // moving the cursor, for views that read only the rows they show. NULL outside the rows.
     QVariant ValueAt(int row, const TField& field) const;
