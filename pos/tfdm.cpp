@@ -146,7 +146,9 @@ double LineNumber(const QVariant& value)
     case QMetaType::Int:
         return *static_cast<const int*>(value.constData());
     default:
-        return value.toDouble();
+        // An empty value is 0 whatever its type; the general conversion would say the same,
+        // slowly, and a line's discount is mostly empty.
+        return value.isNull() ? 0 : value.toDouble();
     }
 }
 
@@ -303,6 +305,17 @@ void TFDM::DeclareBillFields()
     bill.OnNewRecord = [this](TDataSet& ds) { tAdisyonNewRecord(ds); };
     bill.OnCalcFields = [this](TDataSet& ds) { tAdisyonCalcFields(ds); };
     bill.FieldByName(u"SERVISORAN"_s).OnValidate = [this](TField&) { AdisyonToplamHesapla(); };
+    mBillStoplam = &bill.FieldByName(u"STOPLAM"_s);
+    mBillIndtoplam = &bill.FieldByName(u"INDTOPLAM"_s);
+    mBillIndtutar = &bill.FieldByName(u"INDTUTAR"_s);
+    mBillServistutar = &bill.FieldByName(u"SERVISTUTAR"_s);
+    mBillToplam = &bill.FieldByName(u"TOPLAM"_s);
+    mBillRate = &bill.FieldByName(u"INDORAN"_s);
+    mBillServiceRate = &bill.FieldByName(u"SERVISORAN"_s);
+    mBillTime = &bill.FieldByName(u"KSAATI"_s);
+    mBillAltindirim = &bill.FieldByName(u"ALTINDIRIM"_s);
+    mBillUsdToplam = &bill.FieldByName(u"USDTOPLAM"_s);
+    mBillEuroToplam = &bill.FieldByName(u"EUROTOPLAM"_s);
 }
 
 void TFDM::DeclareLineFields()
@@ -352,9 +365,11 @@ void TFDM::DeclareLineFields()
     lines.BeforeEdit = [this](TDataSet& ds) { tAdsSatirBeforeEdit(ds); };
     lines.BeforePost = [this](TDataSet& ds) { tAdsSatirBeforePost(ds); };
     lines.OnCalcFields = [this](TDataSet& ds) { tAdsSatirCalcFields(ds); };
+    lines.BeforeInsert = [this](TDataSet& ds) { mAppendOnSums = ds.RowsVersion() == mLineSumsVersion; };
     lines.AfterPost = [this](TDataSet&) {
+        const bool appended = std::exchange(mAppendPosting, false);
         if (!mReloading)
-            AdisyonToplamHesapla();
+            SetBillTotals(appended);
     };
     lines.AfterDelete = [this](TDataSet&) {
         if (!mReloading)
@@ -659,25 +674,49 @@ bool TFDM::Haefele_BCC_Kontrol(const QString& text)
 
 void TFDM::AdisyonToplamHesapla()
 {
+    SetBillTotals(false);
+}
+
+LineSums TFDM::SumOfLines(bool lineAppended)
+{
+    const TDDSet& lines = *tAdsSatir;
+    if (!lines.Active()) {
+        mLineSumsVersion = 0;
+        return {};
+    }
+    const int decimals = Settings::LocalCurrencyDecimals();
+    const int count = lines.RecordCount();
+    if (mLineSumsVersion == lines.RowsVersion() && mLineSumsCount == count && mLineSumsDecimals == decimals)
+        return mLineSums;
+    if (lineAppended && mLineSumsCount + 1 == count && mLineSumsDecimals == decimals) {
+        // Only the posted line is new since the sums were read: it is the current one.
+        AddTotalsLine(mLineSums,
+                      {LineNumber(mLineQuantity->Value()), LineNumber(mLinePrice->Value()),
+                       LineNumber(mLineRate->Value())},
+                      decimals);
+    } else {
+        // The lines are read without moving their cursor.
+        mLineSums = {};
+        for (int row = 0; row < count; ++row)
+            AddTotalsLine(mLineSums,
+                          {LineNumber(lines.ValueAt(row, *mLineQuantity)), LineNumber(lines.ValueAt(row, *mLinePrice)),
+                           LineNumber(lines.ValueAt(row, *mLineRate))},
+                          decimals);
+    }
+    mLineSumsVersion = lines.RowsVersion();
+    mLineSumsCount = count;
+    mLineSumsDecimals = decimals;
+    return mLineSums;
+}
+
+void TFDM::SetBillTotals(bool lineAppended)
+{
     TDDSet& bill = *tAdisyon;
     if (!bill.Active() || bill.IsEmpty())
         return;
 
-    // The lines are read without moving their cursor.
-    std::vector<TotalsLine> totalsLines;
-    const TDDSet& lines = *tAdsSatir;
-    if (lines.Active()) {
-        const TField& quantity = lines.FieldByName(u"ADET"_s);
-        const TField& price = lines.FieldByName(u"BIRIMFIYAT"_s);
-        const TField& rate = lines.FieldByName(u"INDORAN"_s);
-        totalsLines.reserve(size_t(lines.RecordCount()));
-        for (int row = 0; row < lines.RecordCount(); ++row)
-            totalsLines.push_back({LineNumber(lines.ValueAt(row, quantity)), LineNumber(lines.ValueAt(row, price)),
-                                   LineNumber(lines.ValueAt(row, rate))});
-    }
-    const BillTotals totals =
-        ComputeBillTotals(totalsLines, {bill.FieldByName(u"INDORAN"_s).AsFloat(),
-                                        bill.FieldByName(u"SERVISORAN"_s).AsFloat(), Settings::LocalCurrencyDecimals()});
+    const BillTotals totals = TotalsOfLineSums(
+        SumOfLines(lineAppended), {mBillRate->AsFloat(), mBillServiceRate->AsFloat(), Settings::LocalCurrencyDecimals()});
 
     // The header stays in edit state until the bill is posted, so a run of line changes
     // does not hold the header once per line.
@@ -686,21 +725,20 @@ void TFDM::AdisyonToplamHesapla()
     // The totals and the time are one change of the header: it is calculated once after
     // them. A total that stays as it was is not set again.
     bill.SetTogether([&] {
-        const auto setTotal = [&bill](const QString& name, double value) {
-            TField& field = bill.FieldByName(name);
+        const auto setTotal = [](TField& field, double value) {
             if (!TField::SameValue(field.Value(), value, field.DataType()))
                 field.SetAsFloat(value);
         };
-        setTotal(u"STOPLAM"_s, totals.stoplam);
-        setTotal(u"INDTOPLAM"_s, totals.indtoplam);
-        setTotal(u"INDTUTAR"_s, totals.indtutar);
-        setTotal(u"SERVISTUTAR"_s, totals.servistutar);
-        setTotal(u"TOPLAM"_s, totals.toplam);
+        setTotal(*mBillStoplam, totals.stoplam);
+        setTotal(*mBillIndtoplam, totals.indtoplam);
+        setTotal(*mBillIndtutar, totals.indtutar);
+        setTotal(*mBillServistutar, totals.servistutar);
+        setTotal(*mBillToplam, totals.toplam);
 
         // The time always moves on (by whole seconds at least, as some stores keep no
         // more), so every post of the header changes it and another terminal's stale post
         // fails.
-        TField& time = bill.FieldByName(u"KSAATI"_s);
+        TField& time = *mBillTime;
         QDateTime now = ServerNow();
         const QDateTime old = ReadDateTime(time.OldValue());
         if (old.isValid() && now.toSecsSinceEpoch() <= old.toSecsSinceEpoch())
@@ -788,14 +826,14 @@ void TFDM::tAdisyonNewRecord(TDataSet& ds)
         ds.FieldByName(u"MASANO"_s).SetAsString(Pos.NewBillTableNo);
 }
 
-void TFDM::tAdisyonCalcFields(TDataSet& ds)
+void TFDM::tAdisyonCalcFields(TDataSet&)
 {
-    const double stoplam = ds.FieldByName(u"STOPLAM"_s).AsFloat();
-    const double indtoplam = ds.FieldByName(u"INDTOPLAM"_s).AsFloat();
-    const double total = ds.FieldByName(u"TOPLAM"_s).AsFloat();
-    ds.FieldByName(u"ALTINDIRIM"_s).SetAsFloat((stoplam - indtoplam) * ds.FieldByName(u"INDORAN"_s).AsFloat() / 100);
-    ds.FieldByName(u"USDTOPLAM"_s).SetAsFloat(Divided(total, Pos.UsdRate));
-    ds.FieldByName(u"EUROTOPLAM"_s).SetAsFloat(Divided(total, Pos.EuroRate));
+    const double stoplam = mBillStoplam->AsFloat();
+    const double indtoplam = mBillIndtoplam->AsFloat();
+    const double total = mBillToplam->AsFloat();
+    mBillAltindirim->SetAsFloat((stoplam - indtoplam) * mBillRate->AsFloat() / 100);
+    mBillUsdToplam->SetAsFloat(Divided(total, Pos.UsdRate));
+    mBillEuroToplam->SetAsFloat(Divided(total, Pos.EuroRate));
 }
 
 void TFDM::tAdsSatirNewRecord(TDataSet&)
@@ -815,8 +853,9 @@ void TFDM::tAdsSatirBeforeEdit(TDataSet& ds)
         ShowError(kPrintedLine);
 }
 
-void TFDM::tAdsSatirBeforePost(TDataSet&)
+void TFDM::tAdsSatirBeforePost(TDataSet& ds)
 {
+    mAppendPosting = std::exchange(mAppendOnSums, false) && ds.State() == dsInsert;
     TField& note = *mLineNote;
     if (note.AsString().size() > note.Size())
         note.SetAsString(note.AsString().left(note.Size()));

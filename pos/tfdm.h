@@ -2,6 +2,7 @@
 
 #include "tdatasource.h"
 #include "tddset.h"
+#include "billtotals.h"
 #include "kitchenorders.h"
 #include "pricing.h"
 #include "tddtransaction.h"
@@ -164,6 +165,10 @@ private:
     void tAdsSatirBeforePost(TDataSet& ds);
     void tAdsSatirCalcFields(TDataSet& ds);
     void dsAdisyonStateChange();
+    // The totals of the open bill; `lineAppended` when the lines' post that calls it was of
+    // a new line appended to the lines the sums held.
+    void SetBillTotals(bool lineAppended);
+    LineSums SumOfLines(bool lineAppended);
 
     TSorvanaDB* mDb;
     // Prices of the current department, read once per bill.
@@ -182,6 +187,26 @@ private:
     TField* mLineAmount = nullptr;
     TField* mLineTime = nullptr;
     TField* mLineNote = nullptr;
+    // The header's fields the totals and its calculation set at every change of a line.
+    TField* mBillStoplam = nullptr;
+    TField* mBillIndtoplam = nullptr;
+    TField* mBillIndtutar = nullptr;
+    TField* mBillServistutar = nullptr;
+    TField* mBillToplam = nullptr;
+    TField* mBillRate = nullptr;
+    TField* mBillServiceRate = nullptr;
+    TField* mBillTime = nullptr;
+    TField* mBillAltindirim = nullptr;
+    TField* mBillUsdToplam = nullptr;
+    TField* mBillEuroToplam = nullptr;
+    // The lines' sums the totals last read, with the lines' version, count and decimals
+    // then: a line appended since is added to them, and lines unchanged are not read again.
+    LineSums mLineSums;
+    quint64 mLineSumsVersion = 0;
+    int mLineSumsCount = 0;
+    int mLineSumsDecimals = -1;
+    bool mAppendOnSums = false;  // the line being inserted began on lines the sums hold
+    bool mAppendPosting = false; // that line is being posted
     std::optional<bool> mBillTableIsView;
     bool mLookupsOpened = false;
     bool mReloading = false;

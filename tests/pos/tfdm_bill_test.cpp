@@ -253,6 +253,52 @@ TEST_P(TFDMBill, TotalsFollowEveryLinePostAndDelete)
     EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE MASANO = '8'"_s).toDouble(), 99);
 }
 
+// The totals add a posted new line to the sums they read last; any other change of the
+// lines meanwhile (a cancelled line, an edit, a delete, lines read again) makes them read all.
+TEST_P(TFDMBill, TotalsHoldWhenLinesChangeBetweenAdds)
+{
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"9"_s));
+    TDDSet& lines = *Fdm().tAdsSatir;
+    AddLine(1, 10, 2);
+    EXPECT_DOUBLE_EQ(Bill(u"STOPLAM"_s).AsFloat(), 20);
+
+    // A new line given up leaves the totals as they were; the next one adds to them.
+    AddProduct(2, u"Şalgam"_s, 5);
+    lines.Append();
+    Line(u"STOKID"_s).SetAsInteger(2);
+    Line(u"ADET"_s).SetAsFloat(7);
+    lines.Cancel();
+    AddLine(2, 5, 1);
+    EXPECT_DOUBLE_EQ(Bill(u"STOPLAM"_s).AsFloat(), 25);
+
+    // A line changed in place, then a new one.
+    ASSERT_TRUE(lines.Locate(u"STOKID"_s, 1));
+    lines.Edit();
+    Line(u"ADET"_s).SetAsFloat(3);
+    lines.Post();
+    AddLine(3, 4, 1);
+    EXPECT_DOUBLE_EQ(Bill(u"STOPLAM"_s).AsFloat(), 39);
+
+    // Lines read again after another terminal changed one, then a new one.
+    Fdm().PostBill();
+    const qint64 counter = Fdm().BillCounter();
+    Main().Exec(u"UPDATE ADSSATIR SET ADET = 3, TUTAR = 12 WHERE FISCOUNTER = ? AND STOKID = 3"_s, {counter});
+    lines.Requery();
+    ASSERT_EQ(lines.RecordCount(), 3);
+    AddLine(1, 10, 1);
+    EXPECT_DOUBLE_EQ(Bill(u"STOPLAM"_s).AsFloat(), 57);
+    EXPECT_DOUBLE_EQ(Bill(u"TOPLAM"_s).AsFloat(), 57);
+
+    // A deleted line, then a new one.
+    ASSERT_TRUE(lines.Locate(u"STOKID"_s, 2));
+    lines.Delete();
+    AddLine(2, 5, 2);
+    EXPECT_DOUBLE_EQ(Bill(u"STOPLAM"_s).AsFloat(), 62);
+    Fdm().PostBill();
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 62);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT SUM(TUTAR) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 62);
+}
+
 TEST_P(TFDMBill, ForeignTotalsWithoutARateAreZero)
 {
     ASSERT_TRUE(Fdm().OpenOrCreateBill(u"2"_s));
