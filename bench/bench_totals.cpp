@@ -1,7 +1,7 @@
 // Cost of a bill's totals over a 200-line bill against a raw SUM query over the same lines
 // on a plain QSqlQuery, on SQLite and, when KAVIX_TEST_PG names a server, PostgreSQL:
-// - the data module's AdisyonToplamHesapla on the open bill, as the sales screen runs it
-//   after every line change (the lines are in memory; the header's totals are set);
+// - the data module's AdisyonToplamHesapla on the open bill after a line's quantity changed,
+//   so every line is summed again (the lines are in memory; the header's totals are set);
 // - the lines read from ADSSATIR through the connection class and ComputeBillTotals, the
 //   cost of totalling a bill that is not open.
 // The table holds a busy day's open bills, built from its definition.
@@ -149,12 +149,20 @@ void MeasureDataModule(const BenchDatabase& database)
     double sink = 0;
     QSqlDatabase connection = db.Database();
     const double raw = BestPerBill([&](int) { return RawSum(connection, bill); }, sink);
+    // A line in edit whose quantity changes before each totalling: the kept line sums are stale
+    // every time, so each call sums all lines, as after a waiter changes a line.
+    lines.First();
+    lines.Edit();
+    TField& quantity = lines.FieldByName(QStringLiteral("ADET"));
+    int change = 0;
     const double module = BestPerBill(
         [&](int) {
+            quantity.SetAsFloat(++change % 2 == 0 ? 1.0 : 2.0);
             fdm.AdisyonToplamHesapla();
             return fdm.tAdisyon->FieldByName(QStringLiteral("TOPLAM")).AsFloat();
         },
         sink);
+    lines.Cancel();
     std::printf("%-10s AdisyonToplamHesapla, open %d-line bill:        raw SUM %7.3f ms   TFDM %7.3f ms   ratio "
                 "%.2f (goal <= 1.5)\n",
                 qPrintable(database.label), kLinesPerBill, raw, module, module / raw);
