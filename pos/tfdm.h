@@ -54,6 +54,11 @@ public:
     std::unique_ptr<TDDSet> TUGrup;
     std::unique_ptr<TDDSet> tUrunIslem;
     std::unique_ptr<TDDSet> tUrunIslemArsiv;
+    // Options (OZELLIK) and department prices (UFIYAT) of the product card.
+    std::unique_ptr<TDDSet> tOzellik;
+    std::unique_ptr<TDDSet> tUFiyat;
+    // Income groups (GELIRGRUP), the product card's GGRUPADI lookup.
+    std::unique_ptr<TDDSet> tGelirGrup;
     // Departments, waiters, reservations, accounts, staff, branches, discounts.
     std::unique_ptr<TDDSet> tDepart;
     std::unique_ptr<TDDSet> tDepartL;
@@ -78,6 +83,10 @@ public:
     // Masters of the detail lists (recipes and movements of the product card, staff movements).
     std::unique_ptr<TDataSource> dsUrunKart;
     std::unique_ptr<TDataSource> dsPersonel;
+    // The product window's groups (master of tUrunKart), options and prices.
+    std::unique_ptr<TDataSource> dsSGrup;
+    std::unique_ptr<TDataSource> dsOzellik;
+    std::unique_ptr<TDataSource> dsUFiyat;
 
     // Opens the bill `counter`, or with counter 0 the open bill of the current department
     // at `tableNo`, and its lines. True when a bill was found; both datasets stay open
@@ -134,6 +143,25 @@ public:
     void MergeBillLines();
     void MarkLinesPrinted();
 
+    // The product window's datasets: groups, the group's product cards, the card's options
+    // and prices, and the lookups they show; the recipe and movements open with their tabs.
+    void OpenProductCards();
+    // Closes what OpenProductCards opened, with the recipe and movement lists.
+    void CloseProductCards();
+    // Writes the card's MALIYET as the sum of its recipe rows' costs, and only that: another
+    // pending change of the card stays unposted.
+    void ReceteToplam();
+    // Gives a card being inserted the next sub-code (EKKOD) of its group in `table`; a
+    // card in another state is left alone.
+    void SonEkKodYaz(TDataSet& card, const QString& table);
+    // A price row of the current card for every sales department that has none, the card
+    // posted first when it has pending changes; the price list is read again. Returns the
+    // rows added.
+    int AddAllDepartmentsToCard();
+    // The current card's sales departments (SDEPART) from the F11 choice: `ticked` in the
+    // choice's order, codes the choice does not show kept; the card is posted.
+    void SetCardDepartments(const QStringList& ticked);
+
     // The open bill's key; 0 when none is open or the new bill is not written yet.
     qint64 BillCounter() const;
     // The database server's clock: read once, then advanced by this terminal's monotonic
@@ -157,6 +185,24 @@ private:
     void UnnumberNewBill();
     void ReloadWithNewLines(qint64 counter);
     PosOrders::OrderBill OrderBillOf();
+    void DeclareProductFields();
+    void DeclareRecipeFields(TDDSet& recipe);
+    TSorvanaDB& DbOf(const TDataSet& ds);
+    // The card's key when it is written (not being inserted); 0 otherwise.
+    qint64 SavedCardId();
+    void RequireSavedCard();
+    void tStokCodeChange(TField& field);
+    void tSGrupBeforeWriteRow(TSorvanaDB& db, const TRowChange& change);
+    void tUrunKartNewRecord(TDataSet& ds);
+    void tUrunKartCalcFields(TDataSet& ds);
+    void tUrunKartBeforeWriteRow(TSorvanaDB& db, const TRowChange& change);
+    void tUrunKartAfterWriteRow(TSorvanaDB& db, const TRowChange& change);
+    void tReceteNewRecord(TDataSet& ds);
+    void ReceteSTOKKODUValidate(TField& field);
+    void tOzellikNewRecord(TDataSet& ds);
+    void tOzellikBeforePost(TDataSet& ds);
+    void tUFiyatNewRecord(TDataSet& ds);
+    void tUFiyatBeforeWriteRow(TSorvanaDB& db, const TRowChange& change);
 
     void tAdisyonNewRecord(TDataSet& ds);
     void tAdisyonCalcFields(TDataSet& ds);
@@ -208,6 +254,16 @@ private:
     bool mAppendOnSums = false;  // the line being inserted began on lines the sums hold
     bool mAppendPosting = false; // that line is being posted
     std::optional<bool> mBillTableIsView;
+    // The code proposed to the card being inserted, while the user keeps it.
+    QString mAutoCode;
+    // The next free code drawn when the kept proposal was taken by another terminal: set on
+    // the card once its refused post is rolled back.
+    QString mRetryCode;
+    QString mRetrySubCode;
+    // A recipe's cost was written while the card was being edited: read after its post.
+    bool mCostPending = false;
+    bool mRoundTargetPrice = true;
+    bool mProductTablesChecked = false;
     bool mLookupsOpened = false;
     bool mReloading = false;
     bool mBillOpen = false;
