@@ -12,7 +12,6 @@
 #include "tsorvanadb.h"
 
 #include <QSqlQuery>
-
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -103,10 +102,11 @@ void CheckHallWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& ch
             throw EPosRefusal(code + u" kodlu departman zaten var."_s);
         if (change.kind == usModified) {
             Lock(db, u"MASALAR"_s);
-            if (CountOf(db, u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = ?"_s, {old}) > 0
-                || CountOf(db, u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ?"_s, {old}) > 0
-                || WaiterListsHall(db, old))
-                throw EPosRefusal(old + u" Kodlu Salonun Masaları veya Adisyonları Var; Kodu Değiştirilemez"_s);
+            if (CountOf(db, u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = ?"_s, {old}) > 0 ||
+                CountOf(db, u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ?"_s, {old}) > 0 ||
+                WaiterListsHall(db, old))
+                throw EPosRefusal(old +
+                                  u" Kodlu Salonun Masaları veya Adisyonları Var; Kodu Değiştirilemez"_s);
         }
     }
     if (change.kind == usDeleted) {
@@ -125,14 +125,16 @@ void CheckTableWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& c
     const QString number = Trimmed(set.Value(change, u"MASANO"_s));
     const QString oldHall = Trimmed(set.Old(change, u"DEPART"_s));
     const QString oldNumber = Trimmed(set.Old(change, u"MASANO"_s));
-    const bool moved = change.kind == usModified
-                       && (TextChanged(set, change, u"MASANO"_s) || TextChanged(set, change, u"DEPART"_s));
+    const bool moved = change.kind == usModified &&
+                       (TextChanged(set, change, u"MASANO"_s) || TextChanged(set, change, u"DEPART"_s));
     if (change.kind == usDeleted || moved) {
         Lock(db, u"MASALAR"_s);
-        if (CountOf(db, u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s, {oldHall, oldNumber}) > 0)
-            throw EPosRefusal(oldNumber + (change.kind == usDeleted
-                                               ? u" Nolu Masada Açık Adisyon Var; Masayı Silemezsiniz"_s
-                                               : u" Nolu Masada Açık Adisyon Var; Masayı Değiştiremezsiniz"_s));
+        if (CountOf(db, u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s,
+                    {oldHall, oldNumber}) > 0)
+            throw EPosRefusal(oldNumber +
+                              (change.kind == usDeleted
+                                   ? u" Nolu Masada Açık Adisyon Var; Masayı Silemezsiniz"_s
+                                   : u" Nolu Masada Açık Adisyon Var; Masayı Değiştiremezsiniz"_s));
     }
     if (change.kind == usInserted || moved) {
         if (number.isEmpty())
@@ -142,8 +144,7 @@ void CheckTableWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& c
             throw EPosRefusal(u"Masa numarası Z ile başlayamaz."_s);
         Lock(db, u"MASALAR"_s);
         if (CountOf(db, u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = ? AND MASANO = ? AND MASAID <> ?"_s,
-                    {hall, number, KeyOrNone(set, change, u"MASAID"_s)})
-            > 0)
+                    {hall, number, KeyOrNone(set, change, u"MASAID"_s)}) > 0)
             throw EPosRefusal(number + u" Nolu Masa Bu Salonda Zaten Var."_s);
     }
 }
@@ -154,9 +155,10 @@ void CheckWaiterGroupWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowCha
         throw EPosRefusal(u"Grup Adı Doldurulmalı"_s);
     if (change.kind == usDeleted) {
         Lock(db, u"GARSON"_s);
-        if (CountOf(db, u"SELECT COUNT(*) FROM GARSON WHERE GGRUPID = ?"_s, {set.Old(change, u"GGRUPID"_s)}) > 0)
-            throw EPosRefusal(Trimmed(set.Old(change, u"GRUPADI"_s))
-                              + u" Grubuna Ait Garsonlar Bulunmaktadır; Grubu Silemezsiniz"_s);
+        if (CountOf(db, u"SELECT COUNT(*) FROM GARSON WHERE GGRUPID = ?"_s, {set.Old(change, u"GGRUPID"_s)}) >
+            0)
+            throw EPosRefusal(Trimmed(set.Old(change, u"GRUPADI"_s)) +
+                              u" Grubuna Ait Garsonlar Bulunmaktadır; Grubu Silemezsiniz"_s);
     }
 }
 
@@ -171,9 +173,10 @@ void CheckRightWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& c
     if (group.isNull())
         throw EPosRefusal(u"Önce grubu kaydediniz."_s);
     Lock(db, u"GARSONGRUPYETKI"_s);
-    if (CountOf(db, u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND ISLEMADI = ? AND GYETKIID <> ?"_s,
-                {group, name, KeyOrNone(set, change, u"GYETKIID"_s)})
-        > 0)
+    if (CountOf(
+            db,
+            u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND ISLEMADI = ? AND GYETKIID <> ?"_s,
+            {group, name, KeyOrNone(set, change, u"GYETKIID"_s)}) > 0)
         throw EPosRefusal(name + u" yetkisi bu grupta zaten var."_s);
 }
 
@@ -185,11 +188,13 @@ void CheckWaiterWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& 
     if (change.kind == usDeleted || recoded) {
         Lock(db, u"GARSON"_s);
         // Bills at a "Z" table are closed; the others are still the waiter's.
-        if (CountOf(db, u"SELECT COUNT(*) FROM ADISYON WHERE GARSONKODU = ? AND COALESCE(MASANO, '') NOT LIKE 'Z%'"_s,
-                    {old})
-            > 0)
-            throw EPosRefusal(old + (change.kind == usDeleted ? u" Kodlu Garsonun Açık Adisyonu Var; Silinemez"_s
-                                                               : u" Kodlu Garsonun Açık Adisyonu Var; Kodu Değiştirilemez"_s));
+        if (CountOf(
+                db,
+                u"SELECT COUNT(*) FROM ADISYON WHERE GARSONKODU = ? AND COALESCE(MASANO, '') NOT LIKE 'Z%'"_s,
+                {old}) > 0)
+            throw EPosRefusal(old + (change.kind == usDeleted
+                                         ? u" Kodlu Garsonun Açık Adisyonu Var; Silinemez"_s
+                                         : u" Kodlu Garsonun Açık Adisyonu Var; Kodu Değiştirilemez"_s));
     }
     if (!Writes(change))
         return;
@@ -198,8 +203,7 @@ void CheckWaiterWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& 
             throw EPosRefusal(u"Garson Kodu Doldurulmalı"_s);
         Lock(db, u"GARSON"_s);
         if (CountOf(db, u"SELECT COUNT(*) FROM GARSON WHERE GKODU = ? AND ID <> ?"_s,
-                    {code, KeyOrNone(set, change, u"ID"_s)})
-            > 0)
+                    {code, KeyOrNone(set, change, u"ID"_s)}) > 0)
             throw EPosRefusal(code + u" kodlu garson zaten var."_s);
     }
     if (Trimmed(set.Value(change, u"GADI"_s)).isEmpty())
@@ -242,7 +246,8 @@ void AuditStaffChange(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& 
         action = kindWord(u"GRUP"_s);
         QVariant id = set.Value(change, u"GGRUPID"_s);
         if (id.isNull())
-            id = db.Scalar(u"SELECT MAX(GGRUPID) FROM GARSONGRUP WHERE GRUPADI = ?"_s, {set.Value(change, u"GRUPADI"_s)});
+            id = db.Scalar(u"SELECT MAX(GGRUPID) FROM GARSONGRUP WHERE GRUPADI = ?"_s,
+                           {set.Value(change, u"GRUPADI"_s)});
         record = id.toString();
         text = change.kind == usModified ? set.ChangeText(change, {u"GRUPADI"_s})
                                          : Trimmed(set.Value(change, u"GRUPADI"_s));
@@ -261,9 +266,9 @@ void AuditStaffChange(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& 
             break;
         default: {
             const QString oldName = Trimmed(set.Old(change, u"ISLEMADI"_s));
-            text += (oldName == name ? name : oldName + u"→"_s + name) + u' '
-                    + FlagText(set.Old(change, u"YETKIVAR"_s)) + u"→"_s
-                    + FlagText(set.Value(change, u"YETKIVAR"_s));
+            text += (oldName == name ? name : oldName + u"→"_s + name) + u' ' +
+                    FlagText(set.Old(change, u"YETKIVAR"_s)) + u"→"_s +
+                    FlagText(set.Value(change, u"YETKIVAR"_s));
             break;
         }
         }
@@ -284,7 +289,8 @@ int AddAllRights(TSorvanaDB& db, int groupId)
         return CountOf(db, u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ?"_s, {groupId});
     };
     const int before = rows();
-    db.Exec(u"INSERT INTO GARSONGRUPYETKI (GGRUPID, ISLEMADI, YETKIVAR) SELECT ?, Y.ISLEMADI, 0 FROM (SELECT DISTINCT "
+    db.Exec(u"INSERT INTO GARSONGRUPYETKI (GGRUPID, ISLEMADI, YETKIVAR) SELECT ?, Y.ISLEMADI, 0 FROM (SELECT "
+            u"DISTINCT "
             "ISLEMADI FROM GARSONGRUPYETKI WHERE ISLEMADI IS NOT NULL) Y WHERE NOT EXISTS (SELECT 1 FROM "
             "GARSONGRUPYETKI X WHERE X.GGRUPID = ? AND X.ISLEMADI = Y.ISLEMADI)"_s,
             {groupId, groupId});
@@ -332,7 +338,9 @@ void BindHalls(TPosDataSet& halls)
         set.FieldByName(u"YI"_s).SetAsBoolean(defaults.yi);
         set.FieldByName(u"ISLEMTURU"_s).SetAsInteger(defaults.islemTuru);
     };
-    halls.BeforeWriteRow = [&halls](TSorvanaDB& db, const TRowChange& change) { CheckHallWrite(db, halls, change); };
+    halls.BeforeWriteRow = [&halls](TSorvanaDB& db, const TRowChange& change) {
+        CheckHallWrite(db, halls, change);
+    };
 }
 
 void BindTables(TPosDataSet& tables, TDataSource* halls)
@@ -392,13 +400,13 @@ void BindRights(TPosDataSet& rights, TDataSource* groups)
     rights.AddField(u"GYETKIID"_s, ftAutoInc)->SetReadOnly(true);
     AddField(rights, u"GGRUPID"_s, ftInteger, 0, QString());
     AddField(rights, u"ISLEMADI"_s, ftString, 50, u"İşlem Açıklaması"_s);
-    AddField(rights, u"YETKIVAR"_s, ftSmallint, 0, u"Yetki"_s);
+    AddField(rights, u"YETKIVAR"_s, ftBoolean, 0, u"Yetki"_s);
     rights.FieldByName(u"GYETKIID"_s).SetVisible(false);
     rights.FieldByName(u"GGRUPID"_s).SetVisible(false);
     rights.OnNewRecord = [groups](TDataSet& set) {
         if (groups && groups->DataSet() && groups->DataSet()->Active())
             set.FieldByName(u"GGRUPID"_s).SetValue(groups->DataSet()->FieldByName(u"GGRUPID"_s).Value());
-        set.FieldByName(u"YETKIVAR"_s).SetAsInteger(0);
+        set.FieldByName(u"YETKIVAR"_s).SetAsBoolean(false);
     };
     // Stored as the checks look the name up.
     rights.BeforePost = [](TDataSet& set) {
@@ -408,7 +416,7 @@ void BindRights(TPosDataSet& rights, TDataSource* groups)
             name.SetAsString(key);
         TField& granted = set.FieldByName(u"YETKIVAR"_s);
         if (granted.IsNull())
-            granted.SetAsInteger(0);
+            granted.SetAsBoolean(false);
     };
     rights.BeforeWriteRow = [&rights](TSorvanaDB& db, const TRowChange& change) {
         CheckRightWrite(db, rights, change);

@@ -1,7 +1,6 @@
-#include "floorstaffrules.h"
-
 #include "backofficefixture.h"
 #include "eabort.h"
+#include "floorstaffrules.h"
 #include "operationrights.h"
 #include "posdataset.h"
 #include "tdatasource.h"
@@ -9,9 +8,8 @@
 #include "waiterpasswords.h"
 
 #include <QSqlQuery>
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -70,7 +68,10 @@ protected:
         return errors.size() > before ? errors.last() : QString();
     }
 
-    void Set(TDataSet& set, const QString& field, const QVariant& value) { set.FieldByName(field).SetValue(value); }
+    void Set(TDataSet& set, const QString& field, const QVariant& value)
+    {
+        set.FieldByName(field).SetValue(value);
+    }
 
     void AddTable(const QString& no)
     {
@@ -173,7 +174,8 @@ TEST_P(FloorStaffRules, AHallWithTablesOrBillsIsNeitherDeletedNorRenamed)
     ASSERT_TRUE(Locate(*halls, u"KODU"_s, u"02"_s));
     halls->Edit();
     Set(*halls, u"KODU"_s, u"2"_s);
-    EXPECT_EQ(Refusal([&] { halls->Post(); }), u"02 Kodlu Salonun Masaları veya Adisyonları Var; Kodu Değiştirilemez"_s);
+    EXPECT_EQ(Refusal([&] { halls->Post(); }),
+              u"02 Kodlu Salonun Masaları veya Adisyonları Var; Kodu Değiştirilemez"_s);
     halls->Cancel();
     // Nothing uses it: deleted.
     Main().Exec(u"DELETE FROM GARSON"_s);
@@ -207,10 +209,8 @@ TEST_P(FloorStaffRules, TableNumbersAreRequiredUniqueInTheHallAndNeverStartWithZ
         const char16_t* number;
         const char16_t* message;
     } cases[] = {
-        {u"Z7", u"Masa numarası Z ile başlayamaz."},
-        {u"z1", u"Masa numarası Z ile başlayamaz."},
-        {u"", u"Masa numarası boş olamaz."},
-        {u"  ", u"Masa numarası boş olamaz."},
+        {u"Z7", u"Masa numarası Z ile başlayamaz."},  {u"z1", u"Masa numarası Z ile başlayamaz."},
+        {u"", u"Masa numarası boş olamaz."},          {u"  ", u"Masa numarası boş olamaz."},
         {u"5", u"5 Nolu Masa Bu Salonda Zaten Var."},
     };
     for (const auto& c : cases) {
@@ -237,7 +237,8 @@ TEST_P(FloorStaffRules, ATableWithABillIsNeitherDeletedNorRenumbered)
     EXPECT_EQ(Refusal([&] { tables->Delete(); }), u"3 Nolu Masada Açık Adisyon Var; Masayı Silemezsiniz"_s);
     tables->Edit();
     Set(*tables, u"MASANO"_s, u"4"_s);
-    EXPECT_EQ(Refusal([&] { tables->Post(); }), u"3 Nolu Masada Açık Adisyon Var; Masayı Değiştiremezsiniz"_s);
+    EXPECT_EQ(Refusal([&] { tables->Post(); }),
+              u"3 Nolu Masada Açık Adisyon Var; Masayı Değiştiremezsiniz"_s);
     tables->Cancel();
     // The covers change freely.
     tables->Edit();
@@ -256,14 +257,16 @@ TEST_P(FloorStaffRules, AGroupWithWaitersIsKeptAnEmptyOneGoesWithItsRights)
     Right(bos, u"SIPARIS"_s, true);
     groups->Refresh();
     ASSERT_TRUE(Locate(*groups, u"GRUPADI"_s, u"Servis"_s));
-    EXPECT_EQ(Refusal([&] { groups->Delete(); }), u"Servis Grubuna Ait Garsonlar Bulunmaktadır; Grubu Silemezsiniz"_s);
+    EXPECT_EQ(Refusal([&] { groups->Delete(); }),
+              u"Servis Grubuna Ait Garsonlar Bulunmaktadır; Grubu Silemezsiniz"_s);
     EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM GARSONGRUP WHERE GGRUPID = ?"_s, {mServis}), 1);
 
     ASSERT_TRUE(Locate(*groups, u"GRUPADI"_s, u"Boş"_s));
     groups->Delete();
     EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM GARSONGRUP WHERE GGRUPID = ?"_s, {bos}), 0);
     EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ?"_s, {bos}), 0);
-    EXPECT_EQ(AuditRows(u"GARSONGRUP"_s).last(), (BackOfficeAuditRow{u"GRUPSIL"_s, QString::number(bos), u"Boş"_s}));
+    EXPECT_EQ(AuditRows(u"GARSONGRUP"_s).last(),
+              (BackOfficeAuditRow{u"GRUPSIL"_s, QString::number(bos), u"Boş"_s}));
 
     groups->Append();
     EXPECT_EQ(Refusal([&] { groups->Post(); }), u"Grup Adı Doldurulmalı"_s);
@@ -296,8 +299,8 @@ TEST_P(FloorStaffRules, AllRightsGiveTheCatalogueAndTheNamesInUseOnceEachRefused
     const int added = AddAllRights(Main(), fresh);
     EXPECT_EQ(added, expected.size() - 1);
     QStringList names;
-    QSqlQuery query =
-        Main().Exec(u"SELECT ISLEMADI, YETKIVAR FROM GARSONGRUPYETKI WHERE GGRUPID = ? ORDER BY ISLEMADI"_s, {fresh});
+    QSqlQuery query = Main().Exec(
+        u"SELECT ISLEMADI, YETKIVAR FROM GARSONGRUPYETKI WHERE GGRUPID = ? ORDER BY ISLEMADI"_s, {fresh});
     while (Main().Next(query)) {
         names.append(query.value(0).toString());
         // The group's own row keeps its value; every new one is refused.
@@ -348,7 +351,8 @@ TEST_P(FloorStaffRules, AGrantedRightIsAuditedAndPassesTheCheck)
     EXPECT_EQ(Refusal([&] { rights->Post(); }), u"CEK KAPAT yetkisi bu grupta zaten var."_s);
     Set(*rights, u"ISLEMADI"_s, u"masa taşı"_s);
     rights->Post();
-    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND ISLEMADI = 'MASA TASI'"_s, {mServis}),
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND ISLEMADI = 'MASA TASI'"_s,
+                   {mServis}),
               1);
     EXPECT_EQ(AuditRows(u"GARSONGRUPYETKI"_s).last(),
               (BackOfficeAuditRow{u"YETKIEKLE"_s, QString::number(mServis), u"Servis: MASA TASI 0"_s}));
@@ -371,9 +375,10 @@ TEST_P(FloorStaffRules, WaiterChangesAreCheckedAndAudited)
     const int cem = Count(u"SELECT ID FROM GARSON WHERE GKODU = '07'"_s);
     EXPECT_EQ(Scalar(u"SELECT DEPKODU FROM GARSON WHERE ID = ?"_s, {cem}).toString(), u"01,02"_s);
     EXPECT_EQ(waiters->FieldByName(u"GRUPADI"_s).AsString(), u"Servis"_s);
-    EXPECT_EQ(AuditRows(u"GARSON"_s).last(),
-              (BackOfficeAuditRow{u"GARSONEKLE"_s, QString::number(cem),
-                                  u"GKODU: 07, GADI: Cem, DEPKODU: 01,02, GYETKI: 9, GGRUPID: %1"_s.arg(mServis)}));
+    EXPECT_EQ(
+        AuditRows(u"GARSON"_s).last(),
+        (BackOfficeAuditRow{u"GARSONEKLE"_s, QString::number(cem),
+                            u"GKODU: 07, GADI: Cem, DEPKODU: 01,02, GYETKI: 9, GGRUPID: %1"_s.arg(mServis)}));
 
     AddWaiter(u"08"_s, u"Nur"_s);
     waiters->Append();
@@ -386,15 +391,16 @@ TEST_P(FloorStaffRules, WaiterChangesAreCheckedAndAudited)
     waiters->Edit();
     Set(*waiters, u"GADI"_s, u"Cem Bey"_s);
     waiters->Post();
-    EXPECT_EQ(AuditRows(u"GARSON"_s).last(),
-              (BackOfficeAuditRow{u"GARSONDEGISTIR"_s, QString::number(cem), u"07 Cem Bey: GADI: Cem→Cem Bey"_s}));
+    EXPECT_EQ(AuditRows(u"GARSON"_s).last(), (BackOfficeAuditRow{u"GARSONDEGISTIR"_s, QString::number(cem),
+                                                                 u"07 Cem Bey: GADI: Cem→Cem Bey"_s}));
 
     // An open bill keeps the waiter and his code; a bill at a "Z" table is closed.
     OpenBill(u"01"_s, u"4"_s, u"07"_s);
     EXPECT_EQ(Refusal([&] { waiters->Delete(); }), u"07 Kodlu Garsonun Açık Adisyonu Var; Silinemez"_s);
     waiters->Edit();
     Set(*waiters, u"GKODU"_s, u"17"_s);
-    EXPECT_EQ(Refusal([&] { waiters->Post(); }), u"07 Kodlu Garsonun Açık Adisyonu Var; Kodu Değiştirilemez"_s);
+    EXPECT_EQ(Refusal([&] { waiters->Post(); }),
+              u"07 Kodlu Garsonun Açık Adisyonu Var; Kodu Değiştirilemez"_s);
     waiters->Cancel();
     Main().Exec(u"UPDATE ADISYON SET MASANO = 'Z4'"_s);
     waiters->Delete();
@@ -433,7 +439,8 @@ TEST_P(FloorStaffRules, TheStoredPinNeverReachesTheListOrTheLog)
         EXPECT_FALSE(row.text.contains(u"9090"_s));
         EXPECT_FALSE(row.text.contains(u"h1$"_s));
     }
-    EXPECT_EQ(AuditRows(u"GARSON"_s).at(1), (BackOfficeAuditRow{u"GARSONSIFRE"_s, QString::number(cem), u"07 Cem"_s}));
+    EXPECT_EQ(AuditRows(u"GARSON"_s).at(1),
+              (BackOfficeAuditRow{u"GARSONSIFRE"_s, QString::number(cem), u"07 Cem"_s}));
 }
 
 KAVIX_BOTH_BACKENDS(FloorStaffRules);
