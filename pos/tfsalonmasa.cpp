@@ -304,7 +304,7 @@ void TFSalonMasa::btnSifreClick()
     if (tGarson->IsEmpty())
         ShowError(u"Garson seçiniz."_s);
     const int id = tGarson->FieldByName(u"ID"_s).AsInteger();
-    ShowModalForm(
+    const int result = ShowModalForm(
         FormRegistry::Register<TFGarsonSifre>(),
         [id](QDialog* form) {
             if (auto* pins = qobject_cast<TFGarsonSifre*>(form))
@@ -312,7 +312,8 @@ void TFSalonMasa::btnSifreClick()
         },
         0, this);
     // The "Şifre" column is read by the database: the list is read again, on this waiter.
-    tGarson->RefreshWithoutBlink();
+    if (result == QDialog::Accepted)
+        tGarson->RefreshWithoutBlink();
 }
 
 void ShowHallsAndWaiters(QWidget* parent)
