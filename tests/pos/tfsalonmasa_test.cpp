@@ -111,11 +111,13 @@ TEST_P(TFSalonMasaTest, TwoPagesWithFiveListsAndTheirNavigators)
     EXPECT_FALSE(form->tMasa->Active());
     EXPECT_TRUE(form->tGarson->Active());
     EXPECT_TRUE(form->tYetki->Active());
+    EXPECT_TRUE(form->tGrup->Active());
     pages->setCurrentIndex(0);
     EXPECT_TRUE(form->tMaster->Active());
     EXPECT_TRUE(form->tMasa->Active());
     EXPECT_FALSE(form->tGarson->Active());
     EXPECT_FALSE(form->tYetki->Active());
+    EXPECT_FALSE(form->tGrup->Active());
 
     Control<QPushButton>(u"btnKapat"_s)->click();
     EXPECT_FALSE(StillShown());
