@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tformml.h"
+
+#include <memory>
+
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TDBGrid;
+class TDBNavigator;
+class TDataSource;
+class TPosDataSet;
+
+// "Salon Masa ve Garson Tanımları": the halls and their tables on one page, the waiter
+// groups with their operation rights and the waiters on the other. The rules sit on the
+// datasets (floorstaffrules.h); the window binds them and opens TFGarsonSifre for a PIN.
+class TFSalonMasa : public TFormML
+{
+    Q_OBJECT
+    Q_CLASSINFO("RightsExempt", "true")
+
+public:
+    explicit TFSalonMasa(QWidget* parent = nullptr);
+    ~TFSalonMasa() override;
+
+    std::unique_ptr<TPosDataSet> tMaster; // halls (DEPART)
+    std::unique_ptr<TPosDataSet> tMasa;   // the hall's tables (MASALAR)
+    std::unique_ptr<TPosDataSet> tGrup;   // waiter groups
+    std::unique_ptr<TPosDataSet> tYetki;  // the group's rights
+    std::unique_ptr<TPosDataSet> tGarson; // waiters
+    std::unique_ptr<TDataSource> dsMaster, dsMasa, dsGrup, dsYetki, dsGarson;
+
+    QTabWidget* PC = nullptr;
+    QWidget* tsSalon = nullptr;
+    QWidget* tsGarson = nullptr;
+    TDBGrid* dbgSalon = nullptr;
+    TDBGrid* dbgMasa = nullptr;
+    TDBGrid* dbgGrup = nullptr;
+    TDBGrid* dbgYetki = nullptr;
+    TDBGrid* dbgGarson = nullptr;
+    TDBNavigator* navSalon = nullptr;
+    TDBNavigator* navMasa = nullptr;
+    TDBNavigator* navGrup = nullptr;
+    TDBNavigator* navYetki = nullptr;
+    TDBNavigator* navGarson = nullptr;
+    QPushButton* SpeedButton1 = nullptr; // "Tüm Yetkileri Aktar"
+    QPushButton* btnSifre = nullptr;     // "Şifre Tanımla"
+    QPushButton* btnKapat = nullptr;
+
+    // Page 0 opens halls and tables and closes groups, waiters and rights; page 1 the reverse.
+    void PCChange(int page);
+    void SpeedButton1Click();
+    // Posts an unsaved waiter, then asks his PIN through TFGarsonSifre.
+    void btnSifreClick();
+
+protected:
+    void FormShow() override;
+    void FormClose(CloseAction& action) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Each open list's edit or insert: posted when the user says so, else dropped.
+    void SavePendingEdits();
+    void OpenSet(TPosDataSet& set);
+    bool OnPasswordColumn() const;
+};
+
+// Shows TFSalonMasa modally; the menu guards the way in.
+void ShowHallsAndWaiters(QWidget* parent = nullptr);
