@@ -111,8 +111,8 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                          {u"SDOVIZ"_s, 50, {}, false, u"Döviz"_s},
                          {u"SATISKDV"_s, 50, {}, false, u"KDV %"_s},
                          {u"MALIYET"_s, 80, {}, false, u"Maliyet"_s},
-                         {u"HEDEFCOST"_s, 70, {}, false, u"Hedef %"_s},
-                         {u"GCOST"_s, 65, {}, true, u"Maliyet %"_s},
+                         {u"HEDEFCOST"_s, 75, {}, false, u"Hedef %"_s},
+                         {u"GCOST"_s, 85, {}, true, u"Maliyet %"_s},
                          {u"HEDEFFIYAT"_s, 90, {}, true, u"Hedef Fiyat"_s},
                          {u"GGRUPADI"_s, 120, {}, false, u"Gelir Grubu"_s},
                          {u"HYERI"_s, 70, Digits(9), false, u"Sipariş Grubu"_s},
@@ -129,8 +129,9 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     productsLayout->addWidget(hint);
     splGrupUrun->addWidget(groups);
     splGrupUrun->addWidget(products);
-    splGrupUrun->setStretchFactor(0, 1);
-    splGrupUrun->setStretchFactor(1, 3);
+    // A wider window widens the products, not the groups.
+    splGrupUrun->setStretchFactor(0, 0);
+    splGrupUrun->setStretchFactor(1, 1);
 
     // The details of the product in hand.
     PageControl1 = new QTabWidget(splAna);
@@ -249,6 +250,9 @@ TFUrunGiris::~TFUrunGiris()
 void TFUrunGiris::FormShow()
 {
     TFormML::FormShow();
+    // The groups take a quarter of the width, or what their navigator needs.
+    const int groupsWidth = qMax(splGrupUrun->widget(0)->minimumSizeHint().width(), width() / 4);
+    splGrupUrun->setSizes({groupsWidth, qMax(width() - groupsWidth, 1)});
     FDM->OpenProductCards();
     OpenPage(PageControl1->currentIndex());
     dbgGrup->setFocus();
@@ -324,6 +328,8 @@ void TFUrunGiris::ShowDepartmentChoice()
         return;
     pnlDepartman->Fill(SaleDepartmentChoices(*card.Connection()),
                        SaleDepartmentItems(card.FieldByName(u"SDEPART"_s).AsString()));
+    pnlDepartman->lblUrun->setText(card.FieldByName(u"KODU"_s).AsString() + u"  "_s
+                                   + card.FieldByName(u"ADI"_s).AsString());
     // Over the products, as wide as the names need.
     const QRect area = dbgUrun->geometry();
     const QPoint topLeft = dbgUrun->parentWidget()->mapTo(this, area.topLeft());
