@@ -236,6 +236,9 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     connect(pnlDepartman, &TUrunDepartmanPanel::Accepted, this, [this] { RunGuarded([this] { AcceptDepartments(); }); });
     connect(pnlDepartman, &TUrunDepartmanPanel::Cancelled, this, [this] { HideDepartmentChoice(); });
     dbgUrun->installEventFilter(this);
+    // The ticks belong to the product they were shown for: another product closes them.
+    for (auto signal : {&TDataSource::DataSetScrolled, &TDataSource::DataSetChanged})
+        connect(FDM->dsUrunKart.get(), signal, this, [this] { HideDepartmentChoice(); });
 }
 
 TFUrunGiris::~TFUrunGiris()

@@ -10,6 +10,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabWidget>
@@ -67,6 +69,27 @@ protected:
             QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::keyClick(editor, Qt::Key_Return);
         // The editor hands its text over on the next turn of the event loop.
+        QApplication::processEvents();
+    }
+
+    // Chooses `text` in the drop-down of the cell of `field` in the current row.
+    void ChooseInCell(const QString& grid, const QString& field, const QString& text)
+    {
+        TDBGrid* view = Grid(grid);
+        const QModelIndex index = view->model()->index(view->currentIndex().row(), view->ColumnOfField(field));
+        ASSERT_TRUE(index.isValid()) << field.toStdString();
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QComboBox* editor = nullptr;
+        for (QComboBox* child : view->viewport()->findChildren<QComboBox*>()) {
+            if (child->isVisible())
+                editor = child;
+        }
+        ASSERT_NE(editor, nullptr) << "no drop-down for " << field.toStdString();
+        const int item = editor->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString() << " is not offered";
+        editor->setCurrentIndex(item);
+        QTest::keyClick(editor, Qt::Key_Return);
         QApplication::processEvents();
     }
 
@@ -196,6 +219,25 @@ TEST_P(TFUrunGirisTest, GroupCodesWithQuotesAndWildcardsProposeFromTheirOwnProdu
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
+// What the sales screen needs of a product is chosen from lists: the income group by name,
+// the order group and the POS type from their fixed items.
+TEST_P(TFUrunGirisTest, SalesColumnsAreChosenFromTheirLists)
+{
+    Main().Exec(u"INSERT INTO GELIRGRUP (KODU, ADI) VALUES ('YEM', 'Yemekler'), ('ICE', 'İçecekler')"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Ayran"_s, 20, 10);
+    Show();
+    ChooseInCell(u"dbgUrun"_s, u"GGRUPADI"_s, u"İçecekler"_s);
+    ChooseInCell(u"dbgUrun"_s, u"HYERI"_s, u"3"_s);
+    ChooseInCell(u"dbgUrun"_s, u"POSTURU"_s, u"1"_s);
+    EXPECT_EQ(Stored(u"SELECT GGRUP FROM STOK WHERE STOKID = 1"_s), u"ICE"_s);
+    EXPECT_EQ(Scalar(u"SELECT HYERI FROM STOK WHERE STOKID = 1"_s).toInt(), 3);
+    EXPECT_EQ(Stored(u"SELECT POSTURU FROM STOK WHERE STOKID = 1"_s), u"1"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"GGRUPADI"_s, 0), u"İçecekler"_s);
+    EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 TEST_P(TFUrunGirisTest, GroupWithProductsIsNotDeletedAnEmptyOneIs)
 {
     Group(u"01"_s, u"Yemek"_s);
@@ -268,6 +310,22 @@ TEST_P(TFUrunGirisTest, DepartmentPanelEscLeavesTheProductAsItWas)
     EXPECT_TRUE(StillShown()) << "Esc closes the panel, not the window";
     EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), u"03"_s);
     EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+}
+
+TEST_P(TFUrunGirisTest, DepartmentPanelClosesWhenAnotherProductIsChosen)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Card(2, u"01"_s, u"0102"_s, u"Pilav"_s, 40, 10);
+    Show();
+    QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
+    ASSERT_TRUE(Panel()->isVisible());
+    EXPECT_EQ(Control<QLabel>(u"lblUrun"_s)->text(), u"0101  Köfte"_s);
+    QTest::keyClick(DepartmentList(), Qt::Key_Space);
+    ChooseRow(u"dbgUrun"_s, 1);
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM STOK WHERE SDEPART IS NOT NULL AND SDEPART <> ''"_s), 0);
 }
 
 TEST_P(TFUrunGirisTest, DepartmentPanelNeedsAProduct)
