@@ -489,6 +489,60 @@ TEST_P(TFDMProducts, SaleDepartmentsOfACardAreWholeItemsAndUnknownOnesKept)
     EXPECT_EQ(Stok(1, u"SDEPART"_s).toString(), u"99"_s);
 }
 
+TEST_P(TFDMProducts, SaleDepartmentsTooLongForTheCardAreRefused)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
+    QStringList kept;
+    for (int i = 0; i < 63; ++i)
+        kept.append(u"X%1"_s.arg(i, 2, 10, QLatin1Char('0')));
+    // 63 unknown codes of three letters and their commas: 251 characters.
+    const QString stored = kept.join(u',');
+    Main().Exec(u"UPDATE STOK SET SDEPART = ? WHERE STOKID = 1"_s, {stored});
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"02"_s, u"Bar"_s);
+    OpenOnCard(u"01"_s, u"0101"_s);
+    Fdm().SetCardDepartments({u"01"_s});
+    EXPECT_EQ(Stok(1, u"SDEPART"_s).toString(), u"01,"_s + stored);
+    EXPECT_EQ(Refusal([&] { Fdm().SetCardDepartments({u"01"_s, u"02"_s}); }),
+              u"Satış departmanları 255 karakteri aşıyor."_s);
+    EXPECT_EQ(Stok(1, u"SDEPART"_s).toString(), u"01,"_s + stored);
+    EXPECT_EQ(Cards().State(), dsBrowse);
+}
+
+TEST_P(TFDMProducts, OptionNamesLongerThanTheColumnAreRefused)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
+    OpenOnCard(u"01"_s, u"0101"_s);
+    Options().Append();
+    const QString name = QString(31, u'Ş');
+    const QString refusal = Refusal([&] {
+        Set(Options(), u"ADI"_s, name);
+        Options().Post();
+    });
+    EXPECT_EQ(refusal, u"Özellik adı en çok 30 karakter olabilir."_s);
+    Options().Cancel();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OZELLIK"_s), 0);
+}
+
+TEST_P(TFDMProducts, TheSecondRecipeListCostsAndChecksItsRowsToo)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
+    Ingredient(10, u"KIYMA"_s, u"Kıyma"_s, 400);
+    BackOfficeTest::Recipe(1, 10, 0.15);
+    Fdm().tLuStok->Open();
+    TDDSet& recipe = *Fdm().tRecete2;
+    recipe.Open();
+    ASSERT_EQ(recipe.RecordCount(), 1);
+    EXPECT_EQ(Kurus(recipe.FieldByName(u"MALIYET"_s).AsFloat()), 6000);
+    EXPECT_EQ(Text(recipe, u"STOKADI"_s), u"Kıyma"_s);
+    recipe.Edit();
+    EXPECT_EQ(Refusal([&] { Set(recipe, u"STOKKODU"_s, u"0101"_s); }), u"Ürün kendi reçetesinde olamaz."_s);
+    EXPECT_EQ(Refusal([&] { Set(recipe, u"STOKKODU"_s, u"YOK"_s); }), u"YOK: Stok Kodu Tanımsız"_s);
+    recipe.Cancel();
+    recipe.Close();
+    Fdm().tLuStok->Close();
+}
+
 TEST_P(TFDMProducts, StockItemCodesFollowGroupAndSubCode)
 {
     Main().Exec(u"INSERT INTO STOK (STOKID, GRUP, KODU, EKKOD) VALUES (1, '01', '0105', '05'), "
