@@ -333,7 +333,7 @@ void TFUrunGiris::ShowDepartmentChoice()
                        SaleDepartmentItems(card.FieldByName(u"SDEPART"_s).AsString()));
     pnlDepartman->lblUrun->setText(card.FieldByName(u"KODU"_s).AsString() + u"  "_s
                                    + card.FieldByName(u"ADI"_s).AsString());
-    // Over the products, as wide as the names need.
+    // Over the products, at most 320 pixels wide.
     const QRect area = dbgUrun->geometry();
     const QPoint topLeft = dbgUrun->parentWidget()->mapTo(this, area.topLeft());
     const int width = qMin(area.width(), 320);
