@@ -48,12 +48,23 @@ TDBGrid* Grid(const QString& name, QWidget* parent)
     return grid;
 }
 
-TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid, QWidget* parent)
+// The grid's navigator; a row it adds is typed into from `firstField` on.
+TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid, const QString& firstField,
+                        QWidget* parent)
 {
     auto* navigator = new TDBNavigator(parent);
     navigator->setObjectName(name);
     navigator->SetDataSource(source);
     navigator->HandleKeysOf(grid);
+    QObject::connect(navigator, &TDBNavigator::Clicked, grid, [grid, firstField](TDBNavigator::Button button) {
+        if (button != TDBNavigator::nbInsert)
+            return;
+        const int column = grid->ColumnOfField(firstField);
+        const int row = grid->currentIndex().row();
+        if (column >= 0 && row >= 0)
+            grid->setCurrentIndex(grid->model()->index(row, column));
+        grid->setFocus();
+    });
     return navigator;
 }
 
@@ -98,7 +109,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                          {u"ADI"_s, 200, {}, false, u"Adı"_s},
                          {u"POSAKTIF"_s, 45, {}, false, u"POS"_s}});
     dbgGrup->SetDataSource(FDM->dsSGrup.get());
-    navGrup = Navigator(u"navGrup"_s, FDM->dsSGrup.get(), dbgGrup, groups);
+    navGrup = Navigator(u"navGrup"_s, FDM->dsSGrup.get(), dbgGrup, u"KODU"_s, groups);
     groupsLayout->addWidget(navGrup);
     groupsLayout->addWidget(dbgGrup, 1);
 
@@ -121,7 +132,8 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                          {u"SDEPART"_s, 140, {}, true, u"Satış Departmanları"_s}});
     dbgUrun->SetDataSource(FDM->dsUrunKart.get());
     dbgUrun->setToolTip(u"Ürün Satış Departmanları Listesi  < F11 > "_s);
-    navUrun = Navigator(u"navUrun"_s, FDM->dsUrunKart.get(), dbgUrun, products);
+    // A new product's code is proposed: the name is typed first.
+    navUrun = Navigator(u"navUrun"_s, FDM->dsUrunKart.get(), dbgUrun, u"ADI"_s, products);
     auto* hint = new QLabel(u"Ürün Satış Departmanları Listesi  < F11 > "_s, products);
     hint->setObjectName(u"lblF11"_s);
     productsLayout->addWidget(navUrun);
@@ -143,7 +155,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     dbgOzellik = Grid(u"dbgOzellik"_s, options);
     dbgOzellik->SetColumns({{u"ADI"_s, 240, {}, false, u"Özellik"_s}, {u"FIYATI"_s, 90, {}, false, u"Fiyatı"_s}});
     dbgOzellik->SetDataSource(FDM->dsOzellik.get());
-    navOzellik = Navigator(u"navOzellik"_s, FDM->dsOzellik.get(), dbgOzellik, options);
+    navOzellik = Navigator(u"navOzellik"_s, FDM->dsOzellik.get(), dbgOzellik, u"ADI"_s, options);
     optionsLayout->addWidget(navOzellik);
     optionsLayout->addWidget(dbgOzellik, 1);
     PageControl1->insertTab(pgOzellik, options, u"Özellikleri"_s);
@@ -157,7 +169,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                           {u"FIYAT"_s, 90, {}, false, u"Fiyatı"_s},
                           {u"DOVIZK"_s, 60, {}, false, u"Döviz"_s}});
     dbgFiyat->SetDataSource(FDM->dsUFiyat.get());
-    navFiyat = Navigator(u"navFiyat"_s, FDM->dsUFiyat.get(), dbgFiyat, prices);
+    navFiyat = Navigator(u"navFiyat"_s, FDM->dsUFiyat.get(), dbgFiyat, u"DEPART"_s, prices);
     btnTumDepartmanlar = new QPushButton(u"Tüm Departmanları Ekle"_s, prices);
     btnTumDepartmanlar->setObjectName(u"btnTumDepartmanlar"_s);
     auto* pricesTools = new QHBoxLayout;
@@ -180,7 +192,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                            {u"SONALIS"_s, 90, {}, true, u"Son Alış"_s},
                            {u"MALIYET"_s, 90, {}, true, u"Maliyet"_s}});
     dbgRecete->SetDataSource(mRecete);
-    navRecete = Navigator(u"navRecete"_s, mRecete, dbgRecete, recipe);
+    navRecete = Navigator(u"navRecete"_s, mRecete, dbgRecete, u"STOKKODU"_s, recipe);
     recipeLayout->addWidget(navRecete);
     recipeLayout->addWidget(dbgRecete, 1);
     PageControl1->insertTab(pgRecete, recipe, u"Reçetesi"_s);

@@ -170,6 +170,27 @@ TEST_P(TFUrunGirisTest, NavigatorInsertShowsTheProposedCodeAndPostsTheCard)
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
+// From the keyboard: Insert in the products adds a card with its code proposed and puts the
+// cursor on its name, so the name is typed straight away.
+TEST_P(TFUrunGirisTest, InsertKeyStartsANewCardAtItsName)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    TDBGrid* products = Grid(u"dbgUrun"_s);
+    products->setFocus();
+    QTest::keyClick(products, Qt::Key_Insert);
+    ASSERT_EQ(Fdm().tUrunKart->State(), dsInsert);
+    EXPECT_EQ(products->currentIndex().column(), products->ColumnOfField(u"ADI"_s));
+    EXPECT_TRUE(products->hasFocus());
+    for (const QChar ch : u"Pilav"_s)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0102'"_s), u"Pilav"_s);
+    EXPECT_TRUE(StillShown()) << "Enter in a cell never closes the window";
+}
+
 TEST_P(TFUrunGirisTest, GroupTypedInTheGridTakesItsOwnProducts)
 {
     Group(u"01"_s, u"Yemek"_s);
