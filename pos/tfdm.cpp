@@ -1396,9 +1396,11 @@ void TFDM::OpenProductCards()
         if (!lookup->Active())
             lookup->Open();
     }
-    // A table lacking columns the window writes gets them, then opens.
+    // A table lacking columns the window writes gets them, then opens; the structure is
+    // looked at once per program run, not at every opening of the window.
+    const bool repair = !std::exchange(mProductTablesChecked, true);
     for (TDDSet* list : {tSGrup.get(), tUrunKart.get(), tOzellik.get(), tUFiyat.get()}) {
-        if (!list->Active() && !list->OpenFix())
+        if (!list->Active() && !(repair && list->OpenFix()))
             list->Open();
     }
 }
