@@ -40,6 +40,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -151,6 +152,24 @@ protected:
 
     std::unique_ptr<TFMain> mWindow;
 };
+
+// Every right the menu checks is one "Tüm Yetkileri Aktar" can give a group.
+TEST(MenuRights, EveryRightOfTheMenuIsAKnownOperationName)
+{
+    const std::span<const QStringView> known = KnownOperationNames();
+    for (const MenuRow& row : MenuRows()) {
+        SCOPED_TRACE(row.Caption().toStdString());
+        QStringList rights;
+        if (row.guard == MenuGuard::Right)
+            rights.append(row.GuardName());
+        if (!row.right.isEmpty())
+            rights.append(row.Right());
+        for (const QString& right : std::as_const(rights))
+            EXPECT_NE(std::ranges::find(known, QStringView(right)), known.end()) << right.toStdString();
+    }
+    EXPECT_EQ(MenuRowOf(MenuItem::UrunKartveGruplari).Right(), u"URUN KART VE GRUPLARI"_s);
+    EXPECT_EQ(MenuRowOf(MenuItem::SalonMasaveGarson).Right(), u"SALON MASA VE GARSON"_s);
+}
 
 TEST_P(MenuCommandsTest, TheMenuBarShowsEveryItemInItsMenu)
 {
