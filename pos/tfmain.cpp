@@ -647,6 +647,7 @@ void TFMain::FirstShowBeforeLogin()
     RunGuarded([] { StartupSteps::EnsureTableGroupColumn(FSDM->DB); });
     RunGuarded([] { StartupSteps::EnsureServiceAndMarchColumns(FSDM->DB); });
     RunGuarded([] { StartupSteps::AddDefaultWaiters(FSDM->DB); });
+    RunGuarded([] { StartupSteps::LinkProductDetailsById(FSDM->DB); });
 }
 
 void TFMain::ApplyLayoutSettings()
