@@ -20,6 +20,7 @@ class TDBNavigator : public QWidget
 
 public:
     enum Button { nbInsert, nbDelete, nbEdit, nbPost, nbCancel, nbRefresh };
+    Q_ENUM(Button)
 
     explicit TDBNavigator(QWidget* parent = nullptr);
 

@@ -3,10 +3,12 @@
 #include "tformml.h"
 
 class QCheckBox;
+class QEvent;
 class QKeyEvent;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class TDataSource;
 class TDBGrid;
 class TDBNavigator;
 class TUrunDepartmanPanel;
@@ -49,8 +51,24 @@ public:
 
 protected:
     void FormShow() override;
+    // Pending edits are posted or dropped as the user answers; "Vazgeç" keeps the window.
     void FormClose(CloseAction& action) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Opens the page's lists on its first look: the recipe, the movements or their archive.
+    void OpenPage(int page);
+    // False when the user chose to stay.
+    bool SettlePendingEdits();
+    void AcceptDepartments();
+    void HideDepartmentChoice();
+
+    QSplitter* splAna = nullptr;
+    // Sources of the data module's detail lists that it keeps none for; owned by the window.
+    TDataSource* mRecete = nullptr;
+    TDataSource* mIslem = nullptr;
+    TDataSource* mIslemArsiv = nullptr;
 };
 
 // Opens "Ürün Giriş" modally; the caller has checked the right to.

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 
+class QEvent;
 class QKeyEvent;
 class QListWidget;
 class QPushButton;
@@ -32,5 +33,10 @@ Q_SIGNALS:
     void Cancelled();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Enter accepts, Esc cancels; true when the key was one of them.
+    bool HandleKey(QKeyEvent* event);
 };
