@@ -733,6 +733,21 @@ TEST_P(PosMenuListsTest, TheProductWindowsAdditionsAreOnTheScreenAfterIt)
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
 }
 
+// A table added in the hall and staff window is on the table map once it closes.
+TEST_P(PosMenuListsTest, TheHallWindowsTablesAreOnTheMapAfterIt)
+{
+    ASSERT_EQ(Tables(), (QStringList{u"1"_s, u"2"_s}));
+    SetRight(kHallsRight, 1);
+    Dialogs().QueueModalForm(u"TFSalonMasa"_s, QDialog::Rejected, [this] { AddTable(u"3"_s); });
+
+    Item(u"SalonMasaveGarson1"_s)->trigger();
+
+    EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFSalonMasa"_s});
+    EXPECT_EQ(Tables(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+    EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"MENU"_s, u"MENU"_s, QString(), u"Salon Masa ve Garson"_s}}));
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
 // A refused window leaves the screen's lists as they were.
 TEST_P(PosMenuListsTest, ARefusedWindowOpensNothing)
 {
