@@ -347,6 +347,27 @@ TEST_P(TFMainTest, ALeftLoginPreparesTheSiteAndShowsNoWindow)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 6);
 }
 
+// Recipe rows and options written by codes only are linked to their products by id before
+// the first login, so the X report and the sales screen's feature dialog find them.
+TEST_P(TFMainTest, TheFirstShowLinksOldRecipeRowsAndOptionsToTheirProducts)
+{
+    CreateTablesOfForm({schema::FindTable("RECETE"), schema::FindTable("OZELLIK")}, Main());
+    Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, TURU) VALUES (7, '0101', 'Köfte', 'Mamul')"_s);
+    Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI) VALUES (8, 'KIYMA', 'Kıyma')"_s);
+    Main().Exec(u"INSERT INTO RECETE (URUNKODU, STOKKODU, ORAN) VALUES ('0101', 'KIYMA', 0.2)"_s);
+    Main().Exec(u"INSERT INTO OZELLIK (KODU, ADI, FIYATI) VALUES ('0101', 'Acılı', 0)"_s);
+
+    FirstShow({});
+
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM RECETE WHERE URUNID = 7 AND STOKID = 8"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OZELLIK WHERE STOKID = 7"_s), 1);
+    EXPECT_EQ(Scalar(u"SELECT VALUESTR FROM CONFIG WHERE SECTIONSTR = 'Guncelleme' AND KEYNAME = ?"_s,
+                     {u"RECETE ve OZELLIK Id Alanlari Dolduruldu"_s})
+                  .toString(),
+              u"1"_s);
+    EXPECT_TRUE(mShowing.Texts().isEmpty()) << mShowing.Texts().join(u'\n').toStdString();
+}
+
 TEST_P(TFMainTest, ACompletedLoginShowsTheMapOfItsDepartmentWithoutTheMenu)
 {
     AddAli(u"SEF"_s);
