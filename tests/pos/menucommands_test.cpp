@@ -11,7 +11,9 @@
 #include "loginfixture.h"
 #include "menucommands.h"
 #include "operationrights.h"
+#include "posdataset.h"
 #include "possalescommands.h"
+#include "showingdialogs.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "tdblookupcombobox.h"
@@ -19,6 +21,7 @@
 #include "templateeditor.h"
 #include "textreportwindow.h"
 #include "tfmain.h"
+#include "tfsalonmasa.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
 #include "ttilegrid.h"
@@ -38,9 +41,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdlib>
 #include <iterator>
 #include <span>
+#include <string_view>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -746,6 +751,64 @@ TEST_P(PosMenuListsTest, TheHallWindowsTablesAreOnTheMapAfterIt)
     EXPECT_EQ(Tables(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
     EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"MENU"_s, u"MENU"_s, QString(), u"Salon Masa ve Garson"_s}}));
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
+// The real windows, shown modally from the menu: a product entered in the product window and
+// a table entered in the hall window are on the screen once each is closed with "Kapat".
+TEST_P(PosMenuListsTest, TheRealWindowsOpenFromTheMenuAndTheScreenShowsWhatWasEntered)
+{
+    std::vector<const schema::TableDef*> tables;
+    for (std::string_view name : {"RECETE", "OZELLIK", "URUNISL", "URUNARSV", "GELIRGRUP", "GARSONGRUP"})
+        tables.push_back(schema::FindTable(name));
+    CreateTablesOfForm(tables, Main());
+    SetRight(kProductsRight, 1);
+    SetRight(kHallsRight, 1);
+    ShowingDialogs showing;
+    DialogsScope scope(showing);
+    QStringList shown;
+    // Whatever happens in a step, the modal window is closed so that the test goes on.
+    const auto step = [&shown](const std::function<void(QWidget*)>& enter) {
+        return [&shown, enter] {
+            QWidget* form = QApplication::activeModalWidget();
+            if (!form) {
+                ADD_FAILURE() << "no modal window";
+                return;
+            }
+            shown.append(QString::fromLatin1(form->metaObject()->className()));
+            enter(form);
+            if (auto* close = form->findChild<QPushButton*>(u"btnKapat"_s))
+                close->click();
+            if (form->isVisible())
+                qobject_cast<QDialog*>(form)->reject();
+        };
+    };
+
+    showing.act = step([](QWidget*) {
+        TDDSet& cards = *FDM->tUrunKart;
+        ASSERT_TRUE(cards.Active());
+        ASSERT_EQ(FDM->tSGrup->FieldByName(u"KODU"_s).AsString(), u"10"_s);
+        cards.Append();
+        cards.FieldByName(u"ADI"_s).SetAsString(u"Ezogelin"_s);
+        cards.FieldByName(u"SFIYAT1"_s).SetAsFloat(6);
+        cards.FieldByName(u"SDEPART"_s).SetAsString(u"01"_s);
+        cards.Post();
+    });
+    Item(u"UrunKartveGruplari1"_s)->trigger();
+    EXPECT_EQ(Products(), (QStringList{u"Ezogelin"_s, u"Mercimek"_s}));
+    EXPECT_TRUE(Fdm().tLUrun->Locate(u"ADI"_s, u"Ezogelin"_s));
+
+    showing.act = step([](QWidget* form) {
+        TPosDataSet& masa = *qobject_cast<TFSalonMasa*>(form)->tMasa;
+        ASSERT_TRUE(masa.Active());
+        masa.Append();
+        masa.FieldByName(u"MASANO"_s).SetAsString(u"3"_s);
+        masa.Post();
+    });
+    Item(u"SalonMasaveGarson1"_s)->trigger();
+    EXPECT_EQ(Tables(), (QStringList{u"1"_s, u"2"_s, u"3"_s}));
+
+    EXPECT_EQ(shown, (QStringList{u"TFUrunGiris"_s, u"TFSalonMasa"_s}));
+    EXPECT_TRUE(showing.Texts().isEmpty()) << showing.Texts().join(u'\n').toStdString();
 }
 
 // A refused window leaves the screen's lists as they were.
