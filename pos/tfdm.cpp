@@ -167,15 +167,25 @@ QDateTime ReadDateTime(const QVariant& value)
     return TField::ParseDateTime(value.toString());
 }
 
-// The product card: after a refused write has been rolled back (and before its message
-// ends the action), `AfterRefusal` may set values on the row the user posts again.
-class TProductCardSet : public TPosDataSet
+// A dataset of the product window. `BeforeInsertCheck` runs before the engine would append
+// and post an empty master for the new row (a group or card nobody asked for). After a
+// refused write has been rolled back (and before its message ends the action),
+// `AfterRefusal` may set values on the row the user posts again.
+class TProductDataSet : public TPosDataSet
 {
 public:
     using TPosDataSet::TPosDataSet;
+    std::function<void()> BeforeInsertCheck;
     std::function<void()> AfterRefusal;
 
 protected:
+    void DoBeforeInsert() override
+    {
+        if (BeforeInsertCheck)
+            BeforeInsertCheck();
+        TPosDataSet::DoBeforeInsert();
+    }
+
     void InternalWriteRow(const TRowChange& change) override
     {
         try {
@@ -187,6 +197,11 @@ protected:
         }
     }
 };
+
+TProductDataSet& ProductSet(TDDSet& ds)
+{
+    return static_cast<TProductDataSet&>(ds);
+}
 
 TPosDataSet& PosSet(TDDSet& ds)
 {
@@ -253,7 +268,7 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
     tUrun2->eFilter = u"TURU='Mamul'"_s;
     // The product window's datasets carry their checks in their row writes.
     auto makePos = [db](const QString& name, const QString& table) -> std::unique_ptr<TDDSet> {
-        auto ds = std::make_unique<TPosDataSet>(db);
+        auto ds = std::make_unique<TProductDataSet>(db);
         ds->Name = name;
         ds->eTableName = table;
         ds->eNotUseWithNoLock = true;
@@ -262,10 +277,7 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
     tSGrup = makePos(u"tSGrup"_s, u"STOKGRUP"_s);
     tSGrup->eOrder = u"KODU"_s;
     dsSGrup = std::make_unique<TDataSource>(tSGrup.get());
-    tUrunKart = std::make_unique<TProductCardSet>(db);
-    tUrunKart->Name = u"tUrunKart"_s;
-    tUrunKart->eTableName = u"STOK"_s;
-    tUrunKart->eNotUseWithNoLock = true;
+    tUrunKart = makePos(u"tUrunKart"_s, u"STOK"_s);
     tUrunKart->eFilter = u"TURU='Mamul'"_s;
     tUrunKart->eOrder = u"KODU"_s;
     tUrunKart->eMasterDetayFilter = u"GRUP=:KODU"_s;
@@ -976,7 +988,14 @@ void TFDM::DeclareProductFields()
 {
     // Groups.
     TDDSet& groups = *tSGrup;
-    AddTableFieldsKeyFirst(groups, "STOKGRUP", u"STOKGRUPID"_s);
+    // Found by their code, which is unique. The table numbers its STOKGRUPID itself, and
+    // not every backend hands the number back, so the window leaves it out.
+    for (const schema::ColumnDef& column : schema::FindTable("STOKGRUP")->columns) {
+        if (column.name != "STOKGRUPID")
+            groups.AddField(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())),
+                            FieldTypeOf(column.type), column.size);
+    }
+    groups.SetKeyFields(u"KODU"_s);
     groups.BeforePost = [](TDataSet& ds) {
         TField& code = ds.FieldByName(u"KODU"_s);
         if (code.AsString() != code.AsString().trimmed())
@@ -1030,13 +1049,27 @@ void TFDM::DeclareProductFields()
     PosSet(cards).AfterWriteRow = [this](TSorvanaDB& db, const TRowChange& change) {
         tUrunKartAfterWriteRow(db, change);
     };
-    static_cast<TProductCardSet&>(cards).AfterRefusal = [this] {
+    ProductSet(cards).BeforeInsertCheck = [this] {
+        const TDDSet& groups = *tSGrup;
+        if (!groups.Active() || (groups.State() == dsBrowse && groups.IsEmpty()))
+            ShowError(u"Önce ürün grubu seçiniz."_s);
+    };
+    ProductSet(cards).AfterRefusal = [this] {
         if (mRetryCode.isEmpty() || tUrunKart->State() != dsInsert)
             return;
         mAutoCode = std::exchange(mRetryCode, QString());
         tUrunKart->FieldByName(u"KODU"_s).SetAsString(mAutoCode);
         tUrunKart->FieldByName(u"EKKOD"_s).SetAsString(std::exchange(mRetrySubCode, QString()));
     };
+
+    // The card's details: a card being inserted is posted first (the engine does that), but
+    // none is made for them.
+    for (TDDSet* detail : {tRecete.get(), tOzellik.get(), tUFiyat.get()})
+        ProductSet(*detail).BeforeInsertCheck = [this] {
+            const TDDSet& card = *tUrunKart;
+            if (!card.Active() || (card.State() == dsBrowse && card.IsEmpty()))
+                ShowError(u"Önce ürün kartını kaydediniz."_s);
+        };
 
     // Recipes, linked to the card by its id.
     DeclareRecipeFields(*tRecete);
@@ -1164,10 +1197,10 @@ void TFDM::tSGrupBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
         throw EPosRefusal(u"Grup Kodu Doldurulmalı"_s);
     if (code.size() > 10)
         throw EPosRefusal(u"Grup kodu en fazla 10 karakter olabilir."_s);
-    const QVariant id = groups.Value(change, u"STOKGRUPID"_s);
-    const int same = id.isNull()
+    // A rename that changes only the letters' case is no duplicate of itself.
+    const int same = change.kind == usInserted
                          ? db.Scalar(u"SELECT COUNT(*) FROM STOKGRUP WHERE KODU = ?"_s, {code}).toInt()
-                         : db.Scalar(u"SELECT COUNT(*) FROM STOKGRUP WHERE KODU = ? AND STOKGRUPID <> ?"_s, {code, id})
+                         : db.Scalar(u"SELECT COUNT(*) FROM STOKGRUP WHERE KODU = ? AND KODU <> ?"_s, {code, oldCode})
                                .toInt();
     if (same > 0)
         throw EPosRefusal(code + u" kodlu grup zaten var."_s);
@@ -1363,9 +1396,11 @@ void TFDM::OpenProductCards()
         if (!lookup->Active())
             lookup->Open();
     }
-    // A table lacking columns the window writes gets them, then opens.
+    // A table lacking columns the window writes gets them, then opens; the structure is
+    // looked at once per program run, not at every opening of the window.
+    const bool repair = !std::exchange(mProductTablesChecked, true);
     for (TDDSet* list : {tSGrup.get(), tUrunKart.get(), tOzellik.get(), tUFiyat.get()}) {
-        if (!list->Active() && !list->OpenFix())
+        if (!list->Active() && !(repair && list->OpenFix()))
             list->Open();
     }
 }

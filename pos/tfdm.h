@@ -263,6 +263,7 @@ private:
     // A recipe's cost was written while the card was being edited: read after its post.
     bool mCostPending = false;
     bool mRoundTargetPrice = true;
+    bool mProductTablesChecked = false;
     bool mLookupsOpened = false;
     bool mReloading = false;
     bool mBillOpen = false;

@@ -683,6 +683,42 @@ TEST_P(SqlRoutines, QuotedTextRoundTripsThroughTheDatabase)
     EXPECT_EQ(CountRecords(u"STOK"_s), 3 + 5);
 }
 
+TEST_P(SqlRoutines, LikePrefixPatternMatchesTheWrittenPrefixOnly)
+{
+    const QString codes[] = {u"1_05"_s, u"1A05"_s, u"1%3"_s, u"1X3"_s, u"1[2"_s, u"12"_s, u"1\\9"_s, u"İ1"_s, u"x1_"_s};
+    int id = 100;
+    for (const QString& code : codes)
+        Db().Exec(u"INSERT INTO STOK (ID, KODU) VALUES (?, ?)"_s, {++id, code});
+    struct Case
+    {
+        QString prefix;
+        QString pattern;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {u"1_"_s, u"1\\_%"_s, {u"1_05"_s}},
+        {u"1%"_s, u"1\\%%"_s, {u"1%3"_s}},
+        {u"1["_s, u"1\\[%"_s, {u"1[2"_s}},
+        {u"1\\"_s, u"1\\\\%"_s, {u"1\\9"_s}},
+        // Turkish case folding as every LIKE of the system.
+        {u"i"_s, u"i%"_s, {u"İ1"_s}},
+        {QString(), u"%"_s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prefix.toStdString());
+        EXPECT_EQ(LikePrefixPattern(c.prefix), c.pattern);
+        QStringList found;
+        QSqlQuery query = Db().Exec(u"SELECT KODU FROM STOK WHERE ID > 100 AND KODU LIKE ? ESCAPE '\\' ORDER BY ID"_s,
+                                    {LikePrefixPattern(c.prefix)});
+        while (Db().Next(query))
+            found.append(query.value(0).toString());
+        if (c.prefix.isEmpty())
+            EXPECT_EQ(found.size(), std::size(codes));
+        else
+            EXPECT_EQ(found, c.found);
+    }
+}
+
 TEST_P(SqlRoutines, NumbersGoToSqlWithADotWhateverTheLocale)
 {
     const QLocale previous;

@@ -161,6 +161,43 @@ TEST_P(StartupStepsTest, ProductsWithoutIncomeGroupAreCounted)
     EXPECT_EQ(StartupSteps::ProductsWithoutIncomeGroup(Main()), 2);
 }
 
+TEST_P(StartupStepsTest, OldRecipesAndOptionsAreLinkedToTheirProductsOnce)
+{
+    // An older site: recipe rows and options know their products by code only.
+    Main().Exec(u"CREATE TABLE RECETE (RECETEID INT, URUNKODU NVARCHAR(18), STOKKODU NVARCHAR(25), ORAN FLOAT)"_s);
+    Main().Exec(u"CREATE TABLE OZELLIK (OZELLIKID INT, KODU NVARCHAR(30), ADI NVARCHAR(30), FIYATI FLOAT)"_s);
+    Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI) VALUES (1, '0101', 'Köfte'), (2, 'KIYMA', 'Kıyma'), "
+                u"(3, '0101', 'Köfte eski')"_s);
+    Main().Exec(u"INSERT INTO RECETE (RECETEID, URUNKODU, STOKKODU, ORAN) VALUES (1, '0101', 'KIYMA', 0.15), "
+                u"(2, 'YOK', 'KIYMA', 1)"_s);
+    Main().Exec(u"INSERT INTO OZELLIK (OZELLIKID, KODU, ADI) VALUES (1, '0101', 'Acılı')"_s);
+
+    StartupSteps::LinkProductDetailsById(Main());
+    EXPECT_EQ(Flag(u"Guncelleme"_s, u"RECETE ve OZELLIK Id Alanlari Dolduruldu"_s), u"1"_s);
+    // One code held twice: the first card written keeps it.
+    EXPECT_EQ(Scalar(u"SELECT URUNID FROM RECETE WHERE RECETEID = 1"_s).toInt(), 1);
+    EXPECT_EQ(Scalar(u"SELECT STOKID FROM RECETE WHERE RECETEID = 1"_s).toInt(), 2);
+    EXPECT_TRUE(Scalar(u"SELECT URUNID FROM RECETE WHERE RECETEID = 2"_s).isNull());
+    EXPECT_EQ(Scalar(u"SELECT STOKID FROM OZELLIK WHERE OZELLIKID = 1"_s).toInt(), 1);
+
+    // Rows written later with their ids are never changed by the step.
+    Main().Exec(u"INSERT INTO RECETE (RECETEID, URUNKODU, STOKKODU, ORAN, URUNID, STOKID) "
+                u"VALUES (3, '0101', 'KIYMA', 1, 3, 2)"_s);
+    Main().Exec(u"INSERT INTO OZELLIK (OZELLIKID, KODU, ADI) VALUES (2, '0101', 'Sade')"_s);
+    mAlters.clear();
+    StartupSteps::LinkProductDetailsById(Main());
+    EXPECT_TRUE(mAlters.isEmpty());
+    EXPECT_EQ(Scalar(u"SELECT URUNID FROM RECETE WHERE RECETEID = 3"_s).toInt(), 3);
+    EXPECT_TRUE(Scalar(u"SELECT STOKID FROM OZELLIK WHERE OZELLIKID = 2"_s).isNull()) << "the step is done";
+}
+
+TEST_P(StartupStepsTest, ASiteWithoutRecipesOrOptionsIsLinkedWithoutChanges)
+{
+    StartupSteps::LinkProductDetailsById(Main());
+    EXPECT_TRUE(mAlters.isEmpty()) << mAlters.join(u" | "_s).toStdString();
+    EXPECT_EQ(Flag(u"Guncelleme"_s, u"RECETE ve OZELLIK Id Alanlari Dolduruldu"_s), u"1"_s);
+}
+
 KAVIX_BOTH_BACKENDS(StartupStepsTest);
 
 } // namespace
