@@ -48,12 +48,23 @@ TDBGrid* Grid(const QString& name, QWidget* parent)
     return grid;
 }
 
-TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid, QWidget* parent)
+// The grid's navigator; a row it adds is typed into from `firstField` on.
+TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid, const QString& firstField,
+                        QWidget* parent)
 {
     auto* navigator = new TDBNavigator(parent);
     navigator->setObjectName(name);
     navigator->SetDataSource(source);
     navigator->HandleKeysOf(grid);
+    QObject::connect(navigator, &TDBNavigator::Clicked, grid, [grid, firstField](TDBNavigator::Button button) {
+        if (button != TDBNavigator::nbInsert)
+            return;
+        const int column = grid->ColumnOfField(firstField);
+        const int row = grid->currentIndex().row();
+        if (column >= 0 && row >= 0)
+            grid->setCurrentIndex(grid->model()->index(row, column));
+        grid->setFocus();
+    });
     return navigator;
 }
 
@@ -98,7 +109,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                          {u"ADI"_s, 200, {}, false, u"Adı"_s},
                          {u"POSAKTIF"_s, 45, {}, false, u"POS"_s}});
     dbgGrup->SetDataSource(FDM->dsSGrup.get());
-    navGrup = Navigator(u"navGrup"_s, FDM->dsSGrup.get(), dbgGrup, groups);
+    navGrup = Navigator(u"navGrup"_s, FDM->dsSGrup.get(), dbgGrup, u"KODU"_s, groups);
     groupsLayout->addWidget(navGrup);
     groupsLayout->addWidget(dbgGrup, 1);
 
@@ -111,8 +122,8 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                          {u"SDOVIZ"_s, 50, {}, false, u"Döviz"_s},
                          {u"SATISKDV"_s, 50, {}, false, u"KDV %"_s},
                          {u"MALIYET"_s, 80, {}, false, u"Maliyet"_s},
-                         {u"HEDEFCOST"_s, 70, {}, false, u"Hedef %"_s},
-                         {u"GCOST"_s, 65, {}, true, u"Maliyet %"_s},
+                         {u"HEDEFCOST"_s, 75, {}, false, u"Hedef %"_s},
+                         {u"GCOST"_s, 85, {}, true, u"Maliyet %"_s},
                          {u"HEDEFFIYAT"_s, 90, {}, true, u"Hedef Fiyat"_s},
                          {u"GGRUPADI"_s, 120, {}, false, u"Gelir Grubu"_s},
                          {u"HYERI"_s, 70, Digits(9), false, u"Sipariş Grubu"_s},
@@ -121,7 +132,8 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                          {u"SDEPART"_s, 140, {}, true, u"Satış Departmanları"_s}});
     dbgUrun->SetDataSource(FDM->dsUrunKart.get());
     dbgUrun->setToolTip(u"Ürün Satış Departmanları Listesi  < F11 > "_s);
-    navUrun = Navigator(u"navUrun"_s, FDM->dsUrunKart.get(), dbgUrun, products);
+    // A new product's code is proposed: the name is typed first.
+    navUrun = Navigator(u"navUrun"_s, FDM->dsUrunKart.get(), dbgUrun, u"ADI"_s, products);
     auto* hint = new QLabel(u"Ürün Satış Departmanları Listesi  < F11 > "_s, products);
     hint->setObjectName(u"lblF11"_s);
     productsLayout->addWidget(navUrun);
@@ -129,8 +141,9 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     productsLayout->addWidget(hint);
     splGrupUrun->addWidget(groups);
     splGrupUrun->addWidget(products);
-    splGrupUrun->setStretchFactor(0, 1);
-    splGrupUrun->setStretchFactor(1, 3);
+    // A wider window widens the products, not the groups.
+    splGrupUrun->setStretchFactor(0, 0);
+    splGrupUrun->setStretchFactor(1, 1);
 
     // The details of the product in hand.
     PageControl1 = new QTabWidget(splAna);
@@ -142,7 +155,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     dbgOzellik = Grid(u"dbgOzellik"_s, options);
     dbgOzellik->SetColumns({{u"ADI"_s, 240, {}, false, u"Özellik"_s}, {u"FIYATI"_s, 90, {}, false, u"Fiyatı"_s}});
     dbgOzellik->SetDataSource(FDM->dsOzellik.get());
-    navOzellik = Navigator(u"navOzellik"_s, FDM->dsOzellik.get(), dbgOzellik, options);
+    navOzellik = Navigator(u"navOzellik"_s, FDM->dsOzellik.get(), dbgOzellik, u"ADI"_s, options);
     optionsLayout->addWidget(navOzellik);
     optionsLayout->addWidget(dbgOzellik, 1);
     PageControl1->insertTab(pgOzellik, options, u"Özellikleri"_s);
@@ -156,7 +169,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                           {u"FIYAT"_s, 90, {}, false, u"Fiyatı"_s},
                           {u"DOVIZK"_s, 60, {}, false, u"Döviz"_s}});
     dbgFiyat->SetDataSource(FDM->dsUFiyat.get());
-    navFiyat = Navigator(u"navFiyat"_s, FDM->dsUFiyat.get(), dbgFiyat, prices);
+    navFiyat = Navigator(u"navFiyat"_s, FDM->dsUFiyat.get(), dbgFiyat, u"DEPART"_s, prices);
     btnTumDepartmanlar = new QPushButton(u"Tüm Departmanları Ekle"_s, prices);
     btnTumDepartmanlar->setObjectName(u"btnTumDepartmanlar"_s);
     auto* pricesTools = new QHBoxLayout;
@@ -179,7 +192,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
                            {u"SONALIS"_s, 90, {}, true, u"Son Alış"_s},
                            {u"MALIYET"_s, 90, {}, true, u"Maliyet"_s}});
     dbgRecete->SetDataSource(mRecete);
-    navRecete = Navigator(u"navRecete"_s, mRecete, dbgRecete, recipe);
+    navRecete = Navigator(u"navRecete"_s, mRecete, dbgRecete, u"STOKKODU"_s, recipe);
     recipeLayout->addWidget(navRecete);
     recipeLayout->addWidget(dbgRecete, 1);
     PageControl1->insertTab(pgRecete, recipe, u"Reçetesi"_s);
@@ -235,6 +248,9 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     connect(pnlDepartman, &TUrunDepartmanPanel::Accepted, this, [this] { RunGuarded([this] { AcceptDepartments(); }); });
     connect(pnlDepartman, &TUrunDepartmanPanel::Cancelled, this, [this] { HideDepartmentChoice(); });
     dbgUrun->installEventFilter(this);
+    // The ticks belong to the product they were shown for: another product closes them.
+    for (auto signal : {&TDataSource::DataSetScrolled, &TDataSource::DataSetChanged})
+        connect(FDM->dsUrunKart.get(), signal, this, [this] { HideDepartmentChoice(); });
 }
 
 TFUrunGiris::~TFUrunGiris()
@@ -249,6 +265,9 @@ TFUrunGiris::~TFUrunGiris()
 void TFUrunGiris::FormShow()
 {
     TFormML::FormShow();
+    // The groups take a quarter of the width, or what their navigator needs.
+    const int groupsWidth = qMax(splGrupUrun->widget(0)->minimumSizeHint().width(), width() / 4);
+    splGrupUrun->setSizes({groupsWidth, qMax(width() - groupsWidth, 1)});
     FDM->OpenProductCards();
     OpenPage(PageControl1->currentIndex());
     dbgGrup->setFocus();
@@ -324,7 +343,9 @@ void TFUrunGiris::ShowDepartmentChoice()
         return;
     pnlDepartman->Fill(SaleDepartmentChoices(*card.Connection()),
                        SaleDepartmentItems(card.FieldByName(u"SDEPART"_s).AsString()));
-    // Over the products, as wide as the names need.
+    pnlDepartman->lblUrun->setText(card.FieldByName(u"KODU"_s).AsString() + u"  "_s
+                                   + card.FieldByName(u"ADI"_s).AsString());
+    // Over the products, at most 320 pixels wide.
     const QRect area = dbgUrun->geometry();
     const QPoint topLeft = dbgUrun->parentWidget()->mapTo(this, area.topLeft());
     const int width = qMin(area.width(), 320);

@@ -1,5 +1,6 @@
 #include "urundepartmanpanel.h"
 
+#include "formstyle.h"
 #include "productrules.h"
 
 #include <QEvent>
@@ -28,13 +29,16 @@ TUrunDepartmanPanel::TUrunDepartmanPanel(QWidget* parent) : QFrame(parent)
     auto* layout = new QVBoxLayout(this);
     auto* caption = new QLabel(u"Satış Departmanlar"_s, this);
     caption->setObjectName(u"lblDepartman"_s);
-    QFont bold = caption->font();
-    bold.setBold(true);
-    caption->setFont(bold);
+    caption->setFont(FormFont(1.2, true));
     layout->addWidget(caption);
+    lblUrun = new QLabel(this);
+    lblUrun->setObjectName(u"lblUrun"_s);
+    layout->addWidget(lblUrun);
 
     lstDepartman = new QListWidget(this);
     lstDepartman->setObjectName(u"lstDepartman"_s);
+    lstDepartman->setFont(FormFont(1.1));
+    lstDepartman->setSpacing(2);
     lstDepartman->installEventFilter(this);
     layout->addWidget(lstDepartman, 1);
 

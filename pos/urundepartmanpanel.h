@@ -6,6 +6,7 @@
 
 class QEvent;
 class QKeyEvent;
+class QLabel;
 class QListWidget;
 class QPushButton;
 struct SaleDepartment;
@@ -24,6 +25,8 @@ public:
     // The codes of the ticked rows, in list order.
     QStringList Ticked() const;
 
+    // The product the choice is for, under the caption.
+    QLabel* lblUrun = nullptr;
     QListWidget* lstDepartman = nullptr;
     QPushButton* btnAktar = nullptr;
     QPushButton* btnVazgec = nullptr;

@@ -1,0 +1,508 @@
+#include "backofficefixture.h"
+#include "shownformfixture.h"
+#include "tdataset.h"
+#include "tdbgrid.h"
+#include "tdbnavigator.h"
+#include "tddset.h"
+#include "tfurungiris.h"
+#include "urundepartmanpanel.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPrices = 1;
+constexpr int kRecipe = 2;
+
+// The product window shown offscreen over the back-office tables, driven through its
+// controls by their names.
+class TFUrunGirisTest : public ShownFormTest<TFUrunGiris, BackOfficeTest>
+{
+protected:
+    void Press(const QString& name) { QTest::mouseClick(Control<QAbstractButton>(name), Qt::LeftButton); }
+
+    TDBGrid* Grid(const QString& name) { return Control<TDBGrid>(name); }
+
+    // The text the grid shows for `field` in `row`; -1: the dataset's current row.
+    QString Cell(const QString& grid, const QString& field, int row = -1)
+    {
+        TDBGrid* view = Grid(grid);
+        const int column = view->ColumnOfField(field);
+        EXPECT_GE(column, 0) << field.toStdString();
+        if (row < 0)
+            row = view->currentIndex().row();
+        return view->model()->index(row, column).data().toString();
+    }
+
+    int Rows(const QString& grid) { return Grid(grid)->model()->rowCount(); }
+
+    // Types `text` into the cell of `field` in the current row, as a user does: the cell's
+    // editor opened, its text replaced, Enter.
+    void TypeInCell(const QString& grid, const QString& field, const QString& text)
+    {
+        TDBGrid* view = Grid(grid);
+        const QModelIndex index = view->model()->index(view->currentIndex().row(), view->ColumnOfField(field));
+        ASSERT_TRUE(index.isValid()) << field.toStdString();
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* child : view->viewport()->findChildren<QLineEdit*>()) {
+            if (child->isVisible())
+                editor = child;
+        }
+        ASSERT_NE(editor, nullptr) << "no editor for " << field.toStdString();
+        editor->selectAll();
+        // Key by key with the character as its text: Turkish letters have no key code of their own.
+        for (const QChar ch : text)
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The editor hands its text over on the next turn of the event loop.
+        QApplication::processEvents();
+    }
+
+    // Chooses `text` in the drop-down of the cell of `field` in the current row.
+    void ChooseInCell(const QString& grid, const QString& field, const QString& text)
+    {
+        TDBGrid* view = Grid(grid);
+        const QModelIndex index = view->model()->index(view->currentIndex().row(), view->ColumnOfField(field));
+        ASSERT_TRUE(index.isValid()) << field.toStdString();
+        view->setCurrentIndex(index);
+        view->edit(index);
+        QComboBox* editor = nullptr;
+        for (QComboBox* child : view->viewport()->findChildren<QComboBox*>()) {
+            if (child->isVisible())
+                editor = child;
+        }
+        ASSERT_NE(editor, nullptr) << "no drop-down for " << field.toStdString();
+        const int item = editor->findText(text);
+        ASSERT_GE(item, 0) << text.toStdString() << " is not offered";
+        editor->setCurrentIndex(item);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    void ChooseRow(const QString& grid, int row)
+    {
+        TDBGrid* view = Grid(grid);
+        view->setCurrentIndex(view->model()->index(row, 0));
+    }
+
+    QString Stored(const QString& sql, const QVariantList& params = {}) { return Scalar(sql, params).toString(); }
+
+    TUrunDepartmanPanel* Panel() { return Control<TUrunDepartmanPanel>(u"pnlDepartman"_s); }
+    QListWidget* DepartmentList() { return Control<QListWidget>(u"lstDepartman"_s); }
+
+    QList<bool> Ticks()
+    {
+        QList<bool> ticks;
+        for (int row = 0; row < DepartmentList()->count(); ++row)
+            ticks.append(DepartmentList()->item(row)->checkState() == Qt::Checked);
+        return ticks;
+    }
+
+    void ShowPage(int page) { Control<QTabWidget>(u"PageControl1"_s)->setCurrentIndex(page); }
+};
+
+TEST_P(TFUrunGirisTest, OpensMaximisedOnTheFirstGroupAndItsProducts)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Group(u"02"_s, u"İçecek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Card(2, u"02"_s, u"0201"_s, u"Ayran"_s, 20, 10);
+    TFUrunGiris* form = Show();
+    EXPECT_EQ(form->windowTitle(), u"Ürün Giriş"_s);
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    ASSERT_EQ(Rows(u"dbgGrup"_s), 2);
+    EXPECT_EQ(Cell(u"dbgGrup"_s, u"ADI"_s, 0), u"Yemek"_s);
+    ASSERT_EQ(Rows(u"dbgUrun"_s), 1);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"ADI"_s, 0), u"Köfte"_s);
+
+    ChooseRow(u"dbgGrup"_s, 1);
+    ASSERT_EQ(Rows(u"dbgUrun"_s), 1);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"ADI"_s, 0), u"Ayran"_s);
+    const QStringList tabs{u"Özellikleri"_s, u"Fiyatları"_s, u"Reçetesi"_s, u"Hareketleri"_s};
+    for (int i = 0; i < tabs.size(); ++i)
+        EXPECT_EQ(form->PageControl1->tabText(i), tabs[i]);
+    // The recipe is read once its page is looked at.
+    EXPECT_FALSE(Fdm().tRecete->Active());
+    ShowPage(kRecipe);
+    EXPECT_TRUE(Fdm().tRecete->Active());
+}
+
+TEST_P(TFUrunGirisTest, NavigatorInsertShowsTheProposedCodeAndPostsTheCard)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Card(2, u"01"_s, u"0102"_s, u"Sütlaç"_s, 20, 10);
+    Show();
+    Press(u"navUrunInsert"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"KODU"_s), u"0103"_s);
+    TypeInCell(u"dbgUrun"_s, u"ADI"_s, u"Kazandibi"_s);
+    TypeInCell(u"dbgUrun"_s, u"SFIYAT1"_s, u"25"_s);
+    Press(u"navUrunPost"_s);
+    EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+    EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0103'"_s), u"Kazandibi"_s);
+    EXPECT_EQ(Stored(u"SELECT GRUP FROM STOK WHERE KODU = '0103'"_s), u"01"_s);
+    EXPECT_EQ(Stored(u"SELECT TURU FROM STOK WHERE KODU = '0103'"_s), u"Mamul"_s);
+    EXPECT_EQ(Stored(u"SELECT EKKOD FROM STOK WHERE KODU = '0103'"_s), u"03"_s);
+    EXPECT_EQ(Scalar(u"SELECT SFIYAT1 FROM STOK WHERE KODU = '0103'"_s).toDouble(), 25);
+
+    // A code typed over the proposal is kept.
+    Press(u"navUrunInsert"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"KODU"_s), u"0104"_s);
+    TypeInCell(u"dbgUrun"_s, u"KODU"_s, u"0150"_s);
+    TypeInCell(u"dbgUrun"_s, u"ADI"_s, u"Revani"_s);
+    Press(u"navUrunPost"_s);
+    EXPECT_EQ(Codes(u"01"_s), (QStringList{u"0101"_s, u"0102"_s, u"0103"_s, u"0150"_s}));
+    EXPECT_EQ(Rows(u"dbgUrun"_s), 4);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// From the keyboard: Insert in the products adds a card with its code proposed and puts the
+// cursor on its name, so the name is typed straight away.
+TEST_P(TFUrunGirisTest, InsertKeyStartsANewCardAtItsName)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    TDBGrid* products = Grid(u"dbgUrun"_s);
+    products->setFocus();
+    QTest::keyClick(products, Qt::Key_Insert);
+    ASSERT_EQ(Fdm().tUrunKart->State(), dsInsert);
+    EXPECT_EQ(products->currentIndex().column(), products->ColumnOfField(u"ADI"_s));
+    EXPECT_TRUE(products->hasFocus());
+    for (const QChar ch : u"Pilav"_s)
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0102'"_s), u"Pilav"_s);
+    EXPECT_TRUE(StillShown()) << "Enter in a cell never closes the window";
+}
+
+TEST_P(TFUrunGirisTest, GroupTypedInTheGridTakesItsOwnProducts)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    Press(u"navGrupInsert"_s);
+    TypeInCell(u"dbgGrup"_s, u"KODU"_s, u"02"_s);
+    TypeInCell(u"dbgGrup"_s, u"ADI"_s, u"İçecek"_s);
+    Press(u"navGrupPost"_s);
+    EXPECT_EQ(Stored(u"SELECT ADI FROM STOKGRUP WHERE KODU = '02'"_s), u"İçecek"_s);
+    EXPECT_EQ(Rows(u"dbgUrun"_s), 0);
+    Press(u"navUrunInsert"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"KODU"_s), u"0201"_s);
+    TypeInCell(u"dbgUrun"_s, u"ADI"_s, u"Ayran"_s);
+    Press(u"navUrunPost"_s);
+    EXPECT_EQ(Codes(u"02"_s), QStringList{u"0201"_s});
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// Group codes with a quote and LIKE's wildcards, typed in the grid: each is stored as typed
+// and proposes from its own products only.
+TEST_P(TFUrunGirisTest, GroupCodesWithQuotesAndWildcardsProposeFromTheirOwnProducts)
+{
+    struct Case
+    {
+        QString group;
+        QString proposal;
+    };
+    // Products of older groups: "1A07" looks like "1_" + "07" to an unescaped LIKE, "0'105"
+    // belongs to "0'1", "1%AB" has no number after its group.
+    Card(1, u"1A"_s, u"1A07"_s, u"Ara"_s);
+    Card(2, u"0'1"_s, u"0'105"_s, u"Tırnak"_s);
+    Card(3, u"1%"_s, u"1%AB"_s, u"Yüzde"_s);
+    Show();
+    for (const Case& c : {Case{u"0'1"_s, u"0'106"_s}, Case{u"1_"_s, u"1_01"_s}, Case{u"1%"_s, u"1%01"_s}}) {
+        SCOPED_TRACE(c.group.toStdString());
+        Press(u"navGrupInsert"_s);
+        TypeInCell(u"dbgGrup"_s, u"KODU"_s, c.group);
+        TypeInCell(u"dbgGrup"_s, u"ADI"_s, u"Grup "_s + c.group);
+        Press(u"navGrupPost"_s);
+        EXPECT_EQ(Stored(u"SELECT ADI FROM STOKGRUP WHERE KODU = ?"_s, {c.group}), u"Grup "_s + c.group);
+        EXPECT_EQ(Fdm().tSGrup->FieldByName(u"KODU"_s).AsString(), c.group);
+        Press(u"navUrunInsert"_s);
+        EXPECT_EQ(Cell(u"dbgUrun"_s, u"KODU"_s), c.proposal);
+        Press(u"navUrunCancel"_s);
+    }
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// What the sales screen needs of a product is chosen from lists: the income group by name,
+// the order group and the POS type from their fixed items.
+TEST_P(TFUrunGirisTest, SalesColumnsAreChosenFromTheirLists)
+{
+    Main().Exec(u"INSERT INTO GELIRGRUP (KODU, ADI) VALUES ('YEM', 'Yemekler'), ('ICE', 'İçecekler')"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Ayran"_s, 20, 10);
+    Show();
+    ChooseInCell(u"dbgUrun"_s, u"GGRUPADI"_s, u"İçecekler"_s);
+    ChooseInCell(u"dbgUrun"_s, u"HYERI"_s, u"3"_s);
+    ChooseInCell(u"dbgUrun"_s, u"POSTURU"_s, u"1"_s);
+    EXPECT_EQ(Stored(u"SELECT GGRUP FROM STOK WHERE STOKID = 1"_s), u"ICE"_s);
+    EXPECT_EQ(Scalar(u"SELECT HYERI FROM STOK WHERE STOKID = 1"_s).toInt(), 3);
+    EXPECT_EQ(Stored(u"SELECT POSTURU FROM STOK WHERE STOKID = 1"_s), u"1"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"GGRUPADI"_s, 0), u"İçecekler"_s);
+    EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+TEST_P(TFUrunGirisTest, GroupWithProductsIsNotDeletedAnEmptyOneIs)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Group(u"02"_s, u"Boş"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    Dialogs().QueueConfirm(true);
+    Press(u"navGrupDelete"_s);
+    EXPECT_EQ(Dialogs().Errors(),
+              QStringList{u"01 Kodlu Karta Ait Stok Kartları Bulunmaktadır; Grup Kartıni Silemezsiniz"_s});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM STOKGRUP"_s), 2);
+    EXPECT_EQ(Rows(u"dbgGrup"_s), 2);
+
+    ChooseRow(u"dbgGrup"_s, 1);
+    Dialogs().QueueConfirm(true);
+    Press(u"navGrupDelete"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM STOKGRUP"_s), 1);
+    EXPECT_EQ(Rows(u"dbgGrup"_s), 1);
+    EXPECT_EQ(Dialogs().Errors().size(), 1);
+}
+
+// F11 on the products: the halls ticked by whole codes; space ticks, Enter writes and posts.
+TEST_P(TFUrunGirisTest, DepartmentPanelTicksWholeCodesAndEnterWritesThem)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"010"_s, u"Teras"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Main().Exec(u"UPDATE STOK SET SDEPART = '010' WHERE STOKID = 1"_s);
+    Show();
+    EXPECT_FALSE(Panel()->isVisible());
+    Grid(u"dbgUrun"_s)->setFocus();
+    QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
+    ASSERT_TRUE(Panel()->isVisible());
+    ASSERT_EQ(DepartmentList()->count(), 3);
+    EXPECT_EQ(DepartmentList()->item(0)->text(), u"01:Restoran"_s);
+    EXPECT_EQ(DepartmentList()->item(1)->text(), u"010:Teras"_s);
+    EXPECT_EQ(DepartmentList()->item(2)->text(), u"03:Bar"_s);
+    EXPECT_EQ(Ticks(), (QList<bool>{false, true, false})) << "\"01\" is not ticked by \"010\"";
+
+    QTest::keyClick(DepartmentList(), Qt::Key_Space);
+    QTest::keyClick(DepartmentList(), Qt::Key_Down);
+    QTest::keyClick(DepartmentList(), Qt::Key_Space);
+    QTest::keyClick(DepartmentList(), Qt::Key_Down);
+    QTest::keyClick(DepartmentList(), Qt::Key_Space);
+    EXPECT_EQ(Ticks(), (QList<bool>{true, false, true}));
+    QTest::keyClick(DepartmentList(), Qt::Key_Return);
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_TRUE(StillShown());
+    EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), u"01,03"_s);
+    EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"SDEPART"_s, 0), u"01,03"_s);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+TEST_P(TFUrunGirisTest, DepartmentPanelEscLeavesTheProductAsItWas)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Main().Exec(u"UPDATE STOK SET SDEPART = '03' WHERE STOKID = 1"_s);
+    Show();
+    QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
+    ASSERT_TRUE(Panel()->isVisible());
+    QTest::keyClick(DepartmentList(), Qt::Key_Space);
+    QTest::keyClick(DepartmentList(), Qt::Key_Escape);
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_TRUE(StillShown()) << "Esc closes the panel, not the window";
+    EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), u"03"_s);
+    EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+}
+
+TEST_P(TFUrunGirisTest, DepartmentPanelClosesWhenAnotherProductIsChosen)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Card(2, u"01"_s, u"0102"_s, u"Pilav"_s, 40, 10);
+    Show();
+    QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
+    ASSERT_TRUE(Panel()->isVisible());
+    EXPECT_EQ(Control<QLabel>(u"lblUrun"_s)->text(), u"0101  Köfte"_s);
+    QTest::keyClick(DepartmentList(), Qt::Key_Space);
+    ChooseRow(u"dbgUrun"_s, 1);
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM STOK WHERE SDEPART IS NOT NULL AND SDEPART <> ''"_s), 0);
+}
+
+TEST_P(TFUrunGirisTest, DepartmentPanelNeedsAProduct)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Show();
+    QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
+    EXPECT_FALSE(Panel()->isVisible());
+}
+
+TEST_P(TFUrunGirisTest, AllDepartmentsButtonAddsTheMissingPricesOnce)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    ShowPage(kPrices);
+    EXPECT_EQ(Rows(u"dbgFiyat"_s), 0);
+    Press(u"btnTumDepartmanlar"_s);
+    ASSERT_EQ(Rows(u"dbgFiyat"_s), 2);
+    EXPECT_EQ(Cell(u"dbgFiyat"_s, u"DEPART"_s, 0), u"01"_s);
+    EXPECT_EQ(Cell(u"dbgFiyat"_s, u"DEPTADI"_s, 0), u"Restoran"_s);
+    EXPECT_EQ(Cell(u"dbgFiyat"_s, u"DEPART"_s, 1), u"03"_s);
+    EXPECT_EQ(Scalar(u"SELECT SUM(FIYAT) FROM UFIYAT WHERE STOKID = 1"_s).toDouble(), 200);
+    Press(u"btnTumDepartmanlar"_s);
+    EXPECT_EQ(Rows(u"dbgFiyat"_s), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM UFIYAT"_s), 2);
+}
+
+TEST_P(TFUrunGirisTest, RecipeRowTypedByCodeShowsItsCostAndTheCardsCost)
+{
+    Ingredient(10, u"UN"_s, u"Un"_s, 2.5);
+    Group(u"01"_s, u"Tatlı"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Kek"_s, 50, 10);
+    Show();
+    ShowPage(kRecipe);
+    Press(u"navReceteInsert"_s);
+    TypeInCell(u"dbgRecete"_s, u"STOKKODU"_s, u"UN"_s);
+    EXPECT_EQ(Cell(u"dbgRecete"_s, u"STOKADI"_s), u"Un"_s);
+    TypeInCell(u"dbgRecete"_s, u"ORAN"_s, u"4"_s);
+    Press(u"navRecetePost"_s);
+    EXPECT_EQ(Fdm().tRecete->State(), dsBrowse);
+    EXPECT_EQ(Cell(u"dbgRecete"_s, u"MALIYET"_s, 0), u"10"_s);
+    EXPECT_EQ(Scalar(u"SELECT MALIYET FROM STOK WHERE STOKID = 1"_s).toDouble(), 10);
+    EXPECT_EQ(Scalar(u"SELECT URUNID FROM RECETE"_s).toInt(), 1);
+    EXPECT_EQ(Scalar(u"SELECT STOKID FROM RECETE"_s).toInt(), 10);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"MALIYET"_s, 0), u"10"_s);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+TEST_P(TFUrunGirisTest, UnknownIngredientCodeIsRefusedWithItsMessage)
+{
+    Group(u"01"_s, u"Tatlı"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Kek"_s, 50, 10);
+    Show();
+    ShowPage(kRecipe);
+    Press(u"navReceteInsert"_s);
+    TypeInCell(u"dbgRecete"_s, u"STOKKODU"_s, u"YOK"_s);
+    EXPECT_EQ(Dialogs().Errors(), QStringList{u"YOK: Stok Kodu Tanımsız"_s});
+    Press(u"navReceteCancel"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM RECETE"_s), 0);
+}
+
+TEST_P(TFUrunGirisTest, CostPercentAndTargetPriceColumns)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    // Cost 27 of 108 with VAT 8 is 27 % of the net price; a 30 % target on cost 30 is 108.
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 108, 8, 27, 0);
+    Card(2, u"01"_s, u"0102"_s, u"Pilav"_s, 0, 8, 30, 30);
+    Show();
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"GCOST"_s, 0), u"27"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"HEDEFFIYAT"_s, 1), u"108"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"GCOST"_s, 1), u""_s) << "no price, no cost percent";
+}
+
+TEST_P(TFUrunGirisTest, OptionAddedInTheGridIsWrittenWithTheProductsIdAndCode)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    Press(u"navOzellikInsert"_s);
+    TypeInCell(u"dbgOzellik"_s, u"ADI"_s, u"Acılı"_s);
+    TypeInCell(u"dbgOzellik"_s, u"FIYATI"_s, u"5"_s);
+    Press(u"navOzellikPost"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OZELLIK WHERE STOKID = 1 AND KODU = '0101' AND ADI = ?"_s, {u"Acılı"_s}),
+              1);
+    EXPECT_EQ(Scalar(u"SELECT FIYATI FROM OZELLIK WHERE STOKID = 1"_s).toDouble(), 5);
+    EXPECT_EQ(Rows(u"dbgOzellik"_s), 1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// Closing with a new card not yet saved asks; the answer decides what becomes of it.
+TEST_P(TFUrunGirisTest, ClosingWithAPendingCardAsks)
+{
+    struct Case
+    {
+        Dialogs::Answer answer;
+        bool stays;
+        QStringList codes;
+    };
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    for (const Case& c : {Case{Dialogs::Answer::Cancel, true, {u"0101"_s}}, Case{Dialogs::Answer::No, false, {u"0101"_s}},
+                          Case{Dialogs::Answer::Yes, false, {u"0101"_s, u"0102"_s}}}) {
+        SCOPED_TRACE(int(c.answer));
+        Dialogs().Clear();
+        delete mShown.data();
+        Show();
+        Press(u"navUrunInsert"_s);
+        EXPECT_EQ(Fdm().tUrunKart->State(), dsInsert);
+        Dialogs().QueueAnswer(c.answer);
+        Press(u"btnKapat"_s);
+        EXPECT_EQ(Dialogs().Questions(), QStringList{u"Kaydedilmemiş değişiklikler kaydedilsin mi ?"_s});
+        EXPECT_EQ(StillShown(), c.stays);
+        EXPECT_EQ(Codes(u"01"_s), c.codes);
+        if (c.stays) {
+            EXPECT_EQ(Fdm().tUrunKart->State(), dsInsert) << "the new card is still there to finish";
+            Press(u"navUrunCancel"_s);
+        } else {
+            EXPECT_FALSE(Fdm().tUrunKart->Active());
+            EXPECT_FALSE(Fdm().tSGrup->Active());
+        }
+    }
+}
+
+TEST_P(TFUrunGirisTest, ClosingWithoutEditsAsksNothing)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    Press(u"btnKapat"_s);
+    EXPECT_FALSE(StillShown());
+    EXPECT_TRUE(Dialogs().Questions().isEmpty());
+    EXPECT_FALSE(Fdm().tUrunKart->Active());
+}
+
+TEST_P(TFUrunGirisTest, MovementsPageShowsLiveOrArchivedRows)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Main().Exec(u"INSERT INTO URUNISL (KODU, ADET, FIYAT) VALUES ('0101', 2, 100)"_s);
+    Main().Exec(u"INSERT INTO URUNARSV (KODU, ADET, FIYAT) VALUES ('0101', 1, 90)"_s);
+    Main().Exec(u"INSERT INTO URUNARSV (KODU, ADET, FIYAT) VALUES ('0101', 3, 90)"_s);
+    TFUrunGiris* form = Show();
+    EXPECT_FALSE(Fdm().tUrunIslem->Active());
+    ShowPage(3);
+    EXPECT_TRUE(Fdm().tUrunIslem->Active());
+    EXPECT_EQ(Rows(u"dbgIslem"_s), 1);
+    EXPECT_TRUE(Grid(u"dbgIslem"_s)->ReadOnly());
+    form->chkArsiv->setChecked(true);
+    EXPECT_EQ(Rows(u"dbgIslem"_s), 2);
+    EXPECT_FALSE(Fdm().tUrunIslem->Active());
+}
+
+KAVIX_BOTH_BACKENDS(TFUrunGirisTest);
+
+} // namespace
