@@ -36,8 +36,8 @@ void CheckHallWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& ch
 void CheckTableWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
 // GARSONGRUP rows: the name is required; a group with waiters is not deleted.
 void CheckWaiterGroupWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
-// GARSONGRUPYETKI rows: the operation name is folded as the checks look it up and must
-// not repeat in its group.
+// GARSONGRUPYETKI rows: the operation name (folded by the list before its post, see
+// OperationNameKey) is required and does not repeat in its group.
 void CheckRightWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
 // GARSON rows: code and name required, the code unique; a waiter with an open bill is
 // neither recoded nor deleted; the department list is normalised.

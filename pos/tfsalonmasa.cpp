@@ -246,6 +246,7 @@ void TFSalonMasa::PCChange(int page)
     if (page == 0) {
         tGarson->Close();
         tYetki->Close();
+        tGrup->Close();
         OpenSet(*tMaster);
         OpenSet(*tMasa);
     } else {

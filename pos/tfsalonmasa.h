@@ -48,7 +48,7 @@ public:
     QPushButton* btnSifre = nullptr;     // "Şifre Tanımla"
     QPushButton* btnKapat = nullptr;
 
-    // Page 0 opens halls and tables and closes waiters and rights; page 1 the reverse.
+    // Page 0 opens halls and tables and closes groups, waiters and rights; page 1 the reverse.
     void PCChange(int page);
     void SpeedButton1Click();
     // Posts an unsaved waiter, then asks his PIN through TFGarsonSifre.

@@ -36,6 +36,9 @@ protected:
         const int id = Scalar(QStringLiteral("SELECT ID FROM GARSON WHERE GKODU = ?"), {code}).toInt();
         if (!pin.isEmpty()) {
             EXPECT_TRUE(SetWaiterPassword(Main(), id, pin));
+            // Seeded, not given by a user: the tests read the audit rows of their own steps.
+            Main().Exec(QStringLiteral("DELETE FROM LOG WHERE ISLEM = 'GARSONSIFRE' AND KAYITNO = ?"),
+                        {QString::number(id)});
         }
         return id;
     }

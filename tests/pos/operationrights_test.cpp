@@ -1,4 +1,5 @@
 #include "edatabaseerror.h"
+#include "menucommands.h"
 #include "operationrights.h"
 #include "passwordthrottle.h"
 #include "tfkasiyersifre.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -213,5 +215,21 @@ TEST_P(OperationRights, TheAuditTextIsCutAtOneHundredCharacters)
 }
 
 KAVIX_BOTH_BACKENDS(OperationRights);
+
+TEST(KnownOperationNames, HoldEveryRightTheMenuChecksOnceEach)
+{
+    QStringList names;
+    for (QStringView name : KnownOperationNames())
+        names.append(name.toString());
+    EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
+    for (const MenuRow& row : MenuRows()) {
+        if (row.guard == MenuGuard::Right) {
+            EXPECT_TRUE(names.contains(row.GuardName())) << row.GuardName().toStdString();
+        }
+    }
+    EXPECT_TRUE(names.contains(kRightUrunKart.toString()));
+    EXPECT_TRUE(names.contains(kRightSalonMasa.toString()));
+    EXPECT_TRUE(names.contains(u"ANA MENU"_s));
+}
 
 } // namespace

@@ -281,8 +281,11 @@ TEST_P(SalesScreenFlow, ANewSiteSetsTheFirstPinLogsInAndOpensATableThatGeriDonLe
     EXPECT_TRUE(stored.startsWith(u"h1$"_s)) << stored.toStdString();
     EXPECT_NE(stored, u"4826"_s);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GSIFRE IS NOT NULL"_s), 1);
+    // The PIN given through "Şifre Tanımla" is audited without its digits.
+    const QString waiterId = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '01'"_s).toString();
     EXPECT_EQ(AuditRows(),
-              (QList<QStringList>{{u"GARSONGIRISHATA"_s, u"GARSON"_s, QString(), ComputerName()}}));
+              (QList<QStringList>{{u"GARSONGIRISHATA"_s, u"GARSON"_s, QString(), ComputerName()},
+                                  {u"GARSONSIFRE"_s, u"GARSON"_s, waiterId, u"01 Garson 1"_s}}));
     EXPECT_TRUE(mWaits.isEmpty());
 
     // The map of department 01: the three tables, all free.

@@ -53,6 +53,8 @@ protected:
         Pos.CurrentWaiterGroupId = 3;
         const int ayse = AddWaiter(u"AYS"_s, u"Ayşe"_s, 2);
         ASSERT_TRUE(SetWaiterPassword(Company(), ayse, u"1234"_s));
+        // Seeded, not given by a user: the tests read the override's audit rows.
+        Company().Exec(u"DELETE FROM LOG"_s);
         SetRight(2, u"CEK KAPAT"_s, 1);
         mForm =
             std::make_unique<TFKasiyerSifre>(u"CEK KAPAT"_s, BillReference{u"42"_s, u"A-17"_s}, mThrottle);

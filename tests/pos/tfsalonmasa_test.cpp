@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -110,11 +111,13 @@ TEST_P(TFSalonMasaTest, TwoPagesWithFiveListsAndTheirNavigators)
     EXPECT_FALSE(form->tMasa->Active());
     EXPECT_TRUE(form->tGarson->Active());
     EXPECT_TRUE(form->tYetki->Active());
+    EXPECT_TRUE(form->tGrup->Active());
     pages->setCurrentIndex(0);
     EXPECT_TRUE(form->tMaster->Active());
     EXPECT_TRUE(form->tMasa->Active());
     EXPECT_FALSE(form->tGarson->Active());
     EXPECT_FALSE(form->tYetki->Active());
+    EXPECT_FALSE(form->tGrup->Active());
 
     Control<QPushButton>(u"btnKapat"_s)->click();
     EXPECT_FALSE(StillShown());
@@ -313,6 +316,27 @@ TEST_P(TFSalonMasaTest, ANewWaiterIsSavedBeforeHisPinAndAClosingEditIsAsked)
     EXPECT_FALSE(StillShown());
     EXPECT_TRUE(Dialogs().Questions().contains(u"Kaydedilmemiş değişiklikler kaydedilsin mi ?"_s));
     EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE ID = ?"_s, {cem}).toString(), u"Cem"_s);
+}
+
+TEST_P(TFSalonMasaTest, ShowHallsAndWaitersOpensTheWindowModallyWhateverTheFormRights)
+{
+    // The form rights on USERD would refuse it here or give lists only; the menu's right is
+    // the gate of this window instead.
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    bool editable = false;
+    bool opened = false;
+    shown.act = [&editable, &opened] {
+        auto* form = qobject_cast<TFSalonMasa*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        opened = true;
+        editable = form->navSalon->ButtonOf(TDBNavigator::nbInsert)->isEnabled() && !form->dbgSalon->ReadOnly();
+        form->btnKapat->click();
+    };
+    ShowHallsAndWaiters();
+    EXPECT_TRUE(editable);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 KAVIX_BOTH_BACKENDS(TFSalonMasaTest);
