@@ -644,8 +644,6 @@ TEST_P(TFMainTest, ADoubleClickOnTheCaptionsAttachesTheMenuOnlyByLevelOrRight)
     w.show();
     w.MR->setCurrentIndex(1);
     const QString noRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
-    // Only the menu's own audit rows count here, not the PIN's.
-    Main().Exec(u"DELETE FROM LOG"_s);
 
     // Level 5 without the right: the override is left, the menu stays off.
     int overrides = 0;
@@ -707,7 +705,6 @@ TEST_P(TFMainTest, ANewSiteReachesTheMenuWithTheSystemPassword)
     w.show();
     w.MR->setCurrentIndex(1);
     const QString noRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
-    Main().Exec(u"DELETE FROM LOG"_s);
     int overrides = 0;
     mShowing.act = [&overrides] {
         ++overrides;
