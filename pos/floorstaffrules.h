@@ -28,8 +28,8 @@ HallDefaults NewHallDefaults();
 // A new table seats this many.
 inline constexpr int kNewTableCovers = 4;
 
-// DEPART rows: the code is required and unique; a hall whose tables or bills use its code
-// is neither renamed nor deleted.
+// DEPART rows: the code is required and unique; a hall whose tables, bills or waiters'
+// department lists use its code keeps it, and one with tables or bills is not deleted.
 void CheckHallWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
 // MASALAR rows: the number is required, unique in its hall and never starts with "Z" (read
 // as a closed bill everywhere); a table with a bill is neither renumbered nor deleted.

@@ -38,7 +38,11 @@ struct WaiterMatch
 QList<WaiterMatch> FindWaitersByPassword(TSorvanaDB& db, const QString& pin);
 
 // Stores the hash of `pin` as the password of the waiter with that ID (an empty PIN removes
-// it). Refused with "Bu şifre başka bir garsonda kayıtlı." when another waiter already has
-// that password, since a password must name one waiter. False when refused or the waiter
-// does not exist. Throws EDatabaseError; EAbort as WaiterPasswordHash.
+// it), with the audit row "GARSONSIFRE" ("GARSONSIFRESIL" for a removal; the waiter's code
+// and name, never the PIN) in the same transaction. Refused with "Bu şifre başka bir
+// garsonda kayıtlı." when another waiter already has that password, since a password must
+// name one waiter: the waiter table is locked for the check, so two terminals giving one
+// PIN at once leave one holder, and the message comes after the lock is given back. False
+// when refused or the waiter does not exist. Throws EDatabaseError; EAbort as
+// WaiterPasswordHash.
 bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin);

@@ -16,9 +16,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -204,6 +204,25 @@ TEST_P(TFSalonMasaTest, AllRightsThenAGrantAuditedAndChecked)
     EXPECT_EQ(Cell(waiters, RowOf(waiters, u"GKODU"_s, u"02"_s), u"GRUPADI"_s), u"Servis"_s);
 }
 
+TEST_P(TFSalonMasaTest, ANewGroupIsSavedBeforeItGetsAllRights)
+{
+    TFSalonMasa* form = Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    ASSERT_TRUE(Navigator(u"navGrup"_s)->BtnClick(TDBNavigator::nbInsert));
+    form->tGrup->FieldByName(u"GRUPADI"_s).SetAsString(u"Mutfak"_s);
+    Control<QPushButton>(u"SpeedButton1"_s)->click();
+    const int mutfak = Count(u"SELECT GGRUPID FROM GARSONGRUP WHERE GRUPADI = 'Mutfak'"_s);
+    ASSERT_GT(mutfak, 0);
+    EXPECT_EQ(form->tGrup->FieldByName(u"GGRUPID"_s).AsInteger(), mutfak);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ?"_s, {mutfak}),
+              int(KnownOperationNames().size()));
+    EXPECT_EQ(Grid(u"dbgYetki"_s)->model()->rowCount(), int(KnownOperationNames().size()));
+    const QList<BackOfficeAuditRow> audit = AuditRows();
+    ASSERT_EQ(audit.size(), 2);
+    EXPECT_EQ(audit[0], (BackOfficeAuditRow{u"GRUPEKLE"_s, QString::number(mutfak), u"Mutfak"_s}));
+    EXPECT_EQ(audit[1].action, u"YETKIAKTAR"_s);
+}
+
 TEST_P(TFSalonMasaTest, SifreTanimlaSetsTheWaitersPinMaskedAndRefusesAnotherWaitersPin)
 {
     TFSalonMasa* form = Show();
@@ -330,7 +349,8 @@ TEST_P(TFSalonMasaTest, ShowHallsAndWaitersOpensTheWindowModallyWhateverTheFormR
         auto* form = qobject_cast<TFSalonMasa*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         opened = true;
-        editable = form->navSalon->ButtonOf(TDBNavigator::nbInsert)->isEnabled() && !form->dbgSalon->ReadOnly();
+        editable =
+            form->navSalon->ButtonOf(TDBNavigator::nbInsert)->isEnabled() && !form->dbgSalon->ReadOnly();
         form->btnKapat->click();
     };
     ShowHallsAndWaiters();
