@@ -996,6 +996,11 @@ void TFDM::DeclareProductFields()
                             FieldTypeOf(column.type), column.size);
     }
     groups.SetKeyFields(u"KODU"_s);
+    // The sales screen lists only product groups that are on for the point of sale.
+    groups.OnNewRecord = [](TDataSet& ds) {
+        ds.FieldByName(u"TURU"_s).SetAsString(u"URUN"_s);
+        ds.FieldByName(u"POSAKTIF"_s).SetAsInteger(1);
+    };
     groups.BeforePost = [](TDataSet& ds) {
         TField& code = ds.FieldByName(u"KODU"_s);
         if (code.AsString() != code.AsString().trimmed())

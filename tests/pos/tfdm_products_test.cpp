@@ -3,6 +3,7 @@
 
 #include "backofficefixture.h"
 #include "dayclosefixture.h"
+#include "departmentsetup.h"
 #include "eabort.h"
 #include "productrules.h"
 #include "textutils.h"
@@ -179,6 +180,26 @@ TEST_P(TFDMProducts, NewCardTakesTheGroupsNextCodeAndDefaults)
     Set(Cards(), u"KODU"_s, u" 01X "_s);
     Cards().Post();
     EXPECT_EQ(Codes(u"01"_s), (QStringList{u"0101"_s, u"0102"_s, u"0103"_s, u"01X"_s}));
+}
+
+TEST_P(TFDMProducts, AGroupEnteredHereIsListedOnTheSalesScreen)
+{
+    Open();
+    Groups().Append();
+    Set(Groups(), u"KODU"_s, u"05"_s);
+    Set(Groups(), u"ADI"_s, u"Tatlı"_s);
+    Groups().Post();
+    Cards().Append();
+    Set(Cards(), u"ADI"_s, u"Sütlaç"_s);
+    Set(Cards(), u"SFIYAT1"_s, 20.0);
+    Cards().Post();
+
+    const BoundSql query = GroupListQuery(DeptListOptions{});
+    QStringList listed;
+    QSqlQuery rows = Main().Exec(query.sql, query.params);
+    while (Main().Next(rows))
+        listed << rows.value(0).toString().trimmed();
+    EXPECT_TRUE(listed.contains(u"05"_s)) << listed.join(u',').toStdString();
 }
 
 TEST_P(TFDMProducts, NewCardNeedsAGroup)
