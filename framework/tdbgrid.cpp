@@ -9,6 +9,7 @@
 #include "tdbgriddelegate.h"
 #include "tfield.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScroller>
 
@@ -24,10 +25,59 @@ QString Key(const QString& fieldName)
     return fieldName.toUpper();
 }
 
+// A header that measures each heading once: the view asks the header's size after every
+// change of its columns (a reset, each column moved into the designed order), and the
+// style measures every heading's text anew each time.
+class TDBGridHeader : public QHeaderView
+{
+public:
+    // Clickable and highlighting, as the view's own header is.
+    explicit TDBGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QAbstractItemModel* source = model();
+        if (!source)
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        // A heading with its own size, font or picture is measured by the style each time.
+        for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole}) {
+            if (source->headerData(logicalIndex, orientation(), role).isValid())
+                return QHeaderView::sectionSizeFromContents(logicalIndex);
+        }
+        QString key = source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            key.prepend(QChar(sortIndicatorOrder() == Qt::AscendingOrder ? u'+' : u'-'));
+        else
+            key.prepend(QChar(u' '));
+        const auto known = mSizes.constFind(key);
+        if (known != mSizes.cend())
+            return *known;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        mSizes.insert(key, size);
+        return size;
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            mSizes.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QHash<QString, QSize> mSizes;
+};
+
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), mModel(new TDataSetModel(this))
 {
+    setHorizontalHeader(new TDBGridHeader(this));
     setFont(FormFont());
     setLocale(DisplayLocale());
     setModel(mModel);
@@ -164,8 +214,10 @@ void TDBGrid::ApplyColumns()
 {
     QHeaderView* header = horizontalHeader();
     const int count = mModel->columnCount();
-    for (int column = 0; column < count; ++column)
-        setItemDelegateForColumn(column, nullptr);
+    for (int column = 0; column < count; ++column) {
+        if (itemDelegateForColumn(column))
+            setItemDelegateForColumn(column, nullptr);
+    }
     if (mColumns.isEmpty()) {
         for (int column = 0; column < count; ++column) {
             header->setSectionHidden(column, false);
