@@ -12,6 +12,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QScroller>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -27,7 +28,8 @@ QString Key(const QString& fieldName)
 
 // A header that measures each heading once: the view asks the header's size after every
 // change of its columns (a reset, each column moved into the designed order), and the
-// style measures every heading's text anew each time.
+// style measures every heading's text anew each time. The sizes are shared by every grid,
+// by font and style, as a window of grids opened again shows the same headings.
 class TDBGridHeader : public QHeaderView
 {
 public:
@@ -49,28 +51,30 @@ protected:
             if (source->headerData(logicalIndex, orientation(), role).isValid())
                 return QHeaderView::sectionSizeFromContents(logicalIndex);
         }
-        QString key = source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        if (mLook.isEmpty())
+            mLook = font().key() + QChar(0x1f) + style()->name() + QChar(0x1f);
+        QString key = mLook;
         if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
-            key.prepend(QChar(sortIndicatorOrder() == Qt::AscendingOrder ? u'+' : u'-'));
-        else
-            key.prepend(QChar(u' '));
-        const auto known = mSizes.constFind(key);
-        if (known != mSizes.cend())
+            key += QChar(sortIndicatorOrder() == Qt::AscendingOrder ? u'+' : u'-');
+        key += source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        static QHash<QString, QSize> sizes;
+        const auto known = sizes.constFind(key);
+        if (known != sizes.cend())
             return *known;
         const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
-        mSizes.insert(key, size);
+        sizes.insert(key, size);
         return size;
     }
 
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            mSizes.clear();
+            mLook.clear();
         QHeaderView::changeEvent(event);
     }
 
 private:
-    mutable QHash<QString, QSize> mSizes;
+    mutable QString mLook; // the font and style the sizes are kept under
 };
 
 } // namespace

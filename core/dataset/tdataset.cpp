@@ -1394,6 +1394,10 @@ std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QV
     if (!index.built) {
         index.built = true;
         index.usable = true;
+        if (isText)
+            index.texts.reserve(qsizetype(mView.size()));
+        else
+            index.numbers.reserve(qsizetype(mView.size()));
         // Backwards, so the first row of a key is the one kept.
         for (qsizetype position = qsizetype(mView.size()) - 1; position >= 0; --position) {
             const QVariant& value = mStore[mView[size_t(position)]][field.mIndex];

@@ -415,7 +415,8 @@ private:
     };
     mutable std::array<FoundField, 64> mFoundFields{};
     // Exact Locate and Lookup by one integer or text field: the visible rows' positions by
-    // key, built once a second search meets the same rows, dropped at any change of them.
+    // key, built once a second search meets the same rows (or at the first of a lookup of many
+    // rows read together), dropped at any change of them.
     struct KeyIndex
     {
         int field = -1;
