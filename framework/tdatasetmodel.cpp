@@ -152,17 +152,37 @@ int TDataSetModel::CurrentRow() const
 
 void TDataSetModel::Reset()
 {
-    beginResetModel();
-    mColumns.clear();
-    mRowCount = 0;
-    if (const TDataSet* dataSet = DataSet()) {
+    const TDataSet* dataSet = DataSet();
+    QList<int> columns;
+    QStringList names;
+    int rows = 0;
+    if (dataSet) {
         const QList<TField*>& fields = dataSet->Fields();
         for (int i = 0; i < fields.size(); ++i) {
-            if (fields.at(i)->Visible())
-                mColumns.append(i);
+            if (fields.at(i)->Visible()) {
+                columns.append(i);
+                names.append(fields.at(i)->FieldName());
+            }
         }
-        mRowCount = dataSet->Active() ? dataSet->RecordCount() : 0;
+        rows = dataSet->Active() ? dataSet->RecordCount() : 0;
     }
+    // A list that had no rows and keeps its columns (a dataset opened again) only gains
+    // rows: views keep their columns as they were laid out, sparing their rebuild.
+    if (mRowCount == 0 && !columns.isEmpty() && dataSet == mColumnsOf && columns == mColumns
+        && names == mColumnNames) {
+        if (rows > 0) {
+            beginInsertRows(QModelIndex(), 0, rows - 1);
+            mRowCount = rows;
+            endInsertRows();
+        }
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(mColumns.size()) - 1);
+        return;
+    }
+    beginResetModel();
+    mColumns = columns;
+    mColumnNames = names;
+    mColumnsOf = dataSet;
+    mRowCount = rows;
     endResetModel();
 }
 

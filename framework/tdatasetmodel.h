@@ -79,6 +79,9 @@ private:
     // Field positions rather than pointers: a reopen may replace the fields before the
     // model hears of it.
     QList<int> mColumns;
+    // The dataset and field names the columns were made for.
+    const TDataSet* mColumnsOf = nullptr;
+    QStringList mColumnNames;
     // Rows as the model last announced them; views see changes only between begin/end.
     int mRowCount = 0;
     // The dataset tells of an inserted or removed row once it is in or gone; until the

@@ -9,8 +9,10 @@
 #include "tdbgriddelegate.h"
 #include "tfield.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QScroller>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -24,10 +26,62 @@ QString Key(const QString& fieldName)
     return fieldName.toUpper();
 }
 
+// A header that measures each heading once: the view asks the header's size after every
+// change of its columns (a reset, each column moved into the designed order), and the
+// style measures every heading's text anew each time. The sizes are shared by every grid,
+// by font and style, as a window of grids opened again shows the same headings.
+class TDBGridHeader : public QHeaderView
+{
+public:
+    // Clickable and highlighting, as the view's own header is.
+    explicit TDBGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent)
+    {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+protected:
+    QSize sectionSizeFromContents(int logicalIndex) const override
+    {
+        const QAbstractItemModel* source = model();
+        if (!source)
+            return QHeaderView::sectionSizeFromContents(logicalIndex);
+        // A heading with its own size, font or picture is measured by the style each time.
+        for (int role : {Qt::SizeHintRole, Qt::FontRole, Qt::DecorationRole}) {
+            if (source->headerData(logicalIndex, orientation(), role).isValid())
+                return QHeaderView::sectionSizeFromContents(logicalIndex);
+        }
+        if (mLook.isEmpty())
+            mLook = font().key() + QChar(0x1f) + style()->name() + QChar(0x1f);
+        QString key = mLook;
+        if (isSortIndicatorShown() && sortIndicatorSection() == logicalIndex)
+            key += QChar(sortIndicatorOrder() == Qt::AscendingOrder ? u'+' : u'-');
+        key += source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+        static QHash<QString, QSize> sizes;
+        const auto known = sizes.constFind(key);
+        if (known != sizes.cend())
+            return *known;
+        const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+        sizes.insert(key, size);
+        return size;
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            mLook.clear();
+        QHeaderView::changeEvent(event);
+    }
+
+private:
+    mutable QString mLook; // the font and style the sizes are kept under
+};
+
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), mModel(new TDataSetModel(this))
 {
+    setHorizontalHeader(new TDBGridHeader(this));
     setFont(FormFont());
     setLocale(DisplayLocale());
     setModel(mModel);
@@ -164,8 +218,10 @@ void TDBGrid::ApplyColumns()
 {
     QHeaderView* header = horizontalHeader();
     const int count = mModel->columnCount();
-    for (int column = 0; column < count; ++column)
-        setItemDelegateForColumn(column, nullptr);
+    for (int column = 0; column < count; ++column) {
+        if (itemDelegateForColumn(column))
+            setItemDelegateForColumn(column, nullptr);
+    }
     if (mColumns.isEmpty()) {
         for (int column = 0; column < count; ++column) {
             header->setSectionHidden(column, false);

@@ -1021,7 +1021,8 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
                 continue;
             }
         }
-        // Lookups of one dataset by the same key (a product's name, group, …) find the row once.
+        // Lookups of one dataset by the same key (a product's name, group, …) find the row once;
+        // rows read together look up many keys, so the source is indexed on the first.
         const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
             return entry.source == &source && *entry.keyFields == field->mLookupKeyFields && entry.keys == keyValues;
         });
@@ -1031,7 +1032,8 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
                                         .emplace_back(&source, &field->mLookupKeyFields, keyValues,
                                                       source.LookupRow(field->mLookupKeyFields,
                                                                        keyValues.size() == 1 ? keyValues.front()
-                                                                                             : QVariant(keyValues)))
+                                                                                             : QVariant(keyValues),
+                                                                       mLookupCache != nullptr))
                                         .row;
         if (field->mResultLayout != source.mFieldLayout) {
             field->mResultIndexes.clear();
@@ -1320,14 +1322,14 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
     return false;
 }
 
-QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValues) const
+QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValues, bool indexAtOnce) const
 {
     const QList<TField*> fields = FieldList(keyFields);
     const QVariantList keys = KeyList(keyValues, fields.size());
     if (fields.isEmpty() || keys.size() != fields.size())
         throw ESystemError(QStringLiteral("Aranan değerler alanlara uymuyor: %1").arg(keyFields));
     if (fields.size() == 1) {
-        if (const std::optional<qsizetype> position = IndexedPosition(*fields.front(), keys.front()))
+        if (const std::optional<qsizetype> position = IndexedPosition(*fields.front(), keys.front(), indexAtOnce))
             return *position < 0 ? nullptr : mStore[mView[size_t(*position)]].get();
     }
     std::vector<KeyMatcher> matchers;
@@ -1364,7 +1366,7 @@ bool TDataSet::Indexable(const QString& keyField) const
     return field && field->IsData() && (IsIndexText(field->mDataType) || IsIndexNumber(field->mDataType));
 }
 
-std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QVariant& key) const
+std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QVariant& key, bool indexAtOnce) const
 {
     const TFieldType type = field.mDataType;
     const bool isText = IsIndexText(type);
@@ -1386,11 +1388,16 @@ std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QV
         index = KeyIndex();
         index.field = field.mIndex;
         index.version = mRowsVersion;
-        return std::nullopt;
+        if (!indexAtOnce)
+            return std::nullopt;
     }
     if (!index.built) {
         index.built = true;
         index.usable = true;
+        if (isText)
+            index.texts.reserve(qsizetype(mView.size()));
+        else
+            index.numbers.reserve(qsizetype(mView.size()));
         // Backwards, so the first row of a key is the one kept.
         for (qsizetype position = qsizetype(mView.size()) - 1; position >= 0; --position) {
             const QVariant& value = mStore[mView[size_t(position)]][field.mIndex];

@@ -344,11 +344,13 @@ private:
     void CalculatePending(QVariant* row, const TField* changed);
     const QList<int>& LookupKeyIndexes(const TField& field) const;
     // The first visible row whose `keyFields` equal `keyValues` exactly; nullptr when none.
-    QVariant* LookupRow(const QString& keyFields, const QVariant& keyValues) const;
+    // `indexAtOnce`: many searches follow, so a single key field is indexed on the first.
+    QVariant* LookupRow(const QString& keyFields, const QVariant& keyValues, bool indexAtOnce = false) const;
     // The view position of the first visible row whose `field` equals `key` exactly, from
     // the field's keyed index; -1 when none. Nothing when the index cannot answer (a field
-    // of another type than integer or text, or rows not yet asked often enough to index).
-    std::optional<qsizetype> IndexedPosition(const TField& field, const QVariant& key) const;
+    // of another type than integer or text, or rows not yet asked often enough to index,
+    // unless `indexAtOnce`).
+    std::optional<qsizetype> IndexedPosition(const TField& field, const QVariant& key, bool indexAtOnce = false) const;
     // Whether exact searches by the one field `keyField` can go through a keyed index.
     bool Indexable(const QString& keyField) const;
     // The visible rows or their values changed: the keyed indexes are out of date.
@@ -413,7 +415,8 @@ private:
     };
     mutable std::array<FoundField, 64> mFoundFields{};
     // Exact Locate and Lookup by one integer or text field: the visible rows' positions by
-    // key, built once a second search meets the same rows, dropped at any change of them.
+    // key, built once a second search meets the same rows (or at the first of a lookup of many
+    // rows read together), dropped at any change of them.
     struct KeyIndex
     {
         int field = -1;

@@ -6,12 +6,14 @@
 #include "tdataset.h"
 #include "tdatasetmodel.h"
 #include "tdatasource.h"
+#include "tdbgrid.h"
 #include "tfield.h"
 #include "tsorvanadb.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDateTime>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalSpy>
@@ -291,6 +293,85 @@ TEST_P(TDataSetModelTest, CellsShowTheControlsText)
     EXPECT_EQ(model.data(model.index(1, 3)).toString(), u"02.01.2024"_s);
     EXPECT_FALSE(model.data(model.index(2, 2)).isValid()) << "NULL price";
     EXPECT_FALSE(model.data(model.index(0, 4)).isValid()) << "yes/no";
+}
+
+// A dataset closed and opened again: its rows come back as rows inserted, the grid keeps
+// the columns as designed, and a heading changed meanwhile is shown.
+TEST_P(TDataSetModelTest, AReopenedDataSetAddsItsRowsAndTheGridKeepsItsColumns)
+{
+    for (int id = 1; id <= 3; ++id)
+        AddStok(id, u"Ürün %1"_s.arg(id), id);
+    TDataSet& ds = OpenStok();
+    TDBGrid grid;
+    grid.SetColumns({{u"FIYAT"_s, 80, {}, false, u"Fiyatı"_s}, {u"ADI"_s, 150, {}, false, {}}});
+    grid.SetDataSource(mSource.get());
+    grid.resize(400, 300);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QStringList designed{u"FIYAT"_s, u"ADI"_s};
+    ASSERT_EQ(grid.VisibleFieldNames(), designed);
+    TDataSetModel& model = *grid.Model();
+    ModelChecks checks;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+
+    ds.Close();
+    EXPECT_EQ(model.rowCount(), 0);
+    ds.FieldByName(u"ADI"_s).SetDisplayLabel(u"Ürünün Adı"_s);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    ds.Open();
+    EXPECT_TRUE(reset.isEmpty());
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.last().at(1).toInt(), 0);
+    EXPECT_EQ(inserted.last().at(2).toInt(), 2);
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(grid.VisibleFieldNames(), designed);
+    const int adi = grid.ColumnOfField(u"ADI"_s);
+    ASSERT_GE(adi, 0);
+    EXPECT_EQ(grid.horizontalHeader()->sectionSize(adi), 150);
+    EXPECT_EQ(model.headerData(adi, Qt::Horizontal).toString(), u"Ürünün Adı"_s);
+    EXPECT_EQ(model.data(model.index(2, adi)).toString(), u"Ürün 3"_s);
+    EXPECT_EQ(grid.currentIndex().row(), 0) << "the grid follows the dataset's first row";
+
+    // Another dataset behind the same source is laid out anew.
+    TDataSet other(&Db());
+    other.SetCommandText(u"SELECT STOKID, ADI FROM STOK ORDER BY STOKID"_s);
+    other.Open();
+    TDataSource otherSource(&other);
+    grid.SetDataSource(&otherSource);
+    EXPECT_EQ(grid.VisibleFieldNames(), QStringList{u"ADI"_s});
+    grid.SetDataSource(nullptr);
+    EXPECT_TRUE(checks.Failures().isEmpty()) << checks.Failures().join(u'\n').toStdString();
+}
+
+// The grid's headings measure as a plain header measures them, a longer heading wider.
+TEST_P(TDataSetModelTest, GridHeadingsMeasureAsAPlainHeader)
+{
+    AddStok(1, u"Çay"_s, 1);
+    OpenStok();
+    const auto measure = [&](const QString& title) {
+        TDBGrid grid;
+        grid.SetColumns({{u"ADI"_s, 150, {}, false, title}, {u"FIYAT"_s, 80, {}, false, {}}});
+        grid.SetDataSource(mSource.get());
+        QHeaderView plain(Qt::Horizontal);
+        plain.setFont(grid.horizontalHeader()->font());
+        plain.setModel(grid.Model());
+        for (int section = 0; section < plain.count(); ++section)
+            plain.setSectionHidden(section, grid.horizontalHeader()->isSectionHidden(section));
+        const QSize ours = grid.horizontalHeader()->sizeHint();
+        EXPECT_EQ(ours, plain.sizeHint()) << title.toStdString();
+        // Once more, from what the header kept.
+        TDBGrid again;
+        again.SetColumns({{u"ADI"_s, 150, {}, false, title}, {u"FIYAT"_s, 80, {}, false, {}}});
+        again.SetDataSource(mSource.get());
+        EXPECT_EQ(again.horizontalHeader()->sizeHint(), ours) << title.toStdString();
+        grid.SetDataSource(nullptr);
+        again.SetDataSource(nullptr);
+        return ours;
+    };
+    const QSize shortTitle = measure(u"Ad"_s);
+    const QSize longTitle = measure(u"Ürünün kartında yazılı olan adı"_s);
+    EXPECT_GT(longTitle.width(), shortTitle.width());
 }
 
 KAVIX_BOTH_BACKENDS(TDataSetModelTest);
