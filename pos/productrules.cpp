@@ -118,7 +118,7 @@ ProductCodeProposal NextProductCode(TSorvanaDB& db, const QString& group)
         db.Exec(u"SELECT KODU, GRUP FROM STOK WHERE KODU LIKE ? ESCAPE '\\'"_s, {LikePrefixPattern(prefix)});
     while (db.Next(query)) {
         const QString code = query.value(0).toString().trimmed();
-        // SQLite's LIKE ignores the letters' case.
+        // LIKE ignores the letters' case; a code is the group's only in the same letters.
         if (!code.startsWith(prefix))
             continue;
         taken.append(code);
@@ -154,7 +154,7 @@ QStringList SubCodesOfGroup(TSorvanaDB& db, const QString& group)
     QSqlQuery query =
         db.Exec(u"SELECT KODU, EKKOD FROM STOK WHERE KODU LIKE ? ESCAPE '\\'"_s, {LikePrefixPattern(prefix)});
     while (db.Next(query)) {
-        // SQLite's LIKE ignores the letters' case; PostgreSQL's does not.
+        // LIKE ignores the letters' case; a code is the group's only in the same letters.
         if (query.value(0).toString().startsWith(prefix))
             codes.append(query.value(1).toString());
     }
