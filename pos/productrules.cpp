@@ -8,6 +8,7 @@
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -80,7 +81,8 @@ QString NextNumber(const QString& digits, qsizetype width)
 
 } // namespace
 
-ProductCodeProposal NextProductCode(const QString& group, const QStringList& groupCodes)
+ProductCodeProposal NextProductCode(const QString& group, const QStringList& groupCodes,
+                                    const QStringList& takenCodes)
 {
     const QString prefix = group.trimmed();
     QStringList numbers;
@@ -92,11 +94,15 @@ ProductCodeProposal NextProductCode(const QString& group, const QStringList& gro
         if (DigitsOnly(rest))
             numbers.append(rest);
     }
+    QSet<QString> taken;
+    for (const QString& code : takenCodes)
+        taken.insert(code.trimmed());
     const QString largest = LargestNumber(numbers);
-    if (largest.isEmpty())
-        return {prefix + u"01"_s, u"01"_s, false};
     const qsizetype width = std::max(largest.size(), kProductNumberWidth);
-    const QString next = NextNumber(largest, width);
+    QString next = largest.isEmpty() ? u"01"_s : NextNumber(largest, width);
+    // Stock items are coded group + sub-code too, so another group's card may hold the code.
+    while (next.size() <= width && taken.contains(prefix + next))
+        next = NextNumber(next, width);
     // A wider number would read as another group's code ("01" + "100" = "01100" of "011").
     if (next.size() > width)
         return {QString(), QString(), true};
@@ -105,11 +111,21 @@ ProductCodeProposal NextProductCode(const QString& group, const QStringList& gro
 
 ProductCodeProposal NextProductCode(TSorvanaDB& db, const QString& group)
 {
-    QStringList codes;
-    QSqlQuery query = db.Exec(u"SELECT KODU FROM STOK WHERE GRUP = ?"_s, {group.trimmed()});
-    while (db.Next(query))
-        codes.append(query.value(0).toString());
-    return NextProductCode(group, codes);
+    const QString prefix = group.trimmed();
+    QStringList groupCodes;
+    QStringList taken;
+    QSqlQuery query =
+        db.Exec(u"SELECT KODU, GRUP FROM STOK WHERE KODU LIKE ? ESCAPE '\\'"_s, {LikePrefixPattern(prefix)});
+    while (db.Next(query)) {
+        const QString code = query.value(0).toString().trimmed();
+        // LIKE ignores the letters' case; a code is the group's only in the same letters.
+        if (!code.startsWith(prefix))
+            continue;
+        taken.append(code);
+        if (query.value(1).toString().trimmed() == prefix)
+            groupCodes.append(code);
+    }
+    return NextProductCode(prefix, groupCodes, taken);
 }
 
 QString ProductCodesExhaustedText(const QString& group)
@@ -133,11 +149,15 @@ QString NextSubCode(const QStringList& subCodes)
 
 QStringList SubCodesOfGroup(TSorvanaDB& db, const QString& group)
 {
+    const QString prefix = group.trimmed();
     QStringList codes;
-    QSqlQuery query = db.Exec(u"SELECT EKKOD FROM STOK WHERE KODU LIKE ? ESCAPE '\\'"_s,
-                              {LikePrefixPattern(group.trimmed())});
-    while (db.Next(query))
-        codes.append(query.value(0).toString());
+    QSqlQuery query =
+        db.Exec(u"SELECT KODU, EKKOD FROM STOK WHERE KODU LIKE ? ESCAPE '\\'"_s, {LikePrefixPattern(prefix)});
+    while (db.Next(query)) {
+        // LIKE ignores the letters' case; a code is the group's only in the same letters.
+        if (query.value(0).toString().startsWith(prefix))
+            codes.append(query.value(1).toString());
+    }
     return codes;
 }
 
@@ -151,6 +171,20 @@ bool ProductCodeTaken(TSorvanaDB& db, const QString& code, qint64 exceptStokId)
     return db.Scalar(u"SELECT COUNT(*) FROM STOK WHERE KODU = ? AND STOKID <> ?"_s, {code.trimmed(), exceptStokId})
                .toInt()
         > 0;
+}
+
+bool ProductGroupExists(TSorvanaDB& db, const QString& group)
+{
+    return db.Scalar(u"SELECT COUNT(*) FROM STOKGRUP WHERE KODU = ?"_s, {group.trimmed()}).toInt() > 0;
+}
+
+bool ProductHasMovements(TSorvanaDB& db, const QString& code)
+{
+    for (const QString& table : {u"URUNISL"_s, u"URUNARSV"_s}) {
+        if (db.Scalar(u"SELECT COUNT(*) FROM %1 WHERE KODU = ?"_s.arg(table), {code.trimmed()}).toInt() > 0)
+            return true;
+    }
+    return false;
 }
 
 std::optional<double> CostPercent(double cost, double price1, double vatPct)
@@ -191,6 +225,16 @@ double RecipeCost(TSorvanaDB& db, qint64 productId)
 void PostRecipeCost(TSorvanaDB& db, qint64 productId, double cost)
 {
     db.Exec(u"UPDATE STOK SET MALIYET = ? WHERE STOKID = ?"_s, {cost, productId});
+}
+
+void RollUpRecipeCost(TSorvanaDB& db, qint64 productId)
+{
+    TransactionScope scope(db);
+    // Another terminal's recipe change waits here until this one's sum is written, then
+    // reads its own sum with this row in it.
+    db.Dialect().LockRows(db, u"STOK"_s, u"STOKID = ?"_s, {productId});
+    PostRecipeCost(db, productId, RecipeCost(db, productId));
+    scope.Commit();
 }
 
 Ingredient CheckIngredient(TSorvanaDB& db, const QString& code, qint64 productId)

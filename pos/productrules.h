@@ -25,9 +25,12 @@ struct ProductCodeProposal
 
 // The next code of `group` among its products' codes: the largest digits-only remainder
 // after the group code plus one, at the remainder's width (at least two digits); "<group>01"
-// when no code has such a remainder.
-ProductCodeProposal NextProductCode(const QString& group, const QStringList& groupCodes);
-// As above over the codes of STOK rows whose GRUP is `group`.
+// when no code has such a remainder. Numbers whose code is in `takenCodes` (cards of any
+// group) are stepped over; exhausted when that runs past the width.
+ProductCodeProposal NextProductCode(const QString& group, const QStringList& groupCodes,
+                                    const QStringList& takenCodes = {});
+// As above over the codes of STOK rows whose GRUP is `group`, stepping over codes any STOK
+// row holds.
 ProductCodeProposal NextProductCode(TSorvanaDB& db, const QString& group);
 // The refusal shown when a group's codes are used up.
 QString ProductCodesExhaustedText(const QString& group);
@@ -35,12 +38,18 @@ QString ProductCodesExhaustedText(const QString& group);
 // The next sub-code after the digits-only values of `subCodes` (others are ignored),
 // compared as numbers, left-padded with "0" to the largest one's width; empty when none.
 QString NextSubCode(const QStringList& subCodes);
-// The sub-codes of STOK rows whose KODU starts with `group` (matched literally).
+// The sub-codes of STOK rows whose KODU starts with `group` (matched literally, letters'
+// case included).
 QStringList SubCodesOfGroup(TSorvanaDB& db, const QString& group);
 // A stock item's code: group followed by sub-code, both trimmed.
 QString StockItemCode(const QString& group, const QString& subCode);
 // Whether another STOK row than `exceptStokId` has KODU `code`.
 bool ProductCodeTaken(TSorvanaDB& db, const QString& code, qint64 exceptStokId);
+// Whether a product group (STOKGRUP) has code `group`.
+bool ProductGroupExists(TSorvanaDB& db, const QString& group);
+// Whether the movements (URUNISL) or their archive (URUNARSV) hold rows of product code
+// `code`; they are kept by code, so such a product keeps its code.
+bool ProductHasMovements(TSorvanaDB& db, const QString& code);
 
 // Cost as a percent of the VAT-free sale price (GCOST); none when `price1` is 0, 0 when
 // the net price is 0 or the result is not finite. `vatPct` in percent.
@@ -55,6 +64,10 @@ double RecipeRowCost(double ratio, double lastPurchase);
 double RecipeCost(TSorvanaDB& db, qint64 productId);
 // Writes MALIYET of the product and nothing else.
 void PostRecipeCost(TSorvanaDB& db, qint64 productId, double cost);
+// Writes the product's MALIYET as its recipe's cost, its STOK row locked before the sum is
+// read, so two terminals changing one recipe leave the cost of both changes. Joins the
+// caller's transaction (a recipe row's write).
+void RollUpRecipeCost(TSorvanaDB& db, qint64 productId);
 
 struct Ingredient
 {

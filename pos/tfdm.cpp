@@ -1080,8 +1080,12 @@ void TFDM::DeclareProductFields()
     DeclareRecipeFields(*tRecete);
     DeclareRecipeFields(*tRecete2);
     tRecete->OnNewRecord = [this](TDataSet& ds) { tReceteNewRecord(ds); };
-    tRecete->AfterPost = [this](TDataSet&) { ReceteToplam(); };
-    tRecete->AfterDelete = [this](TDataSet&) { ReceteToplam(); };
+    // The cost is written with the row, in its transaction; the card reads it in after.
+    PosSet(*tRecete).AfterWriteRow = [this](TSorvanaDB& db, const TRowChange& change) {
+        tReceteAfterWriteRow(db, change);
+    };
+    tRecete->AfterPost = [this](TDataSet&) { ShowRecipeCost(); };
+    tRecete->AfterDelete = [this](TDataSet&) { ShowRecipeCost(); };
 
     // Movements and their archive, read only.
     for (TDDSet* moves : {tUrunIslem.get(), tUrunIslemArsiv.get()}) {
@@ -1187,7 +1191,8 @@ void TFDM::SonEkKodYaz(TDataSet& card, const QString& table)
 void TFDM::tSGrupBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
 {
     TPosDataSet& groups = PosSet(*tSGrup);
-    // Products are written under the same lock, so none joins a group being deleted or renamed.
+    // A card's insert or group change takes the same lock and looks for its group under it,
+    // so none joins a group being deleted or renamed.
     db.Dialect().LockTable(db, u"STOK"_s);
     const QString oldCode = Trimmed(groups.Old(change, u"KODU"_s));
     if (change.kind == usDeleted) {
@@ -1259,17 +1264,32 @@ void TFDM::tUrunKartBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
             throw EPosRefusal(Trimmed(cards.Old(change, u"KODU"_s)) + u" Kodlu Ürün Adisyonlarda Kullanılıyor; Silinemez"_s);
         return;
     }
-    if (change.kind == usModified && !cards.Changed(change, u"KODU"_s))
+    const bool inserted = change.kind == usInserted;
+    const bool codeChanged = inserted || cards.Changed(change, u"KODU"_s);
+    const bool groupChanged = inserted || cards.Changed(change, u"GRUP"_s);
+    if (!codeChanged && !groupChanged)
         return;
-    // Every terminal checks and writes a product code under this lock, one after the other.
+    // Every terminal checks and writes a product's code and group under this lock, one after
+    // the other, as a group's delete or rename does.
     db.Dialect().LockTable(db, u"STOK"_s);
+    const QString group = Trimmed(cards.Value(change, u"GRUP"_s));
+    if (groupChanged && !ProductGroupExists(db, group))
+        throw EPosRefusal(group + u" kodlu grup bulunamadı."_s);
+    if (!codeChanged)
+        return;
     const QString code = Trimmed(cards.Value(change, u"KODU"_s));
     if (code.isEmpty())
         throw EPosRefusal(u"Stok Kodu Doldurulmalı"_s);
+    if (!inserted) {
+        const QString oldCode = Trimmed(cards.Old(change, u"KODU"_s));
+        if (!oldCode.isEmpty() && ProductHasMovements(db, oldCode))
+            throw EPosRefusal(oldCode + u" Kodlu Ürünün Hareketleri Var; Kodu Değiştirilemez"_s);
+    }
     if (!ProductCodeTaken(db, code, id))
         return;
-    if (change.kind == usInserted && !mAutoCode.isEmpty() && code == mAutoCode) {
-        const QString group = Trimmed(cards.Value(change, u"GRUP"_s));
+    // The proposal stepped over every code taken when it was made, so another terminal
+    // took it since; the next proposal is free under this lock.
+    if (inserted && !mAutoCode.isEmpty() && code == mAutoCode) {
         const ProductCodeProposal next = NextProductCode(db, group);
         if (next.exhausted)
             throw EPosRefusal(code + u" kodu başka bir terminalde kullanıldı. "_s + ProductCodesExhaustedText(group));
@@ -1322,15 +1342,29 @@ void TFDM::ReceteSTOKKODUValidate(TField& field)
     recipe.FieldByName(u"STOKID"_s).SetAsInteger(ingredient.stokId);
 }
 
-void TFDM::ReceteToplam()
+void TFDM::ReceteToplam(TSorvanaDB& db, qint64 productId)
 {
-    const qint64 id = SavedCardId();
-    if (id == 0)
+    // Only the cost is written: the card's other pending changes stay the user's to post.
+    RollUpRecipeCost(db, productId);
+}
+
+void TFDM::tReceteAfterWriteRow(TSorvanaDB& db, const TRowChange& change)
+{
+    TPosDataSet& recipe = PosSet(*tRecete);
+    const qint64 product = recipe.Value(change, u"URUNID"_s).toLongLong();
+    if (product != 0)
+        ReceteToplam(db, product);
+    // A row moved to another product leaves that one's cost behind.
+    const qint64 before = recipe.Old(change, u"URUNID"_s).toLongLong();
+    if (change.kind == usModified && before != 0 && before != product)
+        ReceteToplam(db, before);
+}
+
+void TFDM::ShowRecipeCost()
+{
+    if (SavedCardId() == 0)
         return;
     TDDSet& card = *tUrunKart;
-    TSorvanaDB& db = DbOf(card);
-    // Only the cost is written: the card's other pending changes stay the user's to post.
-    PostRecipeCost(db, id, RecipeCost(db, id));
     if (card.State() == dsBrowse)
         card.RefreshRecord();
     else

@@ -148,9 +148,10 @@ public:
     void OpenProductCards();
     // Closes what OpenProductCards opened, with the recipe and movement lists.
     void CloseProductCards();
-    // Writes the card's MALIYET as the sum of its recipe rows' costs, and only that: another
-    // pending change of the card stays unposted.
-    void ReceteToplam();
+    // Writes product `productId`'s MALIYET as the sum of its recipe rows' costs, and only
+    // that: another pending change of the card stays unposted. Joins the caller's
+    // transaction (a recipe row's write), the product's row locked first.
+    void ReceteToplam(TSorvanaDB& db, qint64 productId);
     // Gives a card being inserted the next sub-code (EKKOD) of its group in `table`; a
     // card in another state is left alone.
     void SonEkKodYaz(TDataSet& card, const QString& table);
@@ -198,6 +199,10 @@ private:
     void tUrunKartBeforeWriteRow(TSorvanaDB& db, const TRowChange& change);
     void tUrunKartAfterWriteRow(TSorvanaDB& db, const TRowChange& change);
     void tReceteNewRecord(TDataSet& ds);
+    void tReceteAfterWriteRow(TSorvanaDB& db, const TRowChange& change);
+    // Reads the cost a recipe row's write set into the card, or after the post of a card
+    // being edited.
+    void ShowRecipeCost();
     void ReceteSTOKKODUValidate(TField& field);
     void tOzellikNewRecord(TDataSet& ds);
     void tOzellikBeforePost(TDataSet& ds);

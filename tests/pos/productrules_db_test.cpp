@@ -3,6 +3,8 @@
 #include "backofficefixture.h"
 #include "posdataset.h"
 #include "productrules.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -50,6 +53,21 @@ TEST_P(ProductRulesDb, NextCodeReadsOnlyTheGroupsProducts)
     EXPECT_EQ(NextProductCode(Main(), u"0'1"_s).code, u"0'102"_s);
 }
 
+TEST_P(ProductRulesDb, NextCodeStepsOverCodesAnyCardHolds)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
+    // Stock items are coded group + sub-code: "0" + "102" and "0" + "103".
+    Main().Exec(u"INSERT INTO STOK (STOKID, GRUP, EKKOD, KODU) VALUES (2, '0', '102', '0102'), "
+                u"(3, '0', '103', '0103')"_s);
+    EXPECT_EQ(NextProductCode(Main(), u"01"_s).code, u"0104"_s);
+
+    // Only codes that begin with the group's letters in their case are in the way.
+    Card(4, u"A1"_s, u"A101"_s, u"Büyük"_s);
+    EXPECT_EQ(NextProductCode(Main(), u"a1"_s).code, u"a101"_s);
+    Card(5, u"x"_s, u"a101"_s, u"Küçük"_s);
+    EXPECT_EQ(NextProductCode(Main(), u"a1"_s).code, u"a102"_s);
+}
+
 TEST_P(ProductRulesDb, AGroupFullAtItsWidthIsExhausted)
 {
     for (int i = 1; i <= 99; ++i)
@@ -78,6 +96,11 @@ TEST_P(ProductRulesDb, SubCodesMatchTheGroupPrefixLiterally)
     EXPECT_EQ(SubCodesOfGroup(Main(), u"1%"_s), QStringList{u"03"_s});
     EXPECT_EQ(NextSubCode(SubCodesOfGroup(Main(), u"0'1"_s)), u"008"_s);
     EXPECT_TRUE(SubCodesOfGroup(Main(), u"[1"_s).isEmpty());
+
+    // The letters' case counts on both backends.
+    Main().Exec(u"INSERT INTO STOK (STOKID, KODU, EKKOD) VALUES (7, 'a102', '02'), (8, 'A105', '05')"_s);
+    EXPECT_EQ(SubCodesOfGroup(Main(), u"a1"_s), QStringList{u"02"_s});
+    EXPECT_EQ(SubCodesOfGroup(Main(), u"A1"_s), QStringList{u"05"_s});
 }
 
 TEST_P(ProductRulesDb, CodeTakenLooksAtOtherCardsOnly)
@@ -86,6 +109,29 @@ TEST_P(ProductRulesDb, CodeTakenLooksAtOtherCardsOnly)
     EXPECT_TRUE(ProductCodeTaken(Main(), u"0101"_s, 0));
     EXPECT_FALSE(ProductCodeTaken(Main(), u"0101"_s, 1));
     EXPECT_FALSE(ProductCodeTaken(Main(), u"0102"_s, 0));
+}
+
+TEST_P(ProductRulesDb, GroupsAndMovementsAreFoundByCode)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Group(u"0'2"_s, u"Tırnak"_s);
+    Main().Exec(u"INSERT INTO URUNISL (KODU, ADET, FIYAT) VALUES ('0101', 1, 10)"_s);
+    Main().Exec(u"INSERT INTO URUNARSV (KODU, ADET, FIYAT) VALUES ('0'' 2', 1, 10)"_s);
+    struct Case
+    {
+        QString code;
+        bool group;
+        bool movements;
+    };
+    const Case cases[] = {
+        {u"01"_s, true, false},    {u" 0'2 "_s, true, false}, {u"0%"_s, false, false},
+        {u"0101"_s, false, true},  {u"0' 2"_s, false, true},  {u"010"_s, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(ProductGroupExists(Main(), c.code), c.group);
+        EXPECT_EQ(ProductHasMovements(Main(), c.code), c.movements);
+    }
 }
 
 TEST_P(ProductRulesDb, RecipeCostSumsQuantityTimesLastPurchase)
@@ -105,6 +151,38 @@ TEST_P(ProductRulesDb, RecipeCostSumsQuantityTimesLastPurchase)
     PostRecipeCost(Main(), 1, cost);
     EXPECT_EQ(std::llround(Scalar(u"SELECT MALIYET FROM STOK WHERE STOKID = 1"_s).toDouble() * 100), 6060);
     EXPECT_EQ(Scalar(u"SELECT ADI FROM STOK WHERE STOKID = 1"_s).toString(), u"Izgara Köfte"_s);
+}
+
+TEST_P(ProductRulesDb, RecipeCostRollUpWaitsForAnotherTerminalsRecipeChange)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10, 5);
+    Ingredient(10, u"KIYMA"_s, u"Kıyma"_s, 400);
+    Ingredient(11, u"SOGAN"_s, u"Soğan"_s, 20);
+    std::unique_ptr<TSorvanaDB> other = SecondConnection();
+    other->BeginTrans();
+    other->Exec(u"INSERT INTO RECETE (URUNID, STOKID, ORAN) VALUES (1, 10, 0.15)"_s);
+    RollUpRecipeCost(*other, 1);
+    if (Backend() == SqlBackend::Postgres) {
+        // The other terminal's sum is not written yet: this one waits before reading its
+        // own (here until its lock wait runs out).
+        Main().ExecNative(u"SET lock_timeout = '200ms'"_s);
+        EXPECT_ANY_THROW({
+            TransactionScope scope(Main());
+            Main().Exec(u"INSERT INTO RECETE (URUNID, STOKID, ORAN) VALUES (1, 11, 0.5)"_s);
+            RollUpRecipeCost(Main(), 1);
+            scope.Commit();
+        });
+        Main().ExecNative(u"SET lock_timeout = 0"_s);
+    }
+    other->CommitTrans();
+    EXPECT_EQ(std::llround(Scalar(u"SELECT MALIYET FROM STOK WHERE STOKID = 1"_s).toDouble() * 100), 6000);
+    {
+        TransactionScope scope(Main());
+        Main().Exec(u"INSERT INTO RECETE (URUNID, STOKID, ORAN) VALUES (1, 11, 0.5)"_s);
+        RollUpRecipeCost(Main(), 1);
+        scope.Commit();
+    }
+    EXPECT_EQ(std::llround(Scalar(u"SELECT MALIYET FROM STOK WHERE STOKID = 1"_s).toDouble() * 100), 7000);
 }
 
 TEST_P(ProductRulesDb, IngredientCheckRefusesEmptyUnknownAndTheProductItself)
@@ -173,6 +251,27 @@ TEST_P(ProductRulesDb, AllDepartmentsGetAPriceOnceWhateverTheNullRows)
 
     EXPECT_EQ(AddAllDepartmentPrices(Main(), 1, 100.5, u"TL"_s), 0);
     EXPECT_EQ(Rows(u"UFIYAT"_s, 1), 4);
+}
+
+TEST_P(ProductRulesDb, TwoTerminalsAddingAllDepartmentsAddEachOnce)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100);
+    Hall(u"01"_s, u"Restoran"_s, 1);
+    Hall(u"02"_s, u"Bar"_s, 3);
+    std::unique_ptr<TSorvanaDB> other = SecondConnection();
+    other->BeginTrans();
+    EXPECT_EQ(AddAllDepartmentPrices(*other, 1, 100, u"TL"_s), 2);
+    if (Backend() == SqlBackend::Postgres) {
+        // The other terminal's rows are not committed yet: this one waits to look for them
+        // (here until its lock wait runs out).
+        Main().ExecNative(u"SET lock_timeout = '200ms'"_s);
+        EXPECT_ANY_THROW(AddAllDepartmentPrices(Main(), 1, 110, u"TL"_s));
+        Main().ExecNative(u"SET lock_timeout = 0"_s);
+    }
+    other->CommitTrans();
+    EXPECT_EQ(AddAllDepartmentPrices(Main(), 1, 110, u"TL"_s), 0);
+    EXPECT_EQ(Rows(u"UFIYAT"_s, 1), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM UFIYAT WHERE FIYAT = 100"_s), 2);
 }
 
 TEST_P(ProductRulesDb, SaleDepartmentChoicesAreTheHallsInCodeOrder)

@@ -67,6 +67,40 @@ TEST(ProductRules, NewProductCodeKeepsTheGroupAndTheNumbersWidth)
     EXPECT_EQ(ProductCodesExhaustedText(u"01"_s), u"01 grubunda yeni ürün kodu kalmadı; kodu elle giriniz."_s);
 }
 
+TEST(ProductRules, NewProductCodeStepsOverCodesOtherCardsHold)
+{
+    struct Case
+    {
+        QString group;
+        QStringList groupCodes;
+        QStringList taken;
+        QString code;
+        bool exhausted;
+    };
+    QStringList upTo98;
+    for (int i = 1; i <= 98; ++i)
+        upTo98.append(u"01%1"_s.arg(i, 2, 10, QLatin1Char('0')));
+    const Case cases[] = {
+        // An ingredient of group "0" coded "0" + "102".
+        {u"01"_s, {u"0101"_s}, {u"0101"_s, u"0102"_s}, u"0103"_s, false},
+        {u"01"_s, {u"0101"_s}, {u"0101"_s, u"0102"_s, u"0103"_s, u"0105"_s}, u"0104"_s, false},
+        {u"01"_s, {}, {u"0101"_s, u"0102 "_s}, u"0103"_s, false},
+        // Taken codes below the group's largest number change nothing.
+        {u"01"_s, {u"0105"_s}, {u"0101"_s, u"0105"_s}, u"0106"_s, false},
+        // Other letters' case is another code.
+        {u"0a"_s, {}, {u"0A01"_s}, u"0a01"_s, false},
+        // Stepping over never widens the number.
+        {u"01"_s, upTo98, upTo98 + QStringList{u"0199"_s}, QString(), true},
+        {u"01"_s, upTo98, upTo98, u"0199"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.group + u" "_s + c.taken.join(u',').left(40)).toStdString());
+        const ProductCodeProposal proposal = NextProductCode(c.group, c.groupCodes, c.taken);
+        EXPECT_EQ(proposal.code, c.code);
+        EXPECT_EQ(proposal.exhausted, c.exhausted);
+    }
+}
+
 TEST(ProductRules, NextSubCodeCountsOnlyDigitsAsNumbers)
 {
     struct Case

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -242,20 +243,82 @@ TEST_P(TFDMProducts, TwoTerminalsAddingToOneGroupNeverShareACode)
     theirs.Append();
     EXPECT_EQ(Text(Cards(), u"KODU"_s), u"0103"_s);
     EXPECT_EQ(Text(theirs, u"KODU"_s), u"0103"_s);
-    Set(Cards(), u"ADI"_s, u"Çorba"_s);
-    Set(theirs, u"ADI"_s, u"Salata"_s);
+    Set(Cards(), u"ADI"_s, u"Salata"_s);
+    Set(theirs, u"ADI"_s, u"Çorba"_s);
+    // The other terminal's card is written but not committed yet.
+    other.db->BeginTrans();
+    theirs.Post();
+    if (Backend() == SqlBackend::Postgres) {
+        // This terminal cannot look for the code before the other one has committed: it
+        // waits on the product table (here until its lock wait runs out).
+        Main().ExecNative(u"SET lock_timeout = '200ms'"_s);
+        EXPECT_ANY_THROW(Cards().Post());
+        Main().ExecNative(u"SET lock_timeout = 0"_s);
+        EXPECT_EQ(Cards().State(), dsInsert);
+        EXPECT_EQ(Text(Cards(), u"KODU"_s), u"0103"_s);
+    }
+    other.db->CommitTrans();
+
+    EXPECT_EQ(Refusal([&] { Cards().Post(); }),
+              u"0103 kodu başka bir terminalde kullanıldı; yeni kod 0104. Tekrar kaydediniz."_s);
+    EXPECT_EQ(Cards().State(), dsInsert);
+    EXPECT_EQ(Text(Cards(), u"KODU"_s), u"0104"_s);
+    EXPECT_EQ(Text(Cards(), u"EKKOD"_s), u"04"_s);
+    EXPECT_EQ(Text(Cards(), u"ADI"_s), u"Salata"_s);
     Cards().Post();
 
-    EXPECT_EQ(Refusal([&] { theirs.Post(); }),
-              u"0103 kodu başka bir terminalde kullanıldı; yeni kod 0104. Tekrar kaydediniz."_s);
-    EXPECT_EQ(theirs.State(), dsInsert);
-    EXPECT_EQ(Text(theirs, u"KODU"_s), u"0104"_s);
-    EXPECT_EQ(Text(theirs, u"EKKOD"_s), u"04"_s);
-    EXPECT_EQ(Text(theirs, u"ADI"_s), u"Salata"_s);
-    theirs.Post();
-
     EXPECT_EQ(Codes(u"01"_s), (QStringList{u"0101"_s, u"0102"_s, u"0103"_s, u"0104"_s}));
+    EXPECT_EQ(Scalar(u"SELECT ADI FROM STOK WHERE KODU = '0103'"_s).toString(), u"Çorba"_s);
     EXPECT_EQ(Scalar(u"SELECT ADI FROM STOK WHERE KODU = '0104'"_s).toString(), u"Salata"_s);
+    other.fdm->CloseProductCards();
+}
+
+TEST_P(TFDMProducts, ANewCardsCodeStepsOverCodesOfOtherGroups)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
+    // A stock item of group "0" whose code reads as the next one of group "01".
+    Main().Exec(u"INSERT INTO STOK (STOKID, GRUP, EKKOD, KODU, ADI) VALUES (2, '0', '102', '0102', 'Un')"_s);
+    Open();
+    ASSERT_TRUE(Groups().Locate(u"KODU"_s, u"01"_s));
+    Cards().Append();
+    EXPECT_EQ(Text(Cards(), u"KODU"_s), u"0103"_s);
+    EXPECT_EQ(Text(Cards(), u"EKKOD"_s), u"03"_s);
+    Set(Cards(), u"ADI"_s, u"Çorba"_s);
+    Cards().Post();
+    EXPECT_EQ(Codes(u"01"_s), (QStringList{u"0101"_s, u"0103"_s}));
+
+    // Taken meanwhile, by another terminal's card and by a stock item: the code offered
+    // again is one nobody holds, and it is written.
+    Cards().Append();
+    EXPECT_EQ(Text(Cards(), u"KODU"_s), u"0104"_s);
+    Set(Cards(), u"ADI"_s, u"Salata"_s);
+    Card(30, u"01"_s, u"0104"_s, u"Pilav"_s);
+    Main().Exec(u"INSERT INTO STOK (STOKID, GRUP, EKKOD, KODU, ADI) VALUES (40, '0', '105', '0105', 'Tuz')"_s);
+    EXPECT_EQ(Refusal([&] { Cards().Post(); }),
+              u"0104 kodu başka bir terminalde kullanıldı; yeni kod 0106. Tekrar kaydediniz."_s);
+    Cards().Post();
+    EXPECT_EQ(Codes(u"01"_s), (QStringList{u"0101"_s, u"0103"_s, u"0104"_s, u"0106"_s}));
+    EXPECT_EQ(Scalar(u"SELECT ADI FROM STOK WHERE KODU = '0106'"_s).toString(), u"Salata"_s);
+}
+
+TEST_P(TFDMProducts, ACardNeedsItsGroupToExistWhenWritten)
+{
+    Group(u"02"_s, u"İçecek"_s);
+    Terminal other = TwoTerminals();
+    Open();
+    other.fdm->OpenProductCards();
+    ASSERT_TRUE(other.fdm->tSGrup->Locate(u"KODU"_s, u"02"_s));
+    TDDSet& theirs = *other.fdm->tUrunKart;
+    theirs.Append();
+    Set(theirs, u"ADI"_s, u"Ayran"_s);
+
+    // This terminal deletes the empty group while the other one is adding a card to it.
+    ASSERT_TRUE(Groups().Locate(u"KODU"_s, u"02"_s));
+    Groups().Delete();
+    EXPECT_EQ(Refusal([&] { theirs.Post(); }), u"02 kodlu grup bulunamadı."_s);
+    EXPECT_EQ(theirs.State(), dsInsert);
+    theirs.Cancel();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM STOK WHERE GRUP = '02'"_s), 0);
     other.fdm->CloseProductCards();
 }
 
@@ -348,6 +411,88 @@ TEST_P(TFDMProducts, CostRollUpLeavesTheCardsOtherEditsPending)
     EXPECT_EQ(Stok(1, u"ADI"_s).toString(), u"Izgara Köfte"_s);
     EXPECT_EQ(Kurus(Stok(1, u"MALIYET"_s).toDouble()), 6000);
     EXPECT_EQ(Kurus(Cards().FieldByName(u"MALIYET"_s).AsFloat()), 6000);
+}
+
+TEST_P(TFDMProducts, ARecipeRowIsWrittenOnlyWithTheCardsCost)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Ingredient(10, u"KIYMA"_s, u"Kıyma"_s, 400);
+    Ingredient(11, u"SOGAN"_s, u"Soğan"_s, 20);
+    OpenOnCard(u"01"_s, u"0101"_s);
+    Recipe().Open();
+    Recipe().Append();
+    Set(Recipe(), u"STOKKODU"_s, u"KIYMA"_s);
+    Set(Recipe(), u"ORAN"_s, 0.15);
+    Recipe().Post();
+    EXPECT_EQ(Kurus(Stok(1, u"MALIYET"_s).toDouble()), 6000);
+
+    if (Backend() == SqlBackend::Postgres) {
+        // Another terminal is writing the card: the row waits for it with its cost (here
+        // until its lock wait runs out), and nothing of it is kept.
+        std::unique_ptr<TSorvanaDB> other = SecondConnection();
+        other->BeginTrans();
+        other->Exec(u"UPDATE STOK SET ADI = 'Izgara Köfte' WHERE STOKID = 1"_s);
+        Recipe().Append();
+        Set(Recipe(), u"STOKKODU"_s, u"SOGAN"_s);
+        Set(Recipe(), u"ORAN"_s, 0.5);
+        Main().ExecNative(u"SET lock_timeout = '200ms'"_s);
+        EXPECT_ANY_THROW(Recipe().Post());
+        Main().ExecNative(u"SET lock_timeout = 0"_s);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM RECETE WHERE URUNID = 1"_s), 1);
+        other->CommitTrans();
+        Recipe().Post();
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM RECETE WHERE URUNID = 1"_s), 2);
+        EXPECT_EQ(Kurus(Stok(1, u"MALIYET"_s).toDouble()), 7000);
+        EXPECT_EQ(Stok(1, u"ADI"_s).toString(), u"Izgara Köfte"_s);
+    }
+
+    // A cost that cannot be written takes the row back with it.
+    Main().Exec(u"ALTER TABLE STOK DROP COLUMN MALIYET"_s);
+    Recipe().Append();
+    Set(Recipe(), u"STOKKODU"_s, u"SOGAN"_s);
+    Set(Recipe(), u"ORAN"_s, 1);
+    EXPECT_ANY_THROW(Recipe().Post());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM RECETE WHERE URUNID = 1 AND ORAN = 1"_s), 0);
+}
+
+TEST_P(TFDMProducts, ACardWithMovementsKeepsItsCode)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
+    Card(2, u"01"_s, u"0102"_s, u"Pilav"_s);
+    Card(3, u"01"_s, u"0103"_s, u"Çorba"_s);
+    Main().Exec(u"INSERT INTO URUNISL (KODU, ADET, FIYAT) VALUES ('0101', 3, 12.5)"_s);
+    Main().Exec(u"INSERT INTO URUNARSV (KODU, ADET, FIYAT) VALUES ('0102', 2, 10)"_s);
+    Open();
+    ASSERT_TRUE(Groups().Locate(u"KODU"_s, u"01"_s));
+    struct Case
+    {
+        int id;
+        QString code;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {1, u"0101"_s, u"0101 Kodlu Ürünün Hareketleri Var; Kodu Değiştirilemez"_s},
+        {2, u"0102"_s, u"0102 Kodlu Ürünün Hareketleri Var; Kodu Değiştirilemez"_s},
+        {3, u"0103"_s, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        ASSERT_TRUE(Cards().Locate(u"KODU"_s, c.code));
+        Cards().Edit();
+        Set(Cards(), u"KODU"_s, c.code + u"9"_s);
+        EXPECT_EQ(Refusal([&] { Cards().Post(); }), c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(Cards().State(), dsEdit);
+            Cards().Cancel();
+        }
+        EXPECT_EQ(Stok(c.id, u"KODU"_s).toString(), c.refusal.isEmpty() ? c.code + u"9"_s : c.code);
+    }
+    // Its other fields change as before.
+    ASSERT_TRUE(Cards().Locate(u"KODU"_s, u"0101"_s));
+    Cards().Edit();
+    Set(Cards(), u"ADI"_s, u"Izgara Köfte"_s);
+    Cards().Post();
+    EXPECT_EQ(Stok(1, u"ADI"_s).toString(), u"Izgara Köfte"_s);
 }
 
 TEST_P(TFDMProducts, RecipeRowsNeedAKnownIngredientAndASavedCard)
