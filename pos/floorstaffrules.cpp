@@ -64,6 +64,17 @@ bool WaiterListsHall(TSorvanaDB& db, const QString& hall)
     return false;
 }
 
+// Whether a product's sale-department list names the hall.
+bool ProductListsHall(TSorvanaDB& db, const QString& hall)
+{
+    QSqlQuery query = db.Exec(u"SELECT SDEPART FROM STOK WHERE SDEPART IS NOT NULL AND SDEPART <> ''"_s);
+    while (db.Next(query)) {
+        if (SplitCodeList(query.value(0).toString()).contains(hall))
+            return true;
+    }
+    return false;
+}
+
 QString FlagText(const QVariant& value)
 {
     if (value.isNull())
@@ -107,6 +118,11 @@ void CheckHallWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& ch
                 WaiterListsHall(db, old))
                 throw EPosRefusal(old +
                                   u" Kodlu Salonun Masaları veya Adisyonları Var; Kodu Değiştirilemez"_s);
+            // Prices and sale lists are keyed by the code; a rename would leave them behind.
+            Lock(db, u"UFIYAT"_s);
+            if (CountOf(db, u"SELECT COUNT(*) FROM UFIYAT WHERE DEPART = ?"_s, {old}) > 0 ||
+                CountOf(db, u"SELECT COUNT(*) FROM HHOUR WHERE DEPART = ?"_s, {old}) > 0 || ProductListsHall(db, old))
+                throw EPosRefusal(old + u" Kodlu Salonun Fiyatları veya Ürünleri Var; Kodu Değiştirilemez"_s);
         }
     }
     if (change.kind == usDeleted) {
@@ -117,6 +133,13 @@ void CheckHallWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& ch
         if (CountOf(db, u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = ?"_s, {old}) > 0)
             throw EPosRefusal(old + u" Kodlu Salonda Adisyon Var; Salonu Silemezsiniz"_s);
     }
+}
+
+void DeleteHallPrices(TSorvanaDB& db, const QString& hall)
+{
+    Lock(db, u"UFIYAT"_s);
+    db.Exec(u"DELETE FROM UFIYAT WHERE DEPART = ?"_s, {hall});
+    db.Exec(u"DELETE FROM HHOUR WHERE DEPART = ?"_s, {hall});
 }
 
 void CheckTableWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change)
@@ -146,6 +169,10 @@ void CheckTableWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& c
         if (CountOf(db, u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = ? AND MASANO = ? AND MASAID <> ?"_s,
                     {hall, number, KeyOrNone(set, change, u"MASAID"_s)}) > 0)
             throw EPosRefusal(number + u" Nolu Masa Bu Salonda Zaten Var."_s);
+        // A hall delete takes the same lock before it counts the hall's tables.
+        if ((change.kind == usInserted || TextChanged(set, change, u"DEPART"_s)) &&
+            CountOf(db, u"SELECT COUNT(*) FROM DEPART WHERE KODU = ?"_s, {hall}) == 0)
+            throw EPosRefusal(hall + u" kodlu salon bulunamadı."_s);
     }
 }
 
@@ -208,6 +235,15 @@ void CheckWaiterWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& 
     }
     if (Trimmed(set.Value(change, u"GADI"_s)).isEmpty())
         throw EPosRefusal(u"Garson Adı Doldurulmalı"_s);
+    const QVariant group = set.Value(change, u"GGRUPID"_s);
+    const bool regrouped = change.kind == usInserted ? !group.isNull()
+                                                     : set.Old(change, u"GGRUPID"_s) != group && !group.isNull();
+    if (regrouped) {
+        // A group delete takes the same lock before it counts the group's waiters.
+        Lock(db, u"GARSON"_s);
+        if (CountOf(db, u"SELECT COUNT(*) FROM GARSONGRUP WHERE GGRUPID = ?"_s, {group}) == 0)
+            throw EPosRefusal(u"Garson grubu bulunamadı."_s);
+    }
 }
 
 void DeleteGroupRights(TSorvanaDB& db, int groupId)
@@ -340,6 +376,10 @@ void BindHalls(TPosDataSet& halls)
     };
     halls.BeforeWriteRow = [&halls](TSorvanaDB& db, const TRowChange& change) {
         CheckHallWrite(db, halls, change);
+    };
+    halls.AfterWriteRow = [&halls](TSorvanaDB& db, const TRowChange& change) {
+        if (change.kind == usDeleted)
+            DeleteHallPrices(db, Trimmed(halls.Old(change, u"KODU"_s)));
     };
 }
 

@@ -28,11 +28,16 @@ HallDefaults NewHallDefaults();
 // A new table seats this many.
 inline constexpr int kNewTableCovers = 4;
 
-// DEPART rows: the code is required and unique; a hall whose tables, bills or waiters'
-// department lists use its code keeps it, and one with tables or bills is not deleted.
+// DEPART rows: the code is required and unique; a hall whose tables, bills, waiters'
+// department lists, department or happy-hour prices or products' sale lists use its code
+// keeps it, and one with tables or bills is not deleted.
 void CheckHallWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
+// After a hall is deleted: its department and happy-hour prices go with it, in the same
+// transaction, so a later hall given the code starts without them.
+void DeleteHallPrices(TSorvanaDB& db, const QString& hall);
 // MASALAR rows: the number is required, unique in its hall and never starts with "Z" (read
-// as a closed bill everywhere); a table with a bill is neither renumbered nor deleted.
+// as a closed bill everywhere); a table with a bill is neither renumbered nor deleted; a
+// table is not entered into (or moved to) a hall that no longer exists.
 void CheckTableWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
 // GARSONGRUP rows: the name is required; a group with waiters is not deleted.
 void CheckWaiterGroupWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
@@ -40,7 +45,8 @@ void CheckWaiterGroupWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowCha
 // OperationNameKey) is required and does not repeat in its group.
 void CheckRightWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
 // GARSON rows: code and name required, the code unique; a waiter with an open bill is
-// neither recoded nor deleted; the department list is normalised.
+// neither recoded nor deleted; the department list is normalised; the waiter's group must
+// still exist.
 void CheckWaiterWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
 
 // After a group is deleted: its rights go with it, in the same transaction.

@@ -168,5 +168,16 @@ bool TFGarsonSifre::PostCheck()
     // A PIN another waiter holds is refused there, with its message.
     const bool stored = SetWaiterPassword(FSDM->DB, waiter.toInt(), pin);
     ClearPins();
+    if (!stored && FSDM->DB.Scalar(u"SELECT COUNT(*) FROM GARSON WHERE ID = ?"_s, {waiter}).toInt() == 0) {
+        // Deleted on another terminal (already said): a fixed waiter ends the dialog, a
+        // chosen one leaves the list read again.
+        if (mFixedWaiter != 0) {
+            done(QDialog::Rejected);
+        } else {
+            tGarson->Close();
+            tGarson->Open();
+            DBGarson->setFocus();
+        }
+    }
     return stored;
 }

@@ -1,6 +1,7 @@
 #include "tfsalonmasa.h"
 
 #include "dialogroutines.h"
+#include "dialogs.h"
 #include "floorstaffrules.h"
 #include "formopener.h"
 #include "guard.h"
@@ -17,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -238,11 +240,31 @@ void TFSalonMasa::FormShow()
     OpenSet(*tMasa);
     OpenSet(*tGarson);
     OpenSet(*tYetki);
+    mPage = PC->currentIndex();
+}
+
+void TFSalonMasa::ShowPage(int page)
+{
+    const QSignalBlocker blocker(PC);
+    PC->setCurrentIndex(page);
 }
 
 void TFSalonMasa::PCChange(int page)
 {
-    SavePendingEdits();
+    // The tab has already switched: a refused or withdrawn save puts the previous page
+    // back, its lists still open, with the row to correct.
+    bool settled = false;
+    try {
+        settled = SavePendingEdits();
+    } catch (...) {
+        ShowPage(mPage);
+        throw;
+    }
+    if (!settled) {
+        ShowPage(mPage);
+        return;
+    }
+    mPage = page;
     if (page == 0) {
         tGarson->Close();
         tYetki->Close();
@@ -258,22 +280,38 @@ void TFSalonMasa::PCChange(int page)
     }
 }
 
-void TFSalonMasa::SavePendingEdits()
+bool TFSalonMasa::SavePendingEdits()
 {
+    // Details first, as each list posts on its own.
+    QList<TPosDataSet*> pending;
     for (TPosDataSet* set : {tMasa.get(), tMaster.get(), tYetki.get(), tGarson.get(), tGrup.get()}) {
-        if (!Editing(*set))
-            continue;
-        if (Confirm(u"Kaydedilmemiş değişiklikler kaydedilsin mi ?"_s))
-            set->Post();
-        else
-            set->Cancel();
+        if (Editing(*set))
+            pending.append(set);
     }
+    if (pending.isEmpty())
+        return true;
+    switch (CurrentDialogs().ConfirmWithCancel(u"Kaydedilmemiş değişiklikler kaydedilsin mi ?"_s)) {
+    case Dialogs::Answer::Yes:
+        for (TPosDataSet* set : pending)
+            set->Post();
+        return true;
+    case Dialogs::Answer::No:
+        for (TPosDataSet* set : pending)
+            set->Cancel();
+        return true;
+    case Dialogs::Answer::Cancel:
+        break;
+    }
+    return false;
 }
 
 void TFSalonMasa::FormClose(CloseAction& action)
 {
-    // A refused post keeps the form open (the action ends here).
-    SavePendingEdits();
+    // A refused post keeps the form open (the action ends here), and so does "Vazgeç".
+    if (!SavePendingEdits()) {
+        action = CloseAction::None;
+        return;
+    }
     TFormML::FormClose(action);
     tMasa->Close();
     tMaster->Close();
@@ -312,8 +350,10 @@ void TFSalonMasa::btnSifreClick()
                 pins->SetWaiter(id);
         },
         0, this);
-    // The "Şifre" column is read by the database: the list is read again, on this waiter.
-    if (result == QDialog::Accepted)
+    // The "Şifre" column is read by the database: the list is read again, on this waiter;
+    // so it is when the waiter was deleted on another terminal meanwhile.
+    if (result == QDialog::Accepted ||
+        FSDM->DB.Scalar(u"SELECT COUNT(*) FROM GARSON WHERE ID = ?"_s, {id}).toInt() == 0)
         tGarson->RefreshWithoutBlink();
 }
 

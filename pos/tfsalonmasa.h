@@ -49,6 +49,7 @@ public:
     QPushButton* btnKapat = nullptr;
 
     // Page 0 opens halls and tables and closes groups, waiters and rights; page 1 the reverse.
+    // Unsaved rows are settled first; a refusal or "Vazgeç" keeps the page shown before.
     void PCChange(int page);
     void SpeedButton1Click();
     // Posts an unsaved waiter, then asks his PIN through TFGarsonSifre.
@@ -60,10 +61,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Each open list's edit or insert: posted when the user says so, else dropped.
-    void SavePendingEdits();
+    // The open lists' edits and inserts, asked once: posted on "Evet", dropped on "Hayır";
+    // false on "Vazgeç". A refused post throws.
+    bool SavePendingEdits();
+    // Shows `page` without running PCChange.
+    void ShowPage(int page);
     void OpenSet(TPosDataSet& set);
     bool OnPasswordColumn() const;
+
+    int mPage = 0; // the page whose lists are open
 };
 
 // Shows TFSalonMasa modally; the menu guards the way in.

@@ -171,6 +171,7 @@ bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin)
     const QString hash = pin.isEmpty() ? QString() : WaiterPasswordHash(pin);
     bool taken = false;
     bool stored = false;
+    bool missing = false;
     {
         TransactionScope scope(db);
         // Two terminals giving one PIN at once: the second waits here and then finds the first's.
@@ -191,6 +192,9 @@ bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin)
                 WriteAuditLogOrThrow(db, u"GARSON"_s, QString::number(waiterId),
                                      pin.isEmpty() ? u"GARSONSIFRESIL"_s : u"GARSONSIFRE"_s, who);
                 stored = true;
+            } else {
+                // Deleted on another terminal since the list was read.
+                missing = true;
             }
         }
         // The older clear values FindWaitersByPassword replaced by their hashes are kept either way.
@@ -199,5 +203,7 @@ bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin)
     // Shown once the lock is given back.
     if (taken)
         CurrentDialogs().Show(Dialogs::Kind::Error, u"Bu şifre başka bir garsonda kayıtlı."_s);
+    if (missing)
+        CurrentDialogs().Show(Dialogs::Kind::Error, u"Garson bulunamadı."_s);
     return stored;
 }

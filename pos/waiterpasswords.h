@@ -42,7 +42,8 @@ QList<WaiterMatch> FindWaitersByPassword(TSorvanaDB& db, const QString& pin);
 // and name, never the PIN) in the same transaction. Refused with "Bu şifre başka bir
 // garsonda kayıtlı." when another waiter already has that password, since a password must
 // name one waiter: the waiter table is locked for the check, so two terminals giving one
-// PIN at once leave one holder, and the message comes after the lock is given back. False
-// when refused or the waiter does not exist. Throws EDatabaseError; EAbort as
+// PIN at once leave one holder, and the message comes after the lock is given back. A
+// waiter deleted meanwhile gets "Garson bulunamadı.", also after the lock. False when
+// refused or the waiter does not exist. Throws EDatabaseError; EAbort as
 // WaiterPasswordHash.
 bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin);

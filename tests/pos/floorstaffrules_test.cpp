@@ -183,6 +183,117 @@ TEST_P(FloorStaffRules, AHallWithTablesOrBillsIsNeitherDeletedNorRenamed)
     EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM DEPART WHERE KODU = '02'"_s), 0);
 }
 
+TEST_P(FloorStaffRules, AHallWhosePricesOrProductsUseItsCodeKeepsItAndADeletedOneTakesItsPrices)
+{
+    struct Case
+    {
+        const char* name;
+        const char16_t* sql; // a row that uses the hall "02"
+    } cases[] = {
+        {"department price", u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('02', 1, 150)"},
+        {"happy-hour price", u"INSERT INTO HHOUR (DEPART, STOKID, HFIYAT) VALUES ('02', 1, 90)"},
+        {"product sale list", u"UPDATE STOK SET SDEPART = '01, 02' WHERE STOKID = 1"},
+    };
+    Card(1, u"01"_s, u"0101"_s, u"Çay"_s, 100);
+    Hall(u"02"_s, u"Bar"_s);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main().Exec(u"DELETE FROM UFIYAT"_s);
+        Main().Exec(u"DELETE FROM HHOUR"_s);
+        Main().Exec(u"UPDATE STOK SET SDEPART = NULL"_s);
+        Main().Exec(QString::fromUtf16(c.sql));
+        halls->Refresh();
+        ASSERT_TRUE(Locate(*halls, u"KODU"_s, u"02"_s));
+        halls->Edit();
+        Set(*halls, u"KODU"_s, u"05"_s);
+        EXPECT_EQ(Refusal([&] { halls->Post(); }),
+                  u"02 Kodlu Salonun Fiyatları veya Ürünleri Var; Kodu Değiştirilemez"_s);
+        halls->Cancel();
+        EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM DEPART WHERE KODU = '02'"_s), 1);
+    }
+    // A list item that only starts with the code is another hall's.
+    Main().Exec(u"DELETE FROM HHOUR"_s);
+    Main().Exec(u"UPDATE STOK SET SDEPART = '020,1'"_s);
+    halls->Refresh();
+    ASSERT_TRUE(Locate(*halls, u"KODU"_s, u"02"_s));
+    halls->Edit();
+    Set(*halls, u"KODU"_s, u"05"_s);
+    halls->Post();
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM DEPART WHERE KODU = '05'"_s), 1);
+
+    // A deleted hall's prices go with it; the other halls' stay.
+    Main().Exec(u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('05', 1, 150)"_s);
+    Main().Exec(u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('01', 1, 120)"_s);
+    Main().Exec(u"INSERT INTO HHOUR (DEPART, STOKID, HFIYAT) VALUES ('05', 1, 90)"_s);
+    ASSERT_TRUE(Locate(*halls, u"KODU"_s, u"05"_s));
+    halls->Delete();
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM DEPART WHERE KODU = '05'"_s), 0);
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM UFIYAT WHERE DEPART = '05'"_s), 0);
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM HHOUR WHERE DEPART = '05'"_s), 0);
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM UFIYAT WHERE DEPART = '01'"_s), 1);
+}
+
+TEST_P(FloorStaffRules, ARowIsNotWrittenUnderAHallOrGroupAnotherTerminalDeleted)
+{
+    Hall(u"02"_s, u"Bar"_s);
+    const int bos = WaiterGroup(u"Boş"_s);
+    AddWaiter(u"05"_s, u"Ali"_s);
+    halls->Refresh();
+    groups->Refresh();
+    waiters->Refresh();
+
+    // The other terminal deletes the hall and the group through its own lists.
+    std::unique_ptr<TSorvanaDB> other = SecondConnection();
+    TPosDataSet otherHalls(other.get());
+    TPosDataSet otherGroups(other.get());
+    BindHalls(otherHalls);
+    BindWaiterGroups(otherGroups);
+    otherHalls.Open();
+    otherGroups.Open();
+    ASSERT_TRUE(otherHalls.Locate(u"KODU"_s, u"02"_s, {}));
+    ASSERT_TRUE(otherGroups.Locate(u"GGRUPID"_s, bos, {}));
+
+    // This terminal has begun a table in the hall, a waiter in the group and a move of
+    // another waiter into it.
+    ASSERT_TRUE(Locate(*halls, u"KODU"_s, u"02"_s));
+    tables->Append();
+    Set(*tables, u"MASANO"_s, u"1"_s);
+    TPosDataSet newWaiter(&Main());
+    BindWaiters(newWaiter, nullptr);
+    newWaiter.Open();
+    newWaiter.Append();
+    Set(newWaiter, u"GKODU"_s, u"06"_s);
+    Set(newWaiter, u"GADI"_s, u"Can"_s);
+    Set(newWaiter, u"GGRUPID"_s, bos);
+    ASSERT_TRUE(Locate(*waiters, u"GKODU"_s, u"05"_s));
+    waiters->Edit();
+    Set(*waiters, u"GGRUPID"_s, bos);
+
+    other->BeginTrans();
+    otherHalls.Delete();
+    otherGroups.Delete();
+    if (Backend() == SqlBackend::Postgres) {
+        // Until the deletes commit, each post waits on the lock they hold (here until its
+        // lock wait runs out).
+        Main().ExecNative(u"SET lock_timeout = '200ms'"_s);
+        EXPECT_ANY_THROW(tables->Post());
+        EXPECT_ANY_THROW(newWaiter.Post());
+        EXPECT_ANY_THROW(waiters->Post());
+        Main().ExecNative(u"SET lock_timeout = 0"_s);
+    }
+    other->CommitTrans();
+
+    EXPECT_EQ(Refusal([&] { tables->Post(); }), u"02 kodlu salon bulunamadı."_s);
+    EXPECT_EQ(Refusal([&] { newWaiter.Post(); }), u"Garson grubu bulunamadı."_s);
+    EXPECT_EQ(Refusal([&] { waiters->Post(); }), u"Garson grubu bulunamadı."_s);
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM MASALAR"_s), 0);
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM GARSON WHERE GGRUPID = ?"_s, {bos}), 0);
+    EXPECT_EQ(Rows(u"SELECT COUNT(*) FROM GARSON WHERE GKODU = '06'"_s), 0);
+    newWaiter.Cancel();
+    waiters->Cancel();
+    tables->Cancel();
+}
+
 TEST_P(FloorStaffRules, AHallCodeIsRequiredAndUnique)
 {
     halls->Append();

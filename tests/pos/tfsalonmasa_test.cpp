@@ -337,6 +337,109 @@ TEST_P(TFSalonMasaTest, ANewWaiterIsSavedBeforeHisPinAndAClosingEditIsAsked)
     EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE ID = ?"_s, {cem}).toString(), u"Cem"_s);
 }
 
+TEST_P(TFSalonMasaTest, ARefusedOrWithdrawnSaveOnATabSwitchKeepsThePageWithItsListsOpen)
+{
+    TFSalonMasa* form = Show();
+    auto* pages = Control<QTabWidget>(u"PC"_s);
+    ASSERT_TRUE(Navigator(u"navSalon"_s)->BtnClick(TDBNavigator::nbInsert));
+    form->tMaster->FieldByName(u"ADI"_s).SetAsString(u"Teras"_s);
+
+    const struct
+    {
+        const char* name;
+        Dialogs::Answer answer;
+        const char16_t* error; // nullptr: none shown
+    } cases[] = {
+        {"saved but refused", Dialogs::Answer::Yes, u"Departman Kodu Doldurulmalı"},
+        {"withdrawn", Dialogs::Answer::Cancel, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype errors = Dialogs().Errors().size();
+        Dialogs().QueueAnswer(c.answer);
+        pages->setCurrentIndex(1);
+        EXPECT_EQ(pages->currentIndex(), 0);
+        if (c.error)
+            EXPECT_EQ(Dialogs().Errors().value(errors), QString::fromUtf16(c.error));
+        else
+            EXPECT_EQ(Dialogs().Errors().size(), errors);
+        EXPECT_TRUE(form->tMaster->Active());
+        EXPECT_TRUE(form->tMasa->Active());
+        EXPECT_EQ(form->tMaster->State(), dsInsert);
+        EXPECT_TRUE(Navigator(u"navSalon"_s)->ButtonOf(TDBNavigator::nbPost)->isEnabled());
+    }
+    // Corrected, the switch goes through.
+    form->tMaster->FieldByName(u"KODU"_s).SetAsString(u"05"_s);
+    Dialogs().QueueConfirm(true);
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPART WHERE KODU = '05'"_s), 1);
+    EXPECT_TRUE(form->tGarson->Active());
+    EXPECT_FALSE(form->tMaster->Active());
+}
+
+TEST_P(TFSalonMasaTest, ClosingWithUnsavedRowsAsksOnceAndVazgecKeepsTheWindow)
+{
+    TFSalonMasa* form = Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    ASSERT_TRUE(form->tGrup->Locate(u"GGRUPID"_s, mServis, {}));
+    form->tGrup->Edit();
+    form->tGrup->FieldByName(u"GRUPADI"_s).SetAsString(u"Salon"_s);
+    ASSERT_TRUE(form->tGarson->Locate(u"GKODU"_s, u"02"_s, {}));
+    form->tGarson->Edit();
+    form->tGarson->FieldByName(u"GADI"_s).SetAsString(u"Veli Bey"_s);
+
+    const qsizetype asked = Dialogs().Questions().size();
+    Dialogs().QueueAnswer(Dialogs::Answer::Cancel);
+    Control<QPushButton>(u"btnKapat"_s)->click();
+    EXPECT_TRUE(StillShown());
+    EXPECT_EQ(Dialogs().Questions().size(), asked + 1);
+    EXPECT_EQ(form->tGrup->State(), dsEdit);
+    EXPECT_EQ(form->tGarson->State(), dsEdit);
+
+    // "Hayır": both rows dropped on one answer, and the window closes.
+    Dialogs().QueueAnswer(Dialogs::Answer::No);
+    Control<QPushButton>(u"btnKapat"_s)->click();
+    EXPECT_FALSE(StillShown());
+    EXPECT_EQ(Dialogs().Questions().size(), asked + 2);
+    EXPECT_EQ(Scalar(u"SELECT GRUPADI FROM GARSONGRUP WHERE GGRUPID = ?"_s, {mServis}).toString(), u"Servis"_s);
+    EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE ID = ?"_s, {mVeli}).toString(), u"Veli"_s);
+}
+
+TEST_P(TFSalonMasaTest, APinForAWaiterDeletedMeanwhileIsRefusedAndTheListReadAgain)
+{
+    Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    TDBGrid* waiters = Grid(u"dbgGarson"_s);
+    Select(waiters, RowOf(waiters, u"GKODU"_s, u"02"_s), u"GADI"_s);
+    // Another terminal deletes him.
+    Main().Exec(u"DELETE FROM GARSON WHERE ID = ?"_s, {mVeli});
+
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    QStringList refusals;
+    bool closed = false;
+    shown.act = [&] {
+        auto* pins = qobject_cast<TFGarsonSifre*>(QApplication::activeModalWidget());
+        ASSERT_NE(pins, nullptr);
+        pins->findChild<QLineEdit*>(u"ESifre"_s)->setText(u"2468"_s);
+        pins->findChild<QLineEdit*>(u"ESifre2"_s)->setText(u"2468"_s);
+        pins->findChild<QPushButton*>(u"BtnPost"_s)->click();
+        refusals = shown.Errors();
+        closed = !pins->isVisible();
+        if (!closed)
+            pins->findChild<QPushButton*>(u"BtnVazgec"_s)->click();
+    };
+    Control<QPushButton>(u"btnSifre"_s)->click();
+    EXPECT_EQ(refusals, QStringList{u"Garson bulunamadı."_s});
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(StillShown());
+    EXPECT_EQ(RowOf(waiters, u"GKODU"_s, u"02"_s), -1);
+    EXPECT_GE(RowOf(waiters, u"GKODU"_s, u"01"_s), 0);
+    EXPECT_TRUE(AuditRows().isEmpty());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GSIFRE = ?"_s, {WaiterPasswordHash(u"2468"_s)}), 0);
+}
+
 TEST_P(TFSalonMasaTest, ShowHallsAndWaitersOpensTheWindowModallyWhateverTheFormRights)
 {
     // The form rights on USERD would refuse it here or give lists only; the menu's right is

@@ -194,8 +194,9 @@ TEST_P(WaiterPasswords, APasswordAnotherWaiterHasIsRefused)
     EXPECT_EQ(Codes(FindWaitersByPassword(Company(), u"T12"_s)), QStringList{u"CAN"_s});
     EXPECT_TRUE(SetWaiterPassword(Company(), emre, QString()));
     EXPECT_TRUE(FindWaitersByPassword(Company(), u"7777"_s).isEmpty());
-    EXPECT_FALSE(SetWaiterPassword(Company(), 9999, u"4444"_s)) << "no such waiter";
     EXPECT_EQ(mDialogs.Errors().size(), 2);
+    EXPECT_FALSE(SetWaiterPassword(Company(), 9999, u"4444"_s)) << "no such waiter";
+    EXPECT_EQ(mDialogs.Errors().mid(2), QStringList{u"Garson bulunamadı."_s});
 }
 
 TEST_P(WaiterPasswords, AnOlderClearValueIsMatchedOnceAndReplacedByItsHash)
@@ -243,6 +244,19 @@ TEST_P(WaiterPasswords, EveryPinSetOrRemovedIsAuditedWithoutTheDigitsAndARefusal
                                                {u"GARSONSIFRE"_s, u"GARSON"_s, QString::number(can), u"CAN Can"_s},
                                                {u"GARSONSIFRESIL"_s, u"GARSON"_s, id, u"AYS Ayşe"_s}}));
     EXPECT_EQ(StoredPassword(ayse), QString());
+}
+
+TEST_P(WaiterPasswords, APinForAWaiterDeletedMeanwhileIsRefusedWithAMessage)
+{
+    const int ayse = AddWaiter(u"AYS"_s, u"Ayşe"_s, 2);
+    Company().Exec(u"DELETE FROM GARSON WHERE ID = ?"_s, {ayse});
+    for (const QString& pin : {u"1234"_s, QString()}) {
+        SCOPED_TRACE(pin.toStdString());
+        const qsizetype before = mDialogs.Errors().size();
+        EXPECT_FALSE(SetWaiterPassword(Company(), ayse, pin));
+        EXPECT_EQ(mDialogs.Errors().mid(before), QStringList{u"Garson bulunamadı."_s});
+    }
+    EXPECT_TRUE(AuditRows().isEmpty());
 }
 
 TEST_P(WaiterPasswords, TwoTerminalsGivingOnePinLeaveOneHolder)
