@@ -1,9 +1,10 @@
-// The main road of a day, through the real windows offscreen on both backends: a new site
-// chooses its system password and its first waiter PIN on the waiter login, the waiter opens
-// table 5 for two, orders three products (one twice), sends the order, prints the bill and
-// takes the payment in cash; then the X report is read, printed, and the Z report closes the
-// day. The printed order slip, bill, X report and the stored Z report are checked against golden
-// files, and the rows every step wrote are read back.
+// The main road of a day from an empty site, through the real windows offscreen on both
+// backends: a new site chooses its system password and its first waiter PIN on the waiter
+// login; its hall, tables, waiter group, rights, manager and products are defined from the
+// sales screen's menu; the waiter opens table 5 for two, orders three products (one twice),
+// sends the order, prints the bill and takes the payment in cash; then the X report is read,
+// printed, and the Z report closes the day. The printed order slip, bill, X report and the
+// stored Z report are checked against golden files, and the rows every step wrote are read back.
 
 #include "appglobals.h"
 #include "billprintfixture.h"
@@ -88,47 +89,50 @@ private:
     QStringList mAll;
 };
 
-// A restaurant's first day on a new site: department 01 "Restoran" with tables 1 … 6 and this
-// terminal working in it, no waiter and no system password yet; the food group "Yemek"
-// (Köfte 100 and Sütlaç 20) and the drinks group "İçecek" (Ayran 20), all ordered through
-// order group 1; the order slip and the bill printed to files; the waiters of the default
-// group may send orders, print bills and settle them. The program date is the day before
-// the fixed clock; department 01 takes its drinks (POSTURU "1") from depot 1 and the rest
-// from depot 2; the X report prints to a file.
+// A restaurant's first day on a new site that holds nothing but its settings, printers and
+// income groups YEM and ICE; this terminal works in department 01, no waiter, no hall and no
+// system password yet. The waiter login makes the site's halls and default waiters; from the
+// menu the hall 01 becomes "Restoran" with tables 1 … 6, the group "Servis" may send orders,
+// print bills and settle them, Garson 1 joins it and the manager 07 is added; the food group
+// "Yemek" (Köfte 100 and Sütlaç 20) and the drinks group "İçecek" (Ayran 20) are made, all
+// ordered through order group 1. The order slip and the bill print to files. The program date
+// is the day before the fixed clock; department 01 takes its drinks (POSTURU "1") from depot 1
+// and the rest from depot 2; the X report prints to a file.
 class EndOfDayFlow : public SalesSettlementFlow<SettlementTables<SalesScreenTest>>
 {
 protected:
     using Base = SalesSettlementFlow<SettlementTables<SalesScreenTest>>;
+
+    // Halls, tables, products, waiters and rights all come from the site's own windows.
+    void SeedSiteData() override {}
+    void SeedSettlementData() override {}
 
     void SetUp() override
     {
         Base::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Product(3, u"Sütlaç"_s, 20, u"YMK"_s, u"YEM"_s);
         SetConfig(u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s);
         SetConfig(u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s);
         SetConfig(u"Adisyon"_s, u"Aynı Ürünleri Tek Satırda Birlestir"_s, u"0"_s);
         EXPECT_TRUE(
             PosPrinters::SetPrinter(PrinterKeyScheme::Plain().Key(PrinterKind::OrderGroup, u"01"_s, 1),
                                     u"file:"_s + PrinterFile(u"siparis.prn"_s)));
-        // The default waiters a new site gets belong to no group.
-        for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
-            SetRight(0, op, 1);
         CompanyTitle = u"Çınaraltı Lokantası"_s;
         ASSERT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 0);
+        ASSERT_EQ(Count(u"SELECT COUNT(*) FROM DEPART"_s), 0);
+        ASSERT_EQ(Count(u"SELECT COUNT(*) FROM STOK"_s), 0);
+        ASSERT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR"_s), 0);
 
         std::vector<const schema::TableDef*> tables;
-        for (std::string_view name :
-             {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH", "DEPO"})
+        for (std::string_view name : {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH",
+                                      "DEPO", "GARSONGRUP", "URUNISL", "URUNARSV"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, Main());
         // As the site's Database.Ini says by default: the Z report moves the program date.
         ProgramDateActive = true;
         Main().Exec(u"INSERT INTO PTARIH (TARIH) VALUES (?)"_s,
                     {QDateTime(kNow.date().addDays(-1), QTime(0, 0))});
-        Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
-        Main().Exec(u"UPDATE STOK SET POSTURU = '1' WHERE STOKID = 2"_s);
         for (int i = 1; i <= 8; ++i)
             SetConfig(u"Fis Noları"_s, u"%1"_s.arg(i, 2, 10, QLatin1Char('0')), QString::number(100 + i));
         mTextPrinter = std::make_unique<FileTextPrinter>(QDir(TempPath()).filePath(u"xrapor.txt"_s));
@@ -170,8 +174,9 @@ protected:
     }
 
     // The program's start on a site of integration `integration`: the waiter login of the
-    // first show, where "Şifre Tanımla" chooses the system password (typed twice) and gives
-    // waiter 01 his PIN, which then logs him in to department 01.
+    // first show makes the site's halls and waiters; "Şifre Tanımla" chooses the system
+    // password (typed twice) and gives waiter 01 his PIN, which then logs him in to
+    // department 01 under the name the new site gave it.
     void FirstStart(const QString& integration)
     {
         SetConfig(u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, integration);
@@ -198,8 +203,8 @@ protected:
                 Click(Child<QAbstractButton>(login, u"btn"_s + key));
             Click(login->BtnLogin);
             // The terminal works in department 01 only, the one the new waiter is offered.
-            EXPECT_EQ(Entries(login->DBDepKodu), QStringList{u"Restoran"_s});
-            Choose(login->DBDepKodu, u"Restoran"_s);
+            EXPECT_EQ(Entries(login->DBDepKodu), QStringList{u"RESTORAN"_s});
+            Choose(login->DBDepKodu, u"RESTORAN"_s);
             EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
             Click(login->BtnOk);
             EXPECT_TRUE(login->Completed());
@@ -208,6 +213,83 @@ protected:
         if (HasFatalFailure())
             return;
         Window().MRPageDuzenle();
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPART WHERE TUR = 'B'"_s), 4) << "the new site's halls";
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 6) << "the new site's waiters";
+        EXPECT_TRUE(TableTiles(Window()).isEmpty());
+    }
+
+    // The site defined by the back office: its floor and staff, then its products; the
+    // registers, the cash folio and the depots (which no window of the sales screen makes
+    // yet) are put in place after them.
+    void SetUpTheSite()
+    {
+        DefineFloorAndStaffBySql();
+        if (HasFatalFailure())
+            return;
+        DefineProductsBySql();
+        if (HasFatalFailure())
+            return;
+        AddSettlementAccounts();
+        Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
+    }
+
+    // Hall 01 "Restoran" with tables 1 … 6; the group "Servis" allowed to send orders, print
+    // bills and settle them, Garson 1 in it; the manager 07 "Müdür Cem" of department 01 at
+    // level 9 in the same group, with his PIN.
+    void DefineFloorAndStaffBySql()
+    {
+        Main().Exec(u"UPDATE DEPART SET ADI = 'Restoran', ISLEMTURU = 1 WHERE KODU = '01'"_s);
+        AddTables(6);
+        Main().Exec(u"INSERT INTO GARSONGRUP (GRUPADI) VALUES ('Servis')"_s);
+        const int group = ServiceGroup();
+        for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
+            SetRight(group, op, 1);
+        Main().Exec(u"UPDATE GARSON SET GGRUPID = ? WHERE GKODU = '01'"_s, {group});
+        AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, group);
+    }
+
+    // The groups "01" Yemek and "02" İçecek; Köfte (0101, 100), Ayran (0201, 20, drinks'
+    // depot) and Sütlaç (0102, 20), at 10 % VAT, ordered through order group 1 and sold in
+    // department 01.
+    void DefineProductsBySql()
+    {
+        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('01', 'Yemek', 'URUN')"_s);
+        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('02', 'İçecek', 'URUN')"_s);
+        const auto product = [this](int id, const QString& code, const QString& name, double price,
+                                    const QString& incomeGroup, const QString& posTuru) {
+            Main().Exec(u"INSERT INTO STOK (STOKID, GRUP, KODU, EKKOD, ADI, SFIYAT1, TURU, SATISKDV, HYERI, GGRUP, "
+                        u"POSTURU, SDEPART) VALUES (?, ?, ?, ?, ?, ?, 'Mamul', 10, 1, ?, ?, '01')"_s,
+                        {id, code.left(2), code, code.mid(2), name, price, incomeGroup, posTuru});
+        };
+        product(1, u"0101"_s, u"Köfte"_s, 100, u"YEM"_s, QString());
+        product(2, u"0201"_s, u"Ayran"_s, 20, u"ICE"_s, u"1"_s);
+        product(3, u"0102"_s, u"Sütlaç"_s, 20, u"YEM"_s, QString());
+    }
+
+    int ServiceGroup() { return Scalar(u"SELECT GGRUPID FROM GARSONGRUP WHERE GRUPADI = 'Servis'"_s).toInt(); }
+
+    // "Programdan Çık": the waiter login again, where `pin` logs its waiter in to department
+    // 01 "Restoran", chosen on the login unless the terminal puts it in by itself.
+    void LogInAgain(const QString& pin, bool chooseDepartment)
+    {
+        mFlow.Step(u"TFTSLogin"_s, [pin, chooseDepartment] {
+            auto* login = ShownForm<TFTSLogin>();
+            for (QChar key : pin)
+                Click(Child<QAbstractButton>(login, u"btn"_s + key));
+            Click(login->BtnLogin);
+            if (chooseDepartment) {
+                EXPECT_EQ(Entries(login->DBDepKodu), QStringList{u"Restoran"_s});
+                Choose(login->DBDepKodu, u"Restoran"_s);
+            }
+            EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
+            if (login->isVisible())
+                Click(login->BtnOk);
+        });
+        EXPECT_EQ(Child<QPushButton>(&Window(), u"btn2"_s)->text(), u"Programdan Çık"_s);
+        Press(u"btn2"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
+        EXPECT_EQ(Pos.CurrentDepartmentName, u"Restoran"_s);
     }
 
     // Table 5 opened for two; Köfte by its tile, Ayran by the pickers, Köfte again and Sütlaç
@@ -280,6 +362,18 @@ protected:
         EXPECT_TRUE(stored.startsWith(u"h1$"_s)) << stored.toStdString();
         EXPECT_NE(stored, kWaiterPin);
 
+        SetUpTheSite();
+        if (HasFatalFailure())
+            return 0;
+        // Garson 1 comes back in his new group, and the new tables are on the map.
+        LogInAgain(kWaiterPin, true);
+        if (HasFatalFailure())
+            return 0;
+        EXPECT_EQ(Pos.CurrentWaiterCode, u"01"_s);
+        EXPECT_EQ(Pos.CurrentWaiterGroupId, ServiceGroup());
+        EXPECT_EQ(TableTiles(Window()),
+                  (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+
         TakeTheOrder();
         if (HasFatalFailure())
             return 0;
@@ -341,28 +435,12 @@ protected:
         bool zDone = false; // the Z's window came back
     };
 
-    // The manager: a waiter of department 01 whose level opens the main menu, with his PIN,
-    // as the staff cards would give him.
-    void AddManager() { AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, 3); }
-
-    // "Programdan Çık": the waiter login again, where the manager's PIN logs him in to his
-    // department, which the terminal puts in by itself.
+    // "Programdan Çık": the manager's PIN logs him in to his department, which the terminal
+    // puts in by itself.
     void ManagerLogsIn()
     {
-        mFlow.Step(u"TFTSLogin"_s, [] {
-            auto* login = ShownForm<TFTSLogin>();
-            for (QChar key : kManagerPin)
-                Click(Child<QAbstractButton>(login, u"btn"_s + key));
-            Click(login->BtnLogin);
-            EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
-            if (login->isVisible())
-                Click(login->BtnOk);
-        });
-        EXPECT_EQ(Child<QPushButton>(&Window(), u"btn2"_s)->text(), u"Programdan Çık"_s);
-        Press(u"btn2"_s);
-        EXPECT_TRUE(mFlow.AllStepsTaken());
+        LogInAgain(kManagerPin, false);
         EXPECT_EQ(Pos.CurrentWaiterCode, u"07"_s);
-        EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
     }
 
     // The menu bar's item `menuName` › `actionName` chosen with the mouse.
@@ -387,7 +465,6 @@ protected:
         ClosedDay day;
         // The waiter who took the order has no menu; the manager's login attaches it.
         EXPECT_NE(Window().menuWidget(), Window().MM);
-        AddManager();
         ManagerLogsIn();
         EXPECT_EQ(Window().menuWidget(), Window().MM);
         if (HasFatalFailure())
