@@ -264,13 +264,16 @@ constexpr ColumnDef kTALEPFIS[] = {{"TALEPFISID", Integer}};
 constexpr ColumnDef kTALEPFISISL[] = {{"TALEPFISISLID", Integer}};
 constexpr ColumnDef kRECETE[] = {
     {"RECETEID", AutoInc},
-    {"URUNKODU", String, 18},
-    {"STOKKODU", String, 25},
+    {"URUNKODU", String, 30},
+    {"STOKKODU", String, 30},
     {"ORAN", Float},
     {"FIRE", Float},
     {"STOKID", Integer},
     {"URUNID", Integer},
 };
+constexpr std::string_view kReceteProductColumns[] = {"URUNID"};
+// A product's recipe is read by its id (product window, X report).
+constexpr IndexDef kReceteIndexes[] = {{.name = "IX_RECETE_URUNID", .columns = kReceteProductColumns}};
 constexpr ColumnDef kMUHDONEM[] = {{"DONEMID", AutoInc}};
 constexpr ColumnDef kBAYI[] = {{"BAYIID", Integer}};
 constexpr ColumnDef kDEPGGGUNLUK[] = {{"DEPGGID", AutoInc}};
@@ -638,7 +641,7 @@ constexpr TableDef kTables[] = {
      .description = "Product barcodes."},
     {.name = "TALEPFIS", .columns = kTALEPFIS, .sets = kInAccounting, .partial = true},
     {.name = "TALEPFISISL", .columns = kTALEPFISISL, .sets = kInAccounting, .partial = true},
-    {.name = "RECETE", .columns = kRECETE, .sets = kInAccounting | kInPos, .partial = true,
+    {.name = "RECETE", .columns = kRECETE, .indexes = kReceteIndexes, .sets = kInAccounting | kInPos, .partial = true,
      .description = "Recipe rows of products."},
     {.name = "MUHDONEM", .columns = kMUHDONEM, .sets = kInAccounting, .partial = true},
     {.name = "BAYI", .columns = kBAYI, .sets = kInAccounting, .partial = true},

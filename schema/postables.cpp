@@ -586,6 +586,10 @@ constexpr ColumnDef kOZELLIK[] = {
     {"STOKID", Integer},
 };
 
+constexpr std::string_view kOzellikProductColumns[] = {"STOKID"};
+// A product's options are read by its id on the sales screen and in the product window.
+constexpr IndexDef kOzellikIndexes[] = {{.name = "IX_OZELLIK_STOKID", .columns = kOzellikProductColumns}};
+
 constexpr ColumnDef kDEPO[] = {
     {"DEPOID", Integer},
     {"DEPOADI", String, 40},
@@ -1002,6 +1006,13 @@ constexpr ColumnDef kSTOK[] = {
     {"FIYATSORULSUN", Boolean},
 };
 
+constexpr std::string_view kStokGroupColumns[] = {"GRUP"};
+constexpr std::string_view kStokCodeColumns[] = {"KODU"};
+// Products are listed by group and found by code; not unique, as accounting shares STOK and
+// older sites may hold repeated codes.
+constexpr IndexDef kStokIndexes[] = {{.name = "IX_STOK_GRUP", .columns = kStokGroupColumns},
+                                     {.name = "IX_STOK_KODU", .columns = kStokCodeColumns}};
+
 constexpr ColumnDef kSTOKGRUP[] = {
     {"KODU", String, 20},
     {"ADI", String, 100},
@@ -1146,7 +1157,8 @@ constexpr TableDef kTables[] = {
     {.name = "GARSONGRUP", .columns = kGARSONGRUP, .sets = kInPos, .description = "Waiter groups."},
     {.name = "GARSONGRUPYETKI", .columns = kGARSONGRUPYETKI, .indexes = kGarsonGrupYetkiIndexes, .sets = kInPos,
      .description = "Rights of a waiter group by operation name."},
-    {.name = "OZELLIK", .columns = kOZELLIK, .sets = kInPos, .description = "Product options."},
+    {.name = "OZELLIK", .columns = kOZELLIK, .indexes = kOzellikIndexes, .sets = kInPos,
+     .description = "Product options."},
     {.name = "DEPO", .columns = kDEPO, .sets = kInFramework | kInPos, .description = "Stores."},
     {.name = "HHOUR", .columns = kHHOUR, .sets = kInPos,
      .description = "Happy-hour prices per product and department."},
@@ -1177,7 +1189,7 @@ constexpr TableDef kTables[] = {
     {.name = "ADSODEME", .columns = kADSODEME, .sets = kInPos,
      .description = "Payments of a bill by form of payment."},
     {.name = "MUSTERI", .columns = kMUSTERI, .sets = kInPos, .description = "Customers of the POS."},
-    {.name = "STOK", .columns = kSTOK, .sets = kInPos | kInAccounting,
+    {.name = "STOK", .columns = kSTOK, .indexes = kStokIndexes, .sets = kInPos | kInAccounting,
      .description = "Products and stock items."},
     {.name = "STOKGRUP", .columns = kSTOKGRUP, .sets = kInPos | kInAccounting,
      .description = "Product groups."},

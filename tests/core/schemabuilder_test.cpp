@@ -288,6 +288,8 @@ TEST_P(SchemaBuilderTest, UpgradesAnOlderDatabaseAddingExactlyWhatIsMissingAndKe
         u"İndeks eklendi: SAYACLAR.IX_SAYACLAR"_s,
         u"Sütun genişletildi: STOK.ADI (40 → 100)"_s,
         u"İndeks eklendi: STOK.IX_STOK"_s,
+        u"İndeks eklendi: STOK.IX_STOK_GRUP"_s,
+        u"İndeks eklendi: STOK.IX_STOK_KODU"_s,
         u"Sütun eklendi: DOVIZ.ADI"_s,
         u"Sütun eklendi: DOVIZ.TCMBKODU"_s,
         u"Sütun eklendi: DOVIZ.ISONUM"_s,
@@ -352,6 +354,66 @@ TEST_P(SchemaBuilderTest, UpgradesAnOlderDatabaseAddingExactlyWhatIsMissingAndKe
     EXPECT_TRUE(again.changes.isEmpty()) << again.changes.join(u'\n').toStdString();
     EXPECT_TRUE(again.failures.isEmpty());
     EXPECT_EQ(again.mismatches, report.mismatches);
+    EXPECT_TRUE(mChanging.isEmpty()) << mChanging.join(u'\n').toStdString();
+}
+
+// Recipe rows name products and stock items by codes as wide as the products' own, and
+// products, recipes and options are indexed by what the product window reads them by: an
+// older database gets both on its upgrade, its rows kept.
+TEST_P(SchemaBuilderTest, AnOlderDatabaseGetsTheWiderRecipeCodesAndTheProductIndexes)
+{
+    Db().Exec(u"CREATE TABLE RECETE (RECETEID INT IDENTITY(1,1) NOT NULL CONSTRAINT PK_RECETE PRIMARY KEY, "
+              u"URUNKODU NVARCHAR(18) NULL, STOKKODU NVARCHAR(25) NULL, ORAN FLOAT NULL, FIRE FLOAT NULL, "
+              u"STOKID INT NULL, URUNID INT NULL)"_s);
+    Db().Exec(u"CREATE UNIQUE INDEX IX_RECETE ON RECETE (RECETEID)"_s);
+    Db().Exec(u"INSERT INTO RECETE (URUNKODU, STOKKODU, ORAN, STOKID, URUNID) VALUES ('0101', 'H01', 0.2, 7, 1)"_s);
+
+    const std::vector<const schema::TableDef*> tables = Defs({"SAYACLAR", "STOK", "RECETE", "OZELLIK"});
+    const SchemaBuilder::Report report = Build(Fsdm().DB, tables);
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failureDetails.join(u'\n').toStdString();
+    for (const QString& change : {u"Sütun genişletildi: RECETE.URUNKODU (18 → 30)"_s,
+                                  u"Sütun genişletildi: RECETE.STOKKODU (25 → 30)"_s,
+                                  u"İndeks eklendi: RECETE.IX_RECETE_URUNID"_s}) {
+        EXPECT_TRUE(report.changes.contains(change)) << report.changes.join(u'\n').toStdString();
+    }
+
+    const Catalogue catalogue = ReadCatalogue(Db());
+    const struct
+    {
+        const char* table;
+        const char* index;
+        const char* column;
+    } indexes[] = {{"STOK", "IX_STOK_GRUP", "GRUP"},
+                   {"STOK", "IX_STOK_KODU", "KODU"},
+                   {"RECETE", "IX_RECETE_URUNID", "URUNID"},
+                   {"OZELLIK", "IX_OZELLIK_STOKID", "STOKID"}};
+    for (const auto& expected : indexes) {
+        SCOPED_TRACE(expected.index);
+        const CatalogueTable table = catalogue.value(QString::fromLatin1(expected.table));
+        const auto found = std::find_if(table.indexes.begin(), table.indexes.end(), [&](const TableIndex& index) {
+            return SameName(index.name, QString::fromLatin1(expected.index));
+        });
+        ASSERT_NE(found, table.indexes.end());
+        // Not unique: accounting shares STOK, and older sites may repeat a code.
+        EXPECT_FALSE(found->unique);
+        ASSERT_EQ(found->columns.size(), 1);
+        EXPECT_TRUE(SameName(found->columns.front(), QString::fromLatin1(expected.column)));
+    }
+    Db().Exec(u"INSERT INTO STOK (STOKID, GRUP, KODU) VALUES (1, '01', '0101'), (2, '01', '0101')"_s);
+
+    // The widened codes take 30 characters; the old row is kept.
+    const QString product(30, u'Ü');
+    const QString item(30, u'Ş');
+    Db().Exec(u"INSERT INTO RECETE (URUNKODU, STOKKODU, ORAN, STOKID, URUNID) VALUES (?, ?, 1, 8, 2)"_s,
+              {product, item});
+    EXPECT_EQ(Db().Scalar(u"SELECT URUNKODU FROM RECETE WHERE URUNID = 2"_s).toString(), product);
+    EXPECT_EQ(Db().Scalar(u"SELECT STOKKODU FROM RECETE WHERE URUNID = 2"_s).toString(), item);
+    EXPECT_EQ(Db().Scalar(u"SELECT URUNKODU FROM RECETE WHERE URUNID = 1"_s).toString(), u"0101"_s);
+
+    // A second pass changes nothing.
+    CountChanges(Fsdm().DB);
+    const SchemaBuilder::Report again = Build(Fsdm().DB, tables);
+    EXPECT_TRUE(again.changes.isEmpty()) << again.changes.join(u'\n').toStdString();
     EXPECT_TRUE(mChanging.isEmpty()) << mChanging.join(u'\n').toStdString();
 }
 

@@ -592,7 +592,9 @@ INSTANTIATE_TEST_SUITE_P(Columns, ColumnTypeTest,
                                            NamedColumn{"RES", "DURUM", ColumnType::String, 20},
                                            NamedColumn{"FOLYOISL", "FOLYONO", ColumnType::Integer, 0},
                                            NamedColumn{"DEPOFISISL", "DEPOFISID", ColumnType::Integer, 0},
-                                           NamedColumn{"CARI", "KARTNO", ColumnType::String, 25}),
+                                           NamedColumn{"CARI", "KARTNO", ColumnType::String, 25},
+                                           NamedColumn{"RECETE", "URUNKODU", ColumnType::String, 30},
+                                           NamedColumn{"RECETE", "STOKKODU", ColumnType::String, 30}),
                          [](const ::testing::TestParamInfo<NamedColumn>& info) {
                              return std::string(info.param.table) + "_" + info.param.column;
                          });
@@ -628,6 +630,22 @@ TEST(TableDefs, ConfigHasAUniqueSettingKey)
     EXPECT_FALSE(index.ignoreDuplicates);
     EXPECT_EQ(std::vector<std::string_view>(index.columns.begin(), index.columns.end()),
               (std::vector<std::string_view>{"PROGNAME", "SECTIONSTR", "KEYNAME"}));
+}
+
+// A recipe row names its product and stock item by their codes: never cut shorter.
+TEST(TableDefs, RecipeCodesAreAsWideAsProductCodes)
+{
+    const TableDef* stok = schema::FindTable("STOK");
+    const TableDef* recete = schema::FindTable("RECETE");
+    ASSERT_NE(stok, nullptr);
+    ASSERT_NE(recete, nullptr);
+    const ColumnDef* code = schema::FindColumn(*stok, "KODU");
+    ASSERT_NE(code, nullptr);
+    for (const std::string_view column : {"URUNKODU", "STOKKODU"}) {
+        const ColumnDef* found = schema::FindColumn(*recete, column);
+        ASSERT_NE(found, nullptr) << column;
+        EXPECT_GE(found->size, code->size) << column;
+    }
 }
 
 TEST(TableDefs, DictionaryIndexDropsRepeatedEntries)
