@@ -10,6 +10,42 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+namespace {
+
+// The data fields a lookup field takes its key from; empty when one is missing or cannot
+// be written, so the lookup column stays read-only.
+QList<TField*> WritableLookupKeys(const TDataSet& dataSet, const TField& field)
+{
+    QList<TField*> keys;
+    if (field.FieldKind() != fkLookup || !field.LookupDataSet())
+        return keys;
+    const QStringList names = field.KeyFields().split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        TField* key = dataSet.FindField(name.trimmed());
+        if (!key || !key->IsData() || key->ReadOnly() || key->DataType() == ftAutoInc)
+            return {};
+        keys.append(key);
+    }
+    return keys;
+}
+
+// Sets the key fields of a lookup field from one chosen key (several as a list).
+void SetLookupKeys(TDataSet& dataSet, const TField& field, const QVariant& value)
+{
+    const QList<TField*> keys = WritableLookupKeys(dataSet, field);
+    if (keys.isEmpty())
+        return;
+    const QVariantList values = keys.size() > 1 && value.userType() == QMetaType::QVariantList
+                                    ? value.toList()
+                                    : QVariantList{value};
+    dataSet.SetTogether([&] {
+        for (int i = 0; i < keys.size(); ++i)
+            keys.at(i)->SetValue(values.value(i));
+    });
+}
+
+} // namespace
+
 TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
 TDataSetModel::TDataSetModel(TDataSource* source, QObject* parent) : QAbstractTableModel(parent)
@@ -246,8 +282,11 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
     Qt::ItemFlags result = QAbstractTableModel::flags(index);
     const TDataSet* dataSet = DataSet();
     const TField* field = FieldAt(index.column());
-    if (!dataSet || !field || dataSet->ReadOnly() || !field->IsData() || field->ReadOnly() ||
-        field->DataType() == ftAutoInc)
+    if (!dataSet || !field || dataSet->ReadOnly() || field->ReadOnly() || field->DataType() == ftAutoInc)
+        return result;
+    if (field->FieldKind() == fkLookup)
+        return WritableLookupKeys(*dataSet, *field).isEmpty() ? result : result | Qt::ItemIsEditable;
+    if (!field->IsData())
         return result;
     return result | (field->DataType() == ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
@@ -267,7 +306,10 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
         const bool started = dataSet->State() == dsBrowse;
         try {
             dataSet->Edit();
-            field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
+            if (field->FieldKind() == fkLookup)
+                SetLookupKeys(*dataSet, *field, value);
+            else
+                field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
             dataSet->Post();
         } catch (...) {
             // An edit the model began does not outlive its failure: the row shows the

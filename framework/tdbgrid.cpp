@@ -31,6 +31,8 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), mModel(new TDataSetModel
     setFont(FormFont());
     setLocale(DisplayLocale());
     setModel(mModel);
+    // Columns without a designed editor still edit lookup fields with their drop-down.
+    setItemDelegate(new TDBGridDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setAlternatingRowColors(true);

@@ -15,7 +15,11 @@ class TDataSetModel;
 class TDataSource;
 class TDBGridDelegate;
 
-// One column of a TDBGrid as a form designs it.
+// One column of a TDBGrid as a form designs it. A column of a lookup field (TField of kind
+// fkLookup) is edited with a drop-down of its lookup dataset's rows showing the lookup's
+// result field; choosing one sets the row's key field(s) to that row's lookup key(s), so
+// the lookup value follows. The drop-down offers an empty first item, which clears the
+// keys, unless a key field is required.
 struct TDBGridColumn
 {
     QString fieldName;
@@ -34,6 +38,8 @@ struct TDBGridColumn
 // without its own title headed by its field's display label. It follows the dataset's
 // cursor both ways: choosing a row moves the dataset, and a move of the dataset selects
 // and shows its row. Only the rows on screen are read, whatever the size of the dataset.
+// Lookup fields are edited with a drop-down of the lookup rows, with or without designed
+// columns (see TDBGridColumn).
 class TDBGrid : public QTableView
 {
     Q_OBJECT

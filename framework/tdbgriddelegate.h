@@ -3,9 +3,13 @@
 #include <QStringList>
 #include <QStyledItemDelegate>
 
+class QComboBox;
+
 // The editor of one TDBGrid column: a drop-down of fixed items for a column with a pick
-// list, none at all for a read-only column (its check boxes do not toggle either), the
-// usual editors otherwise.
+// list, none at all for a read-only column (its check boxes do not toggle either), a
+// drop-down of the lookup rows for a lookup field (object name "LookupList"; the chosen
+// row's key goes to the model, which sets the row's key fields), the usual editors
+// otherwise.
 class TDBGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -26,6 +30,8 @@ public:
                      const QModelIndex& index) override;
 
 private:
+    QComboBox* NewCombo(QWidget* parent, const QString& name) const;
+
     QStringList mPickList;
     bool mReadOnly = false;
 };
