@@ -572,6 +572,19 @@ void SaveErrorLog(const QString& text)
     std::fflush(stderr);
 }
 
+QString LikePrefixPattern(const QString& prefix)
+{
+    QString result;
+    result.reserve(prefix.size() + 1);
+    for (const QChar c : prefix) {
+        if (c == u'%' || c == u'_' || c == u'[' || c == u'\\')
+            result.append(u'\\');
+        result.append(c);
+    }
+    result.append(u'%');
+    return result;
+}
+
 QString FloatToSql(double value)
 {
     if (!std::isfinite(value))

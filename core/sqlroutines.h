@@ -138,6 +138,10 @@ QString TimeSqlLiteral(const QString& format, const QTime& time);
 QString ProgramDateSql();
 QString ProgramDateSql2();
 
+// A LIKE pattern (bound, with ESCAPE '\') for values that begin with `prefix` as written:
+// its '%', '_', '[' and '\' match only themselves.
+QString LikePrefixPattern(const QString& prefix);
+
 // Whether the runners treat `sql` as a SELECT (see above); `normalise` is RunSqlQL's
 // trimming and upper-casing.
 bool IsSelectStatement(const QString& sql, bool normalise);

@@ -68,6 +68,8 @@ void EnsureServiceAndMarchColumns(TSorvanaDB& db)
              });
 }
 
+void LinkProductDetailsById(TSorvanaDB&) {}
+
 bool AddDefaultWaiters(TSorvanaDB& db)
 {
     TransactionScope scope(db);

@@ -18,6 +18,9 @@ void EnsureServiceAndMarchColumns(TSorvanaDB& db);
 // Waiters "01" … "06" ("Garson 1" … "Garson 6", no PIN) when GARSON has no row; terminals
 // starting together add them once. True when they were added.
 bool AddDefaultWaiters(TSorvanaDB& db);
+// "RECETE ve OZELLIK Id Alanlari Dolduruldu": recipe rows and options written before they
+// carried ids get the ids of the products their codes name, once; the flag is set when done.
+void LinkProductDetailsById(TSorvanaDB& db);
 // Products (TURU 'MAMUL') without an income group.
 int ProductsWithoutIncomeGroup(TSorvanaDB& db);
 

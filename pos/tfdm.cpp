@@ -219,6 +219,17 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
     tUrunIslemArsiv = make(u"tUrunIslemArsiv"_s, u"URUNARSV"_s);
     tUrunIslemArsiv->eMasterDetayFilter = u"KODU=:KODU"_s;
     tUrunIslemArsiv->SetMasterSource(dsUrunKart.get());
+    dsSGrup = std::make_unique<TDataSource>(tSGrup.get());
+    tOzellik = make(u"tOzellik"_s, u"OZELLIK"_s);
+    tOzellik->eOrder = u"ADI"_s;
+    tOzellik->eMasterDetayFilter = u"STOKID=:STOKID"_s;
+    tOzellik->SetMasterSource(dsUrunKart.get());
+    dsOzellik = std::make_unique<TDataSource>(tOzellik.get());
+    tUFiyat = make(u"tUFiyat"_s, u"UFIYAT"_s);
+    tUFiyat->eOrder = u"DEPART"_s;
+    tUFiyat->eMasterDetayFilter = u"STOKID=:STOKID"_s;
+    tUFiyat->SetMasterSource(dsUrunKart.get());
+    dsUFiyat = std::make_unique<TDataSource>(tUFiyat.get());
 
     tDepart = make(u"tDepart"_s, u"DEPART"_s);
     tDepart->eOrder = u"ADI"_s;
@@ -269,7 +280,8 @@ TFDM::~TFDM()
 {
     CloseBillDataSets();
     // Details let go of their masters before the sources go.
-    for (TDDSet* detail : {tAdsSatir.get(), tRecete.get(), tUrunIslem.get(), tUrunIslemArsiv.get(), Tpersisl.get()})
+    for (TDDSet* detail : {tAdsSatir.get(), tRecete.get(), tUrunIslem.get(), tUrunIslemArsiv.get(), Tpersisl.get(),
+                           tOzellik.get(), tUFiyat.get(), tUrunKart.get()})
         detail->SetMasterSource(nullptr);
     if (FDM == this)
         FDM = nullptr;
@@ -882,3 +894,18 @@ void TFDM::dsAdisyonStateChange()
         mPricing->Refresh();
     Q_EMIT BillOpenChanged(open);
 }
+
+void TFDM::OpenProductCards() {}
+
+void TFDM::CloseProductCards() {}
+
+void TFDM::ReceteToplam() {}
+
+void TFDM::SonEkKodYaz(TDataSet&, const QString&) {}
+
+int TFDM::AddAllDepartmentsToCard()
+{
+    return 0;
+}
+
+void TFDM::SetCardDepartments(const QStringList&) {}

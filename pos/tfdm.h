@@ -54,6 +54,9 @@ public:
     std::unique_ptr<TDDSet> TUGrup;
     std::unique_ptr<TDDSet> tUrunIslem;
     std::unique_ptr<TDDSet> tUrunIslemArsiv;
+    // Options (OZELLIK) and department prices (UFIYAT) of the product card.
+    std::unique_ptr<TDDSet> tOzellik;
+    std::unique_ptr<TDDSet> tUFiyat;
     // Departments, waiters, reservations, accounts, staff, branches, discounts.
     std::unique_ptr<TDDSet> tDepart;
     std::unique_ptr<TDDSet> tDepartL;
@@ -78,6 +81,10 @@ public:
     // Masters of the detail lists (recipes and movements of the product card, staff movements).
     std::unique_ptr<TDataSource> dsUrunKart;
     std::unique_ptr<TDataSource> dsPersonel;
+    // The product window's groups (master of tUrunKart), options and prices.
+    std::unique_ptr<TDataSource> dsSGrup;
+    std::unique_ptr<TDataSource> dsOzellik;
+    std::unique_ptr<TDataSource> dsUFiyat;
 
     // Opens the bill `counter`, or with counter 0 the open bill of the current department
     // at `tableNo`, and its lines. True when a bill was found; both datasets stay open
@@ -133,6 +140,25 @@ public:
     void SendKitchenOrders(const QString& dept);
     void MergeBillLines();
     void MarkLinesPrinted();
+
+    // The product window's datasets: groups, the group's product cards, the card's options
+    // and prices, and the lookups they show; the recipe and movements open with their tabs.
+    void OpenProductCards();
+    // Closes what OpenProductCards opened, with the recipe and movement lists.
+    void CloseProductCards();
+    // Writes the card's MALIYET as the sum of its recipe rows' costs, and only that: another
+    // pending change of the card stays unposted.
+    void ReceteToplam();
+    // Gives a card being inserted the next sub-code (EKKOD) of its group in `table`; a
+    // card in another state is left alone.
+    void SonEkKodYaz(TDataSet& card, const QString& table);
+    // A price row of the current card for every sales department that has none, the card
+    // posted first when it has pending changes; the price list is read again. Returns the
+    // rows added.
+    int AddAllDepartmentsToCard();
+    // The current card's sales departments (SDEPART) from the F11 choice: `ticked` in the
+    // choice's order, codes the choice does not show kept; the card is posted.
+    void SetCardDepartments(const QStringList& ticked);
 
     // The open bill's key; 0 when none is open or the new bill is not written yet.
     qint64 BillCounter() const;
