@@ -18,7 +18,31 @@ namespace {
 const QString kRightsTable = u"GARSONGRUPYETKI"_s;
 constexpr int kAuditTextSize = 100;
 
+constexpr QStringView kKnownOperationNames[] = {
+    u"SIPARIS",
+    u"ADISYON",
+    u"CEK KAPAT",
+    u"SATIR IADE IPTAL",
+    u"FIYAT DEGISTIR",
+    u"ADISYON YAZ VE KAPAT",
+    u"ODA BUL",
+    u"PESIN SATIS YAP",
+    u"HESAP ALIRKEN ODA SOR",
+    u"INDIRIM SEC",
+    u"ODA SOR VE SECEREK AL",
+    u"ANA MENU",
+    u"GIDER KAYDI",
+    u"DEPARTMANSAL FIYAT LISTESI",
+    kRightUrunKart,
+    kRightSalonMasa,
+};
+
 } // namespace
+
+std::span<const QStringView> KnownOperationNames()
+{
+    return kKnownOperationNames;
+}
 
 std::optional<int> GroupRightValue(TSorvanaDB& db, int group, const QString& op)
 {

@@ -3,7 +3,9 @@
 #include "waiterpasswords.h"
 
 #include <QString>
+#include <QStringView>
 #include <optional>
+#include <span>
 
 class TSorvanaDB;
 
@@ -14,6 +16,14 @@ class TSorvanaDB;
 // "SIPARIS", "ADISYON", "CEK KAPAT", "SATIR IADE IPTAL", "FIYAT DEGISTIR",
 // "ADISYON YAZ VE KAPAT", "ODA BUL", "PESIN SATIS YAP", "HESAP ALIRKEN ODA SOR",
 // "INDIRIM SEC", "ODA SOR VE SECEREK AL".
+
+// The menu's operation rights of the two back-office windows.
+inline constexpr QStringView kRightUrunKart = u"URUN KART VE GRUPLARI";
+inline constexpr QStringView kRightSalonMasa = u"SALON MASA VE GARSON";
+
+// Every operation name the program checks, as stored in GARSONGRUPYETKI.ISLEMADI: what
+// "Tüm Yetkileri Aktar" gives a group before anyone has met the names.
+std::span<const QStringView> KnownOperationNames();
 
 // The open bill a command is checked on: its FISCOUNTER and ADISYONNO as text, both empty
 // when no bill is open.

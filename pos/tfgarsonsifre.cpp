@@ -100,17 +100,31 @@ TFGarsonSifre::TFGarsonSifre(QWidget* parent) : TFSimple(parent)
 
 TFGarsonSifre::~TFGarsonSifre() = default;
 
+void TFGarsonSifre::SetWaiter(int id)
+{
+    mFixedWaiter = id;
+    if (!tGarson->Active())
+        tGarson->Open();
+    DBGarson->SetKeyValue(id);
+    DBGarson->setEnabled(false);
+}
+
 void TFGarsonSifre::FormShow()
 {
     TFSimple::FormShow();
     // The system password asked before is the right here, whatever the rights on forms.
     BtnPost->setEnabled(true);
-    DBGarson->setEnabled(true);
+    DBGarson->setEnabled(mFixedWaiter == 0);
     if (Pos.BigScreenMode)
         resize(480, height());
     if (!tGarson->Active())
         tGarson->Open();
-    DBGarson->setFocus();
+    if (mFixedWaiter != 0) {
+        DBGarson->SetKeyValue(mFixedWaiter);
+        ESifre->setFocus();
+    } else {
+        DBGarson->setFocus();
+    }
 }
 
 void TFGarsonSifre::PadKeyClick(QPushButton* key)
@@ -134,7 +148,7 @@ bool TFGarsonSifre::PostCheck()
 {
     if (!FSDM)
         return false;
-    const QVariant waiter = DBGarson->KeyValue();
+    const QVariant waiter = mFixedWaiter != 0 ? QVariant(mFixedWaiter) : DBGarson->KeyValue();
     if (waiter.isNull()) {
         DBGarson->setFocus();
         ShowMsg(u"Garson seçiniz."_s);

@@ -34,6 +34,9 @@ public:
     std::unique_ptr<TDDSet> tGarson;
     std::unique_ptr<TDataSource> dsGarson;
 
+    // Fixes the waiter to the one with that ID: the combo shows him and cannot be changed.
+    void SetWaiter(int id);
+
 protected:
     void FormShow() override;
     bool PostCheck() override;
@@ -42,4 +45,6 @@ private:
     // Every pad key: appends its caption to the focused PIN box, "Sil" empties it.
     void PadKeyClick(QPushButton* key);
     void ClearPins();
+
+    int mFixedWaiter = 0; // 0: the waiter is chosen in the combo
 };

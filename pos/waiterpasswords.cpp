@@ -1,8 +1,10 @@
 #include "waiterpasswords.h"
 
+#include "auditlog.h"
 #include "dialogroutines.h"
 #include "keyfiles.h"
 #include "sitefolder.h"
+#include "sqldialect.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
@@ -165,17 +167,36 @@ QList<WaiterMatch> FindWaitersByPassword(TSorvanaDB& db, const QString& pin)
 
 bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin)
 {
-    if (pin.isEmpty())
-        return db.ExecCount(u"UPDATE GARSON SET GSIFRE = '' WHERE ID = ?"_s, {waiterId}) > 0;
-    TransactionScope scope(db);
-    for (const WaiterMatch& match : FindWaitersByPassword(db, pin)) {
-        if (match.id != waiterId) {
-            CurrentDialogs().Show(Dialogs::Kind::Error, u"Bu şifre başka bir garsonda kayıtlı."_s);
-            return false;
+    // The hash is made first: a missing key ends the action before anything is locked.
+    const QString hash = pin.isEmpty() ? QString() : WaiterPasswordHash(pin);
+    bool taken = false;
+    bool stored = false;
+    {
+        TransactionScope scope(db);
+        // Two terminals giving one PIN at once: the second waits here and then finds the first's.
+        db.Dialect().LockTable(db, u"GARSON"_s);
+        if (!pin.isEmpty()) {
+            for (const WaiterMatch& match : FindWaitersByPassword(db, pin))
+                taken = taken || match.id != waiterId;
         }
+        if (!taken) {
+            QSqlQuery waiter = db.Exec(u"SELECT GKODU, GADI FROM GARSON WHERE ID = ?"_s, {waiterId});
+            if (db.Next(waiter)) {
+                const QString who = waiter.value(0).toString().trimmed() + u' ' + waiter.value(1).toString().trimmed();
+                if (pin.isEmpty())
+                    db.Exec(u"UPDATE GARSON SET GSIFRE = '' WHERE ID = ?"_s, {waiterId});
+                else
+                    db.Exec(u"UPDATE GARSON SET GSIFRE = ? WHERE ID = ?"_s, {hash, waiterId});
+                WriteAuditLogOrThrow(db, u"GARSON"_s, QString::number(waiterId),
+                                     pin.isEmpty() ? u"GARSONSIFRESIL"_s : u"GARSONSIFRE"_s, who);
+                stored = true;
+            }
+        }
+        // The older clear values FindWaitersByPassword replaced by their hashes are kept either way.
+        scope.Commit();
     }
-    const bool stored =
-        db.ExecCount(u"UPDATE GARSON SET GSIFRE = ? WHERE ID = ?"_s, {WaiterPasswordHash(pin), waiterId}) > 0;
-    scope.Commit();
+    // Shown once the lock is given back.
+    if (taken)
+        CurrentDialogs().Show(Dialogs::Kind::Error, u"Bu şifre başka bir garsonda kayıtlı."_s);
     return stored;
 }

@@ -50,6 +50,9 @@ protected:
         mCan = AddWaiter(u"CAN"_s, u"Can"_s, 5);
         ASSERT_TRUE(SetWaiterPassword(Company(), mAyse, u"1234"_s));
         ASSERT_TRUE(SetWaiterPassword(Company(), mCan, u"5555"_s));
+        // Each PIN given wrote its audit row; the tests read the override's own.
+        EXPECT_EQ(AuditRows().size(), 2);
+        Company().Exec(u"DELETE FROM LOG"_s);
         SetRight(2, u"SIPARIS"_s, 1);
         SetRight(5, u"SIPARIS"_s, 0);
     }

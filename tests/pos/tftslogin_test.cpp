@@ -90,6 +90,9 @@ protected:
         AddWaiter(u"01"_s, u"Ali"_s, u"1111"_s, u"01,02"_s, u"5"_s, 1);
         AddWaiter(u"02"_s, u"Veli"_s, u"2222"_s, {}, u"7"_s, 2);
         AddWaiter(u"03"_s, u"Ayşe"_s, u"3333"_s, u"1"_s);
+        // Each PIN given wrote its audit row; the tests read the login's own.
+        EXPECT_EQ(AuditRows().size(), 3);
+        Main().Exec(u"DELETE FROM LOG"_s);
         // Every department at this terminal and none put in, unless a test says otherwise.
         SetTerminal(kTerminalList, {});
         SetTerminal(kAutomatic, u"01"_s);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TPosDataSet;
+class TSorvanaDB;
+struct TRowChange;
+
+// The rules of the halls (DEPART), their tables (MASALAR), the waiter groups (GARSONGRUP),
+// their operation rights (GARSONGRUPYETKI) and the waiters (GARSON) as the back office edits
+// them. The Check… routines run inside the row's write transaction, before its statements:
+// they take the locks they need and refuse with EPosRefusal, so the row stays as the user
+// left it and the message comes after the rollback.
+
+// What a new hall starts with: an outlet ("B") that is in use, counted by the login as one
+// (ISLEMTURU above 0).
+struct HallDefaults
+{
+    QString tur = QStringLiteral("B");
+    bool yi = true;
+    int islemTuru = 1;
+};
+HallDefaults NewHallDefaults();
+
+// A new table seats this many.
+inline constexpr int kNewTableCovers = 4;
+
+// DEPART rows: the code is required and unique; a hall whose tables or bills use its code
+// is neither renamed nor deleted.
+void CheckHallWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
+// MASALAR rows: the number is required, unique in its hall and never starts with "Z" (read
+// as a closed bill everywhere); a table with a bill is neither renumbered nor deleted.
+void CheckTableWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
+// GARSONGRUP rows: the name is required; a group with waiters is not deleted.
+void CheckWaiterGroupWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
+// GARSONGRUPYETKI rows: the operation name is folded as the checks look it up and must
+// not repeat in its group.
+void CheckRightWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
+// GARSON rows: code and name required, the code unique; a waiter with an open bill is
+// neither recoded nor deleted; the department list is normalised.
+void CheckWaiterWrite(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change);
+
+// After a group is deleted: its rights go with it, in the same transaction.
+void DeleteGroupRights(TSorvanaDB& db, int groupId);
+
+// Writes the audit row of a GARSON, GARSONGRUP or GARSONGRUPYETKI change in the row's
+// transaction (a failed audit fails the change). The password columns never reach the text.
+void AuditStaffChange(TSorvanaDB& db, const TPosDataSet& set, const TRowChange& change, const QString& table);
+
+// An operation name as the rights checks look it up: trimmed and upper-cased the Turkish way.
+QString OperationNameKey(const QString& name);
+
+// "Tüm Yetkileri Aktar": gives the group, refused, every operation name it lacks of those
+// other groups hold and of the program's catalogue, in one locked transaction with one audit
+// row "YETKIAKTAR". Returns the rows added (0 the second time).
+int AddAllRights(TSorvanaDB& db, int groupId);
+
+// The names the rights grid offers: the catalogue and the names already in use, sorted.
+QStringList OperationNameChoices(TSorvanaDB& db);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "tformml.h"
+
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TDBGrid;
+class TDBNavigator;
+
+// "Salon Masa ve Garson Tanımları": the halls and their tables on one page, the waiter
+// groups with their operation rights and the waiters on the other. The rules sit on the
+// datasets (floorstaffrules.h); the window binds them and opens TFGarsonSifre for a PIN.
+class TFSalonMasa : public TFormML
+{
+    Q_OBJECT
+    Q_CLASSINFO("RightsExempt", "true")
+
+public:
+    explicit TFSalonMasa(QWidget* parent = nullptr);
+    ~TFSalonMasa() override;
+
+    QTabWidget* PC = nullptr;
+    QWidget* tsSalon = nullptr;
+    QWidget* tsGarson = nullptr;
+    TDBGrid* dbgSalon = nullptr;
+    TDBGrid* dbgMasa = nullptr;
+    TDBGrid* dbgGrup = nullptr;
+    TDBGrid* dbgYetki = nullptr;
+    TDBGrid* dbgGarson = nullptr;
+    TDBNavigator* navSalon = nullptr;
+    TDBNavigator* navMasa = nullptr;
+    TDBNavigator* navGrup = nullptr;
+    TDBNavigator* navYetki = nullptr;
+    TDBNavigator* navGarson = nullptr;
+    QPushButton* SpeedButton1 = nullptr; // "Tüm Yetkileri Aktar"
+    QPushButton* btnSifre = nullptr;     // "Şifre Tanımla"
+    QPushButton* btnKapat = nullptr;
+
+    // Page 0 opens halls and tables and closes waiters and rights; page 1 the reverse.
+    void PCChange(int page);
+    void SpeedButton1Click();
+    // Posts an unsaved waiter, then asks his PIN through TFGarsonSifre.
+    void btnSifreClick();
+
+protected:
+    void FormShow() override;
+    void FormClose(CloseAction& action) override;
+};
+
+// Shows TFSalonMasa modally; the menu guards the way in.
+void ShowHallsAndWaiters(QWidget* parent = nullptr);
