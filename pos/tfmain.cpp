@@ -849,11 +849,20 @@ void TFMain::AttachMenuOnRequest()
         SetMainMenu(true, access.sistemVisible);
         return;
     }
-    if (!CheckOperationRight(u"ANA MENU"_s)) {
+    if (CheckOperationRight(u"ANA MENU"_s)) {
+        WriteAuditLog(u"MENU"_s, QString(), u"MENU"_s, u"ANA MENU"_s);
+        SetMainMenu(true, true);
+        return;
+    }
+    // A new site has no waiter with a level or a group yet: the system password is its
+    // way to the back office that defines them.
+    if (!SystemPasswordSet()) {
         ShowMsg(QString::fromUtf16(kNoRightForCommand));
         return;
     }
-    WriteAuditLog(u"MENU"_s, QString(), u"MENU"_s, u"ANA MENU"_s);
+    if (!AskSystemPassword())
+        return;
+    WriteAuditLog(u"MENU"_s, QString(), u"MENU"_s, u"ANA MENU SISTEM SIFRESI"_s);
     SetMainMenu(true, true);
 }
 

@@ -174,8 +174,9 @@ public:
     void SetMainMenu(bool attached, bool sistemVisible);
     // A double-click on the captions "Masa", "Kişi", "Grs:" or "Ürün:": attaches the menu
     // when the waiter's level opens it (MenuAccessFor) or his group holds the right "ANA
-    // MENU" (with "Sistem" then), else "Bu İşlemi Yapmak İçin Yetkiniz Yok !". Opening it
-    // through the right writes the audit row "MENU".
+    // MENU" (with "Sistem" then); when neither does and a system password is set, that
+    // password attaches it, else "Bu İşlemi Yapmak İçin Yetkiniz Yok !". Opening it through
+    // the right or the password writes the audit row "MENU".
     void AttachMenuOnRequest();
     // The menu item's action; never null.
     QAction* MenuAction(MenuItem item) const;

@@ -2,6 +2,7 @@
 // login, the layout its settings give and the commands of later screens, on both backends.
 
 #include "appglobals.h"
+#include "dialogroutines.h"
 #include "errorlogtexts.h"
 #include "formstyle.h"
 #include "loginfixture.h"
@@ -669,6 +670,55 @@ TEST_P(TFMainTest, ADoubleClickAttachesTheMenuByTheLevelWithoutTheRight)
     EXPECT_FALSE(w.Sistem1->isVisible()) << "level 6 opens the menu without \"Sistem\"";
     EXPECT_TRUE(mShowing.Texts().isEmpty());
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUPYETKI"_s), 0) << "no right was asked for";
+}
+
+// A new site's waiters have neither a level nor a group: after the "ANA MENU" refusal the
+// system password attaches the menu, once one is set; without one the refusal stands.
+TEST_P(TFMainTest, ANewSiteReachesTheMenuWithTheSystemPassword)
+{
+    CreateTablesOfForm({schema::FindTable("GARSONGRUPYETKI")}, Main());
+    AddWaiter(u"01"_s, u"Garson 1"_s, u"1111"_s, u"01"_s, QString(), 0);
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.show();
+    w.MR->setCurrentIndex(1);
+    const QString noRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
+    int overrides = 0;
+    mShowing.act = [&overrides] {
+        ++overrides;
+        if (auto* form = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            form->reject();
+    };
+
+    // No system password yet: the refusal, and no password is asked.
+    QTest::mouseDClick(w.lbl3, Qt::LeftButton);
+    EXPECT_EQ(overrides, 1);
+    EXPECT_NE(w.menuWidget(), w.MM);
+    EXPECT_EQ(mShowing.Texts(), QStringList{noRight});
+    EXPECT_TRUE(mShowing.Prompts().isEmpty());
+    EXPECT_TRUE(AuditRows().isEmpty());
+
+    // A wrong password refuses; nothing is audited.
+    ASSERT_TRUE(SetSystemPassword(u"sys-42"_s));
+    mShowing.Clear();
+    mShowing.QueueText(u"yanlış"_s);
+    QTest::mouseDClick(w.lbl3, Qt::LeftButton);
+    EXPECT_EQ(overrides, 2);
+    EXPECT_EQ(mShowing.Prompts().size(), 1);
+    EXPECT_NE(w.menuWidget(), w.MM);
+    EXPECT_EQ(mShowing.Texts(), QStringList{noRight});
+    EXPECT_TRUE(AuditRows().isEmpty());
+
+    // The right password attaches the whole menu and says so in the audit log.
+    mShowing.Clear();
+    mShowing.QueueText(u"sys-42"_s);
+    QTest::mouseDClick(w.lbl4, Qt::LeftButton);
+    EXPECT_EQ(overrides, 3);
+    EXPECT_EQ(w.menuWidget(), w.MM);
+    EXPECT_TRUE(w.Sistem1->isVisible());
+    EXPECT_TRUE(mShowing.Texts().isEmpty()) << mShowing.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"MENU"_s, u"MENU"_s, QString(), u"ANA MENU SISTEM SIFRESI"_s}}));
 }
 
 // The menu survives being taken off: the next login that opens it finds it whole.
