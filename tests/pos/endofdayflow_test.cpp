@@ -14,17 +14,23 @@
 #include "salessettlementfixture.h"
 #include "settings.h"
 #include "textprinter.h"
+#include "tdbnavigator.h"
 #include "tfgarsonsifre.h"
+#include "tfkasiyersifre.h"
 #include "tfkisis.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
+#include "tfsalonmasa.h"
 #include "tftslogin.h"
+#include "tfurungiris.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
+#include "urundepartmanpanel.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -48,6 +54,98 @@ QString WithoutClock(const QByteArray& bytes)
     text.replace(QRegularExpression(u"\\d\\d\\.\\d\\d\\.\\d{4}"_s), u"GG.AA.YYYY"_s);
     text.replace(QRegularExpression(u"\\b\\d\\d:\\d\\d\\b"_s), u"SS:DD"_s);
     return text;
+}
+
+// The cell of `grid` in `row` under the column of `field`.
+QModelIndex CellOf(TDBGrid* grid, int row, const QString& field)
+{
+    return grid->model()->index(row, grid->ColumnOfField(field));
+}
+
+// The first row of `grid` whose `field` cell shows `text`; -1 when none does.
+int RowShowing(TDBGrid* grid, const QString& field, const QString& text)
+{
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (CellOf(grid, row, field).data().toString() == text)
+            return row;
+    }
+    return -1;
+}
+
+// The texts of the `field` cells of `grid`, in order.
+QStringList Column(TDBGrid* grid, const QString& field)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts.append(CellOf(grid, row, field).data().toString());
+    return texts;
+}
+
+// The row the grid's dataset stands on (a new row's too).
+int CurrentRow(TDBGrid* grid)
+{
+    return grid->DataSet()->RecNo() - 1;
+}
+
+// Opens the editor of the cell by a double-click, after the editor of an earlier cell is
+// gone.
+void OpenCell(TDBGrid* grid, int row, const QString& field)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QModelIndex cell = CellOf(grid, row, field);
+    ASSERT_TRUE(cell.isValid()) << "no cell " << row << " " << field.toStdString();
+    grid->scrollTo(cell);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// Types `text` over the cell and finishes it with Enter, which posts the row.
+void TypeIn(TDBGrid* grid, int row, const QString& field, const QString& text)
+{
+    OpenCell(grid, row, field);
+    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr) << "no editor on " << field.toStdString();
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+// Chooses `text` from the cell's drop-down, a pick list or the rows of a lookup.
+void ChooseIn(TDBGrid* grid, int row, const QString& field, const QString& text)
+{
+    OpenCell(grid, row, field);
+    auto* combo = grid->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr) << "no drop-down on " << field.toStdString();
+    const int index = combo->findText(text, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << text.toStdString() << " not in " << Entries(combo).join(u", "_s).toStdString();
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+}
+
+// A tap on the cell's check box.
+void Tick(TDBGrid* grid, int row, const QString& field)
+{
+    const QModelIndex cell = CellOf(grid, row, field);
+    ASSERT_TRUE(cell.isValid()) << row << " " << field.toStdString();
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// A tap on a row of the grid, which makes it the dataset's current row.
+void TapRow(TDBGrid* grid, int row, const QString& field)
+{
+    const QModelIndex cell = CellOf(grid, row, field);
+    ASSERT_TRUE(cell.isValid()) << row << " " << field.toStdString();
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    ASSERT_EQ(CurrentRow(grid), row);
+}
+
+void Tap(TDBNavigator* navigator, TDBNavigator::Button button)
+{
+    QToolButton* key = navigator->ButtonOf(button);
+    ASSERT_TRUE(key->isEnabled()) << navigator->objectName().toStdString() << " "
+                                  << TDBNavigator::ButtonName(button).toStdString();
+    Click(key);
 }
 
 // The fixed clock of the end of day: the program date is the day before.
@@ -223,6 +321,9 @@ protected:
     // yet) are put in place after them.
     void SetUpTheSite()
     {
+        AttachTheMenu();
+        if (HasFatalFailure())
+            return;
         DefineFloorAndStaffBySql();
         if (HasFatalFailure())
             return;
@@ -231,6 +332,166 @@ protected:
             return;
         AddSettlementAccounts();
         Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
+    }
+
+    // A double-click on the bill page's "Masa" caption: the waiter's group lacks the right
+    // "ANA MENU" and no cashier password is given, so the system password attaches the menu.
+    void AttachTheMenu()
+    {
+        ShowPage(1);
+        mFlow.Step(u"TFKasiyerSifre"_s, [] {
+            auto* form = ShownForm<TFKasiyerSifre>();
+            EXPECT_EQ(form->STISLEMADI->text(), u"ANA MENU"_s);
+            Click(form->BtnVazgec);
+        });
+        mFlow.QueueText(kSystemPassword);
+        const qsizetype asked = mFlow.Prompts().size();
+        QTest::mouseDClick(Window().lbl3, Qt::LeftButton);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        EXPECT_EQ(mFlow.Prompts().mid(asked), QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password});
+        ASSERT_EQ(Window().menuWidget(), Window().MM);
+        EXPECT_TRUE(Window().Sistem1->isVisible());
+        ShowPage(0);
+    }
+
+    // "Sistem" › `action`: the waiter's group lacks the window's right, so the system
+    // password opens it, and `step` works the window `formName`.
+    void OpenFromTheMenu(const QString& action, const QString& formName, std::function<void()> step)
+    {
+        mFlow.Step(formName, std::move(step));
+        mFlow.QueueText(kSystemPassword);
+        const qsizetype asked = mFlow.Prompts().size();
+        ChooseMenuItem(u"Sistem1"_s, action);
+        EXPECT_TRUE(mFlow.AllStepsTaken()) << formName.toStdString() << " was not shown";
+        EXPECT_EQ(mFlow.Prompts().mid(asked), QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password});
+    }
+
+    // "Salon Masa ve Garson": hall 01 named "Restoran" and its tables 1 … 6; the group
+    // "Servis" with every right the program knows, of which it may send orders, print bills
+    // and settle them; Garson 1 put in it; the manager 07 "Müdür Cem" of department 01 at
+    // level 9 in the same group, his PIN given through "Şifre Tanımla".
+    void DefineFloorAndStaff()
+    {
+        OpenFromTheMenu(u"SalonMasaveGarson1"_s, u"TFSalonMasa"_s, [this] {
+            auto* form = ShownForm<TFSalonMasa>();
+            ASSERT_EQ(form->PC->currentIndex(), 0);
+            EXPECT_EQ(Column(form->dbgSalon, u"KODU"_s),
+                      (QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s}));
+            const int hall = RowShowing(form->dbgSalon, u"KODU"_s, u"01"_s);
+            ASSERT_GE(hall, 0);
+            TapRow(form->dbgSalon, hall, u"ADI"_s);
+            TypeIn(form->dbgSalon, hall, u"ADI"_s, u"Restoran"_s);
+            for (int table = 1; table <= 6; ++table) {
+                Tap(form->navMasa, TDBNavigator::nbInsert);
+                TypeIn(form->dbgMasa, CurrentRow(form->dbgMasa), u"MASANO"_s, QString::number(table));
+            }
+            EXPECT_EQ(Column(form->dbgMasa, u"MASANO"_s),
+                      (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+            EXPECT_EQ(Column(form->dbgMasa, u"KISIS"_s),
+                      (QStringList{u"4"_s, u"4"_s, u"4"_s, u"4"_s, u"4"_s, u"4"_s}));
+
+            form->PC->setCurrentIndex(1);
+            Tap(form->navGrup, TDBNavigator::nbInsert);
+            TypeIn(form->dbgGrup, CurrentRow(form->dbgGrup), u"GRUPADI"_s, u"Servis"_s);
+            Click(form->SpeedButton1);
+            for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s}) {
+                const int row = RowShowing(form->dbgYetki, u"ISLEMADI"_s, op);
+                ASSERT_GE(row, 0) << op.toStdString();
+                Tick(form->dbgYetki, row, u"YETKIVAR"_s);
+            }
+
+            const int garson1 = RowShowing(form->dbgGarson, u"GKODU"_s, u"01"_s);
+            ASSERT_GE(garson1, 0);
+            ChooseIn(form->dbgGarson, garson1, u"GRUPADI"_s, u"Servis"_s);
+
+            Tap(form->navGarson, TDBNavigator::nbInsert);
+            const int manager = CurrentRow(form->dbgGarson);
+            TypeIn(form->dbgGarson, manager, u"GADI"_s, u"Müdür Cem"_s);
+            TypeIn(form->dbgGarson, manager, u"GKODU"_s, u"07"_s);
+            TypeIn(form->dbgGarson, manager, u"DEPKODU"_s, u"01"_s);
+            ChooseIn(form->dbgGarson, manager, u"GYETKI"_s, u"9"_s);
+            ChooseIn(form->dbgGarson, manager, u"GRUPADI"_s, u"Servis"_s);
+            mFlow.Step(u"TFGarsonSifre"_s, [] {
+                auto* pins = ShownForm<TFGarsonSifre>();
+                EXPECT_EQ(pins->DBGarson->currentText(), u"Müdür Cem"_s);
+                EXPECT_FALSE(pins->DBGarson->isEnabled()) << "the waiter is fixed";
+                EXPECT_EQ(pins->ESifre->echoMode(), QLineEdit::Password);
+                pins->ESifre->setFocus();
+                for (QChar key : kManagerPin)
+                    Click(Child<QAbstractButton>(pins, u"btn"_s + key));
+                pins->ESifre2->setFocus();
+                for (QChar key : kManagerPin)
+                    Click(Child<QAbstractButton>(pins, u"btn"_s + key));
+                Click(pins->BtnPost);
+            });
+            Click(form->btnSifre);
+            const int shown = RowShowing(form->dbgGarson, u"GKODU"_s, u"07"_s);
+            ASSERT_GE(shown, 0);
+            EXPECT_EQ(CellOf(form->dbgGarson, shown, u"SIFREVAR"_s).data().toString(), u"****"_s);
+            Click(form->btnKapat);
+        });
+    }
+
+    // "Ürün Kart ve Grupları": the groups "01" Yemek and "02" İçecek; Köfte (100) and Sütlaç
+    // (20) of the food, Ayran (20, the drinks' depot) of the drinks, in that order, each with
+    // the code its group proposes, at 10 % VAT, ordered through order group 1 and sold in
+    // department 01.
+    void DefineProducts()
+    {
+        OpenFromTheMenu(u"UrunKartveGruplari1"_s, u"TFUrunGiris"_s, [this] {
+            auto* form = ShownForm<TFUrunGiris>();
+            for (const auto& [code, name] : {std::pair{u"01"_s, u"Yemek"_s}, std::pair{u"02"_s, u"İçecek"_s}}) {
+                Tap(form->navGrup, TDBNavigator::nbInsert);
+                const int row = CurrentRow(form->dbgGrup);
+                TypeIn(form->dbgGrup, row, u"KODU"_s, code);
+                TypeIn(form->dbgGrup, row, u"ADI"_s, name);
+            }
+            EXPECT_EQ(Column(form->dbgGrup, u"ADI"_s), (QStringList{u"Yemek"_s, u"İçecek"_s}));
+            AddProduct(form, u"Yemek"_s, u"0101"_s, u"Köfte"_s, u"100"_s, u"YEM"_s, QString());
+            AddProduct(form, u"İçecek"_s, u"0201"_s, u"Ayran"_s, u"20"_s, u"ICE"_s, u"1"_s);
+            AddProduct(form, u"Yemek"_s, u"0102"_s, u"Sütlaç"_s, u"20"_s, u"YEM"_s, QString());
+            EXPECT_EQ(Column(form->dbgUrun, u"KODU"_s), (QStringList{u"0101"_s, u"0102"_s}));
+            Click(form->btnKapat);
+        });
+    }
+
+    // A product of the group named `group` by the navigator: the code the group proposes
+    // kept, its name, price, VAT, income group, order group and POS type typed or chosen in
+    // the grid; then F11 ticks department 01 "Restoran" alone and Enter writes it.
+    void AddProduct(TFUrunGiris* form, const QString& group, const QString& code, const QString& name,
+                    const QString& price, const QString& incomeGroup, const QString& posTuru)
+    {
+        const int groupRow = RowShowing(form->dbgGrup, u"ADI"_s, group);
+        ASSERT_GE(groupRow, 0) << group.toStdString();
+        TapRow(form->dbgGrup, groupRow, u"ADI"_s);
+        Tap(form->navUrun, TDBNavigator::nbInsert);
+        const int row = CurrentRow(form->dbgUrun);
+        EXPECT_EQ(CellOf(form->dbgUrun, row, u"KODU"_s).data().toString(), code) << "the proposed code";
+        TypeIn(form->dbgUrun, row, u"ADI"_s, name);
+        TypeIn(form->dbgUrun, row, u"SFIYAT1"_s, price);
+        TypeIn(form->dbgUrun, row, u"SATISKDV"_s, u"10"_s);
+        ChooseIn(form->dbgUrun, row, u"GGRUPADI"_s, incomeGroup);
+        ChooseIn(form->dbgUrun, row, u"HYERI"_s, u"1"_s);
+        if (!posTuru.isEmpty())
+            ChooseIn(form->dbgUrun, row, u"POSTURU"_s, posTuru);
+
+        TapRow(form->dbgUrun, row, u"ADI"_s);
+        QTest::keyClick(form->dbgUrun, Qt::Key_F11);
+        TUrunDepartmanPanel* panel = form->pnlDepartman;
+        ASSERT_TRUE(panel->isVisible());
+        QListWidget* list = panel->lstDepartman;
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows.append(list->item(i)->text());
+        const int restoran = int(rows.indexOf(u"01:Restoran"_s));
+        ASSERT_GE(restoran, 0) << rows.join(u", "_s).toStdString();
+        list->setCurrentRow(restoran);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(panel->Ticked(), QStringList{u"01"_s});
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(CellOf(form->dbgUrun, row, u"SDEPART"_s).data().toString(), u"01"_s);
+        EXPECT_EQ(form->dbgUrun->DataSet()->State(), dsBrowse);
     }
 
     // Hall 01 "Restoran" with tables 1 … 6; the group "Servis" allowed to send orders, print
