@@ -88,6 +88,24 @@ QString TPosDataSet::ChangeText(const TRowChange& change, const QStringList& fie
     return parts.join(u", "_s).left(kChangeTextSize);
 }
 
+void TPosDataSet::CheckHooksWritable() const
+{
+    if (LockType() == ltBatchOptimistic && (BeforeWriteRow || AfterWriteRow))
+        throw ESystemError(u"Kontrollü kayıtlar toplu güncellemeyle yazılamaz."_s);
+}
+
+void TPosDataSet::DoBeforePost()
+{
+    CheckHooksWritable();
+    TDDSet::DoBeforePost();
+}
+
+void TPosDataSet::DoBeforeDelete()
+{
+    CheckHooksWritable();
+    TDDSet::DoBeforeDelete();
+}
+
 void TPosDataSet::InternalWriteRow(const TRowChange& change)
 {
     if (!Connection())

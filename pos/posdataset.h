@@ -31,8 +31,9 @@ private:
 // rolled back first and only then is the text shown (ShowError, ending the action), so no
 // message waits on the user while a lock is held. The dataset keeps its edit or insert
 // state (or the row it was to delete), so the user can correct and post again.
-// Held changes of a batch group (ltBatchOptimistic, TDDTransaction) do not pass through
-// these hooks: such datasets are not used with them.
+// Held changes (ltBatchOptimistic, a TDDTransaction group) are written without a row
+// write of their own, so a dataset with hooks refuses to hold them (ESystemError) rather
+// than write them unchecked.
 class TPosDataSet : public TDDSet
 {
 public:
@@ -55,9 +56,12 @@ public:
     QString ChangeText(const TRowChange& change, const QStringList& fields) const;
 
 protected:
+    void DoBeforePost() override;
+    void DoBeforeDelete() override;
     void InternalWriteRow(const TRowChange& change) override;
 
 private:
+    void CheckHooksWritable() const;
     // Puts back the values the write read into the row (keys the table numbered) after
     // the write was rolled back, so that posting again numbers it anew.
     void RestoreRow(const TRowChange& change);

@@ -348,6 +348,29 @@ TEST_P(PosDataSetTest, ChangeRowsInLogAreThoseOfAPlainDataSet)
     Main().eUserCode.clear();
 }
 
+// Held changes would be written without their checks: a dataset with hooks refuses to
+// hold them, and writes nothing; without hooks it holds them as any dataset does.
+TEST_P(PosDataSetTest, HeldChangesAreRefusedWhileTheRowHasChecks)
+{
+    int checked = 0;
+    Groups().BeforeWriteRow = [&](TSorvanaDB&, const TRowChange&) { ++checked; };
+    Groups().SetLockType(ltBatchOptimistic);
+    Groups().Append();
+    Groups().FieldByName(u"GRUPADI"_s).SetAsString(u"Bar"_s);
+    EXPECT_THROW(Groups().Post(), ESystemError);
+    Groups().Cancel();
+    ASSERT_TRUE(Groups().Locate(u"GGRUPID"_s, mServis));
+    EXPECT_THROW(Groups().Delete(), ESystemError);
+    EXPECT_EQ(Groups().PendingCount(), 0);
+    EXPECT_EQ(checked, 0);
+    EXPECT_EQ(GroupNames(), (QStringList{u"Servis"_s, u"Mutfak"_s}));
+
+    Groups().BeforeWriteRow = nullptr;
+    Groups().Delete();
+    Groups().UpdateBatch();
+    EXPECT_EQ(GroupNames(), QStringList{u"Mutfak"_s});
+}
+
 struct ChangeTextCase
 {
     const char* name;
@@ -443,5 +466,48 @@ TEST_P(PosDataSetTest, TheHooksReadTheChangesValuesAndText)
 }
 
 KAVIX_BOTH_BACKENDS(PosDataSetTest);
+
+// The back-office fixture's rows are those the windows read: a product with its recipe by
+// ids and codes, a hall's table with an open bill, a group's right, and a second terminal
+// that sees them.
+class BackOfficeFixtureTest : public BackOfficeTest
+{
+};
+
+TEST_P(BackOfficeFixtureTest, HelpersWriteTheRowsTheWindowsRead)
+{
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPART"_s) + Count(u"SELECT COUNT(*) FROM GARSON"_s), 0);
+    Group(u"0'1"_s, u"Yemek"_s);
+    Card(1, u"0'1"_s, u"0'102"_s, u"Köfte"_s, 100, 10, 27, 30);
+    Card(2, u"0'1"_s, u"0'101"_s, u"Pilav"_s, 20);
+    Ingredient(7, u"H7"_s, u"Kıyma"_s, 250);
+    Recipe(1, 7, 0.15);
+    EXPECT_EQ(Codes(u"0'1"_s), (QStringList{u"0'101"_s, u"0'102"_s}));
+    EXPECT_EQ(Scalar(u"SELECT URUNKODU FROM RECETE WHERE URUNID = 1 AND STOKID = 7"_s).toString(), u"0'102"_s);
+    EXPECT_EQ(Scalar(u"SELECT STOKKODU FROM RECETE WHERE URUNID = 1"_s).toString(), u"H7"_s);
+    EXPECT_EQ(Scalar(u"SELECT TURU FROM STOK WHERE STOKID = 1"_s).toString(), u"Mamul"_s);
+
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"02"_s, u"Bar"_s, QVariant());
+    EXPECT_GT(Table(u"01"_s, u"5"_s), 0);
+    EXPECT_EQ(OpenBill(u"01"_s, u"5"_s), 1);
+    EXPECT_EQ(OpenBill(u"01"_s, u"6"_s), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPART WHERE TUR = 'B' AND ISLEMTURU IS NULL"_s), 1);
+
+    const int group = WaiterGroup(u"Servis"_s);
+    Right(group, u"CEK KAPAT"_s, true);
+    EXPECT_EQ(Count(u"SELECT YETKIVAR FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND ISLEMADI = 'CEK KAPAT'"_s, {group}),
+              1);
+    WriteAuditLogOrThrow(Main(), u"GARSONGRUP"_s, u"Servis"_s, u"GRUPEKLE"_s, u"GRUPADI: Servis"_s);
+    EXPECT_EQ(AuditRows(u"GARSONGRUP"_s),
+              (QList<BackOfficeAuditRow>{{u"GRUPEKLE"_s, u"Servis"_s, u"GRUPADI: Servis"_s}}));
+    EXPECT_TRUE(AuditRows(u"MASALAR"_s).isEmpty());
+
+    Terminal second = TwoTerminals();
+    EXPECT_EQ(second.db->Scalar(u"SELECT COUNT(*) FROM STOK"_s).toInt(), 3);
+    EXPECT_EQ(FDM, &Fdm());
+}
+
+KAVIX_BOTH_BACKENDS(BackOfficeFixtureTest);
 
 } // namespace
