@@ -3,6 +3,8 @@
 #include "auditlog.h"
 #include "dialogroutines.h"
 #include "operationrights.h"
+#include "possession.h"
+#include "tfsdm.h"
 
 #include <QtGlobal>
 
@@ -33,12 +35,15 @@ constexpr MenuRow kRows[] = {
      G::SystemPassword, u"", u"ADISSON.Rpf"},
     // It changes the structure of the bill tables: not for everyone who reaches the menu.
     {I::AdisyonDosyasiDuzelt, u"Adisyon Dosyası Düzelt", u"AdisyonDosyasDzelt1", kAyarlar, G::SystemPassword},
+    // Products, prices and recipes change here: the named password, then a right of its own.
     {I::UrunKartveGruplari, u"Ürün Kart ve Grupları", u"UrunKartveGruplari1", kSistem, G::NamedPassword,
-     u"Urun Kartlari Listesi"},
+     u"Urun Kartlari Listesi", u"", kRightUrunKart},
     // Prices are changed here: a right of its own rather than none.
     {I::DepartmansalFiyatListesi, u"Departmansal Fiyat Listesi", u"DeaprtmansalFiyatListesi1", kSistem, G::Right,
      u"DEPARTMANSAL FIYAT LISTESI"},
-    {I::SalonMasaveGarson, u"Salon Masa ve Garson", u"SalonMasaveGarson1", kSistem},
+    // Waiters, their PINs and their groups' rights change here: never open to everyone.
+    {I::SalonMasaveGarson, u"Salon Masa ve Garson", u"SalonMasaveGarson1", kSistem, G::None, u"", u"",
+     kRightSalonMasa},
     {I::GenelTablolar, u"Genel Tablolar", u"GenelTablolar1", kSistem, G::NamedPassword, u"Genel Tablolar"},
     {I::AdisyonArsivi, u"Adisyon Arşivi", u"AdisyonArsivi1", kSistem, G::NamedPassword, u"Adisyon Arsivi Giris"},
     {I::PersonelveUyeKart, u"Personel ve Üye Kart", u"PersonelKart1", kSistem},
@@ -99,11 +104,29 @@ const MenuRow& MenuRowOf(MenuItem item)
     return kRows[0];
 }
 
+namespace {
+
+// The row's right held by the waiter's group, or the system password typed instead.
+bool PassMenuRight(const MenuRow& row)
+{
+    if (!FSDM) {
+        ShowMsg(QString::fromUtf16(kNoRightForCommand));
+        return false;
+    }
+    if (GroupHasRight(FSDM->DB, Pos.CurrentWaiterGroupId, row.Right()))
+        return true;
+    return AskSystemPassword();
+}
+
+} // namespace
+
 bool PassMenuGuard(const MenuRow& row)
 {
+    if (row.guard == MenuGuard::None && row.right.isEmpty())
+        return true;
     switch (row.guard) {
     case MenuGuard::None:
-        return true;
+        break;
     case MenuGuard::SystemPassword:
         if (!AskSystemPassword())
             return false;
@@ -119,6 +142,8 @@ bool PassMenuGuard(const MenuRow& row)
         }
         break;
     }
+    if (!row.right.isEmpty() && !PassMenuRight(row))
+        return false;
     WriteAuditLog(u"MENU"_s, QString(), u"MENU"_s, row.Caption().trimmed());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <span>
 
@@ -53,9 +54,9 @@ enum class MenuItem {
     Cikis,
 };
 
-// What an item asks before it runs. Items the Part leaves open are behind the menu's own
-// access rule (TFMain::AttachMenuOnRequest); the settings editors ask the system password
-// themselves.
+// What an item asks before it runs. Items left open are behind the menu's own access rule
+// (TFMain::AttachMenuOnRequest); the settings editors ask the system password themselves.
+// An item may need an operation right besides (MenuRow::right).
 enum class MenuGuard {
     None,
     SystemPassword, // AskSystemPassword
@@ -64,8 +65,9 @@ enum class MenuGuard {
 };
 
 // One item of the menu: where it sits ("Sistem", "Sistem/Ayarlar", "Raporlar", or empty
-// for the menu bar), its caption and control name, its guard, and for the list reports
-// the report file it runs once the back office brings them.
+// for the menu bar), its caption and control name, its guard, for the list reports the
+// report file it runs once the back office brings them, and the operation right the
+// windows that change rights, staff or products need after the guard.
 struct MenuRow
 {
     MenuItem item;
@@ -75,12 +77,14 @@ struct MenuRow
     MenuGuard guard = MenuGuard::None;
     const char16_t* guardName = u"";
     const char16_t* file = u"";
+    QStringView right = {};
 
     QString Caption() const { return QString::fromUtf16(caption); }
     QString ObjectName() const { return QString::fromUtf16(objectName); }
     QString Menu() const { return QString::fromUtf16(menu); }
     QString GuardName() const { return QString::fromUtf16(guardName); }
     QString File() const { return QString::fromUtf16(file); }
+    QString Right() const { return right.toString(); }
 };
 
 // Every item in menu order.
@@ -88,10 +92,13 @@ std::span<const MenuRow> MenuRows();
 // The row of `item`.
 const MenuRow& MenuRowOf(MenuItem item);
 
-// Asks the row's guard. A refused password shows "Bu İşlemi Yapmak İçin Yetkiniz Yok !"
-// (AskSystemPassword and AskNamedPassword show it themselves); a refused right too. A
-// guarded item that passes writes the audit row "MENU" with its caption; an unguarded one
-// writes nothing. Database errors reach the caller.
+// Asks the row's guard, then its right: the logged-in waiter's group must hold it, else
+// the system password stands in (no cashier override: these windows change what the
+// override relies on; an unset system password refuses with its own message). A refused
+// password shows "Bu İşlemi Yapmak İçin Yetkiniz Yok !" (AskSystemPassword and
+// AskNamedPassword show it themselves); a refused guard right too. An item with a guard
+// or a right that passes writes the audit row "MENU" with its caption; any other writes
+// nothing. Database errors reach the caller.
 bool PassMenuGuard(const MenuRow& row);
 
 // The refusal of a command the user may not run.

@@ -21,7 +21,9 @@
 #include "tfodemeal.h"
 #include "tfposodeme.h"
 #include "tfprgtarih.h"
+#include "tfsalonmasa.h"
 #include "tfsdm.h"
+#include "tfurungiris.h"
 #include "tfxraporu.h"
 #include "tfyazici.h"
 
@@ -63,6 +65,21 @@ void ShowOldZReport(QWidget* parent)
         CurrentTextReportWindow().ShowTextReport(QFileInfo(report->path).fileName(), report->text.split(u'\n'));
     if (!shown.ok)
         ShowMsg(shown.error);
+}
+
+// After the product window: the lines' product list is read anew, the bill entry's list
+// and the product picker follow, and the group list and table map come back.
+void ReloadProductLists(TFMain& screen)
+{
+    if (FDM) {
+        FDM->tLUrun->Close();
+        FDM->tLUrun->Open();
+        for (TDDSet* list : {FDM->tUrun.get(), FDM->tMenu.get()}) {
+            if (list->Active())
+                list->Requery();
+        }
+    }
+    screen.DepAyarlari();
 }
 
 } // namespace
@@ -122,6 +139,15 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
             AddMissingColumns(*FDM->tAdisyon);
             AddMissingColumns(*FDM->tAdsSatir);
         }
+        return;
+    case MenuItem::UrunKartveGruplari:
+        ShowProductCards(&screen);
+        ReloadProductLists(screen);
+        return;
+    case MenuItem::SalonMasaveGarson:
+        ShowHallsAndWaiters(&screen);
+        // New halls and tables on the map, and the group list of a renamed hall.
+        screen.DepAyarlari();
         return;
     case MenuItem::DepartmansalFiyatListesi:
         ShowDepartmentPrices(&screen);

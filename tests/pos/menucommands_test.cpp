@@ -1,6 +1,7 @@
 // The sales screen's main menu offscreen, on both backends: the items as the menu bar shows
-// them, the guard each item asks before it runs (refused: nothing runs; passed: an audit
-// row), and the items the point of sale's commands build.
+// them, the guard and right each item asks before it runs (refused: nothing runs; passed: an
+// audit row), the items the point of sale's commands build, and the screen's lists after the
+// back-office windows.
 
 #include "accountvoucherform.h"
 #include "appglobals.h"
@@ -9,17 +10,22 @@
 #include "laidoutreports.h"
 #include "loginfixture.h"
 #include "menucommands.h"
+#include "operationrights.h"
 #include "possalescommands.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
+#include "tdblookupcombobox.h"
+#include "tddset.h"
 #include "templateeditor.h"
 #include "textreportwindow.h"
 #include "tfmain.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
+#include "ttilegrid.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -34,6 +40,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <span>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -146,6 +153,24 @@ protected:
     std::unique_ptr<TFMain> mWindow;
 };
 
+// Every right the menu checks is one "Tüm Yetkileri Aktar" can give a group.
+TEST(MenuRights, EveryRightOfTheMenuIsAKnownOperationName)
+{
+    const std::span<const QStringView> known = KnownOperationNames();
+    for (const MenuRow& row : MenuRows()) {
+        SCOPED_TRACE(row.Caption().toStdString());
+        QStringList rights;
+        if (row.guard == MenuGuard::Right)
+            rights.append(row.GuardName());
+        if (!row.right.isEmpty())
+            rights.append(row.Right());
+        for (const QString& right : std::as_const(rights))
+            EXPECT_NE(std::ranges::find(known, QStringView(right)), known.end()) << right.toStdString();
+    }
+    EXPECT_EQ(MenuRowOf(MenuItem::UrunKartveGruplari).Right(), u"URUN KART VE GRUPLARI"_s);
+    EXPECT_EQ(MenuRowOf(MenuItem::SalonMasaveGarson).Right(), u"SALON MASA VE GARSON"_s);
+}
+
 TEST_P(MenuCommandsTest, TheMenuBarShowsEveryItemInItsMenu)
 {
     TFMain& w = Window();
@@ -181,8 +206,12 @@ struct GuardCase
     const char* objectName;
     MenuItem item;
     MenuGuard guard;
-    QString name; // the named password or the right
+    QString name;  // the named password or the right
+    QString right = {}; // the right asked after the guard
 };
+
+const QString kProductsRight = u"URUN KART VE GRUPLARI"_s;
+const QString kHallsRight = u"SALON MASA VE GARSON"_s;
 
 const GuardCase kGuarded[] = {
     {"YaziciTanimlari1", MenuItem::YaziciTanimlari, MenuGuard::SystemPassword, {}},
@@ -192,7 +221,9 @@ const GuardCase kGuarded[] = {
     {"AdisyonDosyasDzelt1", MenuItem::AdisyonDosyasiDuzelt, MenuGuard::SystemPassword, {}},
     {"RaporTasarim1", MenuItem::RaporTasarim, MenuGuard::SystemPassword, {}},
     {"ProgramTarihiDegistir1", MenuItem::ProgramTarihiDegistir, MenuGuard::SystemPassword, {}},
-    {"UrunKartveGruplari1", MenuItem::UrunKartveGruplari, MenuGuard::NamedPassword, u"Urun Kartlari Listesi"_s},
+    {"UrunKartveGruplari1", MenuItem::UrunKartveGruplari, MenuGuard::NamedPassword, u"Urun Kartlari Listesi"_s,
+     kProductsRight},
+    {"SalonMasaveGarson1", MenuItem::SalonMasaveGarson, MenuGuard::None, {}, kHallsRight},
     {"GenelTablolar1", MenuItem::GenelTablolar, MenuGuard::NamedPassword, u"Genel Tablolar"_s},
     {"AdisyonArsivi1", MenuItem::AdisyonArsivi, MenuGuard::NamedPassword, u"Adisyon Arsivi Giris"_s},
     {"HappyHourFiyatTanmlama1", MenuItem::HappyHourFiyatTanimlama, MenuGuard::NamedPassword,
@@ -217,7 +248,8 @@ TEST_P(MenuCommandsTest, ARefusedGuardRunsNothingAndAPassedOneIsAudited)
         commands.ran.clear();
         Main().Exec(u"DELETE FROM LOG"_s);
 
-        // Refused: a wrong password, or a right the group lacks and nobody overrides.
+        // Refused: a wrong password, or a right the group lacks and nobody overrides; an
+        // item with only a right of its own: a wrong system password in its place.
         switch (c.guard) {
         case MenuGuard::SystemPassword:
             Dialogs().QueueText(u"yanlış"_s);
@@ -231,7 +263,10 @@ TEST_P(MenuCommandsTest, ARefusedGuardRunsNothingAndAPassedOneIsAudited)
             Dialogs().QueueModalForm(u"TFKasiyerSifre"_s, QDialog::Rejected);
             break;
         case MenuGuard::None:
-            FAIL();
+            ASSERT_FALSE(c.right.isEmpty());
+            SetRight(c.right, 0);
+            Dialogs().QueueText(u"yanlış"_s);
+            break;
         }
         action->trigger();
         EXPECT_TRUE(commands.ran.empty());
@@ -253,6 +288,8 @@ TEST_P(MenuCommandsTest, ARefusedGuardRunsNothingAndAPassedOneIsAudited)
         case MenuGuard::None:
             break;
         }
+        if (!c.right.isEmpty())
+            SetRight(c.right, 1);
         action->trigger();
         EXPECT_EQ(commands.ran, std::vector<MenuItem>{c.item});
         EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
@@ -268,6 +305,127 @@ TEST_P(MenuCommandsTest, AnEmptyNamedPasswordAsksNothing)
     Item(u"Kasa1"_s)->trigger();
     EXPECT_EQ(commands.ran, std::vector<MenuItem>{MenuItem::Kasa});
     EXPECT_TRUE(Dialogs().Prompts().isEmpty());
+}
+
+// The product window and the hall and staff window need the waiter group's right, or the
+// system password in its place; no supervisor can lend the right, and an unset system
+// password refuses with its own message. The right's row is recorded refused the first
+// time, so the back office can grant it.
+TEST_P(MenuCommandsTest, TheBackOfficeWindowsNeedTheirRightOrTheSystemPassword)
+{
+    RecordingCommands commands;
+    SetSalesCommands(&commands);
+    const struct
+    {
+        const char* objectName;
+        MenuItem item;
+        QString right;
+    } cases[] = {
+        {"UrunKartveGruplari1", MenuItem::UrunKartveGruplari, kProductsRight},
+        {"SalonMasaveGarson1", MenuItem::SalonMasaveGarson, kHallsRight},
+    };
+    const QString notSet = u"Sistem şifresi henüz belirlenmedi."_s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.objectName);
+        QAction* action = Item(QString::fromLatin1(c.objectName));
+        const QList<QStringList> passed{{u"MENU"_s, u"MENU"_s, QString(), action->text().trimmed()}};
+        const auto reset = [&] {
+            Dialogs().Clear();
+            commands.ran.clear();
+            Main().Exec(u"DELETE FROM LOG"_s);
+        };
+
+        // No row for the right yet: the system password is asked, and the right is recorded
+        // refused for the group.
+        reset();
+        Main().Exec(u"DELETE FROM GARSONGRUPYETKI"_s);
+        Dialogs().QueueText(kSystemPassword);
+        action->trigger();
+        EXPECT_EQ(commands.ran, std::vector<MenuItem>{c.item});
+        EXPECT_EQ(Dialogs().Prompts().size(), 1);
+        EXPECT_EQ(AuditRows(), passed);
+        EXPECT_EQ(GroupRightValue(Main(), 1, c.right), std::optional<int>(0));
+
+        // Refused and a wrong password: nothing opens, and no supervisor is asked.
+        reset();
+        Dialogs().QueueText(u"yanlış"_s);
+        action->trigger();
+        EXPECT_TRUE(commands.ran.empty());
+        EXPECT_EQ(Dialogs().Texts(), QStringList{kNoRight});
+        EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+        EXPECT_TRUE(AuditRows().isEmpty());
+
+        // The right held: it opens without a question.
+        reset();
+        SetRight(c.right, 1);
+        action->trigger();
+        EXPECT_EQ(commands.ran, std::vector<MenuItem>{c.item});
+        EXPECT_TRUE(Dialogs().Prompts().isEmpty());
+        EXPECT_EQ(AuditRows(), passed);
+
+        // Another group's right is not this waiter's.
+        reset();
+        Pos.CurrentWaiterGroupId = 2;
+        Dialogs().QueueText(u"yanlış"_s);
+        action->trigger();
+        EXPECT_TRUE(commands.ran.empty());
+        EXPECT_EQ(Dialogs().Prompts().size(), 1);
+        Pos.CurrentWaiterGroupId = 1;
+
+        // Without the right and before the site has a system password: refused with its message.
+        reset();
+        SetRight(c.right, 0);
+        ASSERT_TRUE(SetSystemPassword(QString()));
+        action->trigger();
+        EXPECT_TRUE(commands.ran.empty());
+        EXPECT_TRUE(Dialogs().Prompts().isEmpty());
+        EXPECT_EQ(Dialogs().Texts(), QStringList{notSet});
+        EXPECT_TRUE(AuditRows().isEmpty());
+        ASSERT_TRUE(SetSystemPassword(kSystemPassword));
+    }
+}
+
+// The product window's named password, when set, comes first: a wrong one asks nothing more,
+// and the right is asked only after it passed.
+TEST_P(MenuCommandsTest, TheProductWindowAsksItsNamedPasswordBeforeTheRight)
+{
+    RecordingCommands commands;
+    SetSalesCommands(&commands);
+    ASSERT_TRUE(SetNamedPassword(u"Urun Kartlari Listesi"_s, kNamedPassword));
+    SetRight(kProductsRight, 0);
+    QAction* action = Item(u"UrunKartveGruplari1"_s);
+
+    Dialogs().QueueText(u"yanlış"_s);
+    action->trigger();
+    EXPECT_TRUE(commands.ran.empty());
+    EXPECT_EQ(Dialogs().Prompts().size(), 1);
+    EXPECT_EQ(Dialogs().Texts(), QStringList{kNoRight});
+
+    // The named password, then the system password for the missing right.
+    Dialogs().Clear();
+    Dialogs().QueueText(kNamedPassword);
+    Dialogs().QueueText(kSystemPassword);
+    action->trigger();
+    EXPECT_EQ(commands.ran, std::vector<MenuItem>{MenuItem::UrunKartveGruplari});
+    EXPECT_EQ(Dialogs().Prompts().size(), 2);
+
+    // The named password passed and the system password wrong: nothing opens.
+    Dialogs().Clear();
+    commands.ran.clear();
+    Dialogs().QueueText(kNamedPassword);
+    Dialogs().QueueText(u"yanlış"_s);
+    action->trigger();
+    EXPECT_TRUE(commands.ran.empty());
+    EXPECT_EQ(Dialogs().Texts(), QStringList{kNoRight});
+
+    // With the right, only the named password.
+    Dialogs().Clear();
+    SetRight(kProductsRight, 1);
+    Dialogs().QueueText(kNamedPassword);
+    action->trigger();
+    EXPECT_EQ(commands.ran, std::vector<MenuItem>{MenuItem::UrunKartveGruplari});
+    EXPECT_EQ(Dialogs().Prompts().size(), 1);
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
 }
 
 TEST_P(MenuCommandsTest, UnguardedItemsRunWithoutAQuestionOrAnAuditRow)
@@ -487,6 +645,108 @@ TEST_P(PosMenuTest, ThePriceListsAndTheProgramDateOpenTheirWindows)
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
 }
 
+// The screen's lists after the two back-office windows, on a menu of one group with one
+// product and a hall with two tables.
+class PosMenuListsTest : public PosMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        PosMenuTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateTablesOfForm({schema::FindTable("STOKGRUP"), schema::FindTable("MASALAR")}, Main());
+        AddDepartment(u"01"_s, u"Restoran"_s, 1);
+        AddGroup(u"10"_s, u"Çorbalar"_s);
+        AddMenuProduct(1, u"Mercimek"_s, u"10"_s);
+        AddTable(u"1"_s);
+        AddTable(u"2"_s);
+        Window().DepAyarlari();
+        Window().MenuGoster();
+        Fdm().tLUrun->Open();
+        Fdm().tUrun->Open();
+    }
+
+    void AddGroup(const QString& code, const QString& name)
+    {
+        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES (?, ?, 'URUN')"_s, {code, name});
+    }
+    void AddMenuProduct(int id, const QString& name, const QString& group)
+    {
+        Main().Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, GRUP, TURU, SFIYAT1, SDEPART, SDOVIZ) "
+                    u"VALUES (?, ?, ?, ?, 'Mamul', 5, '01', 'TL')"_s,
+                    {id, u"K%1"_s.arg(id), name, group});
+    }
+    void AddTable(const QString& no)
+    {
+        Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"_s, {no});
+    }
+
+    static QStringList Entries(const QComboBox* box)
+    {
+        QStringList entries;
+        for (int i = 0; i < box->count(); ++i)
+            entries.append(box->itemText(i));
+        return entries;
+    }
+    // The bill page's group and product pickers.
+    QStringList Groups() { return Entries(Window().dblkcbb1); }
+    QStringList Products()
+    {
+        QStringList products = Entries(Window().dblkcbb2);
+        products.sort();
+        return products;
+    }
+    QStringList Tables()
+    {
+        QStringList captions;
+        for (int row = 0; row < Window().tmasa->RecordCount(); ++row)
+            captions.append(Window().DBCMasa->CaptionText(row));
+        return captions;
+    }
+};
+
+// A group and products added in the product window are on the screen once it closes: the
+// group on the group picker, a product of the group in hand on the product picker, and every
+// new product in the lists the bill lines name their products by.
+TEST_P(PosMenuListsTest, TheProductWindowsAdditionsAreOnTheScreenAfterIt)
+{
+    ASSERT_EQ(Groups(), QStringList{u"Çorbalar"_s});
+    ASSERT_EQ(Products(), QStringList{u"Mercimek"_s});
+    SetRight(kProductsRight, 1);
+    Dialogs().QueueModalForm(u"TFUrunGiris"_s, QDialog::Rejected, [this] {
+        AddGroup(u"20"_s, u"İçecekler"_s);
+        AddMenuProduct(2, u"Ezogelin"_s, u"10"_s);
+        AddMenuProduct(3, u"Kola"_s, u"20"_s);
+    });
+
+    Item(u"UrunKartveGruplari1"_s)->trigger();
+
+    EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFUrunGiris"_s});
+    EXPECT_EQ(Groups(), (QStringList{u"Çorbalar"_s, u"İçecekler"_s}));
+    EXPECT_EQ(Products(), (QStringList{u"Ezogelin"_s, u"Mercimek"_s}));
+    for (TDDSet* list : {Fdm().tLUrun.get(), Fdm().tUrun.get()}) {
+        SCOPED_TRACE(list->Name.toStdString());
+        EXPECT_TRUE(list->Locate(u"STOKID"_s, 2));
+        EXPECT_TRUE(list->Locate(u"STOKID"_s, 3));
+    }
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
+// A refused window leaves the screen's lists as they were.
+TEST_P(PosMenuListsTest, ARefusedWindowOpensNothing)
+{
+    SetRight(kHallsRight, 0);
+    SetRight(kProductsRight, 0);
+    for (const char* name : {"SalonMasaveGarson1", "UrunKartveGruplari1"}) {
+        SCOPED_TRACE(name);
+        Dialogs().QueueText(u"yanlış"_s);
+        Item(QString::fromLatin1(name))->trigger();
+    }
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    EXPECT_EQ(Dialogs().Texts(), (QStringList{kNoRight, kNoRight}));
+}
+
 TEST_P(PosMenuTest, CariIslemOpensANewAccountVoucher)
 {
     UserLevel = 1;
@@ -545,5 +805,6 @@ TEST_P(PosMenuTest, EskiXRaporlariShowsAStoredZReportInTheTextWindow)
 
 KAVIX_BOTH_BACKENDS(MenuCommandsTest);
 KAVIX_BOTH_BACKENDS(PosMenuTest);
+KAVIX_BOTH_BACKENDS(PosMenuListsTest);
 
 } // namespace

@@ -18,13 +18,13 @@ namespace {
 
 // The menu items this version builds.
 constexpr MenuItem kBuilt[] = {
-    MenuItem::DepartmanSec,        MenuItem::CalismaParametreleri,     MenuItem::TerminalOzellikleri,
-    MenuItem::YaziciTanimlari,     MenuItem::AdisyonTasarimi,          MenuItem::SiparisTasarimi,
-    MenuItem::FaturaTasarimi,      MenuItem::AdisyonBasligiTasarimi,   MenuItem::AdisyonIcerigiTasarimi,
-    MenuItem::AdisyonDosyasiDuzelt, MenuItem::DepartmansalFiyatListesi, MenuItem::CariIslem,
-    MenuItem::HappyHourFiyatTanimlama, MenuItem::GiderKaydi,           MenuItem::ProgramTarihiDegistir,
-    MenuItem::XRaporu,             MenuItem::GenelXRaporu,             MenuItem::EskiXRaporlari,
-    MenuItem::Cikis,
+    MenuItem::DepartmanSec,           MenuItem::CalismaParametreleri,    MenuItem::TerminalOzellikleri,
+    MenuItem::YaziciTanimlari,        MenuItem::AdisyonTasarimi,         MenuItem::SiparisTasarimi,
+    MenuItem::FaturaTasarimi,         MenuItem::AdisyonBasligiTasarimi,  MenuItem::AdisyonIcerigiTasarimi,
+    MenuItem::AdisyonDosyasiDuzelt,   MenuItem::UrunKartveGruplari,      MenuItem::DepartmansalFiyatListesi,
+    MenuItem::SalonMasaveGarson,      MenuItem::CariIslem,               MenuItem::HappyHourFiyatTanimlama,
+    MenuItem::GiderKaydi,             MenuItem::ProgramTarihiDegistir,   MenuItem::XRaporu,
+    MenuItem::GenelXRaporu,           MenuItem::EskiXRaporlari,          MenuItem::Cikis,
 };
 
 // The menu items of the back office, still to come, with the caption the user is told.
@@ -34,8 +34,6 @@ struct NotBuilt
     const char16_t* caption;
 };
 constexpr NotBuilt kNotBuiltYet[] = {
-    {MenuItem::UrunKartveGruplari, u"Ürün Kart ve Grupları"},
-    {MenuItem::SalonMasaveGarson, u"Salon Masa ve Garson"},
     {MenuItem::GenelTablolar, u"Genel Tablolar"},
     {MenuItem::AdisyonArsivi, u"Adisyon Arşivi"},
     {MenuItem::PersonelveUyeKart, u"Personel ve Üye Kart"},
