@@ -527,6 +527,59 @@ protected:
         product(3, u"0102"_s, u"Sütlaç"_s, 20, u"YEM"_s, QString());
     }
 
+    // The (TABLE, KAYITNO, DEGISIKLIK) of every audit row of `action`, in order.
+    QList<QStringList> AuditOf(const QString& action)
+    {
+        QList<QStringList> rows;
+        for (const QStringList& row : AuditRows()) {
+            if (row.value(0) == action)
+                rows.append(row.mid(1));
+        }
+        return rows;
+    }
+
+    // What the back office wrote: the product codes its groups proposed, the staff's groups
+    // and levels, and the audit rows of the way in, the PINs and the rights, none of which
+    // holds a PIN or its hash.
+    void CheckTheSite()
+    {
+        QStringList codes;
+        QSqlQuery query = Main().Exec(u"SELECT STOKID, KODU, GRUP, SDEPART FROM STOK ORDER BY STOKID"_s);
+        while (Main().Next(query))
+            codes.append(QStringList{query.value(0).toString(), query.value(1).toString(),
+                                     query.value(2).toString(), query.value(3).toString()}
+                             .join(u' '));
+        EXPECT_EQ(codes, (QStringList{u"1 0101 01 01"_s, u"2 0201 02 01"_s, u"3 0102 01 01"_s}));
+        const int group = ServiceGroup();
+        EXPECT_GT(group, 0);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GGRUPID = ?"_s, {group}), 2);
+        EXPECT_EQ(Scalar(u"SELECT GYETKI FROM GARSON WHERE GKODU = '07'"_s).toString(), u"9"_s);
+        EXPECT_EQ(Scalar(u"SELECT DEPKODU FROM GARSON WHERE GKODU = '07'"_s).toString(), u"01"_s);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND YETKIVAR = 1"_s, {group}), 4);
+
+        const auto texts = [this](const QString& action) {
+            QStringList list;
+            for (const QStringList& row : AuditOf(action))
+                list.append(row.value(2));
+            return list;
+        };
+        EXPECT_EQ(texts(u"MENU"_s), (QStringList{u"ANA MENU SISTEM SIFRESI"_s, u"Salon Masa ve Garson"_s,
+                                                 u"Ürün Kart ve Grupları"_s}));
+        const QString waiter = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '01'"_s).toString();
+        const QString manager = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '07'"_s).toString();
+        EXPECT_EQ(AuditOf(u"GARSONSIFRE"_s), (QList<QStringList>{{u"GARSON"_s, waiter, u"01 Garson 1"_s},
+                                                                 {u"GARSON"_s, manager, u"07 Müdür Cem"_s}}));
+        EXPECT_EQ(AuditOf(u"YETKIAKTAR"_s).size(), 1);
+        EXPECT_EQ(texts(u"YETKIDEGISTIR"_s),
+                  (QStringList{u"Servis: SIPARIS 0→1"_s, u"Servis: ADISYON 0→1"_s, u"Servis: CEK KAPAT 0→1"_s,
+                               u"Servis: ADISYON YAZ VE KAPAT 0→1"_s}));
+        for (const QStringList& row : AuditRows()) {
+            const QString text = row.value(3);
+            EXPECT_FALSE(text.contains(kWaiterPin) || text.contains(kManagerPin) || text.contains(u"h1$"_s))
+                << text.toStdString();
+        }
+    }
+
     int ServiceGroup() { return Scalar(u"SELECT GGRUPID FROM GARSONGRUP WHERE GRUPADI = 'Servis'"_s).toInt(); }
 
     // "Programdan Çık": the waiter login again, where `pin` logs its waiter in to department
