@@ -214,7 +214,7 @@ TEST_P(PosDataSetTest, AnAfterHookFailureRollsBackTheRowAndReachesTheCaller)
     EXPECT_EQ(GroupNames(), (QStringList{u"Servis"_s, u"Mutfak"_s, u"Bar"_s}));
 }
 
-// The audit row written after the row's statement is part of the row's transaction: it is
+// The audit row written after the row's statement belongs to the row's transaction: it is
 // there when the row is, and gone when a later step fails.
 TEST_P(PosDataSetTest, TheAuditRowOfTheAfterHookCommitsWithTheRow)
 {
@@ -474,7 +474,7 @@ class BackOfficeFixtureTest : public BackOfficeTest
 {
 };
 
-TEST_P(BackOfficeFixtureTest, HelpersWriteTheRowsTheWindowsRead)
+TEST_P(BackOfficeFixtureTest, TheFixtureWritesTheRowsTheWindowsRead)
 {
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPART"_s) + Count(u"SELECT COUNT(*) FROM GARSON"_s), 0);
     Group(u"0'1"_s, u"Yemek"_s);
