@@ -68,7 +68,36 @@ void EnsureServiceAndMarchColumns(TSorvanaDB& db)
              });
 }
 
-void LinkProductDetailsById(TSorvanaDB&) {}
+void LinkProductDetailsById(TSorvanaDB& db)
+{
+    const QString section = u"Guncelleme"_s;
+    const QString key = u"RECETE ve OZELLIK Id Alanlari Dolduruldu"_s;
+    if (ReadConfig(section, key, u"0"_s).trimmed() == u"1"_s)
+        return;
+    // A table the site does not have holds no old rows; it is made with its ids.
+    const bool recipes = db.Dialect().TableExists(db, u"RECETE"_s);
+    const bool options = db.Dialect().TableExists(db, u"OZELLIK"_s);
+    QList<NewColumn> columns;
+    if (recipes)
+        columns += {{u"RECETE"_s, u"URUNID"_s, u"INT"_s}, {u"RECETE"_s, u"STOKID"_s, u"INT"_s}};
+    if (options)
+        columns += {{u"OZELLIK"_s, u"STOKID"_s, u"INT"_s}};
+    if (!AddColumns(db, columns))
+        return;
+    TransactionScope scope(db);
+    // Where an old site holds one code twice, the first card written keeps the details.
+    if (recipes) {
+        db.Exec(u"UPDATE RECETE SET URUNID = (SELECT MIN(S.STOKID) FROM STOK S WHERE S.KODU = RECETE.URUNKODU) "
+                u"WHERE URUNID IS NULL"_s);
+        db.Exec(u"UPDATE RECETE SET STOKID = (SELECT MIN(S.STOKID) FROM STOK S WHERE S.KODU = RECETE.STOKKODU) "
+                u"WHERE STOKID IS NULL"_s);
+    }
+    if (options)
+        db.Exec(u"UPDATE OZELLIK SET STOKID = (SELECT MIN(S.STOKID) FROM STOK S WHERE S.KODU = OZELLIK.KODU) "
+                u"WHERE STOKID IS NULL"_s);
+    WriteConfig(section, key, u"1"_s);
+    scope.Commit();
+}
 
 bool AddDefaultWaiters(TSorvanaDB& db)
 {

@@ -12,7 +12,10 @@
 #include "linepricingsource.h"
 #include "edatabaseerror.h"
 #include "possession.h"
+#include "posdataset.h"
 #include "pricing.h"
+#include "productrules.h"
+#include "productsettings.h"
 #include "rights.h"
 #include "sqldialect.h"
 #include "tabledefs.h"
@@ -164,6 +167,54 @@ QDateTime ReadDateTime(const QVariant& value)
     return TField::ParseDateTime(value.toString());
 }
 
+// The product card: after a refused write has been rolled back (and before its message
+// ends the action), `AfterRefusal` may set values on the row the user posts again.
+class TProductCardSet : public TPosDataSet
+{
+public:
+    using TPosDataSet::TPosDataSet;
+    std::function<void()> AfterRefusal;
+
+protected:
+    void InternalWriteRow(const TRowChange& change) override
+    {
+        try {
+            TPosDataSet::InternalWriteRow(change);
+        } catch (const EAbort&) {
+            if (AfterRefusal)
+                AfterRefusal();
+            throw;
+        }
+    }
+};
+
+TPosDataSet& PosSet(TDDSet& ds)
+{
+    return static_cast<TPosDataSet&>(ds);
+}
+
+// A table's columns as persistent fields with its key first, so the key is the one written
+// rows are found by and the one the table numbers.
+void AddTableFieldsKeyFirst(TDataSet& ds, std::string_view table, const QString& key)
+{
+    const schema::TableDef* def = schema::FindTable(table);
+    Q_ASSERT(def);
+    const schema::ColumnDef* keyColumn = schema::FindColumn(*def, key.toStdString());
+    Q_ASSERT(keyColumn);
+    ds.AddField(key, FieldTypeOf(keyColumn->type), keyColumn->size);
+    for (const schema::ColumnDef& column : def->columns) {
+        const QString name = QString::fromLatin1(column.name.data(), qsizetype(column.name.size()));
+        if (name != key)
+            ds.AddField(name, FieldTypeOf(column.type), column.size);
+    }
+    ds.SetKeyFields(key);
+}
+
+QString Trimmed(const QVariant& value)
+{
+    return value.toString().trimmed();
+}
+
 } // namespace
 
 TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
@@ -200,36 +251,61 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
     Dsmenu = std::make_unique<TDataSource>(tMenu.get());
     tUrun2 = make(u"tUrun2"_s, u"STOK"_s);
     tUrun2->eFilter = u"TURU='Mamul'"_s;
-    tUrunKart = make(u"tUrunKart"_s, u"STOK"_s);
+    // The product window's datasets carry their checks in their row writes.
+    auto makePos = [db](const QString& name, const QString& table) -> std::unique_ptr<TDDSet> {
+        auto ds = std::make_unique<TPosDataSet>(db);
+        ds->Name = name;
+        ds->eTableName = table;
+        ds->eNotUseWithNoLock = true;
+        return ds;
+    };
+    tSGrup = makePos(u"tSGrup"_s, u"STOKGRUP"_s);
+    tSGrup->eOrder = u"KODU"_s;
+    dsSGrup = std::make_unique<TDataSource>(tSGrup.get());
+    tUrunKart = std::make_unique<TProductCardSet>(db);
+    tUrunKart->Name = u"tUrunKart"_s;
+    tUrunKart->eTableName = u"STOK"_s;
+    tUrunKart->eNotUseWithNoLock = true;
     tUrunKart->eFilter = u"TURU='Mamul'"_s;
+    tUrunKart->eOrder = u"KODU"_s;
+    tUrunKart->eMasterDetayFilter = u"GRUP=:KODU"_s;
+    tUrunKart->SetMasterSource(dsSGrup.get());
     dsUrunKart = std::make_unique<TDataSource>(tUrunKart.get());
-    tStok = make(u"tStok"_s, u"STOK"_s);
+    tStok = makePos(u"tStok"_s, u"STOK"_s);
     tStok->eTop = u"500"_s;
     tLuStok = make(u"tLuStok"_s, u"STOK"_s);
-    tRecete = make(u"tRecete"_s, u"RECETE"_s);
-    tRecete->eMasterDetayFilter = u"URUNKODU=:KODU"_s;
+    tLuStok->eColumns = u"STOKID,KODU,ADI,BIRIM,SONALISF"_s;
+    tLuStok->eOrder = u"KODU"_s;
+    tLuStok->SetReadOnly(true);
+    tRecete = makePos(u"tRecete"_s, u"RECETE"_s);
+    tRecete->eMasterDetayFilter = u"URUNID=:STOKID"_s;
+    tRecete->eOrder = u"RECETEID"_s;
     tRecete->SetMasterSource(dsUrunKart.get());
-    tRecete2 = make(u"tRecete2"_s, u"RECETE"_s);
-    tSGrup = make(u"tSGrup"_s, u"STOKGRUP"_s);
-    tSGrup->eOrder = u"KODU"_s;
+    tRecete2 = makePos(u"tRecete2"_s, u"RECETE"_s);
     TUGrup = make(u"TUGrup"_s, u"STOKGRUP"_s);
     tUrunIslem = make(u"tUrunIslem"_s, u"URUNISL"_s);
     tUrunIslem->eMasterDetayFilter = u"KODU=:KODU"_s;
+    tUrunIslem->eOrder = u"TARIH,SAAT"_s;
     tUrunIslem->SetMasterSource(dsUrunKart.get());
+    tUrunIslem->SetReadOnly(true);
     tUrunIslemArsiv = make(u"tUrunIslemArsiv"_s, u"URUNARSV"_s);
     tUrunIslemArsiv->eMasterDetayFilter = u"KODU=:KODU"_s;
+    tUrunIslemArsiv->eOrder = u"TARIH,SAAT"_s;
     tUrunIslemArsiv->SetMasterSource(dsUrunKart.get());
-    dsSGrup = std::make_unique<TDataSource>(tSGrup.get());
-    tOzellik = make(u"tOzellik"_s, u"OZELLIK"_s);
+    tUrunIslemArsiv->SetReadOnly(true);
+    tOzellik = makePos(u"tOzellik"_s, u"OZELLIK"_s);
     tOzellik->eOrder = u"ADI"_s;
     tOzellik->eMasterDetayFilter = u"STOKID=:STOKID"_s;
     tOzellik->SetMasterSource(dsUrunKart.get());
     dsOzellik = std::make_unique<TDataSource>(tOzellik.get());
-    tUFiyat = make(u"tUFiyat"_s, u"UFIYAT"_s);
+    tUFiyat = makePos(u"tUFiyat"_s, u"UFIYAT"_s);
     tUFiyat->eOrder = u"DEPART"_s;
     tUFiyat->eMasterDetayFilter = u"STOKID=:STOKID"_s;
     tUFiyat->SetMasterSource(dsUrunKart.get());
     dsUFiyat = std::make_unique<TDataSource>(tUFiyat.get());
+    tGelirGrup = make(u"tGelirGrup"_s, u"GELIRGRUP"_s);
+    tGelirGrup->eOrder = u"KODU"_s;
+    tGelirGrup->SetReadOnly(true);
 
     tDepart = make(u"tDepart"_s, u"DEPART"_s);
     tDepart->eOrder = u"ADI"_s;
@@ -265,6 +341,7 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 
     DeclareBillFields();
     DeclareLineFields();
+    DeclareProductFields();
     // The bill and its lines are read at every open of a bill.
     tAdisyon->eColumns = ColumnsOf("ADISYON");
     tAdsSatir->eColumns = ColumnsOf("ADSSATIR");
@@ -895,17 +972,465 @@ void TFDM::dsAdisyonStateChange()
     Q_EMIT BillOpenChanged(open);
 }
 
-void TFDM::OpenProductCards() {}
+void TFDM::DeclareProductFields()
+{
+    // Groups.
+    TDDSet& groups = *tSGrup;
+    AddTableFieldsKeyFirst(groups, "STOKGRUP", u"STOKGRUPID"_s);
+    groups.BeforePost = [](TDataSet& ds) {
+        TField& code = ds.FieldByName(u"KODU"_s);
+        if (code.AsString() != code.AsString().trimmed())
+            code.SetAsString(code.AsString().trimmed());
+    };
+    PosSet(groups).BeforeWriteRow = [this](TSorvanaDB& db, const TRowChange& change) {
+        tSGrupBeforeWriteRow(db, change);
+    };
 
-void TFDM::CloseProductCards() {}
+    // Stock items: the code follows group and sub-code.
+    TDDSet& items = *tStok;
+    AddTableFields(items, "STOK");
+    items.FieldByName(u"GRUP"_s).OnChange = [this](TField& field) {
+        if (field.DataSet()->State() == dsInsert)
+            SonEkKodYaz(*field.DataSet(), u"STOK"_s);
+        tStokCodeChange(field);
+    };
+    items.FieldByName(u"EKKOD"_s).OnChange = [this](TField& field) { tStokCodeChange(field); };
+    items.BeforePost = [](TDataSet& ds) {
+        ds.FieldByName(u"KODU"_s).SetAsString(
+            StockItemCode(ds.FieldByName(u"GRUP"_s).AsString(), ds.FieldByName(u"EKKOD"_s).AsString()));
+    };
 
-void TFDM::ReceteToplam() {}
+    // Product cards.
+    TDDSet& cards = *tUrunKart;
+    AddTableFields(cards, "STOK");
+    cards.AddField(u"GCOST"_s, ftFloat, 0, fkCalculated);
+    cards.AddField(u"HEDEFFIYAT"_s, ftFloat, 0, fkCalculated);
+    AddLookup(cards, u"GGRUPADI"_s, 50, tGelirGrup.get(), u"GGRUP"_s, u"KODU"_s, u"ADI"_s);
+    cards.OnNewRecord = [this](TDataSet& ds) { tUrunKartNewRecord(ds); };
+    cards.OnCalcFields = [this](TDataSet& ds) { tUrunKartCalcFields(ds); };
+    cards.BeforePost = [](TDataSet& ds) {
+        TField& code = ds.FieldByName(u"KODU"_s);
+        if (code.AsString() != code.AsString().trimmed())
+            code.SetAsString(code.AsString().trimmed());
+    };
+    cards.AfterPost = [this](TDataSet& ds) {
+        mAutoCode.clear();
+        // The cost the recipe wrote meanwhile is read in; the post did not carry it.
+        if (std::exchange(mCostPending, false))
+            static_cast<TDDSet&>(ds).RefreshRecord();
+    };
+    cards.AfterCancel = [this](TDataSet&) {
+        mAutoCode.clear();
+        if (std::exchange(mCostPending, false))
+            tUrunKart->RefreshRecord();
+    };
+    PosSet(cards).BeforeWriteRow = [this](TSorvanaDB& db, const TRowChange& change) {
+        tUrunKartBeforeWriteRow(db, change);
+    };
+    PosSet(cards).AfterWriteRow = [this](TSorvanaDB& db, const TRowChange& change) {
+        tUrunKartAfterWriteRow(db, change);
+    };
+    static_cast<TProductCardSet&>(cards).AfterRefusal = [this] {
+        if (mRetryCode.isEmpty() || tUrunKart->State() != dsInsert)
+            return;
+        mAutoCode = std::exchange(mRetryCode, QString());
+        tUrunKart->FieldByName(u"KODU"_s).SetAsString(mAutoCode);
+        tUrunKart->FieldByName(u"EKKOD"_s).SetAsString(std::exchange(mRetrySubCode, QString()));
+    };
 
-void TFDM::SonEkKodYaz(TDataSet&, const QString&) {}
+    // Recipes, linked to the card by its id.
+    DeclareRecipeFields(*tRecete);
+    DeclareRecipeFields(*tRecete2);
+    tRecete->OnNewRecord = [this](TDataSet& ds) { tReceteNewRecord(ds); };
+    tRecete->AfterPost = [this](TDataSet&) { ReceteToplam(); };
+    tRecete->AfterDelete = [this](TDataSet&) { ReceteToplam(); };
+
+    // Movements and their archive, read only.
+    for (TDDSet* moves : {tUrunIslem.get(), tUrunIslemArsiv.get()}) {
+        AddTableFields(*moves, "URUNISL");
+        moves->AddField(u"TFIYAT"_s, ftFloat, 0, fkCalculated);
+        AddLookup(*moves, u"CDEPARTADI"_s, 15, tDepartL.get(), u"CDEPART"_s, u"KODU"_s, u"ADI"_s);
+        AddLookup(*moves, u"SDEPARTADI"_s, 15, tDepartL.get(), u"SDEPART"_s, u"KODU"_s, u"ADI"_s);
+        moves->OnCalcFields = [](TDataSet& ds) {
+            ds.FieldByName(u"TFIYAT"_s).SetAsFloat(ds.FieldByName(u"FIYAT"_s).AsFloat() *
+                                                   ds.FieldByName(u"ADET"_s).AsFloat());
+        };
+    }
+
+    // Options: written with the card's code and id, read by id.
+    TDDSet& options = *tOzellik;
+    AddTableFieldsKeyFirst(options, "OZELLIK", u"OZELLIKID"_s);
+    options.OnNewRecord = [this](TDataSet& ds) { tOzellikNewRecord(ds); };
+    options.BeforePost = [this](TDataSet& ds) { tOzellikBeforePost(ds); };
+
+    // Department prices.
+    TDDSet& prices = *tUFiyat;
+    AddTableFieldsKeyFirst(prices, "UFIYAT", u"UFIYATID"_s);
+    AddLookup(prices, u"DEPTADI"_s, 30, tDepartL.get(), u"DEPART"_s, u"KODU"_s, u"ADI"_s);
+    prices.OnNewRecord = [this](TDataSet& ds) { tUFiyatNewRecord(ds); };
+    prices.BeforePost = [](TDataSet& ds) {
+        TField& dept = ds.FieldByName(u"DEPART"_s);
+        if (dept.AsString() != dept.AsString().trimmed())
+            dept.SetAsString(dept.AsString().trimmed());
+    };
+    PosSet(prices).BeforeWriteRow = [this](TSorvanaDB& db, const TRowChange& change) {
+        tUFiyatBeforeWriteRow(db, change);
+    };
+}
+
+void TFDM::DeclareRecipeFields(TDDSet& recipe)
+{
+    AddTableFieldsKeyFirst(recipe, "RECETE", u"RECETEID"_s);
+    AddLookup(recipe, u"STOKADI"_s, 100, tLuStok.get(), u"STOKID"_s, u"STOKID"_s, u"ADI"_s);
+    AddLookup(recipe, u"STOKBIRIM"_s, 15, tLuStok.get(), u"STOKID"_s, u"STOKID"_s, u"BIRIM"_s);
+    TField* lastPurchase = recipe.AddField(u"SONALIS"_s, ftFloat, 0, fkLookup);
+    lastPurchase->SetLookupDataSet(tLuStok.get());
+    lastPurchase->SetKeyFields(u"STOKID"_s);
+    lastPurchase->SetLookupKeyFields(u"STOKID"_s);
+    lastPurchase->SetLookupResultField(u"SONALISF"_s);
+    recipe.AddField(u"MALIYET"_s, ftFloat, 0, fkCalculated);
+    recipe.OnCalcFields = [](TDataSet& ds) {
+        ds.FieldByName(u"MALIYET"_s).SetAsFloat(
+            RecipeRowCost(ds.FieldByName(u"ORAN"_s).AsFloat(), ds.FieldByName(u"SONALIS"_s).AsFloat()));
+    };
+    recipe.FieldByName(u"STOKKODU"_s).OnValidate = [this](TField& field) { ReceteSTOKKODUValidate(field); };
+    recipe.BeforePost = [](TDataSet& ds) {
+        if (ds.FieldByName(u"STOKID"_s).AsLargeInt() == 0)
+            ShowError(u"Stok Kodu Doldurulmalı"_s);
+    };
+}
+
+TSorvanaDB& TFDM::DbOf(const TDataSet& ds)
+{
+    return ds.Connection() ? *ds.Connection() : Db();
+}
+
+qint64 TFDM::SavedCardId()
+{
+    TDDSet& card = *tUrunKart;
+    if (!card.Active() || card.IsEmpty() || card.State() == dsInsert)
+        return 0;
+    const qint64 id = card.FieldByName(u"STOKID"_s).AsLargeInt();
+    if (id == 0)
+        return 0;
+    return DbOf(card).Scalar(u"SELECT COUNT(*) FROM STOK WHERE STOKID = ?"_s, {id}).toInt() > 0 ? id : 0;
+}
+
+void TFDM::RequireSavedCard()
+{
+    if (SavedCardId() == 0)
+        ShowError(u"Önce ürün kartını kaydediniz."_s);
+}
+
+void TFDM::tStokCodeChange(TField& field)
+{
+    TDataSet& ds = *field.DataSet();
+    if (ds.State() == dsBrowse)
+        return;
+    ds.FieldByName(u"KODU"_s).SetAsString(
+        StockItemCode(ds.FieldByName(u"GRUP"_s).AsString(), ds.FieldByName(u"EKKOD"_s).AsString()));
+}
+
+void TFDM::SonEkKodYaz(TDataSet& card, const QString& table)
+{
+    // Only tables whose sub-codes this rule knows.
+    Q_ASSERT(table == u"STOK"_s);
+    if (card.State() != dsInsert)
+        return;
+    const QStringList subCodes = SubCodesOfGroup(DbOf(card), card.FieldByName(u"GRUP"_s).AsString());
+    const QString next = NextSubCode(subCodes);
+    TField& subCode = card.FieldByName(u"EKKOD"_s);
+    if (next.isEmpty())
+        subCode.Clear();
+    else
+        subCode.SetAsString(next);
+}
+
+void TFDM::tSGrupBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
+{
+    TPosDataSet& groups = PosSet(*tSGrup);
+    // Products are written under the same lock, so none joins a group being deleted or renamed.
+    db.Dialect().LockTable(db, u"STOK"_s);
+    const QString oldCode = Trimmed(groups.Old(change, u"KODU"_s));
+    if (change.kind == usDeleted) {
+        if (GroupProductCount(db, oldCode) > 0)
+            throw EPosRefusal(oldCode + u" Kodlu Karta Ait Stok Kartları Bulunmaktadır; Grup Kartıni Silemezsiniz"_s);
+        return;
+    }
+    if (change.kind == usModified && !groups.Changed(change, u"KODU"_s))
+        return;
+    const QString code = Trimmed(groups.Value(change, u"KODU"_s));
+    if (code.isEmpty())
+        throw EPosRefusal(u"Grup Kodu Doldurulmalı"_s);
+    if (code.size() > 10)
+        throw EPosRefusal(u"Grup kodu en fazla 10 karakter olabilir."_s);
+    const QVariant id = groups.Value(change, u"STOKGRUPID"_s);
+    const int same = id.isNull()
+                         ? db.Scalar(u"SELECT COUNT(*) FROM STOKGRUP WHERE KODU = ?"_s, {code}).toInt()
+                         : db.Scalar(u"SELECT COUNT(*) FROM STOKGRUP WHERE KODU = ? AND STOKGRUPID <> ?"_s, {code, id})
+                               .toInt();
+    if (same > 0)
+        throw EPosRefusal(code + u" kodlu grup zaten var."_s);
+    if (change.kind == usModified && GroupProductCount(db, oldCode) > 0)
+        throw EPosRefusal(oldCode +
+                          u" Kodlu Gruba Ait Stok Kartları Bulunmaktadır; Grup Kodunu Değiştiremezsiniz"_s);
+}
+
+void TFDM::tUrunKartNewRecord(TDataSet& ds)
+{
+    TDDSet& groups = *tSGrup;
+    if (!groups.Active() || groups.IsEmpty() || groups.State() == dsInsert)
+        ShowError(u"Önce ürün grubu seçiniz."_s);
+    const QString group = groups.FieldByName(u"KODU"_s).AsString().trimmed();
+    ds.FieldByName(u"INDGRUP"_s).SetAsInteger(1);
+    ds.FieldByName(u"TURU"_s).SetAsString(u"Mamul"_s);
+    ds.FieldByName(u"GRUP"_s).SetAsString(group);
+    const QString currency = LocalCurrency.isEmpty() ? BaseCurrency : LocalCurrency;
+    if (!currency.isEmpty())
+        ds.FieldByName(u"SDOVIZ"_s).SetAsString(currency);
+    const ProductCodeProposal proposal = NextProductCode(DbOf(ds), group);
+    mAutoCode = proposal.code;
+    mRetryCode.clear();
+    if (proposal.exhausted) {
+        ShowMsg(ProductCodesExhaustedText(group));
+        return;
+    }
+    ds.FieldByName(u"KODU"_s).SetAsString(proposal.code);
+    ds.FieldByName(u"EKKOD"_s).SetAsString(proposal.subCode);
+}
+
+void TFDM::tUrunKartCalcFields(TDataSet& ds)
+{
+    const double cost = ds.FieldByName(u"MALIYET"_s).AsFloat();
+    const double vat = ds.FieldByName(u"SATISKDV"_s).AsFloat();
+    TField& percent = ds.FieldByName(u"GCOST"_s);
+    if (const std::optional<double> value = CostPercent(cost, ds.FieldByName(u"SFIYAT1"_s).AsFloat(), vat))
+        percent.SetAsFloat(*value);
+    else
+        percent.Clear();
+    ds.FieldByName(u"HEDEFFIYAT"_s)
+        .SetAsFloat(TargetPrice(cost, ds.FieldByName(u"HEDEFCOST"_s).AsFloat(), vat, mRoundTargetPrice));
+}
+
+void TFDM::tUrunKartBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
+{
+    TPosDataSet& cards = PosSet(*tUrunKart);
+    const qint64 id = cards.Value(change, u"STOKID"_s).toLongLong();
+    if (change.kind == usDeleted) {
+        if (ProductBillLineCount(db, id) > 0)
+            throw EPosRefusal(Trimmed(cards.Old(change, u"KODU"_s)) + u" Kodlu Ürün Adisyonlarda Kullanılıyor; Silinemez"_s);
+        return;
+    }
+    if (change.kind == usModified && !cards.Changed(change, u"KODU"_s))
+        return;
+    // Every terminal checks and writes a product code under this lock, one after the other.
+    db.Dialect().LockTable(db, u"STOK"_s);
+    const QString code = Trimmed(cards.Value(change, u"KODU"_s));
+    if (code.isEmpty())
+        throw EPosRefusal(u"Stok Kodu Doldurulmalı"_s);
+    if (!ProductCodeTaken(db, code, id))
+        return;
+    if (change.kind == usInserted && !mAutoCode.isEmpty() && code == mAutoCode) {
+        const QString group = Trimmed(cards.Value(change, u"GRUP"_s));
+        const ProductCodeProposal next = NextProductCode(db, group);
+        if (next.exhausted)
+            throw EPosRefusal(code + u" kodu başka bir terminalde kullanıldı. "_s + ProductCodesExhaustedText(group));
+        mRetryCode = next.code;
+        mRetrySubCode = next.subCode;
+        throw EPosRefusal(code + u" kodu başka bir terminalde kullanıldı; yeni kod "_s + next.code +
+                          u". Tekrar kaydediniz."_s);
+    }
+    throw EPosRefusal(code + u" kodu başka bir kartta kayıtlı."_s);
+}
+
+void TFDM::tUrunKartAfterWriteRow(TSorvanaDB& db, const TRowChange& change)
+{
+    TPosDataSet& cards = PosSet(*tUrunKart);
+    const qint64 id = cards.Value(change, u"STOKID"_s).toLongLong();
+    if (change.kind == usDeleted)
+        DeleteProductDetails(db, id);
+    else if (change.kind == usModified && cards.Changed(change, u"KODU"_s))
+        RenameProductCode(db, id, Trimmed(cards.Value(change, u"KODU"_s)));
+}
+
+void TFDM::tReceteNewRecord(TDataSet& ds)
+{
+    RequireSavedCard();
+    TDDSet& card = *tUrunKart;
+    ds.FieldByName(u"URUNID"_s).SetValue(card.FieldByName(u"STOKID"_s).Value());
+    ds.FieldByName(u"URUNKODU"_s).SetAsString(card.FieldByName(u"KODU"_s).AsString());
+    ds.FieldByName(u"ORAN"_s).SetAsFloat(1);
+    ds.FieldByName(u"FIRE"_s).SetAsFloat(0);
+}
+
+void TFDM::ReceteSTOKKODUValidate(TField& field)
+{
+    TDataSet& recipe = *field.DataSet();
+    // The ingredient is looked for among every stock card.
+    TDDSet& lookup = *tLuStok;
+    if (lookup.Filtered())
+        lookup.SetFiltered(false);
+    Ingredient ingredient;
+    try {
+        ingredient = CheckIngredient(DbOf(recipe), field.AsString(), recipe.FieldByName(u"URUNID"_s).AsLargeInt());
+    } catch (const EPosRefusal& refusal) {
+        ShowError(refusal.Text());
+    }
+    // A card added since the list was read.
+    if (lookup.Active() && !lookup.Locate(u"STOKID"_s, ingredient.stokId))
+        lookup.Requery();
+    if (field.AsString() != ingredient.code)
+        field.SetAsString(ingredient.code);
+    recipe.FieldByName(u"STOKID"_s).SetAsInteger(ingredient.stokId);
+}
+
+void TFDM::ReceteToplam()
+{
+    const qint64 id = SavedCardId();
+    if (id == 0)
+        return;
+    TDDSet& card = *tUrunKart;
+    TSorvanaDB& db = DbOf(card);
+    // Only the cost is written: the card's other pending changes stay the user's to post.
+    PostRecipeCost(db, id, RecipeCost(db, id));
+    if (card.State() == dsBrowse)
+        card.RefreshRecord();
+    else
+        mCostPending = true;
+}
+
+void TFDM::tOzellikNewRecord(TDataSet& ds)
+{
+    RequireSavedCard();
+    TDDSet& card = *tUrunKart;
+    ds.FieldByName(u"STOKID"_s).SetValue(card.FieldByName(u"STOKID"_s).Value());
+    ds.FieldByName(u"KODU"_s).SetAsString(card.FieldByName(u"KODU"_s).AsString());
+    ds.FieldByName(u"FIYATI"_s).SetAsFloat(0);
+}
+
+void TFDM::tOzellikBeforePost(TDataSet& ds)
+{
+    TField& name = ds.FieldByName(u"ADI"_s);
+    const QString text = name.AsString().trimmed();
+    if (text.isEmpty())
+        ShowError(u"Özellik adı boş olamaz."_s);
+    if (text.size() > 30)
+        ShowError(u"Özellik adı en çok 30 karakter olabilir."_s);
+    if (text != name.AsString())
+        name.SetAsString(text);
+    // A card renamed since the option was read keeps its options in step.
+    if (SavedCardId() == ds.FieldByName(u"STOKID"_s).AsLargeInt())
+        ds.FieldByName(u"KODU"_s).SetAsString(tUrunKart->FieldByName(u"KODU"_s).AsString());
+}
+
+void TFDM::tUFiyatNewRecord(TDataSet& ds)
+{
+    RequireSavedCard();
+    TDDSet& card = *tUrunKart;
+    ds.FieldByName(u"STOKID"_s).SetValue(card.FieldByName(u"STOKID"_s).Value());
+    ds.FieldByName(u"FIYAT"_s).SetAsFloat(card.FieldByName(u"SFIYAT1"_s).AsFloat());
+    ds.FieldByName(u"DOVIZK"_s).SetAsString(card.FieldByName(u"SDOVIZ"_s).AsString());
+}
+
+void TFDM::tUFiyatBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
+{
+    TPosDataSet& prices = PosSet(*tUFiyat);
+    if (change.kind == usDeleted)
+        return;
+    if (change.kind == usModified && !prices.Changed(change, u"DEPART"_s) && !prices.Changed(change, u"STOKID"_s))
+        return;
+    // The check and the write of a product's department price go one terminal at a time.
+    db.Dialect().LockTable(db, u"UFIYAT"_s);
+    const QString dept = Trimmed(prices.Value(change, u"DEPART"_s));
+    if (dept.isEmpty() || db.Scalar(u"SELECT COUNT(*) FROM DEPART WHERE KODU = ?"_s, {dept}).toInt() == 0)
+        throw EPosRefusal(dept + u": Departman Tanımsız"_s);
+    const QVariant id = prices.Value(change, u"UFIYATID"_s);
+    const QVariant stokId = prices.Value(change, u"STOKID"_s);
+    const int same =
+        id.isNull()
+            ? db.Scalar(u"SELECT COUNT(*) FROM UFIYAT WHERE STOKID = ? AND DEPART = ?"_s, {stokId, dept}).toInt()
+            : db.Scalar(u"SELECT COUNT(*) FROM UFIYAT WHERE STOKID = ? AND DEPART = ? AND UFIYATID <> ?"_s,
+                        {stokId, dept, id})
+                  .toInt();
+    if (same > 0)
+        throw EPosRefusal(dept + u" departmanı için fiyat zaten var."_s);
+}
+
+void TFDM::OpenProductCards()
+{
+    mRoundTargetPrice = ProductSettings::RoundTargetPrice();
+    for (TDDSet* lookup : {tLuStok.get(), tDepartL.get(), tGelirGrup.get()}) {
+        if (!lookup->Active())
+            lookup->Open();
+    }
+    // A table lacking columns the window writes gets them, then opens.
+    for (TDDSet* list : {tSGrup.get(), tUrunKart.get(), tOzellik.get(), tUFiyat.get()}) {
+        if (!list->Active() && !list->OpenFix())
+            list->Open();
+    }
+}
+
+void TFDM::CloseProductCards()
+{
+    mAutoCode.clear();
+    mRetryCode.clear();
+    mCostPending = false;
+    // Details before their masters; what is not posted by now is dropped.
+    for (TDDSet* list : {tRecete.get(), tUrunIslem.get(), tUrunIslemArsiv.get(), tOzellik.get(), tUFiyat.get(),
+                         tUrunKart.get(), tSGrup.get()}) {
+        if (list->Active() && list->State() != dsBrowse)
+            list->Cancel();
+        list->Close();
+    }
+}
 
 int TFDM::AddAllDepartmentsToCard()
 {
-    return 0;
+    TDDSet& card = *tUrunKart;
+    if (!card.Active() || card.IsEmpty())
+        return 0;
+    // The price shown is the one given: a pending change of the card is written first.
+    if (card.State() != dsBrowse)
+        card.Post();
+    const qint64 id = SavedCardId();
+    if (id == 0)
+        return 0;
+    const int added = AddAllDepartmentPrices(DbOf(card), id, card.FieldByName(u"SFIYAT1"_s).AsFloat(),
+                                             card.FieldByName(u"SDOVIZ"_s).AsString());
+    if (tUFiyat->Active())
+        tUFiyat->RefreshWithoutBlink();
+    else
+        tUFiyat->Open();
+    return added;
 }
 
-void TFDM::SetCardDepartments(const QStringList&) {}
+void TFDM::SetCardDepartments(const QStringList& ticked)
+{
+    TDDSet& card = *tUrunKart;
+    if (!card.Active() || card.IsEmpty())
+        return;
+    // Codes the choice does not show (no longer a hall, or another program's) are kept.
+    QStringList shown;
+    for (const SaleDepartment& dept : SaleDepartmentChoices(DbOf(card)))
+        shown.append(dept.code);
+    QStringList kept;
+    for (const QString& code : SaleDepartmentItems(card.FieldByName(u"SDEPART"_s).AsString())) {
+        if (!DepartmentTicked(shown, code))
+            kept.append(code);
+    }
+    QStringList ordered;
+    for (const QString& code : shown) {
+        if (DepartmentTicked(ticked, code))
+            ordered.append(code);
+    }
+    QString joined;
+    try {
+        joined = JoinSaleDepartments(ordered, kept);
+    } catch (const EPosRefusal& refusal) {
+        ShowError(refusal.Text());
+    }
+    if (card.State() == dsBrowse)
+        card.Edit();
+    card.FieldByName(u"SDEPART"_s).SetAsString(joined);
+    card.Post();
+}

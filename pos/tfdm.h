@@ -57,6 +57,8 @@ public:
     // Options (OZELLIK) and department prices (UFIYAT) of the product card.
     std::unique_ptr<TDDSet> tOzellik;
     std::unique_ptr<TDDSet> tUFiyat;
+    // Income groups (GELIRGRUP), the product card's GGRUPADI lookup.
+    std::unique_ptr<TDDSet> tGelirGrup;
     // Departments, waiters, reservations, accounts, staff, branches, discounts.
     std::unique_ptr<TDDSet> tDepart;
     std::unique_ptr<TDDSet> tDepartL;
@@ -183,6 +185,24 @@ private:
     void UnnumberNewBill();
     void ReloadWithNewLines(qint64 counter);
     PosOrders::OrderBill OrderBillOf();
+    void DeclareProductFields();
+    void DeclareRecipeFields(TDDSet& recipe);
+    TSorvanaDB& DbOf(const TDataSet& ds);
+    // The card's key when it is written (not being inserted); 0 otherwise.
+    qint64 SavedCardId();
+    void RequireSavedCard();
+    void tStokCodeChange(TField& field);
+    void tSGrupBeforeWriteRow(TSorvanaDB& db, const TRowChange& change);
+    void tUrunKartNewRecord(TDataSet& ds);
+    void tUrunKartCalcFields(TDataSet& ds);
+    void tUrunKartBeforeWriteRow(TSorvanaDB& db, const TRowChange& change);
+    void tUrunKartAfterWriteRow(TSorvanaDB& db, const TRowChange& change);
+    void tReceteNewRecord(TDataSet& ds);
+    void ReceteSTOKKODUValidate(TField& field);
+    void tOzellikNewRecord(TDataSet& ds);
+    void tOzellikBeforePost(TDataSet& ds);
+    void tUFiyatNewRecord(TDataSet& ds);
+    void tUFiyatBeforeWriteRow(TSorvanaDB& db, const TRowChange& change);
 
     void tAdisyonNewRecord(TDataSet& ds);
     void tAdisyonCalcFields(TDataSet& ds);
@@ -234,6 +254,15 @@ private:
     bool mAppendOnSums = false;  // the line being inserted began on lines the sums hold
     bool mAppendPosting = false; // that line is being posted
     std::optional<bool> mBillTableIsView;
+    // The code proposed to the card being inserted, while the user keeps it.
+    QString mAutoCode;
+    // The next free code drawn when the kept proposal was taken by another terminal: set on
+    // the card once its refused post is rolled back.
+    QString mRetryCode;
+    QString mRetrySubCode;
+    // A recipe's cost was written while the card was being edited: read after its post.
+    bool mCostPending = false;
+    bool mRoundTargetPrice = true;
     bool mLookupsOpened = false;
     bool mReloading = false;
     bool mBillOpen = false;
