@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class TDataSet;
+class TDataSource;
 class TPosDataSet;
 class TSorvanaDB;
 struct TRowChange;
@@ -58,3 +60,13 @@ int AddAllRights(TSorvanaDB& db, int groupId);
 
 // The names the rights grid offers: the catalogue and the names already in use, sorted.
 QStringList OperationNameChoices(TSorvanaDB& db);
+
+// The datasets of the back-office lists, each given its table, fields, order, new-row
+// defaults and the checks above; the caller opens them. Details follow their master's
+// source. The waiters' "Şifre" column (SIFREVAR) is "****" when a PIN is set and is read
+// by the database, so the stored password itself never reaches the dataset.
+void BindHalls(TPosDataSet& halls);
+void BindTables(TPosDataSet& tables, TDataSource* halls);
+void BindWaiterGroups(TPosDataSet& groups);
+void BindRights(TPosDataSet& rights, TDataSource* groups);
+void BindWaiters(TPosDataSet& waiters, TDataSet* groups);

@@ -2,11 +2,15 @@
 
 #include "tformml.h"
 
+#include <memory>
+
 class QPushButton;
 class QTabWidget;
 class QWidget;
 class TDBGrid;
 class TDBNavigator;
+class TDataSource;
+class TPosDataSet;
 
 // "Salon Masa ve Garson Tanımları": the halls and their tables on one page, the waiter
 // groups with their operation rights and the waiters on the other. The rules sit on the
@@ -19,6 +23,13 @@ class TFSalonMasa : public TFormML
 public:
     explicit TFSalonMasa(QWidget* parent = nullptr);
     ~TFSalonMasa() override;
+
+    std::unique_ptr<TPosDataSet> tMaster; // halls (DEPART)
+    std::unique_ptr<TPosDataSet> tMasa;   // the hall's tables (MASALAR)
+    std::unique_ptr<TPosDataSet> tGrup;   // waiter groups
+    std::unique_ptr<TPosDataSet> tYetki;  // the group's rights
+    std::unique_ptr<TPosDataSet> tGarson; // waiters
+    std::unique_ptr<TDataSource> dsMaster, dsMasa, dsGrup, dsYetki, dsGarson;
 
     QTabWidget* PC = nullptr;
     QWidget* tsSalon = nullptr;
@@ -46,6 +57,13 @@ public:
 protected:
     void FormShow() override;
     void FormClose(CloseAction& action) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Each open list's edit or insert: posted when the user says so, else dropped.
+    void SavePendingEdits();
+    void OpenSet(TPosDataSet& set);
+    bool OnPasswordColumn() const;
 };
 
 // Shows TFSalonMasa modally; the menu guards the way in.

@@ -182,7 +182,8 @@ bool SetWaiterPassword(TSorvanaDB& db, int waiterId, const QString& pin)
         if (!taken) {
             QSqlQuery waiter = db.Exec(u"SELECT GKODU, GADI FROM GARSON WHERE ID = ?"_s, {waiterId});
             if (db.Next(waiter)) {
-                const QString who = waiter.value(0).toString().trimmed() + u' ' + waiter.value(1).toString().trimmed();
+                const QString who =
+                    waiter.value(0).toString().trimmed() + u' ' + waiter.value(1).toString().trimmed();
                 if (pin.isEmpty())
                     db.Exec(u"UPDATE GARSON SET GSIFRE = '' WHERE ID = ?"_s, {waiterId});
                 else

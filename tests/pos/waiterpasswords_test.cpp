@@ -1,3 +1,4 @@
+#include "connectionparams.h"
 #include "eabort.h"
 #include "passwordthrottle.h"
 #include "settings.h"
@@ -227,6 +228,50 @@ TEST_P(WaiterPasswords, TheFirstKeyFingerprintRecordedStays)
     EXPECT_EQ(
         Company().Scalar(u"SELECT COUNT(*) FROM CONFIG WHERE KEYNAME = 'Garson Sifre Anahtar Izi'"_s).toInt(),
         1);
+}
+
+TEST_P(WaiterPasswords, EveryPinSetOrRemovedIsAuditedWithoutTheDigitsAndARefusalIsNot)
+{
+    const int ayse = AddWaiter(u"AYS"_s, u"Ayşe"_s, 2);
+    const int can = AddWaiter(u"CAN"_s, u"Can"_s, 5);
+    ASSERT_TRUE(SetWaiterPassword(Company(), ayse, u"1234"_s));
+    ASSERT_TRUE(SetWaiterPassword(Company(), can, u"5555"_s));
+    EXPECT_FALSE(SetWaiterPassword(Company(), can, u"1234"_s));
+    ASSERT_TRUE(SetWaiterPassword(Company(), ayse, QString()));
+    const QString id = QString::number(ayse);
+    EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"GARSONSIFRE"_s, u"GARSON"_s, id, u"AYS Ayşe"_s},
+                                               {u"GARSONSIFRE"_s, u"GARSON"_s, QString::number(can), u"CAN Can"_s},
+                                               {u"GARSONSIFRESIL"_s, u"GARSON"_s, id, u"AYS Ayşe"_s}}));
+    EXPECT_EQ(StoredPassword(ayse), QString());
+}
+
+TEST_P(WaiterPasswords, TwoTerminalsGivingOnePinLeaveOneHolder)
+{
+    const int ayse = AddWaiter(u"AYS"_s, u"Ayşe"_s, 2);
+    const int can = AddWaiter(u"CAN"_s, u"Can"_s, 5);
+    // The site's key exists before either terminal starts.
+    WaiterPasswordHash(u"0000"_s);
+
+    TSorvanaDB terminal2(u"DB2"_s);
+    terminal2.SetConnectionString(ConnectionStringFor(Catalog()));
+    if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres)
+        terminal2.SetPassword(server->password);
+    terminal2.Open();
+    terminal2.BeginTrans();
+    ASSERT_TRUE(SetWaiterPassword(terminal2, ayse, u"4321"_s));
+    if (Backend() == SqlBackend::Postgres) {
+        // The other terminal cannot look for the PIN before the first one has committed: it
+        // waits on the waiter table (here until its lock wait runs out).
+        Company().ExecNative(u"SET lock_timeout = '200ms'"_s);
+        EXPECT_ANY_THROW(SetWaiterPassword(Company(), can, u"4321"_s));
+        Company().ExecNative(u"SET lock_timeout = 0"_s);
+        EXPECT_NE(StoredPassword(can), WaiterPasswordHash(u"4321"_s));
+    }
+    terminal2.CommitTrans();
+
+    EXPECT_FALSE(SetWaiterPassword(Company(), can, u"4321"_s));
+    EXPECT_EQ(mDialogs.Errors().last(), u"Bu şifre başka bir garsonda kayıtlı."_s);
+    EXPECT_EQ(Codes(FindWaitersByPassword(Company(), u"4321"_s)), QStringList{u"AYS"_s});
 }
 
 KAVIX_BOTH_BACKENDS(WaiterPasswords);

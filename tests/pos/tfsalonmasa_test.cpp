@@ -1,0 +1,320 @@
+#include "backofficefixture.h"
+#include "operationrights.h"
+#include "posdataset.h"
+#include "showingdialogs.h"
+#include "shownformfixture.h"
+#include "tdatasetmodel.h"
+#include "tdbgrid.h"
+#include "tdblookupcombobox.h"
+#include "tdbnavigator.h"
+#include "tfgarsonsifre.h"
+#include "tfield.h"
+#include "tfsalonmasa.h"
+#include "waiterpasswords.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The halls-and-waiters window shown offscreen on the back-office database, with the hall
+// "01", the group "Servis" and the waiters "01" Ali (PIN 1111) and "02" Veli (none).
+class TFSalonMasaTest : public ShownFormTest<TFSalonMasa, BackOfficeTest>
+{
+protected:
+    void SetUp() override
+    {
+        ShownFormTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Hall(u"01"_s, u"Restoran"_s);
+        mServis = WaiterGroup(u"Servis"_s);
+        Main().Exec(
+            u"INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('01', 'Ali', ?), ('02', 'Veli', NULL)"_s,
+            {mServis});
+        mAli = Count(u"SELECT ID FROM GARSON WHERE GKODU = '01'"_s);
+        mVeli = Count(u"SELECT ID FROM GARSON WHERE GKODU = '02'"_s);
+        ASSERT_TRUE(SetWaiterPassword(Main(), mAli, u"1111"_s));
+        Main().Exec(u"DELETE FROM LOG"_s);
+    }
+
+    TDBGrid* Grid(const QString& name) { return Control<TDBGrid>(name); }
+    TDBNavigator* Navigator(const QString& name) { return Control<TDBNavigator>(name); }
+
+    // The text the grid shows for `field` on its row `row`.
+    QString Cell(TDBGrid* grid, int row, const QString& field)
+    {
+        return grid->model()->index(row, grid->ColumnOfField(field)).data(Qt::DisplayRole).toString();
+    }
+    int RowOf(TDBGrid* grid, const QString& field, const QString& text)
+    {
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            if (Cell(grid, row, field) == text)
+                return row;
+        }
+        return -1;
+    }
+    // Sets a cell as the user's edit does: the row is posted at once.
+    bool Edit(TDBGrid* grid, int row, const QString& field, const QVariant& value, int role = Qt::EditRole)
+    {
+        return grid->model()->setData(grid->model()->index(row, grid->ColumnOfField(field)), value, role);
+    }
+    void Select(TDBGrid* grid, int row, const QString& field)
+    {
+        grid->setCurrentIndex(grid->model()->index(row, grid->ColumnOfField(field)));
+    }
+
+    int mServis = 0;
+    int mAli = 0;
+    int mVeli = 0;
+};
+
+TEST_P(TFSalonMasaTest, TwoPagesWithFiveListsAndTheirNavigators)
+{
+    TFSalonMasa* form = Show();
+    EXPECT_EQ(form->windowTitle(), u"Salon Masa ve Garson Tanımları"_s);
+    auto* pages = Control<QTabWidget>(u"PC"_s);
+    ASSERT_EQ(pages->count(), 2);
+    EXPECT_EQ(pages->tabText(0), u"Salon ve Masa"_s);
+    EXPECT_EQ(pages->tabText(1), u"Garson ve Yetkileri"_s);
+    for (const QString& name : {u"Salon"_s, u"Masa"_s, u"Grup"_s, u"Yetki"_s, u"Garson"_s}) {
+        EXPECT_NE(Grid(u"dbg"_s + name), nullptr);
+        EXPECT_NE(Navigator(u"nav"_s + name), nullptr);
+    }
+    EXPECT_EQ(Control<QPushButton>(u"SpeedButton1"_s)->text(), u"Tüm Yetkileri Aktar"_s);
+    EXPECT_EQ(Control<QPushButton>(u"btnSifre"_s)->text(), u"Şifre Tanımla"_s);
+    EXPECT_EQ(Control<QPushButton>(u"btnKapat"_s)->text(), u"Kapat"_s);
+    TDBGrid* waiters = Grid(u"dbgGarson"_s);
+    const int ali = RowOf(waiters, u"GKODU"_s, u"01"_s);
+    ASSERT_GE(ali, 0);
+    EXPECT_EQ(Cell(waiters, ali, u"GRUPADI"_s), u"Servis"_s);
+    EXPECT_EQ(Cell(waiters, ali, u"SIFREVAR"_s), u"****"_s);
+    EXPECT_EQ(Cell(waiters, RowOf(waiters, u"GKODU"_s, u"02"_s), u"SIFREVAR"_s), QString());
+    EXPECT_EQ(waiters->model()->headerData(waiters->ColumnOfField(u"SIFREVAR"_s), Qt::Horizontal).toString(),
+              u"Şifre"_s);
+    EXPECT_EQ(Grid(u"dbgYetki"_s)->model()->headerData(0, Qt::Horizontal).toString(), u"İşlem Açıklaması"_s);
+
+    // Opened at once: halls, tables, waiters and rights (and the groups).
+    for (TPosDataSet* set :
+         {form->tMaster.get(), form->tMasa.get(), form->tGrup.get(), form->tYetki.get(), form->tGarson.get()})
+        EXPECT_TRUE(set->Active()) << set->Name.toStdString();
+    pages->setCurrentIndex(1);
+    EXPECT_FALSE(form->tMaster->Active());
+    EXPECT_FALSE(form->tMasa->Active());
+    EXPECT_TRUE(form->tGarson->Active());
+    EXPECT_TRUE(form->tYetki->Active());
+    pages->setCurrentIndex(0);
+    EXPECT_TRUE(form->tMaster->Active());
+    EXPECT_TRUE(form->tMasa->Active());
+    EXPECT_FALSE(form->tGarson->Active());
+    EXPECT_FALSE(form->tYetki->Active());
+
+    Control<QPushButton>(u"btnKapat"_s)->click();
+    EXPECT_FALSE(StillShown());
+}
+
+TEST_P(TFSalonMasaTest, AHallAndItsTablesAreEnteredThroughTheNavigators)
+{
+    TFSalonMasa* form = Show();
+    ASSERT_TRUE(Navigator(u"navSalon"_s)->BtnClick(TDBNavigator::nbInsert));
+    form->tMaster->FieldByName(u"KODU"_s).SetAsString(u"05"_s);
+    form->tMaster->FieldByName(u"ADI"_s).SetAsString(u"Teras"_s);
+    ASSERT_TRUE(Navigator(u"navSalon"_s)->BtnClick(TDBNavigator::nbPost));
+    TDBGrid* halls = Grid(u"dbgSalon"_s);
+    const int teras = RowOf(halls, u"KODU"_s, u"05"_s);
+    ASSERT_GE(teras, 0);
+    EXPECT_EQ(Cell(halls, teras, u"TUR"_s), u"B"_s);
+    EXPECT_EQ(halls->model()->index(teras, halls->ColumnOfField(u"YI"_s)).data(Qt::CheckStateRole).toInt(),
+              int(Qt::Checked));
+    EXPECT_EQ(Scalar(u"SELECT ISLEMTURU FROM DEPART WHERE KODU = '05'"_s).toInt(), 1);
+
+    for (const QString& no : {u"1"_s, u"2"_s}) {
+        ASSERT_TRUE(Navigator(u"navMasa"_s)->BtnClick(TDBNavigator::nbInsert));
+        form->tMasa->FieldByName(u"MASANO"_s).SetAsString(no);
+        ASSERT_TRUE(Navigator(u"navMasa"_s)->BtnClick(TDBNavigator::nbPost));
+    }
+    TDBGrid* tables = Grid(u"dbgMasa"_s);
+    ASSERT_EQ(tables->model()->rowCount(), 2);
+    EXPECT_EQ(Cell(tables, 0, u"KISIS"_s), u"4"_s);
+    EXPECT_EQ(Cell(tables, 1, u"KISIS"_s), u"4"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = '05'"_s), 2);
+
+    // A "Z" table number is refused where it is typed.
+    const int first = RowOf(tables, u"MASANO"_s, u"1"_s);
+    ASSERT_GE(first, 0);
+    EXPECT_FALSE(Edit(tables, first, u"MASANO"_s, u"Z1"_s));
+    EXPECT_EQ(Dialogs().Errors().last(), u"Masa numarası Z ile başlayamaz."_s);
+    EXPECT_EQ(Cell(tables, first, u"MASANO"_s), u"1"_s);
+}
+
+TEST_P(TFSalonMasaTest, AHallWithAnOpenBillIsNotDeleted)
+{
+    Hall(u"02"_s, u"Bar"_s);
+    OpenBill(u"02"_s, u"7"_s);
+    TFSalonMasa* form = Show();
+    TDBGrid* halls = Grid(u"dbgSalon"_s);
+    Select(halls, RowOf(halls, u"KODU"_s, u"02"_s), u"KODU"_s);
+    ASSERT_EQ(form->tMaster->FieldByName(u"KODU"_s).AsString(), u"02"_s);
+    Dialogs().QueueConfirm(true);
+    EXPECT_FALSE(Navigator(u"navSalon"_s)->BtnClick(TDBNavigator::nbDelete));
+    EXPECT_EQ(Dialogs().Errors().last(), u"02 Kodlu Salonda Adisyon Var; Salonu Silemezsiniz"_s);
+    EXPECT_GE(RowOf(halls, u"KODU"_s, u"02"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPART WHERE KODU = '02'"_s), 1);
+}
+
+TEST_P(TFSalonMasaTest, AllRightsThenAGrantAuditedAndChecked)
+{
+    TFSalonMasa* form = Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    TDBGrid* groups = Grid(u"dbgGrup"_s);
+    Select(groups, RowOf(groups, u"GRUPADI"_s, u"Servis"_s), u"GRUPADI"_s);
+    Control<QPushButton>(u"SpeedButton1"_s)->click();
+    TDBGrid* rights = Grid(u"dbgYetki"_s);
+    EXPECT_EQ(rights->model()->rowCount(), int(KnownOperationNames().size()));
+    const int cek = RowOf(rights, u"ISLEMADI"_s, u"CEK KAPAT"_s);
+    ASSERT_GE(cek, 0);
+    const QModelIndex box = rights->model()->index(cek, rights->ColumnOfField(u"YETKIVAR"_s));
+    EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_TRUE(rights->model()->setData(box, int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(GroupHasRight(Main(), mServis, u"CEK KAPAT"_s));
+    const QList<BackOfficeAuditRow> audit = AuditRows(u"GARSONGRUPYETKI"_s);
+    ASSERT_EQ(audit.size(), 2);
+    EXPECT_EQ(audit[0].action, u"YETKIAKTAR"_s);
+    EXPECT_EQ(audit[1],
+              (BackOfficeAuditRow{u"YETKIDEGISTIR"_s, QString::number(mServis), u"Servis: CEK KAPAT 0→1"_s}));
+    // Pressed again: nothing more.
+    Control<QPushButton>(u"SpeedButton1"_s)->click();
+    EXPECT_EQ(rights->model()->rowCount(), int(KnownOperationNames().size()));
+    EXPECT_EQ(form->tYetki->RecordCount(), int(KnownOperationNames().size()));
+
+    // Veli joins the group through the group column's lookup.
+    TDBGrid* waiters = Grid(u"dbgGarson"_s);
+    EXPECT_TRUE(Edit(waiters, RowOf(waiters, u"GKODU"_s, u"02"_s), u"GRUPADI"_s, mServis));
+    EXPECT_EQ(Count(u"SELECT GGRUPID FROM GARSON WHERE ID = ?"_s, {mVeli}), mServis);
+    EXPECT_EQ(Cell(waiters, RowOf(waiters, u"GKODU"_s, u"02"_s), u"GRUPADI"_s), u"Servis"_s);
+}
+
+TEST_P(TFSalonMasaTest, SifreTanimlaSetsTheWaitersPinMaskedAndRefusesAnotherWaitersPin)
+{
+    TFSalonMasa* form = Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    TDBGrid* waiters = Grid(u"dbgGarson"_s);
+    Select(waiters, RowOf(waiters, u"GKODU"_s, u"02"_s), u"GADI"_s);
+
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    QStringList refusals;
+    bool fixed = false;
+    bool masked = false;
+    shown.act = [&] {
+        auto* pins = qobject_cast<TFGarsonSifre*>(QApplication::activeModalWidget());
+        ASSERT_NE(pins, nullptr);
+        auto* waiter = pins->findChild<TDBLookupComboBox*>(u"DBGarson"_s);
+        fixed =
+            !waiter->isEnabled() && waiter->KeyValue().toInt() == mVeli && waiter->currentText() == u"Veli"_s;
+        auto* pin = pins->findChild<QLineEdit*>(u"ESifre"_s);
+        auto* again = pins->findChild<QLineEdit*>(u"ESifre2"_s);
+        masked = pin->echoMode() == QLineEdit::Password && again->echoMode() == QLineEdit::Password;
+        // Ali's PIN: refused, the dialog stays.
+        pin->setText(u"1111"_s);
+        again->setText(u"1111"_s);
+        pins->findChild<QPushButton*>(u"BtnPost"_s)->click();
+        refusals = shown.Errors();
+        pin->setText(u"2468"_s);
+        again->setText(u"2468"_s);
+        pins->findChild<QPushButton*>(u"BtnPost"_s)->click();
+    };
+    const QString alisHash = Scalar(u"SELECT GSIFRE FROM GARSON WHERE ID = ?"_s, {mAli}).toString();
+    Control<QPushButton>(u"btnSifre"_s)->click();
+    EXPECT_TRUE(fixed);
+    EXPECT_TRUE(masked);
+    EXPECT_EQ(refusals, QStringList{u"Bu şifre başka bir garsonda kayıtlı."_s});
+    EXPECT_TRUE(StillShown());
+
+    const QString hash = Scalar(u"SELECT GSIFRE FROM GARSON WHERE ID = ?"_s, {mVeli}).toString();
+    EXPECT_TRUE(hash.startsWith(u"h1$"_s));
+    EXPECT_EQ(hash, WaiterPasswordHash(u"2468"_s));
+    EXPECT_EQ(Scalar(u"SELECT GSIFRE FROM GARSON WHERE ID = ?"_s, {mAli}).toString(), alisHash);
+    const int veli = RowOf(waiters, u"GKODU"_s, u"02"_s);
+    EXPECT_EQ(Cell(waiters, veli, u"SIFREVAR"_s), u"****"_s);
+    EXPECT_EQ(form->tGarson->FieldByName(u"GKODU"_s).AsString(), u"02"_s);
+    // One audit row, for the PIN that was stored, without its digits.
+    EXPECT_EQ(AuditRows(),
+              (QList<BackOfficeAuditRow>{{u"GARSONSIFRE"_s, QString::number(mVeli), u"02 Veli"_s}}));
+
+    // No cell of the list shows a stored password.
+    for (int row = 0; row < waiters->model()->rowCount(); ++row) {
+        for (int column = 0; column < waiters->model()->columnCount(); ++column) {
+            const QString text = waiters->model()->index(row, column).data().toString();
+            EXPECT_FALSE(text.contains(u"h1$"_s)) << text.toStdString();
+            EXPECT_FALSE(text.contains(u"2468"_s));
+        }
+    }
+
+    // A double-click on the "Şifre" column asks the PIN as well.
+    int asked = 0;
+    shown.act = [&asked] {
+        ++asked;
+        auto* pins = qobject_cast<TFGarsonSifre*>(QApplication::activeModalWidget());
+        ASSERT_NE(pins, nullptr);
+        pins->findChild<QPushButton*>(u"BtnVazgec"_s)->click();
+    };
+    Select(waiters, veli, u"SIFREVAR"_s);
+    Q_EMIT waiters->doubleClicked(waiters->currentIndex());
+    EXPECT_EQ(asked, 1);
+    QTest::keyClick(waiters, Qt::Key_F2);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(Scalar(u"SELECT GSIFRE FROM GARSON WHERE ID = ?"_s, {mVeli}).toString(), hash);
+}
+
+TEST_P(TFSalonMasaTest, ANewWaiterIsSavedBeforeHisPinAndAClosingEditIsAsked)
+{
+    TFSalonMasa* form = Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    ASSERT_TRUE(Navigator(u"navGarson"_s)->BtnClick(TDBNavigator::nbInsert));
+    form->tGarson->FieldByName(u"GKODU"_s).SetAsString(u"07"_s);
+    form->tGarson->FieldByName(u"GADI"_s).SetAsString(u"Müdür Cem"_s);
+    form->tGarson->FieldByName(u"GYETKI"_s).SetAsString(u"9"_s);
+
+    ShowingDialogs shown;
+    {
+        DialogsScope scope(shown);
+        shown.act = [] {
+            auto* pins = qobject_cast<TFGarsonSifre*>(QApplication::activeModalWidget());
+            ASSERT_NE(pins, nullptr);
+            pins->findChild<QLineEdit*>(u"ESifre"_s)->setText(u"9090"_s);
+            pins->findChild<QLineEdit*>(u"ESifre2"_s)->setText(u"9090"_s);
+            pins->findChild<QPushButton*>(u"BtnPost"_s)->click();
+        };
+        Control<QPushButton>(u"btnSifre"_s)->click();
+    }
+    const int cem = Count(u"SELECT ID FROM GARSON WHERE GKODU = '07'"_s);
+    ASSERT_GT(cem, 0);
+    EXPECT_EQ(Scalar(u"SELECT GSIFRE FROM GARSON WHERE ID = ?"_s, {cem}).toString(),
+              WaiterPasswordHash(u"9090"_s));
+    EXPECT_EQ(form->tGarson->FieldByName(u"SIFREVAR"_s).AsString(), u"****"_s);
+    const QList<BackOfficeAuditRow> audit = AuditRows(u"GARSON"_s);
+    ASSERT_EQ(audit.size(), 2);
+    EXPECT_EQ(audit[0].action, u"GARSONEKLE"_s);
+    EXPECT_EQ(audit[1], (BackOfficeAuditRow{u"GARSONSIFRE"_s, QString::number(cem), u"07 Müdür Cem"_s}));
+
+    // An edit left open when the window closes: asked, and posted on "yes".
+    form->tGarson->Edit();
+    form->tGarson->FieldByName(u"GADI"_s).SetAsString(u"Cem"_s);
+    Dialogs().QueueConfirm(true);
+    Control<QPushButton>(u"btnKapat"_s)->click();
+    EXPECT_FALSE(StillShown());
+    EXPECT_TRUE(Dialogs().Questions().contains(u"Kaydedilmemiş değişiklikler kaydedilsin mi ?"_s));
+    EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE ID = ?"_s, {cem}).toString(), u"Cem"_s);
+}
+
+KAVIX_BOTH_BACKENDS(TFSalonMasaTest);
+
+} // namespace
