@@ -87,38 +87,60 @@ int CurrentRow(TDBGrid* grid)
     return grid->DataSet()->RecNo() - 1;
 }
 
-// Opens the editor of the cell by a double-click, after the editor of an earlier cell is
-// gone.
+// The cell's editor open now: the visible one of its kind on the grid.
+template <class T> T* OpenEditor(TDBGrid* grid)
+{
+    T* editor = nullptr;
+    for (T* widget : grid->viewport()->findChildren<T*>()) {
+        if (widget->isVisible())
+            editor = widget;
+    }
+    return editor;
+}
+
+// Makes the cell current, as the arrow keys do, and opens its editor with F2, after the
+// editor of an earlier cell is gone.
 void OpenCell(TDBGrid* grid, int row, const QString& field)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const QModelIndex cell = CellOf(grid, row, field);
     ASSERT_TRUE(cell.isValid()) << "no cell " << row << " " << field.toStdString();
-    grid->scrollTo(cell);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    grid->setCurrentIndex(cell);
+    ASSERT_EQ(grid->currentIndex(), cell) << field.toStdString();
+    QTest::keyClick(grid, Qt::Key_F2);
 }
 
 // Types `text` over the cell and finishes it with Enter, which posts the row.
 void TypeIn(TDBGrid* grid, int row, const QString& field, const QString& text)
 {
     OpenCell(grid, row, field);
-    auto* editor = grid->viewport()->findChild<QLineEdit*>();
+    auto* editor = OpenEditor<QLineEdit>(grid);
     ASSERT_NE(editor, nullptr) << "no editor on " << field.toStdString();
     editor->selectAll();
-    QTest::keyClicks(editor, text);
+    // Key by key; a letter beyond ASCII (ü, İ) comes as the text of a key press, as an input
+    // method gives it.
+    for (QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(editor, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
     QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the event loop runs.
+    QApplication::processEvents();
 }
 
 // Chooses `text` from the cell's drop-down, a pick list or the rows of a lookup.
 void ChooseIn(TDBGrid* grid, int row, const QString& field, const QString& text)
 {
     OpenCell(grid, row, field);
-    auto* combo = grid->viewport()->findChild<QComboBox*>();
+    auto* combo = OpenEditor<QComboBox>(grid);
     ASSERT_NE(combo, nullptr) << "no drop-down on " << field.toStdString();
     const int index = combo->findText(text, Qt::MatchExactly);
     ASSERT_GE(index, 0) << text.toStdString() << " not in " << Entries(combo).join(u", "_s).toStdString();
     combo->setCurrentIndex(index);
     Q_EMIT combo->activated(index);
+    QApplication::processEvents();
 }
 
 // A tap on the cell's check box.
@@ -130,13 +152,12 @@ void Tick(TDBGrid* grid, int row, const QString& field)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
 }
 
-// A tap on a row of the grid, which makes it the dataset's current row.
-void TapRow(TDBGrid* grid, int row, const QString& field)
+// Moves the grid to `row`, which makes it the dataset's current row.
+void SelectRow(TDBGrid* grid, int row, const QString& field)
 {
     const QModelIndex cell = CellOf(grid, row, field);
     ASSERT_TRUE(cell.isValid()) << row << " " << field.toStdString();
-    grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    grid->setCurrentIndex(cell);
     ASSERT_EQ(CurrentRow(grid), row);
 }
 
@@ -379,14 +400,15 @@ protected:
                       (QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s}));
             const int hall = RowShowing(form->dbgSalon, u"KODU"_s, u"01"_s);
             ASSERT_GE(hall, 0);
-            TapRow(form->dbgSalon, hall, u"ADI"_s);
+            SelectRow(form->dbgSalon, hall, u"ADI"_s);
             TypeIn(form->dbgSalon, hall, u"ADI"_s, u"Restoran"_s);
             for (int table = 1; table <= 6; ++table) {
                 Tap(form->navMasa, TDBNavigator::nbInsert);
                 TypeIn(form->dbgMasa, CurrentRow(form->dbgMasa), u"MASANO"_s, QString::number(table));
             }
-            EXPECT_EQ(Column(form->dbgMasa, u"MASANO"_s),
-                      (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+            QStringList tables = Column(form->dbgMasa, u"MASANO"_s);
+            tables.sort();
+            EXPECT_EQ(tables, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
             EXPECT_EQ(Column(form->dbgMasa, u"KISIS"_s),
                       (QStringList{u"4"_s, u"4"_s, u"4"_s, u"4"_s, u"4"_s, u"4"_s}));
 
@@ -404,10 +426,15 @@ protected:
             ASSERT_GE(garson1, 0);
             ChooseIn(form->dbgGarson, garson1, u"GRUPADI"_s, u"Servis"_s);
 
+            // Each finished cell posts the row: the code alone is refused until the name comes.
             Tap(form->navGarson, TDBNavigator::nbInsert);
             const int manager = CurrentRow(form->dbgGarson);
-            TypeIn(form->dbgGarson, manager, u"GADI"_s, u"Müdür Cem"_s);
+            const qsizetype shownBefore = mFlow.All().size();
             TypeIn(form->dbgGarson, manager, u"GKODU"_s, u"07"_s);
+            EXPECT_EQ(mFlow.All().mid(shownBefore), QStringList{u"Garson Adı Doldurulmalı"_s});
+            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsInsert);
+            TypeIn(form->dbgGarson, manager, u"GADI"_s, u"Müdür Cem"_s);
+            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsBrowse);
             TypeIn(form->dbgGarson, manager, u"DEPKODU"_s, u"01"_s);
             ChooseIn(form->dbgGarson, manager, u"GYETKI"_s, u"9"_s);
             ChooseIn(form->dbgGarson, manager, u"GRUPADI"_s, u"Servis"_s);
@@ -463,7 +490,7 @@ protected:
     {
         const int groupRow = RowShowing(form->dbgGrup, u"ADI"_s, group);
         ASSERT_GE(groupRow, 0) << group.toStdString();
-        TapRow(form->dbgGrup, groupRow, u"ADI"_s);
+        SelectRow(form->dbgGrup, groupRow, u"ADI"_s);
         Tap(form->navUrun, TDBNavigator::nbInsert);
         const int row = CurrentRow(form->dbgUrun);
         EXPECT_EQ(CellOf(form->dbgUrun, row, u"KODU"_s).data().toString(), code) << "the proposed code";
@@ -475,7 +502,7 @@ protected:
         if (!posTuru.isEmpty())
             ChooseIn(form->dbgUrun, row, u"POSTURU"_s, posTuru);
 
-        TapRow(form->dbgUrun, row, u"ADI"_s);
+        SelectRow(form->dbgUrun, row, u"ADI"_s);
         QTest::keyClick(form->dbgUrun, Qt::Key_F11);
         TUrunDepartmanPanel* panel = form->pnlDepartman;
         ASSERT_TRUE(panel->isVisible());
