@@ -1,9 +1,10 @@
-// The main road of a day, through the real windows offscreen on both backends: a new site
-// chooses its system password and its first waiter PIN on the waiter login, the waiter opens
-// table 5 for two, orders three products (one twice), sends the order, prints the bill and
-// takes the payment in cash; then the X report is read, printed, and the Z report closes the
-// day. The printed order slip, bill, X report and the stored Z report are checked against golden
-// files, and the rows every step wrote are read back.
+// The main road of a day from an empty site, through the real windows offscreen on both
+// backends: a new site chooses its system password and its first waiter PIN on the waiter
+// login; its hall, tables, waiter group, rights, manager and products are defined from the
+// sales screen's menu; the waiter opens table 5 for two, orders three products (one twice),
+// sends the order, prints the bill and takes the payment in cash; then the X report is read,
+// printed, and the Z report closes the day. The printed order slip, bill, X report and the
+// stored Z report are checked against golden files, and the rows every step wrote are read back.
 
 #include "appglobals.h"
 #include "billprintfixture.h"
@@ -13,17 +14,23 @@
 #include "salessettlementfixture.h"
 #include "settings.h"
 #include "textprinter.h"
+#include "tdbnavigator.h"
 #include "tfgarsonsifre.h"
+#include "tfkasiyersifre.h"
 #include "tfkisis.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
+#include "tfsalonmasa.h"
 #include "tftslogin.h"
+#include "tfurungiris.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
+#include "urundepartmanpanel.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -47,6 +54,119 @@ QString WithoutClock(const QByteArray& bytes)
     text.replace(QRegularExpression(u"\\d\\d\\.\\d\\d\\.\\d{4}"_s), u"GG.AA.YYYY"_s);
     text.replace(QRegularExpression(u"\\b\\d\\d:\\d\\d\\b"_s), u"SS:DD"_s);
     return text;
+}
+
+// The cell of `grid` in `row` under the column of `field`.
+QModelIndex CellOf(TDBGrid* grid, int row, const QString& field)
+{
+    return grid->model()->index(row, grid->ColumnOfField(field));
+}
+
+// The first row of `grid` whose `field` cell shows `text`; -1 when none does.
+int RowShowing(TDBGrid* grid, const QString& field, const QString& text)
+{
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (CellOf(grid, row, field).data().toString() == text)
+            return row;
+    }
+    return -1;
+}
+
+// The texts of the `field` cells of `grid`, in order.
+QStringList Column(TDBGrid* grid, const QString& field)
+{
+    QStringList texts;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        texts.append(CellOf(grid, row, field).data().toString());
+    return texts;
+}
+
+// The row the grid's dataset stands on (a new row's too).
+int CurrentRow(TDBGrid* grid)
+{
+    return grid->DataSet()->RecNo() - 1;
+}
+
+// The cell's editor open now: the visible one of its kind on the grid.
+template <class T> T* OpenEditor(TDBGrid* grid)
+{
+    T* editor = nullptr;
+    for (T* widget : grid->viewport()->findChildren<T*>()) {
+        if (widget->isVisible())
+            editor = widget;
+    }
+    return editor;
+}
+
+// Makes the cell current, as the arrow keys do, and opens its editor with F2, after the
+// editor of an earlier cell is gone.
+void OpenCell(TDBGrid* grid, int row, const QString& field)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QModelIndex cell = CellOf(grid, row, field);
+    ASSERT_TRUE(cell.isValid()) << "no cell " << row << " " << field.toStdString();
+    grid->setCurrentIndex(cell);
+    ASSERT_EQ(grid->currentIndex(), cell) << field.toStdString();
+    QTest::keyClick(grid, Qt::Key_F2);
+}
+
+// Types `text` over the cell and finishes it with Enter, which posts the row.
+void TypeIn(TDBGrid* grid, int row, const QString& field, const QString& text)
+{
+    OpenCell(grid, row, field);
+    auto* editor = OpenEditor<QLineEdit>(grid);
+    ASSERT_NE(editor, nullptr) << "no editor on " << field.toStdString();
+    editor->selectAll();
+    // Key by key; a letter beyond ASCII (ü, İ) comes as the text of a key press, as an input
+    // method gives it.
+    for (QChar ch : text) {
+        if (ch.unicode() < 0x80)
+            QTest::keyClick(editor, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, editor, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The editor hands its text over once the event loop runs.
+    QApplication::processEvents();
+}
+
+// Chooses `text` from the cell's drop-down, a pick list or the rows of a lookup.
+void ChooseIn(TDBGrid* grid, int row, const QString& field, const QString& text)
+{
+    OpenCell(grid, row, field);
+    auto* combo = OpenEditor<QComboBox>(grid);
+    ASSERT_NE(combo, nullptr) << "no drop-down on " << field.toStdString();
+    const int index = combo->findText(text, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << text.toStdString() << " not in " << Entries(combo).join(u", "_s).toStdString();
+    combo->setCurrentIndex(index);
+    Q_EMIT combo->activated(index);
+    QApplication::processEvents();
+}
+
+// A tap on the cell's check box.
+void Tick(TDBGrid* grid, int row, const QString& field)
+{
+    const QModelIndex cell = CellOf(grid, row, field);
+    ASSERT_TRUE(cell.isValid()) << row << " " << field.toStdString();
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// Moves the grid to `row`, which makes it the dataset's current row.
+void SelectRow(TDBGrid* grid, int row, const QString& field)
+{
+    const QModelIndex cell = CellOf(grid, row, field);
+    ASSERT_TRUE(cell.isValid()) << row << " " << field.toStdString();
+    grid->setCurrentIndex(cell);
+    ASSERT_EQ(CurrentRow(grid), row);
+}
+
+void Tap(TDBNavigator* navigator, TDBNavigator::Button button)
+{
+    QToolButton* key = navigator->ButtonOf(button);
+    ASSERT_TRUE(key->isEnabled()) << navigator->objectName().toStdString() << " "
+                                  << TDBNavigator::ButtonName(button).toStdString();
+    Click(key);
 }
 
 // The fixed clock of the end of day: the program date is the day before.
@@ -88,47 +208,50 @@ private:
     QStringList mAll;
 };
 
-// A restaurant's first day on a new site: department 01 "Restoran" with tables 1 … 6 and this
-// terminal working in it, no waiter and no system password yet; the food group "Yemek"
-// (Köfte 100 and Sütlaç 20) and the drinks group "İçecek" (Ayran 20), all ordered through
-// order group 1; the order slip and the bill printed to files; the waiters of the default
-// group may send orders, print bills and settle them. The program date is the day before
-// the fixed clock; department 01 takes its drinks (POSTURU "1") from depot 1 and the rest
-// from depot 2; the X report prints to a file.
+// A restaurant's first day on a new site that holds nothing but its settings, printers and
+// income groups YEM and ICE; this terminal works in department 01, no waiter, no hall and no
+// system password yet. The waiter login makes the site's halls and default waiters; from the
+// menu the hall 01 becomes "Restoran" with tables 1 … 6, the group "Servis" may send orders,
+// print bills and settle them, Garson 1 joins it and the manager 07 is added; the food group
+// "Yemek" (Köfte 100 and Sütlaç 20) and the drinks group "İçecek" (Ayran 20) are made, all
+// ordered through order group 1. The order slip and the bill print to files. The program date
+// is the day before the fixed clock; department 01 takes its drinks (POSTURU "1") from depot 1
+// and the rest from depot 2; the X report prints to a file.
 class EndOfDayFlow : public SalesSettlementFlow<SettlementTables<SalesScreenTest>>
 {
 protected:
     using Base = SalesSettlementFlow<SettlementTables<SalesScreenTest>>;
+
+    // Halls, tables, products, waiters and rights all come from the site's own windows.
+    void SeedSiteData() override {}
+    void SeedSettlementData() override {}
 
     void SetUp() override
     {
         Base::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Product(3, u"Sütlaç"_s, 20, u"YMK"_s, u"YEM"_s);
         SetConfig(u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s);
         SetConfig(u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s);
         SetConfig(u"Adisyon"_s, u"Aynı Ürünleri Tek Satırda Birlestir"_s, u"0"_s);
         EXPECT_TRUE(
             PosPrinters::SetPrinter(PrinterKeyScheme::Plain().Key(PrinterKind::OrderGroup, u"01"_s, 1),
                                     u"file:"_s + PrinterFile(u"siparis.prn"_s)));
-        // The default waiters a new site gets belong to no group.
-        for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
-            SetRight(0, op, 1);
         CompanyTitle = u"Çınaraltı Lokantası"_s;
         ASSERT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 0);
+        ASSERT_EQ(Count(u"SELECT COUNT(*) FROM DEPART"_s), 0);
+        ASSERT_EQ(Count(u"SELECT COUNT(*) FROM STOK"_s), 0);
+        ASSERT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR"_s), 0);
 
         std::vector<const schema::TableDef*> tables;
-        for (std::string_view name :
-             {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH", "DEPO"})
+        for (std::string_view name : {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH",
+                                      "DEPO", "GARSONGRUP", "URUNISL", "URUNARSV"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, Main());
         // As the site's Database.Ini says by default: the Z report moves the program date.
         ProgramDateActive = true;
         Main().Exec(u"INSERT INTO PTARIH (TARIH) VALUES (?)"_s,
                     {QDateTime(kNow.date().addDays(-1), QTime(0, 0))});
-        Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
-        Main().Exec(u"UPDATE STOK SET POSTURU = '1' WHERE STOKID = 2"_s);
         for (int i = 1; i <= 8; ++i)
             SetConfig(u"Fis Noları"_s, u"%1"_s.arg(i, 2, 10, QLatin1Char('0')), QString::number(100 + i));
         mTextPrinter = std::make_unique<FileTextPrinter>(QDir(TempPath()).filePath(u"xrapor.txt"_s));
@@ -170,8 +293,9 @@ protected:
     }
 
     // The program's start on a site of integration `integration`: the waiter login of the
-    // first show, where "Şifre Tanımla" chooses the system password (typed twice) and gives
-    // waiter 01 his PIN, which then logs him in to department 01.
+    // first show makes the site's halls and waiters; "Şifre Tanımla" chooses the system
+    // password (typed twice) and gives waiter 01 his PIN, which then logs him in to
+    // department 01 under the name the new site gave it.
     void FirstStart(const QString& integration)
     {
         SetConfig(u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, integration);
@@ -198,8 +322,8 @@ protected:
                 Click(Child<QAbstractButton>(login, u"btn"_s + key));
             Click(login->BtnLogin);
             // The terminal works in department 01 only, the one the new waiter is offered.
-            EXPECT_EQ(Entries(login->DBDepKodu), QStringList{u"Restoran"_s});
-            Choose(login->DBDepKodu, u"Restoran"_s);
+            EXPECT_EQ(Entries(login->DBDepKodu), QStringList{u"RESTORAN"_s});
+            Choose(login->DBDepKodu, u"RESTORAN"_s);
             EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
             Click(login->BtnOk);
             EXPECT_TRUE(login->Completed());
@@ -208,6 +332,305 @@ protected:
         if (HasFatalFailure())
             return;
         Window().MRPageDuzenle();
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPART WHERE TUR = 'B'"_s), 4) << "the new site's halls";
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 6) << "the new site's waiters";
+        EXPECT_TRUE(TableTiles(Window()).isEmpty());
+    }
+
+    // The site defined by the back office: its floor and staff, then its products; the
+    // registers, the cash folio and the depots (which no window of the sales screen makes
+    // yet) are put in place after them.
+    void SetUpTheSite()
+    {
+        AttachTheMenu();
+        if (HasFatalFailure())
+            return;
+        DefineFloorAndStaffBySql();
+        if (HasFatalFailure())
+            return;
+        DefineProductsBySql();
+        if (HasFatalFailure())
+            return;
+        AddSettlementAccounts();
+        Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
+    }
+
+    // A double-click on the bill page's "Masa" caption: the waiter's group lacks the right
+    // "ANA MENU" and no cashier password is given, so the system password attaches the menu.
+    void AttachTheMenu()
+    {
+        ShowPage(1);
+        mFlow.Step(u"TFKasiyerSifre"_s, [] {
+            auto* form = ShownForm<TFKasiyerSifre>();
+            EXPECT_EQ(form->STISLEMADI->text(), u"ANA MENU"_s);
+            Click(form->BtnVazgec);
+        });
+        mFlow.QueueText(kSystemPassword);
+        const qsizetype asked = mFlow.Prompts().size();
+        QTest::mouseDClick(Window().lbl3, Qt::LeftButton);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        EXPECT_EQ(mFlow.Prompts().mid(asked), QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password});
+        ASSERT_EQ(Window().menuWidget(), Window().MM);
+        EXPECT_TRUE(Window().Sistem1->isVisible());
+        ShowPage(0);
+    }
+
+    // "Sistem" › `action`: the waiter's group lacks the window's right, so the system
+    // password opens it, and `step` works the window `formName`.
+    void OpenFromTheMenu(const QString& action, const QString& formName, std::function<void()> step)
+    {
+        mFlow.Step(formName, std::move(step));
+        mFlow.QueueText(kSystemPassword);
+        const qsizetype asked = mFlow.Prompts().size();
+        ChooseMenuItem(u"Sistem1"_s, action);
+        EXPECT_TRUE(mFlow.AllStepsTaken()) << formName.toStdString() << " was not shown";
+        EXPECT_EQ(mFlow.Prompts().mid(asked), QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password});
+    }
+
+    // "Salon Masa ve Garson": hall 01 named "Restoran" and its tables 1 … 6; the group
+    // "Servis" with every right the program knows, of which it may send orders, print bills
+    // and settle them; Garson 1 put in it; the manager 07 "Müdür Cem" of department 01 at
+    // level 9 in the same group, his PIN given through "Şifre Tanımla".
+    void DefineFloorAndStaff()
+    {
+        OpenFromTheMenu(u"SalonMasaveGarson1"_s, u"TFSalonMasa"_s, [this] {
+            auto* form = ShownForm<TFSalonMasa>();
+            ASSERT_EQ(form->PC->currentIndex(), 0);
+            EXPECT_EQ(Column(form->dbgSalon, u"KODU"_s),
+                      (QStringList{u"01"_s, u"02"_s, u"03"_s, u"04"_s}));
+            const int hall = RowShowing(form->dbgSalon, u"KODU"_s, u"01"_s);
+            ASSERT_GE(hall, 0);
+            SelectRow(form->dbgSalon, hall, u"ADI"_s);
+            TypeIn(form->dbgSalon, hall, u"ADI"_s, u"Restoran"_s);
+            for (int table = 1; table <= 6; ++table) {
+                Tap(form->navMasa, TDBNavigator::nbInsert);
+                TypeIn(form->dbgMasa, CurrentRow(form->dbgMasa), u"MASANO"_s, QString::number(table));
+            }
+            QStringList tables = Column(form->dbgMasa, u"MASANO"_s);
+            tables.sort();
+            EXPECT_EQ(tables, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+            EXPECT_EQ(Column(form->dbgMasa, u"KISIS"_s),
+                      (QStringList{u"4"_s, u"4"_s, u"4"_s, u"4"_s, u"4"_s, u"4"_s}));
+
+            form->PC->setCurrentIndex(1);
+            Tap(form->navGrup, TDBNavigator::nbInsert);
+            TypeIn(form->dbgGrup, CurrentRow(form->dbgGrup), u"GRUPADI"_s, u"Servis"_s);
+            Click(form->SpeedButton1);
+            for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s}) {
+                const int row = RowShowing(form->dbgYetki, u"ISLEMADI"_s, op);
+                ASSERT_GE(row, 0) << op.toStdString();
+                Tick(form->dbgYetki, row, u"YETKIVAR"_s);
+            }
+
+            const int garson1 = RowShowing(form->dbgGarson, u"GKODU"_s, u"01"_s);
+            ASSERT_GE(garson1, 0);
+            ChooseIn(form->dbgGarson, garson1, u"GRUPADI"_s, u"Servis"_s);
+
+            // Each finished cell posts the row: the code alone is refused until the name comes.
+            Tap(form->navGarson, TDBNavigator::nbInsert);
+            const int manager = CurrentRow(form->dbgGarson);
+            const qsizetype shownBefore = mFlow.All().size();
+            TypeIn(form->dbgGarson, manager, u"GKODU"_s, u"07"_s);
+            EXPECT_EQ(mFlow.All().mid(shownBefore), QStringList{u"Garson Adı Doldurulmalı"_s});
+            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsInsert);
+            TypeIn(form->dbgGarson, manager, u"GADI"_s, u"Müdür Cem"_s);
+            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsBrowse);
+            TypeIn(form->dbgGarson, manager, u"DEPKODU"_s, u"01"_s);
+            ChooseIn(form->dbgGarson, manager, u"GYETKI"_s, u"9"_s);
+            ChooseIn(form->dbgGarson, manager, u"GRUPADI"_s, u"Servis"_s);
+            mFlow.Step(u"TFGarsonSifre"_s, [] {
+                auto* pins = ShownForm<TFGarsonSifre>();
+                EXPECT_EQ(pins->DBGarson->currentText(), u"Müdür Cem"_s);
+                EXPECT_FALSE(pins->DBGarson->isEnabled()) << "the waiter is fixed";
+                EXPECT_EQ(pins->ESifre->echoMode(), QLineEdit::Password);
+                pins->ESifre->setFocus();
+                for (QChar key : kManagerPin)
+                    Click(Child<QAbstractButton>(pins, u"btn"_s + key));
+                pins->ESifre2->setFocus();
+                for (QChar key : kManagerPin)
+                    Click(Child<QAbstractButton>(pins, u"btn"_s + key));
+                Click(pins->BtnPost);
+            });
+            Click(form->btnSifre);
+            const int shown = RowShowing(form->dbgGarson, u"GKODU"_s, u"07"_s);
+            ASSERT_GE(shown, 0);
+            EXPECT_EQ(CellOf(form->dbgGarson, shown, u"SIFREVAR"_s).data().toString(), u"****"_s);
+            Click(form->btnKapat);
+        });
+    }
+
+    // "Ürün Kart ve Grupları": the groups "01" Yemek and "02" İçecek; Köfte (100) and Sütlaç
+    // (20) of the food, Ayran (20, the drinks' depot) of the drinks, in that order, each with
+    // the code its group proposes, at 10 % VAT, ordered through order group 1 and sold in
+    // department 01.
+    void DefineProducts()
+    {
+        OpenFromTheMenu(u"UrunKartveGruplari1"_s, u"TFUrunGiris"_s, [this] {
+            auto* form = ShownForm<TFUrunGiris>();
+            for (const auto& [code, name] : {std::pair{u"01"_s, u"Yemek"_s}, std::pair{u"02"_s, u"İçecek"_s}}) {
+                Tap(form->navGrup, TDBNavigator::nbInsert);
+                const int row = CurrentRow(form->dbgGrup);
+                TypeIn(form->dbgGrup, row, u"KODU"_s, code);
+                TypeIn(form->dbgGrup, row, u"ADI"_s, name);
+            }
+            EXPECT_EQ(Column(form->dbgGrup, u"ADI"_s), (QStringList{u"Yemek"_s, u"İçecek"_s}));
+            AddProduct(form, u"Yemek"_s, u"0101"_s, u"Köfte"_s, u"100"_s, u"YEM"_s, QString());
+            AddProduct(form, u"İçecek"_s, u"0201"_s, u"Ayran"_s, u"20"_s, u"ICE"_s, u"1"_s);
+            AddProduct(form, u"Yemek"_s, u"0102"_s, u"Sütlaç"_s, u"20"_s, u"YEM"_s, QString());
+            EXPECT_EQ(Column(form->dbgUrun, u"KODU"_s), (QStringList{u"0101"_s, u"0102"_s}));
+            Click(form->btnKapat);
+        });
+    }
+
+    // A product of the group named `group` by the navigator: the code the group proposes
+    // kept, its name, price, VAT, income group, order group and POS type typed or chosen in
+    // the grid; then F11 ticks department 01 "Restoran" alone and Enter writes it.
+    void AddProduct(TFUrunGiris* form, const QString& group, const QString& code, const QString& name,
+                    const QString& price, const QString& incomeGroup, const QString& posTuru)
+    {
+        const int groupRow = RowShowing(form->dbgGrup, u"ADI"_s, group);
+        ASSERT_GE(groupRow, 0) << group.toStdString();
+        SelectRow(form->dbgGrup, groupRow, u"ADI"_s);
+        Tap(form->navUrun, TDBNavigator::nbInsert);
+        const int row = CurrentRow(form->dbgUrun);
+        EXPECT_EQ(CellOf(form->dbgUrun, row, u"KODU"_s).data().toString(), code) << "the proposed code";
+        TypeIn(form->dbgUrun, row, u"ADI"_s, name);
+        TypeIn(form->dbgUrun, row, u"SFIYAT1"_s, price);
+        TypeIn(form->dbgUrun, row, u"SATISKDV"_s, u"10"_s);
+        ChooseIn(form->dbgUrun, row, u"GGRUPADI"_s, incomeGroup);
+        ChooseIn(form->dbgUrun, row, u"HYERI"_s, u"1"_s);
+        if (!posTuru.isEmpty())
+            ChooseIn(form->dbgUrun, row, u"POSTURU"_s, posTuru);
+
+        SelectRow(form->dbgUrun, row, u"ADI"_s);
+        QTest::keyClick(form->dbgUrun, Qt::Key_F11);
+        TUrunDepartmanPanel* panel = form->pnlDepartman;
+        ASSERT_TRUE(panel->isVisible());
+        QListWidget* list = panel->lstDepartman;
+        QStringList rows;
+        for (int i = 0; i < list->count(); ++i)
+            rows.append(list->item(i)->text());
+        const int restoran = int(rows.indexOf(u"01:Restoran"_s));
+        ASSERT_GE(restoran, 0) << rows.join(u", "_s).toStdString();
+        list->setCurrentRow(restoran);
+        QTest::keyClick(list, Qt::Key_Space);
+        EXPECT_EQ(panel->Ticked(), QStringList{u"01"_s});
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(CellOf(form->dbgUrun, row, u"SDEPART"_s).data().toString(), u"01"_s);
+        EXPECT_EQ(form->dbgUrun->DataSet()->State(), dsBrowse);
+    }
+
+    // Hall 01 "Restoran" with tables 1 … 6; the group "Servis" allowed to send orders, print
+    // bills and settle them, Garson 1 in it; the manager 07 "Müdür Cem" of department 01 at
+    // level 9 in the same group, with his PIN.
+    void DefineFloorAndStaffBySql()
+    {
+        Main().Exec(u"UPDATE DEPART SET ADI = 'Restoran', ISLEMTURU = 1 WHERE KODU = '01'"_s);
+        AddTables(6);
+        Main().Exec(u"INSERT INTO GARSONGRUP (GRUPADI) VALUES ('Servis')"_s);
+        const int group = ServiceGroup();
+        for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
+            SetRight(group, op, 1);
+        Main().Exec(u"UPDATE GARSON SET GGRUPID = ? WHERE GKODU = '01'"_s, {group});
+        AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, group);
+    }
+
+    // The groups "01" Yemek and "02" İçecek; Köfte (0101, 100), Ayran (0201, 20, drinks'
+    // depot) and Sütlaç (0102, 20), at 10 % VAT, ordered through order group 1 and sold in
+    // department 01.
+    void DefineProductsBySql()
+    {
+        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('01', 'Yemek', 'URUN')"_s);
+        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('02', 'İçecek', 'URUN')"_s);
+        const auto product = [this](int id, const QString& code, const QString& name, double price,
+                                    const QString& incomeGroup, const QString& posTuru) {
+            Main().Exec(u"INSERT INTO STOK (STOKID, GRUP, KODU, EKKOD, ADI, SFIYAT1, TURU, SATISKDV, HYERI, GGRUP, "
+                        u"POSTURU, SDEPART) VALUES (?, ?, ?, ?, ?, ?, 'Mamul', 10, 1, ?, ?, '01')"_s,
+                        {id, code.left(2), code, code.mid(2), name, price, incomeGroup, posTuru});
+        };
+        product(1, u"0101"_s, u"Köfte"_s, 100, u"YEM"_s, QString());
+        product(2, u"0201"_s, u"Ayran"_s, 20, u"ICE"_s, u"1"_s);
+        product(3, u"0102"_s, u"Sütlaç"_s, 20, u"YEM"_s, QString());
+    }
+
+    // The (TABLE, KAYITNO, DEGISIKLIK) of every audit row of `action`, in order.
+    QList<QStringList> AuditOf(const QString& action)
+    {
+        QList<QStringList> rows;
+        for (const QStringList& row : AuditRows()) {
+            if (row.value(0) == action)
+                rows.append(row.mid(1));
+        }
+        return rows;
+    }
+
+    // What the back office wrote: the product codes its groups proposed, the staff's groups
+    // and levels, and the audit rows of the way in, the PINs and the rights, none of which
+    // holds a PIN or its hash.
+    void CheckTheSite()
+    {
+        QStringList codes;
+        QSqlQuery query = Main().Exec(u"SELECT STOKID, KODU, GRUP, SDEPART FROM STOK ORDER BY STOKID"_s);
+        while (Main().Next(query))
+            codes.append(QStringList{query.value(0).toString(), query.value(1).toString(),
+                                     query.value(2).toString(), query.value(3).toString()}
+                             .join(u' '));
+        EXPECT_EQ(codes, (QStringList{u"1 0101 01 01"_s, u"2 0201 02 01"_s, u"3 0102 01 01"_s}));
+        const int group = ServiceGroup();
+        EXPECT_GT(group, 0);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GGRUPID = ?"_s, {group}), 2);
+        EXPECT_EQ(Scalar(u"SELECT GYETKI FROM GARSON WHERE GKODU = '07'"_s).toString(), u"9"_s);
+        EXPECT_EQ(Scalar(u"SELECT DEPKODU FROM GARSON WHERE GKODU = '07'"_s).toString(), u"01"_s);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND YETKIVAR = 1"_s, {group}), 4);
+
+        const auto texts = [this](const QString& action) {
+            QStringList list;
+            for (const QStringList& row : AuditOf(action))
+                list.append(row.value(2));
+            return list;
+        };
+        EXPECT_EQ(texts(u"MENU"_s), (QStringList{u"ANA MENU SISTEM SIFRESI"_s, u"Salon Masa ve Garson"_s,
+                                                 u"Ürün Kart ve Grupları"_s}));
+        const QString waiter = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '01'"_s).toString();
+        const QString manager = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '07'"_s).toString();
+        EXPECT_EQ(AuditOf(u"GARSONSIFRE"_s), (QList<QStringList>{{u"GARSON"_s, waiter, u"01 Garson 1"_s},
+                                                                 {u"GARSON"_s, manager, u"07 Müdür Cem"_s}}));
+        EXPECT_EQ(AuditOf(u"YETKIAKTAR"_s).size(), 1);
+        EXPECT_EQ(texts(u"YETKIDEGISTIR"_s),
+                  (QStringList{u"Servis: SIPARIS 0→1"_s, u"Servis: ADISYON 0→1"_s, u"Servis: CEK KAPAT 0→1"_s,
+                               u"Servis: ADISYON YAZ VE KAPAT 0→1"_s}));
+        for (const QStringList& row : AuditRows()) {
+            const QString text = row.value(3);
+            EXPECT_FALSE(text.contains(kWaiterPin) || text.contains(kManagerPin) || text.contains(u"h1$"_s))
+                << text.toStdString();
+        }
+    }
+
+    int ServiceGroup() { return Scalar(u"SELECT GGRUPID FROM GARSONGRUP WHERE GRUPADI = 'Servis'"_s).toInt(); }
+
+    // "Programdan Çık": the waiter login again, where `pin` logs its waiter in to department
+    // 01 "Restoran", chosen on the login unless the terminal puts it in by itself.
+    void LogInAgain(const QString& pin, bool chooseDepartment)
+    {
+        mFlow.Step(u"TFTSLogin"_s, [pin, chooseDepartment] {
+            auto* login = ShownForm<TFTSLogin>();
+            for (QChar key : pin)
+                Click(Child<QAbstractButton>(login, u"btn"_s + key));
+            Click(login->BtnLogin);
+            if (chooseDepartment) {
+                EXPECT_EQ(Entries(login->DBDepKodu), QStringList{u"Restoran"_s});
+                Choose(login->DBDepKodu, u"Restoran"_s);
+            }
+            EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
+            if (login->isVisible())
+                Click(login->BtnOk);
+        });
+        EXPECT_EQ(Child<QPushButton>(&Window(), u"btn2"_s)->text(), u"Programdan Çık"_s);
+        Press(u"btn2"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken());
+        EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
+        EXPECT_EQ(Pos.CurrentDepartmentName, u"Restoran"_s);
     }
 
     // Table 5 opened for two; Köfte by its tile, Ayran by the pickers, Köfte again and Sütlaç
@@ -280,6 +703,18 @@ protected:
         EXPECT_TRUE(stored.startsWith(u"h1$"_s)) << stored.toStdString();
         EXPECT_NE(stored, kWaiterPin);
 
+        SetUpTheSite();
+        if (HasFatalFailure())
+            return 0;
+        // Garson 1 comes back in his new group, and the new tables are on the map.
+        LogInAgain(kWaiterPin, true);
+        if (HasFatalFailure())
+            return 0;
+        EXPECT_EQ(Pos.CurrentWaiterCode, u"01"_s);
+        EXPECT_EQ(Pos.CurrentWaiterGroupId, ServiceGroup());
+        EXPECT_EQ(TableTiles(Window()),
+                  (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
+
         TakeTheOrder();
         if (HasFatalFailure())
             return 0;
@@ -341,28 +776,12 @@ protected:
         bool zDone = false; // the Z's window came back
     };
 
-    // The manager: a waiter of department 01 whose level opens the main menu, with his PIN,
-    // as the staff cards would give him.
-    void AddManager() { AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, 3); }
-
-    // "Programdan Çık": the waiter login again, where the manager's PIN logs him in to his
-    // department, which the terminal puts in by itself.
+    // "Programdan Çık": the manager's PIN logs him in to his department, which the terminal
+    // puts in by itself.
     void ManagerLogsIn()
     {
-        mFlow.Step(u"TFTSLogin"_s, [] {
-            auto* login = ShownForm<TFTSLogin>();
-            for (QChar key : kManagerPin)
-                Click(Child<QAbstractButton>(login, u"btn"_s + key));
-            Click(login->BtnLogin);
-            EXPECT_EQ(login->EDepKodu->text(), u"01"_s);
-            if (login->isVisible())
-                Click(login->BtnOk);
-        });
-        EXPECT_EQ(Child<QPushButton>(&Window(), u"btn2"_s)->text(), u"Programdan Çık"_s);
-        Press(u"btn2"_s);
-        EXPECT_TRUE(mFlow.AllStepsTaken());
+        LogInAgain(kManagerPin, false);
         EXPECT_EQ(Pos.CurrentWaiterCode, u"07"_s);
-        EXPECT_EQ(Pos.CurrentDepartmentCode, u"01"_s);
     }
 
     // The menu bar's item `menuName` › `actionName` chosen with the mouse.
@@ -387,7 +806,6 @@ protected:
         ClosedDay day;
         // The waiter who took the order has no menu; the manager's login attaches it.
         EXPECT_NE(Window().menuWidget(), Window().MM);
-        AddManager();
         ManagerLogsIn();
         EXPECT_EQ(Window().menuWidget(), Window().MM);
         if (HasFatalFailure())

@@ -212,15 +212,21 @@ protected:
 
     TFMain& Window() { return *mWindow; }
 
-    // This terminal works in department 01 only and opens it at once; no earlier wrong PIN
-    // holds the waiter login back.
-    void RestaurantTerminal()
+    // This terminal's settings: it works in department 01 only and opens it at once; no
+    // earlier wrong PIN holds the waiter login back.
+    void TerminalSettings()
     {
         WindowsUserName = QStringLiteral("kasa");
-        AddDepartment(QStringLiteral("01"), QStringLiteral("Restoran"), 1);
         SetTerminal(QStringLiteral("POS un Calısabildigi Departmanlar"), QStringLiteral("01"));
         SetTerminal(QStringLiteral("POS un Otomatik Acilan Departman Kodu"), QStringLiteral("01"));
         WaiterLoginThrottle().Succeeded();
+    }
+
+    // The terminal's settings and its department 01 "Restoran".
+    void RestaurantTerminal()
+    {
+        TerminalSettings();
+        AddDepartment(QStringLiteral("01"), QStringLiteral("Restoran"), 1);
     }
 
     // Tables 1 … `count` of department 01, for 4 covers each.
@@ -235,12 +241,18 @@ protected:
     // screen reads; no earlier wrong cashier password holds an override back.
     void SalesSite()
     {
-        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
-                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
-                           Main());
+        SalesSiteTables();
         RestaurantTerminal();
         CashierPasswordThrottle().Succeeded();
         AddTables(6);
+    }
+
+    // The tables of the sales screen's site beyond the point of sale's own.
+    void SalesSiteTables()
+    {
+        CreateTablesOfForm({schema::FindTable("MASALAR"), schema::FindTable("STOKGRUP"),
+                            schema::FindTable("GARSONGRUPYETKI"), schema::FindTable("OZELLIK")},
+                           Main());
     }
 
     // Ali's PIN 1111 typed on the waiter login shown now, then "Giriş".
@@ -281,8 +293,19 @@ protected:
         SalesWindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SalesSite();
+        SalesSiteTables();
+        TerminalSettings();
+        CashierPasswordThrottle().Succeeded();
+        SeedSiteData();
         UseDialogs(mSteps);
+    }
+
+    // The site's own data: department 01 "Restoran" with tables 1 … 6. A test that defines
+    // its halls and tables through the back office seeds none of it.
+    virtual void SeedSiteData()
+    {
+        AddDepartment(QStringLiteral("01"), QStringLiteral("Restoran"), 1);
+        AddTables(6);
     }
 
     // Ali types his PIN on the login the first show opens; the window is then shown.

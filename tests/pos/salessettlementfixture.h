@@ -27,23 +27,36 @@ protected:
         Base::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        this->Main().Exec(QStringLiteral("INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('YMK', 'Yemek', 'URUN')"));
-        this->Main().Exec(QStringLiteral("INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('ICK', 'İçecek', 'URUN')"));
         this->AddIncomeGroup(QStringLiteral("YEM"));
         this->AddIncomeGroup(QStringLiteral("ICE"));
-        Product(1, QStringLiteral("Köfte"), 100, QStringLiteral("YMK"), QStringLiteral("YEM"));
-        Product(2, QStringLiteral("Ayran"), 20, QStringLiteral("ICK"), QStringLiteral("ICE"));
-        this->AddCashFolio(900);
-        this->AddRegister(QStringLiteral("090"));
-        this->AddRegister(QStringLiteral("K1"), QStringLiteral("KK"), QStringLiteral("Visa"));
+        SeedSettlementData();
         this->SetConfig(QStringLiteral("Adisyon"), QStringLiteral("OdemeAl da adisyon ciktisi al"), QStringLiteral("0"));
         this->SetConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("0"));
         ASSERT_EQ(InstallShippedTemplates(), QString());
         EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, QStringLiteral("01")),
                                             QStringLiteral("file:") + BillPrintFile()));
+        SetSalesCommands(&mCommands);
+    }
+
+    // The site's products, cash folio, registers and rights. A test that defines its groups,
+    // products and rights through the back office overrides it.
+    virtual void SeedSettlementData()
+    {
+        this->Main().Exec(QStringLiteral("INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('YMK', 'Yemek', 'URUN')"));
+        this->Main().Exec(QStringLiteral("INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('ICK', 'İçecek', 'URUN')"));
+        Product(1, QStringLiteral("Köfte"), 100, QStringLiteral("YMK"), QStringLiteral("YEM"));
+        Product(2, QStringLiteral("Ayran"), 20, QStringLiteral("ICK"), QStringLiteral("ICE"));
+        AddSettlementAccounts();
         for (const QString& op : {QStringLiteral("CEK KAPAT"), QStringLiteral("ADISYON YAZ VE KAPAT")})
             this->SetRight(1, op, 1);
-        SetSalesCommands(&mCommands);
+    }
+
+    // The cash folio, the cash register "090" and the card type "K1" Visa.
+    void AddSettlementAccounts()
+    {
+        this->AddCashFolio(900);
+        this->AddRegister(QStringLiteral("090"));
+        this->AddRegister(QStringLiteral("K1"), QStringLiteral("KK"), QStringLiteral("Visa"));
     }
 
     void TearDown() override
