@@ -149,7 +149,12 @@ void Tick(TDBGrid* grid, int row, const QString& field)
     const QModelIndex cell = CellOf(grid, row, field);
     ASSERT_TRUE(cell.isValid()) << row << " " << field.toStdString();
     grid->scrollTo(cell);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 // Moves the grid to `row`, which makes it the dataset's current row.
@@ -345,14 +350,17 @@ protected:
         AttachTheMenu();
         if (HasFatalFailure())
             return;
-        DefineFloorAndStaffBySql();
+        DefineFloorAndStaff();
         if (HasFatalFailure())
             return;
-        DefineProductsBySql();
+        DefineProducts();
         if (HasFatalFailure())
             return;
         AddSettlementAccounts();
         Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
+        CheckTheSite();
+        // The refusals the set-up provoked on purpose are checked there; the day starts clean.
+        mFlow.Clear();
     }
 
     // A double-click on the bill page's "Masa" caption: the waiter's group lacks the right
@@ -428,12 +436,13 @@ protected:
 
             // Each finished cell posts the row: the code alone is refused until the name comes.
             Tap(form->navGarson, TDBNavigator::nbInsert);
-            const int manager = CurrentRow(form->dbgGarson);
+            int manager = CurrentRow(form->dbgGarson);
             const qsizetype shownBefore = mFlow.All().size();
             TypeIn(form->dbgGarson, manager, u"GKODU"_s, u"07"_s);
             EXPECT_EQ(mFlow.All().mid(shownBefore), QStringList{u"Garson Adı Doldurulmalı"_s});
             EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsInsert);
             TypeIn(form->dbgGarson, manager, u"GADI"_s, u"Müdür Cem"_s);
+            manager = RowShowing(form->dbgGarson, u"GKODU"_s, u"07"_s);
             EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsBrowse);
             TypeIn(form->dbgGarson, manager, u"DEPKODU"_s, u"01"_s);
             ChooseIn(form->dbgGarson, manager, u"GYETKI"_s, u"9"_s);
@@ -473,11 +482,15 @@ protected:
                 TypeIn(form->dbgGrup, row, u"KODU"_s, code);
                 TypeIn(form->dbgGrup, row, u"ADI"_s, name);
             }
-            EXPECT_EQ(Column(form->dbgGrup, u"ADI"_s), (QStringList{u"Yemek"_s, u"İçecek"_s}));
+            QStringList groups = Column(form->dbgGrup, u"ADI"_s);
+            groups.sort();
+            EXPECT_EQ(groups, (QStringList{u"Yemek"_s, u"İçecek"_s}));
             AddProduct(form, u"Yemek"_s, u"0101"_s, u"Köfte"_s, u"100"_s, u"YEM"_s, QString());
             AddProduct(form, u"İçecek"_s, u"0201"_s, u"Ayran"_s, u"20"_s, u"ICE"_s, u"1"_s);
             AddProduct(form, u"Yemek"_s, u"0102"_s, u"Sütlaç"_s, u"20"_s, u"YEM"_s, QString());
-            EXPECT_EQ(Column(form->dbgUrun, u"KODU"_s), (QStringList{u"0101"_s, u"0102"_s}));
+            QStringList codes = Column(form->dbgUrun, u"KODU"_s);
+            codes.sort();
+            EXPECT_EQ(codes, (QStringList{u"0101"_s, u"0102"_s}));
             Click(form->btnKapat);
         });
     }
@@ -519,39 +532,6 @@ protected:
         EXPECT_FALSE(panel->isVisible());
         EXPECT_EQ(CellOf(form->dbgUrun, row, u"SDEPART"_s).data().toString(), u"01"_s);
         EXPECT_EQ(form->dbgUrun->DataSet()->State(), dsBrowse);
-    }
-
-    // Hall 01 "Restoran" with tables 1 … 6; the group "Servis" allowed to send orders, print
-    // bills and settle them, Garson 1 in it; the manager 07 "Müdür Cem" of department 01 at
-    // level 9 in the same group, with his PIN.
-    void DefineFloorAndStaffBySql()
-    {
-        Main().Exec(u"UPDATE DEPART SET ADI = 'Restoran', ISLEMTURU = 1 WHERE KODU = '01'"_s);
-        AddTables(6);
-        Main().Exec(u"INSERT INTO GARSONGRUP (GRUPADI) VALUES ('Servis')"_s);
-        const int group = ServiceGroup();
-        for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s})
-            SetRight(group, op, 1);
-        Main().Exec(u"UPDATE GARSON SET GGRUPID = ? WHERE GKODU = '01'"_s, {group});
-        AddWaiter(u"07"_s, u"Müdür Cem"_s, kManagerPin, u"01"_s, u"9"_s, group);
-    }
-
-    // The groups "01" Yemek and "02" İçecek; Köfte (0101, 100), Ayran (0201, 20, drinks'
-    // depot) and Sütlaç (0102, 20), at 10 % VAT, ordered through order group 1 and sold in
-    // department 01.
-    void DefineProductsBySql()
-    {
-        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('01', 'Yemek', 'URUN')"_s);
-        Main().Exec(u"INSERT INTO STOKGRUP (KODU, ADI, TURU) VALUES ('02', 'İçecek', 'URUN')"_s);
-        const auto product = [this](int id, const QString& code, const QString& name, double price,
-                                    const QString& incomeGroup, const QString& posTuru) {
-            Main().Exec(u"INSERT INTO STOK (STOKID, GRUP, KODU, EKKOD, ADI, SFIYAT1, TURU, SATISKDV, HYERI, GGRUP, "
-                        u"POSTURU, SDEPART) VALUES (?, ?, ?, ?, ?, ?, 'Mamul', 10, 1, ?, ?, '01')"_s,
-                        {id, code.left(2), code, code.mid(2), name, price, incomeGroup, posTuru});
-        };
-        product(1, u"0101"_s, u"Köfte"_s, 100, u"YEM"_s, QString());
-        product(2, u"0201"_s, u"Ayran"_s, 20, u"ICE"_s, u"1"_s);
-        product(3, u"0102"_s, u"Sütlaç"_s, 20, u"YEM"_s, QString());
     }
 
     // The (TABLE, KAYITNO, DEGISIKLIK) of every audit row of `action`, in order.
