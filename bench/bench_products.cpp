@@ -10,6 +10,7 @@
 #include "benchsite.h"
 #include "benchsupport.h"
 #include "dialogs.h"
+#include "quietdialogs.h"
 #include "possession.h"
 #include "schemabuilder.h"
 #include "tabledefs.h"
@@ -46,19 +47,6 @@ constexpr int kHalls = 4;
 constexpr int kRounds = 9;
 constexpr int kRecipePage = 2;
 const QSize kWindowSize(1280, 800);
-
-// Every question answered yes, every message kept quiet.
-class QuietDialogs : public Dialogs
-{
-public:
-    void Show(Kind, const QString&) override {}
-    bool Confirm(const QString&) override { return true; }
-    Answer ConfirmWithCancel(const QString&) override { return Answer::Yes; }
-    std::optional<QString> AskText(const QString&, const QString&, const QString& value) override { return value; }
-    std::optional<QString> AskPassword(const QString&, const QString&) override { return QString(); }
-    int ModalForm(const QString&, const std::function<int()>&) override { return 1; }
-    int ShowPosMessage(const QString&, bool, int, quint32) override { return 1; }
-};
 
 QString GroupCode(int g)
 {

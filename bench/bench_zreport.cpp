@@ -21,6 +21,7 @@
 #include "benchsupport.h"
 #include "dayclose.h"
 #include "dialogs.h"
+#include "quietdialogs.h"
 #include "possession.h"
 #include "schemabuilder.h"
 #include "sqldialect.h"
@@ -56,19 +57,6 @@ constexpr int kLines = 10;
 constexpr int kProducts = 40;
 constexpr int kRounds = 5;
 const char* const kTypes[] = {"SATIS", "PERSONEL", "IKRAM"};
-
-// Every question answered yes, every message kept quiet.
-class QuietDialogs : public Dialogs
-{
-public:
-    void Show(Kind, const QString&) override {}
-    bool Confirm(const QString&) override { return true; }
-    Answer ConfirmWithCancel(const QString&) override { return Answer::Yes; }
-    std::optional<QString> AskText(const QString&, const QString&, const QString& value) override { return value; }
-    std::optional<QString> AskPassword(const QString&, const QString&) override { return QString(); }
-    int ModalForm(const QString&, const std::function<int()>&) override { return 1; }
-    int ShowPosMessage(const QString&, bool, int, quint32) override { return 1; }
-};
 
 class YesPrompts : public ZPrompts
 {

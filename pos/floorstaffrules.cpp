@@ -53,26 +53,27 @@ void Lock(TSorvanaDB& db, const QString& table)
     db.Dialect().LockTable(db, table);
 }
 
-// Whether a waiter's department list names the hall.
-bool WaiterListsHall(TSorvanaDB& db, const QString& hall)
+// Whether any comma list the statement reads names `code` as a whole item.
+bool AnyListNames(TSorvanaDB& db, const QString& sql, const QString& code)
 {
-    QSqlQuery query = db.Exec(u"SELECT DEPKODU FROM GARSON WHERE DEPKODU IS NOT NULL"_s);
+    QSqlQuery query = db.Exec(sql);
     while (db.Next(query)) {
-        if (SplitCodeList(query.value(0).toString()).contains(hall))
+        if (SplitCodeList(query.value(0).toString()).contains(code))
             return true;
     }
     return false;
 }
 
+// Whether a waiter's department list names the hall.
+bool WaiterListsHall(TSorvanaDB& db, const QString& hall)
+{
+    return AnyListNames(db, u"SELECT DEPKODU FROM GARSON WHERE DEPKODU IS NOT NULL"_s, hall);
+}
+
 // Whether a product's sale-department list names the hall.
 bool ProductListsHall(TSorvanaDB& db, const QString& hall)
 {
-    QSqlQuery query = db.Exec(u"SELECT SDEPART FROM STOK WHERE SDEPART IS NOT NULL AND SDEPART <> ''"_s);
-    while (db.Next(query)) {
-        if (SplitCodeList(query.value(0).toString()).contains(hall))
-            return true;
-    }
-    return false;
+    return AnyListNames(db, u"SELECT SDEPART FROM STOK WHERE SDEPART IS NOT NULL AND SDEPART <> ''"_s, hall);
 }
 
 QString FlagText(const QVariant& value)
