@@ -27,6 +27,8 @@
 #include "typedsettings.h"
 
 #include <QScopeGuard>
+#include <QSet>
+#include <QSqlQuery>
 #include <QVariantMap>
 
 #include <cmath>
@@ -360,7 +362,10 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 
     tAdisyon->SeteTransaction(&trAdisyon);
     tAdsSatir->SeteTransaction(&trAdisyon);
-    trAdisyon.BeforeWrite = [this](TDDTransaction&) { NumberNewBill(); };
+    trAdisyon.BeforeWrite = [this](TDDTransaction&) {
+        NumberNewBill();
+        CheckNewLineProducts(Db());
+    };
 
     connect(dsAdisyon.get(), &TDataSource::StateChanged, this, [this] { dsAdisyonStateChange(); });
 }
@@ -625,10 +630,15 @@ void TFDM::PostBill()
         AdisyonToplamHesapla();
     tAdisyon->CheckBrowseMode();
     mOpenBillOfTable = 0;
+    CollectNewLineProducts();
     try {
         trAdisyon.Post();
         mDrawnCounter = 0;
         return;
+    } catch (const EPosRefusal& refusal) {
+        // The bill stays as entered; the waiter replaces the line.
+        UnnumberNewBill();
+        ShowError(refusal.Text());
     } catch (const EDatabaseError& error) {
         UnnumberNewBill();
         if (error.ErrorKind() != EDatabaseError::Kind::Conflict)
@@ -682,6 +692,44 @@ void TFDM::NumberNewBill()
     key.SetAsInteger(counter);
     bill.Post();
     mDrawnCounter = counter;
+}
+
+void TFDM::CollectNewLineProducts()
+{
+    mNewLineProducts.clear();
+    TDDSet& lines = *tAdsSatir;
+    if (!lines.Active() || !lines.HasChanges())
+        return;
+    const TBookmark at = lines.GetBookmark();
+    lines.DisableControls();
+    const auto restore = qScopeGuard([&] {
+        lines.GotoBookmark(at);
+        lines.EnableControls();
+    });
+    for (lines.First(); !lines.Eof(); lines.Next()) {
+        const qint64 id = lines.FieldByName(u"STOKID"_s).AsLargeInt();
+        if (id > 0 && lines.UpdateStatus() == usInserted)
+            mNewLineProducts.insert(id, lines.FieldByName(u"URUNADI"_s).AsString());
+    }
+}
+
+void TFDM::CheckNewLineProducts(TSorvanaDB& db)
+{
+    if (mNewLineProducts.isEmpty())
+        return;
+    // A product's delete locks its row before it counts the bills' lines; locking the rows
+    // here first keeps a delete and a new line of the product from crossing.
+    const QVariantList ids(mNewLineProducts.keyBegin(), mNewLineProducts.keyEnd());
+    const QString in = u"STOKID IN ("_s + QStringList(ids.size(), u"?"_s).join(u',') + u')';
+    db.Dialect().LockRows(db, u"STOK"_s, in, ids);
+    QSet<qint64> present;
+    QSqlQuery found = db.Exec(u"SELECT STOKID FROM STOK WHERE "_s + in, ids);
+    while (db.Next(found))
+        present.insert(found.value(0).toLongLong());
+    for (auto it = mNewLineProducts.cbegin(); it != mNewLineProducts.cend(); ++it) {
+        if (!present.contains(it.key()))
+            throw EPosRefusal(it.value().trimmed() + u" ürünü silinmiş; satırı silip başka bir ürün giriniz."_s);
+    }
 }
 
 void TFDM::UnnumberNewBill()
@@ -1260,6 +1308,8 @@ void TFDM::tUrunKartBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
     TPosDataSet& cards = PosSet(*tUrunKart);
     const qint64 id = cards.Value(change, u"STOKID"_s).toLongLong();
     if (change.kind == usDeleted) {
+        // A till saving a new line of the product holds its row until it commits.
+        db.Dialect().LockRows(db, u"STOK"_s, u"STOKID = ?"_s, {id});
         if (ProductBillLineCount(db, id) > 0)
             throw EPosRefusal(Trimmed(cards.Old(change, u"KODU"_s)) + u" Kodlu Ürün Adisyonlarda Kullanılıyor; Silinemez"_s);
         return;

@@ -184,6 +184,9 @@ private:
     void CloseBillDataSets();
     void NumberNewBill();
     void UnnumberNewBill();
+    // Refuses the post when a product of a new line was deleted meanwhile.
+    void CheckNewLineProducts(TSorvanaDB& db);
+    void CollectNewLineProducts();
     void ReloadWithNewLines(qint64 counter);
     PosOrders::OrderBill OrderBillOf();
     void DeclareProductFields();
@@ -274,6 +277,7 @@ private:
     bool mBillOpen = false;
     qint64 mDrawnCounter = 0;    // the new bill's number while its first post runs
     qint64 mOpenBillOfTable = 0; // the table's bill another terminal wrote meanwhile
+    QMap<qint64, QString> mNewLineProducts; // products of the new lines of the post under way, with their names
     QDateTime mServerTimeAtRead;
     qint64 mServerMsecsAtRead = 0;
     qint64 mServerClockKeptMs = 0;

@@ -443,6 +443,39 @@ TEST_P(TFDMBill, AStalePostIsRefusedAndLosesNothing)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 4);
 }
 
+TEST_P(TFDMBill, ALineOfAProductDeletedMeanwhileIsRefusedAndLosesNothing)
+{
+    AddProduct(1, u"Çay"_s, 10);
+    AddProduct(2, u"Şalgam"_s, 5);
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"7"_s));
+    AddLine(1, 10, 2);
+    AddLine(2, 5, 1);
+    // The back office deletes the product while the bill is entered.
+    Main().Exec(u"DELETE FROM STOK WHERE STOKID = 2"_s);
+
+    EXPECT_THROW(Fdm().PostBill(), EAbort);
+    EXPECT_EQ(Dialogs().Errors(), QStringList{u"Şalgam ürünü silinmiş; satırı silip başka bir ürün giriniz."_s});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 0);
+    EXPECT_EQ(Fdm().tAdsSatir->RecordCount(), 2);
+
+    // The waiter removes the line; the bill goes through with its number.
+    ASSERT_TRUE(Fdm().tAdsSatir->Locate(u"STOKID"_s, 2));
+    Fdm().tAdsSatir->Delete();
+    Fdm().PostBill();
+    const qint64 counter = Fdm().BillCounter();
+    ASSERT_GT(counter, 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 1);
+    // Lines already written are not checked again: a product deleted later does not stop the bill.
+    Main().Exec(u"DELETE FROM STOK WHERE STOKID = 1"_s);
+    ASSERT_TRUE(Fdm().tAdsSatir->Locate(u"STOKID"_s, 1));
+    Fdm().tAdsSatir->Edit();
+    Line(u"ADET"_s).SetAsFloat(3);
+    Fdm().tAdsSatir->Post();
+    Fdm().PostBill();
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT ADET FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 3);
+}
+
 TEST_P(TFDMBill, ABillWithUnwrittenLinesIsNeverLeftSilently)
 {
     ASSERT_TRUE(Fdm().OpenOrCreateBill(u"1"_s));
