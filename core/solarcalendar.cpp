@@ -21,7 +21,7 @@ constexpr int kMaxInsertDepth = 4;
 // Years the official calendar starts a new 33-year pattern at; between two of them the
 // leap years follow the pattern. Valid for the years from the first entry up to (not
 // including) the last.
-constexpr int kBreaks[] = {-61, 9, 38, 199, 426, 686, 756, 818, 1111, 1181,
+constexpr int kBreaks[] = {-61,  9,    38,   199,  426,  686,  756,  818,  1111, 1181,
                            1210, 1635, 2060, 2097, 2192, 2262, 2324, 2394, 2456, 3178};
 constexpr int kFirstOfficialYear = kBreaks[0];
 constexpr int kLastOfficialYear = kBreaks[std::size(kBreaks) - 1] - 1;
@@ -125,8 +125,7 @@ class SolarFormatter
 public:
     SolarFormatter(const TSolarDateTimeRec& rec, const TSolarFormatSettings& settings)
         : mRec(rec), mSettings(settings)
-    {
-    }
+    {}
 
     QString Format(const QString& format)
     {
@@ -238,7 +237,8 @@ private:
             if (count <= 2)
                 mText += Padded(mAfterHour ? mRec.Minute : mRec.Month, count);
             else
-                mText += (count == 3 ? mSettings.ShortMonthNames : mSettings.LongMonthNames)[(mRec.Month + 11) % 12];
+                mText += (count == 3 ? mSettings.ShortMonthNames
+                                     : mSettings.LongMonthNames)[(mRec.Month + 11) % 12];
             break;
         case u'N':
             mText += Padded(mRec.Minute, std::min(count, 2));
@@ -399,7 +399,8 @@ std::optional<QDate> EncodeSolarDate(int year, int month, int day)
     return QDate::fromJulianDay(NowruzJulianDay(year) + dayOfYear + day - 1);
 }
 
-QString FormatSolarDateTime(const QString& format, const TSolarDateTimeRec& rec, const TSolarFormatSettings& settings)
+QString FormatSolarDateTime(const QString& format, const TSolarDateTimeRec& rec,
+                            const TSolarFormatSettings& settings)
 {
     return SolarFormatter(rec, settings).Format(format);
 }

@@ -4,9 +4,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -106,7 +110,8 @@ TEST(SolarCalendar, EveryDayOfFourCenturiesBothWays)
     TSolarDateTimeRec previous = DecodeSolarDateTime(QDateTime(QDate(1799, 12, 31), QTime(0, 0)));
     for (QDate date(1800, 1, 1); date <= QDate(2199, 12, 31); date = date.addDays(1)) {
         const TSolarDateTimeRec rec = DecodeSolarDateTime(QDateTime(date, QTime(0, 0)));
-        ASSERT_EQ(EncodeSolarDate(rec.Year, rec.Month, rec.Day), date) << date.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(EncodeSolarDate(rec.Year, rec.Month, rec.Day), date)
+            << date.toString(Qt::ISODate).toStdString();
         ASSERT_EQ(rec.DayOfWeek, (previous.DayOfWeek + 1) % 7);
         if (rec.Day != 1) {
             ASSERT_EQ(rec.Year, previous.Year);
@@ -155,7 +160,8 @@ TEST(SolarCalendar, EncodeRefusesDatesThatDoNotExist)
     const Case cases[] = {{1404, 12, 30}, {1403, 12, 31}, {1403, 7, 31}, {1403, 1, 32}, {1403, 13, 1},
                           {1403, 0, 1},   {1403, 1, 0},   {0, 1, 1},     {-5, 1, 1}};
     for (const Case& c : cases)
-        EXPECT_FALSE(EncodeSolarDate(c.year, c.month, c.day).has_value()) << c.year << "/" << c.month << "/" << c.day;
+        EXPECT_FALSE(EncodeSolarDate(c.year, c.month, c.day).has_value())
+            << c.year << "/" << c.month << "/" << c.day;
     EXPECT_EQ(EncodeSolarDate(1403, 12, 30), QDate(2025, 3, 20));
     EXPECT_EQ(EncodeSolarDate(1403, 7, 30), QDate(2024, 10, 21));
 }
@@ -169,11 +175,8 @@ TEST(SolarCalendar, TimeStampsOfDateTimes)
         std::int32_t time;
     };
     const Case cases[] = {
-        {0.0, 466699, 0},
-        {45371.5, 512070, 43200000},
-        {-1.25, 466698, 21600000},
-        {2.75, 466701, 64800000},
-        {0.999999999999, 466699, 86400000},
+        {0.0, 466699, 0},         {45371.5, 512070, 43200000},        {-1.25, 466698, 21600000},
+        {2.75, 466701, 64800000}, {0.999999999999, 466699, 86400000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dateTime);
@@ -184,15 +187,15 @@ TEST(SolarCalendar, TimeStampsOfDateTimes)
     const TSolarTimeStamp fromQt = DateTimeToSolarTimeStamp(QDateTime(QDate(2024, 3, 20), QTime(12, 0)));
     EXPECT_EQ(fromQt.Date, 512070);
     EXPECT_EQ(fromQt.Time, 43200000);
-    const TSolarTimeStamp beforeDayZero = DateTimeToSolarTimeStamp(QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    const TSolarTimeStamp beforeDayZero =
+        DateTimeToSolarTimeStamp(QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
     EXPECT_EQ(beforeDayZero.Date, 466698);
     EXPECT_EQ(beforeDayZero.Time, 21600000);
 }
 
 TEST(SolarCalendar, DecodedTimeOfDay)
 {
-    const TSolarDateTimeRec rec =
-        DecodeSolarDateTime(QDateTime(QDate(2024, 3, 20), QTime(13, 45, 12, 345)));
+    const TSolarDateTimeRec rec = DecodeSolarDateTime(QDateTime(QDate(2024, 3, 20), QTime(13, 45, 12, 345)));
     EXPECT_EQ(rec.Hour, 13);
     EXPECT_EQ(rec.Minute, 45);
     EXPECT_EQ(rec.Second, 12);
