@@ -10,6 +10,9 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -150,7 +153,7 @@ TSolarDateEdit* UseSolarCalendar(QDateTimeEdit* editor)
         return nullptr;
     QWidget* parent = editor->parentWidget();
     const QString name = u"PERS_"_s + editor->objectName();
-    if (parent && parent->findChild<TSolarDateEdit*>(name, Qt::FindDirectChildrenOnly))
+    if (!parent || parent->findChild<TSolarDateEdit*>(name, Qt::FindDirectChildrenOnly))
         return nullptr;
 
     auto* picker = new TSolarDateEdit(parent);
@@ -166,11 +169,10 @@ TSolarDateEdit* UseSolarCalendar(QDateTimeEdit* editor)
     picker->setDate(editor->date());
     picker->ShowDate();
 
-    QLayoutItem* replaced =
-        parent && parent->layout() ? parent->layout()->replaceWidget(editor, picker) : nullptr;
-    if (replaced)
-        delete replaced;
-    else
+    // The layout hands back the item that held the editor; it is the caller's to delete.
+    const std::unique_ptr<QLayoutItem> replaced(
+        parent->layout() ? parent->layout()->replaceWidget(editor, picker) : nullptr);
+    if (!replaced)
         picker->setGeometry(editor->geometry());
     editor->hide();
     picker->setVisible(true);

@@ -55,5 +55,5 @@ private:
 // "PERS_" + the editor's name takes its place (layout item or geometry, font, focus, tab
 // order, enabled and read-only state), the editor is hidden and keeps its time of day.
 // Returns the picker (owned by the editor's parent), or none when the calendar is off, the
-// editor shows no date or is already in solar mode.
+// editor has no parent, shows no date or is already in solar mode.
 TSolarDateEdit* UseSolarCalendar(QDateTimeEdit* editor);

@@ -313,8 +313,9 @@ TEST_F(FormTest, SolarPickerTakesTheEditorsPlaceAndFocus)
     EXPECT_EQ(dialog.findChildren<TSolarDateEdit*>().size(), 2);
 }
 
-// A date the solar count does not hold shows no text instead of failing.
-TEST_F(FormTest, SolarPickerOfADateBeforeTheSolarCountIsEmpty)
+// A picker made by hand: it holds no date before the solar count (an earlier date would not
+// convert) and takes the editor's geometry when no layout holds the editor.
+TEST_F(FormTest, SolarPickerStaysWithinTheSolarCount)
 {
     SolarCalendarActive = true;
     QWidget parent;
@@ -322,8 +323,10 @@ TEST_F(FormTest, SolarPickerOfADateBeforeTheSolarCountIsEmpty)
     editor->setObjectName(u"dtpEski"_s);
     editor->setMinimumDate(QDate(100, 1, 1));
     editor->setDate(QDate(600, 1, 1));
+    editor->setGeometry(10, 20, 120, 24);
     TSolarDateEdit* picker = UseSolarCalendar(editor);
     ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->geometry(), QRect(10, 20, 120, 24)) << "without a layout it takes the editor's place";
     EXPECT_EQ(picker->objectName(), u"PERS_dtpEski"_s);
     EXPECT_EQ(picker->date(), QDate(622, 3, 22));
     EXPECT_EQ(picker->text(), u"0001/01/01"_s);
@@ -331,6 +334,9 @@ TEST_F(FormTest, SolarPickerOfADateBeforeTheSolarCountIsEmpty)
     SolarCalendarActive = false;
     auto* other = new QDateEdit(&parent);
     EXPECT_EQ(UseSolarCalendar(other), nullptr);
+    SolarCalendarActive = true;
+    QDateEdit orphan;
+    EXPECT_EQ(UseSolarCalendar(&orphan), nullptr) << "a picker needs the editor's parent";
 }
 
 // The settings-driven FormShow and FormClose of the base form, on both databases.
