@@ -13,11 +13,11 @@
 #include "textutils.h"
 #include "translate.h"
 #include "translatecomponents.h"
+#include "tsolardateedit.h"
 #include "typedsettings.h"
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCalendar>
 #include <QDateTimeEdit>
 #include <QFrame>
 #include <QGroupBox>
@@ -281,18 +281,10 @@ void TFormML::ApplySolarCalendar()
     // Only the dialogs and list forms carry date editors bound to records.
     if (!SolarCalendarActive || !(InheritsClass("TFSimple") || InheritsClass("TFStdDev")))
         return;
-    const QCalendar solar(QCalendar::System::Jalali);
-    if (!solar.isValid())
-        return;
     const QList<QDateTimeEdit*> editors = findChildren<QDateTimeEdit*>();
     for (QDateTimeEdit* editor : editors) {
-        if (editor->isHidden())
-            continue;
-        // The editor keeps its date; only the calendar it is shown and typed in changes.
-        editor->setCalendar(solar);
-        if (editor->displayedSections() & QDateTimeEdit::DateSections_Mask &&
-            !(editor->displayedSections() & QDateTimeEdit::TimeSections_Mask))
-            editor->setDisplayFormat(u"dd.MM.yyyy"_s);
+        if (!editor->isHidden())
+            UseSolarCalendar(editor);
     }
 }
 

@@ -11,16 +11,20 @@
 #include "tfsdm.h"
 #include "tfsimple.h"
 #include "translate.h"
+#include "tsolardateedit.h"
 #include "widgettesthelpers.h"
 
 #include <QAction>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QFrame>
 #include <QHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -44,6 +48,7 @@ public:
         button = new QPushButton(u"Kaydet"_s, this);
         button->setToolTip(u"Kaydet"_s);
         date = new QDateEdit(QDate(2024, 3, 20), this);
+        date->setObjectName(u"dtpTarih"_s);
         layout->addWidget(label);
         layout->addWidget(button);
         layout->addWidget(date);
@@ -62,10 +67,34 @@ public:
     {
         auto* layout = new QVBoxLayout(Panel3);
         date = new QDateEdit(QDate(2024, 3, 20), Panel3);
+        date->setObjectName(u"dtpTarih"_s);
         layout->addWidget(date);
+        stamp = new QDateTimeEdit(QDateTime(QDate(2024, 3, 20), QTime(15, 30)), Panel3);
+        stamp->setObjectName(u"dtpZaman"_s);
+        layout->addWidget(stamp);
+        time = new QTimeEdit(QTime(9, 0), Panel3);
+        time->setObjectName(u"dtpSaat"_s);
+        layout->addWidget(time);
     }
     QDateEdit* date;
+    QDateTimeEdit* stamp;
+    QTimeEdit* time;
 };
+
+TSolarDateEdit* PickerOf(QWidget* form, const QString& editorName)
+{
+    return form->findChild<TSolarDateEdit*>(u"PERS_"_s + editorName);
+}
+
+// Types `text` over the picker's text and leaves it with Enter.
+void TypeSolarDate(TSolarDateEdit* picker, const QString& text)
+{
+    auto* line = picker->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Return);
+}
 
 // Records what the caption editor asked and whether the handles marked the control then.
 class CaptionDialogs : public ScriptedDialogs
@@ -187,8 +216,6 @@ TEST_F(FormTest, AShownFormIsFreedOnCloseAndAModalOneStaysWithItsCaller)
 
 TEST_F(FormTest, SolarCalendarOnlyInDialogsAndListForms)
 {
-    const QCalendar solar(QCalendar::System::Jalali);
-    ASSERT_TRUE(solar.isValid()) << "this Qt has no Jalali calendar";
     struct Case
     {
         bool active;
@@ -197,19 +224,119 @@ TEST_F(FormTest, SolarCalendarOnlyInDialogsAndListForms)
     };
     const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.active ? (c.dialog ? "solar dialog" : "solar plain form") : "Gregorian dialog");
         SolarCalendarActive = c.active;
         SampleDialog dialog;
         dialog.Modal = true;
         SampleForm form;
+        QWidget* shown = c.dialog ? static_cast<QWidget*>(&dialog) : static_cast<QWidget*>(&form);
         QDateEdit* date = c.dialog ? dialog.date : form.date;
-        (c.dialog ? static_cast<QWidget*>(&dialog) : static_cast<QWidget*>(&form))->show();
-        EXPECT_EQ(date->calendar().name(), c.solar ? u"Jalali"_s : u"Gregorian"_s);
+        shown->show();
+        TSolarDateEdit* picker = PickerOf(shown, u"dtpTarih"_s);
+        ASSERT_EQ(picker != nullptr, c.solar);
+        EXPECT_EQ(date->isHidden(), c.solar);
         EXPECT_EQ(date->date(), QDate(2024, 3, 20)) << "the date itself is kept";
         if (c.solar) {
-            EXPECT_EQ(date->text(), u"01.01.1403"_s) << "20 March 2024 is the first day of 1403";
+            EXPECT_TRUE(picker->isVisible());
+            EXPECT_EQ(picker->text(), u"1403/01/01"_s) << "20 March 2024 is the first day of 1403";
+            EXPECT_EQ(picker->Editor(), date);
             SaveScreenshot(&dialog, u"simple_solar_date"_s);
         }
     }
+}
+
+// The picker and the editor it stands for follow each other; the editor keeps the value
+// the form reads, with its time of day.
+TEST_F(FormTest, SolarPickerAndItsEditorFollowEachOther)
+{
+    SolarCalendarActive = true;
+    SampleDialog dialog;
+    dialog.Modal = true;
+    dialog.show();
+    TSolarDateEdit* picker = PickerOf(&dialog, u"dtpTarih"_s);
+    ASSERT_NE(picker, nullptr);
+
+    struct Typed
+    {
+        QString text;
+        QDate date;
+    };
+    // 1403 is a leap year: its 30 Esfand is 20 March 2025.
+    const Typed typed[] = {{u"1403/12/30"_s, {2025, 3, 20}},
+                           {u"1404/01/01"_s, {2025, 3, 21}},
+                           {u"1399.12.30"_s, {2021, 3, 20}},
+                           {u"1404/12/30"_s, {2021, 3, 20}},
+                           {u"1403/13/01"_s, {2021, 3, 20}}};
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text.toStdString());
+        TypeSolarDate(picker, t.text);
+        EXPECT_EQ(dialog.date->date(), t.date);
+        EXPECT_EQ(picker->date(), t.date);
+    }
+    EXPECT_EQ(picker->text(), u"1399/12/30"_s) << "a date that does not exist is not taken";
+
+    dialog.date->setDate(QDate(2024, 9, 22));
+    EXPECT_EQ(picker->text(), u"1403/07/01"_s);
+    picker->stepBy(-1);
+    EXPECT_EQ(dialog.date->date(), QDate(2024, 9, 21));
+    EXPECT_EQ(picker->text(), u"1403/06/31"_s);
+
+    TSolarDateEdit* stampPicker = PickerOf(&dialog, u"dtpZaman"_s);
+    ASSERT_NE(stampPicker, nullptr);
+    TypeSolarDate(stampPicker, u"1403/01/02"_s);
+    EXPECT_EQ(dialog.stamp->dateTime(), QDateTime(QDate(2024, 3, 21), QTime(15, 30)));
+    EXPECT_EQ(PickerOf(&dialog, u"dtpSaat"_s), nullptr) << "a time editor shows no date";
+    EXPECT_FALSE(dialog.time->isHidden());
+
+    dialog.date->setEnabled(false);
+    EXPECT_FALSE(picker->isEnabled());
+    dialog.date->setEnabled(true);
+    EXPECT_TRUE(picker->isEnabled());
+}
+
+TEST_F(FormTest, SolarPickerTakesTheEditorsPlaceAndFocus)
+{
+    SolarCalendarActive = true;
+    SampleDialog dialog;
+    dialog.Modal = true;
+    Activate(&dialog);
+    TSolarDateEdit* picker = PickerOf(&dialog, u"dtpTarih"_s);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->parentWidget(), dialog.date->parentWidget());
+    EXPECT_GE(dialog.Panel3->layout()->indexOf(picker), 0);
+    EXPECT_LT(dialog.Panel3->layout()->indexOf(dialog.date), 0);
+    dialog.date->setFocus();
+    EXPECT_TRUE(picker->hasFocus());
+    // A picker is made once, however often the form is shown.
+    dialog.hide();
+    dialog.show();
+    EXPECT_EQ(dialog.findChildren<TSolarDateEdit*>().size(), 2);
+}
+
+// A picker made by hand: it holds no date before the solar count (an earlier date would not
+// convert) and takes the editor's geometry when no layout holds the editor.
+TEST_F(FormTest, SolarPickerStaysWithinTheSolarCount)
+{
+    SolarCalendarActive = true;
+    QWidget parent;
+    auto* editor = new QDateEdit(&parent);
+    editor->setObjectName(u"dtpEski"_s);
+    editor->setMinimumDate(QDate(100, 1, 1));
+    editor->setDate(QDate(600, 1, 1));
+    editor->setGeometry(10, 20, 120, 24);
+    TSolarDateEdit* picker = UseSolarCalendar(editor);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->geometry(), QRect(10, 20, 120, 24)) << "without a layout it takes the editor's place";
+    EXPECT_EQ(picker->objectName(), u"PERS_dtpEski"_s);
+    EXPECT_EQ(picker->date(), QDate(622, 3, 22));
+    EXPECT_EQ(picker->text(), u"0001/01/01"_s);
+    EXPECT_EQ(UseSolarCalendar(editor), nullptr) << "already in solar mode";
+    SolarCalendarActive = false;
+    auto* other = new QDateEdit(&parent);
+    EXPECT_EQ(UseSolarCalendar(other), nullptr);
+    SolarCalendarActive = true;
+    QDateEdit orphan;
+    EXPECT_EQ(UseSolarCalendar(&orphan), nullptr) << "a picker needs the editor's parent";
 }
 
 // The settings-driven FormShow and FormClose of the base form, on both databases.

@@ -6,10 +6,12 @@
 #include "shownformfixture.h"
 #include "sqlroutines.h"
 #include "tfprgtarih.h"
+#include "tsolardateedit.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -129,6 +131,29 @@ TEST_P(TFPrgTarihTest, GivingUpStillCloses)
     QTest::mouseClick(form->BtnPost, Qt::LeftButton);
     EXPECT_FALSE(StillShown());
     EXPECT_EQ(GetProgramDate(), kOld);
+}
+
+// With the solar calendar on, the date is shown and picked in solar; the Gregorian date is
+// what is stored.
+TEST_P(TFPrgTarihTest, SolarCalendarShowsAndTakesTheDateInSolar)
+{
+    SolarCalendarActive = true;
+    TFPrgTarih* form = Show();
+    auto* picker = Control<TSolarDateEdit>(u"PERS_DTPTarih"_s);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(form->DTPTarih->isHidden());
+    EXPECT_EQ(picker->text(), u"1405/09/22"_s);
+    auto* line = picker->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    line->selectAll();
+    QTest::keyClicks(line, u"1405/09/29"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(form->DTPTarih->date(), kNew);
+    Dialogs().QueueAnswer(Dialogs::Answer::Yes);
+    Dialogs().QueueConfirm(false);
+    QTest::mouseClick(form->BtnPost, Qt::LeftButton);
+    EXPECT_FALSE(StillShown());
+    EXPECT_EQ(GetProgramDate(), kNew);
 }
 
 KAVIX_BOTH_BACKENDS(ProgramDateTest);
