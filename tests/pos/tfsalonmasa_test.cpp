@@ -157,6 +157,33 @@ TEST_P(TFSalonMasaTest, AHallAndItsTablesAreEnteredThroughTheNavigators)
     EXPECT_EQ(Cell(tables, first, u"MASANO"_s), u"1"_s);
 }
 
+// A hall renamed in the grid keeps its hidden operation type as it was, NULL included.
+TEST_P(TFSalonMasaTest, ARenamedHallKeepsItsOperationType)
+{
+    const struct
+    {
+        QString code;
+        QVariant islemTuru;
+    } cases[] = {{u"07"_s, QVariant()}, {u"08"_s, 0}, {u"09"_s, 2}};
+    for (const auto& c : cases)
+        Hall(c.code, u"Bar"_s, c.islemTuru);
+    Show();
+    TDBGrid* halls = Grid(u"dbgSalon"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const int row = RowOf(halls, u"KODU"_s, c.code);
+        ASSERT_GE(row, 0);
+        Select(halls, row, u"ADI"_s);
+        EXPECT_TRUE(Edit(halls, row, u"ADI"_s, u"Bar "_s + c.code));
+        EXPECT_EQ(Scalar(u"SELECT ADI FROM DEPART WHERE KODU = ?"_s, {c.code}).toString(), u"Bar "_s + c.code);
+        const QVariant stored = Scalar(u"SELECT ISLEMTURU FROM DEPART WHERE KODU = ?"_s, {c.code});
+        EXPECT_EQ(stored.isNull(), c.islemTuru.isNull());
+        if (!c.islemTuru.isNull()) {
+            EXPECT_EQ(stored.toInt(), c.islemTuru.toInt());
+        }
+    }
+}
+
 TEST_P(TFSalonMasaTest, AHallWithAnOpenBillIsNotDeleted)
 {
     Hall(u"02"_s, u"Bar"_s);
