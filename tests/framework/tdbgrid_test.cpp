@@ -7,12 +7,14 @@
 #include "tdbnavigator.h"
 #include "tfield.h"
 #include "tformml.h"
+#include "tfsimple.h"
 #include "tsorvanadb.h"
 #include "widgettesthelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -477,6 +479,53 @@ TEST_P(TDBGridRowTest, ClosingTheWindowPostsTheOpenRowOrStaysOnARefusedOne)
         EXPECT_EQ(Cell(*form.grid, row, u"ADI"_s), u"Kola"_s);
         EXPECT_EQ(mPosts, 0);
         EXPECT_TRUE(Stored(u"ADI"_s, 10).isNull());
+    }
+}
+
+// A small dialog with a products grid: "Kaydet" posts the row typed in before it closes.
+class GridDialog : public TFSimple
+{
+public:
+    explicit GridDialog(TDataSource* source)
+    {
+        Modal = true;
+        auto* layout = new QVBoxLayout(Panel3);
+        grid = new TDBGrid(Panel3);
+        grid->setObjectName(u"dbg"_s);
+        grid->SetDataSource(source);
+        layout->addWidget(grid);
+    }
+    ~GridDialog() override { grid->SetDataSource(nullptr); }
+
+    TDBGrid* grid;
+};
+
+TEST_P(TDBGridRowTest, KaydetPostsTheOpenRowOrKeepsTheDialogOnARefusedOne)
+{
+    for (const bool groupRequired : {false, true}) {
+        SCOPED_TRACE(groupRequired ? "refused" : "posted");
+        mDialogs.Clear();
+        mPosts = 0;
+        TDataSet& ds = OpenStok(groupRequired);
+        ds.AfterPost = [this](TDataSet&) { ++mPosts; };
+        GridDialog dialog(mSource.get());
+        dialog.grid->SetColumns({{u"STOKID"_s, 0, {}, false}, {u"ADI"_s, 0, {}, false}});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ds.Append();
+        const int row = ds.RecNo() - 1;
+        const int id = groupRequired ? 10 : 9;
+        TypeIn(*dialog.grid, row, u"STOKID"_s, QString::number(id));
+        TypeIn(*dialog.grid, row, u"ADI"_s, u"Ayran"_s);
+        EXPECT_EQ(ds.State(), dsInsert);
+        dialog.BtnPost->click();
+        EXPECT_EQ(dialog.isVisible(), groupRequired);
+        EXPECT_EQ(ds.State(), groupRequired ? dsInsert : dsBrowse);
+        EXPECT_EQ(mPosts, groupRequired ? 0 : 1);
+        EXPECT_EQ(Stored(u"ADI"_s, id).isNull(), groupRequired);
+        EXPECT_EQ(Errors().size(), groupRequired ? 1 : 0);
+        if (groupRequired)
+            ds.Cancel();
     }
 }
 
