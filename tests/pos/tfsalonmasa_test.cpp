@@ -364,6 +364,32 @@ TEST_P(TFSalonMasaTest, ANewWaiterIsSavedBeforeHisPinAndAClosingEditIsAsked)
     EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE ID = ?"_s, {cem}).toString(), u"Cem"_s);
 }
 
+// A waiter typed into the grid: his code alone is no refusal, the row waits for his name
+// and is posted once, audited once, when the grid moves to another waiter.
+TEST_P(TFSalonMasaTest, ANewWaiterTypedInTheGridIsPostedOnceWhenTheGridMovesOff)
+{
+    TFSalonMasa* form = Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    TDBGrid* waiters = Grid(u"dbgGarson"_s);
+    ASSERT_TRUE(Navigator(u"navGarson"_s)->BtnClick(TDBNavigator::nbInsert));
+    const int row = form->tGarson->RecNo() - 1;
+    Select(waiters, row, u"GKODU"_s);
+    EXPECT_TRUE(Edit(waiters, row, u"GKODU"_s, u"07"_s));
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+    EXPECT_EQ(form->tGarson->State(), dsInsert);
+    EXPECT_TRUE(Edit(waiters, row, u"GADI"_s, u"Müdür Cem"_s));
+    EXPECT_EQ(form->tGarson->State(), dsInsert);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GKODU = '07'"_s), 0);
+
+    Select(waiters, RowOf(waiters, u"GKODU"_s, u"01"_s), u"GADI"_s);
+    EXPECT_EQ(form->tGarson->State(), dsBrowse);
+    EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE GKODU = '07'"_s).toString(), u"Müdür Cem"_s);
+    const QList<BackOfficeAuditRow> audit = AuditRows(u"GARSON"_s);
+    ASSERT_EQ(audit.size(), 1);
+    EXPECT_EQ(audit[0].action, u"GARSONEKLE"_s);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 TEST_P(TFSalonMasaTest, ARefusedOrWithdrawnSaveOnATabSwitchKeepsThePageWithItsListsOpen)
 {
     TFSalonMasa* form = Show();
