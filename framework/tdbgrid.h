@@ -38,9 +38,10 @@ struct TDBGridColumn
 // without its own title headed by its field's display label. It follows the dataset's
 // cursor both ways: choosing a row moves the dataset, and a move of the dataset selects
 // and shows its row. A row being added or edited stays open while its cells are typed in
-// and is posted when the grid moves to another row (a refused post keeps the grid on it). Only the rows on screen are read, whatever the size of the dataset.
-// Lookup fields are edited with a drop-down of the lookup rows, with or without designed
-// columns (see TDBGridColumn).
+// and is posted when the grid moves to another row (a refused post keeps the grid on it).
+// Only the rows on screen are read, whatever the size of the dataset. Lookup fields are
+// edited with a drop-down of the lookup rows, with or without designed columns (see
+// TDBGridColumn).
 class TDBGrid : public QTableView
 {
     Q_OBJECT
