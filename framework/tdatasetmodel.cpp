@@ -330,7 +330,10 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
                 SetLookupKeys(*dataSet, *field, value);
             else
                 field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
-            dataSet->Post();
+            // A row already being added or edited takes its other cells first: it is posted
+            // when the grid leaves it, or by Post, or when its window closes.
+            if (started)
+                dataSet->Post();
         } catch (...) {
             // An edit the model began does not outlive its failure: the row shows the
             // stored values again.

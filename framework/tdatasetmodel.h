@@ -52,11 +52,13 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
-    // Moves the dataset to the row and posts the value; false (with the error reported
-    // through the guard) when the dataset refuses it, the edit then being cancelled. A
-    // lookup column takes the key of a lookup row (a QVariantList for several key fields,
-    // NULL for none) and sets the row's key fields, so the lookup value follows; it is
-    // editable only when those key fields are.
+    // Moves the dataset to the row and writes the value. A row in browse is edited and
+    // posted at once; false (with the error reported through the guard) when the dataset
+    // refuses it, the edit then being cancelled. A row already in edit or insert takes the
+    // value and stays open for its other cells: moving off it, Post or closing the window
+    // posts it. A lookup column takes the key of a lookup row (a QVariantList for several
+    // key fields, NULL for none) and sets the row's key fields, so the lookup value
+    // follows; it is editable only when those key fields are.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 Q_SIGNALS:

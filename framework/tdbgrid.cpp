@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QScroller>
 #include <QStyle>
 
@@ -24,6 +25,11 @@ constexpr int kMaxChars = 40;
 QString Key(const QString& fieldName)
 {
     return fieldName.toUpper();
+}
+
+bool Editing(const TDataSet& dataSet)
+{
+    return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
 }
 
 // A header that measures each heading once: the view asks the header's size after every
@@ -280,12 +286,17 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     TDataSet* dataSet = DataSet();
     if (!dataSet || !dataSet->Active())
         return;
-    const int row = current.row();
+    // The row chosen, followed while the row left open is settled: a new row dropped
+    // untouched takes its place away from the rows below it.
+    const QPersistentModelIndex target(current);
+    int row = current.row();
     const bool moved = RunGuarded([&] {
-        if (dataSet->RecNo() != row + 1)
+        dataSet->CheckBrowseMode();
+        row = target.row();
+        if (row >= 0 && dataSet->RecNo() != row + 1)
             dataSet->SetRecNo(row + 1);
     });
-    if (moved && dataSet->RecNo() == row + 1) {
+    if (moved && row >= 0 && dataSet->RecNo() == row + 1) {
         Q_EMIT RowChosen(row);
         return;
     }
@@ -299,4 +310,31 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
     if (mReadOnly)
         return false;
     return QTableView::edit(index, trigger, event);
+}
+
+void TDBGrid::keyPressEvent(QKeyEvent* event)
+{
+    TDataSet* dataSet = DataSet();
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        state() != QAbstractItemView::EditingState && dataSet && dataSet->Active() && Editing(*dataSet)) {
+        RunGuarded([dataSet] { dataSet->Cancel(); });
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::PostPendingRows(const QWidget& window)
+{
+    QList<TDataSet*> details;
+    QList<TDataSet*> masters;
+    for (const TDBGrid* grid : window.findChildren<TDBGrid*>()) {
+        TDataSet* dataSet = grid->DataSet();
+        if (!dataSet || !dataSet->Active() || !Editing(*dataSet) || details.contains(dataSet) ||
+            masters.contains(dataSet))
+            continue;
+        (dataSet->MasterSource() ? details : masters).append(dataSet);
+    }
+    for (TDataSet* dataSet : details + masters)
+        dataSet->CheckBrowseMode();
 }

@@ -37,9 +37,11 @@ struct TDBGridColumn
 // designs (their fields, order, widths, pick lists, read-only columns and titles), a column
 // without its own title headed by its field's display label. It follows the dataset's
 // cursor both ways: choosing a row moves the dataset, and a move of the dataset selects
-// and shows its row. Only the rows on screen are read, whatever the size of the dataset.
-// Lookup fields are edited with a drop-down of the lookup rows, with or without designed
-// columns (see TDBGridColumn).
+// and shows its row. A row being added or edited stays open while its cells are typed in
+// and is posted when the grid moves to another row (a refused post keeps the grid on it).
+// Only the rows on screen are read, whatever the size of the dataset. Lookup fields are
+// edited with a drop-down of the lookup rows, with or without designed columns (see
+// TDBGridColumn).
 class TDBGrid : public QTableView
 {
     Q_OBJECT
@@ -70,6 +72,12 @@ public:
     bool ReadOnly() const { return mReadOnly; }
     void SetReadOnly(bool readOnly);
 
+    // Settles the rows left open in the grids inside `window` (the grids' datasets in edit
+    // or insert), details before their masters: a changed row is posted, an untouched new
+    // one dropped. A refused post throws and leaves that row open with its values, so a
+    // closing window stays open on it.
+    static void PostPendingRows(const QWidget& window);
+
 Q_SIGNALS:
     // The user chose a row (by tap, click or key) and the dataset moved to it.
     void RowChosen(int row);
@@ -77,6 +85,8 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    // Esc outside a cell editor drops the row being added or edited.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void ApplyColumns();

@@ -131,7 +131,9 @@ void TDBNavigator::UpdateButtons()
     const bool browsing = active && !editing;
     const bool modifiable = browsing && !dataSet->ReadOnly();
     const bool hasRow = active && !dataSet->IsEmpty();
-    mButtons.at(nbInsert)->setEnabled(modifiable);
+    // Insert also while a row is open: that row is posted first (a refusal keeps it), so
+    // rows typed into a grid follow one another.
+    mButtons.at(nbInsert)->setEnabled(active && !dataSet->ReadOnly());
     mButtons.at(nbDelete)->setEnabled(modifiable && hasRow);
     mButtons.at(nbEdit)->setEnabled(modifiable && hasRow);
     mButtons.at(nbPost)->setEnabled(editing);

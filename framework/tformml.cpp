@@ -10,6 +10,7 @@
 #include "guard.h"
 #include "languagedictionary.h"
 #include "rights.h"
+#include "tdbgrid.h"
 #include "textutils.h"
 #include "translate.h"
 #include "translatecomponents.h"
@@ -145,6 +146,8 @@ void TFormML::FormShow()
 
 void TFormML::FormClose(CloseAction& action)
 {
+    // A row left open in a grid is not lost with the window; a refused one keeps it open.
+    TDBGrid::PostPendingRows(*this);
     if (!Settings::FormSizeMaximised() && Settings::SaveFormSizes())
         CurrentFormHost().SaveFormSize(Geometry());
     // A list form decides for itself whether it stays.

@@ -71,7 +71,8 @@ protected:
     virtual void FormCreate();
     // Every time the form is shown: the opener's hook, translation, the menu caption.
     virtual void FormShow();
-    // When the form closes: hands the size to the form host when the settings ask for it
+    // When the form closes: posts the rows left open in its grids (a refused post keeps
+    // the form open), hands the size to the form host when the settings ask for it
     // (and the form is not kept maximised), and frees the form unless it is a list form.
     // Setting `action` to None keeps the form open; so does an exception.
     virtual void FormClose(CloseAction& action);

@@ -9,6 +9,7 @@
 #include "guard.h"
 #include "rights.h"
 #include "sitefolder.h"
+#include "tdbgrid.h"
 #include "tfhelp.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
@@ -114,6 +115,7 @@ TFSimple::TFSimple(QWidget* parent) : TFormML(parent)
 
 void TFSimple::BtnPostClick()
 {
+    TDBGrid::PostPendingRows(*this);
     if (PostCheck())
         done(QDialog::Accepted);
 }

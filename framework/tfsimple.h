@@ -47,7 +47,8 @@ public Q_SLOTS:
     void reject() override;
 
 protected:
-    // "&Kaydet": closes with the OK result once PostCheck passes.
+    // "&Kaydet": posts the rows left open in the dialog's grids, then closes with the OK
+    // result once PostCheck passes.
     virtual void BtnPostClick();
     // "&Vazgeç" and Esc: closes with the cancel result.
     virtual void BtnVazgecClick();

@@ -369,6 +369,9 @@ void BindHalls(TPosDataSet& halls)
     AddField(halls, u"TUR"_s, ftString, 1, u"Tür"_s);
     AddField(halls, u"ISLEMTURU"_s, ftInteger, 0, QString());
     halls.FieldByName(u"ISLEMTURU"_s).SetVisible(false);
+    // An edit writes what the user changed: a hall without an operation type (NULL) keeps
+    // none rather than taking 0 when it is renamed.
+    halls.eNotSetNumFZero = true;
     halls.OnNewRecord = [](TDataSet& set) {
         const HallDefaults defaults = NewHallDefaults();
         set.FieldByName(u"TUR"_s).SetAsString(defaults.tur);

@@ -6,11 +6,17 @@
 #include "tdbgrid.h"
 #include "tdbnavigator.h"
 #include "tfield.h"
+#include "tformml.h"
+#include "tfsimple.h"
 #include "tsorvanadb.h"
+#include "widgettesthelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -244,7 +250,10 @@ TEST_P(TDBGridLookupTest, ANewRowTakesItsKeyFromTheLookup)
     ASSERT_NE(combo, nullptr);
     EXPECT_EQ(combo->currentIndex(), 0);
     Choose(*combo, u"İçecek"_s);
-    EXPECT_EQ(Stored(u"GRUP"_s, 9).toString(), u"02"_s) << "the cell's edit posts the new row";
+    EXPECT_EQ(ds.State(), dsInsert) << "the new row stays open for its other cells";
+    EXPECT_EQ(Cell(grid, row, u"GRUPADI"_s), u"İçecek"_s);
+    ASSERT_TRUE(nav.BtnClick(TDBNavigator::nbPost));
+    EXPECT_EQ(Stored(u"GRUP"_s, 9).toString(), u"02"_s);
     EXPECT_EQ(Stored(u"ADI"_s, 9).toString(), u"Ayran"_s);
     EXPECT_EQ(ds.State(), dsBrowse);
     EXPECT_EQ(Cell(grid, row, u"GRUPADI"_s), u"İçecek"_s);
@@ -252,5 +261,274 @@ TEST_P(TDBGridLookupTest, ANewRowTakesItsKeyFromTheLookup)
 }
 
 KAVIX_BOTH_BACKENDS(TDBGridLookupTest);
+
+// A window holding a products grid and its navigator, closed as the user closes it.
+class GridForm : public TFormML
+{
+public:
+    explicit GridForm(TDataSource* source)
+    {
+        auto* layout = new QVBoxLayout(this);
+        nav = new TDBNavigator(this);
+        nav->setObjectName(u"nav"_s);
+        nav->SetDataSource(source);
+        grid = new TDBGrid(this);
+        grid->setObjectName(u"dbg"_s);
+        grid->SetDataSource(source);
+        nav->HandleKeysOf(grid);
+        layout->addWidget(nav);
+        layout->addWidget(grid);
+    }
+    ~GridForm() override
+    {
+        grid->SetDataSource(nullptr);
+        nav->SetDataSource(nullptr);
+    }
+
+    TDBNavigator* nav;
+    TDBGrid* grid;
+};
+
+// A row being added or edited in the grid: open while its cells are typed, posted once
+// when the grid moves off it, by Post or when its window closes; on both databases.
+class TDBGridRowTest : public TDBGridLookupTest
+{
+protected:
+    void TearDown() override
+    {
+        mForm.reset();
+        ResetFrameworkState();
+        TDBGridLookupTest::TearDown();
+    }
+
+    // The products in a shown window; every post is counted.
+    GridForm& ShowForm(bool groupRequired = false)
+    {
+        mForm.reset();
+        TDataSet& ds = OpenStok(groupRequired);
+        ds.AfterPost = [this](TDataSet&) { ++mPosts; };
+        mForm = std::make_unique<GridForm>(mSource.get());
+        mForm->grid->SetColumns({{u"STOKID"_s, 0, {}, false}, {u"ADI"_s, 0, {}, false}, {u"GRUPADI"_s, 0, {}, false}});
+        mForm->resize(700, 400);
+        mForm->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(mForm.get()));
+        return *mForm;
+    }
+
+    // Types `text` into the cell's editor and finishes it with Enter, as the user does.
+    static void TypeIn(TDBGrid& grid, int row, const QString& field, const QString& text)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QModelIndex cell = grid.model()->index(row, grid.ColumnOfField(field));
+        grid.setCurrentIndex(cell);
+        grid.edit(cell);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr) << field.toStdString();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
+
+    // Clicks `field` of `row`, moving the grid there.
+    static void Select(TDBGrid& grid, int row, const QString& field)
+    {
+        const QModelIndex cell = grid.model()->index(row, grid.ColumnOfField(field));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        QCoreApplication::processEvents();
+    }
+
+    int Rows() { return Db().Scalar(u"SELECT COUNT(*) FROM STOK"_s).toInt(); }
+
+    std::unique_ptr<GridForm> mForm;
+    int mPosts = 0;
+};
+
+TEST_P(TDBGridRowTest, ANewRowTakesItsCellsAndIsPostedOnceWhenTheGridMovesOff)
+{
+    GridForm& form = ShowForm();
+    TDataSet& ds = *mStok;
+    ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbInsert));
+    const int row = ds.RecNo() - 1;
+    TypeIn(*form.grid, row, u"STOKID"_s, u"9"_s);
+    EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(Rows(), 3) << "nothing written after the first cell";
+    TypeIn(*form.grid, row, u"ADI"_s, u"Ayran"_s);
+    EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(mPosts, 0);
+
+    const int other = row == 0 ? 1 : 0;
+    Select(*form.grid, other, u"ADI"_s);
+    EXPECT_EQ(mPosts, 1);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Stored(u"ADI"_s, 9).toString(), u"Ayran"_s);
+    EXPECT_EQ(Rows(), 4);
+    EXPECT_EQ(form.grid->currentIndex().row(), other);
+    EXPECT_EQ(ds.RecNo(), other + 1);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+TEST_P(TDBGridRowTest, ARefusedPostKeepsTheRowItsValuesAndTheGridOnIt)
+{
+    GridForm& form = ShowForm(/*groupRequired=*/true);
+    TDataSet& ds = *mStok;
+    Select(*form.grid, 1, u"ADI"_s);
+    ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbInsert));
+    const int row = ds.RecNo() - 1;
+    TypeIn(*form.grid, row, u"STOKID"_s, u"9"_s);
+    TypeIn(*form.grid, row, u"ADI"_s, u"Ayran"_s);
+
+    // Moving off asks a post the missing group refuses: shown, and the row stays as typed.
+    Select(*form.grid, row + 1, u"ADI"_s);
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_TRUE(Errors().first().contains(u"GRUP"_s)) << Errors().first().toStdString();
+    EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(ds.RecNo(), row + 1);
+    EXPECT_EQ(form.grid->currentIndex().row(), row) << "the grid goes back to the row";
+    EXPECT_EQ(Cell(*form.grid, row, u"ADI"_s), u"Ayran"_s);
+    EXPECT_EQ(ds.FieldByName(u"STOKID"_s).AsInteger(), 9);
+    EXPECT_EQ(Rows(), 3);
+    EXPECT_EQ(mPosts, 0);
+
+    // The group chosen, the navigator's Post writes it once.
+    QComboBox* combo = EditLookup(*form.grid, row, u"GRUPADI"_s);
+    ASSERT_NE(combo, nullptr);
+    Choose(*combo, u"Yemek"_s);
+    EXPECT_EQ(ds.State(), dsInsert);
+    ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbPost));
+    EXPECT_EQ(mPosts, 1);
+    EXPECT_EQ(Stored(u"GRUP"_s, 9).toString(), u"01"_s);
+    EXPECT_EQ(Stored(u"ADI"_s, 9).toString(), u"Ayran"_s);
+}
+
+TEST_P(TDBGridRowTest, ABrowsedRowIsPostedAtOnceAndAnEditedOneWaitsOrIsCancelledByEsc)
+{
+    GridForm& form = ShowForm();
+    TDataSet& ds = *mStok;
+    // A row in browse: the cell's edit is the row's edit, posted as the cell closes.
+    TypeIn(*form.grid, 0, u"ADI"_s, u"Çorba"_s);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Stored(u"ADI"_s, 1).toString(), u"Çorba"_s);
+    EXPECT_EQ(mPosts, 1);
+
+    // A row put in edit by the navigator takes its cells, and Esc drops them.
+    Select(*form.grid, 1, u"ADI"_s);
+    ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbEdit));
+    TypeIn(*form.grid, 1, u"ADI"_s, u"Pilav"_s);
+    EXPECT_EQ(ds.State(), dsEdit);
+    EXPECT_EQ(Stored(u"ADI"_s, 2).toString(), u"Ürün 2"_s);
+    QTest::keyClick(form.grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Cell(*form.grid, 1, u"ADI"_s), u"Ürün 2"_s);
+    EXPECT_EQ(Stored(u"ADI"_s, 2).toString(), u"Ürün 2"_s);
+    EXPECT_TRUE(form.isVisible()) << "Esc dropped the edit, not the window";
+
+    // A grid without a navigator drops it the same way.
+    form.grid->removeEventFilter(form.nav);
+    ds.Edit();
+    TypeIn(*form.grid, 1, u"ADI"_s, u"Pilav"_s);
+    QTest::keyClick(form.grid, Qt::Key_Escape);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Cell(*form.grid, 1, u"ADI"_s), u"Ürün 2"_s);
+    EXPECT_EQ(mPosts, 1);
+}
+
+TEST_P(TDBGridRowTest, AnUntouchedNewRowIsDroppedAndTheChosenRowReached)
+{
+    GridForm& form = ShowForm();
+    TDataSet& ds = *mStok;
+    Select(*form.grid, 1, u"ADI"_s);
+    ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbInsert));
+    ASSERT_EQ(ds.RecNo(), 2);
+    // The row below the new one: "Ürün 2", which moves up as the empty row goes.
+    Select(*form.grid, 2, u"ADI"_s);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.FieldByName(u"STOKID"_s).AsInteger(), 2);
+    EXPECT_EQ(form.grid->currentIndex().row(), ds.RecNo() - 1);
+    EXPECT_EQ(mPosts, 0);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+TEST_P(TDBGridRowTest, ClosingTheWindowPostsTheOpenRowOrStaysOnARefusedOne)
+{
+    {
+        GridForm& form = ShowForm();
+        ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbInsert));
+        const int row = mStok->RecNo() - 1;
+        TypeIn(*form.grid, row, u"STOKID"_s, u"9"_s);
+        TypeIn(*form.grid, row, u"ADI"_s, u"Ayran"_s);
+        EXPECT_TRUE(form.close());
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(mPosts, 1);
+        EXPECT_EQ(Stored(u"ADI"_s, 9).toString(), u"Ayran"_s);
+        EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    }
+    {
+        mPosts = 0;
+        GridForm& form = ShowForm(/*groupRequired=*/true);
+        ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbInsert));
+        const int row = mStok->RecNo() - 1;
+        TypeIn(*form.grid, row, u"STOKID"_s, u"10"_s);
+        TypeIn(*form.grid, row, u"ADI"_s, u"Kola"_s);
+        EXPECT_FALSE(form.close());
+        EXPECT_TRUE(form.isVisible()) << "the refusal keeps the window";
+        ASSERT_EQ(Errors().size(), 1);
+        EXPECT_EQ(mStok->State(), dsInsert);
+        EXPECT_EQ(Cell(*form.grid, row, u"ADI"_s), u"Kola"_s);
+        EXPECT_EQ(mPosts, 0);
+        EXPECT_TRUE(Stored(u"ADI"_s, 10).isNull());
+    }
+}
+
+// A small dialog with a products grid: "Kaydet" posts the row typed in before it closes.
+class GridDialog : public TFSimple
+{
+public:
+    explicit GridDialog(TDataSource* source)
+    {
+        Modal = true;
+        auto* layout = new QVBoxLayout(Panel3);
+        grid = new TDBGrid(Panel3);
+        grid->setObjectName(u"dbg"_s);
+        grid->SetDataSource(source);
+        layout->addWidget(grid);
+    }
+    ~GridDialog() override { grid->SetDataSource(nullptr); }
+
+    TDBGrid* grid;
+};
+
+TEST_P(TDBGridRowTest, KaydetPostsTheOpenRowOrKeepsTheDialogOnARefusedOne)
+{
+    for (const bool groupRequired : {false, true}) {
+        SCOPED_TRACE(groupRequired ? "refused" : "posted");
+        mDialogs.Clear();
+        mPosts = 0;
+        TDataSet& ds = OpenStok(groupRequired);
+        ds.AfterPost = [this](TDataSet&) { ++mPosts; };
+        GridDialog dialog(mSource.get());
+        dialog.grid->SetColumns({{u"STOKID"_s, 0, {}, false}, {u"ADI"_s, 0, {}, false}});
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ds.Append();
+        const int row = ds.RecNo() - 1;
+        const int id = groupRequired ? 10 : 9;
+        TypeIn(*dialog.grid, row, u"STOKID"_s, QString::number(id));
+        TypeIn(*dialog.grid, row, u"ADI"_s, u"Ayran"_s);
+        EXPECT_EQ(ds.State(), dsInsert);
+        dialog.BtnPost->click();
+        EXPECT_EQ(dialog.isVisible(), groupRequired);
+        EXPECT_EQ(ds.State(), groupRequired ? dsInsert : dsBrowse);
+        EXPECT_EQ(mPosts, groupRequired ? 0 : 1);
+        EXPECT_EQ(Stored(u"ADI"_s, id).isNull(), groupRequired);
+        EXPECT_EQ(Errors().size(), groupRequired ? 1 : 0);
+        if (groupRequired)
+            ds.Cancel();
+    }
+}
+
+KAVIX_BOTH_BACKENDS(TDBGridRowTest);
 
 } // namespace

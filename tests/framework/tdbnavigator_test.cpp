@@ -133,10 +133,10 @@ TEST_P(TDBNavigatorTest, ButtonsFollowTheDataSetsState)
     ds.Last();
     EXPECT_EQ(Enabled(mNav), u"IDE--R"_s) << "at the last row";
     ds.Edit();
-    EXPECT_EQ(Enabled(mNav), u"---PC-"_s) << "editing";
+    EXPECT_EQ(Enabled(mNav), u"I--PC-"_s) << "editing: Insert posts the row first";
     ds.Cancel();
     ds.Insert();
-    EXPECT_EQ(Enabled(mNav), u"---PC-"_s) << "inserting";
+    EXPECT_EQ(Enabled(mNav), u"I--PC-"_s) << "inserting";
     ds.Cancel();
     EXPECT_EQ(Enabled(mNav), u"IDE--R"_s);
     ds.SetReadOnly(true);
@@ -184,6 +184,29 @@ TEST_P(TDBNavigatorTest, InsertAndPostWriteTheRow)
     EXPECT_FALSE(mNav.BtnClick(B::nbPost));
     EXPECT_EQ(clicked.size(), 4);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+TEST_P(TDBNavigatorTest, InsertWhileARowIsOpenPostsItFirstOrKeepsARefusedOne)
+{
+    AddGroups(2);
+    TDataSet& ds = Groups();
+    ds.FieldByName(u"ADI"_s).SetRequired(true);
+    ASSERT_TRUE(mNav.BtnClick(B::nbInsert));
+    ds.FieldByName(u"KODU"_s).SetAsString(u"10"_s);
+    ds.FieldByName(u"ADI"_s).SetAsString(u"İçecek"_s);
+    ASSERT_TRUE(mNav.BtnClick(B::nbInsert));
+    EXPECT_EQ(StoredName(u"10"_s).toString(), u"İçecek"_s);
+    EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(ds.RecordCount(), 4);
+
+    // The new row lacks its name: the next Insert is refused and the row stays as typed.
+    ds.FieldByName(u"KODU"_s).SetAsString(u"11"_s);
+    EXPECT_FALSE(mNav.BtnClick(B::nbInsert));
+    ASSERT_EQ(Errors().size(), 1);
+    EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(ds.FieldByName(u"KODU"_s).AsString(), u"11"_s);
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_TRUE(StoredName(u"11"_s).isNull());
 }
 
 TEST_P(TDBNavigatorTest, CancelRestoresTheRow)
@@ -272,7 +295,7 @@ TEST_P(TDBNavigatorTest, AFailedActionIsShownAndTheStateKept)
     EXPECT_FALSE(mNav.BtnClick(B::nbPost));
     EXPECT_EQ(Errors(), QStringList{u"Grup adı boş olamaz."_s});
     EXPECT_EQ(ds.State(), dsInsert) << "the row stays to be corrected";
-    EXPECT_EQ(Enabled(mNav), u"---PC-"_s);
+    EXPECT_EQ(Enabled(mNav), u"I--PC-"_s);
 
     // A silent abort says nothing.
     ds.FieldByName(u"ADI"_s).SetAsString(u"-"_s);

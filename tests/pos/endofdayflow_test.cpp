@@ -410,10 +410,15 @@ protected:
             ASSERT_GE(hall, 0);
             SelectRow(form->dbgSalon, hall, u"ADI"_s);
             TypeIn(form->dbgSalon, hall, u"ADI"_s, u"Restoran"_s);
+            EXPECT_EQ(Scalar(u"SELECT ADI FROM DEPART WHERE KODU = '01'"_s).toString(), u"Restoran"_s);
+            EXPECT_TRUE(Scalar(u"SELECT ISLEMTURU FROM DEPART WHERE KODU = '01'"_s).isNull())
+                << "the rename writes the name alone";
+            // Each new table is posted as the next one is added, the last by "Kaydet".
             for (int table = 1; table <= 6; ++table) {
                 Tap(form->navMasa, TDBNavigator::nbInsert);
                 TypeIn(form->dbgMasa, CurrentRow(form->dbgMasa), u"MASANO"_s, QString::number(table));
             }
+            Tap(form->navMasa, TDBNavigator::nbPost);
             QStringList tables = Column(form->dbgMasa, u"MASANO"_s);
             tables.sort();
             EXPECT_EQ(tables, (QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s, u"6"_s}));
@@ -434,19 +439,19 @@ protected:
             ASSERT_GE(garson1, 0);
             ChooseIn(form->dbgGarson, garson1, u"GRUPADI"_s, u"Servis"_s);
 
-            // Each finished cell posts the row: the code alone is refused until the name comes.
+            // The new waiter's row stays open while its cells are typed, and "Şifre Tanımla"
+            // posts it once with all of them.
             Tap(form->navGarson, TDBNavigator::nbInsert);
-            int manager = CurrentRow(form->dbgGarson);
+            const int manager = CurrentRow(form->dbgGarson);
             const qsizetype shownBefore = mFlow.All().size();
             TypeIn(form->dbgGarson, manager, u"GKODU"_s, u"07"_s);
-            EXPECT_EQ(mFlow.All().mid(shownBefore), QStringList{u"Garson Adı Doldurulmalı"_s});
-            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsInsert);
             TypeIn(form->dbgGarson, manager, u"GADI"_s, u"Müdür Cem"_s);
-            manager = RowShowing(form->dbgGarson, u"GKODU"_s, u"07"_s);
-            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsBrowse);
             TypeIn(form->dbgGarson, manager, u"DEPKODU"_s, u"01"_s);
             ChooseIn(form->dbgGarson, manager, u"GYETKI"_s, u"9"_s);
             ChooseIn(form->dbgGarson, manager, u"GRUPADI"_s, u"Servis"_s);
+            EXPECT_EQ(mFlow.All().mid(shownBefore), QStringList()) << "nothing refused on the way";
+            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsInsert);
+            EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GKODU = '07'"_s), 0);
             mFlow.Step(u"TFGarsonSifre"_s, [] {
                 auto* pins = ShownForm<TFGarsonSifre>();
                 EXPECT_EQ(pins->DBGarson->currentText(), u"Müdür Cem"_s);
@@ -461,6 +466,8 @@ protected:
                 Click(pins->BtnPost);
             });
             Click(form->btnSifre);
+            EXPECT_EQ(form->dbgGarson->DataSet()->State(), dsBrowse);
+            EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GKODU = '07'"_s), 1);
             const int shown = RowShowing(form->dbgGarson, u"GKODU"_s, u"07"_s);
             ASSERT_GE(shown, 0);
             EXPECT_EQ(CellOf(form->dbgGarson, shown, u"SIFREVAR"_s).data().toString(), u"****"_s);

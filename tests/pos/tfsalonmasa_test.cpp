@@ -157,6 +157,33 @@ TEST_P(TFSalonMasaTest, AHallAndItsTablesAreEnteredThroughTheNavigators)
     EXPECT_EQ(Cell(tables, first, u"MASANO"_s), u"1"_s);
 }
 
+// A hall renamed in the grid keeps its hidden operation type as it was, NULL included.
+TEST_P(TFSalonMasaTest, ARenamedHallKeepsItsOperationType)
+{
+    const struct
+    {
+        QString code;
+        QVariant islemTuru;
+    } cases[] = {{u"07"_s, QVariant()}, {u"08"_s, 0}, {u"09"_s, 2}};
+    for (const auto& c : cases)
+        Hall(c.code, u"Bar"_s, c.islemTuru);
+    Show();
+    TDBGrid* halls = Grid(u"dbgSalon"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        const int row = RowOf(halls, u"KODU"_s, c.code);
+        ASSERT_GE(row, 0);
+        Select(halls, row, u"ADI"_s);
+        EXPECT_TRUE(Edit(halls, row, u"ADI"_s, u"Bar "_s + c.code));
+        EXPECT_EQ(Scalar(u"SELECT ADI FROM DEPART WHERE KODU = ?"_s, {c.code}).toString(), u"Bar "_s + c.code);
+        const QVariant stored = Scalar(u"SELECT ISLEMTURU FROM DEPART WHERE KODU = ?"_s, {c.code});
+        EXPECT_EQ(stored.isNull(), c.islemTuru.isNull());
+        if (!c.islemTuru.isNull()) {
+            EXPECT_EQ(stored.toInt(), c.islemTuru.toInt());
+        }
+    }
+}
+
 TEST_P(TFSalonMasaTest, AHallWithAnOpenBillIsNotDeleted)
 {
     Hall(u"02"_s, u"Bar"_s);
@@ -335,6 +362,32 @@ TEST_P(TFSalonMasaTest, ANewWaiterIsSavedBeforeHisPinAndAClosingEditIsAsked)
     EXPECT_FALSE(StillShown());
     EXPECT_TRUE(Dialogs().Questions().contains(u"Kaydedilmemiş değişiklikler kaydedilsin mi ?"_s));
     EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE ID = ?"_s, {cem}).toString(), u"Cem"_s);
+}
+
+// A waiter typed into the grid: his code alone is no refusal, the row waits for his name
+// and is posted once, audited once, when the grid moves to another waiter.
+TEST_P(TFSalonMasaTest, ANewWaiterTypedInTheGridIsPostedOnceWhenTheGridMovesOff)
+{
+    TFSalonMasa* form = Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    TDBGrid* waiters = Grid(u"dbgGarson"_s);
+    ASSERT_TRUE(Navigator(u"navGarson"_s)->BtnClick(TDBNavigator::nbInsert));
+    const int row = form->tGarson->RecNo() - 1;
+    Select(waiters, row, u"GKODU"_s);
+    EXPECT_TRUE(Edit(waiters, row, u"GKODU"_s, u"07"_s));
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+    EXPECT_EQ(form->tGarson->State(), dsInsert);
+    EXPECT_TRUE(Edit(waiters, row, u"GADI"_s, u"Müdür Cem"_s));
+    EXPECT_EQ(form->tGarson->State(), dsInsert);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GKODU = '07'"_s), 0);
+
+    Select(waiters, RowOf(waiters, u"GKODU"_s, u"01"_s), u"GADI"_s);
+    EXPECT_EQ(form->tGarson->State(), dsBrowse);
+    EXPECT_EQ(Scalar(u"SELECT GADI FROM GARSON WHERE GKODU = '07'"_s).toString(), u"Müdür Cem"_s);
+    const QList<BackOfficeAuditRow> audit = AuditRows(u"GARSON"_s);
+    ASSERT_EQ(audit.size(), 1);
+    EXPECT_EQ(audit[0].action, u"GARSONEKLE"_s);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 TEST_P(TFSalonMasaTest, ARefusedOrWithdrawnSaveOnATabSwitchKeepsThePageWithItsListsOpen)

@@ -187,8 +187,13 @@ TEST_P(TFUrunGirisTest, InsertKeyStartsANewCardAtItsName)
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0102'"_s), u"Pilav"_s);
     EXPECT_TRUE(StillShown()) << "Enter in a cell never closes the window";
+    // The new card stays open for its other cells until it is saved.
+    EXPECT_EQ(Fdm().tUrunKart->State(), dsInsert);
+    EXPECT_EQ(Fdm().tUrunKart->FieldByName(u"ADI"_s).AsString(), u"Pilav"_s);
+    EXPECT_EQ(Stored(u"SELECT COUNT(*) FROM STOK WHERE KODU = '0102'"_s), u"0"_s);
+    Press(u"navUrunPost"_s);
+    EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0102'"_s), u"Pilav"_s);
 }
 
 TEST_P(TFUrunGirisTest, GroupTypedInTheGridTakesItsOwnProducts)
