@@ -57,7 +57,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Opens the page's lists on its first look: the recipe, the movements or their archive.
+    // Makes the controls of a page, once.
+    void BuildPage(int page);
+    void BuildOptionsPage(QWidget* options);
+    void BuildPricesPage(QWidget* prices);
+    void BuildRecipePage(QWidget* recipe);
+    void BuildMovementsPage(QWidget* movements);
+    // Makes the page's controls, then opens its lists on its first look: the recipe, the
+    // movements or their archive.
     void OpenPage(int page);
     // False when the user chose to stay.
     bool SettlePendingEdits();
