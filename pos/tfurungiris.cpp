@@ -20,11 +20,18 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -37,9 +44,88 @@ const QString kPendingQuestion = u"Kaydedilmemiş değişiklikler kaydedilsin mi
 // The pages of PageControl1.
 enum Page { pgOzellik, pgFiyat, pgRecete, pgIslem };
 
+// Draws the frame `draw` paints on `widget` from a copy kept per widget class, size and
+// look: the style's frames are the costly part of painting the window, and it is opened
+// again and again at the same size.
+void DrawKeptFrame(QWidget& widget, QPainter& painter, const QString& look,
+                   const std::function<void(QPainter&)>& draw)
+{
+    const qreal ratio = widget.devicePixelRatioF();
+    const QString key = u"%1/%2/%3/%4x%5@%6/%7/%8"_s.arg(QString::fromLatin1(widget.metaObject()->className()),
+                                                        widget.style()->name())
+                            .arg(widget.palette().cacheKey())
+                            .arg(widget.width())
+                            .arg(widget.height())
+                            .arg(ratio)
+                            .arg(widget.font().key(), look);
+    QPixmap frame;
+    if (!QPixmapCache::find(key, &frame)) {
+        frame = QPixmap(widget.size() * ratio);
+        frame.setDevicePixelRatio(ratio);
+        frame.fill(Qt::transparent);
+        QPainter framePainter(&frame);
+        draw(framePainter);
+        framePainter.end();
+        QPixmapCache::insert(key, frame);
+    }
+    painter.drawPixmap(0, 0, frame);
+}
+
+// A group box whose frame is drawn from a kept copy (DrawKeptFrame); the caption is drawn
+// as usual.
+class TFramedBox : public QGroupBox
+{
+public:
+    TFramedBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        // A box without a caption has its frame higher up.
+        const QString look = u"%1/%2"_s.arg(int(option.state)).arg(title().isEmpty());
+        DrawKeptFrame(*this, painter, look, [&](QPainter& framePainter) {
+            QStyleOptionGroupBox frameOption = option;
+            frameOption.subControls = QStyle::SC_GroupBoxFrame;
+            style()->drawComplexControl(QStyle::CC_GroupBox, &frameOption, &framePainter, this);
+        });
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    }
+};
+
+// A tab control whose pane frame is drawn from a kept copy (DrawKeptFrame).
+class TFramedTabs : public QTabWidget
+{
+public:
+    explicit TFramedTabs(QWidget* parent) : QTabWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        option.rect = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &option, this);
+        QPainter painter(this);
+        const QString look = u"%1/%2,%3,%4,%5/%6x%7/%8"_s.arg(int(option.state))
+                                 .arg(option.rect.x())
+                                 .arg(option.rect.y())
+                                 .arg(option.rect.width())
+                                 .arg(option.rect.height())
+                                 .arg(option.tabBarSize.width())
+                                 .arg(option.tabBarSize.height())
+                                 .arg(int(option.shape));
+        DrawKeptFrame(*this, painter, look, [&](QPainter& framePainter) {
+            style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &framePainter, this);
+        });
+    }
+};
+
 QGroupBox* Box(const QString& caption, const QString& name, QWidget* parent)
 {
-    auto* box = new QGroupBox(caption, parent);
+    auto* box = new TFramedBox(caption, parent);
     box->setObjectName(name);
     return box;
 }
@@ -149,7 +235,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     splGrupUrun->setStretchFactor(1, 1);
 
     // The details of the product in hand.
-    PageControl1 = new QTabWidget(splAna);
+    PageControl1 = new TFramedTabs(splAna);
     PageControl1->setObjectName(u"PageControl1"_s);
 
     // Every page is there from the start; the controls of all but the first are made when
@@ -208,6 +294,7 @@ TFUrunGiris::~TFUrunGiris()
             navigator->SetDataSource(nullptr);
     }
 }
+
 void TFUrunGiris::BuildPage(int page)
 {
     QWidget* sheet = PageControl1->widget(page);

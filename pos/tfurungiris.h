@@ -26,6 +26,8 @@ public:
     explicit TFUrunGiris(QWidget* parent = nullptr);
     ~TFUrunGiris() override;
 
+    // The controls of the prices, recipe and movements pages are made when the page is first
+    // looked at; null until then.
     QSplitter* splGrupUrun = nullptr;
     TDBGrid* dbgGrup = nullptr;
     TDBGrid* dbgUrun = nullptr;
