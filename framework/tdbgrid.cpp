@@ -11,7 +11,9 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScroller>
+#include <QSignalBlocker>
 #include <QStyle>
 
 #include <algorithm>
@@ -217,6 +219,13 @@ int TDBGrid::DefaultWidth(int column) const
 void TDBGrid::ApplyColumns()
 {
     QHeaderView* header = horizontalHeader();
+    // The view hears nothing of the header until the whole design is applied: it lays
+    // itself out once, not after each column hidden, moved and sized.
+    const auto layOut = qScopeGuard([this] {
+        updateGeometries();
+        viewport()->update();
+    });
+    const QSignalBlocker quiet(header);
     const int count = mModel->columnCount();
     for (int column = 0; column < count; ++column) {
         if (itemDelegateForColumn(column))
