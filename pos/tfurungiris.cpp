@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "formopener.h"
 #include "guard.h"
+#include "keptpainting.h"
 #include "productrules.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
@@ -21,8 +22,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -31,7 +30,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <functional>
 #include <iterator>
 #include <utility>
 
@@ -44,34 +42,7 @@ const QString kPendingQuestion = u"Kaydedilmemiş değişiklikler kaydedilsin mi
 // The pages of PageControl1.
 enum Page { pgOzellik, pgFiyat, pgRecete, pgIslem };
 
-// Draws the frame `draw` paints on `widget` from a copy kept per widget class, size and
-// look: the style's frames are the costly part of painting the window, and it is opened
-// again and again at the same size.
-void DrawKeptFrame(QWidget& widget, QPainter& painter, const QString& look,
-                   const std::function<void(QPainter&)>& draw)
-{
-    const qreal ratio = widget.devicePixelRatioF();
-    const QString key = u"%1/%2/%3/%4x%5@%6/%7/%8"_s.arg(QString::fromLatin1(widget.metaObject()->className()),
-                                                        widget.style()->name())
-                            .arg(widget.palette().cacheKey())
-                            .arg(widget.width())
-                            .arg(widget.height())
-                            .arg(ratio)
-                            .arg(widget.font().key(), look);
-    QPixmap frame;
-    if (!QPixmapCache::find(key, &frame)) {
-        frame = QPixmap(widget.size() * ratio);
-        frame.setDevicePixelRatio(ratio);
-        frame.fill(Qt::transparent);
-        QPainter framePainter(&frame);
-        draw(framePainter);
-        framePainter.end();
-        QPixmapCache::insert(key, frame);
-    }
-    painter.drawPixmap(0, 0, frame);
-}
-
-// A group box whose frame is drawn from a kept copy (DrawKeptFrame); the caption is drawn
+// A group box whose frame is drawn from a kept copy (DrawKept); the caption is drawn
 // as usual.
 class TFramedBox : public QGroupBox
 {
@@ -86,7 +57,7 @@ protected:
         QPainter painter(this);
         // A box without a caption has its frame higher up.
         const QString look = u"%1/%2"_s.arg(int(option.state)).arg(title().isEmpty());
-        DrawKeptFrame(*this, painter, look, [&](QPainter& framePainter) {
+        DrawKept(*this, painter, look, [&](QPainter& framePainter) {
             QStyleOptionGroupBox frameOption = option;
             frameOption.subControls = QStyle::SC_GroupBoxFrame;
             style()->drawComplexControl(QStyle::CC_GroupBox, &frameOption, &framePainter, this);
@@ -96,7 +67,7 @@ protected:
     }
 };
 
-// A tab control whose pane frame is drawn from a kept copy (DrawKeptFrame).
+// A tab control whose pane frame is drawn from a kept copy (DrawKept).
 class TFramedTabs : public QTabWidget
 {
 public:
@@ -117,7 +88,7 @@ protected:
                                  .arg(option.tabBarSize.width())
                                  .arg(option.tabBarSize.height())
                                  .arg(int(option.shape));
-        DrawKeptFrame(*this, painter, look, [&](QPainter& framePainter) {
+        DrawKept(*this, painter, look, [&](QPainter& framePainter) {
             style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &framePainter, this);
         });
     }
