@@ -3,6 +3,7 @@
 #include "fielddisplay.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "keptpainting.h"
 #include "tdataset.h"
 #include "tdatasetmodel.h"
 #include "tdatasource.h"
@@ -12,10 +13,17 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QScopeGuard>
+#include <QScrollBar>
 #include <QScroller>
+#include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionSlider>
 
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -83,11 +91,45 @@ private:
     mutable QString mLook; // the font and style the sizes are kept under
 };
 
+// A scroll bar drawn from a kept copy (DrawKept) while neither the mouse nor a drag is on
+// it: a list opened again shows the same bar at the same place.
+class TDBGridScrollBar : public QScrollBar
+{
+public:
+    TDBGridScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        // Under the mouse the style draws the hovered or pressed part.
+        if (underMouse() || isSliderDown()) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        const QString look = u"%1/%2/%3/%4/%5/%6/%7"_s.arg(int(option.state))
+                                 .arg(option.minimum)
+                                 .arg(option.maximum)
+                                 .arg(option.sliderPosition)
+                                 .arg(option.pageStep)
+                                 .arg(option.singleStep)
+                                 .arg(option.upsideDown);
+        QPainter painter(this);
+        DrawKept(*this, painter, look, [&](QPainter& keptPainter) {
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &keptPainter, this);
+        });
+    }
+};
+
 } // namespace
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), mModel(new TDataSetModel(this))
 {
     setHorizontalHeader(new TDBGridHeader(this));
+    setVerticalScrollBar(new TDBGridScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new TDBGridScrollBar(Qt::Horizontal, this));
     setFont(FormFont());
     setLocale(DisplayLocale());
     setModel(mModel);
@@ -223,6 +265,13 @@ int TDBGrid::DefaultWidth(int column) const
 void TDBGrid::ApplyColumns()
 {
     QHeaderView* header = horizontalHeader();
+    // The view hears nothing of the header until the whole design is applied: it lays
+    // itself out once, not after each column hidden, moved and sized.
+    const auto layOut = qScopeGuard([this] {
+        updateGeometries();
+        viewport()->update();
+    });
+    const QSignalBlocker quiet(header);
     const int count = mModel->columnCount();
     for (int column = 0; column < count; ++column) {
         if (itemDelegateForColumn(column))

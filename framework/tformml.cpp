@@ -291,6 +291,19 @@ void TFormML::ApplySolarCalendar()
     }
 }
 
+void TFormML::AdoptControls(QWidget* part)
+{
+    if (!part || !FCreated)
+        return;
+    QList<QWidget*> widgets = part->findChildren<QWidget*>();
+    widgets.prepend(part);
+    for (QWidget* widget : std::as_const(widgets)) {
+        if (HasEditableCaption(widget) && !FNodes.contains(widget))
+            widget->installEventFilter(this);
+    }
+    TranslateComponents(part);
+}
+
 void TFormML::InstallCaptionEditor()
 {
     const QList<QWidget*> children = findChildren<QWidget*>();

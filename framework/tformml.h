@@ -81,6 +81,11 @@ protected:
     // deleted otherwise runs only the base form's (from the destructor).
     virtual void FormDestroy();
 
+    // Controls a form makes after it was first shown (a page built when it is first looked
+    // at) get what its creation and show gave the others: the caption editor's mouse
+    // handling and translated captions.
+    void AdoptControls(QWidget* part);
+
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "formopener.h"
 #include "guard.h"
+#include "keptpainting.h"
 #include "productrules.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
@@ -20,10 +21,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QStyleOptionTabWidgetFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <iterator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -34,9 +42,61 @@ const QString kPendingQuestion = u"Kaydedilmemiş değişiklikler kaydedilsin mi
 // The pages of PageControl1.
 enum Page { pgOzellik, pgFiyat, pgRecete, pgIslem };
 
+// A group box whose frame is drawn from a kept copy (DrawKept); the caption is drawn
+// as usual.
+class TFramedBox : public QGroupBox
+{
+public:
+    TFramedBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionGroupBox option;
+        initStyleOption(&option);
+        QPainter painter(this);
+        // A box without a caption has its frame higher up.
+        const QString look = u"%1/%2"_s.arg(int(option.state)).arg(title().isEmpty());
+        DrawKept(*this, painter, look, [&](QPainter& framePainter) {
+            QStyleOptionGroupBox frameOption = option;
+            frameOption.subControls = QStyle::SC_GroupBoxFrame;
+            style()->drawComplexControl(QStyle::CC_GroupBox, &frameOption, &framePainter, this);
+        });
+        option.subControls &= ~QStyle::SC_GroupBoxFrame;
+        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
+    }
+};
+
+// A tab control whose pane frame is drawn from a kept copy (DrawKept).
+class TFramedTabs : public QTabWidget
+{
+public:
+    explicit TFramedTabs(QWidget* parent) : QTabWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStyleOptionTabWidgetFrame option;
+        initStyleOption(&option);
+        option.rect = style()->subElementRect(QStyle::SE_TabWidgetTabPane, &option, this);
+        QPainter painter(this);
+        const QString look = u"%1/%2,%3,%4,%5/%6x%7/%8"_s.arg(int(option.state))
+                                 .arg(option.rect.x())
+                                 .arg(option.rect.y())
+                                 .arg(option.rect.width())
+                                 .arg(option.rect.height())
+                                 .arg(option.tabBarSize.width())
+                                 .arg(option.tabBarSize.height())
+                                 .arg(int(option.shape));
+        DrawKept(*this, painter, look, [&](QPainter& framePainter) {
+            style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &framePainter, this);
+        });
+    }
+};
+
 QGroupBox* Box(const QString& caption, const QString& name, QWidget* parent)
 {
-    auto* box = new QGroupBox(caption, parent);
+    auto* box = new TFramedBox(caption, parent);
     box->setObjectName(name);
     return box;
 }
@@ -146,11 +206,97 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     splGrupUrun->setStretchFactor(1, 1);
 
     // The details of the product in hand.
-    PageControl1 = new QTabWidget(splAna);
+    PageControl1 = new TFramedTabs(splAna);
     PageControl1->setObjectName(u"PageControl1"_s);
 
-    auto* options = new QWidget(PageControl1);
-    options->setObjectName(u"tsOzellik"_s);
+    // Every page is there from the start; the controls of all but the first are made when
+    // the page is first looked at.
+    const std::pair<QString, QString> pages[] = {{u"tsOzellik"_s, u"Özellikleri"_s},
+                                                 {u"tsFiyat"_s, u"Fiyatları"_s},
+                                                 {u"tsRecete"_s, u"Reçetesi"_s},
+                                                 {u"tsIslem"_s, u"Hareketleri"_s}};
+    for (int i = 0; i < int(std::size(pages)); ++i) {
+        auto* page = new QWidget(PageControl1);
+        page->setObjectName(pages[i].first);
+        PageControl1->insertTab(i, page, pages[i].second);
+    }
+    BuildPage(pgOzellik);
+
+    splAna->addWidget(cards);
+    splAna->addWidget(PageControl1);
+    splAna->setStretchFactor(0, 3);
+    splAna->setStretchFactor(1, 2);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    btnKapat = new QPushButton(u"Kapat"_s, this);
+    btnKapat->setObjectName(u"btnKapat"_s);
+    bottom->addWidget(btnKapat);
+    layout->addLayout(bottom);
+
+    // Enter in a grid finishes the cell, it never presses a button of the window.
+    btnKapat->setAutoDefault(false);
+
+    pnlDepartman = new TUrunDepartmanPanel(this);
+    pnlDepartman->hide();
+
+    connect(btnKapat, &QPushButton::clicked, this, &TFUrunGiris::close);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
+        RunGuarded([this, page] { OpenPage(page); });
+    });
+    connect(pnlDepartman, &TUrunDepartmanPanel::Accepted, this, [this] { RunGuarded([this] { AcceptDepartments(); }); });
+    connect(pnlDepartman, &TUrunDepartmanPanel::Cancelled, this, [this] { HideDepartmentChoice(); });
+    dbgUrun->installEventFilter(this);
+    // The ticks belong to the product they were shown for: another product closes them.
+    for (auto signal : {&TDataSource::DataSetScrolled, &TDataSource::DataSetChanged})
+        connect(FDM->dsUrunKart.get(), signal, this, [this] { HideDepartmentChoice(); });
+}
+
+TFUrunGiris::~TFUrunGiris()
+{
+    // The grids and navigators let go of the data module's sources before the window goes;
+    // those of pages never looked at were never made.
+    for (TDBGrid* grid : {dbgGrup, dbgUrun, dbgOzellik, dbgFiyat, dbgRecete, dbgIslem}) {
+        if (grid)
+            grid->SetDataSource(nullptr);
+    }
+    for (TDBNavigator* navigator : {navGrup, navUrun, navOzellik, navFiyat, navRecete}) {
+        if (navigator)
+            navigator->SetDataSource(nullptr);
+    }
+}
+
+void TFUrunGiris::BuildPage(int page)
+{
+    QWidget* sheet = PageControl1->widget(page);
+    if (!sheet || sheet->layout())
+        return;
+    switch (page) {
+    case pgOzellik:
+        BuildOptionsPage(sheet);
+        break;
+    case pgFiyat:
+        BuildPricesPage(sheet);
+        break;
+    case pgRecete:
+        BuildRecipePage(sheet);
+        break;
+    case pgIslem:
+        BuildMovementsPage(sheet);
+        break;
+    default:
+        return;
+    }
+    // Controls made inside a page already on screen are shown with it.
+    if (sheet->isVisible()) {
+        for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            child->show();
+    }
+    AdoptControls(sheet);
+}
+
+void TFUrunGiris::BuildOptionsPage(QWidget* options)
+{
     auto* optionsLayout = new QVBoxLayout(options);
     dbgOzellik = Grid(u"dbgOzellik"_s, options);
     dbgOzellik->SetColumns({{u"ADI"_s, 240, {}, false, u"Özellik"_s}, {u"FIYATI"_s, 90, {}, false, u"Fiyatı"_s}});
@@ -158,10 +304,10 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     navOzellik = Navigator(u"navOzellik"_s, FDM->dsOzellik.get(), dbgOzellik, u"ADI"_s, options);
     optionsLayout->addWidget(navOzellik);
     optionsLayout->addWidget(dbgOzellik, 1);
-    PageControl1->insertTab(pgOzellik, options, u"Özellikleri"_s);
+}
 
-    auto* prices = new QWidget(PageControl1);
-    prices->setObjectName(u"tsFiyat"_s);
+void TFUrunGiris::BuildPricesPage(QWidget* prices)
+{
     auto* pricesLayout = new QVBoxLayout(prices);
     dbgFiyat = Grid(u"dbgFiyat"_s, prices);
     dbgFiyat->SetColumns({{u"DEPART"_s, 80, {}, false, u"Departman"_s},
@@ -178,10 +324,14 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     pricesTools->addStretch();
     pricesLayout->addLayout(pricesTools);
     pricesLayout->addWidget(dbgFiyat, 1);
-    PageControl1->insertTab(pgFiyat, prices, u"Fiyatları"_s);
+    // Enter in the grid finishes the cell, it never presses the button.
+    btnTumDepartmanlar->setAutoDefault(false);
+    connect(btnTumDepartmanlar, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { btnTumDepartmanlarClick(); }); });
+}
 
-    auto* recipe = new QWidget(PageControl1);
-    recipe->setObjectName(u"tsRecete"_s);
+void TFUrunGiris::BuildRecipePage(QWidget* recipe)
+{
     auto* recipeLayout = new QVBoxLayout(recipe);
     dbgRecete = Grid(u"dbgRecete"_s, recipe);
     dbgRecete->SetColumns({{u"STOKKODU"_s, 110, {}, false, u"Stok Kodu"_s},
@@ -195,10 +345,10 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     navRecete = Navigator(u"navRecete"_s, mRecete, dbgRecete, u"STOKKODU"_s, recipe);
     recipeLayout->addWidget(navRecete);
     recipeLayout->addWidget(dbgRecete, 1);
-    PageControl1->insertTab(pgRecete, recipe, u"Reçetesi"_s);
+}
 
-    auto* movements = new QWidget(PageControl1);
-    movements->setObjectName(u"tsIslem"_s);
+void TFUrunGiris::BuildMovementsPage(QWidget* movements)
+{
     auto* movementsLayout = new QVBoxLayout(movements);
     chkArsiv = new QCheckBox(u"Arşiv"_s, movements);
     chkArsiv->setObjectName(u"chkArsiv"_s);
@@ -217,49 +367,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     dbgIslem->SetDataSource(mIslem);
     movementsLayout->addWidget(chkArsiv);
     movementsLayout->addWidget(dbgIslem, 1);
-    PageControl1->insertTab(pgIslem, movements, u"Hareketleri"_s);
-
-    splAna->addWidget(cards);
-    splAna->addWidget(PageControl1);
-    splAna->setStretchFactor(0, 3);
-    splAna->setStretchFactor(1, 2);
-
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    btnKapat = new QPushButton(u"Kapat"_s, this);
-    btnKapat->setObjectName(u"btnKapat"_s);
-    bottom->addWidget(btnKapat);
-    layout->addLayout(bottom);
-
-    // Enter in a grid finishes the cell, it never presses a button of the window.
-    for (QPushButton* button : {btnTumDepartmanlar, btnKapat})
-        button->setAutoDefault(false);
-
-    pnlDepartman = new TUrunDepartmanPanel(this);
-    pnlDepartman->hide();
-
-    connect(btnTumDepartmanlar, &QPushButton::clicked, this,
-            [this] { RunGuarded([this] { btnTumDepartmanlarClick(); }); });
-    connect(btnKapat, &QPushButton::clicked, this, &TFUrunGiris::close);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
-        RunGuarded([this, page] { OpenPage(page); });
-    });
     connect(chkArsiv, &QCheckBox::toggled, this, [this] { RunGuarded([this] { OpenPage(pgIslem); }); });
-    connect(pnlDepartman, &TUrunDepartmanPanel::Accepted, this, [this] { RunGuarded([this] { AcceptDepartments(); }); });
-    connect(pnlDepartman, &TUrunDepartmanPanel::Cancelled, this, [this] { HideDepartmentChoice(); });
-    dbgUrun->installEventFilter(this);
-    // The ticks belong to the product they were shown for: another product closes them.
-    for (auto signal : {&TDataSource::DataSetScrolled, &TDataSource::DataSetChanged})
-        connect(FDM->dsUrunKart.get(), signal, this, [this] { HideDepartmentChoice(); });
-}
-
-TFUrunGiris::~TFUrunGiris()
-{
-    // The grids and navigators let go of the data module's sources before the window goes.
-    for (TDBGrid* grid : {dbgGrup, dbgUrun, dbgOzellik, dbgFiyat, dbgRecete, dbgIslem})
-        grid->SetDataSource(nullptr);
-    for (TDBNavigator* navigator : {navGrup, navUrun, navOzellik, navFiyat, navRecete})
-        navigator->SetDataSource(nullptr);
 }
 
 void TFUrunGiris::FormShow()
@@ -312,6 +420,7 @@ bool TFUrunGiris::SettlePendingEdits()
 
 void TFUrunGiris::OpenPage(int page)
 {
+    BuildPage(page);
     // The recipe and the movements are read only once their page is looked at.
     if (!FDM->tUrunKart->Active())
         return;

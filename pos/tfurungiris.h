@@ -26,6 +26,8 @@ public:
     explicit TFUrunGiris(QWidget* parent = nullptr);
     ~TFUrunGiris() override;
 
+    // The controls of the prices, recipe and movements pages are made when the page is first
+    // looked at; null until then.
     QSplitter* splGrupUrun = nullptr;
     TDBGrid* dbgGrup = nullptr;
     TDBGrid* dbgUrun = nullptr;
@@ -57,7 +59,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // Opens the page's lists on its first look: the recipe, the movements or their archive.
+    // Makes the controls of a page, once.
+    void BuildPage(int page);
+    void BuildOptionsPage(QWidget* options);
+    void BuildPricesPage(QWidget* prices);
+    void BuildRecipePage(QWidget* recipe);
+    void BuildMovementsPage(QWidget* movements);
+    // Makes the page's controls, then opens its lists on its first look: the recipe, the
+    // movements or their archive.
     void OpenPage(int page);
     // False when the user chose to stay.
     bool SettlePendingEdits();

@@ -13,8 +13,10 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -530,5 +532,43 @@ TEST_P(TDBGridRowTest, KaydetPostsTheOpenRowOrKeepsTheDialogOnARefusedOne)
 }
 
 KAVIX_BOTH_BACKENDS(TDBGridRowTest);
+
+// The grid's scroll bars are drawn from kept copies; each position looks exactly as the
+// style draws a plain scroll bar there, whichever position was drawn before.
+TEST(TDBGridScrollBars, LookAsPlainScrollBarsAtEveryPosition)
+{
+    TDBGrid grid;
+    grid.resize(300, 240);
+    for (Qt::Orientation orientation : {Qt::Vertical, Qt::Horizontal}) {
+        QScrollBar* kept = orientation == Qt::Vertical ? grid.verticalScrollBar() : grid.horizontalScrollBar();
+        // The grid lays its bars out when first drawn; then a size long enough for the slider.
+        kept->grab();
+        kept->resize(orientation == Qt::Vertical ? QSize(16, 200) : QSize(200, 16));
+        QScrollBar plain(orientation);
+        plain.setFont(kept->font());
+        plain.setPalette(kept->palette());
+        plain.resize(kept->size());
+        QImage first;
+        for (int round = 0; round < 2; ++round) {
+            for (int value : {0, 70, 30, 70}) {
+                for (QScrollBar* bar : {kept, &plain}) {
+                    bar->setRange(0, 100);
+                    bar->setPageStep(20);
+                    bar->setValue(value);
+                }
+                const auto image = [](QScrollBar* bar) {
+                    return bar->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+                };
+                const QImage shown = image(kept);
+                EXPECT_EQ(shown, image(&plain)) << "orientation " << orientation << ", value " << value;
+                if (first.isNull()) {
+                    first = shown;
+                } else if (value == 70) {
+                    EXPECT_NE(shown, first) << "the slider moved";
+                }
+            }
+        }
+    }
+}
 
 } // namespace

@@ -1,4 +1,6 @@
+#include "appglobals.h"
 #include "backofficefixture.h"
+#include "fakeservices.h"
 #include "shownformfixture.h"
 #include "tdataset.h"
 #include "tdbgrid.h"
@@ -14,10 +16,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -506,6 +511,74 @@ TEST_P(TFUrunGirisTest, MovementsPageShowsLiveOrArchivedRows)
     form->chkArsiv->setChecked(true);
     EXPECT_EQ(Rows(u"dbgIslem"_s), 2);
     EXPECT_FALSE(Fdm().tUrunIslem->Active());
+}
+
+TEST_P(TFUrunGirisTest, PagesMadeOnTheirFirstLookShowTheProductInHand)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Ingredient(10, u"UN"_s, u"Un"_s, 2.5);
+    Ingredient(11, u"SUT"_s, u"Süt"_s, 1);
+    Group(u"01"_s, u"Yemek"_s);
+    Group(u"02"_s, u"Tatlı"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Card(2, u"02"_s, u"0201"_s, u"Sütlaç"_s, 20, 10);
+    Card(3, u"02"_s, u"0202"_s, u"Kek"_s, 30, 10);
+    Recipe(1, 10, 1);
+    Recipe(3, 10, 2);
+    Recipe(3, 11, 3);
+    for (const auto& [depart, stokId, price] : {std::tuple{u"01"_s, 1, 110.0}, std::tuple{u"03"_s, 3, 35.0}})
+        Main().Exec(u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT, DOVIZK) VALUES (?, ?, ?, 'TL')"_s,
+                    {depart, stokId, price});
+    TFUrunGiris* form = Show();
+    // The pages are made once they are first looked at, after the move to another product.
+    ChooseRow(u"dbgGrup"_s, 1);
+    ASSERT_EQ(Rows(u"dbgUrun"_s), 2);
+    ChooseRow(u"dbgUrun"_s, 1);
+    ASSERT_EQ(Cell(u"dbgUrun"_s, u"ADI"_s), u"Kek"_s);
+
+    ShowPage(kPrices);
+    ASSERT_EQ(Rows(u"dbgFiyat"_s), 1);
+    EXPECT_EQ(Cell(u"dbgFiyat"_s, u"DEPART"_s, 0), u"03"_s);
+    EXPECT_EQ(Cell(u"dbgFiyat"_s, u"DEPTADI"_s, 0), u"Bar"_s);
+    EXPECT_TRUE(Grid(u"dbgFiyat"_s)->isVisible());
+    EXPECT_TRUE(form->btnTumDepartmanlar->isVisible());
+
+    ShowPage(kRecipe);
+    ASSERT_EQ(Rows(u"dbgRecete"_s), 2);
+    EXPECT_EQ(Cell(u"dbgRecete"_s, u"STOKADI"_s, 0), u"Un"_s);
+    EXPECT_EQ(Cell(u"dbgRecete"_s, u"STOKADI"_s, 1), u"Süt"_s);
+    EXPECT_TRUE(Control<QWidget>(u"navReceteInsert"_s)->isVisible());
+
+    // Made once: back on a page, its controls follow the product in hand.
+    ChooseRow(u"dbgUrun"_s, 0);
+    EXPECT_EQ(Rows(u"dbgRecete"_s), 0);
+    ShowPage(kPrices);
+    EXPECT_EQ(Rows(u"dbgFiyat"_s), 0);
+    ChooseRow(u"dbgGrup"_s, 0);
+    EXPECT_EQ(Rows(u"dbgFiyat"_s), 1);
+    EXPECT_EQ(Cell(u"dbgFiyat"_s, u"DEPART"_s, 0), u"01"_s);
+    EXPECT_EQ(form->findChildren<TDBGrid*>(u"dbgFiyat"_s).size(), 1);
+}
+
+TEST_P(TFUrunGirisTest, PagesMadeLaterHaveTheirCaptionsTranslated)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    FakeLanguageDictionary language([](const QString& text) {
+        if (text == u"Tüm Departmanları Ekle"_s)
+            return u"Add every outlet"_s;
+        if (text == u"Arşiv"_s)
+            return u"Archive"_s;
+        return QString();
+    });
+    TranslationActive = true;
+    TFUrunGiris* form = Show();
+    ShowPage(kPrices);
+    EXPECT_EQ(form->btnTumDepartmanlar->text(), u"Add every outlet"_s);
+    ShowPage(3);
+    EXPECT_EQ(form->chkArsiv->text(), u"Archive"_s);
+    TranslationActive = false;
 }
 
 KAVIX_BOTH_BACKENDS(TFUrunGirisTest);

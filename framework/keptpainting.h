@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+// Drawing the style repeats unchanged: a window opened again and again at the same size
+// paints the same frames and scroll bars each time, and the style's drawing of them (tall
+// lines and stretched pictures) costs more than copying a picture of the result.
+
+// Draws on `painter`, at the widget's origin, what `draw` paints over the whole of
+// `widget`, from a copy kept per widget class, size, style, palette, font and `look`
+// (whatever else the drawing depends on, spelled by the caller). The copy is made with
+// `draw` when none is kept.
+void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw);
