@@ -121,3 +121,5 @@ bool SetWidgetCaption(QWidget* widget, const QString& caption)
         return false;
     return true;
 }
+
+void AddFormWordsToDictionary(QObject*) {}

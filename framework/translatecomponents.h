@@ -27,3 +27,8 @@ QString DesignedCaption(const QWidget* widget, const QString& shown);
 QString WidgetCaption(const QWidget* widget);
 // Sets the caption of a label, button or group box; false for other widgets.
 bool SetWidgetCaption(QWidget* widget, const QString& caption);
+
+// Registers every text of `component` and its children as a word of the dictionary
+// (AddDictionaryWord): captions, titles, the comma-joined lists the walk translates. Stops
+// with kChooseLanguageFirst (tflangdict.h) while the language is Turkish or blank.
+void AddFormWordsToDictionary(QObject* component);
