@@ -271,7 +271,7 @@ int ImportDictionaryRows(TSorvanaDB& db, const QList<DictionaryRow>& rows)
     for (const DictionaryRow& row : rows) {
         ++current;
         SetWaitText(FormatTranslated(QString::fromUtf16(kImportProgress), {int(rows.size()), current}));
-        QString where = u"ISNULL(APPNAME, '') = ? AND TR = ?"_s;
+        QString where = u"ISNULL(APPNAME, '') = ISNULL(?, '') AND TR = ?"_s;
         QVariantList keyValues{row.value(u"APPNAME"_s), row.value(u"TR"_s)};
         if (row.contains(u"TYPE"_s)) {
             where += u" AND [TYPE] = ?"_s;

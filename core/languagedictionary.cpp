@@ -47,6 +47,9 @@ QHash<QString, QString> MessageDictionary;
 
 namespace {
 
+// The lists whose translation was refused, logged once a run.
+QSet<QString> gLoggedLists;
+
 const QRegularExpression& LanguageCodePattern()
 {
     static const QRegularExpression pattern(u"^[A-Za-z]{2,3}$"_s);
@@ -293,9 +296,8 @@ std::optional<QStringList> TranslateList(const QStringList& items)
     if (pieces.size() != items.size()) {
         // Item indexes are stored in data: a list never changes its length. Logged once a
         // run, as the same form is translated at every showing.
-        static QSet<QString> logged;
-        if (!logged.contains(source)) {
-            logged.insert(source);
+        if (!gLoggedLists.contains(source)) {
+            gLoggedLists.insert(source);
             SaveErrorLog(u"LANGDICT: %1 öğeli listenin çevirisi %2 öğeli, kullanılmadı: %3"_s.arg(items.size())
                          .arg(pieces.size())
                              .arg(FoldTurkishLetters(source)));
@@ -309,4 +311,5 @@ void ClearDictionaries()
 {
     WordDictionary.clear();
     MessageDictionary.clear();
+    gLoggedLists.clear();
 }

@@ -94,5 +94,5 @@ QString ReverseTranslate(const QString& text);
 // text, or another count, which is logged).
 std::optional<QStringList> TranslateList(const QStringList& items);
 
-// Empties both maps (the state at start-up).
+// Empties both maps and forgets the lists already logged (the state at start-up).
 void ClearDictionaries();
