@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "configtable.h"
+#include "databasedictionary.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
@@ -12,6 +13,7 @@
 #include "languagedictionary.h"
 #include "look.h"
 #include "mainwindowformhost.h"
+#include "programeditors.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "statusline.h"
@@ -63,12 +65,8 @@ std::vector<WiredService> ProgramWiring()
          [] { return dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()) != nullptr; }, {}},
         {u"FormHost"_s, State::Installed,
          [] { return dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()) != nullptr; }, {}},
-        {u"Editors.DictionaryEditor"_s, State::NotBuiltYet,
-         [] {
-             CurrentEditors().ShowDictionaryEditor(u"FMasaListesi"_s);
-             return true;
-         },
-         u"Sözlük düzenleyici bu sürümde henüz yok."_s},
+        {u"DictionaryEditor"_s, State::Installed,
+         [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
         {u"Editors.RightsEditor"_s, State::NotBuiltYet,
          [] {
              CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s);
@@ -85,22 +83,8 @@ std::vector<WiredService> ProgramWiring()
         {u"Editors.DatabaseChoice"_s, State::NotBuiltYet,
          [] { return CurrentEditors().ShowDatabaseChoice() == 0; },
          u"Veritabanı seçim ekranı bu sürümde henüz yok."_s},
-        {u"LanguageDictionary.Lookup"_s, State::NotBuiltYet,
-         [] {
-             // A background lookup: the text comes back as given, nothing is shown.
-             TranslationActive = true;
-             const bool same = Translate(u"Kaydet"_s) == u"Kaydet"_s;
-             TranslationActive = false;
-             return same && !CurrentLanguageDictionary().ReverseLookup(u"Kaydet"_s);
-         },
-         {}},
-        {u"LanguageDictionary.CaptionEditor"_s, State::NotBuiltYet,
-         [] {
-             CurrentLanguageDictionary().StoreTranslation(u"KAYDET"_s, LanguageDictionary::WordKind, u"Save"_s);
-             // Nobody is offered the caption editor meanwhile.
-             return !CurrentEditors().CaptionEditAllowed();
-         },
-         u"Sözlük bu sürümde henüz yok."_s},
+        {u"LanguageDictionary"_s, State::Installed,
+         [] { return dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()) != nullptr; }, {}},
     };
 }
 
@@ -153,6 +137,8 @@ TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentLook()), nullptr);
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()), nullptr);
     EXPECT_EQ(dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()), nullptr);
+    EXPECT_EQ(dynamic_cast<ProgramEditors*>(&CurrentEditors()), nullptr);
+    EXPECT_EQ(dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()), nullptr);
 }
 
 struct DisplayCase
