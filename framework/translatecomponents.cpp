@@ -23,56 +23,117 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <functional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr const char* kNoTranslate = "kavixNoTranslate";
-
-QByteArray DesignedName(const QByteArray& slot)
+// What the walk remembers of one caption slot: the text as designed and the text it showed.
+struct SlotMemory
 {
-    return "kavixDesigned_" + slot;
+    QString designed;
+    QString shown;
+};
+
+// The caption slots of an object; page captions follow kTab.
+enum Slot { kText, kPlaceholder, kToolTip, kWindowTitle, kTab };
+
+// What the walk remembers of one object, kept beside it rather than in dynamic properties,
+// which Qt looks up by name through every property of the class.
+struct ObjectMemory
+{
+    bool noTranslate = false;
+    std::array<std::optional<SlotMemory>, kTab> captions;
+    QHash<int, SlotMemory> pages;
+    bool hasItems = false;
+    QStringList designedItems;
+    QStringList shownItems;
+
+    const SlotMemory* Find(int slot) const
+    {
+        if (slot < kTab)
+            return captions[slot] ? &*captions[slot] : nullptr;
+        const auto found = pages.constFind(slot);
+        return found == pages.constEnd() ? nullptr : &*found;
+    }
+    SlotMemory& Ensure(int slot)
+    {
+        if (slot < kTab) {
+            if (!captions[slot])
+                captions[slot].emplace();
+            return *captions[slot];
+        }
+        return pages[slot];
+    }
+};
+
+QHash<const QObject*, ObjectMemory>& Memories()
+{
+    static QHash<const QObject*, ObjectMemory> memories;
+    return memories;
 }
 
-QByteArray ShownName(const QByteArray& slot)
+ObjectMemory* FindMemory(const QObject* object)
 {
-    return "kavixShown_" + slot;
+    QHash<const QObject*, ObjectMemory>& memories = Memories();
+    const auto found = memories.find(object);
+    return found == memories.end() ? nullptr : &*found;
+}
+
+ObjectMemory& EnsureMemory(QObject* object)
+{
+    QHash<const QObject*, ObjectMemory>& memories = Memories();
+    auto found = memories.find(object);
+    if (found == memories.end()) {
+        found = memories.insert(object, {});
+        // Forgotten with the object, so a new object at the same address starts afresh.
+        static QObject context;
+        QObject::connect(object, &QObject::destroyed, &context, [object] { Memories().remove(object); });
+    }
+    return *found;
+}
+
+const SlotMemory* FindSlot(const QObject* object, int slot)
+{
+    const ObjectMemory* memory = FindMemory(object);
+    return memory ? memory->Find(slot) : nullptr;
 }
 
 // The designed text of one caption slot of `object` whose current text is `current`.
-QString Designed(const QObject* object, const QByteArray& slot, const QString& current)
+QString Designed(const QObject* object, int slot, const QString& current)
 {
-    const QVariant designed = object->property(DesignedName(slot).constData());
-    const QVariant shown = object->property(ShownName(slot).constData());
-    if (designed.isValid() && shown.toString() == current)
-        return designed.toString();
+    const SlotMemory* memory = FindSlot(object, slot);
+    if (memory && memory->shown == current)
+        return memory->designed;
     return current;
 }
 
 // The text for one caption slot, remembering what it was designed as.
-QString Translated(QObject* object, const QByteArray& slot, const QString& current)
+QString Translated(QObject* object, int slot, const QString& current)
 {
     if (current.isEmpty())
         return current;
-    const bool known = object->property(DesignedName(slot).constData()).isValid();
+    ObjectMemory* memory = FindMemory(object);
+    const SlotMemory* known = memory ? memory->Find(slot) : nullptr;
     if (!TranslationActive && !known)
         return current;
-    const QString designed = Designed(object, slot, current);
+    const QString designed = known && known->shown == current ? known->designed : current;
     const QString result = TranslationActive ? Translate(designed) : designed;
-    object->setProperty(DesignedName(slot).constData(), designed);
-    object->setProperty(ShownName(slot).constData(), result);
+    SlotMemory& kept = (memory ? *memory : EnsureMemory(object)).Ensure(slot);
+    kept.designed = designed;
+    kept.shown = result;
     return result;
 }
 
 // The designed items of a list of `object` whose items are `current` now.
 QStringList DesignedList(const QObject* object, const QStringList& current)
 {
-    const QVariant designed = object->property(DesignedName("items").constData());
-    const QVariant shown = object->property(ShownName("items").constData());
-    if (designed.isValid() && shown.toStringList() == current)
-        return designed.toStringList();
+    const ObjectMemory* memory = FindMemory(object);
+    if (memory && memory->hasItems && memory->shownItems == current)
+        return memory->designedItems;
     return current;
 }
 
@@ -82,8 +143,8 @@ std::optional<QStringList> TranslatedList(QObject* object, const QStringList& cu
 {
     if (current.isEmpty())
         return std::nullopt;
-    const bool known = object->property(DesignedName("items").constData()).isValid();
-    if (!TranslationActive && !known)
+    const ObjectMemory* known = FindMemory(object);
+    if (!TranslationActive && !(known && known->hasItems))
         return std::nullopt;
     const QStringList designed = DesignedList(object, current);
     QStringList result = designed;
@@ -91,8 +152,10 @@ std::optional<QStringList> TranslatedList(QObject* object, const QStringList& cu
         if (const std::optional<QStringList> translated = TranslateList(designed))
             result = *translated;
     }
-    object->setProperty(DesignedName("items").constData(), designed);
-    object->setProperty(ShownName("items").constData(), result);
+    ObjectMemory& memory = EnsureMemory(object);
+    memory.hasItems = true;
+    memory.designedItems = designed;
+    memory.shownItems = result;
     if (result == current)
         return std::nullopt;
     return result;
@@ -149,7 +212,17 @@ bool HasDesignedItems(const QComboBox* combo)
 
 bool NoTranslate(const QObject* object)
 {
-    return object->property(kNoTranslate).toBool();
+    const ObjectMemory* memory = FindMemory(object);
+    return memory && memory->noTranslate;
+}
+
+// Sets a caption through `set` only when it changes: every setter tells the widget's
+// layout and accessibility about the change.
+template <typename Set>
+void Apply(const QString& current, const QString& text, Set set)
+{
+    if (text != current)
+        set(text);
 }
 
 void TranslateLists(QWidget* widget)
@@ -183,30 +256,38 @@ void TranslateWidget(QWidget* widget, const QSet<QAbstractButton*>& listed)
 {
     if (NoTranslate(widget))
         return;
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(Translated(label, "text", label->text()));
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QString text = label->text();
+        Apply(text, Translated(label, kText, text), [label](const QString& t) { label->setText(t); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QString text = button->text();
         if (!listed.contains(button))
-            button->setText(Translated(button, "text", button->text()));
-    } else if (auto* group = qobject_cast<QGroupBox*>(widget))
-        group->setTitle(Translated(group, "text", group->title()));
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setPlaceholderText(Translated(edit, "placeholder", edit->placeholderText()));
+            Apply(text, Translated(button, kText, text), [button](const QString& t) { button->setText(t); });
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        const QString text = group->title();
+        Apply(text, Translated(group, kText, text), [group](const QString& t) { group->setTitle(t); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        const QString text = edit->placeholderText();
+        Apply(text, Translated(edit, kPlaceholder, text), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    }
     if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            tabs->setTabText(i, Translated(tabs, "tab" + QByteArray::number(i), tabs->tabText(i)));
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QString text = tabs->tabText(i);
+            Apply(text, Translated(tabs, kTab + i, text), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+        }
     }
     TranslateLists(widget);
-    widget->setToolTip(Translated(widget, "toolTip", widget->toolTip()));
+    const QString tip = widget->toolTip();
+    Apply(tip, Translated(widget, kToolTip, tip), [widget](const QString& t) { widget->setToolTip(t); });
 }
 
-// The radio groups under `form`, translated as lists; returns their buttons.
-QSet<QAbstractButton*> TranslateRadioGroups(QWidget* form)
+// The radio groups among `children`, translated as lists; returns their buttons.
+QSet<QAbstractButton*> TranslateRadioGroups(const QList<QObject*>& children)
 {
     QSet<QAbstractButton*> listed;
-    const QList<QButtonGroup*> groups = form->findChildren<QButtonGroup*>();
-    for (QButtonGroup* group : groups) {
-        if (NoTranslate(group) || !IsRadioGroup(group))
+    for (QObject* child : children) {
+        auto* group = qobject_cast<QButtonGroup*>(child);
+        if (!group || NoTranslate(group) || !IsRadioGroup(group))
             continue;
         const QList<QAbstractButton*> buttons = group->buttons();
         for (QAbstractButton* button : buttons)
@@ -225,27 +306,30 @@ void TranslateComponents(QWidget* form)
 {
     if (!form)
         return;
-    form->setWindowTitle(Translated(form, "windowTitle", form->windowTitle()));
-    const QSet<QAbstractButton*> listed = TranslateRadioGroups(form);
+    const QString title = form->windowTitle();
+    Apply(title, Translated(form, kWindowTitle, title), [form](const QString& t) { form->setWindowTitle(t); });
+    const QList<QObject*> children = form->findChildren<QObject*>();
+    const QSet<QAbstractButton*> listed = TranslateRadioGroups(children);
     TranslateWidget(form, listed);
-    const QList<QWidget*> children = form->findChildren<QWidget*>();
-    for (QWidget* child : children)
-        TranslateWidget(child, listed);
-    const QList<QAction*> actions = form->findChildren<QAction*>();
-    for (QAction* action : actions) {
-        action->setText(Translated(action, "text", action->text()));
+    for (QObject* child : children) {
+        if (child->isWidgetType()) {
+            TranslateWidget(static_cast<QWidget*>(child), listed);
+        } else if (auto* action = qobject_cast<QAction*>(child)) {
+            const QString text = action->text();
+            Apply(text, Translated(action, kText, text), [action](const QString& t) { action->setText(t); });
+        }
     }
 }
 
 void SetNoTranslate(QWidget* widget)
 {
     if (widget)
-        widget->setProperty(kNoTranslate, true);
+        EnsureMemory(widget).noTranslate = true;
 }
 
 QString DesignedCaption(const QWidget* widget, const QString& shown)
 {
-    return widget ? Designed(widget, "text", shown) : shown;
+    return widget ? Designed(widget, kText, shown) : shown;
 }
 
 QString WidgetCaption(const QWidget* widget)
@@ -303,25 +387,25 @@ bool AddFormWordsToDictionary(QObject* component)
     }
     for (QObject* object : std::as_const(objects)) {
         if (auto* action = qobject_cast<QAction*>(object)) {
-            word(Designed(action, "text", action->text()));
+            word(Designed(action, kText, action->text()));
             continue;
         }
         auto* widget = qobject_cast<QWidget*>(object);
         if (!widget || NoTranslate(widget))
             continue;
         if (widget == component)
-            word(Designed(widget, "windowTitle", widget->windowTitle()));
+            word(Designed(widget, kWindowTitle, widget->windowTitle()));
         if (auto* label = qobject_cast<QLabel*>(widget))
-            word(Designed(label, "text", label->text()));
+            word(Designed(label, kText, label->text()));
         else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !listed.contains(button))
-            word(Designed(button, "text", button->text()));
+            word(Designed(button, kText, button->text()));
         else if (auto* group = qobject_cast<QGroupBox*>(widget))
-            word(Designed(group, "text", group->title()));
+            word(Designed(group, kText, group->title()));
         else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-            word(Designed(edit, "placeholder", edit->placeholderText()));
+            word(Designed(edit, kPlaceholder, edit->placeholderText()));
         if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
             for (int i = 0; i < tabs->count(); ++i)
-                word(Designed(tabs, "tab" + QByteArray::number(i), tabs->tabText(i)));
+                word(Designed(tabs, kTab + i, tabs->tabText(i)));
         }
         if (auto* combo = qobject_cast<QComboBox*>(widget); combo && HasDesignedItems(combo))
             list(combo, ComboItems(combo));
@@ -329,7 +413,7 @@ bool AddFormWordsToDictionary(QObject* component)
             list(bar, TabItems(bar));
         else if (auto* grid = qobject_cast<TDBGrid*>(widget); grid && !grid->Columns().isEmpty())
             list(grid, GridTitles(grid));
-        word(Designed(widget, "toolTip", widget->toolTip()));
+        word(Designed(widget, kToolTip, widget->toolTip()));
     }
     return true;
 }
