@@ -4,7 +4,6 @@
 #include "dialogroutines.h"
 #include "languagedictionary.h"
 #include "textutils.h"
-#include "translate.h"
 
 #include <optional>
 

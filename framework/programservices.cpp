@@ -18,8 +18,8 @@ ProgramServices::ProgramServices(Display display)
     SetWaitIndicator(display == Display::Screen ? &mWaitIndicator : nullptr);
     // The look and the status line install themselves with TLookAndFeel.
     SetFormHost(&mFormHost);
-    // The rights and settings editors and the database choice come later: their defaults
-    // tell the user.
+    // The dictionary editor is built; the rights and settings editors and the database
+    // choice come later: their defaults tell the user.
     SetEditors(&mEditors);
     SetLanguageDictionary(&mDictionary);
     mServices = {
@@ -28,8 +28,7 @@ ProgramServices::ProgramServices(Display display)
         {u"Look"_s, State::Installed},
         {u"StatusLine"_s, State::Installed},
         {u"FormHost"_s, State::Installed},
-        {u"DictionaryEditor"_s, State::Installed},
-        {u"Editors"_s, State::NotBuiltYet},
+        {u"Editors"_s, State::Installed},
         {u"LanguageDictionary"_s, State::Installed},
     };
 }

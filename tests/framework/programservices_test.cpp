@@ -53,6 +53,15 @@ struct WiredService
     QString message;
 };
 
+// Whether `ask` told the user `message` and nothing else.
+bool OnlyTold(const std::function<void()>& ask, const QString& message)
+{
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    ask();
+    return dialogs.Texts() == QStringList{message};
+}
+
 std::vector<WiredService> ProgramWiring()
 {
     using State = ProgramServices::State;
@@ -65,24 +74,32 @@ std::vector<WiredService> ProgramWiring()
          [] { return dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()) != nullptr; }, {}},
         {u"FormHost"_s, State::Installed,
          [] { return dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()) != nullptr; }, {}},
-        {u"DictionaryEditor"_s, State::Installed,
+        // The editors are installed with the dictionary editor; the screens still to come
+        // tell the user so.
+        {u"Editors.DictionaryEditor"_s, State::Installed,
          [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
-        {u"Editors.RightsEditor"_s, State::NotBuiltYet,
+        {u"Editors.RightsEditor"_s, State::Installed,
          [] {
-             CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s);
              // Without a system password nobody may open it.
-             return !CurrentEditors().RightsEditorAllowed();
+             return OnlyTold([] { CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s); },
+                             u"Yetki düzenleyici bu sürümde henüz yok."_s) &&
+                    !CurrentEditors().RightsEditorAllowed();
          },
-         u"Yetki düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.SettingsEditor"_s, State::NotBuiltYet,
+         {}},
+        {u"Editors.SettingsEditor"_s, State::Installed,
          [] {
-             CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s);
-             return true;
+             return OnlyTold([] { CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s); },
+                             u"Ayar düzenleyici bu sürümde henüz yok."_s);
          },
-         u"Ayar düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.DatabaseChoice"_s, State::NotBuiltYet,
-         [] { return CurrentEditors().ShowDatabaseChoice() == 0; },
-         u"Veritabanı seçim ekranı bu sürümde henüz yok."_s},
+         {}},
+        {u"Editors.DatabaseChoice"_s, State::Installed,
+         [] {
+             bool none = false;
+             return OnlyTold([&] { none = CurrentEditors().ShowDatabaseChoice() == 0; },
+                             u"Veritabanı seçim ekranı bu sürümde henüz yok."_s) &&
+                    none;
+         },
+         {}},
         {u"LanguageDictionary"_s, State::Installed,
          [] { return dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()) != nullptr; }, {}},
     };
