@@ -25,11 +25,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -340,6 +342,28 @@ TEST_P(DictionaryEditorDb, TheEditorListsTheEntriesAndRegistersTheSourceFormsWor
     EXPECT_TRUE(keys.contains(u"NAKIT,KREDI KARTI"_s)) << keys.join(u" | ").toStdString();
     EXPECT_TRUE(keys.contains(u"MASA LISTESI"_s));
     EXPECT_EQ(mDialogs.Texts().size(), 3) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(DictionaryEditorDb, ATranslatorTypesATranslationIntoTheList)
+{
+    Add(u"POS"_s, 0, u"KAYDET"_s, QString());
+    TFLangDict editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    TDBGrid* grid = editor.findChild<TDBGrid*>(u"dbgrdList"_s);
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex cell = grid->model()->index(0, grid->ColumnOfField(u"EN"_s));
+    editor.activateWindow();
+    QApplication::setActiveWindow(&editor);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(line, nullptr);
+    QTest::keyClicks(line, u"Save"_s);
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(SetupDb().Scalar(u"SELECT EN FROM LANGDICT WHERE TR = ?"_s, {u"KAYDET"_s}).toString(), u"Save"_s);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
 
 TEST_P(DictionaryEditorDb, ServerCommandsTellWhenNoCentralServerIsSet)
