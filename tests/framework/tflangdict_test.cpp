@@ -7,6 +7,7 @@
 #include "dialogroutines.h"
 #include "editors.h"
 #include "fakeservices.h"
+#include "formopener.h"
 #include "formregistry.h"
 #include "languagedictionary.h"
 #include "programeditors.h"
@@ -26,6 +27,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -342,6 +344,28 @@ TEST_P(DictionaryEditorDb, TheEditorListsTheEntriesAndRegistersTheSourceFormsWor
     EXPECT_TRUE(keys.contains(u"NAKIT,KREDI KARTI"_s)) << keys.join(u" | ").toStdString();
     EXPECT_TRUE(keys.contains(u"MASA LISTESI"_s));
     EXPECT_EQ(mDialogs.Texts().size(), 3) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(DictionaryEditorDb, TheMainWindowsWordsAreRegisteredByTranslatingIt)
+{
+    Add(u"POS"_s, 0, u"MASA"_s, u"Table"_s);
+    QMainWindow main;
+    auto* body = new QWidget(&main);
+    auto* layout = new QVBoxLayout(body);
+    auto* table = new QPushButton(u"Masa"_s, body);
+    layout->addWidget(table);
+    layout->addWidget(new QLabel(u"Satış ekranı"_s, body));
+    main.setCentralWidget(body);
+    SetFormMainWindow(&main);
+    LoadDictionary(u"en"_s);
+    TFLangDict editor;
+    editor.show();
+    Trigger(editor, u"AnaFormdakiKelimeleriEkle1"_s);
+    SetFormMainWindow(nullptr);
+    EXPECT_EQ(table->text(), u"Table"_s);
+    EXPECT_TRUE(Keys().contains(u"SATIS EKRANI"_s)) << Keys().join(u" | ").toStdString();
+    EXPECT_TRUE(GridKeys(editor).contains(u"SATIS EKRANI"_s));
+    EXPECT_FALSE(WaitFormShown());
 }
 
 TEST_P(DictionaryEditorDb, ATranslatorTypesATranslationIntoTheList)
