@@ -401,6 +401,25 @@ TEST_P(DictionaryToolsDb, WithoutACentralServerTheUserIsTold)
     EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoDictionaryServer)});
 }
 
+TEST_P(DictionaryToolsDb, TheCentralServerIsReachedWithoutAPasswordInTheSettings)
+{
+    // The server's password comes from the account's environment, never from CONFIG.
+    const QByteArray previous = qgetenv("PGPASSWORD");
+    if (Backend() == SqlBackend::Postgres)
+        qputenv("PGPASSWORD", TestPostgresServer()->password.toUtf8());
+    mCentral.Exec(u"INSERT INTO LANGDICT (TR, EN) VALUES (?, ?)"_s, {u"MASA"_s, u"Table"_s});
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Merkezi Sozluk Sunucusu"_s, mCentral.ConnectionString()));
+    const std::unique_ptr<TSorvanaDB> server = OpenDictionaryServer();
+    if (previous.isNull())
+        qunsetenv("PGPASSWORD");
+    else
+        qputenv("PGPASSWORD", previous);
+    ASSERT_NE(server, nullptr);
+    EXPECT_TRUE(server->Connected());
+    EXPECT_EQ(server->Scalar(u"SELECT EN FROM LANGDICT WHERE TR = ?"_s, {u"MASA"_s}).toString(), u"Table"_s);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+}
+
 TEST_P(DictionaryToolsDb, TheXmlFileCarriesEveryRowAndIsReadBack)
 {
     Add(u"POS"_s, 0, u"MASA"_s, u"Table <1> & \"2\""_s, u"Tâble"_s);

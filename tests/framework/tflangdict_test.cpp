@@ -13,6 +13,7 @@
 #include "programeditors.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
+#include "settings.h"
 #include "tabledefs.h"
 #include "tdbgrid.h"
 #include "tddset.h"
@@ -404,6 +405,47 @@ TEST_P(DictionaryEditorDb, ServerCommandsTellWhenNoCentralServerIsSet)
     mDialogs.QueueText({});
     Trigger(editor, u"Seillikelimelerisunucudagncelle1"_s);
     EXPECT_EQ(mDialogs.Texts().size(), 1);
+}
+
+TEST_P(DictionaryEditorDb, TheSelectedRowsAreFetchedFromAndSentToTheCentralServer)
+{
+    TSorvanaDB central(u"dbSORVANA_TEST"_s);
+    central.SetConnectionString(ConnectionStringFor(Catalog() + u"_CENTRAL"_s));
+    const QByteArray previous = qgetenv("PGPASSWORD");
+    if (Backend() == SqlBackend::Postgres) {
+        central.SetPassword(TestPostgresServer()->password);
+        qputenv("PGPASSWORD", TestPostgresServer()->password.toUtf8());
+    }
+    CreateTableFromDataSet(*schema::FindTable("LANGDICT", schema::Database::Setup), &central);
+    central.Exec(u"INSERT INTO LANGDICT (TR, EN) VALUES (?, ?), (?, ?)"_s,
+                 {u"KAYDET"_s, u"Save"_s, u"MASA"_s, u"Table"_s});
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Merkezi Sozluk Sunucusu"_s, central.ConnectionString()));
+    Add(u"POS"_s, 0, u"KAYDET"_s, QString());
+    Add(u"POS"_s, 0, u"MASA"_s, QString());
+    Add(u"POS"_s, 0, u"ODA"_s, u"Room"_s);
+
+    TFLangDict editor;
+    editor.show();
+    // Only the selected row is fetched.
+    editor.dbgrdList->selectRow(0);
+    ASSERT_EQ(editor.SelectedIds().size(), 1);
+    Trigger(editor, u"SunucudanBul1"_s);
+    EXPECT_EQ(SetupDb().Scalar(u"SELECT EN FROM LANGDICT WHERE TR = ?"_s, {u"KAYDET"_s}).toString(), u"Save"_s);
+    EXPECT_TRUE(SetupDb().Scalar(u"SELECT EN FROM LANGDICT WHERE TR = ?"_s, {u"MASA"_s}).isNull());
+    EXPECT_EQ(GridKeys(editor).size(), 3);
+
+    // The upload passes the service code first.
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Guvenlik Kodu Sabiti"_s, u"1"_s));
+    editor.dbgrdList->selectRow(2);
+    mDialogs.QueueText(u"1"_s);
+    Trigger(editor, u"Seillikelimelerisunucudagncelle1"_s);
+    EXPECT_EQ(central.Scalar(u"SELECT EN FROM LANGDICT WHERE TR = ?"_s, {u"ODA"_s}).toString(), u"Room"_s);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+    if (previous.isNull())
+        qunsetenv("PGPASSWORD");
+    else
+        qputenv("PGPASSWORD", previous);
+    central.Close();
 }
 
 TEST_P(DictionaryEditorDb, TheRepairIsForAdministratorsAndAsksFirst)
