@@ -38,7 +38,6 @@ void SetLanguageDictionary(LanguageDictionary* dictionary)
     gCurrent = dictionary;
 }
 
-
 // ---------------------------------------------------------------------------------------
 // The dictionary of LANGDICT
 

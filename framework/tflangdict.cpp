@@ -2,7 +2,6 @@
 
 #include "appglobals.h"
 #include "dialogroutines.h"
-#include "eabort.h"
 #include "filedialogs.h"
 #include "formopener.h"
 #include "formregistry.h"
@@ -13,11 +12,9 @@
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
-#include "translate.h"
 #include "translatecomponents.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QItemSelectionModel>
 #include <QMainWindow>
 #include <QMenu>
@@ -243,16 +240,19 @@ void TFLangDict::XMLdenGncelle1Click()
     const QList<DictionaryRow> rows = ReadDictionaryXml(fileName);
     if (tDBG->State() != dsBrowse)
         tDBG->Post();
-    BeginWait(Translate(QString::fromUtf16(kImportStarts)));
+    BeginWait();
     struct EndWaitAtExit
     {
         TFLangDict* form;
         ~EndWaitAtExit()
         {
+            CloseWaitForm();
             form->ReopenList();
             EndWait();
         }
     } restore{this};
+    // The wait window is the import's progress: ShowWaitForm translates its text.
+    ShowWaitForm(QString::fromUtf16(kImportStarts));
     tDBG->DisableControls();
     struct EnableAtExit
     {

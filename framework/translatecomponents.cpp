@@ -19,13 +19,11 @@
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 

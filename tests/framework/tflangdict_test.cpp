@@ -19,6 +19,7 @@
 #include "tddset.h"
 #include "tfsdm.h"
 #include "translatecomponents.h"
+#include "waitindicator.h"
 #include "widgettesthelpers.h"
 
 #include <QAction>
@@ -476,8 +477,28 @@ TEST_P(DictionaryEditorDb, TheRepairIsForAdministratorsAndAsksFirst)
     EXPECT_EQ(mDialogs.Texts().last(), u"Dictonary is fixed !"_s);
 }
 
+// Records the texts of the wait window.
+class RecordingWaitIndicator : public WaitIndicator
+{
+public:
+    RecordingWaitIndicator() : mPrevious(&CurrentWaitIndicator()) { SetWaitIndicator(this); }
+    ~RecordingWaitIndicator() override { SetWaitIndicator(mPrevious); }
+    RecordingWaitIndicator(const RecordingWaitIndicator&) = delete;
+    RecordingWaitIndicator& operator=(const RecordingWaitIndicator&) = delete;
+
+    void ShowWindow(const QString& text) override { texts.append(text); }
+    void SetText(const QString& text) override { texts.append(text); }
+    void CloseWindow() override { texts.append(u"closed"_s); }
+
+    QStringList texts;
+
+private:
+    WaitIndicator* mPrevious;
+};
+
 TEST_P(DictionaryEditorDb, TheDictionaryGoesToAnXmlFileAndComesBack)
 {
+    RecordingWaitIndicator wait;
     Add(u"POS"_s, 0, u"KAYDET"_s, u"Save"_s);
     Add(u"POS"_s, 0, u"MASA"_s, u"Table"_s);
     TFLangDict editor;
@@ -494,6 +515,8 @@ TEST_P(DictionaryEditorDb, TheDictionaryGoesToAnXmlFileAndComesBack)
     EXPECT_EQ(SetupDb().Scalar(u"SELECT EN FROM LANGDICT WHERE TR = ?"_s, {u"MASA"_s}).toString(), u"Table"_s);
     EXPECT_EQ(SetupDb().Scalar(u"SELECT EN FROM LANGDICT WHERE TR = ?"_s, {u"KAYDET"_s}).toString(), u"Save"_s);
     EXPECT_EQ(GridKeys(editor), (QStringList{u"KAYDET"_s, u"MASA"_s}));
+    EXPECT_EQ(wait.texts, (QStringList{u"Dil dosyası aktarımı başlıyor"_s, u"Dil dosyası aktarılıyor...(2 / 1)"_s,
+                                       u"Dil dosyası aktarılıyor...(2 / 2)"_s, u"closed"_s}));
     EXPECT_EQ(WaitDepth(), 0);
     EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
