@@ -2,8 +2,8 @@
 
 #include "appglobals.h"
 #include "dialogroutines.h"
+#include "languagedictionary.h"
 #include "textutils.h"
-#include "translate.h"
 
 #include <optional>
 
@@ -16,8 +16,15 @@ std::optional<QString> DictionaryText(const QString& msg)
     if (!TranslationActive)
         return std::nullopt;
     const QString key = FoldTurkishLetters(msg);
-    const QString translated = Translate(key);
-    if (FoldTurkishLetters(translated) == key)
+    QString translated;
+    try {
+        translated = CurrentLanguageDictionary().LookupMessage(key);
+    } catch (...) {
+        // A faulty dictionary must not stop the message.
+        return std::nullopt;
+    }
+    // Without a translation the caller's own words are shown, never the key.
+    if (translated.trimmed().isEmpty() || FoldTurkishLetters(translated) == key)
         return std::nullopt;
     return translated;
 }

@@ -97,9 +97,12 @@ QString FoldTurkishLetters(const QString& text)
         QChar c = text.at(i);
         if (c == u'&')
             continue;
-        const qsizetype pos = turkish.indexOf(c);
-        if (pos >= 0)
-            c = latin.at(pos);
+        // Only letters outside ASCII can be Turkish ones.
+        if (c.unicode() >= 0x80) {
+            const qsizetype pos = turkish.indexOf(c);
+            if (pos >= 0)
+                c = latin.at(pos);
+        }
         if (c >= u'a' && c <= u'z')
             c = QChar(c.unicode() - (u'a' - u'A'));
         key += c;

@@ -32,6 +32,7 @@ const Switch DosFormFeedAtEnd{.section = u"Printer"_s, .key = u"Sayfa Sonu Komut
 const Text DosLinesPerPage{.section = u"Printer"_s, .key = u"DOS Çıktı Satır Sayısı"_s,
     .defaultValue = u"55"_s, .perStation = true};
 const Text DebitSymbol{u"TL"_s, u"Borc Gosterim Simgesi"_s, u"B"_s};
+const Text DictionaryServer{u"Sistem"_s, u"Merkezi Sozluk Sunucusu"_s, QString()};
 const Text DefaultTheme{u"Gorunum"_s, u"Varsayilan Tema"_s, QString()};
 const Switch EInvoiceIntegratorUsed{u"EFaturaEnt"_s, u"Entegrator Kullaniliyor"_s, u"0"_s};
 const Switch EpsonTmuLongBill{u"Adisyon"_s, u"Epson TMU Printerda Uzun Adisyon Bas"_s, u"0"_s};
@@ -484,6 +485,11 @@ bool SaveFormSizes()
 bool CaptionTranslationByDoubleClick()
 {
     return Value(Keys::CaptionTranslationByDoubleClick);
+}
+
+QString DictionaryServer()
+{
+    return Value(Keys::DictionaryServer).trimmed();
 }
 
 bool TurkishFormTexts()

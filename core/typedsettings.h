@@ -76,6 +76,7 @@ extern const Text CalculatorCommand;
 extern const Switch CaptionTranslationByDoubleClick;
 extern const Text CreditSymbol;
 extern const Text DebitSymbol;
+extern const Text DictionaryServer;
 extern const Switch DatabaseLogActive;
 extern const Switch DeptPrinterByUserName;
 extern const Switch DosOutputUsed;
@@ -302,6 +303,9 @@ bool FormSizeMaximised();
 bool SaveFormSizes();
 // A double click on a label lets the user enter its translation.
 bool CaptionTranslationByDoubleClick();
+// The central dictionary server the dictionary editor exchanges translations with, as a
+// connection string without its password (ConnectionDescriptor); empty: none.
+QString DictionaryServer();
 // The Turkish texts of forms are applied at start-up.
 bool TurkishFormTexts();
 // The theme of users who have none of their own.

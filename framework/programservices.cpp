@@ -18,23 +18,25 @@ ProgramServices::ProgramServices(Display display)
     SetWaitIndicator(display == Display::Screen ? &mWaitIndicator : nullptr);
     // The look and the status line install themselves with TLookAndFeel.
     SetFormHost(&mFormHost);
-    // The dictionary, rights and settings editors, the database choice and the dictionary
-    // itself come later: their defaults tell the user.
-    SetEditors(nullptr);
-    SetLanguageDictionary(nullptr);
+    // The dictionary editor is built; the rights and settings editors and the database
+    // choice come later: their defaults tell the user.
+    SetEditors(&mEditors);
+    SetLanguageDictionary(&mDictionary);
     mServices = {
         {u"Dialogs"_s, State::Installed},
         {u"WaitIndicator"_s, State::Installed},
         {u"Look"_s, State::Installed},
         {u"StatusLine"_s, State::Installed},
         {u"FormHost"_s, State::Installed},
-        {u"Editors"_s, State::NotBuiltYet},
-        {u"LanguageDictionary"_s, State::NotBuiltYet},
+        {u"Editors"_s, State::Installed},
+        {u"LanguageDictionary"_s, State::Installed},
     };
 }
 
 ProgramServices::~ProgramServices()
 {
+    SetLanguageDictionary(nullptr);
+    SetEditors(nullptr);
     SetFormHost(nullptr);
     SetWaitIndicator(nullptr);
     SetDialogs(nullptr);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "databasedictionary.h"
 #include "guidialogs.h"
 #include "guiwaitindicator.h"
 #include "mainwindowformhost.h"
+#include "programeditors.h"
 #include "tlookandfeel.h"
 
 #include <QList>
@@ -43,6 +45,8 @@ private:
     GuiWaitIndicator mWaitIndicator;
     TLookAndFeel mLookAndFeel;
     MainWindowFormHost mFormHost;
+    ProgramEditors mEditors;
+    DatabaseDictionary mDictionary;
     QList<Service> mServices;
 };
 

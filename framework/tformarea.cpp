@@ -2,6 +2,7 @@
 
 #include "formstyle.h"
 #include "guard.h"
+#include "translatecomponents.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -49,6 +50,8 @@ TFormArea::TFormArea(QWidget* home, QWidget* parent) : QWidget(parent)
     mHomeButton->setFocusPolicy(Qt::NoFocus);
     mTabBar = new QTabBar(mTabRow);
     mTabBar->setObjectName(u"PCForms"_s);
+    // Its tabs are the captions of the open forms, translated by the forms themselves.
+    SetNoTranslate(mTabBar);
     mTabBar->setShape(QTabBar::RoundedSouth);
     mTabBar->setTabsClosable(true);
     mTabBar->setExpanding(false);

@@ -1,73 +1,301 @@
 #include "translatecomponents.h"
 
 #include "appglobals.h"
+#include "dialogroutines.h"
+#include "languagedictionary.h"
+#include "tdbgrid.h"
+#include "tdblookupcombobox.h"
+#include "tflangdict.h"
 #include "translate.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabBar>
 #include <QTabWidget>
-#include <QVariant>
 #include <QWidget>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr const char* kNoTranslate = "kavixNoTranslate";
-
-QByteArray DesignedName(const QByteArray& slot)
+// What the walk remembers of one caption slot: the text as designed and the text it showed.
+struct SlotMemory
 {
-    return "kavixDesigned_" + slot;
+    QString designed;
+    QString shown;
+};
+
+// The caption slots of an object; page captions follow kTab.
+enum Slot { kText, kPlaceholder, kToolTip, kWindowTitle, kTab };
+
+// What the walk remembers of one object, kept beside it rather than in dynamic properties,
+// which Qt looks up by name through every property of the class.
+struct ObjectMemory
+{
+    bool noTranslate = false;
+    std::array<std::optional<SlotMemory>, kTab> captions;
+    QHash<int, SlotMemory> pages;
+    bool hasItems = false;
+    QStringList designedItems;
+    QStringList shownItems;
+
+    const SlotMemory* Find(int slot) const
+    {
+        if (slot < kTab)
+            return captions[slot] ? &*captions[slot] : nullptr;
+        const auto found = pages.constFind(slot);
+        return found == pages.constEnd() ? nullptr : &*found;
+    }
+    SlotMemory& Ensure(int slot)
+    {
+        if (slot < kTab) {
+            if (!captions[slot])
+                captions[slot].emplace();
+            return *captions[slot];
+        }
+        return pages[slot];
+    }
+};
+
+QHash<const QObject*, ObjectMemory>& Memories()
+{
+    static QHash<const QObject*, ObjectMemory> memories;
+    return memories;
 }
 
-QByteArray ShownName(const QByteArray& slot)
+ObjectMemory* FindMemory(const QObject* object)
 {
-    return "kavixShown_" + slot;
+    QHash<const QObject*, ObjectMemory>& memories = Memories();
+    const auto found = memories.find(object);
+    return found == memories.end() ? nullptr : &*found;
+}
+
+ObjectMemory& EnsureMemory(QObject* object)
+{
+    QHash<const QObject*, ObjectMemory>& memories = Memories();
+    auto found = memories.find(object);
+    if (found == memories.end()) {
+        found = memories.insert(object, {});
+        // Forgotten with the object, so a new object at the same address starts afresh.
+        static QObject context;
+        QObject::connect(object, &QObject::destroyed, &context, [object] { Memories().remove(object); });
+    }
+    return *found;
+}
+
+const SlotMemory* FindSlot(const QObject* object, int slot)
+{
+    const ObjectMemory* memory = FindMemory(object);
+    return memory ? memory->Find(slot) : nullptr;
 }
 
 // The designed text of one caption slot of `object` whose current text is `current`.
-QString Designed(const QObject* object, const QByteArray& slot, const QString& current)
+QString Designed(const QObject* object, int slot, const QString& current)
 {
-    const QVariant designed = object->property(DesignedName(slot).constData());
-    const QVariant shown = object->property(ShownName(slot).constData());
-    if (designed.isValid() && shown.toString() == current)
-        return designed.toString();
+    const SlotMemory* memory = FindSlot(object, slot);
+    if (memory && memory->shown == current)
+        return memory->designed;
     return current;
 }
 
 // The text for one caption slot, remembering what it was designed as.
-QString Translated(QObject* object, const QByteArray& slot, const QString& current)
+QString Translated(QObject* object, int slot, const QString& current)
 {
     if (current.isEmpty())
         return current;
-    const bool known = object->property(DesignedName(slot).constData()).isValid();
+    ObjectMemory* memory = FindMemory(object);
+    const SlotMemory* known = memory ? memory->Find(slot) : nullptr;
     if (!TranslationActive && !known)
         return current;
-    const QString designed = Designed(object, slot, current);
+    const QString designed = known && known->shown == current ? known->designed : current;
     const QString result = TranslationActive ? Translate(designed) : designed;
-    object->setProperty(DesignedName(slot).constData(), designed);
-    object->setProperty(ShownName(slot).constData(), result);
+    SlotMemory& kept = (memory ? *memory : EnsureMemory(object)).Ensure(slot);
+    kept.designed = designed;
+    kept.shown = result;
     return result;
 }
 
-void TranslateWidget(QWidget* widget)
+// The designed items of a list of `object` whose items are `current` now.
+QStringList DesignedList(const QObject* object, const QStringList& current)
 {
-    if (widget->property(kNoTranslate).toBool())
-        return;
-    if (auto* label = qobject_cast<QLabel*>(widget))
-        label->setText(Translated(label, "text", label->text()));
-    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        button->setText(Translated(button, "text", button->text()));
-    else if (auto* group = qobject_cast<QGroupBox*>(widget))
-        group->setTitle(Translated(group, "text", group->title()));
-    else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-        edit->setPlaceholderText(Translated(edit, "placeholder", edit->placeholderText()));
-    if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            tabs->setTabText(i, Translated(tabs, "tab" + QByteArray::number(i), tabs->tabText(i)));
+    const ObjectMemory* memory = FindMemory(object);
+    if (memory && memory->hasItems && memory->shownItems == current)
+        return memory->designedItems;
+    return current;
+}
+
+// The items for a list by the list rule (TranslateList), remembering the designed ones;
+// std::nullopt when the list is to stay as it is.
+std::optional<QStringList> TranslatedList(QObject* object, const QStringList& current)
+{
+    if (current.isEmpty())
+        return std::nullopt;
+    const ObjectMemory* known = FindMemory(object);
+    if (!TranslationActive && !(known && known->hasItems))
+        return std::nullopt;
+    const QStringList designed = DesignedList(object, current);
+    QStringList result = designed;
+    if (TranslationActive) {
+        if (const std::optional<QStringList> translated = TranslateList(designed))
+            result = *translated;
     }
-    widget->setToolTip(Translated(widget, "toolTip", widget->toolTip()));
+    ObjectMemory& memory = EnsureMemory(object);
+    memory.hasItems = true;
+    memory.designedItems = designed;
+    memory.shownItems = result;
+    if (result == current)
+        return std::nullopt;
+    return result;
+}
+
+QStringList ComboItems(const QComboBox* combo)
+{
+    QStringList items;
+    for (int i = 0; i < combo->count(); ++i)
+        items.append(combo->itemText(i));
+    return items;
+}
+
+QStringList TabItems(const QTabBar* bar)
+{
+    QStringList items;
+    for (int i = 0; i < bar->count(); ++i)
+        items.append(bar->tabText(i));
+    return items;
+}
+
+// The column headings of a grid's designed columns.
+QStringList GridTitles(const TDBGrid* grid)
+{
+    QStringList titles;
+    for (const TDBGridColumn& column : grid->Columns())
+        titles.append(column.title);
+    return titles;
+}
+
+// A group of radio buttons is one list, as a radio group is; its buttons are not
+// translated one by one.
+bool IsRadioGroup(const QButtonGroup* group)
+{
+    const QList<QAbstractButton*> buttons = group->buttons();
+    return !buttons.isEmpty() && std::all_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) {
+        return qobject_cast<QRadioButton*>(b) != nullptr;
+    });
+}
+
+QStringList RadioItems(const QButtonGroup* group)
+{
+    QStringList items;
+    for (QAbstractButton* button : group->buttons())
+        items.append(button->text());
+    return items;
+}
+
+// A combo box of fixed items: not a lookup's rows, not an editable history.
+bool HasDesignedItems(const QComboBox* combo)
+{
+    return qobject_cast<const TDBLookupComboBox*>(combo) == nullptr && !combo->isEditable();
+}
+
+bool NoTranslate(const QObject* object)
+{
+    const ObjectMemory* memory = FindMemory(object);
+    return memory && memory->noTranslate;
+}
+
+// Sets a caption through `set` only when it changes: every setter tells the widget's
+// layout and accessibility about the change.
+template <typename Set>
+void Apply(const QString& current, const QString& text, Set set)
+{
+    if (text != current)
+        set(text);
+}
+
+void TranslateLists(QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && HasDesignedItems(combo)) {
+        if (const std::optional<QStringList> items = TranslatedList(combo, ComboItems(combo))) {
+            const QSignalBlocker blocker(combo);
+            for (int i = 0; i < items->size(); ++i)
+                combo->setItemText(i, items->at(i));
+        }
+    } else if (auto* bar = qobject_cast<QTabBar*>(widget); bar && !qobject_cast<QTabWidget*>(bar->parentWidget())) {
+        // A tab control's tabs are one list; a page control's pages are captions.
+        if (const std::optional<QStringList> items = TranslatedList(bar, TabItems(bar))) {
+            for (int i = 0; i < items->size(); ++i)
+                bar->setTabText(i, items->at(i));
+        }
+    } else if (auto* grid = qobject_cast<TDBGrid*>(widget); grid && !grid->Columns().isEmpty()) {
+        const QStringList titles = GridTitles(grid);
+        if (std::any_of(titles.begin(), titles.end(), [](const QString& t) { return !t.isEmpty(); })) {
+            if (const std::optional<QStringList> items = TranslatedList(grid, titles)) {
+                QList<TDBGridColumn> columns = grid->Columns();
+                for (int i = 0; i < columns.size(); ++i)
+                    columns[i].title = items->at(i);
+                grid->SetColumns(columns);
+            }
+        }
+    }
+}
+
+void TranslateWidget(QWidget* widget, const QSet<QAbstractButton*>& listed)
+{
+    if (NoTranslate(widget))
+        return;
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        const QString text = label->text();
+        Apply(text, Translated(label, kText, text), [label](const QString& t) { label->setText(t); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const QString text = button->text();
+        if (!listed.contains(button))
+            Apply(text, Translated(button, kText, text), [button](const QString& t) { button->setText(t); });
+    } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
+        const QString text = group->title();
+        Apply(text, Translated(group, kText, text), [group](const QString& t) { group->setTitle(t); });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        const QString text = edit->placeholderText();
+        Apply(text, Translated(edit, kPlaceholder, text), [edit](const QString& t) { edit->setPlaceholderText(t); });
+    }
+    if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            const QString text = tabs->tabText(i);
+            Apply(text, Translated(tabs, kTab + i, text), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+        }
+    }
+    TranslateLists(widget);
+    const QString tip = widget->toolTip();
+    Apply(tip, Translated(widget, kToolTip, tip), [widget](const QString& t) { widget->setToolTip(t); });
+}
+
+// The radio groups among `children`, translated as lists; returns their buttons.
+QSet<QAbstractButton*> TranslateRadioGroups(const QList<QObject*>& children)
+{
+    QSet<QAbstractButton*> listed;
+    for (QObject* child : children) {
+        auto* group = qobject_cast<QButtonGroup*>(child);
+        if (!group || NoTranslate(group) || !IsRadioGroup(group))
+            continue;
+        const QList<QAbstractButton*> buttons = group->buttons();
+        for (QAbstractButton* button : buttons)
+            listed.insert(button);
+        if (const std::optional<QStringList> items = TranslatedList(group, RadioItems(group))) {
+            for (int i = 0; i < items->size(); ++i)
+                buttons.at(i)->setText(items->at(i));
+        }
+    }
+    return listed;
 }
 
 } // namespace
@@ -76,26 +304,30 @@ void TranslateComponents(QWidget* form)
 {
     if (!form)
         return;
-    form->setWindowTitle(Translated(form, "windowTitle", form->windowTitle()));
-    TranslateWidget(form);
-    const QList<QWidget*> children = form->findChildren<QWidget*>();
-    for (QWidget* child : children)
-        TranslateWidget(child);
-    const QList<QAction*> actions = form->findChildren<QAction*>();
-    for (QAction* action : actions) {
-        action->setText(Translated(action, "text", action->text()));
+    const QString title = form->windowTitle();
+    Apply(title, Translated(form, kWindowTitle, title), [form](const QString& t) { form->setWindowTitle(t); });
+    const QList<QObject*> children = form->findChildren<QObject*>();
+    const QSet<QAbstractButton*> listed = TranslateRadioGroups(children);
+    TranslateWidget(form, listed);
+    for (QObject* child : children) {
+        if (child->isWidgetType()) {
+            TranslateWidget(static_cast<QWidget*>(child), listed);
+        } else if (auto* action = qobject_cast<QAction*>(child)) {
+            const QString text = action->text();
+            Apply(text, Translated(action, kText, text), [action](const QString& t) { action->setText(t); });
+        }
     }
 }
 
 void SetNoTranslate(QWidget* widget)
 {
     if (widget)
-        widget->setProperty(kNoTranslate, true);
+        EnsureMemory(widget).noTranslate = true;
 }
 
 QString DesignedCaption(const QWidget* widget, const QString& shown)
 {
-    return widget ? Designed(widget, "text", shown) : shown;
+    return widget ? Designed(widget, kText, shown) : shown;
 }
 
 QString WidgetCaption(const QWidget* widget)
@@ -119,5 +351,67 @@ bool SetWidgetCaption(QWidget* widget, const QString& caption)
         group->setTitle(caption);
     else
         return false;
+    return true;
+}
+
+bool AddFormWordsToDictionary(QObject* component)
+{
+    const QString code = LangCode.trimmed().toUpper();
+    if (code.isEmpty() || code == u"TR"_s) {
+        ShowMsg(QString::fromUtf16(kChooseLanguageFirst));
+        return false;
+    }
+    if (!component)
+        return true;
+    ShowWaitForm(component->objectName() + u" is translated now..."_s);
+    const auto word = [](const QString& text) {
+        if (!text.trimmed().isEmpty())
+            AddDictionaryWord(text, LanguageDictionary::WordKind);
+    };
+    const auto list = [&](const QObject* object, const QStringList& items) {
+        if (!items.isEmpty())
+            word(DesignedList(object, items).join(u','));
+    };
+    QList<QObject*> objects{component};
+    objects += component->findChildren<QObject*>();
+    QSet<QAbstractButton*> listed;
+    for (QObject* object : std::as_const(objects)) {
+        if (auto* group = qobject_cast<QButtonGroup*>(object); group && IsRadioGroup(group)) {
+            const QList<QAbstractButton*> buttons = group->buttons();
+            for (QAbstractButton* button : buttons)
+                listed.insert(button);
+            list(group, RadioItems(group));
+        }
+    }
+    for (QObject* object : std::as_const(objects)) {
+        if (auto* action = qobject_cast<QAction*>(object)) {
+            word(Designed(action, kText, action->text()));
+            continue;
+        }
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || NoTranslate(widget))
+            continue;
+        if (widget == component)
+            word(Designed(widget, kWindowTitle, widget->windowTitle()));
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            word(Designed(label, kText, label->text()));
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget); button && !listed.contains(button))
+            word(Designed(button, kText, button->text()));
+        else if (auto* group = qobject_cast<QGroupBox*>(widget))
+            word(Designed(group, kText, group->title()));
+        else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+            word(Designed(edit, kPlaceholder, edit->placeholderText()));
+        if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+            for (int i = 0; i < tabs->count(); ++i)
+                word(Designed(tabs, kTab + i, tabs->tabText(i)));
+        }
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && HasDesignedItems(combo))
+            list(combo, ComboItems(combo));
+        else if (auto* bar = qobject_cast<QTabBar*>(widget); bar && !qobject_cast<QTabWidget*>(bar->parentWidget()))
+            list(bar, TabItems(bar));
+        else if (auto* grid = qobject_cast<TDBGrid*>(widget); grid && !grid->Columns().isEmpty())
+            list(grid, GridTitles(grid));
+        word(Designed(widget, kToolTip, widget->toolTip()));
+    }
     return true;
 }

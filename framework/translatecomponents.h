@@ -11,9 +11,11 @@ class QWidget;
 // dictionary key of a translated caption.
 
 // Translates the window title and, of every child, the texts of labels, buttons and
-// actions, the titles of group boxes, tab captions, placeholder texts and tool tips. A
-// caption the form's code changed since the last call counts as designed anew. Does
-// nothing while translation is off and nothing was translated before.
+// actions, the titles of group boxes, page captions, placeholder texts and tool tips; the
+// fixed items of a combo box, the tabs of a tab bar, the buttons of a radio group and the
+// column headings of a grid each as one list (TranslateList, which never changes a list's
+// length). A caption the form's code changed since the last call counts as designed
+// anew. Does nothing while translation is off and nothing was translated before.
 void TranslateComponents(QWidget* form);
 
 // Keeps TranslateComponents away from the texts of `widget` (a message already translated).
@@ -27,3 +29,10 @@ QString DesignedCaption(const QWidget* widget, const QString& shown);
 QString WidgetCaption(const QWidget* widget);
 // Sets the caption of a label, button or group box; false for other widgets.
 bool SetWidgetCaption(QWidget* widget, const QString& caption);
+
+// Registers every text of `component` and its children as a word of the dictionary
+// (AddDictionaryWord): captions, titles, tool tips and the comma-joined lists the walk
+// translates, each as designed. Shows the wait form, which the caller closes. Returns
+// false, with kChooseLanguageFirst (tflangdict.h) shown, while the language is Turkish or
+// blank.
+bool AddFormWordsToDictionary(QObject* component);

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "configtable.h"
+#include "databasedictionary.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
@@ -12,6 +13,7 @@
 #include "languagedictionary.h"
 #include "look.h"
 #include "mainwindowformhost.h"
+#include "programeditors.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "statusline.h"
@@ -51,6 +53,15 @@ struct WiredService
     QString message;
 };
 
+// Whether `ask` told the user `message` and nothing else.
+bool OnlyTold(const std::function<void()>& ask, const QString& message)
+{
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    ask();
+    return dialogs.Texts() == QStringList{message};
+}
+
 std::vector<WiredService> ProgramWiring()
 {
     using State = ProgramServices::State;
@@ -63,44 +74,34 @@ std::vector<WiredService> ProgramWiring()
          [] { return dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()) != nullptr; }, {}},
         {u"FormHost"_s, State::Installed,
          [] { return dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()) != nullptr; }, {}},
-        {u"Editors.DictionaryEditor"_s, State::NotBuiltYet,
+        // The editors are installed with the dictionary editor; the screens still to come
+        // tell the user so.
+        {u"Editors.DictionaryEditor"_s, State::Installed,
+         [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
+        {u"Editors.RightsEditor"_s, State::Installed,
          [] {
-             CurrentEditors().ShowDictionaryEditor(u"FMasaListesi"_s);
-             return true;
-         },
-         u"Sözlük düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.RightsEditor"_s, State::NotBuiltYet,
-         [] {
-             CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s);
              // Without a system password nobody may open it.
-             return !CurrentEditors().RightsEditorAllowed();
-         },
-         u"Yetki düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.SettingsEditor"_s, State::NotBuiltYet,
-         [] {
-             CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s);
-             return true;
-         },
-         u"Ayar düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.DatabaseChoice"_s, State::NotBuiltYet,
-         [] { return CurrentEditors().ShowDatabaseChoice() == 0; },
-         u"Veritabanı seçim ekranı bu sürümde henüz yok."_s},
-        {u"LanguageDictionary.Lookup"_s, State::NotBuiltYet,
-         [] {
-             // A background lookup: the text comes back as given, nothing is shown.
-             TranslationActive = true;
-             const bool same = Translate(u"Kaydet"_s) == u"Kaydet"_s;
-             TranslationActive = false;
-             return same && !CurrentLanguageDictionary().ReverseLookup(u"Kaydet"_s);
+             return OnlyTold([] { CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s); },
+                             u"Yetki düzenleyici bu sürümde henüz yok."_s) &&
+                    !CurrentEditors().RightsEditorAllowed();
          },
          {}},
-        {u"LanguageDictionary.CaptionEditor"_s, State::NotBuiltYet,
+        {u"Editors.SettingsEditor"_s, State::Installed,
          [] {
-             CurrentLanguageDictionary().StoreTranslation(u"KAYDET"_s, LanguageDictionary::WordKind, u"Save"_s);
-             // Nobody is offered the caption editor meanwhile.
-             return !CurrentEditors().CaptionEditAllowed();
+             return OnlyTold([] { CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s); },
+                             u"Ayar düzenleyici bu sürümde henüz yok."_s);
          },
-         u"Sözlük bu sürümde henüz yok."_s},
+         {}},
+        {u"Editors.DatabaseChoice"_s, State::Installed,
+         [] {
+             bool none = false;
+             return OnlyTold([&] { none = CurrentEditors().ShowDatabaseChoice() == 0; },
+                             u"Veritabanı seçim ekranı bu sürümde henüz yok."_s) &&
+                    none;
+         },
+         {}},
+        {u"LanguageDictionary"_s, State::Installed,
+         [] { return dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()) != nullptr; }, {}},
     };
 }
 
@@ -153,6 +154,8 @@ TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentLook()), nullptr);
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()), nullptr);
     EXPECT_EQ(dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()), nullptr);
+    EXPECT_EQ(dynamic_cast<ProgramEditors*>(&CurrentEditors()), nullptr);
+    EXPECT_EQ(dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()), nullptr);
 }
 
 struct DisplayCase
