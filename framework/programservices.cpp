@@ -18,9 +18,9 @@ ProgramServices::ProgramServices(Display display)
     SetWaitIndicator(display == Display::Screen ? &mWaitIndicator : nullptr);
     // The look and the status line install themselves with TLookAndFeel.
     SetFormHost(&mFormHost);
-    // The dictionary, rights and settings editors, the database choice and the dictionary
-    // itself come later: their defaults tell the user.
-    SetEditors(nullptr);
+    // The database choice is built; the dictionary, rights and settings editors and the
+    // dictionary itself come later: their defaults tell the user.
+    SetEditors(&mEditors);
     SetLanguageDictionary(nullptr);
     mServices = {
         {u"Dialogs"_s, State::Installed},
@@ -28,13 +28,14 @@ ProgramServices::ProgramServices(Display display)
         {u"Look"_s, State::Installed},
         {u"StatusLine"_s, State::Installed},
         {u"FormHost"_s, State::Installed},
-        {u"Editors"_s, State::NotBuiltYet},
+        {u"Editors"_s, State::Installed},
         {u"LanguageDictionary"_s, State::NotBuiltYet},
     };
 }
 
 ProgramServices::~ProgramServices()
 {
+    SetEditors(nullptr);
     SetFormHost(nullptr);
     SetWaitIndicator(nullptr);
     SetDialogs(nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guidialogs.h"
+#include "guieditors.h"
 #include "guiwaitindicator.h"
 #include "mainwindowformhost.h"
 #include "tlookandfeel.h"
@@ -43,6 +44,7 @@ private:
     GuiWaitIndicator mWaitIndicator;
     TLookAndFeel mLookAndFeel;
     MainWindowFormHost mFormHost;
+    GuiEditors mEditors;
     QList<Service> mServices;
 };
 

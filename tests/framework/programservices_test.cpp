@@ -8,6 +8,7 @@
 #include "editors.h"
 #include "formhost.h"
 #include "guidialogs.h"
+#include "guieditors.h"
 #include "guiwaitindicator.h"
 #include "languagedictionary.h"
 #include "look.h"
@@ -51,6 +52,15 @@ struct WiredService
     QString message;
 };
 
+// Whether `ask` told the user `message` and nothing else.
+bool OnlyTold(const std::function<void()>& ask, const QString& message)
+{
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    ask();
+    return dialogs.Texts() == QStringList{message};
+}
+
 std::vector<WiredService> ProgramWiring()
 {
     using State = ProgramServices::State;
@@ -63,28 +73,30 @@ std::vector<WiredService> ProgramWiring()
          [] { return dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()) != nullptr; }, {}},
         {u"FormHost"_s, State::Installed,
          [] { return dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()) != nullptr; }, {}},
-        {u"Editors.DictionaryEditor"_s, State::NotBuiltYet,
+        // The editors are installed with the database choice; the screens still to come
+        // tell the user so.
+        {u"Editors.DatabaseChoice"_s, State::Installed,
+         [] { return dynamic_cast<GuiEditors*>(&CurrentEditors()) != nullptr; }, {}},
+        {u"Editors.DictionaryEditor"_s, State::Installed,
          [] {
-             CurrentEditors().ShowDictionaryEditor(u"FMasaListesi"_s);
-             return true;
+             return OnlyTold([] { CurrentEditors().ShowDictionaryEditor(u"FMasaListesi"_s); },
+                             u"Sözlük düzenleyici bu sürümde henüz yok."_s);
          },
-         u"Sözlük düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.RightsEditor"_s, State::NotBuiltYet,
+         {}},
+        {u"Editors.RightsEditor"_s, State::Installed,
          [] {
-             CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s);
              // Without a system password nobody may open it.
-             return !CurrentEditors().RightsEditorAllowed();
+             return OnlyTold([] { CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s); },
+                             u"Yetki düzenleyici bu sürümde henüz yok."_s) &&
+                    !CurrentEditors().RightsEditorAllowed();
          },
-         u"Yetki düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.SettingsEditor"_s, State::NotBuiltYet,
+         {}},
+        {u"Editors.SettingsEditor"_s, State::Installed,
          [] {
-             CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s);
-             return true;
+             return OnlyTold([] { CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s); },
+                             u"Ayar düzenleyici bu sürümde henüz yok."_s);
          },
-         u"Ayar düzenleyici bu sürümde henüz yok."_s},
-        {u"Editors.DatabaseChoice"_s, State::NotBuiltYet,
-         [] { return CurrentEditors().ShowDatabaseChoice() == 0; },
-         u"Veritabanı seçim ekranı bu sürümde henüz yok."_s},
+         {}},
         {u"LanguageDictionary.Lookup"_s, State::NotBuiltYet,
          [] {
              // A background lookup: the text comes back as given, nothing is shown.
@@ -153,6 +165,7 @@ TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentLook()), nullptr);
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()), nullptr);
     EXPECT_EQ(dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()), nullptr);
+    EXPECT_EQ(dynamic_cast<GuiEditors*>(&CurrentEditors()), nullptr);
 }
 
 struct DisplayCase

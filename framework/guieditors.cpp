@@ -1,0 +1,8 @@
+#include "guieditors.h"
+
+#include "tfdysec.h"
+
+int GuiEditors::ShowDatabaseChoice()
+{
+    return ShowDatabaseChoiceDialog();
+}
