@@ -110,10 +110,25 @@ void CheckDatabaseFile(const QString& fileName)
         AbortWithError(u"Veritabanı dosyası kullanılamıyor: %1\n%2"_s.arg(fileName, failure));
 }
 
+// Opens the chosen database once, so that a server that refuses or a database that is
+// gone is told before Database.Ini names it.
 void CheckServerDatabase(const QString& name, const ServerLogin& login)
 {
-    if (!TSorvanaDB::DatabaseExists(ServerDescriptor(login, name), PasswordForLogin(login)))
-        AbortWithError(u"Veritabanı bulunamadı: %1"_s.arg(name));
+    QString failure;
+    {
+        TSorvanaDB probe(u"CheckServerDatabase"_s);
+        probe.SetConnectionString(ServerDescriptor(login, name).ToString());
+        probe.SetPassword(PasswordForLogin(login));
+        try {
+            probe.Open();
+        } catch (const EDatabaseError& error) {
+            SaveErrorLog(u"Veritabanı açılamadı: %1: %2"_s.arg(name, ErrorLogText(error)));
+            failure = error.Message();
+        }
+        probe.SetPassword(QString());
+    }
+    if (!failure.isEmpty())
+        AbortWithError(failure);
 }
 
 // Database.Ini gets the server page: mode, server, login and the sealed password.
