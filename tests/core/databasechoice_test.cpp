@@ -183,6 +183,35 @@ TEST_P(DatabaseChoiceTest, ListsTheCompanyDatabasesOfTheSiteWithoutTheSetupAndLo
     EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'\n').toStdString();
 }
 
+TEST_P(DatabaseChoiceTest, AListStopsAtItsLimitInNameOrder)
+{
+    ConnectionDescriptor where;
+    QString password;
+    QStringList made;
+    for (const QString& prefix : {u"KXC"_s, u"KXA"_s, u"KXB"_s})
+        made.append(OtherDatabase(prefix));
+    if (Backend() == SqlBackend::Postgres) {
+        where = *TestPostgresServer();
+        password = where.password;
+    } else {
+        where = ConnectionDescriptor::ForFile(QDir(DbFolder()).filePath(u"x.db"_s));
+        for (QString& name : made)
+            name += u".db"_s;
+    }
+    const QStringList all = DialectFor(Backend()).ListDatabases(where, password, kDatabaseListLimit);
+    QStringList expected;
+    for (const QString& name : all) {
+        if (made.contains(name, Qt::CaseInsensitive))
+            expected.append(name);
+    }
+    ASSERT_EQ(expected.size(), 3);
+    EXPECT_TRUE(expected[0].startsWith(u"kxa"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(expected[2].startsWith(u"kxc"_s, Qt::CaseInsensitive));
+    const QStringList two = DialectFor(Backend()).ListDatabases(where, password, 2);
+    EXPECT_EQ(two, all.mid(0, 2));
+    EXPECT_TRUE(DialectFor(Backend()).ListDatabases(where, password, 0).isEmpty());
+}
+
 TEST_P(DatabaseChoiceTest, ASourceThatRefusesLeavesDatabaseIniAsItWas)
 {
     const QByteArray before = DatabaseIniBytes();
