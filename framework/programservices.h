@@ -1,9 +1,9 @@
 #pragma once
 
 #include "guidialogs.h"
-#include "guieditors.h"
 #include "guiwaitindicator.h"
 #include "mainwindowformhost.h"
+#include "programeditors.h"
 #include "tlookandfeel.h"
 
 #include <QList>
@@ -44,7 +44,7 @@ private:
     GuiWaitIndicator mWaitIndicator;
     TLookAndFeel mLookAndFeel;
     MainWindowFormHost mFormHost;
-    GuiEditors mEditors;
+    ProgramEditors mEditors;
     QList<Service> mServices;
 };
 

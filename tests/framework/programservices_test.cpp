@@ -8,11 +8,11 @@
 #include "editors.h"
 #include "formhost.h"
 #include "guidialogs.h"
-#include "guieditors.h"
 #include "guiwaitindicator.h"
 #include "languagedictionary.h"
 #include "look.h"
 #include "mainwindowformhost.h"
+#include "programeditors.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "statusline.h"
@@ -76,7 +76,7 @@ std::vector<WiredService> ProgramWiring()
         // The editors are installed with the database choice; the screens still to come
         // tell the user so.
         {u"Editors.DatabaseChoice"_s, State::Installed,
-         [] { return dynamic_cast<GuiEditors*>(&CurrentEditors()) != nullptr; }, {}},
+         [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
         {u"Editors.DictionaryEditor"_s, State::Installed,
          [] {
              return OnlyTold([] { CurrentEditors().ShowDictionaryEditor(u"FMasaListesi"_s); },
@@ -165,7 +165,7 @@ TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentLook()), nullptr);
     EXPECT_EQ(dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()), nullptr);
     EXPECT_EQ(dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()), nullptr);
-    EXPECT_EQ(dynamic_cast<GuiEditors*>(&CurrentEditors()), nullptr);
+    EXPECT_EQ(dynamic_cast<ProgramEditors*>(&CurrentEditors()), nullptr);
 }
 
 struct DisplayCase

@@ -6,8 +6,8 @@
 #include "databasechoice.h"
 #include "dbtest.h"
 #include "editors.h"
-#include "guieditors.h"
 #include "inifile.h"
+#include "programeditors.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "showingdialogs.h"
@@ -368,7 +368,7 @@ TEST_P(DYSecWindowTest, TheProgramsDatabaseChoiceOpensTheDialog)
     // The program's editors, as the program body installs them.
     struct InstalledEditors
     {
-        GuiEditors editors;
+        ProgramEditors editors;
         InstalledEditors() { SetEditors(&editors); }
         ~InstalledEditors() { SetEditors(nullptr); }
     } installed;

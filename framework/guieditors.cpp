@@ -1,8 +1,0 @@
-#include "guieditors.h"
-
-#include "tfdysec.h"
-
-int GuiEditors::ShowDatabaseChoice()
-{
-    return ShowDatabaseChoiceDialog();
-}

@@ -1,0 +1,8 @@
+#include "programeditors.h"
+
+#include "tfdysec.h"
+
+int ProgramEditors::ShowDatabaseChoice()
+{
+    return ShowDatabaseChoiceDialog();
+}
