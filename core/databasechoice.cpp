@@ -98,7 +98,10 @@ void CheckDatabaseFile(const QString& fileName)
     {
         QStringList attached;
         try {
-            DialectFor(SqlBackend::Sqlite).OpenConnection(connection, descriptor, {}, attached);
+            // Another terminal may hold the file for a moment.
+            SessionSettings settings;
+            settings.lockWaitMs = 5000;
+            DialectFor(SqlBackend::Sqlite).OpenConnection(connection, descriptor, settings, attached);
             QSqlDatabase::database(connection, false).close();
         } catch (const EDatabaseError& error) {
             SaveErrorLog(u"Veritabanı dosyası açılamadı: %1: %2"_s.arg(path, ErrorLogText(error)));
