@@ -304,7 +304,7 @@ bool CreateCompaniesTable()
         TransactionScope insert(setup);
         if (setup.Scalar(u"SELECT COUNT(*) FROM SIRKETLER"_s).toLongLong() == 0)
             setup.Exec(u"INSERT INTO SIRKETLER (SIRKETADI,SIRKETCS) VALUES (?, ?)"_s,
-                       {CurrentDbName, fsdm.DB.ConnectionString()});
+                       {CurrentDbName, ConnectionStringWithoutPassword(fsdm.DB.ConnectionString())});
         insert.Commit();
         return true;
     } catch (const ESystemError& error) {
@@ -312,6 +312,18 @@ bool CreateCompaniesTable()
         ShowMsg(error.Message());
         return false;
     }
+}
+
+QString ConnectionStringWithoutPassword(const QString& text)
+{
+    QStringList kept;
+    for (const QString& item : text.split(u';')) {
+        const QString key = item.section(u'=', 0, 0).trimmed();
+        if (key.compare(u"Password"_s, Qt::CaseInsensitive) == 0 || key.compare(u"Pwd"_s, Qt::CaseInsensitive) == 0)
+            continue;
+        kept.append(item);
+    }
+    return kept.join(u';');
 }
 
 bool ConfirmCompanyConnection(const QString& companyName, const QString& connectionString)

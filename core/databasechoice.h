@@ -87,6 +87,10 @@ bool CreateServerDatabase(const QString& name, const ServerLogin& login);
 // An error is shown as a message with its text; false then.
 bool CreateCompaniesTable();
 
+// `text` without its password items ("Password=", "Pwd=", any case), for showing and
+// storing a connection string an older site may have kept with one.
+QString ConnectionStringWithoutPassword(const QString& text);
+
 // The company list's connection string for its row `companyName`: asks
 // companyName + " Adlı Şirketin Bağlantı Bilgisi Kaydedilsin mi ?" and on yes returns
 // true. A string that carries a password is refused with a message.

@@ -57,13 +57,11 @@ TFSIRKETLER::TFSIRKETLER(QWidget* parent) : TFormML(parent)
 
     if (FSDM) {
         mSource = new TDataSource(FSDM->tSIRKETLER.get(), this);
-        const auto column = [](const QString& field, const QString& title) {
-            TDBGridColumn c;
-            c.fieldName = field;
-            c.title = title;
-            return c;
-        };
-        Grid->SetColumns({column(u"SIRKETADI"_s, u"Şirket Adı"_s), column(u"SIRKETCS"_s, u"Bağlantı Dizesi"_s)});
+        // The string is shown on the record page, without any password an older site kept.
+        TDBGridColumn name;
+        name.fieldName = u"SIRKETADI"_s;
+        name.title = u"Şirket Adı"_s;
+        Grid->SetColumns({name});
         Grid->SetDataSource(mSource);
         ESIRKETADI->SetDataSource(mSource);
         connect(mSource, &TDataSource::DataSetChanged, this, [this] { ShowCurrentConnection(); });
@@ -92,7 +90,7 @@ void TFSIRKETLER::ShowCurrentConnection()
         MSIRKETCS->clear();
         return;
     }
-    MSIRKETCS->setPlainText(companies->FieldByName(u"SIRKETCS"_s).AsString());
+    MSIRKETCS->setPlainText(ConnectionStringWithoutPassword(companies->FieldByName(u"SIRKETCS"_s).AsString()));
 }
 
 void TFSIRKETLER::BalantSzdizesiTanmla1Click()

@@ -74,6 +74,26 @@ TEST(DatabaseNames, ServerAndLoginNamesCannotCarryConnectionText)
     }
 }
 
+TEST(DatabaseNames, ConnectionStringsLoseTheirPasswordItems)
+{
+    const struct
+    {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {u"Provider=QPSQL;Data Source=db;Initial Catalog=OTEL;User ID=sa;Password=gizli;Cluster=k"_s,
+         u"Provider=QPSQL;Data Source=db;Initial Catalog=OTEL;User ID=sa;Cluster=k"_s},
+        {u"Provider=SQLOLEDB;PWD=gizli;Data Source=db"_s, u"Provider=SQLOLEDB;Data Source=db"_s},
+        {u"Provider=SQLOLEDB.1; password = gizli ;Persist Security Info=True"_s,
+         u"Provider=SQLOLEDB.1;Persist Security Info=True"_s},
+        {u"Provider=QSQLITE;Data Source=/site/DB/SATIS.db"_s, u"Provider=QSQLITE;Data Source=/site/DB/SATIS.db"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(ConnectionStringWithoutPassword(c.text), c.shown);
+    }
+}
+
 TEST(DatabaseNames, TheSwitchQuestionNamesTheCompany)
 {
     EXPECT_EQ(SwitchQuestion(u"SATIS"_s),

@@ -12,6 +12,7 @@
 #include "settings.h"
 #include "showingdialogs.h"
 #include "startup.h"
+#include "tdbgrid.h"
 #include "tddset.h"
 #include "tfsdm.h"
 #include "tfsirketler.h"
@@ -419,10 +420,25 @@ TEST_P(DYSecWindowTest, TheCompanyListStoresAConnectionOnlyAfterTheUserAgrees)
         EXPECT_EQ(form->asked, 1);
         const QString after = Fsdm().DBSetup.Scalar(u"SELECT SIRKETCS FROM SIRKETLER"_s).toString();
         EXPECT_EQ(after, c.stored ? changed : before);
+        // A company of every module stays one.
+        EXPECT_TRUE(Fsdm().DBSetup.Scalar(u"SELECT MODUL FROM SIRKETLER"_s).isNull());
         delete guard.data();
         Fsdm().tSIRKETLER->Close();
     }
     EXPECT_EQ(mDialogs.Questions().size(), 2);
+
+    // A string an older site stored with its password is shown without it.
+    Fsdm().DBSetup.Exec(u"UPDATE SIRKETLER SET SIRKETCS = ?"_s,
+                        {u"Provider=SQLOLEDB;Data Source=eski;Initial Catalog=OTEL;User ID=sa;Password=gizli"_s});
+    {
+        auto* form = new ScriptedSIRKETLER();
+        QPointer<ScriptedSIRKETLER> guard(form);
+        form->show();
+        EXPECT_EQ(form->MSIRKETCS->toPlainText(), u"Provider=SQLOLEDB;Data Source=eski;Initial Catalog=OTEL;User ID=sa"_s);
+        EXPECT_EQ(form->Grid->Columns().size(), 1);
+        delete guard.data();
+        Fsdm().tSIRKETLER->Close();
+    }
 
     // Without a company there is nothing to connect.
     Fsdm().DBSetup.Exec(u"DELETE FROM SIRKETLER"_s);
