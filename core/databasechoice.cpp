@@ -27,6 +27,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kParams = u"SQL Server Params"_s;
+// The listing waits longer for a server than a working connection does (seconds).
+constexpr int kListConnectTimeout = 50;
+constexpr int kListCommandTimeout = 100;
 
 // The setup and log databases live beside the companies but are none.
 bool IsCompanyDatabase(const QString& name)
@@ -222,9 +225,13 @@ QStringList ListServerDatabases(const ServerLogin& login)
         throw ESystemError(u"Sunucu adı geçersiz: %1"_s.arg(login.server));
     if (!IsValidLoginName(login.login))
         throw ESystemError(u"Kullanıcı adı geçersiz: %1"_s.arg(login.login));
+    SessionSettings settings;
+    settings.password = PasswordForLogin(login);
+    settings.connectTimeout = kListConnectTimeout;
+    settings.commandTimeout = kListCommandTimeout;
     // Two more than the limit, so that the setup and log databases never cut it short.
-    const QStringList names = DialectFor(SqlBackend::Postgres)
-                                  .ListDatabases(ServerDescriptor(login), PasswordForLogin(login), kDatabaseListLimit + 2);
+    const QStringList names =
+        DialectFor(SqlBackend::Postgres).ListDatabases(ServerDescriptor(login), settings, kDatabaseListLimit + 2);
     return CompanyDatabases(names).mid(0, kDatabaseListLimit);
 }
 

@@ -827,7 +827,8 @@ bool PostgresDialect::DatabaseExists(const ConnectionDescriptor& descriptor, con
     return true;
 }
 
-QStringList PostgresDialect::ListDatabases(const ConnectionDescriptor& where, const QString& password, int limit) const
+QStringList PostgresDialect::ListDatabases(const ConnectionDescriptor& where, const SessionSettings& settings,
+                                           int limit) const
 {
     static int serial = 0;
     const QString name = u"ListDatabases-%1"_s.arg(++serial);
@@ -836,8 +837,6 @@ QStringList PostgresDialect::ListDatabases(const ConnectionDescriptor& where, co
     QStringList names;
     {
         QStringList attached;
-        SessionSettings settings;
-        settings.password = password;
         try {
             OpenConnection(name, cluster, settings, attached);
         } catch (...) {

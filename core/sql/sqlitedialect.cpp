@@ -1108,7 +1108,7 @@ bool SqliteDialect::DatabaseExists(const ConnectionDescriptor& descriptor, const
     return !descriptor.file.isEmpty() && QFileInfo(descriptor.file).isFile();
 }
 
-QStringList SqliteDialect::ListDatabases(const ConnectionDescriptor& where, const QString&, int limit) const
+QStringList SqliteDialect::ListDatabases(const ConnectionDescriptor& where, const SessionSettings&, int limit) const
 {
     if (where.file.isEmpty())
         return {};

@@ -206,19 +206,19 @@ TEST_P(DatabaseChoiceTest, ListsTheCompanyDatabasesOfTheSiteWithoutTheSetupAndLo
 TEST_P(DatabaseChoiceTest, AListStopsAtItsLimitInNameOrder)
 {
     ConnectionDescriptor where;
-    QString password;
+    SessionSettings settings;
     QStringList made;
     for (const QString& prefix : {u"KXC"_s, u"KXA"_s, u"KXB"_s})
         made.append(OtherDatabase(prefix));
     if (Backend() == SqlBackend::Postgres) {
         where = *TestPostgresServer();
-        password = where.password;
+        settings.password = where.password;
     } else {
         where = ConnectionDescriptor::ForFile(QDir(DbFolder()).filePath(u"x.db"_s));
         for (QString& name : made)
             name += u".db"_s;
     }
-    const QStringList all = DialectFor(Backend()).ListDatabases(where, password, kDatabaseListLimit);
+    const QStringList all = DialectFor(Backend()).ListDatabases(where, settings, kDatabaseListLimit);
     QStringList expected;
     for (const QString& name : all) {
         if (made.contains(name, Qt::CaseInsensitive))
@@ -227,9 +227,9 @@ TEST_P(DatabaseChoiceTest, AListStopsAtItsLimitInNameOrder)
     ASSERT_EQ(expected.size(), 3);
     EXPECT_TRUE(expected[0].startsWith(u"kxa"_s, Qt::CaseInsensitive));
     EXPECT_TRUE(expected[2].startsWith(u"kxc"_s, Qt::CaseInsensitive));
-    const QStringList two = DialectFor(Backend()).ListDatabases(where, password, 2);
+    const QStringList two = DialectFor(Backend()).ListDatabases(where, settings, 2);
     EXPECT_EQ(two, all.mid(0, 2));
-    EXPECT_TRUE(DialectFor(Backend()).ListDatabases(where, password, 0).isEmpty());
+    EXPECT_TRUE(DialectFor(Backend()).ListDatabases(where, settings, 0).isEmpty());
 }
 
 TEST_P(DatabaseChoiceTest, ASourceThatRefusesLeavesDatabaseIniAsItWas)
