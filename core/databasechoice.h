@@ -70,8 +70,8 @@ QString SwitchQuestion(const QString& name);
 // login, sealed password and the database, for a file "DB\" + the file; the switch is
 // written to the action log; caches are emptied, the connection settings read again and
 // the company connection opened; rights are switched on and the main caption refreshed.
-// A name that is not valid, or a file that is not a database, ends the action with a
-// message before anything is written.
+// A name that is not valid, a server that refuses, a database that is gone or a file that
+// is not a database ends the action with a message before anything is written.
 void SwitchDatabase(DatabaseMode mode, const QString& name, const ServerLogin& login);
 
 // Creates the company database `name` on the server (the dialog's "Create" after its
@@ -82,18 +82,20 @@ void SwitchDatabase(DatabaseMode mode, const QString& name, const ServerLogin& l
 // with a message before anything is written. False when nothing was created.
 bool CreateServerDatabase(const QString& name, const ServerLogin& login);
 
-// Creates the company list SIRKETLER in the setup database when missing and lists the
-// database in use as its first company (its connection string, which carries no password).
-// An error is shown as a message with its text; false then.
+// Creates the company list SIRKETLER in the setup database when missing and, while the list
+// is empty, lists the database in use (CurrentDbName) as its first company with its
+// connection string, which carries no password. For the login when SIRKETLER cannot be
+// opened. An error is shown as a message with its text; false then.
 bool CreateCompaniesTable();
 
 // `text` without its password items ("Password=", "Pwd=", any case), for showing and
 // storing a connection string an older site may have kept with one.
 QString ConnectionStringWithoutPassword(const QString& text);
 
-// The company list's connection string for its row `companyName`: asks
-// companyName + " Adlı Şirketin Bağlantı Bilgisi Kaydedilsin mi ?" and on yes returns
-// true. A string that carries a password is refused with a message.
+// Whether the connection string edited for the company `companyName` may be stored: asks
+// companyName + " Adlı Şirketin Bağlantı Bilgisi Kaydedilsin mi ?" and is true on yes. A
+// string that carries a password, or that names no known driver, is refused with a
+// message before anything is asked.
 bool ConfirmCompanyConnection(const QString& companyName, const QString& connectionString);
 
 // Messages of the database choice.
