@@ -47,7 +47,7 @@ public:
     void BtnPostClick();
     // Creates the database named in EDBName on the server.
     void YSKurClick();
-    // The decode prompt of older versions is gone: a click on the label does nothing.
+    // A click on the label decodes nothing: a stored password is never shown.
     void lblYeniDBAdiClick() {}
 
 protected:
