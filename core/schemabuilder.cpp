@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "connectionparams.h"
 #include "counters.h"
+#include "databasechoice.h"
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
@@ -1247,8 +1248,7 @@ bool CreateCompanyDatabase(const QString& name, const QString& version, const QS
     if (database.isEmpty())
         return false;
     // The name becomes a file name or a schema name: letters, digits and "_" only.
-    static const QRegularExpression plain(u"^[A-Za-z][A-Za-z0-9_]{0,62}$"_s);
-    if (!plain.match(database).hasMatch())
+    if (!IsValidDatabaseName(database))
         AbortWithError(
             u"Veritabanı adı harfle başlamalı; yalnızca harf, rakam ve _ içerebilir: %1"_s.arg(database));
     const QVariant versionValue = NumberLiteral(version);

@@ -182,6 +182,8 @@ void TFSDM::CreateTables()
 
     tSIRKETLER = table(DBSetup, QStringLiteral("tSIRKETLER"), QStringLiteral("SIRKETLER"));
     tSIRKETLER->BeforeOpen = [this](TDataSet& d) { tSIRKETLERBeforeOpen(d); };
+    // An empty MODUL lists the company for every module; posting it as 0 would hide it.
+    tSIRKETLER->eNotSetNumFZero = true;
 
     // The location tree: countries, their cities, the cities' districts, and under a
     // district its neighbourhoods and quarters. Each level keeps its level number in

@@ -7,5 +7,6 @@
 class ProgramEditors : public Editors
 {
 public:
+    int ShowDatabaseChoice() override;
     void ShowDictionaryEditor(const QString& formName) override;
 };

@@ -18,8 +18,8 @@ ProgramServices::ProgramServices(Display display)
     SetWaitIndicator(display == Display::Screen ? &mWaitIndicator : nullptr);
     // The look and the status line install themselves with TLookAndFeel.
     SetFormHost(&mFormHost);
-    // The dictionary editor is built; the rights and settings editors and the database
-    // choice come later: their defaults tell the user.
+    // The dictionary, its editor and the database choice are built; the rights and settings
+    // editors come later: their defaults tell the user.
     SetEditors(&mEditors);
     SetLanguageDictionary(&mDictionary);
     mServices = {

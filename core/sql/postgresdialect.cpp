@@ -827,6 +827,45 @@ bool PostgresDialect::DatabaseExists(const ConnectionDescriptor& descriptor, con
     return true;
 }
 
+QStringList PostgresDialect::ListDatabases(const ConnectionDescriptor& where, const SessionSettings& settings,
+                                           int limit) const
+{
+    static int serial = 0;
+    const QString name = u"ListDatabases-%1"_s.arg(++serial);
+    ConnectionDescriptor cluster = where;
+    cluster.catalog.clear();
+    QStringList names;
+    {
+        QStringList attached;
+        try {
+            OpenConnection(name, cluster, settings, attached);
+        } catch (...) {
+            QSqlDatabase::removeDatabase(name);
+            throw;
+        }
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        QSqlQuery query(db);
+        // The server's own schemas are no company's.
+        query.prepare(u"SELECT nspname FROM pg_catalog.pg_namespace WHERE nspname NOT LIKE 'pg\\_%' "
+                      u"AND nspname NOT IN ('information_schema', 'public') ORDER BY nspname LIMIT ?"_s);
+        query.addBindValue(std::max(limit, 0));
+        if (!query.exec()) {
+            const QSqlError error = query.lastError();
+            query = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw EDatabaseError::FromDriver(ClassifyError(error), u"Veritabanları listelenemedi."_s, error);
+        }
+        while (query.next())
+            names.append(query.value(0).toString());
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return names;
+}
+
 bool PostgresDialect::NeedsServerPassword() const
 {
     return true;

@@ -43,6 +43,7 @@ public:
     void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,
                          QStringList& attached) const override;
     bool DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password) const override;
+    QStringList ListDatabases(const ConnectionDescriptor& where, const SessionSettings& settings, int limit) const override;
     bool NeedsServerPassword() const override;
     QString DescribeDatabase(const ConnectionDescriptor& descriptor) const override;
     void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const override;

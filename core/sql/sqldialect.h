@@ -196,6 +196,13 @@ public:
     // Whether the database a descriptor names exists, without creating it. False when the
     // server cannot be reached or refuses the login.
     virtual bool DatabaseExists(const ConnectionDescriptor& descriptor, const QString& password) const = 0;
+    // The databases a site can choose among where a descriptor points (its catalog is not
+    // used), sorted, at most `limit`: the schemas of the PostgreSQL cluster database other
+    // than the server's own, reached with `settings` (password, time-outs), or the database
+    // files ("*.db", any case, with their extension) of the folder holding the descriptor's
+    // SQLite file. Throws EDatabaseError when the server cannot be reached or refuses the
+    // login.
+    virtual QStringList ListDatabases(const ConnectionDescriptor& where, const SessionSettings& settings, int limit) const = 0;
     // Whether a connection logs in to a server with a password kept on the terminal.
     virtual bool NeedsServerPassword() const = 0;
     // The database a descriptor names, as the start-up line shows it.

@@ -1108,6 +1108,20 @@ bool SqliteDialect::DatabaseExists(const ConnectionDescriptor& descriptor, const
     return !descriptor.file.isEmpty() && QFileInfo(descriptor.file).isFile();
 }
 
+QStringList SqliteDialect::ListDatabases(const ConnectionDescriptor& where, const SessionSettings&, int limit) const
+{
+    if (where.file.isEmpty())
+        return {};
+    const QDir folder = QFileInfo(where.file).absoluteDir();
+    // Files copied from elsewhere may be named "*.DB".
+    QStringList names = folder.entryList(QDir::Files | QDir::Hidden)
+                            .filter(QRegularExpression(u"\\.db$"_s, QRegularExpression::CaseInsensitiveOption));
+    names.sort(Qt::CaseInsensitive);
+    if (limit >= 0 && names.size() > limit)
+        names.resize(limit);
+    return names;
+}
+
 bool SqliteDialect::NeedsServerPassword() const
 {
     return false;

@@ -74,8 +74,8 @@ std::vector<WiredService> ProgramWiring()
          [] { return dynamic_cast<TLookAndFeel*>(&CurrentStatusLine()) != nullptr; }, {}},
         {u"FormHost"_s, State::Installed,
          [] { return dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()) != nullptr; }, {}},
-        // The editors are installed with the dictionary editor; the screens still to come
-        // tell the user so.
+        // The editors are installed with the dictionary editor and the database choice; the
+        // screens still to come tell the user so.
         {u"Editors.DictionaryEditor"_s, State::Installed,
          [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
         {u"Editors.RightsEditor"_s, State::Installed,
@@ -93,13 +93,7 @@ std::vector<WiredService> ProgramWiring()
          },
          {}},
         {u"Editors.DatabaseChoice"_s, State::Installed,
-         [] {
-             bool none = false;
-             return OnlyTold([&] { none = CurrentEditors().ShowDatabaseChoice() == 0; },
-                             u"Veritabanı seçim ekranı bu sürümde henüz yok."_s) &&
-                    none;
-         },
-         {}},
+         [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
         {u"LanguageDictionary"_s, State::Installed,
          [] { return dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()) != nullptr; }, {}},
     };
