@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class PasswordThrottle;
@@ -43,14 +44,30 @@ struct Language
     bool translationActive = false;
 };
 
-// The form's creation: the columns DEPARTID, MUHONAY, USERGRUPID, COKLUCALISMA and the
-// must-change flag are added when missing, COKLUCALISMA is set once per database; clears
-// FSDM->User and UserG. Statement errors are ignored.
+// The form's creation: the columns DEPARTID, MUHONAY, USERGRUPID and COKLUCALISMA are added
+// when missing, COKLUCALISMA is set once per database; clears FSDM->User and UserG.
+// Statement errors are ignored.
 void PrepareUserTable();
 // The form's show: the once-only steps of the user columns, TrackAccess("P"), the context
 // cleared (UserLevel 0, no user, LoginSucceeded false). Returns the code to pre-fill:
 // LastLoginUser, else Login / <login name> + " Son Kullanici".
 QString BeginLogin();
+
+// A choice of the login's lists: its key and the text shown.
+struct ListItem
+{
+    QString key;
+    QString text;
+    // The company's connection string (companies only).
+    QString connectionString;
+    friend bool operator==(const ListItem&, const ListItem&) = default;
+};
+// LANGCODE and LANGNAME of the setup database's LANGCODE rows; when the table cannot be
+// read the language tables are prepared (PrepareLanguageTables) and it is read again.
+QList<ListItem> LanguageList();
+// SIRKETID, SIRKETADI and SIRKETCS of the companies of this program's module (or of none)
+// in the setup database's SIRKETLER. Throws EDatabaseError when the table cannot be read.
+QList<ListItem> CompanyList();
 
 // DIL of the person `userCode`; empty when there is none.
 QString UserLanguage(const QString& userCode);
@@ -102,6 +119,11 @@ enum class ChangeResult { Changed, EmptyCode, Mismatch, TooShort, TooLong, Unkno
 // Each refusal shows its message.
 ChangeResult ChangePassword(const QString& userCode, const QString& oldPassword, const QString& newPassword,
                             const QString& repeatedPassword);
+
+// The same for the login's forced change, before the user is logged in: `userCode` is the
+// account the login checked, so its old password is asked whoever is logged in.
+ChangeResult ChangeOwnPassword(const QString& userCode, const QString& oldPassword, const QString& newPassword,
+                               const QString& repeatedPassword);
 
 inline constexpr int kMaxUserPasswordLength = 128;
 

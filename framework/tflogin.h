@@ -1,6 +1,9 @@
 #pragma once
 
 #include "tformml.h"
+#include "userlogin.h"
+
+#include <QList>
 
 class QComboBox;
 class QKeyEvent;
@@ -35,7 +38,6 @@ protected:
     void FormShow() override;
     void FormClose(CloseAction& action) override;
     void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
     virtual void BtnOkClick();
     void btnCancelClick();
@@ -66,7 +68,12 @@ protected:
 
 private:
     void LoadCompanies();
+
+    QList<UserLogin::ListItem> mCompanies;
 };
+
+// Turns every letter typed into `edit` into upper case (Turkish rules).
+void SetUpperCaseInput(QLineEdit* edit);
 
 // Opens the login (TFLogin2) modally and frees it. True after a completed login
 // (LoginSucceeded); false when it was left without one.
