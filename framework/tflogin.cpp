@@ -183,7 +183,7 @@ void TFLogin::keyPressEvent(QKeyEvent* event)
     if (IsEnter(event)) {
         event->accept();
         // Enter in the code moves to the password; anywhere else it logs in.
-        if (EUserKodu->hasFocus())
+        if (focusWidget() == EUserKodu)
             ESifre->setFocus();
         else
             RunGuarded([this] { BtnOkClick(); });
@@ -227,7 +227,7 @@ void TFLogin::BtnOkClick()
 {
     UserLevel = 0;
     // Enter in the code field only advances.
-    if (EUserKodu->hasFocus() && !EUserKodu->text().trimmed().isEmpty()) {
+    if (focusWidget() == EUserKodu && !EUserKodu->text().trimmed().isEmpty()) {
         ESifre->setFocus();
         return;
     }
@@ -291,7 +291,6 @@ void TFLogin2::FormShow()
     lblSIRKET->setVisible(choice);
     DBLSIRKET->setVisible(choice);
     TFLogin::FormShow();
-    raise();
     activateWindow();
 }
 
@@ -313,7 +312,7 @@ void TFLogin2::LoadCompanies()
 
 void TFLogin2::BtnOkClick()
 {
-    if (!EUserKodu->hasFocus() && !EUserKodu->text().trimmed().isEmpty()) {
+    if (focusWidget() != EUserKodu && !EUserKodu->text().trimmed().isEmpty()) {
         const int index = DBLSIRKET->currentIndex();
         if (index >= 0 && index < mCompanies.size())
             UserLogin::SwitchCompany(mCompanies[index].connectionString);

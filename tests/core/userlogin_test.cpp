@@ -3,7 +3,6 @@
 #include "appglobals.h"
 #include "connectionparams.h"
 #include "fileutils.h"
-#include "dbtest.h"
 #include "dialogroutines.h"
 #include "fakeservices.h"
 #include "passwordthrottle.h"
@@ -13,6 +12,7 @@
 #include "startup.h"
 #include "tabledefs.h"
 #include "tfsdm.h"
+#include "userloginfixture.h"
 #include "typedsettings.h"
 
 #include <QDate>
@@ -47,62 +47,9 @@ QString FirstUserLanguage()
     return IsTurkishSystem() ? u"TR"_s : u"EN"_s;
 }
 
-// The company database with the users, branches, messages, settings and audit tables, and a
-// setup database of its own with the languages and companies; messages answered by a script.
-class UserLoginTest : public FsdmTest
+class UserLoginTest : public UserLoginFixture
 {
 protected:
-    void SetUp() override
-    {
-        FsdmTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        std::vector<const schema::TableDef*> tables;
-        for (const char* name : {"SAYACLAR", "CONFIG", "LOG", "USER", "SUBELER", "MESAJ"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Fsdm().DB);
-        mSetupString = ConnectionStringFor(u"KXS"_s + Catalog().mid(3));
-        Fsdm().DBSetup.BeforeConnect = [this](TSorvanaDB& c) { c.SetConnectionString(mSetupString); };
-        std::vector<const schema::TableDef*> setup;
-        for (const char* name : {"SAYACLAR", "LANGCODE", "SIRKETLER"})
-            setup.push_back(schema::FindTable(name, schema::Database::Setup));
-        CreateTablesOfForm(setup, Fsdm().DBSetup);
-        WindowsUserName = u"kasiyer"_s;
-        HostName = u"terminal-1"_s;
-        ConfigCacheClear();
-        mDialogs.Clear();
-        // The terminal's count of wrong passwords belongs to one test.
-        UserLoginThrottle().Succeeded();
-    }
-
-    void TearDown() override
-    {
-        ConfigCacheClear();
-        FsdmTest::TearDown();
-    }
-
-    TSorvanaDB& Company() { return Fsdm().DB; }
-
-    void AddUser(const QString& code, const QString& group, int level, const QVariant& stored = {},
-                 bool scrambled = false)
-    {
-        Company().Exec(u"INSERT INTO [USER] (KODU, ADI, GRUBU, YETKISI, SIFRESI, SIFRESIFRELI, YGRUBU, SUBEID, "
-                       "MUHONAY, SKODU, DIL) VALUES (?, ?, ?, ?, ?, ?, 0, NULL, 3, ',01,', 'DE')"_s,
-                       {code, code + u" Adı"_s, group.isEmpty() ? QVariant() : QVariant(group), level, stored,
-                        scrambled ? 1 : 0});
-    }
-
-    void AddGroup(const QString& code, int level, int pos = 1)
-    {
-        Company().Exec(u"INSERT INTO [USER] (KODU, ADI, YETKISI, YGRUBU, POS) VALUES (?, ?, ?, 1, ?)"_s,
-                       {code, code, level, pos});
-    }
-
-    QVariant Stored(const QString& code)
-    {
-        return Company().Scalar(u"SELECT SIFRESI FROM [USER] WHERE KODU = ?"_s, {code});
-    }
-
     QStringList AuditActions()
     {
         QStringList actions;
@@ -118,11 +65,8 @@ protected:
         return UserLogin::CheckUser(code, password, mThrottle);
     }
 
-    ScriptedDialogs mDialogs;
-    DialogsScope mScope{mDialogs};
     QList<std::chrono::milliseconds> mWaits;
     PasswordThrottle mThrottle{[this](std::chrono::milliseconds delay) { mWaits.append(delay); }};
-    QString mSetupString;
 };
 
 struct CheckCase
@@ -544,10 +488,7 @@ TEST_P(UserLoginTest, SwitchingTheCompanyReachesItsUsers)
         TSorvanaDB second(u"other"_s);
         second.SetConnectionString(other);
         second.Open();
-        std::vector<const schema::TableDef*> tables;
-        for (const char* name : {"SAYACLAR", "CONFIG", "LOG", "USER", "SUBELER", "MESAJ"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, second);
+        CreateCompanyTables(second);
         second.Exec(u"INSERT INTO [USER] (KODU, ADI, YETKISI, YGRUBU) VALUES ('AYSE', 'Ayşe', 2, 0)"_s);
         second.Close();
     }
