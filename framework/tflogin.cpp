@@ -10,13 +10,12 @@
 #include "startup.h"
 #include "tfsdm.h"
 #include "tfsifred.h"
-#include "tuserddset.h"
 #include "translatecomponents.h"
 #include "turkishtext.h"
+#include "tuserddset.h"
 #include "typedsettings.h"
 #include "userlogin.h"
 
-#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -25,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -322,8 +322,8 @@ void TFLogin2::BtnOkClick()
 
 bool RunLogin(QWidget* parent)
 {
-    TFLogin2 form(parent);
-    form.exec();
+    QPointer<TFLogin2> form;
+    ShowModalForm(form, 0, parent);
     return LoginSucceeded;
 }
 

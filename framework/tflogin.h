@@ -75,7 +75,7 @@ private:
 // Turns every letter typed into `edit` into upper case (Turkish rules).
 void SetUpperCaseInput(QLineEdit* edit);
 
-// Opens the login (TFLogin2) modally and frees it. True after a completed login
+// Opens the login (TFLogin2) modally through the form opener and frees it. True after a completed login
 // (LoginSucceeded); false when it was left without one.
 bool RunLogin(QWidget* parent = nullptr);
 // RunLogin for the program's own callers: a login left without logging in ends the program

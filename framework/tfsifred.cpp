@@ -1,6 +1,7 @@
 #include "tfsifred.h"
 
 #include "dialogroutines.h"
+#include "formopener.h"
 #include "formstyle.h"
 #include "tflogin.h"
 #include "tfsdm.h"
@@ -82,7 +83,6 @@ bool TFSifreD::PostCheck()
     }();
     switch (result) {
     case UserLogin::ChangeResult::Changed:
-        mChanged = true;
         break;
     case UserLogin::ChangeResult::EmptyCode:
     case UserLogin::ChangeResult::UnknownUser:
@@ -124,11 +124,12 @@ namespace {
 
 bool RunPasswordChange(const QString& forcedUser, QWidget* parent)
 {
-    TFSifreD form(parent);
-    form.Modal = true;
-    form.ForceChangeOf(forcedUser);
-    form.exec();
-    if (!form.Changed())
+    const auto assign = [&forcedUser](QDialog* form) {
+        if (auto* change = qobject_cast<TFSifreD*>(form))
+            change->ForceChangeOf(forcedUser);
+    };
+    // The dialog closes with OK only after the password was stored.
+    if (ShowModalForm(FormRegistry::Register<TFSifreD>(), assign, 0, parent) != QDialog::Accepted)
         return false;
     ShowMsg(u"Şifreniz başarı ile değiştirildi."_s);
     return true;

@@ -6,7 +6,7 @@ class QLineEdit;
 
 // "Şifre Değiştirme": a user replaces the password of USER after proving the old one
 // (UserLogin::ChangePassword). Opened by the login when the password must be replaced;
-// then the code is fixed and the dialog cannot be left without a change.
+// then the code is fixed. It closes with OK only once the password was stored.
 class TFSifreD : public TFSimple
 {
     Q_OBJECT
@@ -22,8 +22,6 @@ public:
 
     // The change the login forces on `userCode`: the code cannot be edited.
     void ForceChangeOf(const QString& userCode);
-    // True once a password was changed.
-    bool Changed() const { return mChanged; }
 
 protected:
     void FormShow() override;
@@ -32,7 +30,6 @@ protected:
 
 private:
     QString mForcedUser;
-    bool mChanged = false;
 };
 
 // Opens the password change modally for the logged-in user; true when the password was

@@ -17,6 +17,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -425,6 +426,24 @@ TEST_P(UserLoginTest, UnreadMessagesAreCountedWhenAsked)
     EXPECT_EQ(look.balloons.first().caption, u"Mesaj Sistemi"_s);
     EXPECT_EQ(look.balloons.first().text, u"2 Adet Okunmamış Mesajınız Var"_s);
     EXPECT_EQ(look.balloons.first().seconds, 10);
+}
+
+TEST_P(UserLoginTest, ToolkitTextsAreTurkishOnlyWhileTranslationIsOff)
+{
+    FakeLook look;
+    AddUser(u"AYSE"_s, {}, 3);
+    QDir(SitePath()).mkpath(u"DB"_s);
+    QFile file(QDir(SitePath()).filePath(u"DB/Turkce.ini"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    ASSERT_TRUE(UserLogin::CompleteLogin(u"AYSE"_s, u"DE"_s));
+    EXPECT_EQ(look.deactivated, 1);
+    EXPECT_TRUE(look.localizers.isEmpty());
+
+    ASSERT_TRUE(UserLogin::CompleteLogin(u"AYSE"_s, u"TR"_s));
+    EXPECT_EQ(look.deactivated, 1);
+    EXPECT_EQ(look.localizers, QStringList{file.fileName()});
 }
 
 TEST_P(UserLoginTest, SolarCalendarFollowsItsSetting)

@@ -107,6 +107,7 @@ TEST_P(LoginForms, RightCodeAndPasswordLogIn)
     });
     EXPECT_TRUE(RunLogin());
     EXPECT_TRUE(shown);
+    EXPECT_EQ(mDialogs.shownForms, QStringList{u"TFLogin2"_s});
     EXPECT_EQ(Fsdm().User, u"AYSE"_s);
     EXPECT_EQ(Fsdm().UserG, u"KASA"_s);
     EXPECT_EQ(UserLevel, 4);
@@ -203,6 +204,7 @@ TEST_P(LoginForms, TheFirstSupervisorMustSetAPasswordBeforeTheLoginCompletes)
         Click(login, u"BtnOk"_s);
     });
     EXPECT_TRUE(RunLogin());
+    EXPECT_EQ(mDialogs.shownForms, (QStringList{u"TFLogin2"_s, u"TFSifreD"_s, u"TFSifreD"_s}));
     EXPECT_EQ(Fsdm().User, u"S"_s);
     EXPECT_EQ(UserLevel, 7);
     EXPECT_TRUE(UserLogin::UserPasswordMatches(Stored(u"S"_s).toString(), false, u"Yeni12"_s));
