@@ -169,6 +169,16 @@ bool CreateFirstUser()
     return true;
 }
 
+// A count of the once-only steps, which run quietly: -1 when it cannot be read.
+int QuietCount(const QString& sql)
+{
+    try {
+        return Db().Scalar(sql).toInt();
+    } catch (const EDatabaseError&) {
+        return -1;
+    }
+}
+
 // Once per database: every module flag set where NULL; a flag no row has afterwards goes
 // to the rows of the highest level only, never to everybody.
 void PrepareModuleFlags()
@@ -177,7 +187,7 @@ void PrepareModuleFlags()
         return;
     for (const QString& column : {u"JOQ"_s, u"ONBURO"_s, u"POS"_s, u"VELDORAN"_s, u"PERSONEL"_s}) {
         RunSqlQuiet(u"UPDATE [USER] SET %1 = 1 WHERE %1 IS NULL"_s.arg(column));
-        if (SQLLookupInt(u"SELECT COUNT(*) FROM [USER] WHERE %1 = 1"_s.arg(column)) == 0)
+        if (QuietCount(u"SELECT COUNT(*) FROM [USER] WHERE %1 = 1"_s.arg(column)) == 0)
             RunSqlQuiet(u"UPDATE [USER] SET %1 = 1 WHERE YETKISI = (SELECT MAX(YETKISI) FROM [USER])"_s.arg(column));
     }
     Settings::SetModuleLoginPrepared();
@@ -221,8 +231,7 @@ void ShowUnreadMessages(const QString& userCode)
 {
     if (!Settings::CheckMessagesAtLogin())
         return;
-    const int count =
-        Db().Scalar(u"SELECT COUNT(*) FROM MESAJ WHERE ALAN = ? AND OKUNDU = 0"_s, {userCode}).toInt();
+    const int count = Db().Scalar(u"SELECT COUNT(*) FROM MESAJ WHERE ALAN = ? AND OKUNDU = 0"_s, {userCode}).toInt();
     FSDM->ShowHintBalloon(-1, -1, u"Mesaj Sistemi"_s,
                           QString::number(count) + u" "_s + Translate(u"Adet Okunmamış Mesajınız Var"_s), QString(),
                           10, 0);
@@ -417,7 +426,9 @@ Check CheckUser(const QString& userCode, const QString& password, PasswordThrott
     return check;
 }
 
-bool CompleteLogin(const QString& userCode, const QString& languageChoice)
+namespace {
+
+bool CompleteLoginSteps(const QString& userCode, const QString& languageChoice)
 {
     TSorvanaDB& db = Db();
     const UserRow person = ReadPerson(userCode);
@@ -473,7 +484,6 @@ bool CompleteLogin(const QString& userCode, const QString& languageChoice)
     FSDM->UserMuhOnay = person.muhOnay;
 
     Settings::SetStationLastUser(person.code);
-    LoginSucceeded = true;
     ShowUnreadMessages(person.code);
     TrackAccess(u"A"_s);
     FSDM->SetMainCaption();
@@ -482,7 +492,21 @@ bool CompleteLogin(const QString& userCode, const QString& languageChoice)
     RightsCacheClear();
     Settings::SetLastUserOfLoginName(WindowsUserName, person.code);
     SolarCalendarActive = Settings::SolarCalendarActive();
+    // Last, so that a login that failed on the way never counts as done.
+    LoginSucceeded = true;
     return true;
+}
+
+} // namespace
+
+bool CompleteLogin(const QString& userCode, const QString& languageChoice)
+{
+    try {
+        return CompleteLoginSteps(userCode, languageChoice);
+    } catch (...) {
+        ClearUserContext();
+        throw;
+    }
 }
 
 void SwitchCompany(const QString& connectionString)

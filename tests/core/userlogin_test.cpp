@@ -4,6 +4,7 @@
 #include "connectionparams.h"
 #include "fileutils.h"
 #include "dialogroutines.h"
+#include "edatabaseerror.h"
 #include "fakeservices.h"
 #include "passwordthrottle.h"
 #include "schemabuilder.h"
@@ -444,6 +445,18 @@ TEST_P(UserLoginTest, ToolkitTextsAreTurkishOnlyWhileTranslationIsOff)
     ASSERT_TRUE(UserLogin::CompleteLogin(u"AYSE"_s, u"TR"_s));
     EXPECT_EQ(look.deactivated, 1);
     EXPECT_EQ(look.localizers, QStringList{file.fileName()});
+}
+
+TEST_P(UserLoginTest, AFailureOnTheWayLeavesNoOneLoggedIn)
+{
+    AddUser(u"AYSE"_s, {}, 3);
+    ASSERT_TRUE(WriteConfig(u"Mesaj"_s, u"Login Yaptığında Mesajları Kontrol Et"_s, u"1"_s));
+    Company().Exec(u"DROP TABLE MESAJ"_s);
+    EXPECT_THROW(UserLogin::CompleteLogin(u"AYSE"_s, {}), EDatabaseError);
+    EXPECT_FALSE(LoginSucceeded);
+    EXPECT_TRUE(Fsdm().User.isEmpty());
+    EXPECT_TRUE(Fsdm().DB.eUserCode.isEmpty());
+    EXPECT_EQ(UserLevel, 0);
 }
 
 TEST_P(UserLoginTest, SolarCalendarFollowsItsSetting)
