@@ -20,8 +20,8 @@
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "translate.h"
-#include "tuserddset.h"
 #include "turkishtext.h"
+#include "tuserddset.h"
 #include "typedsettings.h"
 
 #include <QDate>
@@ -132,8 +132,9 @@ bool TemporaryPasswordTyped(const QString& typed)
 // are replaced by it).
 void StorePasswordHash(TSorvanaDB& db, const QString& code, const QString& password)
 {
-    db.Exec(u"UPDATE [USER] SET SIFRESI = ?, SIFRESIFRELI = 0 WHERE KODU = ? AND ((YGRUBU IS NULL) OR (YGRUBU=0))"_s,
-            {UserPasswordHash(password), code});
+    db.Exec(
+        u"UPDATE [USER] SET SIFRESI = ?, SIFRESIFRELI = 0 WHERE KODU = ? AND ((YGRUBU IS NULL) OR (YGRUBU=0))"_s,
+        {UserPasswordHash(password), code});
 }
 
 void Refuse(const QString& code, const QString& action, PasswordThrottle& throttle)
@@ -154,17 +155,20 @@ bool CreateFirstUser()
         db.Dialect().LockSchema(db);
         if (db.Scalar(u"SELECT COUNT(*) FROM [USER]"_s).toInt() > 0)
             return false;
-        db.Exec(u"INSERT INTO [USER] (KODU,ADI,YETKISI,YGRUBU,SUBEID,ONBURO,STOK,SANTRAL,POS,MUHASEBE,JOQ,PERSONEL,"
+        db.Exec(u"INSERT INTO [USER] "
+                u"(KODU,ADI,YETKISI,YGRUBU,SUBEID,ONBURO,STOK,SANTRAL,POS,MUHASEBE,JOQ,PERSONEL,"
                 "RAPORLAR,SATINALMA,TICSET,VELDORAN) VALUES ('GENEL','GENEL',7,1,1,1,1,1,1,1,1,1,1,1,1,1)"_s);
-        db.Exec(u"INSERT INTO [USER] (KODU,ADI,DIL,GRUBU,YETKISI,SUBEID,ONBURO,JOQ,PERSONEL,YGRUBU,MUHONAY) VALUES "
+        db.Exec(u"INSERT INTO [USER] (KODU,ADI,DIL,GRUBU,YETKISI,SUBEID,ONBURO,JOQ,PERSONEL,YGRUBU,MUHONAY) "
+                u"VALUES "
                 "('S','Supervisor',?,'GENEL',7,1,1,1,1,0,7)"_s,
                 {language});
         scope.Commit();
     } catch (const EDatabaseError&) {
         return false;
     }
-    CurrentDialogs().Show(Dialogs::Kind::Message, MessageByLanguage(u"İlk Kullanıcı Kodu S Olarak Eklenmiştir !"_s,
-                                                                     u"As the first User Code \"S\" Added!"_s));
+    CurrentDialogs().Show(Dialogs::Kind::Message,
+                          MessageByLanguage(u"İlk Kullanıcı Kodu S Olarak Eklenmiştir !"_s,
+                                            u"As the first User Code \"S\" Added!"_s));
     LangCode = language;
     return true;
 }
@@ -188,7 +192,8 @@ void PrepareModuleFlags()
     for (const QString& column : {u"JOQ"_s, u"ONBURO"_s, u"POS"_s, u"VELDORAN"_s, u"PERSONEL"_s}) {
         RunSqlQuiet(u"UPDATE [USER] SET %1 = 1 WHERE %1 IS NULL"_s.arg(column));
         if (QuietCount(u"SELECT COUNT(*) FROM [USER] WHERE %1 = 1"_s.arg(column)) == 0)
-            RunSqlQuiet(u"UPDATE [USER] SET %1 = 1 WHERE YETKISI = (SELECT MAX(YETKISI) FROM [USER])"_s.arg(column));
+            RunSqlQuiet(
+                u"UPDATE [USER] SET %1 = 1 WHERE YETKISI = (SELECT MAX(YETKISI) FROM [USER])"_s.arg(column));
     }
     Settings::SetModuleLoginPrepared();
 }
@@ -231,10 +236,11 @@ void ShowUnreadMessages(const QString& userCode)
 {
     if (!Settings::CheckMessagesAtLogin())
         return;
-    const int count = Db().Scalar(u"SELECT COUNT(*) FROM MESAJ WHERE ALAN = ? AND OKUNDU = 0"_s, {userCode}).toInt();
+    const int count =
+        Db().Scalar(u"SELECT COUNT(*) FROM MESAJ WHERE ALAN = ? AND OKUNDU = 0"_s, {userCode}).toInt();
     FSDM->ShowHintBalloon(-1, -1, u"Mesaj Sistemi"_s,
-                          QString::number(count) + u" "_s + Translate(u"Adet Okunmamış Mesajınız Var"_s), QString(),
-                          10, 0);
+                          QString::number(count) + u" "_s + Translate(u"Adet Okunmamış Mesajınız Var"_s),
+                          QString(), 10, 0);
 }
 
 // Qt's own widgets speak Turkish exactly while translation is off.
@@ -399,8 +405,8 @@ Check CheckUser(const QString& userCode, const QString& password, PasswordThrott
     const UserRow person = ReadPerson(code);
     if (!person.found || !UserPasswordMatches(person.password.toString(), person.scrambled, password)) {
         check.result = CheckResult::Refused;
-        ShowLoginError(MessageByLanguage(u"Kullanıcı Kodu veya Şifresi Hatalı !"_s,
-                                         u"Wrong User Code or Password !"_s));
+        ShowLoginError(
+            MessageByLanguage(u"Kullanıcı Kodu veya Şifresi Hatalı !"_s, u"Wrong User Code or Password !"_s));
         Refuse(code, u"GIRISHATA"_s, throttle);
         return check;
     }
@@ -433,8 +439,8 @@ bool CompleteLoginSteps(const QString& userCode, const QString& languageChoice)
     TSorvanaDB& db = Db();
     const UserRow person = ReadPerson(userCode);
     if (!person.found) {
-        ShowLoginError(MessageByLanguage(u"Kullanıcı Kodu veya Şifresi Hatalı !"_s,
-                                         u"Wrong User Code or Password !"_s));
+        ShowLoginError(
+            MessageByLanguage(u"Kullanıcı Kodu veya Şifresi Hatalı !"_s, u"Wrong User Code or Password !"_s));
         return false;
     }
     const QString groupCode = person.group.isEmpty() ? person.code : person.group;
@@ -548,7 +554,8 @@ ChangeResult ChangePasswordOf(const QString& userCode, const QString& oldPasswor
     if (code.isEmpty())
         return ChangeResult::EmptyCode;
     if (newPassword != repeatedPassword) {
-        ShowLoginError(u"Girdiğiniz yeni şifre ile tekrar girilen yeni şifre uyuşmamaktadır! Lütfen düzeltiniz."_s);
+        ShowLoginError(
+            u"Girdiğiniz yeni şifre ile tekrar girilen yeni şifre uyuşmamaktadır! Lütfen düzeltiniz."_s);
         return ChangeResult::Mismatch;
     }
     const int minimum = Settings::MinimumPasswordLength();
@@ -598,8 +605,8 @@ ChangeResult ChangePassword(const QString& userCode, const QString& oldPassword,
     return ChangePasswordOf(userCode, oldPassword, newPassword, repeatedPassword, false);
 }
 
-ChangeResult ChangeOwnPassword(const QString& userCode, const QString& oldPassword, const QString& newPassword,
-                               const QString& repeatedPassword)
+ChangeResult ChangeOwnPassword(const QString& userCode, const QString& oldPassword,
+                               const QString& newPassword, const QString& repeatedPassword)
 {
     return ChangePasswordOf(userCode, oldPassword, newPassword, repeatedPassword, true);
 }

@@ -14,7 +14,8 @@ class PasswordThrottle;
 namespace UserLogin {
 
 // What the check of a user code and password found.
-enum class CheckResult {
+enum class CheckResult
+{
     // Code and password are right.
     Passed,
     // Right, but the password must be replaced before the login completes: the account
@@ -108,8 +109,18 @@ QString UserPasswordHash(const QString& password);
 bool UserPasswordMatches(const QString& stored, bool scrambled, const QString& typed);
 
 // What ChangePassword found.
-enum class ChangeResult { Changed, EmptyCode, Mismatch, TooShort, TooLong, UnknownUser, WrongOldPassword,
-                          NotAllowed, Cancelled };
+enum class ChangeResult
+{
+    Changed,
+    EmptyCode,
+    Mismatch,
+    TooShort,
+    TooLong,
+    UnknownUser,
+    WrongOldPassword,
+    NotAllowed,
+    Cancelled
+};
 
 // The password change of `userCode`: the new password twice, at least
 // Login / "Sifre En Az Uzunluk" (default 4) characters and at most kMaxUserPasswordLength;
@@ -122,8 +133,8 @@ ChangeResult ChangePassword(const QString& userCode, const QString& oldPassword,
 
 // The same for the login's forced change, before the user is logged in: `userCode` is the
 // account the login checked, so its old password is asked whoever is logged in.
-ChangeResult ChangeOwnPassword(const QString& userCode, const QString& oldPassword, const QString& newPassword,
-                               const QString& repeatedPassword);
+ChangeResult ChangeOwnPassword(const QString& userCode, const QString& oldPassword,
+                               const QString& newPassword, const QString& repeatedPassword);
 
 inline constexpr int kMaxUserPasswordLength = 128;
 

@@ -119,7 +119,8 @@ TFLogin::TFLogin(QWidget* parent) : TFormML(parent)
 
     connect(BtnOk, &QPushButton::clicked, this, [this] { RunGuarded([this] { BtnOkClick(); }); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnCancelClick(); }); });
-    connect(EUserKodu, &QLineEdit::editingFinished, this, [this] { RunGuarded([this] { EUserKoduExit(); }); });
+    connect(EUserKodu, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { EUserKoduExit(); }); });
     connect(DBLLang, &QComboBox::currentIndexChanged, this,
             [this] { RunGuarded([this] { DBLLangPropertiesChange(); }); });
 }
@@ -254,8 +255,8 @@ void TFLogin::BtnOkClick()
     case UserLogin::CheckResult::Passed:
         break;
     }
-    if (!UserLogin::CompleteLogin(check.userCode, DBLLang->currentIndex() >= 0 ? DBLLang->currentData().toString()
-                                                                                : QString())) {
+    if (!UserLogin::CompleteLogin(
+            check.userCode, DBLLang->currentIndex() >= 0 ? DBLLang->currentData().toString() : QString())) {
         EUserKodu->setFocus();
         return;
     }

@@ -78,7 +78,8 @@ bool TFSifreD::PostCheck()
 {
     const UserLogin::ChangeResult result = [this] {
         if (mForcedUser.isEmpty())
-            return UserLogin::ChangePassword(EUser->text(), EESifre->text(), EYSifre->text(), EYSifre2->text());
+            return UserLogin::ChangePassword(EUser->text(), EESifre->text(), EYSifre->text(),
+                                             EYSifre2->text());
         return UserLogin::ChangeOwnPassword(mForcedUser, EESifre->text(), EYSifre->text(), EYSifre2->text());
     }();
     switch (result) {

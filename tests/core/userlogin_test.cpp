@@ -1,11 +1,9 @@
-#include "userlogin.h"
-
 #include "appglobals.h"
 #include "connectionparams.h"
-#include "fileutils.h"
 #include "dialogroutines.h"
 #include "edatabaseerror.h"
 #include "fakeservices.h"
+#include "fileutils.h"
 #include "passwordthrottle.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
@@ -13,18 +11,17 @@
 #include "startup.h"
 #include "tabledefs.h"
 #include "tfsdm.h"
-#include "userloginfixture.h"
 #include "typedsettings.h"
+#include "userlogin.h"
+#include "userloginfixture.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
 #include <QStringList>
-
-#include <gtest/gtest.h>
-
 #include <chrono>
+#include <gtest/gtest.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -41,7 +38,8 @@ QString WrongCredentials()
 
 QString FirstUserMessage()
 {
-    return IsTurkishSystem() ? u"İlk Kullanıcı Kodu S Olarak Eklenmiştir !"_s : u"As the first User Code \"S\" Added!"_s;
+    return IsTurkishSystem() ? u"İlk Kullanıcı Kodu S Olarak Eklenmiştir !"_s
+                             : u"As the first User Code \"S\" Added!"_s;
 }
 
 QString FirstUserLanguage()
@@ -89,9 +87,11 @@ TEST_P(UserLoginTest, CheckOfCodeAndPassword)
     const QString scrambled = *ScramblePassword(u"ESKI7"_s, PasswordScrambleOffset());
     const CheckCase cases[] = {
         {"hashed, right", hash, false, false, u"AYSE"_s, u"Gizli1"_s, CheckResult::Passed, {}},
-        {"hashed, other case", hash, false, false, u"AYSE"_s, u"GIZLI1"_s, CheckResult::Refused, WrongCredentials()},
+        {"hashed, other case", hash, false, false, u"AYSE"_s, u"GIZLI1"_s, CheckResult::Refused,
+         WrongCredentials()},
         {"hashed, empty typed", hash, false, false, u"AYSE"_s, {}, CheckResult::Refused, WrongCredentials()},
-        {"unknown user", hash, false, false, u"ZEKI"_s, u"Gizli1"_s, CheckResult::Refused, WrongCredentials()},
+        {"unknown user", hash, false, false, u"ZEKI"_s, u"Gizli1"_s, CheckResult::Refused,
+         WrongCredentials()},
         {"code in lower case", hash, false, false, u"ayse"_s, u"Gizli1"_s, CheckResult::Passed, {}},
         {"closed, right password", hash, false, true, u"AYSE"_s, u"Gizli1"_s, CheckResult::Closed,
          u"Kullanıcının Sisteme Girişi Kapatılmış"_s},
@@ -99,12 +99,26 @@ TEST_P(UserLoginTest, CheckOfCodeAndPassword)
         {"closed, wrong password", hash, false, true, u"AYSE"_s, u"yanlis"_s, CheckResult::Refused,
          WrongCredentials()},
         {"clear lower-case value", u"abc9"_s, false, false, u"AYSE"_s, u"abc9"_s, CheckResult::Passed, {}},
-        {"clear value typed upper-cased by older versions", u"ABC9"_s, false, false, u"AYSE"_s, u"abc9"_s,
-         CheckResult::Passed, {}},
-        {"clear value, wrong", u"ABC9"_s, false, false, u"AYSE"_s, u"abd9"_s, CheckResult::Refused, WrongCredentials()},
-        {"scrambled value, clear typed", scrambled, true, false, u"AYSE"_s, u"ESKI7"_s, CheckResult::Passed, {}},
-        {"scrambled value, its digits typed", scrambled, true, false, u"AYSE"_s, scrambled, CheckResult::Refused,
+        {"clear value typed upper-cased by older versions",
+         u"ABC9"_s,
+         false,
+         false,
+         u"AYSE"_s,
+         u"abc9"_s,
+         CheckResult::Passed,
+         {}},
+        {"clear value, wrong", u"ABC9"_s, false, false, u"AYSE"_s, u"abd9"_s, CheckResult::Refused,
          WrongCredentials()},
+        {"scrambled value, clear typed",
+         scrambled,
+         true,
+         false,
+         u"AYSE"_s,
+         u"ESKI7"_s,
+         CheckResult::Passed,
+         {}},
+        {"scrambled value, its digits typed", scrambled, true, false, u"AYSE"_s, scrambled,
+         CheckResult::Refused, WrongCredentials()},
         {"no password", QVariant(), false, false, u"AYSE"_s, {}, CheckResult::MustChangePassword, {}},
         {"empty password", u""_s, false, false, u"AYSE"_s, {}, CheckResult::MustChangePassword, {}},
         {"no password, something typed", QVariant(), false, false, u"AYSE"_s, u"x"_s, CheckResult::Refused,
@@ -162,8 +176,8 @@ TEST_P(UserLoginTest, RefusalsAreAuditedAndThrottledWithoutThePassword)
     EXPECT_EQ(mThrottle.Failures(), 5);
     // From the third failure in a row each one waits longer.
     EXPECT_EQ(mWaits, (QList<std::chrono::milliseconds>{std::chrono::milliseconds(1000),
-                                                         std::chrono::milliseconds(2000),
-                                                         std::chrono::milliseconds(4000)}));
+                                                        std::chrono::milliseconds(2000),
+                                                        std::chrono::milliseconds(4000)}));
     const QStringList audit = AuditActions();
     ASSERT_EQ(audit.size(), 5);
     EXPECT_EQ(audit.first(), u"GIRISHATA AYSE "_s + ComputerName());
@@ -210,13 +224,14 @@ TEST_P(UserLoginTest, AnEmptyTableGetsTheSupervisorWithoutAPassword)
         EXPECT_EQ(mDialogs.Messages().first().text, FirstUserMessage());
         EXPECT_EQ(LangCode, FirstUserLanguage());
 
-        QSqlQuery group = Company().Exec(u"SELECT ADI, YETKISI, YGRUBU, POS FROM [USER] WHERE KODU = 'GENEL'"_s);
+        QSqlQuery group =
+            Company().Exec(u"SELECT ADI, YETKISI, YGRUBU, POS FROM [USER] WHERE KODU = 'GENEL'"_s);
         ASSERT_TRUE(Company().Next(group));
         EXPECT_EQ(group.value(1).toInt(), 7);
         EXPECT_EQ(group.value(2).toInt(), 1);
         EXPECT_EQ(group.value(3).toInt(), 1);
-        QSqlQuery person =
-            Company().Exec(u"SELECT ADI, GRUBU, YETKISI, YGRUBU, SIFRESI, DIL, MUHONAY FROM [USER] WHERE KODU = 'S'"_s);
+        QSqlQuery person = Company().Exec(
+            u"SELECT ADI, GRUBU, YETKISI, YGRUBU, SIFRESI, DIL, MUHONAY FROM [USER] WHERE KODU = 'S'"_s);
         ASSERT_TRUE(Company().Next(person));
         EXPECT_EQ(person.value(0).toString(), u"Supervisor"_s);
         EXPECT_EQ(person.value(1).toString(), u"GENEL"_s);
@@ -244,8 +259,7 @@ TEST_P(UserLoginTest, CompletedLoginSetsTheUserContext)
     EXPECT_EQ(Fsdm().UserG, u"KASA"_s);
     EXPECT_EQ(Fsdm().UserName, u"AYSE Adı"_s);
     EXPECT_EQ(Fsdm().UserMuhOnay, 3);
-    EXPECT_EQ(Fsdm().UserID,
-              Company().Scalar(u"SELECT USERID FROM [USER] WHERE KODU = 'AYSE'"_s).toString());
+    EXPECT_EQ(Fsdm().UserID, Company().Scalar(u"SELECT USERID FROM [USER] WHERE KODU = 'AYSE'"_s).toString());
     // The level is the group's.
     EXPECT_EQ(UserLevel, 4);
     EXPECT_EQ(UserBranchCodes, u",01,"_s);
@@ -499,11 +513,12 @@ TEST_P(UserLoginTest, ShowingTheLoginClearsTheContextAndOffersTheLastUser)
 
 TEST_P(UserLoginTest, ListsOfLanguagesAndCompanies)
 {
-    Fsdm().DBSetup.Exec(u"INSERT INTO LANGCODE (LANGCODE, LANGNAME) VALUES ('DE', 'Deutsch'), ('TR', 'Türkçe')"_s);
+    Fsdm().DBSetup.Exec(
+        u"INSERT INTO LANGCODE (LANGCODE, LANGNAME) VALUES ('DE', 'Deutsch'), ('TR', 'Türkçe')"_s);
     Fsdm().DBSetup.Exec(u"INSERT INTO SIRKETLER (SIRKETADI, SIRKETCS, MODUL) VALUES ('Otel A', 'a', NULL), "
                         "('Muhasebe', 'b', 1), ('Restoran', 'c', 8)"_s);
-    EXPECT_EQ(UserLogin::LanguageList(), (QList<UserLogin::ListItem>{{u"DE"_s, u"Deutsch"_s, {}},
-                                                                     {u"TR"_s, u"Türkçe"_s, {}}}));
+    EXPECT_EQ(UserLogin::LanguageList(),
+              (QList<UserLogin::ListItem>{{u"DE"_s, u"Deutsch"_s, {}}, {u"TR"_s, u"Türkçe"_s, {}}}));
     const QList<UserLogin::ListItem> companies = UserLogin::CompanyList();
     ASSERT_EQ(companies.size(), 2);
     EXPECT_EQ(companies[0].text, u"Otel A"_s);
@@ -557,7 +572,12 @@ TEST_P(UserLoginTest, PasswordChangeRefusals)
         {"empty code", u" "_s, u"Gizli1"_s, u"Yeni12"_s, u"Yeni12"_s, ChangeResult::EmptyCode, {}},
         {"repetition differs", u"AYSE"_s, u"Gizli1"_s, u"Yeni12"_s, u"Yeni13"_s, ChangeResult::Mismatch,
          u"Girdiğiniz yeni şifre ile tekrar girilen yeni şifre uyuşmamaktadır! Lütfen düzeltiniz."_s},
-        {"empty new password", u"AYSE"_s, u"Gizli1"_s, {}, {}, ChangeResult::TooShort,
+        {"empty new password",
+         u"AYSE"_s,
+         u"Gizli1"_s,
+         {},
+         {},
+         ChangeResult::TooShort,
          u"Yeni şifre en az 4 karakter olmalıdır."_s},
         {"too short", u"AYSE"_s, u"Gizli1"_s, u"abc"_s, u"abc"_s, ChangeResult::TooShort,
          u"Yeni şifre en az 4 karakter olmalıdır."_s},
@@ -565,9 +585,14 @@ TEST_P(UserLoginTest, PasswordChangeRefusals)
          u"Yeni şifre en çok 128 karakter olabilir."_s},
         {"unknown user", u"YOK"_s, u"Gizli1"_s, u"Yeni12"_s, u"Yeni12"_s, ChangeResult::UnknownUser,
          u"Kullanıcı kodu geçersiz!"_s},
-        {"wrong old password", u"AYSE"_s, u"gizli1"_s, u"Yeni12"_s, u"Yeni12"_s, ChangeResult::WrongOldPassword,
-         u"Eski şifreniz hatalı!"_s},
-        {"empty old password", u"AYSE"_s, {}, u"Yeni12"_s, u"Yeni12"_s, ChangeResult::WrongOldPassword,
+        {"wrong old password", u"AYSE"_s, u"gizli1"_s, u"Yeni12"_s, u"Yeni12"_s,
+         ChangeResult::WrongOldPassword, u"Eski şifreniz hatalı!"_s},
+        {"empty old password",
+         u"AYSE"_s,
+         {},
+         u"Yeni12"_s,
+         u"Yeni12"_s,
+         ChangeResult::WrongOldPassword,
          u"Eski şifreniz hatalı!"_s},
     };
     AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gizli1"_s));
@@ -592,11 +617,13 @@ TEST_P(UserLoginTest, OwnPasswordChangedAfterTheQuestion)
     Fsdm().User = u"AYSE"_s;
 
     mDialogs.QueueConfirm(false);
-    EXPECT_EQ(UserLogin::ChangePassword(u"ayse"_s, u"eski"_s, u"Yeni12"_s, u"Yeni12"_s), ChangeResult::Cancelled);
+    EXPECT_EQ(UserLogin::ChangePassword(u"ayse"_s, u"eski"_s, u"Yeni12"_s, u"Yeni12"_s),
+              ChangeResult::Cancelled);
     EXPECT_EQ(Stored(u"AYSE"_s).toString(), u"ESKİ"_s);
 
     mDialogs.QueueConfirm(true);
-    EXPECT_EQ(UserLogin::ChangePassword(u"ayse"_s, u"eski"_s, u"Yeni12"_s, u"Yeni12"_s), ChangeResult::Changed);
+    EXPECT_EQ(UserLogin::ChangePassword(u"ayse"_s, u"eski"_s, u"Yeni12"_s, u"Yeni12"_s),
+              ChangeResult::Changed);
     EXPECT_EQ(mDialogs.Questions(),
               QStringList(2, u"Şifreniz yeni şifre ile değiştirilecektir. Onaylıyor musunuz?"_s));
     const QString stored = Stored(u"AYSE"_s).toString();
@@ -612,7 +639,8 @@ TEST_P(UserLoginTest, OwnPasswordChangedAfterTheQuestion)
     AddUser(u"BORA"_s, {}, 3, scrambled, true);
     Fsdm().User = u"BORA"_s;
     mDialogs.QueueConfirm(true);
-    EXPECT_EQ(UserLogin::ChangePassword(u"BORA"_s, u"ESKI7"_s, u"Yeni34"_s, u"Yeni34"_s), ChangeResult::Changed);
+    EXPECT_EQ(UserLogin::ChangePassword(u"BORA"_s, u"ESKI7"_s, u"Yeni34"_s, u"Yeni34"_s),
+              ChangeResult::Changed);
     EXPECT_EQ(Company().Scalar(u"SELECT SIFRESIFRELI FROM [USER] WHERE KODU = 'BORA'"_s).toInt(), 0);
     EXPECT_EQ(Check(u"BORA"_s, u"Yeni34"_s).result, CheckResult::Passed);
 }
@@ -652,10 +680,12 @@ TEST_P(UserLoginTest, TheMinimumLengthIsASetting)
     AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gizli1"_s));
     Fsdm().User = u"AYSE"_s;
     ASSERT_TRUE(WriteConfig(u"Login"_s, u"Sifre En Az Uzunluk"_s, u"8"_s));
-    EXPECT_EQ(UserLogin::ChangePassword(u"AYSE"_s, u"Gizli1"_s, u"Yeni123"_s, u"Yeni123"_s), ChangeResult::TooShort);
+    EXPECT_EQ(UserLogin::ChangePassword(u"AYSE"_s, u"Gizli1"_s, u"Yeni123"_s, u"Yeni123"_s),
+              ChangeResult::TooShort);
     EXPECT_EQ(mDialogs.Errors(), QStringList{u"Yeni şifre en az 8 karakter olmalıdır."_s});
     mDialogs.QueueConfirm(true);
-    EXPECT_EQ(UserLogin::ChangePassword(u"AYSE"_s, u"Gizli1"_s, u"Yeni1234"_s, u"Yeni1234"_s), ChangeResult::Changed);
+    EXPECT_EQ(UserLogin::ChangePassword(u"AYSE"_s, u"Gizli1"_s, u"Yeni1234"_s, u"Yeni1234"_s),
+              ChangeResult::Changed);
 }
 
 KAVIX_BOTH_BACKENDS(UserLoginTest);

@@ -1,10 +1,9 @@
-#include "tflogin.h"
-
 #include "appglobals.h"
 #include "dialogroutines.h"
 #include "formopener.h"
 #include "settings.h"
 #include "startup.h"
+#include "tflogin.h"
 #include "tfsdm.h"
 #include "tfsifred.h"
 #include "userlogin.h"
@@ -19,10 +18,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
@@ -33,8 +30,7 @@ const QString kChanged = u"Şifreniz başarı ile değiştirildi."_s;
 const QString kLeave = u"Program Kapanacaktır ; Emin misiniz ?"_s;
 const QString kConfirmChange = u"Şifreniz yeni şifre ile değiştirilecektir. Onaylıyor musunuz?"_s;
 
-template <class T>
-T* Child(QWidget* form, const QString& name)
+template <class T> T* Child(QWidget* form, const QString& name)
 {
     T* control = form->findChild<T*>(name);
     if (!control) {
@@ -217,7 +213,8 @@ TEST_P(LoginForms, TheLanguageAndCompanyChoicesOfTheServerMode)
 {
     SqlServerMode = true;
     AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gizli1"_s));
-    Fsdm().DBSetup.Exec(u"INSERT INTO LANGCODE (LANGCODE, LANGNAME) VALUES ('DE', 'Deutsch'), ('TR', 'Türkçe')"_s);
+    Fsdm().DBSetup.Exec(
+        u"INSERT INTO LANGCODE (LANGCODE, LANGNAME) VALUES ('DE', 'Deutsch'), ('TR', 'Türkçe')"_s);
     // The company's database is the test database itself, reached through its own string.
     Fsdm().DBSetup.Exec(u"INSERT INTO SIRKETLER (SIRKETADI, SIRKETCS) VALUES ('Otel A', ?)"_s,
                         {Company().ConnectionString()});
@@ -301,8 +298,10 @@ TEST_P(LoginForms, PasswordChangeOfTheLoggedInUser)
         Type(form, u"EYSifre2"_s, u"Yeni13"_s);
         Click(form, u"BtnPost"_s);
         EXPECT_TRUE(form->isVisible());
-        EXPECT_EQ(mDialogs.Errors(),
-                  QStringList{u"Girdiğiniz yeni şifre ile tekrar girilen yeni şifre uyuşmamaktadır! Lütfen düzeltiniz."_s});
+        EXPECT_EQ(
+            mDialogs.Errors(),
+            QStringList{
+                u"Girdiğiniz yeni şifre ile tekrar girilen yeni şifre uyuşmamaktadır! Lütfen düzeltiniz."_s});
 
         // Shift+Enter goes back a field, Enter forward.
         auto* repeat = Child<QLineEdit>(form, u"EYSifre2"_s);
