@@ -191,6 +191,25 @@ TEST_P(UserLoginTest, RefusalsAreAuditedAndThrottledWithoutThePassword)
     EXPECT_EQ(mThrottle.Failures(), 0);
 }
 
+TEST_P(UserLoginTest, PasswordsNeverReachTheStatementText)
+{
+    AddUser(u"AYSE"_s, {}, 3, u"Acik55"_s);
+    QStringList statements;
+    Company().OnWillExecute = [&statements](const QString& sql) { statements.append(sql); };
+    Fsdm().User = u"AYSE"_s;
+    EXPECT_EQ(Check(u"AYSE"_s, u"Yanlis55"_s).result, CheckResult::Refused);
+    EXPECT_EQ(Check(u"AYSE"_s, u"Acik55"_s).result, CheckResult::Passed);
+    mDialogs.QueueConfirm(true);
+    EXPECT_EQ(UserLogin::ChangePassword(u"AYSE"_s, u"Acik55"_s, u"Yeni5678"_s, u"Yeni5678"_s), ChangeResult::Changed);
+    Company().OnWillExecute = nullptr;
+    ASSERT_FALSE(statements.isEmpty());
+    const QString all = statements.join(u'\n');
+    for (const QString& secret : {u"Yanlis55"_s, u"Acik55"_s, u"Yeni5678"_s, u"$argon2"_s}) {
+        SCOPED_TRACE(secret.toStdString());
+        EXPECT_FALSE(all.contains(secret));
+    }
+}
+
 TEST_P(UserLoginTest, TheTemporaryPasswordMustBeReplaced)
 {
     ASSERT_TRUE(SetPasswordSetting(u"Login"_s, u"Gecici Sifre"_s, u"T0p"_s));
