@@ -23,6 +23,8 @@ bool ConfigCacheActive;
 QString LangCode;
 bool TranslationActive;
 bool SolarCalendarActive;
+QString LastLoginUser;
+bool LoginSucceeded;
 
 int OutputType;
 QString RprFolderName;
@@ -91,6 +93,8 @@ void ResetAppGlobals()
     LangCode.clear();
     TranslationActive = false;
     SolarCalendarActive = false;
+    LastLoginUser.clear();
+    LoginSucceeded = false;
     OutputType = 0;
     RprFolderName.clear();
     Fr3FolderName.clear();

@@ -32,6 +32,10 @@ extern bool ConfigCacheActive;
 extern QString LangCode;
 extern bool TranslationActive;
 extern bool SolarCalendarActive;
+// Set by the framework login: the code of the last user logged in during this run, and
+// whether the last showing of the login ended in a completed login.
+extern QString LastLoginUser;
+extern bool LoginSucceeded;
 
 // Output, reports and lists.
 extern int OutputType;

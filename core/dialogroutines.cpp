@@ -194,17 +194,6 @@ struct SecretBytes
     }
 };
 
-QString HashPassword(const QString& password)
-{
-    EnsureSodium();
-    const SecretBytes secret(password);
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, secret.bytes.constData(), (unsigned long long)secret.bytes.size(),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw ESystemError(u"Şifre saklanamadı: bellek yetersiz."_s);
-    return QString::fromLatin1(hash);
-}
-
 bool StorePassword(const QString& name, const QString& password)
 {
     try {
@@ -225,23 +214,6 @@ bool StoreSectionPassword(const QString& section, const QString& name, const QSt
     }
 }
 
-// Whether `typed` matches the hash `stored` (no upgrade, no clear text).
-bool HashMatches(const QString& stored, const QString& typed)
-{
-    EnsureSodium();
-    const QByteArray hash = stored.toLatin1();
-    const SecretBytes secret(typed);
-    return crypto_pwhash_str_verify(hash.constData(), secret.bytes.constData(),
-                                    (unsigned long long)secret.bytes.size()) == 0;
-}
-
-bool HashNeedsRehash(const QString& stored)
-{
-    const QByteArray hash = stored.toLatin1();
-    return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
-}
-
 // Compares `typed` with a stored value; a correct clear-text value (older installations)
 // or an outdated hash is stored again as a current hash.
 bool StoredPasswordMatches(const QString& name, const QString& stored, const QString& typed)
@@ -253,9 +225,9 @@ bool StoredPasswordMatches(const QString& name, const QString& stored, const QSt
             StorePassword(name, typed);
         return true;
     }
-    if (!HashMatches(stored, typed))
+    if (!PasswordHashMatches(stored, typed))
         return false;
-    if (HashNeedsRehash(stored))
+    if (PasswordHashNeedsRehash(stored))
         StorePassword(name, typed);
     return true;
 }
@@ -274,6 +246,33 @@ bool StartCommand(const QString& command, const QStringList& extraArgs)
 }
 
 } // namespace
+
+QString HashPassword(const QString& password)
+{
+    EnsureSodium();
+    const SecretBytes secret(password);
+    char hash[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(hash, secret.bytes.constData(), (unsigned long long)secret.bytes.size(),
+                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw ESystemError(u"Şifre saklanamadı: bellek yetersiz."_s);
+    return QString::fromLatin1(hash);
+}
+
+bool PasswordHashMatches(const QString& stored, const QString& typed)
+{
+    EnsureSodium();
+    const QByteArray hash = stored.toLatin1();
+    const SecretBytes secret(typed);
+    return crypto_pwhash_str_verify(hash.constData(), secret.bytes.constData(),
+                                    (unsigned long long)secret.bytes.size()) == 0;
+}
+
+bool PasswordHashNeedsRehash(const QString& stored)
+{
+    const QByteArray hash = stored.toLatin1();
+    return crypto_pwhash_str_needs_rehash(hash.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
+}
 
 void ShowStatus(const QString& text, int panel)
 {
@@ -649,9 +648,9 @@ bool PasswordSettingMatches(const QString& section, const QString& name, const Q
             StoreSectionPassword(section, name, typed);
             return true;
         }
-        if (!HashMatches(*stored, typed))
+        if (!PasswordHashMatches(*stored, typed))
             return false;
-        if (HashNeedsRehash(*stored))
+        if (PasswordHashNeedsRehash(*stored))
             StoreSectionPassword(section, name, typed);
         return true;
     } catch (const ESystemError&) {

@@ -69,6 +69,13 @@ bool SetNamedPassword(const QString& name, const QString& password);
 bool PasswordSettingMatches(const QString& name, const QString& typed);
 // True when `stored` is a password hash rather than an older clear-text value.
 bool IsPasswordHash(const QString& stored);
+// The salted slow hash (libsodium's password hashing) every stored password is kept as.
+// Throws ESystemError when no memory can be had for it.
+QString HashPassword(const QString& password);
+// Whether `typed` opens the hash `stored` (no upgrade, no clear text).
+bool PasswordHashMatches(const QString& stored, const QString& typed);
+// Whether `stored` was made with weaker settings than the current ones.
+bool PasswordHashNeedsRehash(const QString& stored);
 // The same for a password setting of any section (the report passwords live in "RAVI"),
 // read past the cache. An empty `typed` never matches a stored hash; a setting that
 // cannot be read refuses.

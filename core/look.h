@@ -29,6 +29,8 @@ public:
     virtual void HideHintBalloon() {}
     // Switches the widgets' own texts to Turkish; `iniFile` is the site's translation file.
     virtual void ActivateLocalizer(const QString& /*iniFile*/) {}
+    // Leaves the widgets' own texts in their built-in language (a login in another language).
+    virtual void DeactivateLocalizer() {}
 };
 
 // The look in force; never null.

@@ -5,6 +5,7 @@
 #include "sqlroutines.h"
 #include "statusline.h"
 
+#include <QDate>
 #include <QSet>
 
 using namespace Qt::StringLiterals;
@@ -754,6 +755,109 @@ bool CostPricingForBillType(const QString& billType)
         return *value;
     NoteWrongValue(kPriceSection, key, false, text, kOff);
     return false;
+}
+
+// --- framework login and password change
+
+namespace {
+const QString kLoginSection = u"Login"_s;
+const QString kRightsSection = u"Yetkilendirme"_s;
+} // namespace
+
+namespace Keys {
+const Switch LoginCompanyChoice{.section = u"LOGIN"_s, .key = u"LOGINDE SIRKET SECIMI AKTIF"_s,
+                                .defaultValue = u"1"_s, .perStation = true};
+const Text DefaultProgramLanguage{u"Sistem"_s, u"Varsayilan Program Dili"_s, u"TR"_s};
+const Switch ModuleLoginRestriction{kRightsSection, u"Modul Bazinda Giris Sinirlamasi Devrede"_s, u"0"_s};
+const Switch ModuleLoginPrepared{kRightsSection, u"Modul Bazinda Giris Yetkisi On Hazirlik Yapildi v2"_s, u"0"_s};
+const Switch ModuleLevels{kRightsSection, u"Modul Bazinda Yetki Seviyeleri Devrede"_s, u"0"_s};
+const Switch ModuleLevelsPrepared{kRightsSection, u"Modul Bazinda Yetki Seviyesi On Hazirlik Yapildi v1"_s, u"0"_s};
+const Switch CheckMessagesAtLogin{u"Mesaj"_s, u"Login Yaptığında Mesajları Kontrol Et"_s, u"0"_s};
+const Switch LoginAfterIdle{kLoginSection, u"Uzun Sure Kullanilmadiginda LOGIN ekrani gelsin"_s, u"0"_s};
+const WholeNumber MinimumPasswordLength{.section = kLoginSection, .key = u"Sifre En Az Uzunluk"_s,
+                                        .defaultValue = u"4"_s, .minimum = 1, .maximum = 128};
+const Switch MonthlyPasswordChange{kLoginSection, u"Aylik Sifre Degistirmek Zorunlu"_s, u"0"_s};
+} // namespace Keys
+
+bool LoginCompanyChoice()
+{
+    return Value(Keys::LoginCompanyChoice);
+}
+
+QString DefaultProgramLanguage()
+{
+    return Value(Keys::DefaultProgramLanguage);
+}
+
+bool ModuleLoginRestriction()
+{
+    return Value(Keys::ModuleLoginRestriction);
+}
+
+bool ModuleLoginPrepared()
+{
+    return Value(Keys::ModuleLoginPrepared);
+}
+
+bool SetModuleLoginPrepared()
+{
+    return WriteConfig(Keys::ModuleLoginPrepared.section, Keys::ModuleLoginPrepared.key, kOn);
+}
+
+bool ModuleLevels()
+{
+    return Value(Keys::ModuleLevels);
+}
+
+bool ModuleLevelsPrepared()
+{
+    return Value(Keys::ModuleLevelsPrepared);
+}
+
+bool SetModuleLevelsPrepared()
+{
+    return WriteConfig(Keys::ModuleLevelsPrepared.section, Keys::ModuleLevelsPrepared.key, kOn);
+}
+
+bool CheckMessagesAtLogin()
+{
+    return Value(Keys::CheckMessagesAtLogin);
+}
+
+bool LoginAfterIdle()
+{
+    return Value(Keys::LoginAfterIdle);
+}
+
+int MinimumPasswordLength()
+{
+    return Value(Keys::MinimumPasswordLength);
+}
+
+bool MonthlyPasswordChange()
+{
+    return Value(Keys::MonthlyPasswordChange);
+}
+
+bool SetPasswordChangedInMonth(const QString& user, const QDate& date)
+{
+    // The year is part of the key, so a change in one March does not count for the next.
+    return WriteConfig(kLoginSection, date.toString(u"yyyy.MM"_s) + u". Ayda "_s + user + u" Sifresi Degisti"_s, kOn);
+}
+
+QString LastUserOfLoginName(const QString& loginName)
+{
+    return ReadConfig(kLoginSection, loginName + u" Son Kullanici"_s, QString());
+}
+
+bool SetLastUserOfLoginName(const QString& loginName, const QString& user)
+{
+    return WriteConfig(kLoginSection, loginName + u" Son Kullanici"_s, user);
+}
+
+bool SetStationLastUser(const QString& user)
+{
+    return WriteStationConfig(kLoginSection, u"Son Kullanici"_s, user);
 }
 
 } // namespace Settings

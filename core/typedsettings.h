@@ -8,6 +8,8 @@
 #include <variant>
 #include <vector>
 
+class QDate;
+
 // The system's settings, one typed getter each, over the ReadConfig cache (settings.h).
 // Where a setting lives, the text its row is created with and how that text is read are
 // written once, in Settings::Keys. A stored text that does not read as its rule asks gives
@@ -440,5 +442,50 @@ std::vector<SettingDescription> Describe(const std::vector<GroupEntry<Group>>& t
 // Forgets which wrong values were noted, so they are noted again; the settings cache calls
 // it when it is emptied.
 void ForgetNotedValues();
+
+// --- framework login and password change
+
+namespace Keys {
+extern const Switch LoginCompanyChoice;
+extern const Text DefaultProgramLanguage;
+extern const Switch ModuleLoginRestriction;
+extern const Switch ModuleLoginPrepared;
+extern const Switch ModuleLevels;
+extern const Switch ModuleLevelsPrepared;
+extern const Switch CheckMessagesAtLogin;
+extern const Switch LoginAfterIdle;
+extern const WholeNumber MinimumPasswordLength;
+extern const Switch MonthlyPasswordChange;
+} // namespace Keys
+
+// This computer's login offers the company choice.
+bool LoginCompanyChoice();
+// The language every login uses when it is "EN" ("TR" by default: the user's choice).
+QString DefaultProgramLanguage();
+// Logins need the module flag POS on the user's group row.
+bool ModuleLoginRestriction();
+// The module flags were prepared once for the restriction.
+bool ModuleLoginPrepared();
+bool SetModuleLoginPrepared();
+// Levels are read per module (YETKISIPOS) rather than from YETKISI.
+bool ModuleLevels();
+// The per-module level columns were filled once from YETKISI.
+bool ModuleLevelsPrepared();
+bool SetModuleLevelsPrepared();
+// A login shows the number of the user's unread messages.
+bool CheckMessagesAtLogin();
+// The sales screen's idle timer runs after the login (the login comes back after idling).
+bool LoginAfterIdle();
+// The fewest characters a new framework password may have.
+int MinimumPasswordLength();
+// Users must change their password every month; each change is recorded per month.
+bool MonthlyPasswordChange();
+// Records that `user` changed the password in the month of `date`.
+bool SetPasswordChangedInMonth(const QString& user, const QDate& date);
+// The last user who logged in under the operating system's login `loginName`; empty for none.
+QString LastUserOfLoginName(const QString& loginName);
+bool SetLastUserOfLoginName(const QString& loginName, const QString& user);
+// The last user who logged in at this computer.
+bool SetStationLastUser(const QString& user);
 
 } // namespace Settings

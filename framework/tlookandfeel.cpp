@@ -66,6 +66,14 @@ void TLookAndFeel::HideHintBalloon()
     mBalloon->HintTimerTimer();
 }
 
+void TLookAndFeel::DeactivateLocalizer()
+{
+    if (!mTranslator)
+        return;
+    QCoreApplication::removeTranslator(mTranslator.get());
+    mTranslator.reset();
+}
+
 void TLookAndFeel::ActivateLocalizer(const QString& /*iniFile*/)
 {
     auto translator = std::make_unique<QTranslator>();

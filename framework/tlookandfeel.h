@@ -31,6 +31,7 @@ public:
     // The site's file named the grid pack's own texts; here Qt's own Turkish catalogue
     // translates the texts of Qt's widgets and dialogs. Without it the texts stay as they are.
     void ActivateLocalizer(const QString& iniFile) override;
+    void DeactivateLocalizer() override;
 
     // Writes a status text into panel `panel` of the status bar "SB" of the main window
     // (the window named "FMain", else "FMainS"): the bar's labels are its panels, in the

@@ -159,6 +159,8 @@ constexpr ColumnDef kUSER[] = {
     {"EFATURA_PAROLA", String, 50},
     {"EARSIV_KULLANICI", String, 50},
     {"EARSIV_PAROLA", String, 50},
+    {"MASRAFMERKEZLERI", String, 500},
+    {"OZELKODLAR", String, 500},
 };
 
 constexpr ColumnDef kUSERD[] = {

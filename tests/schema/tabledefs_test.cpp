@@ -59,7 +59,8 @@ const StatedTable kStatedTables[] = {
     {Database::Company, "SAYACLAR", "TABLENAME", ColumnType::String, 2, true},
     {Database::Company, "CONFIG", "CONFIGID", ColumnType::AutoInc, 7, true},
     {Database::Company, "SUBELER", "SUBEID", ColumnType::Integer, 65, true},
-    {Database::Company, "USER", "USERID", ColumnType::AutoInc, 60, true},
+    // The 60 described columns and the two the login adds (MASRAFMERKEZLERI, OZELKODLAR).
+    {Database::Company, "USER", "USERID", ColumnType::AutoInc, 62, true},
     {Database::Company, "USERD", "USERDID", ColumnType::AutoInc, 15, true},
     {Database::Company, "DOVIZ", "KODU", ColumnType::String, 4, true},
     {Database::Company, "DOVIZISL", "ID", ColumnType::AutoInc, 10, true},

@@ -60,3 +60,9 @@ PasswordThrottle& WaiterLoginThrottle()
     static PasswordThrottle throttle(WaitWithoutInput);
     return throttle;
 }
+
+PasswordThrottle& UserLoginThrottle()
+{
+    static PasswordThrottle throttle(WaitWithoutInput);
+    return throttle;
+}

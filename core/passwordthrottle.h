@@ -36,3 +36,6 @@ PasswordThrottle& CashierPasswordThrottle();
 // The waiter login's throttle of this terminal, kept for the whole run: leaving the login
 // and showing it again does not start the count again.
 PasswordThrottle& WaiterLoginThrottle();
+
+// The framework login's throttle of this terminal, kept for the whole run.
+PasswordThrottle& UserLoginThrottle();
