@@ -9,6 +9,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "fileutils.h"
+#include "languagedictionary.h"
 #include "look.h"
 #include "passwordthrottle.h"
 #include "schemabuilder.h"
@@ -26,7 +27,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
@@ -260,14 +260,8 @@ void SetToolkitTexts()
 // The language's dictionary for the rest of the run.
 void LoadLanguage(const Language& language)
 {
-    LangCode = language.langCode;
+    LoadDictionary(language.langCode);
     TranslationActive = language.translationActive;
-}
-
-bool IsLanguageCode(const QString& code)
-{
-    static const QRegularExpression pattern(u"^[A-Za-z]{2,3}$"_s);
-    return pattern.match(code).hasMatch();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "tflogin.h"
 
 #include "appglobals.h"
+#include "databasechoice.h"
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
@@ -302,9 +303,16 @@ void TFLogin2::LoadCompanies()
     mCompanies.clear();
     try {
         mCompanies = UserLogin::CompanyList();
-    } catch (const EDatabaseError& error) {
-        // Without the company list the login goes on with the database in use.
-        ShowMsg(error.Message());
+    } catch (const EDatabaseError&) {
+        // A site without its company list gets one holding the database in use; without it
+        // the login goes on with that database.
+        if (CreateCompaniesTable()) {
+            try {
+                mCompanies = UserLogin::CompanyList();
+            } catch (const EDatabaseError& error) {
+                ShowMsg(error.Message());
+            }
+        }
     }
     for (const UserLogin::ListItem& company : mCompanies)
         DBLSIRKET->addItem(company.text, company.key);
