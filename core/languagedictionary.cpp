@@ -49,6 +49,15 @@ namespace {
 // The lists whose translation was refused, logged once a run.
 QSet<QString> gLoggedLists;
 
+// The language whose words WordDictionary holds (Turkish while none are held). A load
+// that fails goes back to it, so translation is never left on without its words.
+struct HeldLanguage
+{
+    QString langCode = u"tr"_s;
+    bool translationActive = false;
+};
+HeldLanguage gHeldLanguage;
+
 const QRegularExpression& LanguageCodePattern()
 {
     static const QRegularExpression pattern(u"^[A-Za-z]{2,3}$"_s);
@@ -132,25 +141,31 @@ void LoadDictionary()
     if (code.isEmpty() || !db) {
         WordDictionary.clear();
         MessageDictionary.clear();
+        gHeldLanguage = {LangCode, TranslationActive};
         return;
     }
+    // Read apart, so that a failure leaves the dictionary held as it was.
+    QHash<QString, QString> words;
     QString lastKey;
     try {
         EnsureLanguageColumn(*db, code);
-        WordDictionary.clear();
         QSqlQuery query = db->Exec(u"SELECT TR, %1 FROM LANGDICT WHERE (APPNAME = ? OR APPNAME IS NULL) AND "
                                    "[TYPE] = 0 AND ISNULL(%1,'') <> '' ORDER BY TR"_s.arg(ColumnName(code)),
                                    {AppNameForModule()});
         while (db->Next(query)) {
             lastKey = FoldTurkishLetters(query.value(0).toString());
             // Of the rows that fold to one key, the first read wins.
-            if (!WordDictionary.contains(lastKey))
-                WordDictionary.insert(lastKey, query.value(1).toString());
+            if (!words.contains(lastKey))
+                words.insert(lastKey, query.value(1).toString());
         }
     } catch (const ESystemError& error) {
+        LangCode = gHeldLanguage.langCode;
+        TranslationActive = gHeldLanguage.translationActive;
         throw ESystemError(error.Message() + u'\r' + lastKey);
     }
+    WordDictionary = std::move(words);
     MessageDictionary.clear();
+    gHeldLanguage = {LangCode, TranslationActive};
 }
 
 QString TranslateText(const QString& text, bool isMessage)
@@ -311,4 +326,5 @@ void ClearDictionaries()
     WordDictionary.clear();
     MessageDictionary.clear();
     gLoggedLists.clear();
+    gHeldLanguage = {};
 }

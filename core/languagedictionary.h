@@ -65,7 +65,9 @@ void LoadDictionary(const QString& langCode);
 // WordDictionary with the application's and the shared words that have a translation
 // (of keys that fold alike, the first read wins) and empties MessageDictionary. Turkish
 // or a blank code loads nothing. A database error is raised again with the last key read
-// appended after a carriage return.
+// appended after a carriage return; the dictionaries are left as they were and LangCode
+// and TranslationActive go back to the language they hold (Turkish, translation off, when
+// none was loaded since ClearDictionaries).
 void LoadDictionary();
 
 // The translation of one text; the text itself while translation is off. Words: empty

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "businessroutines.h"
 #include "connectionparams.h"
+#include "databasechoice.h"
 #include "datamoduleutils.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
@@ -360,9 +361,13 @@ void TFSDM::PrepareMainConnection()
     if (!CompanyConnStr.isEmpty()) {
         DB.Close();
         DB.SetConnectionString(CompanyConnStr);
-        // Company strings carry no password; the server's password is kept locally.
-        if (DB.Descriptor() && DB.Dialect().NeedsServerPassword())
-            DB.SetPassword(SqlPasswordForLogin());
+        // Company strings carry no password. Anyone who can write SIRKETLER names the
+        // server, so the site's stored password goes only to the server and login it was
+        // stored for; any other is asked with none (.pgpass), never with one kept before.
+        const ConnectionDescriptor* company = DB.Descriptor();
+        DB.SetPassword(company && DB.Dialect().NeedsServerPassword()
+                           ? PasswordForLogin({company->server, company->user, {}})
+                           : QString());
         return;
     }
     LoadConnectionParams();

@@ -143,36 +143,6 @@ void Refuse(const QString& code, const QString& action, PasswordThrottle& thrott
     throttle.Failed();
 }
 
-// The empty table's first accounts: the group GENEL and the supervisor S, both level 7.
-// False when another terminal filled the table first.
-bool CreateFirstUser()
-{
-    TSorvanaDB& db = Db();
-    const QString language = IsTurkishSystem() ? u"TR"_s : u"EN"_s;
-    try {
-        TransactionScope scope(db);
-        // Taken before the count, so a second terminal waits and then finds the rows.
-        db.Dialect().LockSchema(db);
-        if (db.Scalar(u"SELECT COUNT(*) FROM [USER]"_s).toInt() > 0)
-            return false;
-        db.Exec(u"INSERT INTO [USER] "
-                u"(KODU,ADI,YETKISI,YGRUBU,SUBEID,ONBURO,STOK,SANTRAL,POS,MUHASEBE,JOQ,PERSONEL,"
-                "RAPORLAR,SATINALMA,TICSET,VELDORAN) VALUES ('GENEL','GENEL',7,1,1,1,1,1,1,1,1,1,1,1,1,1)"_s);
-        db.Exec(u"INSERT INTO [USER] (KODU,ADI,DIL,GRUBU,YETKISI,SUBEID,ONBURO,JOQ,PERSONEL,YGRUBU,MUHONAY) "
-                u"VALUES "
-                "('S','Supervisor',?,'GENEL',7,1,1,1,1,0,7)"_s,
-                {language});
-        scope.Commit();
-    } catch (const EDatabaseError&) {
-        return false;
-    }
-    CurrentDialogs().Show(Dialogs::Kind::Message,
-                          MessageByLanguage(u"İlk Kullanıcı Kodu S Olarak Eklenmiştir !"_s,
-                                            u"As the first User Code \"S\" Added!"_s));
-    LangCode = language;
-    return true;
-}
-
 // A count of the once-only steps, which run quietly: -1 when it cannot be read.
 int QuietCount(const QString& sql)
 {
@@ -181,6 +151,51 @@ int QuietCount(const QString& sql)
     } catch (const EDatabaseError&) {
         return -1;
     }
+}
+
+// What became of the empty table's first accounts.
+enum class FirstUser
+{
+    Created,
+    // Another terminal filled the table first.
+    TableFilled,
+    // They could not be added; the error is shown and logged.
+    Failed,
+};
+
+// The empty table's first accounts: the group GENEL and the supervisor S, both level 7.
+FirstUser CreateFirstUser()
+{
+    TSorvanaDB& db = Db();
+    const QString language = IsTurkishSystem() ? u"TR"_s : u"EN"_s;
+    try {
+        TransactionScope scope(db);
+        // Taken before the count, so a second terminal waits and then finds the rows.
+        db.Dialect().LockSchema(db);
+        if (db.Scalar(u"SELECT COUNT(*) FROM [USER]"_s).toInt() > 0)
+            return FirstUser::TableFilled;
+        db.Exec(u"INSERT INTO [USER] "
+                u"(KODU,ADI,YETKISI,YGRUBU,SUBEID,ONBURO,STOK,SANTRAL,POS,MUHASEBE,JOQ,PERSONEL,"
+                "RAPORLAR,SATINALMA,TICSET,VELDORAN) VALUES ('GENEL','GENEL',7,1,1,1,1,1,1,1,1,1,1,1,1,1)"_s);
+        db.Exec(u"INSERT INTO [USER] (KODU,ADI,DIL,GRUBU,YETKISI,SUBEID,ONBURO,JOQ,PERSONEL,YGRUBU,MUHONAY) "
+                u"VALUES "
+                "('S','Supervisor',?,'GENEL',7,1,1,1,1,0,7)"_s,
+                {language});
+        scope.Commit();
+    } catch (const EDatabaseError& error) {
+        // A terminal that added them first (its rows are there once our transaction has
+        // ended) is no failure; anything else would leave a site nobody can log in to.
+        if (QuietCount(u"SELECT COUNT(*) FROM [USER]"_s) > 0)
+            return FirstUser::TableFilled;
+        SaveErrorLog(u"İlk kullanıcı eklenemedi: "_s + ErrorLogText(error));
+        ShowLoginError(u"İlk kullanıcı eklenemedi: %1"_s.arg(error.Message()));
+        return FirstUser::Failed;
+    }
+    CurrentDialogs().Show(Dialogs::Kind::Message,
+                          MessageByLanguage(u"İlk Kullanıcı Kodu S Olarak Eklenmiştir !"_s,
+                                            u"As the first User Code \"S\" Added!"_s));
+    LangCode = language;
+    return FirstUser::Created;
 }
 
 // Once per database: every module flag set where NULL; a flag no row has afterwards goes
@@ -257,11 +272,20 @@ void SetToolkitTexts()
         CurrentLook().ActivateLocalizer(file);
 }
 
-// The language's dictionary for the rest of the run.
-void LoadLanguage(const Language& language)
+// The language's dictionary for the rest of the run. False, with the error shown and logged,
+// when it cannot be read; LoadDictionary has then put back the language whose dictionary
+// is held, so translation is never left on without its words.
+bool LoadLanguage(const Language& language)
 {
-    LoadDictionary(language.langCode);
+    try {
+        LoadDictionary(language.langCode);
+    } catch (const ESystemError& error) {
+        SaveErrorLog(u"Sözlük yüklenemedi: "_s + ErrorLogText(error));
+        ShowLoginError(u"Sözlük yüklenemedi: %1"_s.arg(error.Message()));
+        return false;
+    }
     TranslationActive = language.translationActive;
+    return true;
 }
 
 } // namespace
@@ -393,8 +417,14 @@ Check CheckUser(const QString& userCode, const QString& password, PasswordThrott
     }
     AddColumnIfMissing(kUserTable, u"MASRAFMERKEZLERI"_s, u"NVARCHAR(500)"_s);
     AddColumnIfMissing(kUserTable, u"OZELKODLAR"_s, u"NVARCHAR(500)"_s);
-    if (SQLLookupInt(u"SELECT COUNT(*) FROM [USER]"_s) == 0)
-        check.firstUserCreated = CreateFirstUser();
+    if (SQLLookupInt(u"SELECT COUNT(*) FROM [USER]"_s) == 0) {
+        const FirstUser first = CreateFirstUser();
+        if (first == FirstUser::Failed) {
+            check.result = CheckResult::Failed;
+            return check;
+        }
+        check.firstUserCreated = first == FirstUser::Created;
+    }
 
     const UserRow person = ReadPerson(code);
     if (!person.found || !UserPasswordMatches(person.password.toString(), person.scrambled, password)) {
@@ -459,7 +489,10 @@ bool CompleteLoginSteps(const QString& userCode, const QString& languageChoice)
         ClearUserContext();
         return false;
     }
-    LoadLanguage(language);
+    if (!LoadLanguage(language)) {
+        ClearUserContext();
+        return false;
+    }
     db.eUserLang = language.langCode;
 
     const QString suffix = TranslationActive ? u"_"_s + language.langCode.toLower() : QString();
@@ -509,14 +542,35 @@ bool CompleteLogin(const QString& userCode, const QString& languageChoice)
     }
 }
 
-void SwitchCompany(const QString& connectionString)
+bool SwitchCompany(const QString& connectionString)
 {
     if (connectionString.trimmed().isEmpty() || !FSDM)
-        return;
+        return true;
+    TSorvanaDB& db = FSDM->DB;
+    const QString previous = CompanyConnStr;
+    const auto reconnect = [&db] {
+        db.Close();
+        // Emptied so that the connect takes CompanyConnStr again (PrepareMainConnection).
+        db.SetConnectionString(QString());
+    };
     CompanyConnStr = connectionString;
-    FSDM->DB.Close();
-    FSDM->DB.SetConnectionString(QString());
-    FSDM->DB.Open();
+    try {
+        reconnect();
+        db.Open();
+        return true;
+    } catch (const ESystemError& error) {
+        // The database in use stays, so a later login without a company still gets in.
+        CompanyConnStr = previous;
+        reconnect();
+        SaveErrorLog(u"Şirket veritabanı açılamadı: "_s + ErrorLogText(error));
+        ShowLoginError(error.Message());
+    } catch (...) {
+        CompanyConnStr = previous;
+        reconnect();
+        throw;
+    }
+    db.Open();
+    return false;
 }
 
 QString UserPasswordHash(const QString& password)
@@ -573,6 +627,13 @@ ChangeResult ChangePasswordOf(const QString& userCode, const QString& oldPasswor
             ShowLoginError(u"Eski şifreniz hatalı!"_s);
             Refuse(person.code, u"SIFREHATA"_s, UserLoginThrottle());
             return ChangeResult::WrongOldPassword;
+        }
+        // Asked after the old password, so it tells nothing a guess could use. Keeping the
+        // temporary password would force the change again at every login.
+        if (UserPasswordMatches(person.password.toString(), person.scrambled, newPassword) ||
+            TemporaryPasswordTyped(newPassword)) {
+            ShowLoginError(u"Yeni şifre eskisiyle aynı olamaz."_s);
+            return ChangeResult::SameAsOld;
         }
     } else if (!AskSystemPassword()) {
         // Another user's password is set by an administrator only.

@@ -27,6 +27,9 @@ enum class CheckResult
     Refused,
     // The account is closed (PASIF); told only to someone who typed its password.
     Closed,
+    // The check could not run (the first user of an empty table could not be added); the
+    // error is shown and logged.
+    Failed,
 };
 
 struct Check
@@ -82,8 +85,9 @@ Language LoginLanguage(const QString& choice);
 
 // Checks `userCode` and `password`: an empty table first gets the group GENEL and the
 // supervisor S (level 7, no password) with "İlk Kullanıcı Kodu S Olarak Eklenmiştir !".
-// A refusal shows its message, writes an audit row (never the password) and counts in
-// `throttle`. A stored value in clear or scrambled (SIFRESIFRELI) that matches is replaced
+// When they cannot be added (while the table stays empty) the error is shown and logged and
+// the result is Failed. A refusal shows its message, writes an audit row (never the password)
+// and counts in `throttle`. A stored value in clear or scrambled (SIFRESIFRELI) that matches is replaced
 // by its hash. Passwords keep their case.
 Check CheckUser(const QString& userCode, const QString& password, PasswordThrottle& throttle);
 
@@ -91,14 +95,17 @@ Check CheckUser(const QString& userCode, const QString& password, PasswordThrott
 // and dictionary, folders, branch, the user fields of FSDM, the audit user of DB, the
 // unread-message balloon, TrackAccess("A") and the settings of the last user. False, with
 // the message shown and the context cleared, when the login stops (no access to the
-// program, a dictionary that cannot be loaded).
+// program, a dictionary that cannot be loaded: the language goes back to the one whose
+// dictionary is held).
 bool CompleteLogin(const QString& userCode, const QString& languageChoice);
 // Clears the user context (a login shown, failed or left).
 void ClearUserContext();
 
 // The company chosen at the login (TFLogin2): a non-empty connection string becomes
-// CompanyConnStr and DB is opened on it again.
-void SwitchCompany(const QString& connectionString);
+// CompanyConnStr and DB is opened on it again. When the company cannot be opened the
+// previous CompanyConnStr is put back, DB opened on it again and the error shown and
+// logged: false. True for an empty string, which keeps the database.
+bool SwitchCompany(const QString& connectionString);
 
 // --- passwords
 
@@ -118,13 +125,15 @@ enum class ChangeResult
     TooLong,
     UnknownUser,
     WrongOldPassword,
+    SameAsOld,
     NotAllowed,
     Cancelled
 };
 
 // The password change of `userCode`: the new password twice, at least
 // Login / "Sifre En Az Uzunluk" (default 4) characters and at most kMaxUserPasswordLength;
-// the old password for one's own account, the system password for another user's. Asks
+// the old password for one's own account, which the new one may not repeat (nor the
+// temporary password), the system password for another user's. Asks
 // "Şifreniz yeni şifre ile değiştirilecektir. Onaylıyor musunuz?", stores the hash, writes
 // an audit row and, with Login / "Aylik Sifre Degistirmek Zorunlu" on, the monthly record.
 // Each refusal shows its message.

@@ -243,6 +243,7 @@ void TFLogin::BtnOkClick()
         return;
     case UserLogin::CheckResult::Refused:
     case UserLogin::CheckResult::Closed:
+    case UserLogin::CheckResult::Failed:
         ESifre->setFocus();
         return;
     case UserLogin::CheckResult::MustChangePassword:
@@ -323,8 +324,13 @@ void TFLogin2::BtnOkClick()
 {
     if (focusWidget() != EUserKodu && !EUserKodu->text().trimmed().isEmpty()) {
         const int index = DBLSIRKET->currentIndex();
-        if (index >= 0 && index < mCompanies.size())
-            UserLogin::SwitchCompany(mCompanies[index].connectionString);
+        if (index >= 0 && index < mCompanies.size() &&
+            !UserLogin::SwitchCompany(mCompanies[index].connectionString)) {
+            // The database in use is kept; the choice is cleared so that OK logs in to it.
+            DBLSIRKET->setCurrentIndex(-1);
+            DBLSIRKET->setFocus();
+            return;
+        }
     }
     TFLogin::BtnOkClick();
 }

@@ -94,6 +94,7 @@ bool TFSifreD::PostCheck()
         EESifre->setFocus();
         return false;
     case UserLogin::ChangeResult::Mismatch:
+    case UserLogin::ChangeResult::SameAsOld:
     case UserLogin::ChangeResult::TooShort:
     case UserLogin::ChangeResult::TooLong:
         EYSifre->setFocus();

@@ -199,7 +199,13 @@ void TSorvanaDB::SetConnectionString(const QString& text)
     Close();
     mConnectionString = text;
     mDescriptor = ConnectionDescriptor::Parse(text);
-    mDialect = &DialectFor(Backend());
+    const SqlDialect* dialect = &DialectFor(Backend());
+    if (dialect != mDialect && QSqlDatabase::contains(mQtName)) {
+        // The Qt connection has the other backend's driver; the new dialect adds its own.
+        mDb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(mQtName);
+    }
+    mDialect = dialect;
     if (mDescriptor && !mDescriptor->password.isEmpty()) {
         // An older string may still carry its password; keep it apart from the text.
         mPassword = mDescriptor->password;

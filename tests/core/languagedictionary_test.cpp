@@ -315,6 +315,33 @@ TEST_P(DictionaryDb, ALoadErrorIsRaisedWithTheLastKeyAfterACarriageReturn)
     }
 }
 
+TEST_P(DictionaryDb, AFailedLoadKeepsTheDictionaryAndTheLanguageItHolds)
+{
+    Add(u"POS"_s, 0, u"MASA"_s, u"Table"_s);
+    LoadDictionary(u"en"_s);
+    ASSERT_EQ(Translate(u"Masa"_s), u"Table"_s);
+    SetupDb().Exec(u"DROP TABLE LANGDICT"_s);
+
+    EXPECT_THROW(LoadDictionary(u"fr"_s), ESystemError);
+    EXPECT_EQ(LangCode, u"en"_s);
+    EXPECT_TRUE(TranslationActive);
+    EXPECT_EQ(Translate(u"Masa"_s), u"Table"_s);
+
+    // As the login's language choice leaves it: another language switched on, not loaded.
+    LangCode = u"fr"_s;
+    TranslationActive = true;
+    EXPECT_THROW(LoadDictionary(), ESystemError);
+    EXPECT_EQ(LangCode, u"en"_s);
+    EXPECT_TRUE(TranslationActive);
+
+    // With no dictionary held a failed load leaves Turkish, translation off.
+    ClearDictionaries();
+    EXPECT_THROW(LoadDictionary(u"fr"_s), ESystemError);
+    EXPECT_EQ(LangCode, u"tr"_s);
+    EXPECT_FALSE(TranslationActive);
+    EXPECT_EQ(Translate(u"Masa"_s), u"Masa"_s);
+}
+
 TEST(DictionaryNames, ApplicationNameFollowsTheModule)
 {
     const struct

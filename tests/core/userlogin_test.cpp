@@ -4,6 +4,7 @@
 #include "edatabaseerror.h"
 #include "fakeservices.h"
 #include "fileutils.h"
+#include "languagedictionary.h"
 #include "passwordthrottle.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
@@ -18,11 +19,21 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QtEndian>
+#include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #include <vector>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using UserLogin::ChangeResult;
@@ -47,6 +58,139 @@ QString FirstUserLanguage()
     return IsTurkishSystem() ? u"TR"_s : u"EN"_s;
 }
 
+// A server that speaks only the opening of PostgreSQL's protocol: it asks every login for
+// its password in clear, as a hostile server may, keeps what it is given and refuses.
+class PasswordCatcher
+{
+public:
+    PasswordCatcher()
+    {
+        mListen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (mListen < 0 || bind(mListen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            listen(mListen, 8) != 0 ||
+            getsockname(mListen, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            ADD_FAILURE() << "no listening socket";
+            return;
+        }
+        mPort = ntohs(address.sin_port);
+        mThread = std::thread([this] { Serve(); });
+    }
+    ~PasswordCatcher()
+    {
+        mStop = true;
+        if (mThread.joinable())
+            mThread.join();
+        if (mListen >= 0)
+            close(mListen);
+    }
+    PasswordCatcher(const PasswordCatcher&) = delete;
+    PasswordCatcher& operator=(const PasswordCatcher&) = delete;
+
+    int Port() const { return mPort; }
+    // The logins that reached the password question, and the passwords they gave.
+    int Logins() const { return mLogins; }
+    QStringList Passwords() const
+    {
+        const QMutexLocker lock(&mMutex);
+        return mPasswords;
+    }
+    void Clear()
+    {
+        const QMutexLocker lock(&mMutex);
+        mPasswords.clear();
+        mLogins = 0;
+    }
+
+private:
+    void Serve()
+    {
+        while (!mStop) {
+            pollfd ready{mListen, POLLIN, 0};
+            if (poll(&ready, 1, 50) != 1)
+                continue;
+            const int connection = accept(mListen, nullptr, nullptr);
+            if (connection < 0)
+                continue;
+            Talk(connection);
+            close(connection);
+        }
+    }
+
+    // Reads `size` bytes, waiting at most five seconds for each part; false at the end of
+    // the stream.
+    static bool Read(int connection, char* data, size_t size)
+    {
+        size_t read = 0;
+        while (read < size) {
+            pollfd ready{connection, POLLIN, 0};
+            if (poll(&ready, 1, 5000) != 1)
+                return false;
+            const ssize_t part = recv(connection, data + read, size - read, 0);
+            if (part <= 0)
+                return false;
+            read += size_t(part);
+        }
+        return true;
+    }
+
+    // A message of the client after its first byte: the length, then the body.
+    static bool ReadBody(int connection, QByteArray& body)
+    {
+        char length[4];
+        if (!Read(connection, length, sizeof length))
+            return false;
+        const quint32 size = qFromBigEndian<quint32>(length);
+        if (size < 4 || size > 10000)
+            return false;
+        body.resize(qsizetype(size - 4));
+        return Read(connection, body.data(), size_t(body.size()));
+    }
+
+    void Talk(int connection)
+    {
+        // Requests for an encrypted channel are declined; the start-up message follows.
+        QByteArray body;
+        for (int request = 0; request < 3; ++request) {
+            if (!ReadBody(connection, body) || body.size() < 4)
+                return;
+            const quint32 code = qFromBigEndian<quint32>(body.constData());
+            if (code != 80877103 && code != 80877104)
+                break;
+            send(connection, "N", 1, MSG_NOSIGNAL);
+        }
+        // AuthenticationCleartextPassword.
+        static const char ask[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
+        send(connection, ask, sizeof ask, MSG_NOSIGNAL);
+        ++mLogins;
+        char type = 0;
+        if (!Read(connection, &type, 1) || type != 'p' || !ReadBody(connection, body))
+            return;
+        {
+            const QMutexLocker lock(&mMutex);
+            mPasswords.append(QString::fromUtf8(body.constData()));
+        }
+        QByteArray fields("SFATAL");
+        fields.append('\0').append("C28P01").append('\0').append("Mpassword refused").append('\0').append('\0');
+        QByteArray refusal("E");
+        char length[4];
+        qToBigEndian<quint32>(quint32(fields.size() + 4), length);
+        refusal.append(length, 4).append(fields);
+        send(connection, refusal.constData(), size_t(refusal.size()), MSG_NOSIGNAL);
+    }
+
+    int mListen = -1;
+    int mPort = 0;
+    std::atomic<bool> mStop{false};
+    std::atomic<int> mLogins{0};
+    mutable QMutex mMutex;
+    QStringList mPasswords;
+    std::thread mThread;
+};
+
 class UserLoginTest : public UserLoginFixture
 {
 protected:
@@ -58,6 +202,12 @@ protected:
             actions.append(query.value(0).toString() + u' ' + query.value(1).toString() + u' ' +
                            query.value(2).toString());
         return actions;
+    }
+
+    QString ErrorLog()
+    {
+        QFile log(QDir(SitePath()).filePath(u"Errors/ErrorLog.Txt"_s));
+        return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
     }
 
     UserLogin::Check Check(const QString& code, const QString& password)
@@ -220,6 +370,58 @@ TEST_P(UserLoginTest, TheTemporaryPasswordMustBeReplaced)
     EXPECT_EQ(Check(u"BORA"_s, u"T0p"_s).result, CheckResult::Refused);
 }
 
+TEST_P(UserLoginTest, AChangeOfOnesOwnPasswordNeedsANewOne)
+{
+    const QString same = u"Yeni şifre eskisiyle aynı olamaz."_s;
+    ASSERT_TRUE(SetPasswordSetting(u"Login"_s, u"Gecici Sifre"_s, u"Gecici1"_s));
+    AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gecici1"_s));
+    AddUser(u"BORA"_s, {}, 3, u"KALEM9"_s);
+    ASSERT_EQ(Check(u"AYSE"_s, u"Gecici1"_s).result, CheckResult::MustChangePassword);
+
+    struct Case
+    {
+        const char* name;
+        QString code;
+        QString oldPassword;
+        QString newPassword;
+    };
+    const Case cases[] = {
+        {"the temporary password kept", u"AYSE"_s, u"Gecici1"_s, u"Gecici1"_s},
+        {"the old password kept", u"BORA"_s, u"kalem9"_s, u"KALEM9"_s},
+        // An older clear value was kept in upper case: the same letters are the same password.
+        {"the old password in other letters", u"BORA"_s, u"kalem9"_s, u"kalem9"_s},
+        {"the temporary password taken", u"BORA"_s, u"kalem9"_s, u"Gecici1"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString before = Stored(c.code).toString();
+        mDialogs.Clear();
+        EXPECT_EQ(UserLogin::ChangeOwnPassword(c.code, c.oldPassword, c.newPassword, c.newPassword),
+                  ChangeResult::SameAsOld);
+        EXPECT_EQ(mDialogs.Errors(), QStringList{same});
+        EXPECT_TRUE(mDialogs.Questions().isEmpty());
+        EXPECT_EQ(Stored(c.code).toString(), before);
+    }
+    // The old password is checked first: a wrong one tells nothing of the new one.
+    mDialogs.Clear();
+    EXPECT_EQ(UserLogin::ChangeOwnPassword(u"AYSE"_s, u"Tahmin1"_s, u"Gecici1"_s, u"Gecici1"_s),
+              ChangeResult::WrongOldPassword);
+    EXPECT_EQ(mDialogs.Errors(), QStringList{u"Eski şifreniz hatalı!"_s});
+
+    mDialogs.QueueConfirm(true);
+    EXPECT_EQ(UserLogin::ChangeOwnPassword(u"AYSE"_s, u"Gecici1"_s, u"Kalici12"_s, u"Kalici12"_s),
+              ChangeResult::Changed);
+    EXPECT_EQ(Check(u"AYSE"_s, u"Kalici12"_s).result, CheckResult::Passed);
+
+    // An administrator hands out the temporary password with the system password.
+    ASSERT_TRUE(SetSystemPassword(u"Sistem9"_s));
+    Fsdm().User = u"AYSE"_s;
+    mDialogs.QueueText(u"Sistem9"_s);
+    mDialogs.QueueConfirm(true);
+    EXPECT_EQ(UserLogin::ChangePassword(u"BORA"_s, {}, u"Gecici1"_s, u"Gecici1"_s), ChangeResult::Changed);
+    EXPECT_EQ(Check(u"BORA"_s, u"Gecici1"_s).result, CheckResult::MustChangePassword);
+}
+
 TEST_P(UserLoginTest, AnEmptyTableGetsTheSupervisorWithoutAPassword)
 {
     struct Case
@@ -264,6 +466,25 @@ TEST_P(UserLoginTest, AnEmptyTableGetsTheSupervisorWithoutAPassword)
     mDialogs.Clear();
     EXPECT_FALSE(Check(u"S"_s, {}).firstUserCreated);
     EXPECT_EQ(Company().Scalar(u"SELECT COUNT(*) FROM [USER]"_s).toInt(), 2);
+}
+
+TEST_P(UserLoginTest, AFirstUserThatCannotBeAddedIsShownAndLogged)
+{
+    // An older USER table without the module columns the first accounts are written with.
+    Company().Exec(u"DROP TABLE [USER]"_s);
+    Company().Exec(u"CREATE TABLE [USER] (KODU NVARCHAR(15), ADI NVARCHAR(50), DIL NVARCHAR(5), "
+                   u"GRUBU NVARCHAR(15), YETKISI INT, YGRUBU INT, SIFRESI NVARCHAR(200))"_s);
+    const UserLogin::Check check = Check(u"S"_s, {});
+    EXPECT_EQ(check.result, CheckResult::Failed);
+    EXPECT_FALSE(check.firstUserCreated);
+    ASSERT_EQ(mDialogs.Errors().size(), 1) << mDialogs.Texts().join(u'\n').toStdString();
+    EXPECT_TRUE(mDialogs.Errors().first().startsWith(u"İlk kullanıcı eklenemedi: "_s))
+        << mDialogs.Errors().first().toStdString();
+    EXPECT_TRUE(ErrorLog().contains(u"İlk kullanıcı eklenemedi"_s)) << ErrorLog().toStdString();
+    // Nothing was half written, and nobody was refused.
+    EXPECT_EQ(Company().Scalar(u"SELECT COUNT(*) FROM [USER]"_s).toInt(), 0);
+    EXPECT_TRUE(AuditActions().isEmpty());
+    EXPECT_EQ(mThrottle.Failures(), 0);
 }
 
 TEST_P(UserLoginTest, CompletedLoginSetsTheUserContext)
@@ -492,6 +713,47 @@ TEST_P(UserLoginTest, AFailureOnTheWayLeavesNoOneLoggedIn)
     EXPECT_EQ(UserLevel, 0);
 }
 
+TEST_P(UserLoginTest, ADictionaryThatCannotBeReadKeepsTheLanguageItHolds)
+{
+    AddUser(u"AYSE"_s, {}, 3);
+    ClearDictionaries();
+    ASSERT_TRUE(UserLogin::CompleteLogin(u"AYSE"_s, u"DE"_s));
+    Fsdm().DBSetup.Exec(u"INSERT INTO LANGDICT (APPNAME, [TYPE], TR, DE) VALUES ('POS', 0, 'MASA', 'Tisch')"_s);
+    ASSERT_TRUE(UserLogin::CompleteLogin(u"AYSE"_s, u"DE"_s));
+    ASSERT_EQ(TranslateText(u"Masa"_s, false), u"Tisch"_s);
+    Fsdm().DBSetup.Exec(u"DROP TABLE LANGDICT"_s);
+
+    struct Case
+    {
+        const char* name;
+        bool dictionaryHeld;
+        QString langCode;
+        bool translation;
+    };
+    const Case cases[] = {{"the German words held", true, u"DE"_s, true},
+                          {"nothing held", false, u"tr"_s, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.dictionaryHeld)
+            ClearDictionaries();
+        mDialogs.Clear();
+        // As the login's language choice leaves it.
+        LangCode = u"FR"_s;
+        TranslationActive = true;
+        EXPECT_FALSE(UserLogin::CompleteLogin(u"AYSE"_s, u"FR"_s));
+        ASSERT_EQ(mDialogs.Errors().size(), 1);
+        EXPECT_TRUE(mDialogs.Errors().first().startsWith(u"Sözlük yüklenemedi: "_s))
+            << mDialogs.Errors().first().toStdString();
+        EXPECT_EQ(LangCode, c.langCode);
+        EXPECT_EQ(TranslationActive, c.translation);
+        EXPECT_EQ(TranslateText(u"Masa"_s, false), c.dictionaryHeld ? u"Tisch"_s : u"Masa"_s);
+        EXPECT_FALSE(LoginSucceeded);
+        EXPECT_TRUE(Fsdm().User.isEmpty());
+    }
+    EXPECT_TRUE(ErrorLog().contains(u"Sözlük yüklenemedi"_s)) << ErrorLog().toStdString();
+    ClearDictionaries();
+}
+
 TEST_P(UserLoginTest, SolarCalendarFollowsItsSetting)
 {
     AddUser(u"AYSE"_s, {}, 3);
@@ -573,6 +835,77 @@ TEST_P(UserLoginTest, SwitchingTheCompanyReachesItsUsers)
     EXPECT_EQ(CompanyConnStr, other);
 }
 
+TEST_P(UserLoginTest, ACompanyThatCannotBeOpenedKeepsTheDatabaseInUse)
+{
+    AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gizli1"_s));
+    const QString inUse = CompanyConnStr;
+    const QString notADatabase = QDir(TempPath()).filePath(u"FIRMA.db"_s);
+    {
+        QFile file(notADatabase);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    }
+    struct Case
+    {
+        const char* name;
+        QString connectionString;
+    };
+    const Case cases[] = {
+        {"not a connection string", u"bozuk metin"_s},
+        {"a server nobody answers on",
+         u"Provider=QPSQL;Data Source=127.0.0.1:1;Initial Catalog=FIRMA;User ID=kavix;Cluster=kavix"_s},
+        {"a file that is not a database", u"Provider=QSQLITE;Data Source="_s + notADatabase},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mDialogs.Clear();
+        EXPECT_FALSE(UserLogin::SwitchCompany(c.connectionString));
+        EXPECT_EQ(mDialogs.Errors().size(), 1) << mDialogs.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(CompanyConnStr, inUse);
+        EXPECT_TRUE(Fsdm().DB.Connected());
+        // The next login without a company reaches the database in use.
+        EXPECT_EQ(Check(u"AYSE"_s, u"Gizli1"_s).result, CheckResult::Passed);
+    }
+    EXPECT_TRUE(ErrorLog().contains(u"Şirket veritabanı açılamadı"_s)) << ErrorLog().toStdString();
+}
+
+TEST_P(UserLoginTest, ACompanyOnAnotherServerNeverGetsTheSitesPassword)
+{
+    PasswordCatcher server;
+    ASSERT_NE(server.Port(), 0);
+    const QString site = u"127.0.0.1:%1"_s.arg(server.Port());
+    SqlServerName = site;
+    SqlLoginName = u"kavix"_s;
+    WriteSqlPassword(u"SiteSecret9"_s);
+    const QString inUse = CompanyConnStr;
+    struct Case
+    {
+        const char* name;
+        QString server;
+        QString login;
+        bool getsThePassword;
+    };
+    const Case cases[] = {
+        {"the site's server and login", site, u"kavix"_s, true},
+        {"another login", site, u"baska"_s, false},
+        {"another server", u"localhost:%1"_s.arg(server.Port()), u"kavix"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.Clear();
+        mDialogs.Clear();
+        const QString company = u"Provider=QPSQL;Data Source=%1;Initial Catalog=FIRMA;User ID=%2;Cluster=kavix"_s
+                                    .arg(c.server, c.login);
+        EXPECT_FALSE(UserLogin::SwitchCompany(company));
+        EXPECT_EQ(server.Logins(), 1);
+        EXPECT_EQ(server.Passwords().contains(u"SiteSecret9"_s), c.getsThePassword)
+            << server.Passwords().join(u',').toStdString();
+        EXPECT_EQ(CompanyConnStr, inUse);
+        EXPECT_EQ(mDialogs.Errors().size(), 1);
+    }
+    EXPECT_TRUE(Fsdm().DB.Connected());
+}
+
 struct ChangeCase
 {
     const char* name;
@@ -613,6 +946,8 @@ TEST_P(UserLoginTest, PasswordChangeRefusals)
          u"Yeni12"_s,
          ChangeResult::WrongOldPassword,
          u"Eski şifreniz hatalı!"_s},
+        {"the old password again", u"AYSE"_s, u"Gizli1"_s, u"Gizli1"_s, u"Gizli1"_s, ChangeResult::SameAsOld,
+         u"Yeni şifre eskisiyle aynı olamaz."_s},
     };
     AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gizli1"_s));
     const QString before = Stored(u"AYSE"_s).toString();
