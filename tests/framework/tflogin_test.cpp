@@ -29,6 +29,7 @@ const QString kMustChange = u"Geçiçi olarak verilmiş şifreyi değiştirmek z
 const QString kChanged = u"Şifreniz başarı ile değiştirildi."_s;
 const QString kLeave = u"Program Kapanacaktır ; Emin misiniz ?"_s;
 const QString kConfirmChange = u"Şifreniz yeni şifre ile değiştirilecektir. Onaylıyor musunuz?"_s;
+const QString kSameAsOld = u"Yeni şifre eskisiyle aynı olamaz."_s;
 
 template <class T> T* Child(QWidget* form, const QString& name)
 {
@@ -209,6 +210,50 @@ TEST_P(LoginForms, TheFirstSupervisorMustSetAPasswordBeforeTheLoginCompletes)
     EXPECT_TRUE(texts.contains(kChanged));
 }
 
+TEST_P(LoginForms, TheTemporaryPasswordIsReplacedByANewOneBeforeTheLoginCompletes)
+{
+    ASSERT_TRUE(SetPasswordSetting(u"Login"_s, u"Gecici Sifre"_s, u"Gecici1"_s));
+    AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gecici1"_s));
+    WhenModalShown([this](QWidget* login) {
+        Type(login, u"EUserKodu"_s, u"AYSE"_s);
+        Type(login, u"ESifre"_s, u"Gecici1"_s);
+        WhenModalShown(
+            [this](QWidget* change) {
+                EXPECT_TRUE(change->inherits("TFSifreD"));
+                auto* user = Child<QLineEdit>(change, u"EUser"_s);
+                EXPECT_EQ(user->text(), u"AYSE"_s);
+                EXPECT_TRUE(user->isReadOnly());
+                EXPECT_FALSE(LoginSucceeded);
+                Type(change, u"EESifre"_s, u"Gecici1"_s);
+                // Keeping the temporary password is refused and the window stays.
+                Type(change, u"EYSifre"_s, u"Gecici1"_s);
+                Type(change, u"EYSifre2"_s, u"Gecici1"_s);
+                Click(change, u"BtnPost"_s);
+                EXPECT_EQ(mDialogs.Errors(), QStringList{kSameAsOld});
+                EXPECT_TRUE(mDialogs.Questions().isEmpty());
+                EXPECT_TRUE(change->isVisible());
+
+                Type(change, u"EYSifre"_s, u"Kalici12"_s);
+                Type(change, u"EYSifre2"_s, u"Kalici12"_s);
+                mDialogs.QueueConfirm(true);
+                Click(change, u"BtnPost"_s);
+            },
+            login);
+        Click(login, u"BtnOk"_s);
+    });
+    EXPECT_TRUE(RunLogin());
+    EXPECT_EQ(mDialogs.shownForms, (QStringList{u"TFLogin2"_s, u"TFSifreD"_s}));
+    EXPECT_EQ(Fsdm().User, u"AYSE"_s);
+    EXPECT_TRUE(LoginSucceeded);
+    const QString stored = Stored(u"AYSE"_s).toString();
+    EXPECT_TRUE(UserLogin::UserPasswordMatches(stored, false, u"Kalici12"_s));
+    EXPECT_FALSE(UserLogin::UserPasswordMatches(stored, false, u"Gecici1"_s));
+    const QStringList texts = mDialogs.Texts();
+    EXPECT_EQ(texts.count(kMustChange), 1);
+    EXPECT_TRUE(texts.contains(kChanged));
+    EXPECT_EQ(mDialogs.Questions(), QStringList{kConfirmChange});
+}
+
 TEST_P(LoginForms, TheLanguageAndCompanyChoicesOfTheServerMode)
 {
     SqlServerMode = true;
@@ -241,6 +286,43 @@ TEST_P(LoginForms, TheLanguageAndCompanyChoicesOfTheServerMode)
     EXPECT_TRUE(TranslationActive);
     EXPECT_EQ(RprFolderName, u"RPR_de"_s);
     EXPECT_EQ(CompanyConnStr, Company().ConnectionString());
+}
+
+TEST_P(LoginForms, ACompanyThatCannotBeOpenedIsToldAndTheDatabaseInUseStays)
+{
+    SqlServerMode = true;
+    AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gizli1"_s));
+    Fsdm().DBSetup.Exec(u"INSERT INTO SIRKETLER (SIRKETADI, SIRKETCS) VALUES ('Kapalı Sunucu', ?), "
+                        u"('Bozuk Kayıt', 'bozuk metin')"_s,
+                        {u"Provider=QPSQL;Data Source=127.0.0.1:1;Initial Catalog=FIRMA;User ID=kavix;Cluster=kavix"_s});
+    const QString inUse = CompanyConnStr;
+    WhenModalShown([this, &inUse](QWidget* form) {
+        Activate(form);
+        auto* companies = Child<QComboBox>(form, u"DBLSIRKET"_s);
+        ASSERT_EQ(companies->count(), 2);
+        for (int index = 0; index < companies->count(); ++index) {
+            SCOPED_TRACE(companies->itemText(index).toStdString());
+            mDialogs.Clear();
+            Type(form, u"EUserKodu"_s, u"AYSE"_s);
+            Type(form, u"ESifre"_s, u"Gizli1"_s);
+            companies->setCurrentIndex(index);
+            Click(form, u"BtnOk"_s);
+            EXPECT_EQ(mDialogs.Errors().size(), 1) << mDialogs.Texts().join(u'\n').toStdString();
+            EXPECT_TRUE(form->isVisible());
+            EXPECT_FALSE(LoginSucceeded);
+            EXPECT_EQ(CompanyConnStr, inUse);
+            // The choice is cleared, so OK now logs in to the database in use.
+            EXPECT_EQ(companies->currentIndex(), -1);
+        }
+        mDialogs.Clear();
+        Type(form, u"ESifre"_s, u"Gizli1"_s);
+        Click(form, u"BtnOk"_s);
+    });
+    EXPECT_TRUE(RunLogin());
+    EXPECT_EQ(Fsdm().User, u"AYSE"_s);
+    EXPECT_TRUE(LoginSucceeded);
+    EXPECT_EQ(CompanyConnStr, inUse);
+    EXPECT_TRUE(mDialogs.Errors().isEmpty()) << mDialogs.Texts().join(u'\n').toStdString();
 }
 
 TEST_P(LoginForms, TheCompanyChoiceFollowsTheComputersSetting)
