@@ -173,8 +173,11 @@ private:
             const QMutexLocker lock(&mMutex);
             mPasswords.append(QString::fromUtf8(body.constData()));
         }
-        QByteArray fields("SFATAL");
-        fields.append('\0').append("C28P01").append('\0').append("Mpassword refused").append('\0').append('\0');
+        // Severity, code and text, each ended by a zero byte, and a zero byte after them.
+        QByteArray fields;
+        for (const char* field : {"SFATAL", "C28P01", "Mpassword refused"})
+            fields.append(field).append('\0');
+        fields.append('\0');
         QByteArray refusal("E");
         char length[4];
         qToBigEndian<quint32>(quint32(fields.size() + 4), length);
@@ -718,7 +721,8 @@ TEST_P(UserLoginTest, ADictionaryThatCannotBeReadKeepsTheLanguageItHolds)
     AddUser(u"AYSE"_s, {}, 3);
     ClearDictionaries();
     ASSERT_TRUE(UserLogin::CompleteLogin(u"AYSE"_s, u"DE"_s));
-    Fsdm().DBSetup.Exec(u"INSERT INTO LANGDICT (APPNAME, [TYPE], TR, DE) VALUES ('POS', 0, 'MASA', 'Tisch')"_s);
+    Fsdm().DBSetup.Exec(
+        u"INSERT INTO LANGDICT (APPNAME, [TYPE], TR, DE) VALUES ('POS', 0, 'MASA', 'Tisch')"_s);
     ASSERT_TRUE(UserLogin::CompleteLogin(u"AYSE"_s, u"DE"_s));
     ASSERT_EQ(TranslateText(u"Masa"_s, false), u"Tisch"_s);
     Fsdm().DBSetup.Exec(u"DROP TABLE LANGDICT"_s);
@@ -894,8 +898,9 @@ TEST_P(UserLoginTest, ACompanyOnAnotherServerNeverGetsTheSitesPassword)
         SCOPED_TRACE(c.name);
         server.Clear();
         mDialogs.Clear();
-        const QString company = u"Provider=QPSQL;Data Source=%1;Initial Catalog=FIRMA;User ID=%2;Cluster=kavix"_s
-                                    .arg(c.server, c.login);
+        const QString company =
+            u"Provider=QPSQL;Data Source=%1;Initial Catalog=FIRMA;User ID=%2;Cluster=kavix"_s.arg(c.server,
+                                                                                                   c.login);
         EXPECT_FALSE(UserLogin::SwitchCompany(company));
         EXPECT_EQ(server.Logins(), 1);
         EXPECT_EQ(server.Passwords().contains(u"SiteSecret9"_s), c.getsThePassword)

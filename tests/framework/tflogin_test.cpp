@@ -292,9 +292,11 @@ TEST_P(LoginForms, ACompanyThatCannotBeOpenedIsToldAndTheDatabaseInUseStays)
 {
     SqlServerMode = true;
     AddUser(u"AYSE"_s, {}, 3, HashPassword(u"Gizli1"_s));
+    const QString unreachable =
+        u"Provider=QPSQL;Data Source=127.0.0.1:1;Initial Catalog=FIRMA;User ID=kavix;Cluster=kavix"_s;
     Fsdm().DBSetup.Exec(u"INSERT INTO SIRKETLER (SIRKETADI, SIRKETCS) VALUES ('Kapalı Sunucu', ?), "
                         u"('Bozuk Kayıt', 'bozuk metin')"_s,
-                        {u"Provider=QPSQL;Data Source=127.0.0.1:1;Initial Catalog=FIRMA;User ID=kavix;Cluster=kavix"_s});
+                        {unreachable});
     const QString inUse = CompanyConnStr;
     WhenModalShown([this, &inUse](QWidget* form) {
         Activate(form);
