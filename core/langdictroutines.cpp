@@ -296,6 +296,10 @@ int ImportDictionaryRows(TSorvanaDB& db, const QList<DictionaryRow>& rows)
 
 int FixDictionary(TSorvanaDB& db)
 {
+    // Locked before the read: a word another terminal registers meanwhile waits and is
+    // merged, instead of being deleted unread.
+    TransactionScope scope(db);
+    DialectFor(db).LockTable(db, kTable);
     const QList<DictionaryRow> rows = ReadDictionaryRows(db);
     QStringList valueColumns;
     for (const QString& column : DictionaryColumns(db)) {
@@ -333,7 +337,6 @@ int FixDictionary(TSorvanaDB& db)
                 target.insert(column, value);
         }
     }
-    TransactionScope scope(db);
     db.Exec(u"DELETE FROM LANGDICT"_s);
     for (const DictionaryRow& row : std::as_const(merged)) {
         QStringList columns;

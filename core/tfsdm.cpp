@@ -118,6 +118,20 @@ private:
     bool& mFlag;
 };
 
+// Points the company connection at the database Database.Ini names (or CompanyDbName for
+// this run); false when the settings name no usable database.
+bool SetCompanyDatabaseConnection(TSorvanaDB& db)
+{
+    LoadConnectionParams();
+    CurrentDbName = CompanyDbName.isEmpty() ? DatabaseName : CompanyDbName;
+    // Opening a missing file would create an empty database in its place; only a new
+    // site's first load (LoadConnectionParams) creates one.
+    const QString file = DatabaseFileFor(CurrentDbName);
+    if (!file.isEmpty() && !QFileInfo::exists(file))
+        throw ESystemError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(file));
+    return SetDatabaseConnection(db, CurrentDbName);
+}
+
 } // namespace
 
 TFSDM::TFSDM()
@@ -370,16 +384,27 @@ void TFSDM::PrepareMainConnection()
                            : QString());
         return;
     }
-    LoadConnectionParams();
-    CurrentDbName = CompanyDbName.isEmpty() ? DatabaseName : CompanyDbName;
-    // Opening a missing file would create an empty database in its place; only a new
-    // site's first load (LoadConnectionParams) creates one.
-    const QString file = DatabaseFileFor(CurrentDbName);
-    if (!file.isEmpty() && !QFileInfo::exists(file))
-        throw ESystemError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(file));
-    if (SetDatabaseConnection(DB, CurrentDbName))
+    if (SetCompanyDatabaseConnection(DB))
         return;
-    CurrentEditors().ShowDatabaseChoice();
+    // No usable connection settings: the database dialog chooses a database. Its "Select"
+    // opens the connection and runs the login on it; the Open that called this keeps it.
+    // Nothing chosen stops the open (and the start).
+    const EDatabaseError notChosen(EDatabaseError::Kind::NotConnected, QStringLiteral("Veritabanı seçilmedi."));
+    // While the dialog shows, a statement that needs the connection (a setting the dialog
+    // reads) fails instead of opening a second dialog.
+    static bool choosing = false;
+    if (choosing)
+        throw notChosen;
+    int chosen = 0;
+    {
+        const FlagScope scope(choosing);
+        chosen = CurrentEditors().ShowDatabaseChoice();
+    }
+    if (chosen == 0)
+        throw notChosen;
+    // A choice that opened nothing: the settings it wrote are read again.
+    if (!DB.Connected())
+        SetCompanyDatabaseConnection(DB);
 }
 
 void TFSDM::DBSetupBeforeConnect(TSorvanaDB& connection)

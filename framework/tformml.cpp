@@ -125,7 +125,7 @@ void TFormML::RunFormDestroy()
 void TFormML::FormCreate()
 {
     CreateNodes();
-    ApplySolarCalendar();
+    ApplySolarCalendar(this);
     InstallCaptionEditor();
 }
 
@@ -279,13 +279,15 @@ void TFormML::ShowNodes(bool visible)
     }
 }
 
-void TFormML::ApplySolarCalendar()
+void TFormML::ApplySolarCalendar(QWidget* part)
 {
     // Only the dialogs and list forms carry date editors bound to records.
     if (!SolarCalendarActive || !(InheritsClass("TFSimple") || InheritsClass("TFStdDev")))
         return;
-    const QList<QDateTimeEdit*> editors = findChildren<QDateTimeEdit*>();
-    for (QDateTimeEdit* editor : editors) {
+    QList<QDateTimeEdit*> editors = part->findChildren<QDateTimeEdit*>();
+    if (auto* self = qobject_cast<QDateTimeEdit*>(part))
+        editors.prepend(self);
+    for (QDateTimeEdit* editor : std::as_const(editors)) {
         if (!editor->isHidden())
             UseSolarCalendar(editor);
     }
@@ -302,6 +304,7 @@ void TFormML::AdoptControls(QWidget* part)
             widget->installEventFilter(this);
     }
     TranslateComponents(part);
+    ApplySolarCalendar(part);
 }
 
 void TFormML::InstallCaptionEditor()

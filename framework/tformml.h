@@ -83,7 +83,7 @@ protected:
 
     // Controls a form makes after it was first shown (a page built when it is first looked
     // at) get what its creation and show gave the others: the caption editor's mouse
-    // handling and translated captions.
+    // handling, translated captions and the solar mode of date editors.
     void AdoptControls(QWidget* part);
 
     void showEvent(QShowEvent* event) override;
@@ -94,7 +94,9 @@ private:
     void CreateNodes();
     void PositionNodes(QWidget* control);
     void ShowNodes(bool visible);
-    void ApplySolarCalendar();
+    // Puts the date editors of `part` (the form itself, or controls added later) into
+    // solar mode.
+    void ApplySolarCalendar(QWidget* part);
     void InstallCaptionEditor();
     bool ControlMouseDown(QWidget* control, QMouseEvent* event);
     void RunFormDestroy();

@@ -9,6 +9,7 @@
 #include "tdatasource.h"
 #include "tdbedit.h"
 #include "tdbgrid.h"
+#include "tdbnavigator.h"
 #include "tddset.h"
 #include "tfsdm.h"
 
@@ -32,8 +33,12 @@ TFSIRKETLER::TFSIRKETLER(QWidget* parent) : TFormML(parent)
     BalantSzdizesiTanmla1 = Menu->addAction(u"Bağlantı Sözdizesi Tanımla"_s);
     BalantSzdizesiTanmla1->setObjectName(u"BalantSzdizesiTanmla1"_s);
     layout->addWidget(Menu);
+    Navigator = new TDBNavigator(this);
+    Navigator->setObjectName(u"Navigator"_s);
+    layout->addWidget(Navigator);
 
     auto* pages = new QTabWidget(this);
+    PC = pages;
     pages->setObjectName(u"PC"_s);
     layout->addWidget(pages, 1);
     Grid = new TDBGrid(pages);
@@ -42,6 +47,7 @@ TFSIRKETLER::TFSIRKETLER(QWidget* parent) : TFormML(parent)
     pages->addTab(Grid, u"Liste"_s);
 
     auto* record = new QWidget(pages);
+    TSRecord = record;
     record->setObjectName(u"TSRecord"_s);
     auto* fields = new QFormLayout(record);
     ESIRKETADI = new TDBEdit(record);
@@ -64,6 +70,15 @@ TFSIRKETLER::TFSIRKETLER(QWidget* parent) : TFormML(parent)
         Grid->SetColumns({name});
         Grid->SetDataSource(mSource);
         ESIRKETADI->SetDataSource(mSource);
+        Navigator->SetDataSource(mSource);
+        Navigator->HandleKeysOf(Grid);
+        // A company is added and edited on the record page.
+        connect(Navigator, &TDBNavigator::Clicked, this, [this](TDBNavigator::Button button) {
+            if (button == TDBNavigator::nbInsert || button == TDBNavigator::nbEdit) {
+                PC->setCurrentWidget(TSRecord);
+                ESIRKETADI->setFocus();
+            }
+        });
         connect(mSource, &TDataSource::DataSetChanged, this, [this] { ShowCurrentConnection(); });
         connect(mSource, &TDataSource::DataSetScrolled, this, [this] { ShowCurrentConnection(); });
         connect(mSource, &TDataSource::RecordChanged, this, [this] { ShowCurrentConnection(); });
@@ -83,10 +98,20 @@ void TFSIRKETLER::FormShow()
     ShowCurrentConnection();
 }
 
+namespace {
+
+// Whether `companies` is on a company row: a stored one, or one being added.
+bool OnCompany(const TDataSet* companies)
+{
+    return companies && companies->Active() && (!companies->IsEmpty() || companies->State() == dsInsert);
+}
+
+} // namespace
+
 void TFSIRKETLER::ShowCurrentConnection()
 {
     TDataSet* companies = mSource ? mSource->DataSet() : nullptr;
-    if (!companies || !companies->Active() || companies->IsEmpty()) {
+    if (!OnCompany(companies)) {
         MSIRKETCS->clear();
         return;
     }
@@ -96,7 +121,10 @@ void TFSIRKETLER::ShowCurrentConnection()
 void TFSIRKETLER::BalantSzdizesiTanmla1Click()
 {
     TDataSet* companies = mSource ? mSource->DataSet() : nullptr;
-    if (!companies || !companies->Active() || companies->IsEmpty()) {
+    // The name being typed belongs to the question and the row saved.
+    if (!ESIRKETADI->UpdateRecord())
+        return;
+    if (!OnCompany(companies)) {
         ShowMsg(QString::fromUtf16(kNoCompanyRow));
         return;
     }

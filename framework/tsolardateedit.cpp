@@ -152,12 +152,14 @@ TSolarDateEdit* UseSolarCalendar(QDateTimeEdit* editor)
     if (!SolarCalendarActive || !editor || !(editor->displayedSections() & QDateTimeEdit::DateSections_Mask))
         return nullptr;
     QWidget* parent = editor->parentWidget();
-    const QString name = u"PERS_"_s + editor->objectName();
-    if (!parent || parent->findChild<TSolarDateEdit*>(name, Qt::FindDirectChildrenOnly))
+    // Marked on the editor, not found by the picker's name: editors without a name share it.
+    static constexpr char kInSolarMode[] = "kavixSolarMode";
+    if (!parent || editor->property(kInSolarMode).toBool())
         return nullptr;
+    editor->setProperty(kInSolarMode, true);
 
     auto* picker = new TSolarDateEdit(parent);
-    picker->setObjectName(name);
+    picker->setObjectName(u"PERS_"_s + editor->objectName());
     picker->mEditor = editor;
     picker->setFont(editor->font());
     picker->setSizePolicy(editor->sizePolicy());

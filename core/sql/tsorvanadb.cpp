@@ -315,6 +315,10 @@ void TSorvanaDB::Open()
         throw LostError();
     if (BeforeConnect)
         BeforeConnect(*this);
+    // The step before connecting may have connected itself (the database dialog of a first
+    // start opens the chosen database); that connection is kept, not opened twice.
+    if (Connected())
+        return;
     if (!mDescriptor) {
         throw EDatabaseError(EDatabaseError::Kind::NotConnected,
                              mConnectionString.isEmpty()

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "connectiondescriptor.h"
 #include "connectionparams.h"
+#include "databasechoicesite.h"
 #include "dbtest.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
@@ -101,82 +102,15 @@ TEST(DatabaseNames, TheSwitchQuestionNamesTheCompany)
               u"Tüm Kullanıcılar Sisteme Tekrar Girdiğinde Bu Şirkette Çalışacaklar ! Emin misiniz ?"_s);
 }
 
-// The database choice on a site: file mode on SQLite, server mode on PostgreSQL.
-class DatabaseChoiceTest : public FsdmTest
+// The database choice on a site, checked without the dialog.
+class DatabaseChoiceTest : public DatabaseChoiceSite
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        mSetupString = ConnectionStringFor(u"KXS"_s + Catalog().mid(3));
-        Fsdm().DBSetup.BeforeConnect = [this](TSorvanaDB& c) { c.SetConnectionString(mSetupString); };
-        Fsdm().User = u"ADMIN"_s;
-        if (Backend() == SqlBackend::Postgres) {
-            const ConnectionDescriptor server = *TestPostgresServer();
-            WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"1"_s);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"Server Name"_s, server.server);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"Login Name"_s, server.user);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"PostgreSQL Veritabanı"_s, server.cluster);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, Catalog());
-            mLogin = {server.server, server.user, server.password};
-        } else {
-            WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"0"_s);
-            QDir().mkpath(DbFolder());
-            // Server names are checked before any server is asked.
-            mLogin = {u"127.0.0.1"_s, u"kavix"_s, {}};
-        }
-        // The databases switched to are empty: the caption takes today as the program date.
-        WriteDatabaseIni(u"Otel"_s, u"Program Tarihi Gece Raporu Alınca Değişsin"_s, u"0"_s);
-        LoadConnectionParams();
-        ConfigCacheClear();
+        DatabaseChoiceSite::SetUp();
         RightsActive = false;
     }
-
-    void TearDown() override
-    {
-        if (FSDM)
-            FSDM->DB.Close();
-        ConfigCacheClear();
-        FsdmTest::TearDown();
-    }
-
-    QString DbFolder() const { return QDir(SitePath()).filePath(u"DB"_s); }
-
-    void WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(QDir(DbFolder()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QByteArray DatabaseIniBytes() const
-    {
-        QFile file(DatabaseIniPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QString Ini(const QString& section, const QString& key) const
-    {
-        return IniFile(DatabaseIniPath()).ReadString(section, key);
-    }
-
-    // A second company database beside the test's own, dropped with it.
-    QString OtherDatabase(const QString& prefix)
-    {
-        const QString name = prefix + Catalog().mid(3);
-        if (Backend() == SqlBackend::Postgres)
-            ConnectionStringFor(name);
-        else
-            WriteFile(name + u".db"_s, {});
-        return name;
-    }
-
-    QString mSetupString;
-    ServerLogin mLogin;
-    ScriptedDialogs mDialogs;
-    DialogsScope mScope{mDialogs};
 };
 
 TEST_P(DatabaseChoiceTest, ListsTheCompanyDatabasesOfTheSiteWithoutTheSetupAndLogDatabases)

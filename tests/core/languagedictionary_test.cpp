@@ -515,6 +515,48 @@ TEST_P(DictionaryToolsDb, TheRepairFoldsKeysIntoOneRowWithTheLargestTexts)
                                               u"JOQ|0|SUBE|Branch|NULL|NULL"_s}));
 }
 
+// Another terminal registering a word while the repair reads the dictionary waits for the
+// repair (here it gives up after a short wait and tries again); the word is never deleted
+// unread.
+TEST_P(DictionaryToolsDb, AWordRegisteredDuringTheRepairIsNotLost)
+{
+    Add(u"POS"_s, 0, u"Kaydet"_s, u"Save"_s);
+    Add(u"POS"_s, 0, u"&KAYDET"_s, u"Store"_s);
+    TSorvanaDB other(u"OTHER"_s);
+    other.SetConnectionString(SetupDb().ConnectionString());
+    if (Backend() == SqlBackend::Postgres)
+        other.SetPassword(TestPostgresServer()->password);
+    // The other terminal gives up soon: SQLite after its lock wait, PostgreSQL after its
+    // statement time-out.
+    other.SetLockWait(100);
+    other.SetCommandTimeout(1);
+    other.EnsureOpen();
+    const QString registerWord = u"INSERT INTO LANGDICT (APPNAME, [TYPE], TR) VALUES ('POS', 0, 'MASA')"_s;
+    bool tried = false;
+    bool registered = false;
+    SetupDb().OnWillExecute = [&](const QString& sql) {
+        if (tried || !sql.contains(u"FROM LANGDICT ORDER BY ID"_s, Qt::CaseInsensitive))
+            return;
+        tried = true;
+        try {
+            other.Exec(registerWord);
+            registered = true;
+        } catch (const EDatabaseError& error) {
+            EXPECT_TRUE(error.ErrorKind() == EDatabaseError::Kind::Locked ||
+                        error.ErrorKind() == EDatabaseError::Kind::TimedOut)
+                << error.Message().toStdString();
+        }
+    };
+    EXPECT_EQ(FixDictionary(SetupDb()), 1);
+    SetupDb().OnWillExecute = nullptr;
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(registered) << "the dictionary was read before it was locked";
+    if (!registered)
+        other.Exec(registerWord);
+    EXPECT_EQ(Texts(SetupDb()), (QStringList{u"POS|0|KAYDET|Store|NULL|NULL"_s, u"POS|0|MASA|NULL|NULL|NULL"_s}));
+    other.Close();
+}
+
 TEST_P(DictionaryToolsDb, AFailedRepairLeavesTheDictionaryAsItWas)
 {
     Add(u"POS"_s, 0, u"Kaydet"_s, u"Save"_s);

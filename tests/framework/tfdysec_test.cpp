@@ -4,18 +4,27 @@
 #include "connectionparams.h"
 #include "connectionstringeditor.h"
 #include "databasechoice.h"
+#include "databasechoicesite.h"
 #include "dbtest.h"
+#include "dialogroutines.h"
+#include "edatabaseerror.h"
 #include "editors.h"
 #include "inifile.h"
 #include "programeditors.h"
+#include "schemabuilder.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "showingdialogs.h"
 #include "startup.h"
+#include "tabledefs.h"
+#include "tdatasource.h"
+#include "tdbedit.h"
 #include "tdbgrid.h"
+#include "tdbnavigator.h"
 #include "tddset.h"
 #include "tfsdm.h"
 #include "tfsirketler.h"
+#include "userlogin.h"
 #include "widgettesthelpers.h"
 
 #include <QAction>
@@ -34,6 +43,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -66,65 +76,24 @@ protected:
     }
 };
 
-// The database dialog on a site: the file page over SQLite files, the server page over
-// the PostgreSQL test cluster.
-class DYSecWindowTest : public FsdmTest
+// The database dialog on a site, with the SQL password stored.
+class DYSecWindowTest : public DatabaseChoiceSite
 {
 protected:
     void SetUp() override
     {
-        FsdmTest::SetUp();
+        DatabaseChoiceSite::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        mSetupString = ConnectionStringFor(u"KXS"_s + Catalog().mid(3));
-        Fsdm().DBSetup.BeforeConnect = [this](TSorvanaDB& c) { c.SetConnectionString(mSetupString); };
-        Fsdm().User = u"ADMIN"_s;
-        if (Backend() == SqlBackend::Postgres) {
-            const ConnectionDescriptor server = *TestPostgresServer();
-            WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"1"_s);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"Server Name"_s, server.server);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"Login Name"_s, server.user);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"PostgreSQL Veritabanı"_s, server.cluster);
-            WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, Catalog());
-        } else {
-            WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"0"_s);
-            QDir().mkpath(DbFolder());
-        }
-        // The databases switched to are empty: the caption takes today as the program date.
-        WriteDatabaseIni(u"Otel"_s, u"Program Tarihi Gece Raporu Alınca Değişsin"_s, u"0"_s);
         WriteSqlPassword(u"Kayitli1"_s);
         LoadConnectionParams();
-        ConfigCacheClear();
     }
 
     void TearDown() override
     {
         delete mForm.data();
         ResetFrameworkState();
-        if (FSDM)
-            FSDM->DB.Close();
-        ConfigCacheClear();
-        FsdmTest::TearDown();
-    }
-
-    QString DbFolder() const { return QDir(SitePath()).filePath(u"DB"_s); }
-
-    void WriteFile(const QString& name, const QByteArray& bytes)
-    {
-        QFile file(QDir(DbFolder()).filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-
-    QString Ini(const QString& section, const QString& key) const
-    {
-        return IniFile(DatabaseIniPath()).ReadString(section, key);
-    }
-
-    QByteArray DatabaseIniBytes() const
-    {
-        QFile file(DatabaseIniPath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        DatabaseChoiceSite::TearDown();
     }
 
     CountingDYSec& ShowForm()
@@ -135,21 +104,13 @@ protected:
     }
 
     // The company database the list offers: a schema on the server, a file in DB/.
-    QString OtherDatabase()
+    QString ListedDatabase()
     {
-        const QString name = u"KXO"_s + Catalog().mid(3);
-        if (Backend() == SqlBackend::Postgres) {
-            ConnectionStringFor(name);
-            return name.toLower();
-        }
-        WriteFile(name + u".db"_s, {});
-        return name + u".db"_s;
+        const QString name = OtherDatabase(u"KXO"_s);
+        return Backend() == SqlBackend::Postgres ? name.toLower() : name + u".db"_s;
     }
 
-    QString mSetupString;
     QPointer<CountingDYSec> mForm;
-    ScriptedDialogs mDialogs;
-    DialogsScope mScope{mDialogs};
 };
 
 TEST_P(DYSecWindowTest, OpensOnThePageOfDatabaseIniAndNeverShowsThePassword)
@@ -265,7 +226,7 @@ TEST_P(DYSecWindowTest, TheNewNameTakesOnlyLettersDigitsAndUnderscoreTypedOrPast
 
 TEST_P(DYSecWindowTest, SelectingAListedDatabaseSwitchesAndTheLoginRunsAgain)
 {
-    const QString other = OtherDatabase();
+    const QString other = ListedDatabase();
     CountingDYSec& form = ShowForm();
     if (Backend() == SqlBackend::Postgres) {
         form.PC->setCurrentIndex(1);
@@ -301,7 +262,7 @@ TEST_P(DYSecWindowTest, SelectingAListedDatabaseSwitchesAndTheLoginRunsAgain)
 
 TEST_P(DYSecWindowTest, AnAnswerOtherThanYesChangesNothing)
 {
-    const QString other = OtherDatabase();
+    const QString other = ListedDatabase();
     CountingDYSec& form = ShowForm();
     if (Backend() == SqlBackend::Postgres) {
         form.PC->setCurrentIndex(1);
@@ -362,6 +323,137 @@ TEST_P(DYSecWindowTest, TheNameLabelDecodesNothing)
     QTest::mouseClick(form.lblYeniDBAdi, Qt::LeftButton);
     EXPECT_TRUE(mDialogs.Messages().isEmpty());
     EXPECT_TRUE(mDialogs.Questions().isEmpty());
+}
+
+// The first start of a site whose Database.Ini names no database: opening the program's
+// connection shows the database dialog, the chosen database is switched to, the login runs
+// on it, and the connection is opened once and kept.
+class FirstStartTest : public DYSecWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DYSecWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        SetEditors(&mEditors);
+        mChosen = ListedDatabase();
+        // The chosen database holds the login's tables and a user; the setup database the
+        // language and company lists.
+        TSorvanaDB chosen(u"CHOSEN"_s);
+        chosen.SetConnectionString(Backend() == SqlBackend::Postgres ? ConnectionStringFor(mChosen)
+                                                                     : FileDatabaseString(u"DB/"_s + mChosen));
+        if (Backend() == SqlBackend::Postgres)
+            chosen.SetPassword(TestPostgresServer()->password);
+        std::vector<const schema::TableDef*> tables;
+        for (const char* name : {"SAYACLAR", "CONFIG", "LOG", "USER", "SUBELER", "MESAJ"})
+            tables.push_back(schema::FindTable(name));
+        CreateTablesOfForm(tables, chosen);
+        chosen.Exec(u"INSERT INTO [USER] (KODU, ADI, YETKISI, SIFRESI, SIFRESIFRELI, YGRUBU, MUHONAY, SKODU) "
+                    u"VALUES ('AYSE', 'Ayşe', 4, ?, 0, 0, 3, ',01,')"_s,
+                    {HashPassword(u"Gizli1"_s)});
+        chosen.Close();
+        std::vector<const schema::TableDef*> setup;
+        for (const char* name : {"SAYACLAR", "LANGCODE", "LANGDICT", "SIRKETLER"})
+            setup.push_back(schema::FindTable(name, schema::Database::Setup));
+        CreateTablesOfForm(setup, Fsdm().DBSetup);
+
+        // Nothing usable names the company database.
+        Fsdm().DB.Close();
+        Fsdm().User.clear();
+        CompanyConnStr.clear();
+        CompanyDbName.clear();
+        WriteDatabaseIni(u"Database"_s, u"SQL Server 2000"_s, u"1"_s);
+        WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, QString());
+        LoadConnectionParams();
+        Fsdm().DB.AfterConnect = [this](TSorvanaDB&) { ++mConnects; };
+    }
+
+    void TearDown() override
+    {
+        SetEditors(nullptr);
+        if (FSDM)
+            FSDM->DB.AfterConnect = nullptr;
+        DYSecWindowTest::TearDown();
+    }
+
+    // Chooses the database on the page of the test's backend and selects it.
+    void Choose(QWidget* dialog)
+    {
+        auto* form = qobject_cast<TFDYSec*>(dialog);
+        ASSERT_NE(form, nullptr);
+        if (Backend() == SqlBackend::Postgres) {
+            form->PC->setCurrentIndex(1);
+            form->RServer->click();
+            form->dbg->setCurrentItem(form->dbg->findItems(mChosen, Qt::MatchExactly).value(0));
+        } else {
+            form->PC->setCurrentIndex(0);
+            form->FLB->setCurrentItem(form->FLB->findItems(mChosen, Qt::MatchExactly).value(0));
+        }
+        mShowing.QueueConfirm(true);
+        form->BtnPost->click();
+    }
+
+    void LogIn(QWidget* login)
+    {
+        login->findChild<QLineEdit*>(u"EUserKodu"_s)->setText(u"AYSE"_s);
+        login->findChild<QLineEdit*>(u"ESifre"_s)->setText(u"Gizli1"_s);
+        QTest::mouseClick(login->findChild<QPushButton*>(u"BtnOk"_s), Qt::LeftButton);
+    }
+
+    ProgramEditors mEditors;
+    ShowingDialogs mShowing;
+    DialogsScope mShowingScope{mShowing};
+    QString mChosen;
+    int mConnects = 0;
+};
+
+TEST_P(FirstStartTest, TheChosenDatabaseIsOpenedOnceAndTheLoginRunsOnIt)
+{
+    QStringList shown;
+    mShowing.act = [this, &shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        shown.append(modal ? modal->objectName() : QString());
+        if (shown.size() == 1)
+            Choose(modal);
+        else if (modal)
+            LogIn(modal);
+    };
+    Fsdm().DB.Open();
+    EXPECT_EQ(shown, (QStringList{u"FDYSEC"_s, u"FLOGIN2"_s}));
+    EXPECT_TRUE(mShowing.Messages().isEmpty()) << mShowing.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(mConnects, 1);
+    ASSERT_TRUE(Fsdm().DB.Connected());
+    EXPECT_EQ(Fsdm().User, u"AYSE"_s);
+    EXPECT_EQ(DatabaseNameOfConnection(Fsdm().DB).compare(QString(mChosen).remove(u".db"_s), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(Fsdm().DB.Scalar(u"SELECT ADI FROM [USER] WHERE KODU = ?"_s, {u"AYSE"_s}).toString(), u"Ayşe"_s);
+    // Later statements use the same connection.
+    Fsdm().DB.EnsureOpen();
+    EXPECT_EQ(mConnects, 1);
+}
+
+TEST_P(FirstStartTest, ADialogLeftWithoutAChoiceStopsTheOpen)
+{
+    int shown = 0;
+    mShowing.act = [&shown] {
+        ++shown;
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* cancel = modal ? modal->findChild<QPushButton*>(u"BtnVazgec"_s) : nullptr;
+        ASSERT_NE(cancel, nullptr);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    };
+    try {
+        Fsdm().DB.Open();
+        ADD_FAILURE() << "the connection opened without a database";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::NotConnected);
+        EXPECT_EQ(error.Message(), u"Veritabanı seçilmedi."_s);
+    }
+    // Closing the dialog reads settings; that never opens it a second time.
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Fsdm().DB.Connected());
+    EXPECT_EQ(mConnects, 0);
+    EXPECT_TRUE(Fsdm().User.isEmpty());
 }
 
 TEST_P(DYSecWindowTest, TheProgramsDatabaseChoiceOpensTheDialog)
@@ -452,6 +544,79 @@ TEST_P(DYSecWindowTest, TheCompanyListStoresAConnectionOnlyAfterTheUserAgrees)
     delete guard.data();
 }
 
+// Companies are added, renamed and deleted on the company list, and the login offers what
+// was saved.
+TEST_P(DYSecWindowTest, TheCompanyListAddsEditsAndDeletesCompanies)
+{
+    CurrentDbName = Catalog();
+    Fsdm().DB.Open();
+    ASSERT_TRUE(CreateCompaniesTable());
+    const QString second = ConnectionStringFor(u"KXD"_s + Catalog().mid(3));
+    const auto rows = [this] {
+        QStringList found;
+        QSqlQuery query =
+            Fsdm().DBSetup.Exec(u"SELECT SIRKETADI, SIRKETCS, MODUL FROM SIRKETLER ORDER BY SIRKETID"_s);
+        while (Fsdm().DBSetup.Next(query)) {
+            found.append(query.value(0).toString() + u'|' + query.value(1).toString() + u'|' +
+                         (query.value(2).isNull() ? u"NULL"_s : query.value(2).toString()));
+        }
+        return found;
+    };
+    const QString first = rows().value(0);
+    auto* form = new ScriptedSIRKETLER();
+    QPointer<ScriptedSIRKETLER> guard(form);
+    form->show();
+    const auto click = [form](const QString& button) {
+        auto* control = form->findChild<QToolButton*>(u"Navigator"_s + button);
+        ASSERT_NE(control, nullptr) << button.toStdString();
+        ASSERT_TRUE(control->isEnabled()) << button.toStdString();
+        QTest::mouseClick(control, Qt::LeftButton);
+    };
+
+    // Typed key by key, Turkish letters too.
+    const auto type = [form](const QString& text) {
+        for (const QChar letter : text)
+            QTest::sendKeyEvent(QTest::Click, form->ESIRKETADI, Qt::Key_A, QString(letter), Qt::NoModifier);
+    };
+
+    // A new company: its name typed on the record page, its connection through the editor.
+    click(u"Insert"_s);
+    EXPECT_EQ(form->PC->currentWidget(), form->TSRecord);
+    type(u"Şube İki"_s);
+    form->answer = second;
+    mDialogs.QueueConfirm(true);
+    form->BalantSzdizesiTanmla1->trigger();
+    EXPECT_EQ(mDialogs.Questions(), QStringList{u"Şube İki Adlı Şirketin Bağlantı Bilgisi Kaydedilsin mi ?"_s});
+    EXPECT_EQ(rows(), (QStringList{first, u"Şube İki|"_s + second + u"|NULL"_s}));
+    EXPECT_EQ(form->MSIRKETCS->toPlainText(), second);
+
+    // Renamed and saved.
+    click(u"Edit"_s);
+    form->ESIRKETADI->selectAll();
+    type(u"Şube 2"_s);
+    QTest::keyClick(form->ESIRKETADI, Qt::Key_Return);
+    click(u"Post"_s);
+    EXPECT_EQ(rows(), (QStringList{first, u"Şube 2|"_s + second + u"|NULL"_s}));
+    Fsdm().tSIRKETLER->Close();
+    const QList<UserLogin::ListItem> companies = UserLogin::CompanyList();
+    ASSERT_EQ(companies.size(), 2);
+    EXPECT_EQ(companies[1].text, u"Şube 2"_s);
+    EXPECT_EQ(companies[1].connectionString, second);
+    Fsdm().tSIRKETLER->Open();
+    Fsdm().tSIRKETLER->Last();
+
+    // Deleting asks; only a yes deletes.
+    mDialogs.Clear();
+    mDialogs.QueueConfirm(false);
+    click(u"Delete"_s);
+    EXPECT_EQ(mDialogs.Questions(), QStringList{u"Kayıt silinsin mi ?"_s});
+    EXPECT_EQ(rows().size(), 2);
+    mDialogs.QueueConfirm(true);
+    click(u"Delete"_s);
+    EXPECT_EQ(rows(), QStringList{first});
+    delete guard.data();
+}
+
 TEST(ConnectionStringEditorTest, BuildsTheStringFromItsFieldsAndRefusesTextThatWouldAddOptions)
 {
     ConnectionStringEditor editor;
@@ -500,3 +665,4 @@ TEST(ConnectionStringEditorTest, BuildsTheStringFromItsFieldsAndRefusesTextThatW
 } // namespace
 
 KAVIX_BOTH_BACKENDS(DYSecWindowTest);
+KAVIX_BOTH_BACKENDS(FirstStartTest);

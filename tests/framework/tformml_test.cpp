@@ -76,6 +76,19 @@ public:
         time->setObjectName(u"dtpSaat"_s);
         layout->addWidget(time);
     }
+    // A page built after the form was shown, with two date editors without names.
+    QWidget* AddPageLater()
+    {
+        auto* page = new QWidget(Panel3);
+        auto* layout = new QVBoxLayout(page);
+        layout->addWidget(new QDateEdit(QDate(2024, 3, 20), page));
+        layout->addWidget(new QDateEdit(QDate(2024, 3, 21), page));
+        Panel3->layout()->addWidget(page);
+        AdoptControls(page);
+        return page;
+    }
+    void AdoptAgain(QWidget* page) { AdoptControls(page); }
+
     QDateEdit* date;
     QDateTimeEdit* stamp;
     QTimeEdit* time;
@@ -313,6 +326,33 @@ TEST_F(FormTest, SolarPickerTakesTheEditorsPlaceAndFocus)
     EXPECT_EQ(dialog.findChildren<TSolarDateEdit*>().size(), 2);
 }
 
+// A page built after the form was shown gets the solar mode as the form's own editors did,
+// for every date editor, named or not, and only once.
+TEST_F(FormTest, DateEditorsAddedLaterTakeTheSolarModeToo)
+{
+    SolarCalendarActive = true;
+    SampleDialog dialog;
+    dialog.Modal = true;
+    dialog.show();
+    QWidget* page = dialog.AddPageLater();
+    const QList<TSolarDateEdit*> pickers = page->findChildren<TSolarDateEdit*>();
+    ASSERT_EQ(pickers.size(), 2);
+    EXPECT_EQ(pickers[0]->text(), u"1403/01/01"_s);
+    EXPECT_EQ(pickers[1]->text(), u"1403/01/02"_s);
+    for (QDateEdit* editor : page->findChildren<QDateEdit*>()) {
+        EXPECT_TRUE(editor->isHidden());
+        EXPECT_NE(pickers.indexOf(static_cast<TSolarDateEdit*>(editor->focusProxy())), -1);
+    }
+    dialog.AdoptAgain(page);
+    EXPECT_EQ(page->findChildren<TSolarDateEdit*>().size(), 2);
+
+    SolarCalendarActive = false;
+    SampleDialog gregorian;
+    gregorian.Modal = true;
+    gregorian.show();
+    EXPECT_TRUE(gregorian.AddPageLater()->findChildren<TSolarDateEdit*>().isEmpty());
+}
+
 // A picker made by hand: it holds no date before the solar count (an earlier date would not
 // convert) and takes the editor's geometry when no layout holds the editor.
 TEST_F(FormTest, SolarPickerStaysWithinTheSolarCount)
@@ -337,6 +377,13 @@ TEST_F(FormTest, SolarPickerStaysWithinTheSolarCount)
     SolarCalendarActive = true;
     QDateEdit orphan;
     EXPECT_EQ(UseSolarCalendar(&orphan), nullptr) << "a picker needs the editor's parent";
+    // Editors without names share a picker name; each still gets its own picker.
+    auto* first = new QDateEdit(QDate(2024, 3, 20), &parent);
+    auto* second = new QDateEdit(QDate(2024, 3, 21), &parent);
+    ASSERT_NE(UseSolarCalendar(first), nullptr);
+    TSolarDateEdit* secondPicker = UseSolarCalendar(second);
+    ASSERT_NE(secondPicker, nullptr);
+    EXPECT_EQ(secondPicker->Editor(), second);
 }
 
 // The settings-driven FormShow and FormClose of the base form, on both databases.
