@@ -1,5 +1,8 @@
 #include "keptpainting.h"
 
+#include <QHash>
+#include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -7,6 +10,52 @@
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPixelsAtOnce = 16384;
+
+// The clear middle of a kept drawing: the rectangle, in pixels of the copy, inside which
+// every pixel is fully transparent; empty when there is none. Found from the middle row
+// and column, then checked pixel by pixel.
+QRect ClearMiddle(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int w = argb.width();
+    const int h = argb.height();
+    if (w < 3 || h < 3)
+        return {};
+    const auto alpha = [&](int x, int y) { return qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]); };
+    // From one edge to the middle: the first clear pixel after the drawn border.
+    const auto inward = [](int from, int to, int step, const auto& clear) {
+        bool drawn = false;
+        for (int i = from; i != to; i += step) {
+            if (!clear(i))
+                drawn = true;
+            else if (drawn)
+                return i;
+        }
+        return -1;
+    };
+    const int midY = h / 2;
+    const int midX = w / 2;
+    const int left = inward(0, midX, 1, [&](int x) { return alpha(x, midY) == 0; });
+    const int right = inward(w - 1, midX, -1, [&](int x) { return alpha(x, midY) == 0; });
+    const int top = inward(0, midY, 1, [&](int y) { return alpha(midX, y) == 0; });
+    const int bottom = inward(h - 1, midY, -1, [&](int y) { return alpha(midX, y) == 0; });
+    if (left < 0 || right < 0 || top < 0 || bottom < 0)
+        return {};
+    for (int y = top; y <= bottom; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        for (int x = left; x <= right; ++x) {
+            if (qAlpha(line[x]) != 0)
+                return {};
+        }
+    }
+    return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
 
 void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw)
 {
@@ -18,6 +67,9 @@ void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std
                             .arg(widget.height())
                             .arg(ratio)
                             .arg(widget.font().key(), look);
+    // The clear middles of the kept copies, by the same key; a frame is mostly clear, and
+    // blending its middle would cost as much as drawing it.
+    static QHash<QString, QRect> middles;
     QPixmap kept;
     if (!QPixmapCache::find(key, &kept)) {
         kept = QPixmap(widget.size() * ratio);
@@ -27,6 +79,33 @@ void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std
         draw(keptPainter);
         keptPainter.end();
         QPixmapCache::insert(key, kept);
+        if (middles.size() > 256)
+            middles.clear();
+        middles.insert(key, ClearMiddle(kept.toImage()));
     }
-    painter.drawPixmap(0, 0, kept);
+    const QRect middle = middles.value(key);
+    // A clear pixel laid over the widget changes nothing only when it is blended over it.
+    const bool skipMiddle = !middle.isEmpty() && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const QRect whole(QPoint(0, 0), kept.size());
+    QList<QRect> parts;
+    if (skipMiddle) {
+        parts = {QRect(QPoint(0, 0), QPoint(whole.right(), middle.top() - 1)),
+                 QRect(QPoint(0, middle.bottom() + 1), whole.bottomRight()),
+                 QRect(QPoint(0, middle.top()), QPoint(middle.left() - 1, middle.bottom())),
+                 QRect(QPoint(middle.right() + 1, middle.top()), QPoint(whole.right(), middle.bottom()))};
+    } else {
+        parts = {whole};
+    }
+    // Laid down a few rows at a time: a large picture at once is blended by the paint engine
+    // in worker threads, and waking them costs more than the blending itself.
+    for (const QRect& part : std::as_const(parts)) {
+        const int rows = qMax(1, kPixelsAtOnce / qMax(1, part.width()));
+        for (int y = part.top(); y <= part.bottom(); y += rows) {
+            const QRect band(part.left(), y, part.width(), qMin(rows, part.bottom() + 1 - y));
+            if (band.isEmpty())
+                continue;
+            const QRectF target(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio);
+            painter.drawPixmap(target, kept, QRectF(band));
+        }
+    }
 }

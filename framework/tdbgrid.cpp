@@ -273,10 +273,15 @@ void TDBGrid::ApplyColumns()
     });
     const QSignalBlocker quiet(header);
     const int count = mModel->columnCount();
-    for (int column = 0; column < count; ++column) {
-        if (itemDelegateForColumn(column))
-            setItemDelegateForColumn(column, nullptr);
-    }
+    // The designed editors by column; a column keeps the one it has when it is the same, as
+    // the view connects to a delegate anew each time one is set.
+    QList<TDBGridDelegate*> delegates(count, nullptr);
+    const auto setDelegates = qScopeGuard([&] {
+        for (int column = 0; column < count; ++column) {
+            if (itemDelegateForColumn(column) != delegates.at(column))
+                setItemDelegateForColumn(column, delegates.at(column));
+        }
+    });
     if (mColumns.isEmpty()) {
         for (int column = 0; column < count; ++column) {
             header->setSectionHidden(column, false);
@@ -303,8 +308,7 @@ void TDBGrid::ApplyColumns()
             continue;
         header->moveSection(header->visualIndex(logical), visual++);
         header->resizeSection(logical, designed.width > 0 ? TouchSize(designed.width) : DefaultWidth(logical));
-        if (TDBGridDelegate* delegate = mDelegates.value(Key(designed.fieldName)))
-            setItemDelegateForColumn(logical, delegate);
+        delegates[logical] = mDelegates.value(Key(designed.fieldName));
     }
 }
 

@@ -155,7 +155,8 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     splAna->setObjectName(u"splAna"_s);
     layout->addWidget(splAna, 1);
 
-    // Groups beside the products of the group in hand.
+    // Groups beside the products of the group in hand. A splitter measures all its parts
+    // whenever one joins it, so they join while still empty, in the order they are shown.
     QGroupBox* cards = Box(u"Ürün Grup ve Kartları"_s, u"pnlGrupKart"_s, splAna);
     auto* cardsLayout = new QVBoxLayout(cards);
     splGrupUrun = new QSplitter(Qt::Horizontal, cards);
@@ -163,6 +164,7 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     cardsLayout->addWidget(splGrupUrun);
 
     QGroupBox* groups = Box(u"Ürün Grupları"_s, u"pnlGrup"_s, splGrupUrun);
+    QGroupBox* products = Box(u"Ürünler"_s, u"pnlUrun"_s, splGrupUrun);
     auto* groupsLayout = new QVBoxLayout(groups);
     dbgGrup = Grid(u"dbgGrup"_s, groups);
     dbgGrup->SetColumns({{u"KODU"_s, 70, {}, false, u"Kodu"_s},
@@ -173,7 +175,6 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     groupsLayout->addWidget(navGrup);
     groupsLayout->addWidget(dbgGrup, 1);
 
-    QGroupBox* products = Box(u"Ürünler"_s, u"pnlUrun"_s, splGrupUrun);
     auto* productsLayout = new QVBoxLayout(products);
     dbgUrun = Grid(u"dbgUrun"_s, products);
     dbgUrun->SetColumns({{u"KODU"_s, 80, {}, false, u"Kodu"_s},
@@ -199,13 +200,12 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     productsLayout->addWidget(navUrun);
     productsLayout->addWidget(dbgUrun, 1);
     productsLayout->addWidget(hint);
-    splGrupUrun->addWidget(groups);
-    splGrupUrun->addWidget(products);
     // A wider window widens the products, not the groups.
     splGrupUrun->setStretchFactor(0, 0);
     splGrupUrun->setStretchFactor(1, 1);
 
-    // The details of the product in hand.
+    // The details of the product in hand, below the cards: made after them, so the keyboard
+    // reaches the lists above first.
     PageControl1 = new TFramedTabs(splAna);
     PageControl1->setObjectName(u"PageControl1"_s);
 
@@ -222,8 +222,6 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     }
     BuildPage(pgOzellik);
 
-    splAna->addWidget(cards);
-    splAna->addWidget(PageControl1);
     splAna->setStretchFactor(0, 3);
     splAna->setStretchFactor(1, 2);
 

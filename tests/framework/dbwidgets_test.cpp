@@ -228,6 +228,51 @@ TEST_P(DbWidgetsTest, GridWithoutColumnsShowsEveryVisibleField)
     EXPECT_EQ(grid.VisibleFieldNames(), (QStringList{u"STOKID"_s, u"ADI"_s, u"FIYAT"_s, u"H"_s, u"AKTIF"_s}));
 }
 
+// A grid designed again, open or reopened, edits each column as the new design says.
+TEST_P(DbWidgetsTest, GridDesignedAgainEditsByTheNewDesign)
+{
+    AddStok(3);
+    TDataSource* source = OpenStok();
+    TDBGrid grid;
+    grid.SetColumns({{u"ADI"_s, 0, {}, true}, {u"H"_s, 0, {u"0"_s, u"1"_s}, false}, {u"FIYAT"_s, 0, {}, false}});
+    grid.SetDataSource(source);
+    grid.resize(520, 320);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.SetColumns({{u"ADI"_s, 0, {}, false}, {u"H"_s, 0, {u"0"_s, u"1"_s, u"2"_s}, false}, {u"FIYAT"_s, 0, {}, true}});
+    for (const bool reopened : {false, true}) {
+        if (reopened) {
+            source->DataSet()->Close();
+            source->DataSet()->Open();
+        }
+        const QModelIndex h = grid.model()->index(1, grid.ColumnOfField(u"H"_s));
+        grid.setCurrentIndex(h);
+        grid.edit(h);
+        QComboBox* pick = nullptr;
+        for (QComboBox* combo : grid.viewport()->findChildren<QComboBox*>(u"PickList"_s)) {
+            if (combo->isVisible())
+                pick = combo;
+        }
+        ASSERT_NE(pick, nullptr) << "reopened " << reopened;
+        EXPECT_EQ(pick->count(), 3) << "reopened " << reopened;
+        const int chosen = reopened ? 1 : 2;
+        pick->setCurrentIndex(chosen);
+        Q_EMIT pick->activated(chosen);
+        EXPECT_EQ(Stored(u"H"_s, 2).toInt(), chosen) << "reopened " << reopened;
+        EXPECT_FALSE(Editing(grid));
+
+        const QModelIndex price = grid.model()->index(0, grid.ColumnOfField(u"FIYAT"_s));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(price).center());
+        EXPECT_FALSE(Editing(grid)) << "read-only now; reopened " << reopened;
+
+        const QModelIndex name = grid.model()->index(0, grid.ColumnOfField(u"ADI"_s));
+        QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(name).center());
+        EXPECT_TRUE(Editing(grid)) << "editable now; reopened " << reopened;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(Editing(grid));
+    }
+}
+
 TEST_P(DbWidgetsTest, GridPickListsWriteAndReadOnlyColumnsRefuse)
 {
     AddStok(5);

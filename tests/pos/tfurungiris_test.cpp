@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 
@@ -140,6 +141,15 @@ TEST_P(TFUrunGirisTest, OpensMaximisedOnTheFirstGroupAndItsProducts)
     const QStringList tabs{u"Özellikleri"_s, u"Fiyatları"_s, u"Reçetesi"_s, u"Hareketleri"_s};
     for (int i = 0; i < tabs.size(); ++i)
         EXPECT_EQ(form->PageControl1->tabText(i), tabs[i]);
+    // The cards above the pages; the groups left of the products, and no wider.
+    const auto* cardsAndPages = Control<QSplitter>(u"splAna"_s);
+    ASSERT_EQ(cardsAndPages->count(), 2);
+    EXPECT_EQ(cardsAndPages->widget(0)->objectName(), u"pnlGrupKart"_s);
+    EXPECT_EQ(cardsAndPages->widget(1), form->PageControl1);
+    ASSERT_EQ(form->splGrupUrun->count(), 2);
+    EXPECT_EQ(form->splGrupUrun->widget(0)->objectName(), u"pnlGrup"_s);
+    EXPECT_EQ(form->splGrupUrun->widget(1)->objectName(), u"pnlUrun"_s);
+    EXPECT_LE(form->splGrupUrun->sizes().value(0), form->splGrupUrun->sizes().value(1));
     // The recipe is read once its page is looked at.
     EXPECT_FALSE(Fdm().tRecete->Active());
     ShowPage(kRecipe);
