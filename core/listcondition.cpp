@@ -337,9 +337,12 @@ QString ListConditionBuilder::ItemText(SqlCondition& condition, const TCriteriaI
     } else {
         if (kind == ValueKind::Number) {
             // Values are checked before any of them is bound.
-            TypedValue(item.value, kind, item.fieldName);
-            for (const QVariant& value : item.values)
-                TypedValue(value, kind, item.fieldName);
+            if (op == Op::InList || op == Op::NotInList) {
+                for (const QVariant& value : item.values)
+                    TypedValue(value, kind, item.fieldName);
+            } else {
+                TypedValue(item.value, kind, item.fieldName);
+            }
         }
         text = ValueText(condition, column, item, kind == ValueKind::Number,
                          mContainsFields.contains(field->FieldName(), Qt::CaseInsensitive));
