@@ -274,7 +274,6 @@ QString ListConditionBuilder::ItemText(SqlCondition& condition, const TCriteriaI
         return {};
     QString column = ColumnSql(field->FieldName());
     TFieldType type = field->DataType();
-    const TField* valueField = field;
     // A look-up column filters on its key: the keys whose looked-up row matches.
     QString lookupHead;
     if (field->FieldKind() == fkLookup) {
@@ -283,7 +282,6 @@ QString ListConditionBuilder::ItemText(SqlCondition& condition, const TCriteriaI
             return {};
         const TField* result = lookup->FindField(field->LookupResultField());
         type = result ? result->DataType() : ftString;
-        valueField = result;
         QStringList keys = field->KeyFields().split(u';', Qt::SkipEmptyParts);
         QStringList lookupKeys = field->LookupKeyFields().split(u';', Qt::SkipEmptyParts);
         for (QString& key : keys)
@@ -297,7 +295,6 @@ QString ListConditionBuilder::ItemText(SqlCondition& condition, const TCriteriaI
     } else if (field->FieldKind() != fkData) {
         return {};
     }
-    Q_UNUSED(valueField);
 
     ValueKind kind = ValueKind::Text;
     if (type == ftBoolean)
@@ -308,6 +305,9 @@ QString ListConditionBuilder::ItemText(SqlCondition& condition, const TCriteriaI
         kind = ValueKind::Time;
     else if (type == ftDate || type == ftDateTime)
         kind = ValueKind::Date;
+    // A time typed into a date-time column's filter asks for the time of day.
+    if (type == ftDateTime && item.value.typeId() == QMetaType::QTime)
+        kind = ValueKind::Time;
 
     QString text;
     const TCriteriaOperator op = item.op;

@@ -219,6 +219,7 @@ TEST_P(ListConditionTest, ConditionsFindTheRowsTheyDescribe)
         {"time equal", Group({Item(u"SAAT"_s, Op::Equal, QTime(8, 15))}), {1}},
         {"time typed", Group({Item(u"SAAT"_s, Op::Greater, u"12:00"_s)}), {2, 4}},
         {"time between", Group({Item(u"SAAT"_s, Op::Between, QTime(9, 0), QTime(12, 0))}), {6, 7, 8}},
+        {"time of a date-time", Group({Item(u"TARIH"_s, Op::GreaterEqual, QTime(12, 0))}), {3, 6}},
         {"time midnight", Group({Item(u"SAAT"_s, Op::Equal, QTime(0, 0))}), all},
         // Looked-up names filter on the key.
         {"lookup equal", Group({Item(u"GRUPADI"_s, Op::Equal, u"Meyve"_s)}), {1, 3, 7, 8}},
@@ -275,6 +276,34 @@ TEST_P(ListConditionTest, WrongValueTypeIsRefused)
     for (const TCriteriaItem& item : items) {
         SCOPED_TRACE(item.fieldName.toStdString());
         EXPECT_THROW(Build(*ds, Group({item})), ESystemError);
+    }
+}
+
+TEST_P(ListConditionTest, FilterRowTextRunsAsTyped)
+{
+    auto ds = ListDataSet();
+    struct TypedCase
+    {
+        const char* field;
+        QString text;
+        QList<int> ids;
+    };
+    const std::vector<TypedCase> cases = {
+        {"KODU", u"b_"_s, {3}},
+        {"KODU", u"=NULL"_s, {6}},
+        {"ADI", u"<>True"_s, {1, 2, 3, 5, 6, 7, 8}},
+        {"FIYAT", u">=20,25"_s, {2, 3}},
+        {"ADET", u"<>3"_s, {2, 3, 4, 6, 7}},
+        {"TARIH", u"16.03.2024"_s, {2, 3}},
+        {"TARIH", u"<2024-03-16"_s, {1, 6}},
+        {"TARIH", u"10:30"_s, {1}},
+        {"AKTIF", u"Evet"_s, {1, 3, 5, 7, 8}},
+    };
+    for (const TypedCase& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const auto item = ParseFilterRowText(c.text, ds->FieldByName(QString::fromLatin1(c.field)));
+        ASSERT_TRUE(std::holds_alternative<TCriteriaItem>(item));
+        EXPECT_EQ(Ids(Group({std::get<TCriteriaItem>(item)})), c.ids);
     }
 }
 

@@ -128,6 +128,26 @@ TEST_P(ListQueryPartsTest, BranchPartsFindTheirRows)
     }
 }
 
+TEST_P(ListQueryPartsTest, ValuesOfALeftOutPartAreNotBound)
+{
+    // A list that leaves its user part out still opens with the part's values set.
+    mList->eFilterOptions = foNotUseUserFilter;
+    mList->eFilterUser = u"ADI LIKE :LFG1"_s;
+    mList->eFilterUserParams = {{u"LFG1"_s, u"El%"_s}};
+    mList->eFilterSube = u"SUBEID = :LFS1"_s;
+    mList->eFilterSubeParams = {{u"LFS1"_s, 2}};
+    mList->Open();
+    EXPECT_EQ(Ids(), (QList<int>{2, 4}));
+    mList->Close();
+    mList->eFilterOptions = {};
+    mList->Open();
+    EXPECT_EQ(Ids(), (QList<int>{}));
+    mList->Close();
+    mList->eFilterSubeParams = {{u"LFS1"_s, 1}};
+    mList->Open();
+    EXPECT_EQ(Ids(), (QList<int>{1}));
+}
+
 TEST(ListQueryParts, BranchPartJoinsWhatApplies)
 {
     EXPECT_TRUE(BranchPart(QString(), true, true, true).IsEmpty());
