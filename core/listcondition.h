@@ -13,7 +13,7 @@ class TDataSet;
 class TField;
 struct TabValue;
 
-// A piece of WHERE text with the values of its :NAME parameters. Values never appear in the
+// WHERE text with the values of its :NAME parameters. Values never appear in the
 // text; a list dataset takes the text into eFilterUser/eFilterSube and the values into the
 // matching parameter hash.
 struct SqlCondition
