@@ -350,6 +350,22 @@ void TDDSet::DoBeforeOpen()
         if (!sql.isEmpty())
             SetCommandText(sql);
     }
+    if (!eFilterOptions.testFlag(foNotUseUserFilter))
+        BindFilterParams(eFilterUserParams);
+    if (!eFilterOptions.testFlag(foNotUseSubeFilter))
+        BindFilterParams(eFilterSubeParams);
+}
+
+void TDDSet::BindFilterParams(const QVariantHash& values)
+{
+    // A caller's own statement may leave a part out; its values then have nowhere to go.
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const bool named = std::any_of(ParamNames().begin(), ParamNames().end(), [&](const QString& name) {
+            return name.compare(it.key(), Qt::CaseInsensitive) == 0;
+        });
+        if (named)
+            ParamByName(it.key()) = it.value();
+    }
 }
 
 void TDDSet::DoAfterOpen()

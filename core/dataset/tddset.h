@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 #include <functional>
 #include <optional>
 
@@ -62,6 +63,11 @@ public:
     QString eFilter;
     QString eFilterUser;
     QString eFilterSube;
+    // Values of the :NAME parameters eFilterUser and eFilterSube name, bound at each open.
+    // Their names must not clash with the statement's other parameters (list forms prefix
+    // them, ":LFG1").
+    QVariantHash eFilterUserParams;
+    QVariantHash eFilterSubeParams;
     QString eOrder;
     QString eTop;
     QString eColumns;
@@ -186,6 +192,7 @@ private:
     void RestoreGroup();
     QString CounterName() const;
     bool TakesCounterKey();
+    void BindFilterParams(const QVariantHash& values);
     int IdentityKeyField() const override;
 
     TDDTransaction* mTransaction = nullptr;
