@@ -1,7 +1,9 @@
 #include "listformrules.h"
 
 #include "appglobals.h"
+#include "counters.h"
 #include "rights.h"
+#include "tddset.h"
 #include "tfield.h"
 
 using namespace Qt::StringLiterals;
@@ -161,4 +163,20 @@ PostFailure ClassifyDeleteFailure(const EDatabaseError& error, const QStringList
         failure.message = error.Message();
     }
     return failure;
+}
+
+void PostRepairingCounter(TDDSet& dataSet)
+{
+    const bool inserting = dataSet.State() == dsInsert;
+    try {
+        dataSet.Post();
+        return;
+    } catch (const EDatabaseError& error) {
+        if (!inserting || error.ConstraintOf() != EDatabaseError::Constraint::Unique || !CounterKeyed(dataSet))
+            throw;
+    }
+    TField* key = dataSet.Fields().first();
+    RepairCounter(dataSet.TableNameFind(), key->FieldName(), dataSet.Connection());
+    key->SetAsInteger(dataSet.SayacBul());
+    dataSet.Post();
 }

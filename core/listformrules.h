@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class TDDSet;
 class TField;
 
 // The rules of the list-and-record form that need no window: which record command is
@@ -93,3 +94,9 @@ PostFailure ClassifyPostFailure(const EDatabaseError& error, const TDataSet& dat
 // (`referencingTables`, from SqlDialect::ReferencingTables; the first is named, "?" when
 // none is known).
 PostFailure ClassifyDeleteFailure(const EDatabaseError& error, const QStringList& referencingTables);
+
+// Posts the row `dataSet` inserts or edits. When an inserted row's counter-drawn key is
+// already taken (a counter left behind its table), the counter is repaired, the row draws a
+// new key and is posted once more; a second failure, and every other one, is thrown
+// (EDatabaseError) with the row still in insert or edit.
+void PostRepairingCounter(TDDSet& dataSet);

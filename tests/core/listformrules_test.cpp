@@ -259,6 +259,36 @@ TEST_P(ListFormRulesDb, DuplicateCounterKeyRepairsAndSavesOnRetry)
     EXPECT_EQ(Db().Scalar(u"SELECT KODU FROM STOK WHERE STOKID = 6"_s).toString(), u"S6"_s);
 }
 
+TEST_P(ListFormRulesDb, PostRepairsTheCounterAndRetriesOnce)
+{
+    Db().Exec(u"CREATE UNIQUE INDEX STOK_KODU ON STOK (KODU)"_s);
+    Db().Exec(u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('STOK', 2)"_s);
+    Db().Exec(u"INSERT INTO STOK (STOKID, KODU) VALUES (2, 'S2')"_s);
+    TDDSet& ds = Open(u"STOK"_s);
+
+    ds.Insert();
+    ASSERT_EQ(ds.FieldByName(u"STOKID"_s).AsInteger(), 2);
+    ds.FieldByName(u"KODU"_s).SetAsString(u"S6"_s);
+    PostRepairingCounter(ds);
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(Db().Scalar(u"SELECT KODU FROM STOK WHERE STOKID = 6"_s).toString(), u"S6"_s);
+
+    // A row that still clashes after the repair (its code) is reported, not retried again.
+    Db().Exec(u"UPDATE SAYACLAR SET SIRANO = 1 WHERE TABLENAME = 'STOK'"_s);
+    ds.Insert();
+    ds.FieldByName(u"KODU"_s).SetAsString(u"S5"_s);
+    try {
+        PostRepairingCounter(ds);
+        ADD_FAILURE() << "the post went through";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ConstraintOf(), Constraint::Unique);
+    }
+    EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(ds.FieldByName(u"STOKID"_s).AsInteger(), 7);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM STOK"_s).toInt(), 3);
+    ds.Cancel();
+}
+
 TEST_P(ListFormRulesDb, DuplicateOfAnotherKeyIsOnlyReported)
 {
     Db().Exec(u"CREATE TABLE DOVIZ (KODU NVARCHAR(5) NOT NULL PRIMARY KEY, ADI NVARCHAR(20))"_s);
@@ -272,6 +302,8 @@ TEST_P(ListFormRulesDb, DuplicateOfAnotherKeyIsOnlyReported)
     EXPECT_EQ(failure.constraint, Constraint::Unique);
     EXPECT_FALSE(failure.repairCounter);
     EXPECT_EQ(ds.State(), dsInsert);
+    EXPECT_THROW(PostRepairingCounter(ds), EDatabaseError);
+    EXPECT_EQ(Db().Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'DOVIZ'"_s).isNull(), true);
 }
 
 TEST_P(ListFormRulesDb, MissingValueNamesTheFieldsLabel)
