@@ -22,3 +22,10 @@ qint64 NextCounter(const QString& name, TSorvanaDB* connection = nullptr);
 // statement of the dialect on both backends, so there is no stored procedure to install;
 // it only checks that the table is there and raises EDatabaseError when it is not.
 void CreateCounterProcedure(TSorvanaDB* connection = nullptr);
+
+// Moves the key counter of `table` (TDDSet::SayacBul's counter, keyed by `keyField`) past
+// the highest key the table holds, in one UPDATE, so the next draw cannot repeat a key a
+// row already has. A counter is never moved backwards; one without a row is left to the
+// next draw, which starts after the highest key anyway. Table and field are checked
+// against the catalogue. Throws EDatabaseError.
+void RepairCounter(const QString& table, const QString& keyField, TSorvanaDB* connection = nullptr);

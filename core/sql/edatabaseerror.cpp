@@ -9,7 +9,7 @@ using namespace Qt::StringLiterals;
 EDatabaseError EDatabaseError::FromDriver(const QSqlError& error, SqlBackend backend, const QString& statement)
 {
     const Kind kind = Classify(error, backend);
-    return FromDriver(kind, UserText(kind), error, statement);
+    return FromDriver(error, backend, kind, UserText(kind), statement);
 }
 
 EDatabaseError EDatabaseError::FromDriver(Kind kind, const QString& message, const QSqlError& error,
@@ -17,6 +17,15 @@ EDatabaseError EDatabaseError::FromDriver(Kind kind, const QString& message, con
 {
     EDatabaseError result(kind, message, error.nativeErrorCode(), statement);
     result.mDetail = DriverText(error);
+    return result;
+}
+
+EDatabaseError EDatabaseError::FromDriver(const QSqlError& error, SqlBackend backend, Kind kind,
+                                          const QString& message, const QString& statement)
+{
+    EDatabaseError result = FromDriver(kind, message, error, statement);
+    const ConstraintFailure failure = DialectFor(backend).ClassifyConstraint(error);
+    result.SetConstraint(failure.constraint, failure.object);
     return result;
 }
 

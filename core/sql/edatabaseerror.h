@@ -27,6 +27,17 @@ public:
         Conflict          // a row changed or deleted by another terminal since it was read
     };
 
+    // The rule of the database a failed statement broke, from the backend's error code;
+    // None for every other failure.
+    enum class Constraint {
+        None,
+        Unique,        // a duplicate key or unique value
+        ForeignKey,    // a row refers to a missing row, or a deleted row is referred to
+        NotNull,       // a required column was left empty
+        MissingColumn, // the statement names a column the table does not have
+        MissingTable   // the statement names a table the database does not have
+    };
+
     EDatabaseError(Kind kind, const QString& message, const QString& nativeCode = {},
                    const QString& statement = {})
         : ESystemError(message), mKind(kind), mNativeCode(nativeCode), mStatement(statement)
@@ -39,8 +50,20 @@ public:
     // As FromDriver with a message of the caller's (which must carry no driver text).
     static EDatabaseError FromDriver(Kind kind, const QString& message, const QSqlError& error,
                                      const QString& statement = {});
+    // As above, with the broken rule (ConstraintOf) read by the backend's dialect.
+    static EDatabaseError FromDriver(const QSqlError& error, SqlBackend backend, Kind kind, const QString& message,
+                                     const QString& statement = {});
 
     Kind ErrorKind() const { return mKind; }
+    // The broken rule, and the column (NotNull, MissingColumn) or table (MissingTable) the
+    // driver named, empty when it named none.
+    Constraint ConstraintOf() const { return mConstraint; }
+    const QString& ConstraintObject() const { return mConstraintObject; }
+    void SetConstraint(Constraint constraint, const QString& object = {})
+    {
+        mConstraint = constraint;
+        mConstraintObject = object;
+    }
     const QString& NativeCode() const { return mNativeCode; }
     // The statement that failed, for the error log; never shown to end users.
     const QString& Statement() const { return mStatement; }
@@ -56,6 +79,8 @@ public:
 
 private:
     Kind mKind;
+    Constraint mConstraint = Constraint::None;
+    QString mConstraintObject;
     QString mNativeCode;
     QString mStatement;
     QString mDetail;

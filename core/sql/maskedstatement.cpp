@@ -186,5 +186,6 @@ EDatabaseError MaskedDatabaseError(const EDatabaseError& error, const QString& s
     EDatabaseError masked(error.ErrorKind(), MaskedErrorText(error.Message(), statements), error.NativeCode(),
                           MaskedStatement(error.Statement()));
     masked.SetDetail(MaskedErrorText(error.Detail(), statements));
+    masked.SetConstraint(error.ConstraintOf(), error.ConstraintObject());
     return masked;
 }

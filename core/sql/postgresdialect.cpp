@@ -916,6 +916,67 @@ EDatabaseError::Kind PostgresDialect::ClassifyError(const QSqlError& error) cons
     return Kind::Statement;
 }
 
+ConstraintFailure PostgresDialect::ClassifyConstraint(const QSqlError& error) const
+{
+    using Constraint = EDatabaseError::Constraint;
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText();
+    // The first name in double quotes, as in 'null value in column "kodu" of relation ...'.
+    const auto quotedName = [&text] {
+        const qsizetype from = text.indexOf(u'"');
+        const qsizetype to = from < 0 ? -1 : text.indexOf(u'"', from + 1);
+        if (to < 0)
+            return QString();
+        QString name = text.mid(from + 1, to - from - 1).section(u'.', -1);
+        // Unquoted names come back folded to lower case; the system's are upper case.
+        return name == name.toLower() ? name.toUpper() : name;
+    };
+    if (code == u"23505")
+        return {Constraint::Unique, {}};
+    if (code == u"23503")
+        return {Constraint::ForeignKey, {}};
+    if (code == u"23502")
+        return {Constraint::NotNull, quotedName()};
+    if (code == u"42703")
+        return {Constraint::MissingColumn, quotedName()};
+    if (code == u"42P01")
+        return {Constraint::MissingTable, quotedName()};
+    return {};
+}
+
+QList<ForeignKeyRef> PostgresDialect::ReferencingTables(TSorvanaDB& db, const QString& table) const
+{
+    const ObjectName object = ParseObjectName(db, table);
+    QList<ForeignKeyRef> refs;
+    if (object.name.isEmpty())
+        return refs;
+    QVariantList params{Folded(object.name)};
+    const QString schema = SchemaSql(object, params);
+    QSqlQuery query = db.ExecNative(
+        u"SELECT c.relname, con.oid, a.attname, r.relname, ra.attname FROM pg_catalog.pg_constraint con "
+        u"JOIN pg_catalog.pg_class c ON c.oid = con.conrelid "
+        u"JOIN pg_catalog.pg_class r ON r.oid = con.confrelid "
+        u"JOIN pg_catalog.pg_namespace n ON n.oid = r.relnamespace "
+        u"CROSS JOIN LATERAL unnest(con.conkey, con.confkey) WITH ORDINALITY AS k(col, refcol, ord) "
+        u"JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid AND a.attnum = k.col "
+        u"JOIN pg_catalog.pg_attribute ra ON ra.attrelid = r.oid AND ra.attnum = k.refcol "
+        u"WHERE con.contype = 'f' AND r.relname = ? AND n.nspname = %1 "
+        u"ORDER BY c.relname, con.oid, k.ord"_s.arg(schema),
+        params);
+    const auto upper = [](const QString& name) { return name == name.toLower() ? name.toUpper() : name; };
+    QString lastKey;
+    while (query.next()) {
+        const QString key = query.value(0).toString() + u'\x1f' + query.value(1).toString();
+        if (key != lastKey || refs.isEmpty()) {
+            refs.append({upper(query.value(0).toString()), {}, upper(query.value(3).toString()), {}});
+            lastKey = key;
+        }
+        refs.last().columns.append(upper(query.value(2).toString()));
+        refs.last().referencedColumns.append(upper(query.value(4).toString()));
+    }
+    return refs;
+}
+
 QString PostgresDialect::StoredDateTimeText(const QDateTime& value) const
 {
     // Bound as zone-free text, which PostgreSQL reads as a timestamp without time zone

@@ -49,6 +49,8 @@ public:
     void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const override;
     void InstallSqlFunctions(QSqlDatabase& db) const override;
     EDatabaseError::Kind ClassifyError(const QSqlError& error) const override;
+    ConstraintFailure ClassifyConstraint(const QSqlError& error) const override;
+    QList<ForeignKeyRef> ReferencingTables(TSorvanaDB& db, const QString& table) const override;
     QString StoredDateTimeText(const QDateTime& value) const override;
     QString DateLiteral(const QDate& date) const override;
     QString DateTimeLiteral(const QDateTime& value) const override;

@@ -74,6 +74,23 @@ struct CatalogueTable
 using Catalogue = QHash<QString, CatalogueTable>;
 
 // What a connection is opened with besides the descriptor.
+// A foreign key of `table` that refers to `referencedTable`.
+struct ForeignKeyRef
+{
+    QString table;
+    QStringList columns;
+    QString referencedTable;
+    QStringList referencedColumns;
+};
+
+// The rule a driver error broke and the column or table it names (see
+// EDatabaseError::Constraint).
+struct ConstraintFailure
+{
+    EDatabaseError::Constraint constraint = EDatabaseError::Constraint::None;
+    QString object;
+};
+
 struct SessionSettings
 {
     QString password;       // kept in memory only, never logged
@@ -217,6 +234,12 @@ public:
     // The kind of a driver error, from its class and native code (SQLite result code,
     // PostgreSQL SQLSTATE), never from the message text.
     virtual EDatabaseError::Kind ClassifyError(const QSqlError& error) const = 0;
+    // The rule a driver error broke, from its native code (SQLSTATE, SQLite extended
+    // result code); the column or table is read from the driver's text where it names one.
+    virtual ConstraintFailure ClassifyConstraint(const QSqlError& error) const = 0;
+    // The foreign keys of other tables (and of the table itself) that refer to `table`,
+    // read from the catalogue, in table order. Throws EDatabaseError.
+    virtual QList<ForeignKeyRef> ReferencingTables(TSorvanaDB& db, const QString& table) const = 0;
 
     // The form a date-time is bound and stored in: 'yyyy-MM-dd hh:mm:ss.zzz', the value's
     // own wall-clock time. A null string for an invalid value.

@@ -1064,6 +1064,14 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
         throw EDatabaseError::FromDriver(kind, FileFailureText(kind, file), error);
     }
     probe = QSqlQuery();
+    // Extended result codes tell a duplicate key from a missing value or a broken
+    // reference (ClassifyConstraint); declared references are kept as other servers keep them.
+    if (const QVariant handle = db.driver()->handle(); handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
+        if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData())) {
+            sqlite3_extended_result_codes(connection, 1);
+            sqlite3_exec(connection, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
+        }
+    }
     // SQLite makes a missing file with the process's usual mode; its journal and WAL files
     // take the mode of the file, so narrowing it before the first write covers them too.
     RestrictToOwner(file);
@@ -1169,6 +1177,67 @@ EDatabaseError::Kind SqliteDialect::ClassifyError(const QSqlError& error) const
     if (!code.isEmpty())
         return Kind::Statement;
     return error.type() == QSqlError::ConnectionError ? Kind::ConnectionFailed : Kind::Statement;
+}
+
+ConstraintFailure SqliteDialect::ClassifyConstraint(const QSqlError& error) const
+{
+    using Constraint = EDatabaseError::Constraint;
+    const QString text = error.databaseText();
+    // The name SQLite puts after its own words, as in "NOT NULL constraint failed: T.COL".
+    const auto nameAfter = [&text](const QString& words) {
+        const qsizetype at = text.indexOf(words, 0, Qt::CaseInsensitive);
+        if (at < 0)
+            return QString();
+        QString name = text.mid(at + words.size()).trimmed();
+        name = name.section(u' ', 0, 0).section(u',', 0, 0);
+        return name.section(u'.', -1);
+    };
+    switch (error.nativeErrorCode().toInt()) {
+    case 2067: // SQLITE_CONSTRAINT_UNIQUE
+    case 1555: // SQLITE_CONSTRAINT_PRIMARYKEY
+        return {Constraint::Unique, {}};
+    case 787: // SQLITE_CONSTRAINT_FOREIGNKEY
+        return {Constraint::ForeignKey, {}};
+    case 1299: // SQLITE_CONSTRAINT_NOTNULL
+        return {Constraint::NotNull, nameAfter(u"constraint failed:"_s)};
+    case 1: // SQLITE_ERROR: a missing column or table is named only in the text
+        if (text.contains(u"no such column"_s, Qt::CaseInsensitive))
+            return {Constraint::MissingColumn, nameAfter(u"no such column:"_s)};
+        if (text.contains(u"has no column named"_s, Qt::CaseInsensitive))
+            return {Constraint::MissingColumn, nameAfter(u"has no column named"_s)};
+        if (text.contains(u"no such table"_s, Qt::CaseInsensitive))
+            return {Constraint::MissingTable, nameAfter(u"no such table:"_s)};
+        break;
+    default:
+        break;
+    }
+    return {};
+}
+
+QList<ForeignKeyRef> SqliteDialect::ReferencingTables(TSorvanaDB& db, const QString& table) const
+{
+    const ObjectName object = ParseObjectName(db, table);
+    const std::optional<QString> schema = Schema(db, object);
+    QList<ForeignKeyRef> refs;
+    if (!schema || object.name.isEmpty())
+        return refs;
+    // A reference is declared on the referring table only, so every table is asked.
+    QSqlQuery query = db.ExecNative(
+        u"SELECT m.name, f.id, f.\"from\", f.\"table\", f.\"to\" FROM %1.sqlite_master m "
+        u"JOIN pragma_foreign_key_list(m.name, ?) f WHERE m.type = 'table' AND f.\"table\" = ? COLLATE NOCASE "
+        u"ORDER BY m.name, f.id, f.seq"_s.arg(QuoteName(*schema)),
+        {*schema, object.name});
+    QString lastKey;
+    while (query.next()) {
+        const QString key = query.value(0).toString() + u'\x1f' + query.value(1).toString();
+        if (key != lastKey || refs.isEmpty()) {
+            refs.append({query.value(0).toString(), {}, query.value(3).toString(), {}});
+            lastKey = key;
+        }
+        refs.last().columns.append(query.value(2).toString());
+        refs.last().referencedColumns.append(query.value(4).toString());
+    }
+    return refs;
 }
 
 QString SqliteDialect::StoredDateTimeText(const QDateTime& value) const
