@@ -18,20 +18,12 @@ namespace {
 
 enum class ValueKind { Text, Number, Boolean, Date, Time };
 
-bool IsNumberType(TFieldType type)
+// `expression` IN or NOT IN the bound `names`; nothing for an empty list.
+QString InListSql(const QString& expression, TCriteriaOperator op, const QStringList& names)
 {
-    switch (type) {
-    case ftInteger:
-    case ftSmallint:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-        return true;
-    default:
-        return false;
-    }
+    if (names.isEmpty())
+        return {};
+    return expression + (op == TCriteriaOperator::InList ? u" IN ("_s : u" NOT IN ("_s) + names.join(u", "_s) + u')';
 }
 
 bool IsWholeNumberType(TFieldType type)
@@ -159,7 +151,7 @@ std::variant<TCriteriaItem, FilterTextError> ParseFilterRowText(const QString& t
         item.value = *value;
         return item;
     }
-    if (IsNumberType(type)) {
+    if (IsNumericFieldType(type)) {
         const std::optional<double> value = ReadNumber(rest);
         if (!value || (IsWholeNumberType(type) && *value != double(qint64(*value))))
             return FilterTextError{QStringLiteral("Geçersiz sayı")};
@@ -299,7 +291,7 @@ QString ListConditionBuilder::ItemText(SqlCondition& condition, const TCriteriaI
     ValueKind kind = ValueKind::Text;
     if (type == ftBoolean)
         kind = ValueKind::Boolean;
-    else if (IsNumberType(type))
+    else if (IsNumericFieldType(type))
         kind = ValueKind::Number;
     else if (type == ftTime || mTimeFields.contains(field->FieldName(), Qt::CaseInsensitive))
         kind = ValueKind::Time;
@@ -471,9 +463,7 @@ QString ListConditionBuilder::TimeText(SqlCondition& condition, const QString& c
         QStringList names;
         for (const QVariant& value : item.values)
             names.append(Bind(condition, timeText(value)));
-        if (names.isEmpty())
-            return {};
-        return expression + (item.op == Op::InList ? u" IN ("_s : u" NOT IN ("_s) + names.join(u", "_s) + u')';
+        return InListSql(expression, item.op, names);
     }
     case Op::Blank:
     case Op::NotBlank:
@@ -522,9 +512,7 @@ QString ListConditionBuilder::ValueText(SqlCondition& condition, const QString& 
         QStringList names;
         for (const QVariant& raw : item.values)
             names.append(Bind(condition, value(raw)));
-        if (names.isEmpty())
-            return {};
-        return column + (item.op == Op::InList ? u" IN ("_s : u" NOT IN ("_s) + names.join(u", "_s) + u')';
+        return InListSql(column, item.op, names);
     }
     case Op::Blank:
     case Op::NotBlank:

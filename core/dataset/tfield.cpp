@@ -176,18 +176,7 @@ TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType,
 
 bool TField::IsNumeric() const
 {
-    switch (mDataType) {
-    case ftInteger:
-    case ftSmallint:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-        return true;
-    default:
-        return false;
-    }
+    return IsNumericFieldType(mDataType);
 }
 
 int TField::DisplayWidth() const

@@ -19,3 +19,20 @@ enum TFieldType {
     ftGuid,
     ftAutoInc
 };
+
+// Whether values of `type` are numbers (whole, decimal, money or a counter).
+constexpr bool IsNumericFieldType(TFieldType type)
+{
+    switch (type) {
+    case ftInteger:
+    case ftSmallint:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
