@@ -162,10 +162,11 @@ private:
                 break;
             send(connection, "N", 1, MSG_NOSIGNAL);
         }
-        // AuthenticationCleartextPassword.
+        // AuthenticationCleartextPassword. Counted first: a client without a password gives
+        // up as soon as it is asked, and the test may look before this thread goes on.
+        ++mLogins;
         static const char ask[] = {'R', 0, 0, 0, 8, 0, 0, 0, 3};
         send(connection, ask, sizeof ask, MSG_NOSIGNAL);
-        ++mLogins;
         char type = 0;
         if (!Read(connection, &type, 1) || type != 'p' || !ReadBody(connection, body))
             return;
