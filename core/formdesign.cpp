@@ -298,8 +298,9 @@ QString RecordCounterText(const TDataSet& list)
     if (!list.Active())
         return u"0 / 0"_s;
     const int count = list.RecordCount();
+    // The row being inserted already counts among the dataset's rows: it shows as the last.
     if (list.State() == dsInsert)
-        return u"%1 / %1"_s.arg(count + 1);
+        return u"%1 / %1"_s.arg(count);
     return u"%1 / %2"_s.arg(count == 0 ? 0 : list.RecNo()).arg(count);
 }
 

@@ -109,7 +109,7 @@ bool KeepDetailPage(bool hasDetayTablo, bool detailGridBound);
 bool KeepRecordPage(bool kayitSayfasiAktif, int panel3Controls, int pageControls, bool layoutControlShown);
 
 // The record counter "n / count" of the list (RecordNoShow): while a new row is edited,
-// count + 1 twice; "0 / 0" for a closed dataset.
+// the count with it, twice; "0 / 0" for a closed dataset.
 QString RecordCounterText(const TDataSet& list);
 
 // The status text of the list dataset's state: "Aktif Değil", "" (browsing), "Düzelt",
