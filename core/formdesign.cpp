@@ -15,6 +15,7 @@
 #include "typedsettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
@@ -375,6 +376,24 @@ bool DeleteFormDesign(const QString& formName)
     if (!TFSDM::Exists())
         return false;
     return DeleteFormDesign(formName, FSDM->DB);
+}
+
+bool DropFormDesign(const QString& formName, const QString& layoutFile, bool hasDesignRight)
+{
+    if (!hasDesignRight)
+        AbortWithError(u"Yetkiniz Yok"_s);
+    if (!Confirm(u"Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"_s))
+        return false;
+    if (!DeleteFormDesign(formName)) {
+        ShowWarning(u"Form tasarımı silinemedi; ayrıntılar hata kaydındadır."_s);
+        return false;
+    }
+    if (!layoutFile.isEmpty() && Confirm(u"Kolon Tasarımları da Silinsin mi ?"_s)) {
+        QFile::remove(layoutFile);
+        QFile::remove(layoutFile + u".ini"_s);
+    }
+    ShowMsg(u"Lütfen Formu Kapatıp Tekrar Açınız"_s);
+    return true;
 }
 
 void SaveRequiredFields(const QString& formName, const QStringList& fields, bool hasDesignRight)

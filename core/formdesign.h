@@ -133,6 +133,14 @@ QString LayoutFilePath(const QString& formName);
 bool DeleteFormDesign(const QString& formName, TSorvanaDB& db);
 bool DeleteFormDesign(const QString& formName);
 
+// "Form Tasarımını Sil": after "Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?" drops
+// the form's design (DeleteFormDesign); then "Kolon Tasarımları da Silinsin mi ?" Yes also
+// deletes the layout file `layoutFile` and its caption list, and "Lütfen Formu Kapatıp
+// Tekrar Açınız" is shown. A failed delete is said as such and nothing else is done.
+// Needs the form design right: without it AbortWithError("Yetkiniz Yok"). False when
+// nothing was dropped.
+bool DropFormDesign(const QString& formName, const QString& layoutFile, bool hasDesignRight);
+
 // Writes the required-field list of a form ("KODU,ADI,") to its registry row. Needs the
 // form design right: without it AbortWithError("Yetkiniz Yok") (throws EAbort).
 void SaveRequiredFields(const QString& formName, const QStringList& fields, bool hasDesignRight);

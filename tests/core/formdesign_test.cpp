@@ -361,6 +361,56 @@ TEST_P(FormDesignDb, DroppingTheDesignDeletesBothRegistriesAndTheNextOpeningStar
     EXPECT_EQ(RowCount(u"FSTOKLISTE"_s), 1);
 }
 
+TEST_P(FormDesignDb, DroppingTheDesignAsksAndTakesTheLayoutOnlyWhenTold)
+{
+    const QString layout = QDir(SitePath()).filePath(u"FStokListe2.tnm"_s);
+    const auto writeLayout = [&layout] {
+        for (const QString& path : {layout, layout + u".ini"_s}) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[DBG]\n");
+        }
+    };
+    writeLayout();
+    ReadFormValues(u"FStokListe"_s, Design(), Db());
+
+    EXPECT_THROW(DropFormDesign(u"FStokListe"_s, layout, false), EAbort);
+    EXPECT_EQ(mDialogs.Errors(), QStringList{u"Yetkiniz Yok"_s});
+    mDialogs.Clear();
+    mDialogs.QueueConfirm(false);
+    EXPECT_FALSE(DropFormDesign(u"FStokListe"_s, layout, true));
+    EXPECT_EQ(RowCount(u"FSTOKLISTE"_s), 1);
+
+    mDialogs.Clear();
+    mDialogs.QueueConfirm(true);
+    mDialogs.QueueConfirm(false);
+    EXPECT_TRUE(DropFormDesign(u"FStokListe"_s, layout, true));
+    EXPECT_EQ(mDialogs.Questions(), (QStringList{u"Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"_s,
+                                                 u"Kolon Tasarımları da Silinsin mi ?"_s}));
+    EXPECT_EQ(mDialogs.Texts().last(), u"Lütfen Formu Kapatıp Tekrar Açınız"_s);
+    EXPECT_EQ(RowCount(u"FSTOKLISTE"_s), 0);
+    EXPECT_TRUE(QFile::exists(layout));
+
+    ReadFormValues(u"FStokListe"_s, Design(), Db());
+    mDialogs.QueueConfirm(true);
+    mDialogs.QueueConfirm(true);
+    EXPECT_TRUE(DropFormDesign(u"FStokListe"_s, layout, true));
+    EXPECT_FALSE(QFile::exists(layout));
+    EXPECT_FALSE(QFile::exists(layout + u".ini"_s));
+
+    // A failed delete says so, and neither the layout nor the form is touched.
+    writeLayout();
+    ReadFormValues(u"FStokListe"_s, Design(), Db());
+    Db().Exec(u"DROP TABLE FORMDETAY"_s);
+    mDialogs.Clear();
+    mDialogs.QueueConfirm(true);
+    EXPECT_FALSE(DropFormDesign(u"FStokListe"_s, layout, true));
+    EXPECT_EQ(mDialogs.Questions().size(), 1);
+    EXPECT_EQ(mDialogs.Texts().last(), u"Form tasarımı silinemedi; ayrıntılar hata kaydındadır."_s);
+    EXPECT_EQ(RowCount(u"FSTOKLISTE"_s), 1);
+    EXPECT_TRUE(QFile::exists(layout));
+}
+
 TEST_P(FormDesignDb, RequiredFieldsAreWrittenOnlyWithTheDesignRight)
 {
     ReadFormValues(u"FStokListe"_s, Design(), Db());
