@@ -50,11 +50,14 @@ protected:
             return;
         Db().Exec(u"CREATE TABLE STOK (STOKID INT NOT NULL PRIMARY KEY, ADI NVARCHAR(40), FIYAT FLOAT, "
                   u"TARIH DATETIME, AKTIF BIT, NOTU NVARCHAR(20))"_s);
+        // One transaction: a file database writes each commit to disk.
+        Db().BeginTrans();
         for (int id = 1; id <= kRows; ++id) {
             Db().Exec(u"INSERT INTO STOK (STOKID, ADI, FIYAT, TARIH, AKTIF) VALUES (?, ?, ?, ?, ?)"_s,
                       {id, u"Ürün %1"_s.arg(id), double(id % 50) + 0.5,
                        QDateTime(QDate(2024, 1, 1).addDays(id % 30), QTime(12, 0)), id % 2});
         }
+        Db().CommitTrans();
     }
 
     void TearDown() override
@@ -352,6 +355,23 @@ TEST_P(TGridViewTest, FilterTextsStayWhenTheListIsOpenedAgain)
     EXPECT_EQ(view.FilterRow()->Editor(u"ADI"_s), before);
     EXPECT_EQ(view.FilterRow()->Text(u"ADI"_s), u"Ürün 2"_s);
     EXPECT_EQ(view.Criteria().nodes.size(), 1u);
+}
+
+TEST_P(TGridViewTest, AFilterRowAppliedAtOnceTakesEveryKeystroke)
+{
+    TGridView& view = ShowView();
+    view.FilterRow()->SetApplyImmediately(true);
+    view.FilterRow()->SetPlaceholderText(u"Aramak Için Buraya Yaziniz"_s);
+    EXPECT_EQ(view.FilterRow()->Editor(u"STOKID"_s)->placeholderText(), u"Aramak Için Buraya Yaziniz"_s);
+    QSignalSpy changed(&view, &TGridView::criteriaChanged);
+    QLineEdit* editor = view.FilterRow()->Editor(u"STOKID"_s);
+    editor->setFocus();
+    QTest::keyClicks(editor, u">12"_s);
+    // ">" alone reads as no number; "1" and "12" each give a condition.
+    EXPECT_EQ(changed.count(), 2);
+    TCriteriaGroup expected;
+    expected.nodes.emplace_back(Item(u"STOKID"_s, TCriteriaOperator::Greater, qint64(12)));
+    EXPECT_EQ(view.Criteria(), expected);
 }
 
 TEST_P(TGridViewTest, TheFilterBoxShowsTheCriteriaAndItsButtonClearsThem)
