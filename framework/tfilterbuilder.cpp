@@ -1,5 +1,6 @@
 #include "tfilterbuilder.h"
 
+#include "dialogbuttons.h"
 #include "listcondition.h"
 #include "tdataset.h"
 #include "tfield.h"
@@ -147,12 +148,7 @@ TFilterBuilder::TFilterBuilder(const TDataSet& fields, const QList<TFilterBuilde
     mAddGroup->setObjectName(u"AddGroup"_s);
     mRemove = new QPushButton(u"Sil"_s, this);
     mRemove->setObjectName(u"Remove"_s);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(u"Buttons"_s);
-    buttons->button(QDialogButtonBox::Ok)->setText(u"Tamam"_s);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(u"OK"_s);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u"Vazgeç"_s);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(u"Cancel"_s);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* treeButtons = new QHBoxLayout;
     treeButtons->addWidget(mAddCondition);
@@ -172,8 +168,6 @@ TFilterBuilder::TFilterBuilder(const TDataSet& fields, const QList<TFilterBuilde
     connect(mAddCondition, &QPushButton::clicked, this, [this] { AddCondition(); });
     connect(mAddGroup, &QPushButton::clicked, this, [this] { AddGroup(); });
     connect(mRemove, &QPushButton::clicked, this, [this] { RemoveSelected(); });
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { accept(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { reject(); });
     connect(mTree, &QTreeWidget::currentItemChanged, this, [this] { ShowSelected(); });
     connect(mJoin, &QComboBox::currentIndexChanged, this, [this] { StoreSelected(); });
     connect(mNot, &QCheckBox::toggled, this, [this] { StoreSelected(); });

@@ -1,5 +1,7 @@
 #include "tgridcolumnchooser.h"
 
+#include "dialogbuttons.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QListWidget>
@@ -28,11 +30,7 @@ TGridColumnChooser::TGridColumnChooser(const QList<TGridColumn>& columns, QWidge
     mUp->setObjectName(u"Up"_s);
     mDown = new QPushButton(u"Aşağı"_s, this);
     mDown->setObjectName(u"Down"_s);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(u"Tamam"_s);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(u"OK"_s);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u"Vazgeç"_s);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(u"Cancel"_s);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
 
     auto* moves = new QVBoxLayout;
     moves->addWidget(mUp);
@@ -47,8 +45,6 @@ TGridColumnChooser::TGridColumnChooser(const QList<TGridColumn>& columns, QWidge
 
     connect(mUp, &QPushButton::clicked, this, [this] { MoveUp(); });
     connect(mDown, &QPushButton::clicked, this, [this] { MoveDown(); });
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 QList<TGridColumn> TGridColumnChooser::Columns() const

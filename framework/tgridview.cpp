@@ -705,16 +705,17 @@ void TGridView::SetBottomWidget(QWidget* widget)
 
 void TGridView::SetCenterView(QAbstractItemView* view)
 {
-    if (mCenter == view)
-        return;
-    if (mCenter && mCenter != view)
-        delete mCenter.data();
-    mCenter = view;
     if (!view) {
         ShowTable();
+        delete mCenter.data();
         return;
     }
-    mLayout->insertWidget(mLayout->indexOf(mTable) + 1, view, 1);
+    if (mCenter != view) {
+        delete mCenter.data();
+        mCenter = view;
+        mLayout->insertWidget(mLayout->indexOf(mTable) + 1, view, 1);
+    }
+    // The same view given again (after ShowTable) comes back in front.
     mTable->hide();
     view->show();
 }

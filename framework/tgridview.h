@@ -163,7 +163,8 @@ public:
     void SetTopWidget(QWidget* widget);
     void SetBottomWidget(QWidget* widget);
     // Shows `view` (a grouped tree) in place of the table; ShowTable() brings the table
-    // back. The view becomes the grid view's child.
+    // back, and the same view given again shows it again. The view becomes the grid view's
+    // child; another view, or nullptr, deletes the one given before.
     void SetCenterView(QAbstractItemView* view);
     void ShowTable();
     QAbstractItemView* CenterView() const;

@@ -695,6 +695,12 @@ TEST_P(TGridViewTest, TheNavigatorAndTheSlotsAroundTheTable)
     view.ShowTable();
     EXPECT_EQ(view.CenterView(), view.Table());
     EXPECT_FALSE(view.Table()->isHidden());
+    view.SetCenterView(tree);
+    EXPECT_EQ(view.CenterView(), tree);
+    EXPECT_TRUE(view.Table()->isHidden());
+    view.SetCenterView(nullptr);
+    EXPECT_EQ(view.CenterView(), view.Table());
+    EXPECT_FALSE(view.Table()->isHidden());
 }
 
 KAVIX_BOTH_BACKENDS(TGridViewTest);
