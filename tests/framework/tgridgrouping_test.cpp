@@ -1,0 +1,224 @@
+#include "dbtest.h"
+#include "gridsummaries.h"
+#include "gridviewstate.h"
+#include "tdataset.h"
+#include "tdatasetmodel.h"
+#include "tddset.h"
+#include "tfield.h"
+#include "tgridfooter.h"
+#include "tgridgroupbox.h"
+#include "tgridgroupmodel.h"
+#include "tgridgrouping.h"
+#include "tgridview.h"
+#include "tsorvanadb.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A grid view over sales rows with its grouping attached, on both databases.
+class TGridGroupingTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Db().Exec(u"CREATE TABLE SATIS (SATISID INT NOT NULL PRIMARY KEY, DEPART NVARCHAR(30), GARSON NVARCHAR(20), "
+                  "TUTAR FLOAT, ADET INT)"_s);
+        const QList<QVariantList> rows{
+            {1, u"Bar"_s, u"Ali"_s, 10.5, 1},
+            {2, u"Bar"_s, u"Ali"_s, QVariant(), 2},
+            {3, u"Bar"_s, u"Veli"_s, 4.25, QVariant()},
+            {4, u"Kadir'in Yeri"_s, u"Ali"_s, 20.0, 3},
+            {5, QVariant(), u"Ali"_s, 1.0, 1},
+        };
+        for (const QVariantList& row : rows)
+            Db().Exec(u"INSERT INTO SATIS (SATISID, DEPART, GARSON, TUTAR, ADET) VALUES (?, ?, ?, ?, ?)"_s, row);
+        mList = OpenList();
+        mView = std::make_unique<TGridView>();
+        mView->SetDataSet(mList.get());
+        mView->resize(700, 400);
+        mGrouping = new TGridGrouping(mView.get());
+    }
+
+    void TearDown() override
+    {
+        mView.reset();
+        mList.reset();
+        DbTest::TearDown();
+    }
+
+    std::unique_ptr<TDDSet> OpenList()
+    {
+        auto list = std::make_unique<TDDSet>(&Db());
+        list->eTableName = u"SATIS"_s;
+        list->eOrder = u"SATISID"_s;
+        list->Open();
+        return list;
+    }
+
+    int Column(const QString& field) const { return mView->ColumnOfField(field); }
+
+    std::unique_ptr<TDDSet> mList;
+    std::unique_ptr<TGridView> mView;
+    TGridGrouping* mGrouping = nullptr;
+};
+
+TEST_P(TGridGroupingTest, GroupingShowsTheTreeInPlaceOfTheTableAndBack)
+{
+    mView->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mView.get()));
+    TGridGroupBox* box = mView->findChild<TGridGroupBox*>(u"GroupBox"_s);
+    ASSERT_EQ(box, mGrouping->GroupBox());
+    EXPECT_FALSE(box->isVisible());
+    QSignalSpy boxShown(mGrouping, &TGridGrouping::groupBoxVisibleChanged);
+
+    mGrouping->GroupBy(u"DEPART"_s);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(boxShown.count(), 1);
+    EXPECT_EQ(mView->CenterView(), mGrouping->GroupTree());
+    EXPECT_EQ(mGrouping->GroupTree()->objectName(), u"GroupTree"_s);
+    TGridGroupModel* model = mGrouping->GroupModel();
+    ASSERT_EQ(model->rowCount(), 3);
+    // The grouped column is left out of the tree; the captions go in the first column shown.
+    EXPECT_TRUE(mGrouping->GroupTree()->header()->isSectionHidden(Column(u"DEPART"_s)));
+    EXPECT_EQ(model->data(model->index(1, model->CaptionColumn())).toString(), u"DEPART : Bar (3)"_s);
+
+    // A second level through the box, then ungrouping one by one.
+    box->AddField(u"GARSON"_s);
+    EXPECT_EQ(mGrouping->GroupFields(), (QStringList{u"DEPART"_s, u"GARSON"_s}));
+    EXPECT_EQ(model->rowCount(model->index(1, 0)), 2);
+    mGrouping->Ungroup(u"DEPART"_s);
+    EXPECT_EQ(model->rowCount(), 2) << "grouped by waiter alone";
+    mGrouping->Ungroup(u"GARSON"_s);
+    EXPECT_NE(mView->CenterView(), mGrouping->GroupTree());
+    EXPECT_TRUE(box->isVisible()) << "the box stays until switched off";
+
+    // Switching the box off removes every grouping.
+    mGrouping->GroupBy(u"GARSON"_s);
+    mGrouping->SetGroupBoxVisible(false);
+    EXPECT_FALSE(mGrouping->Grouped());
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_NE(mView->CenterView(), mGrouping->GroupTree());
+}
+
+TEST_P(TGridGroupingTest, HeadingMenuGroupsByItsColumn)
+{
+    QMenu menu;
+    mGrouping->AddHeaderMenuActions(&menu, Column(u"GARSON"_s));
+    QAction* group = menu.findChild<QAction*>(u"mnuGroupByColumn"_s);
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->text(), u"Bu Kolona Göre Grupla"_s);
+    group->trigger();
+    EXPECT_EQ(mGrouping->GroupFields(), QStringList{u"GARSON"_s});
+    EXPECT_TRUE(mGrouping->GroupBoxVisible());
+
+    QMenu again;
+    mGrouping->AddHeaderMenuActions(&again, Column(u"GARSON"_s));
+    again.findChild<QAction*>(u"mnuGroupByColumn"_s)->trigger();
+    EXPECT_FALSE(mGrouping->Grouped());
+}
+
+TEST_P(TGridGroupingTest, FooterAndGroupsAreWorkedOutAgainAfterTheListReopens)
+{
+    mGrouping->SetFooterVisible(true);
+    ASSERT_TRUE(mGrouping->SetSummary(u"TUTAR"_s, SummaryKind::Sum));
+    EXPECT_FALSE(mGrouping->SetSummary(u"DEPART"_s, SummaryKind::Average));
+    ASSERT_TRUE(mGrouping->SetGroupSummary(u"ADET"_s, SummaryKind::Max));
+    mGrouping->GroupBy(u"DEPART"_s);
+    TGridFooter* footer = mView->findChild<TGridFooter*>(u"Footer"_s);
+    ASSERT_EQ(footer, mGrouping->Footer());
+    EXPECT_EQ(footer->CellText(u"TUTAR"_s), u"35,75"_s);
+    TGridGroupModel* model = mGrouping->GroupModel();
+    EXPECT_EQ(model->data(model->index(1, Column(u"ADET"_s))).toString(), u"2"_s);
+
+    Db().Exec(u"INSERT INTO SATIS (SATISID, DEPART, GARSON, TUTAR, ADET) VALUES (6, 'Bar', 'Can', 2, 9)"_s);
+    mList->CloseOpen();
+    QApplication::processEvents();
+    EXPECT_EQ(footer->CellText(u"TUTAR"_s), u"37,75"_s);
+    EXPECT_EQ(model->data(model->index(1, Column(u"ADET"_s))).toString(), u"9"_s);
+    EXPECT_EQ(model->GroupAt(model->index(1, 0))->rowCount, 4);
+
+    // A list cut by its row limit says so under the values.
+    mGrouping->SetRowLimit(6);
+    EXPECT_EQ(footer->CellText(u"TUTAR"_s), u"37,75 (İlk 6 kayıt)"_s);
+    mGrouping->SetRowLimit(0);
+    EXPECT_EQ(footer->CellText(u"TUTAR"_s), u"37,75"_s);
+}
+
+TEST_P(TGridGroupingTest, ItsPartOfTheLayoutGoesRoundTrip)
+{
+    mGrouping->GroupBy(u"GARSON"_s);
+    mGrouping->GroupBy(u"DEPART"_s, 0);
+    mGrouping->SetFooterVisible(true);
+    mGrouping->SetGroupFootersVisible(false);
+    mGrouping->SetSummary(u"TUTAR"_s, SummaryKind::Average);
+    mGrouping->SetSummary(u"DEPART"_s, SummaryKind::Count);
+    mGrouping->SetGroupSummary(u"ADET"_s, SummaryKind::Sum);
+    const GridViewState state = mView->State();
+    EXPECT_TRUE(state.groupBoxVisible);
+    EXPECT_TRUE(state.footerVisible);
+    EXPECT_FALSE(state.groupFootersVisible);
+    const auto column = [&](const QString& field) {
+        for (const GridColumnState& c : state.columns) {
+            if (c.fieldName.compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        ADD_FAILURE() << "no column " << field.toStdString();
+        return GridColumnState();
+    };
+    EXPECT_EQ(column(u"DEPART"_s).groupIndex, 0);
+    EXPECT_EQ(column(u"GARSON"_s).groupIndex, 1);
+    EXPECT_EQ(column(u"TUTAR"_s).groupIndex, -1);
+    EXPECT_EQ(column(u"TUTAR"_s).summaryKind, 5);
+    EXPECT_EQ(column(u"DEPART"_s).summaryKind, 2);
+    EXPECT_EQ(column(u"ADET"_s).groupSummaryKind, 1);
+
+    // Another view of the same list takes the layout back.
+    auto list = OpenList();
+    TGridView other;
+    other.SetDataSet(list.get());
+    auto* grouping = new TGridGrouping(&other);
+    other.ApplyState(state);
+    EXPECT_EQ(grouping->GroupFields(), (QStringList{u"DEPART"_s, u"GARSON"_s}));
+    EXPECT_TRUE(grouping->GroupBoxVisible());
+    EXPECT_TRUE(grouping->FooterVisible());
+    EXPECT_FALSE(grouping->GroupFootersVisible());
+    EXPECT_EQ(grouping->Summary(u"TUTAR"_s), SummaryKind::Average);
+    EXPECT_EQ(grouping->Summary(u"DEPART"_s), SummaryKind::Count);
+    EXPECT_EQ(grouping->GroupSummary(u"ADET"_s), SummaryKind::Sum);
+    EXPECT_EQ(other.CenterView(), grouping->GroupTree());
+    EXPECT_EQ(grouping->Footer()->CellText(u"TUTAR"_s), u"8,94"_s);
+    GridViewState again = other.State();
+    EXPECT_EQ(again.groupBoxVisible, state.groupBoxVisible);
+    EXPECT_EQ(again.footerVisible, state.footerVisible);
+
+    // A layout without grouping takes it all away; an unknown kind reads as none.
+    GridViewState plain;
+    GridColumnState odd;
+    odd.fieldName = u"TUTAR"_s;
+    odd.summaryKind = 42;
+    plain.columns = {odd};
+    grouping->RestoreState(plain);
+    EXPECT_FALSE(grouping->Grouped());
+    EXPECT_FALSE(grouping->GroupBoxVisible());
+    EXPECT_FALSE(grouping->FooterVisible());
+    EXPECT_EQ(grouping->Summary(u"TUTAR"_s), SummaryKind::None);
+    EXPECT_NE(other.CenterView(), grouping->GroupTree());
+}
+
+KAVIX_BOTH_BACKENDS(TGridGroupingTest);
+
+} // namespace
