@@ -4,6 +4,7 @@
 #include "tdataset.h"
 #include "tdatasetmodel.h"
 #include "tdatasource.h"
+#include "tdbgrid.h"
 #include "tfield.h"
 #include "tgridfooter.h"
 #include "tgridgroupbox.h"
@@ -203,8 +204,14 @@ void TGridGrouping::ApplyGrouping()
             mView->ShowTable();
     } else {
         Refresh();
-        if (mView->CenterView() != mTree)
+        if (mView->CenterView() != mTree) {
             mView->SetCenterView(mTree);
+            // The view keeps the tree it was given once; after ShowTable it only hides it.
+            if (mView->CenterView() != mTree) {
+                mView->Table()->hide();
+                mTree->show();
+            }
+        }
     }
     UpdateFooterHeader();
     Q_EMIT groupingChanged(fields);

@@ -9,10 +9,13 @@
 #include "tgridgroupbox.h"
 #include "tgridgroupmodel.h"
 #include "tgridgrouping.h"
+#include "tdbgrid.h"
 #include "tgridview.h"
 #include "tsorvanadb.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -106,12 +110,39 @@ TEST_P(TGridGroupingTest, GroupingShowsTheTreeInPlaceOfTheTableAndBack)
     EXPECT_NE(mView->CenterView(), mGrouping->GroupTree());
     EXPECT_TRUE(box->isVisible()) << "the box stays until switched off";
 
-    // Switching the box off removes every grouping.
+    // Grouped again, the tree comes back.
     mGrouping->GroupBy(u"GARSON"_s);
+    EXPECT_EQ(mView->CenterView(), mGrouping->GroupTree());
+    EXPECT_TRUE(mGrouping->GroupTree()->isVisible());
+    EXPECT_FALSE(mView->Table()->isVisible());
+
+    // Switching the box off removes every grouping.
     mGrouping->SetGroupBoxVisible(false);
     EXPECT_FALSE(mGrouping->Grouped());
     EXPECT_FALSE(box->isVisible());
     EXPECT_NE(mView->CenterView(), mGrouping->GroupTree());
+}
+
+TEST_P(TGridGroupingTest, RightClickOnAHeadingOffersGrouping)
+{
+    mView->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mView.get()));
+    QHeaderView* header = mView->Header();
+    const int column = Column(u"DEPART"_s);
+    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, header->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(header->viewport(), &event);
+    QApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_NE(menu->findChild<QAction*>(u"mnuGroupByColumn"_s), nullptr);
+    // The view's own commands are there too.
+    const QList<QAction*> actions = menu->actions();
+    EXPECT_TRUE(std::any_of(actions.begin(), actions.end(),
+                            [](const QAction* a) { return a->text() == u"Kolon Seçimi"_s; }));
+    menu->findChild<QAction*>(u"mnuGroupByColumn"_s)->trigger();
+    menu->close();
+    EXPECT_EQ(mGrouping->GroupFields(), QStringList{u"DEPART"_s});
 }
 
 TEST_P(TGridGroupingTest, HeadingMenuGroupsByItsColumn)
