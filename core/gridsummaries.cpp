@@ -387,54 +387,58 @@ SummaryResult ComputeServerSummaries(TDataSet& dataSet, const ResolvedRequest& r
 
 } // namespace
 
+namespace {
+
+struct KindNames
+{
+    SummaryKind kind;
+    const char16_t* text;
+    const char16_t* name;
+};
+
+// In menu order.
+constexpr KindNames kKinds[] = {
+    {SummaryKind::Sum, u"Toplam", u"SUM"},       {SummaryKind::Count, u"Adet", u"COUNT"},
+    {SummaryKind::Min, u"En Küçük", u"MIN"},     {SummaryKind::Max, u"En Büyük", u"MAX"},
+    {SummaryKind::Average, u"Ortalama", u"AVG"},
+};
+
+const KindNames* NamesOf(SummaryKind kind)
+{
+    for (const KindNames& names : kKinds) {
+        if (names.kind == kind)
+            return &names;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString SummaryKindText(SummaryKind kind)
 {
-    switch (kind) {
-    case SummaryKind::Sum:
-        return u"Toplam"_s;
-    case SummaryKind::Count:
-        return u"Adet"_s;
-    case SummaryKind::Min:
-        return u"En Küçük"_s;
-    case SummaryKind::Max:
-        return u"En Büyük"_s;
-    case SummaryKind::Average:
-        return u"Ortalama"_s;
-    case SummaryKind::None:
-        break;
-    }
-    return {};
+    const KindNames* names = NamesOf(kind);
+    return names ? QString::fromUtf16(names->text) : QString();
 }
 
 QList<SummaryKind> SummaryKinds()
 {
-    return {SummaryKind::Sum, SummaryKind::Count, SummaryKind::Min, SummaryKind::Max, SummaryKind::Average};
+    QList<SummaryKind> kinds;
+    for (const KindNames& names : kKinds)
+        kinds.append(names.kind);
+    return kinds;
 }
 
 QString SummaryKindName(SummaryKind kind)
 {
-    switch (kind) {
-    case SummaryKind::Sum:
-        return u"SUM"_s;
-    case SummaryKind::Count:
-        return u"COUNT"_s;
-    case SummaryKind::Min:
-        return u"MIN"_s;
-    case SummaryKind::Max:
-        return u"MAX"_s;
-    case SummaryKind::Average:
-        return u"AVG"_s;
-    case SummaryKind::None:
-        break;
-    }
-    return {};
+    const KindNames* names = NamesOf(kind);
+    return names ? QString::fromUtf16(names->name) : QString();
 }
 
 SummaryKind SummaryKindFromName(const QString& name)
 {
-    for (const SummaryKind kind : SummaryKinds()) {
-        if (SummaryKindName(kind).compare(name.trimmed(), Qt::CaseInsensitive) == 0)
-            return kind;
+    for (const KindNames& names : kKinds) {
+        if (name.trimmed().compare(QString::fromUtf16(names.name), Qt::CaseInsensitive) == 0)
+            return names.kind;
     }
     return SummaryKind::None;
 }

@@ -1,5 +1,5 @@
-#include "dbtest.h"
 #include "gridsummaries.h"
+#include "salesrowsfixture.h"
 #include "tdataset.h"
 #include "tdatasetmodel.h"
 #include "tdatasource.h"
@@ -32,27 +32,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Sales rows of two departments and their waiters, one department written twice in
-// different case, NULLs among the amounts.
-class GridGroupPartsTest : public DbTest
+// The grid's grouping parts over a table view of the sales rows.
+class GridGroupPartsTest : public SalesRowsFixture
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        SalesRowsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Db().Exec(u"CREATE TABLE SATIS (SATISID INT NOT NULL PRIMARY KEY, DEPART NVARCHAR(30), GARSON NVARCHAR(20), "
-                  "TUTAR FLOAT, ADET INT)"_s);
-        const QList<QVariantList> rows{
-            {1, u"Bar"_s, u"Ali"_s, 10.5, 1},
-            {2, u"Bar"_s, u"Ali"_s, QVariant(), 2},
-            {3, u"BAR"_s, u"Veli"_s, 4.25, QVariant()},
-            {4, u"Kadir'in Yeri"_s, u"Ali"_s, 20.0, 3},
-            {5, QVariant(), u"Ali"_s, 1.0, 1},
-        };
-        for (const QVariantList& row : rows)
-            Db().Exec(u"INSERT INTO SATIS (SATISID, DEPART, GARSON, TUTAR, ADET) VALUES (?, ?, ?, ?, ?)"_s, row);
+        CreateSales(u"BAR"_s);
     }
 
     void TearDown() override
@@ -60,16 +49,12 @@ protected:
         mGrid.reset();
         mSource.reset();
         mList.reset();
-        DbTest::TearDown();
+        SalesRowsFixture::TearDown();
     }
 
     TDDSet& Open(const QString& top = {})
     {
-        mList = std::make_unique<TDDSet>(&Db());
-        mList->eTableName = u"SATIS"_s;
-        mList->eOrder = u"SATISID"_s;
-        mList->eTop = top;
-        mList->Open();
+        mList = OpenSales(top);
         mSource = std::make_unique<TDataSource>(mList.get());
         mGrid = std::make_unique<TDBGrid>();
         mGrid->SetDataSource(mSource.get());

@@ -1,6 +1,6 @@
-#include "dbtest.h"
 #include "gridsummaries.h"
 #include "gridviewstate.h"
+#include "salesrowsfixture.h"
 #include "tdataset.h"
 #include "tdatasetmodel.h"
 #include "tddset.h"
@@ -30,27 +30,17 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A grid view over sales rows with its grouping attached, on both databases.
-class TGridGroupingTest : public DbTest
+// A grid view over the sales rows with its grouping attached, on both databases.
+class TGridGroupingTest : public SalesRowsFixture
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
+        SalesRowsFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Db().Exec(u"CREATE TABLE SATIS (SATISID INT NOT NULL PRIMARY KEY, DEPART NVARCHAR(30), GARSON NVARCHAR(20), "
-                  "TUTAR FLOAT, ADET INT)"_s);
-        const QList<QVariantList> rows{
-            {1, u"Bar"_s, u"Ali"_s, 10.5, 1},
-            {2, u"Bar"_s, u"Ali"_s, QVariant(), 2},
-            {3, u"Bar"_s, u"Veli"_s, 4.25, QVariant()},
-            {4, u"Kadir'in Yeri"_s, u"Ali"_s, 20.0, 3},
-            {5, QVariant(), u"Ali"_s, 1.0, 1},
-        };
-        for (const QVariantList& row : rows)
-            Db().Exec(u"INSERT INTO SATIS (SATISID, DEPART, GARSON, TUTAR, ADET) VALUES (?, ?, ?, ?, ?)"_s, row);
-        mList = OpenList();
+        CreateSales();
+        mList = OpenSales();
         mView = std::make_unique<TGridView>();
         mView->SetDataSet(mList.get());
         mView->resize(700, 400);
@@ -61,16 +51,7 @@ protected:
     {
         mView.reset();
         mList.reset();
-        DbTest::TearDown();
-    }
-
-    std::unique_ptr<TDDSet> OpenList()
-    {
-        auto list = std::make_unique<TDDSet>(&Db());
-        list->eTableName = u"SATIS"_s;
-        list->eOrder = u"SATISID"_s;
-        list->Open();
-        return list;
+        SalesRowsFixture::TearDown();
     }
 
     int Column(const QString& field) const { return mView->ColumnOfField(field); }
@@ -218,7 +199,7 @@ TEST_P(TGridGroupingTest, ItsPartOfTheLayoutGoesRoundTrip)
     EXPECT_EQ(column(u"ADET"_s).groupSummaryKind, 1);
 
     // Another view of the same list takes the layout back.
-    auto list = OpenList();
+    auto list = OpenSales();
     TGridView other;
     other.SetDataSet(list.get());
     auto* grouping = new TGridGrouping(&other);
