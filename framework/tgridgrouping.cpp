@@ -66,6 +66,12 @@ TGridGrouping::TGridGrouping(TGridView* view)
     connect(view, &TGridView::stateAboutToSave, this, [this](GridViewState& state) { SaveState(state); });
     connect(view, &TGridView::stateRestored, this, [this](const GridViewState& state) { RestoreState(state); });
     connect(view, &TGridView::columnsChanged, this, [this] { SyncTreeColumns(); });
+    // A dataset given to the view later is followed too.
+    if (TDataSetModel* model = view->Model())
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            Bind();
+            ScheduleRefresh();
+        });
 
     if (QHeaderView* header = view->Header())
         header->viewport()->installEventFilter(this);
@@ -153,8 +159,10 @@ void TGridGrouping::SetFooterVisible(bool visible)
 {
     mFooterVisible = visible;
     mFooter->setVisible(visible);
-    if (visible)
+    if (visible) {
+        Bind();
         mFooter->Refresh();
+    }
 }
 
 void TGridGrouping::SetGroupFootersVisible(bool visible)
@@ -263,6 +271,7 @@ SummaryKind TGridGrouping::Summary(const QString& fieldName) const
 
 bool TGridGrouping::SetSummary(const QString& fieldName, SummaryKind kind)
 {
+    Bind();
     return mFooter->SetSummary(fieldName, kind);
 }
 

@@ -231,6 +231,25 @@ TEST_P(TGridGroupingTest, ItsPartOfTheLayoutGoesRoundTrip)
     EXPECT_NE(other.CenterView(), grouping->GroupTree());
 }
 
+TEST_P(TGridGroupingTest, AttachedBeforeTheViewHasItsDataset)
+{
+    TGridView view;
+    auto* grouping = new TGridGrouping(&view);
+    grouping->SetFooterVisible(true);
+    auto list = OpenSales();
+    view.SetDataSet(list.get());
+    ASSERT_TRUE(grouping->SetSummary(u"ADET"_s, SummaryKind::Sum));
+    EXPECT_EQ(grouping->Footer()->CellText(u"ADET"_s), u"7"_s);
+    grouping->GroupBy(u"GARSON"_s);
+    EXPECT_EQ(grouping->GroupModel()->rowCount(), 2);
+
+    // A list opened again under the view is summed again once the events are handled.
+    Db().Exec(u"DELETE FROM SATIS WHERE SATISID = 4"_s);
+    list->CloseOpen();
+    QApplication::processEvents();
+    EXPECT_EQ(grouping->Footer()->CellText(u"ADET"_s), u"4"_s);
+}
+
 KAVIX_BOTH_BACKENDS(TGridGroupingTest);
 
 } // namespace
