@@ -31,4 +31,4 @@ private:
 
 // The folder spreadsheet and list exports go to: UserFolder when set, else the site's
 // "Users" folder; created when missing.
-QString ExportFolder();
+QString ListExportFolder();
