@@ -34,7 +34,8 @@ QString ExportExtension(GridExportFormat format);
 // A file name in `folder` that no earlier export took:
 // "<folder>/<baseName>_<yyyyMMdd-HHmmss>.<extension>", with "-2", "-3" … before the dot
 // when that file exists. Characters a file name cannot hold ('/', '\\', ':', '*', '?', '"',
-// '<', '>', '|', control characters) become '_'; an empty base name is "Liste".
+// '<', '>', '|', control characters) become '_'; the base name is cut to 64 characters, and
+// an empty one is "Liste".
 QString ExportFileName(const QString& folder, const QString& baseName, const QString& extension,
                        const QDateTime& now);
 
