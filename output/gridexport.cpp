@@ -48,22 +48,6 @@ QString TextCell(QString text)
     return text;
 }
 
-constexpr int kMaxFileBase = 64;
-
-// The file name part made safe: separators and characters other systems refuse become '_'.
-QString SafeFileBase(const QString& baseName)
-{
-    QString base = baseName.trimmed();
-    for (QChar& c : base)
-        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = u'_';
-    // A name made only of dots would name the folder itself or its parent.
-    if (base.isEmpty() || std::all_of(base.cbegin(), base.cend(), [](QChar c) { return c == u'.'; }))
-        return u"Liste"_s;
-    // Room for the time stamp within the file system's 255 bytes, Turkish letters taking two.
-    return base.left(kMaxFileBase);
-}
-
 // --- XML ---------------------------------------------------------------------------------
 
 struct KindName
@@ -354,6 +338,19 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
+QString SafeFileNamePart(const QString& name, const QString& fallback)
+{
+    QString part = name.trimmed();
+    for (QChar& c : part)
+        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
+            c = u'_';
+    // A name made only of dots would name the folder itself or its parent.
+    if (part.isEmpty() || std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'.'; }))
+        return fallback;
+    // Room for a time stamp within the file system's 255 bytes, Turkish letters taking two.
+    return part.left(64);
+}
+
 QString ExportExtension(GridExportFormat format)
 {
     switch (format) {
@@ -372,7 +369,7 @@ QString ExportExtension(GridExportFormat format)
 QString ExportFileName(const QString& folder, const QString& baseName, const QString& extension,
                        const QDateTime& now)
 {
-    const QString stem = QDir(folder).filePath(SafeFileBase(baseName) + u'_' + now.toString(u"yyyyMMdd-HHmmss"));
+    const QString stem = QDir(folder).filePath(SafeFileNamePart(baseName, u"Liste"_s) + u'_' + now.toString(u"yyyyMMdd-HHmmss"));
     const QString suffix = extension.isEmpty() ? QString() : u'.' + extension;
     QString path = stem + suffix;
     for (int n = 2; QFileInfo::exists(path); ++n)
