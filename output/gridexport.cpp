@@ -205,6 +205,9 @@ public:
     XlsxWriter(const QString& path, const GridExportOptions& options)
         : mPath(path), mOptions(options)
     {
+        // The library reports a missing folder only on stderr at the end.
+        if (!QFileInfo(path).absoluteDir().exists())
+            throw ESystemError(u"%1 yazılamadı: klasör yok"_s.arg(path));
         const QByteArray name = QFile::encodeName(path);
         mBook = workbook_new(name.constData());
         if (!mBook)
