@@ -1,5 +1,7 @@
 #include "gridexport.h"
 
+#include "appglobals.h"
+#include "datamoduleutils.h"
 #include "eabort.h"
 #include "tdataset.h"
 #include "tfield.h"
@@ -613,14 +615,24 @@ void SetExportedFileOpener(ExportedFileOpener* opener)
     gOpener = opener;
 }
 
+QString ListExportFolder()
+{
+    if (UserFolder.isEmpty())
+        return EnsureUsersFolder();
+    if (!QDir().mkpath(UserFolder))
+        throw ESystemError(u"Klasör oluşturulamadı: %1"_s.arg(UserFolder));
+    return UserFolder;
+}
+
 GridExportResult ExportGrid(const GridSnapshot& snapshot, GridExportFormat format, const QString& folder,
                             const QString& baseName, const GridExportOptions& options)
 {
     GridExportResult result;
     try {
-        if (!QDir().mkpath(folder))
-            throw ESystemError(u"Klasör oluşturulamadı: %1"_s.arg(folder));
-        result.path = ExportFileName(folder, baseName, ExportExtension(format), QDateTime::currentDateTime());
+        const QString target = folder.isEmpty() ? ListExportFolder() : folder;
+        if (!QDir().mkpath(target))
+            throw ESystemError(u"Klasör oluşturulamadı: %1"_s.arg(target));
+        result.path = ExportFileName(target, baseName, ExportExtension(format), QDateTime::currentDateTime());
         WriteGridExport(snapshot, format, result.path, options);
     } catch (const ESystemError& error) {
         result.result = PrintResult::Failure(error.Message());

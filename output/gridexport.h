@@ -101,8 +101,13 @@ ExportedFileOpener& CurrentExportedFileOpener();
 // Installs `opener` (not owned; nullptr restores the default).
 void SetExportedFileOpener(ExportedFileOpener* opener);
 
+// The folder list exports go to: UserFolder when set, else the site's "Users" folder (the
+// logged-in user's folder below it); created when missing. Throws ESystemError when it
+// cannot be created.
+QString ListExportFolder();
+
 // The whole export as a list form runs it: the file named by ExportFileName in `folder`
-// after `baseName`, written, then opened. The path written, or a failure with the reason
+// (ListExportFolder when empty) after `baseName`, written, then opened. The path written, or a failure with the reason
 // (nothing is opened then).
 struct GridExportResult
 {

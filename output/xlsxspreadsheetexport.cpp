@@ -1,24 +1,11 @@
 #include "xlsxspreadsheetexport.h"
 
-#include "appglobals.h"
-#include "datamoduleutils.h"
 #include "eabort.h"
 #include "gridexport.h"
 #include "gridsnapshot.h"
 #include "tdataset.h"
 
-#include <QDir>
-
 using namespace Qt::StringLiterals;
-
-QString ListExportFolder()
-{
-    if (UserFolder.isEmpty())
-        return EnsureUsersFolder();
-    if (!QDir().mkpath(UserFolder))
-        throw ESystemError(u"Klasör oluşturulamadı: %1"_s.arg(UserFolder));
-    return UserFolder;
-}
 
 PrintResult XlsxSpreadsheetExport::ExportGridToExcel(TDataSet* dataSet, const QString& title)
 {

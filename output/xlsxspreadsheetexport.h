@@ -28,7 +28,3 @@ private:
     QString mLastPath;
     std::function<QDateTime()> mClock;
 };
-
-// The folder spreadsheet and list exports go to: UserFolder when set, else the site's
-// "Users" folder; created when missing.
-QString ListExportFolder();

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "datasetfixture.h"
 #include "eabort.h"
+#include "sitefolder.h"
 #include "tfield.h"
 #include "xlsxspreadsheetexport.h"
 #include "zipentries.h"
@@ -479,6 +480,26 @@ TEST(ExportGridTest, WithoutAnOpenerTheFileIsWrittenAndTheUserTold)
     EXPECT_FALSE(result.result.ok);
     EXPECT_EQ(result.result.error, QString::fromUtf16(kNoExportedFileOpener));
     EXPECT_TRUE(QFileInfo::exists(result.path));
+}
+
+TEST(ExportGridTest, WithoutAFolderTheUsersFolderIsTaken)
+{
+    QTemporaryDir site;
+    ResetAppGlobals();
+    SetSiteFolder(site.path());
+    RecordingOpener opener;
+    OpenerScope scope(opener);
+
+    const GridExportResult beforeLogin = ExportGrid(Sample(), GridExportFormat::Text, {}, u"Stok"_s);
+    UserFolder = site.filePath(u"Users/AHMET/"_s);
+    const GridExportResult afterLogin = ExportGrid(Sample(), GridExportFormat::Text, {}, u"Stok"_s);
+
+    SetSiteFolder({});
+    ResetAppGlobals();
+    ASSERT_TRUE(beforeLogin.result.ok) << beforeLogin.result.error.toStdString();
+    ASSERT_TRUE(afterLogin.result.ok) << afterLogin.result.error.toStdString();
+    EXPECT_EQ(QFileInfo(beforeLogin.path).absolutePath(), QDir(site.filePath(u"Users"_s)).absolutePath());
+    EXPECT_EQ(QFileInfo(afterLogin.path).absolutePath(), QDir(site.filePath(u"Users/AHMET"_s)).absolutePath());
 }
 
 // --- datasets on both backends ------------------------------------------------------------------
