@@ -40,6 +40,15 @@ bool IsDateKind(GridValueKind kind)
     return kind == GridValueKind::Date || kind == GridValueKind::Time || kind == GridValueKind::DateTime;
 }
 
+// `text` with control characters and `unsafe` ones replaced by '_'.
+QString ReplaceUnsafe(QString text, QStringView unsafe)
+{
+    for (QChar& c : text)
+        if (c.unicode() < 0x20 || unsafe.contains(c))
+            c = u'_';
+    return text;
+}
+
 // A text cell of the tab-separated export: its own tabs and line breaks would start
 // another cell or row.
 QString TextCell(QString text)
@@ -185,11 +194,7 @@ QString DefaultDatePicture(GridValueKind kind)
 // A sheet name the spreadsheet takes: at most 31 characters, none of []:*?/\.
 QString SheetName(const QString& title)
 {
-    QString name = title.trimmed();
-    for (QChar& c : name)
-        if (QStringView(u"[]:*?/\\").contains(c) || c.unicode() < 0x20)
-            c = u'_';
-    name = name.left(31).trimmed();
+    QString name = ReplaceUnsafe(title.trimmed(), u"[]:*?/\\").left(31).trimmed();
     // The name may not start or end with an apostrophe.
     while (name.startsWith(u'\''))
         name.remove(0, 1);
@@ -345,10 +350,7 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
 
 QString SafeFileNamePart(const QString& name, const QString& fallback)
 {
-    QString part = name.trimmed();
-    for (QChar& c : part)
-        if (c.unicode() < 0x20 || QStringView(u"/\\:*?\"<>|").contains(c))
-            c = u'_';
+    const QString part = ReplaceUnsafe(name.trimmed(), u"/\\:*?\"<>|");
     // A name made only of dots would name the folder itself or its parent.
     if (part.isEmpty() || std::all_of(part.cbegin(), part.cend(), [](QChar c) { return c == u'.'; }))
         return fallback;

@@ -1,11 +1,10 @@
-#include "appglobals.h"
 #include "configtable.h"
 #include "enginelaidoutreports.h"
 #include "layoutxml.h"
 #include "listreportchooser.h"
 #include "reportfakes.h"
 #include "reportlayout.h"
-#include "rights.h"
+#include "settings.h"
 #include "tdataset.h"
 #include "tfsdm.h"
 
@@ -22,31 +21,12 @@ namespace {
 // engine finds them under the name the chooser gives.
 class ListReportLayoutTest : public ConfigTest
 {
-protected:
-    void SetUp() override
-    {
-        ConfigTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        // No rows of rights: a user of level 1 may list every layout.
-        Db().Exec(u"CREATE TABLE USERD (USERDID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, USERID INT, "
-                  "FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
-                  "EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
-        RightsFormColumn = u" FORM "_s;
-        RightsActive = true;
-        UserLevel = 1;
-        Fsdm().UserG = u"KASA"_s;
-        RightsCacheClear();
-    }
-    void TearDown() override
-    {
-        RightsCacheClear();
-        ConfigTest::TearDown();
-    }
 };
 
 TEST_P(ListReportLayoutTest, TheEngineRunsALayoutOfTheFormsReportFolder)
 {
+    // The list right is the engine's own business, tested with it.
+    ASSERT_TRUE(WriteConfig(u"Raporlar"_s, u"Menudeki Raporlar Liste Yetkisi Ile Sinirli"_s, u"0"_s));
     Db().Exec(u"CREATE TABLE SATIR (SIRA INT, ADI NVARCHAR(30))"_s);
     Db().Exec(u"INSERT INTO SATIR (SIRA, ADI) VALUES (1, 'Çay')"_s);
     TDataSet list(&Db());
