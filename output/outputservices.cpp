@@ -21,10 +21,13 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // Text reports open in the report window and print on the system's printers.
     SetTextReportWindow(&mTextReportWindow);
     SetTextPrinter(&mTextPrinter);
-    // The export, the menu reports' query dialog, the phone book, the update server and the
+    // Lists go to .xlsx files in the user's folder; without a display there is no desktop
+    // program to open them with, and the default says so.
+    SetSpreadsheetExport(&mSpreadsheetExport);
+    SetExportedFileOpener(display == ProgramServices::Display::Screen ? &mExportedFileOpener : nullptr);
+    // The menu reports' query dialog, the phone book, the update server and the
     // report and text mail come later: their defaults tell the caller. The laid-out
     // reports are wired by the program body beside these (InstallLaidOutReports).
-    SetSpreadsheetExport(nullptr);
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
     SetFtpExchange(nullptr);
@@ -35,7 +38,8 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"TemplateEditor"_s, State::Installed},
         {u"TextReportWindow"_s, State::Installed},
         {u"TextPrinter"_s, State::Installed},
-        {u"SpreadsheetExport"_s, State::NotBuiltYet},
+        {u"SpreadsheetExport"_s, State::Installed},
+        {u"ExportedFileOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
         {u"FtpExchange"_s, State::NotBuiltYet},
@@ -49,6 +53,8 @@ OutputServices::~OutputServices()
     SetSaveFileDialog(nullptr);
     SetTextReportWindow(nullptr);
     SetTextPrinter(nullptr);
+    SetSpreadsheetExport(nullptr);
+    SetExportedFileOpener(nullptr);
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)
