@@ -382,6 +382,117 @@ TEST_P(ListFormDb, RecordHistoryWithoutTheLogFormSaysSo)
 
 KAVIX_BOTH_BACKENDS(ListFormDb);
 
+class ListFilterBar : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetAppGlobals(); }
+    void TearDown() override { ResetAppGlobals(); }
+
+    QWidget form;
+    ListFormFilter filter{&form};
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+};
+
+TEST_F(ListFilterBar, PeriodsSetBothDatesAndAskForTheList)
+{
+    int asked = 0;
+    QObject::connect(&filter, &ListFormFilter::FilterRequested, [&] { ++asked; });
+    const QDate today = QDate::currentDate();
+    filter.ChooseMenuPeriod(3);
+    const QDate lastMonth = today.addMonths(-1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate(lastMonth.year(), lastMonth.month(), 1),
+                                         QDate(lastMonth.year(), lastMonth.month(), lastMonth.daysInMonth())}));
+    EXPECT_EQ(filter.DateMenuButton()->text(), u"Geçen Ay"_s);
+    EXPECT_EQ(asked, 1);
+    filter.SetRange({QDate(2026, 3, 10), QDate(2026, 3, 12)});
+    filter.MoveDays(-1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate(2026, 3, 9), QDate(2026, 3, 11)}));
+    filter.MoveDays(1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate(2026, 3, 10), QDate(2026, 3, 12)}));
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(ListFilterBar, AStartAfterTheEndTakesTheEndAlong)
+{
+    filter.SetRange({QDate(2026, 3, 1), QDate(2026, 3, 5)});
+    filter.SDTP1()->setDate(QDate(2026, 3, 9));
+    EXPECT_EQ(filter.Range().to, QDate(2026, 3, 9));
+}
+
+TEST_F(ListFilterBar, AnUnknownPeriodCodeLeavesTheBoxesEmpty)
+{
+    filter.SetTarihAralik(9);
+    EXPECT_FALSE(filter.Range().from.isValid());
+    EXPECT_FALSE(filter.Range().to.isValid());
+    filter.SetTarihAralik(1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate::currentDate(), QDate::currentDate()}));
+}
+
+TEST_F(ListFilterBar, FixedTabsFilterTheirFieldAndABadDateKeepsTheLastTab)
+{
+    filter.SetupTabs(u"TARIH"_s, QString(), u"&1 01.03.2026\n&2 31.02.2026"_s, 80);
+    ASSERT_EQ(filter.TabG()->count(), 3);
+    EXPECT_EQ(filter.TabG()->tabText(0), u"&0 HEPSI"_s);
+    ASSERT_TRUE(filter.ChooseTab(1));
+    ASSERT_TRUE(filter.Tab().has_value());
+    EXPECT_EQ(filter.Tab()->kind, TabValue::Date);
+    EXPECT_FALSE(filter.ChooseTab(2));
+    EXPECT_EQ(filter.Tab()->value.toDate(), QDate(2026, 3, 1));
+    ASSERT_TRUE(filter.ChooseTab(0));
+    EXPECT_EQ(filter.Tab()->kind, TabValue::All);
+}
+
+TEST_F(ListFilterBar, TheRowLimitHoldsOnlyWithoutConditionsAndOutsideFastMode)
+{
+    TDDSet list;
+    list.AddField(u"KODU"_s, ftString, 20);
+    filter.SetMaxKayit(u"1000"_s);
+    EXPECT_EQ(filter.Parts(list, list, {}).top, u"1000"_s);
+    TCriteriaGroup criteria;
+    criteria.nodes.push_back(TCriteriaItem{u"KODU"_s, TCriteriaOperator::Like, u"A"_s});
+    const ListQueryParts filtered = filter.Parts(list, list, criteria);
+    EXPECT_FALSE(filtered.user.IsEmpty());
+    EXPECT_FALSE(filtered.user.text.contains(u"'A"_s)) << "values are bound, never written into the text";
+    filter.SetFastMode(true);
+    EXPECT_TRUE(filter.Parts(list, list, {}).top.isEmpty());
+}
+
+struct OrderCase
+{
+    const char* name;
+    QList<TGridSortColumn> sort;
+    QString expected;
+};
+
+class ListOrderText : public ::testing::TestWithParam<OrderCase>
+{
+};
+
+TEST_P(ListOrderText, SortedDataColumnsBecomeTheOrder)
+{
+    TDDSet list;
+    list.AddField(u"KODU"_s, ftString, 20);
+    list.AddField(u"ADI"_s, ftString, 50);
+    list.AddField(u"TOPLAM"_s, ftFloat, 0, fkCalculated);
+    EXPECT_EQ(ListFormFilter::OrderText(list, GetParam().sort), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListOrderText,
+    ::testing::Values(OrderCase{"None", {}, QString()},
+                      OrderCase{"OneAscending", {{u"kodu"_s, Qt::AscendingOrder}}, u"KODU"_s},
+                      OrderCase{"Descending", {{u"ADI"_s, Qt::DescendingOrder}}, u"ADI DESC"_s},
+                      OrderCase{"Several",
+                                {{u"ADI"_s, Qt::DescendingOrder}, {u"KODU"_s, Qt::AscendingOrder}},
+                                u"ADI DESC, KODU"_s},
+                      // A calculated column has nothing to order by on the server.
+                      OrderCase{"CalculatedOnly", {{u"TOPLAM"_s, Qt::AscendingOrder}}, QString()},
+                      OrderCase{"UnknownSkipped",
+                                {{u"YOK"_s, Qt::AscendingOrder}, {u"KODU"_s, Qt::DescendingOrder}},
+                                u"KODU DESC"_s}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
 } // namespace
 
 #include "tfstddev_test.moc"
