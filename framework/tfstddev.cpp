@@ -1025,6 +1025,10 @@ void TFStdDev::RecordNoShow()
 void TFStdDev::RecordShow()
 {
     if (HasRecordPage()) {
+        // "Göster" shows the record to be read, not changed.
+        const bool viewOnly = d->readOnly || d->controller.ViewOnly();
+        for (TDBEdit* edit : d->LC->findChildren<TDBEdit*>())
+            edit->SetReadOnlyField(viewOnly);
         ShowPage(PageRecord);
         if (QWidget* first = d->LC->nextInFocusChain(); first && d->LC->isAncestorOf(first))
             first->setFocus();
