@@ -56,7 +56,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcListForm, "kavix.listform")
+Q_LOGGING_CATEGORY(lcListForm, "kavix.listform", QtWarningMsg)
 
 namespace {
 
@@ -1092,6 +1092,7 @@ void TFStdDev::PCChange()
 
 void TFStdDev::BtnVazgecClick()
 {
+    WriteEditors();
     if (!d->controller.Cancel())
         return;
     CancelBatch_DigerDetayTablolar();
@@ -1118,11 +1119,20 @@ bool TFStdDev::Execute(const QString& actionName)
     return done;
 }
 
+void TFStdDev::WriteEditors()
+{
+    // What is typed in a field editor reaches its field before the record is judged,
+    // whether or not the editor lost the focus.
+    for (TDBEdit* edit : findChildren<TDBEdit*>())
+        edit->UpdateRecord();
+}
+
 void TFStdDev::SaveRecord()
 {
-    // An open cell or field editor hands its value over as it loses the focus.
+    // An open cell editor hands its value over as it loses the focus.
     if (QWidget* focus = focusWidget())
         focus->clearFocus();
+    WriteEditors();
     BeforeSaveHook();
     d->controller.SetSaveForPrint(KaydettenSonraKapatma);
     const bool saved = d->controller.Save();
@@ -1495,6 +1505,7 @@ void TFStdDev::CreateFields(QFormLayout* layout)
 
 void TFStdDev::FormClose(CloseAction& action)
 {
+    WriteEditors();
     if (!d->controller.CloseQuery()) {
         action = CloseAction::None;
         return;

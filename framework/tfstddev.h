@@ -181,6 +181,7 @@ private:
     TGridView* AktifTblView() const;
     TDDSet* AktifTable() const;
     QList<qint64> SelectedBookmarks(TGridView* view) const;
+    void WriteEditors();
     void SaveRecord();
     void DeleteRows();
     void Navigate(int how);

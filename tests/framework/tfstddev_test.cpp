@@ -31,6 +31,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -201,7 +202,8 @@ TEST_P(ListFormDb, AddingSavesTheRecordAndGoesBackToTheList)
     Type(*form, u"KODU"_s, u"C1"_s);
     Type(*form, u"ADI"_s, u"Erik"_s);
     form->Action(u"AKaydet"_s)->trigger();
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'C1' AND ADI = 'Erik'"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'C1' AND ADI = 'Erik'"_s), 1)
+        << mDialogs.Texts().join(u" | "_s).toStdString();
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageList);
     EXPECT_EQ(form->tGrid()->State(), dsBrowse);
 }
@@ -211,11 +213,11 @@ TEST_P(ListFormDb, CancellingAnEditAsksAndKeepsTheRow)
     auto form = Open();
     form->Action(u"AYenile"_s)->trigger();
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageRecord);
-    Type(*form, u"ADI"_s, u"Değişti"_s);
+    Type(*form, u"ADI"_s, u"Degisti"_s);
     mDialogs.QueueConfirm(true);
     form->Action(u"AIptal"_s)->trigger();
     EXPECT_TRUE(mDialogs.Questions().contains(u"Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"_s));
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE ADI = 'Değişti'"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE ADI = 'Degisti'"_s), 0);
     EXPECT_EQ(form->tGrid()->State(), dsBrowse);
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageList);
 }
@@ -450,7 +452,11 @@ TEST_F(ListFilterBar, TheRowLimitHoldsOnlyWithoutConditionsAndOutsideFastMode)
     filter.SetMaxKayit(u"1000"_s);
     EXPECT_EQ(filter.Parts(list, list, {}).top, u"1000"_s);
     TCriteriaGroup criteria;
-    criteria.nodes.push_back(TCriteriaItem{u"KODU"_s, TCriteriaOperator::Like, u"A"_s});
+    TCriteriaItem item;
+    item.fieldName = u"KODU"_s;
+    item.op = TCriteriaOperator::Like;
+    item.value = u"A"_s;
+    criteria.nodes.push_back(item);
     const ListQueryParts filtered = filter.Parts(list, list, criteria);
     EXPECT_FALSE(filtered.user.IsEmpty());
     EXPECT_FALSE(filtered.user.text.contains(u"'A"_s)) << "values are bound, never written into the text";
