@@ -1363,14 +1363,7 @@ void TFStdDev::FormList()
 
 void TFStdDev::DropFormDesign()
 {
-    if (!d->controller.DesignRight())
-        AbortWithError(u"Yetkiniz Yok"_s);
-    if (!Confirm(u"Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"_s))
-        return;
-    DeleteFormDesign(objectName());
-    if (Confirm(u"Kolon Tasarımları da Silinsin mi ?"_s))
-        QFile::remove(LayoutFilePath(objectName()));
-    ShowMsg(u"Lütfen Formu Kapatıp Tekrar Açınız"_s);
+    ::DropFormDesign(objectName(), LayoutFilePath(objectName()), d->controller.DesignRight());
 }
 
 QList<std::pair<QString, TGridView*>> TFStdDev::LayoutViews() const
