@@ -285,7 +285,6 @@ void TFStdDev::BuildControls()
     mDBD->setObjectName(u"DBD"_s);
     mDBD->SetEmptyText(u"Kayıt Yok"_s);
     mDBD->SetFilterRowVisible(true);
-    mDBD->SetClientSort(true);
     mDBD->Table()->SetReadOnly(true);
     detailLayout->addWidget(mDBD, 1);
     d->PC->addTab(d->TSD, u"Detay"_s);
@@ -953,8 +952,9 @@ void TFStdDev::Yetkilendirme()
     }
     d->controller.SetDesignRight(DesignRight());
     const ListFormRights& rights = d->controller.Rights();
-    // Without a record page the list is edited in place, as far as the rights go.
-    if (!HasRecordPage() && RightsActive) {
+    // Without a record page the list is edited in place, as far as the rights go; an
+    // added row could not be typed into otherwise.
+    if (!HasRecordPage()) {
         mDBG->Table()->SetReadOnly(d->readOnly || !rights.Yenile);
         mDBG->SetNewItemRowVisible(!d->readOnly && rights.Ekle);
     }

@@ -88,7 +88,7 @@ protected:
         Db().Exec(u"CREATE TABLE TESTKART (TESTKARTID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), "
                   u"ADI NVARCHAR(50), TARIH DATETIME)"_s);
         Db().Exec(u"CREATE TABLE TESTHAR (TESTHARID INT NOT NULL PRIMARY KEY, TESTKARTID INT, "
-                  u"MIKTAR FLOAT NOT NULL)"_s);
+                  u"MIKTAR FLOAT CHECK (MIKTAR > 0))"_s);
         const QDate today = QDate::currentDate();
         AddKart(1, u"A1"_s, u"Elma"_s, today);
         AddKart(2, u"A2"_s, u"Armut"_s, today.addDays(-40));
@@ -268,16 +268,17 @@ TEST_P(ListFormDb, AFailingRecordGridRowLeavesNothingSavedAndTheFormOpen)
     ASSERT_TRUE(har.Active());
     har.Append();
     har.FieldByName(u"TESTHARID"_s).SetAsInteger(1);
-    // MIKTAR may not be empty: the whole save fails.
+    // MIKTAR must be above zero: the whole save fails.
     har.Post();
     form->Action(u"AKaydet"_s)->trigger();
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'D1'"_s), 0);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTHAR"_s), 0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageRecord);
-    EXPECT_TRUE(std::any_of(mDialogs.Texts().begin(), mDialogs.Texts().end(),
-                            [](const QString& text) { return text.startsWith(u"Kayıt yapılamadı"_s); }))
-        << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QStringList texts = mDialogs.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const QString& text) { return text.startsWith(u"Kayıt yapılamadı : "_s); }))
+        << texts.join(u" | "_s).toStdString();
     mDialogs.QueueConfirm(true);
     form->Action(u"AIptal"_s)->trigger();
 }
