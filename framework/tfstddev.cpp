@@ -28,6 +28,7 @@
 #include "tddset.h"
 #include "tddtransaction.h"
 #include "tfsdm.h"
+#include "tgridgrouping.h"
 #include "tgridview.h"
 #include "translate.h"
 #include "tsorvanadb.h"
@@ -133,6 +134,7 @@ struct TFStdDev::Private
     ListFormController controller;
     ListFormFilter* filter = nullptr;
     ListFormKeys* keys = nullptr;
+    TGridGrouping* grouping = nullptr;
 
     QVBoxLayout* layout = nullptr;
     QTabWidget* PC = nullptr;
@@ -256,6 +258,7 @@ void TFStdDev::BuildControls()
     mDBG->SetColumnsFitToWidth(true);
     mDBG->Table()->SetReadOnly(true);
     mDBG->Table()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    d->grouping = new TGridGrouping(mDBG);
     listLayout->addWidget(mDBG, 1);
     listLayout->addWidget(d->filter->TabG());
     d->PC->addTab(d->TSG, u"Liste"_s);
@@ -330,6 +333,10 @@ void TFStdDev::BuildControls()
     connect(mDBG, &TGridView::sortChanged, this, [this] { RunGuarded([this] { Filitrele(); }); });
     connect(mDBG->Table(), &QAbstractItemView::doubleClicked, this, [this] { Execute(u"AYenile"_s); });
     connect(mDBG, &TGridView::newItemRequested, this, [this] { Execute(u"AEkle"_s); });
+    connect(d->grouping, &TGridGrouping::rowDoubleClicked, this, [this](int row) {
+        RunGuarded([this, row] { tGrid()->SetRecNo(row + 1); });
+        Execute(u"AYenile"_s);
+    });
     connect(mRDBD->Table(), &QAbstractItemView::doubleClicked, this, [this] {
         if (mFtRec && mFtRec->Active())
             RunGuarded([this] { mFtRec->Append(); });
@@ -372,7 +379,7 @@ void TFStdDev::BuildActions()
                      mDetay->CloseOpen();
                  return;
              }
-             Filitrele();
+             ReopenList();
          }},
         {u"AShowSQL", u"SQL", [this] { ShowSql(); }},
         {u"AYetkiler", u"Form Yetki Tanımları", [this] { RightsEditor(); }},
@@ -425,14 +432,20 @@ void TFStdDev::BuildActions()
         {u"AOnceki", u"Önceki", [this] { Navigate(1); }},
         {u"ASonraki", u"Sonraki", [this] { Navigate(2); }},
         {u"ASonKayit", u"Son Kayit", [this] { Navigate(3); }},
-        {u"AGruplama", u"Gruplama", [this] { mDBG->SetTopWidget(nullptr); }},
-        {u"AAltBilgi", u"Liste Alt Bilgi", [] {}},
-        {u"AGrupAltBilgi", u"Grup AltBilgi", [] {}},
+        {u"AGruplama", u"Gruplama", [this] {
+             d->grouping->SetGroupBoxVisible(Action(u"AGruplama"_s)->isChecked());
+         }},
+        {u"AAltBilgi", u"Liste Alt Bilgi", [this] {
+             d->grouping->SetFooterVisible(Action(u"AAltBilgi"_s)->isChecked());
+         }},
+        {u"AGrupAltBilgi", u"Grup AltBilgi", [this] {
+             d->grouping->SetGroupFootersVisible(Action(u"AGrupAltBilgi"_s)->isChecked());
+         }},
         {u"AGFilitre", u"Ek Filitre", [this] {
              mDBG->SetFilterBox(Action(u"AGFilitre"_s)->isChecked() ? TGridView::FilterBoxMode::Always
                                                                      : TGridView::FilterBoxMode::WhenNotEmpty);
          }},
-        {u"AHizliMod", u"Hızlı Mod Aktif", [this] { Filitrele(); }},
+        {u"AHizliMod", u"Hızlı Mod Aktif", [this] { ReopenList(); }},
         {u"ADYenile", u"Yenile", [this] {
              if (mDetay)
                  mDetay->CloseOpen();
@@ -453,6 +466,8 @@ void TFStdDev::BuildActions()
     }
     for (const char16_t* name : {u"AGruplama", u"AAltBilgi", u"AGrupAltBilgi", u"AGFilitre", u"AHizliMod"})
         Action(QString::fromUtf16(name))->setCheckable(true);
+    connect(d->grouping, &TGridGrouping::groupBoxVisibleChanged, Action(u"AGruplama"_s), &QAction::setChecked);
+    Action(u"AGrupAltBilgi"_s)->setChecked(d->grouping->GroupFootersVisible());
     Action(u"Kapat"_s)->setShortcut(Qt::Key_Escape);
     Action(u"ATumunuSec"_s)->setShortcut(QKeySequence::SelectAll);
     Action(u"AYetkiler2"_s)->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
@@ -702,9 +717,20 @@ void TFStdDev::Filitrele()
     }
     d->filter->SetFastMode(Action(u"AHizliMod"_s)->isChecked());
     d->filter->Apply(d->tDBG, *list, mDBG->Criteria(), mDBG->SortColumns());
+    // The footer says when its sums cover only the rows the limit let through.
+    d->grouping->SetRowLimit(list->eTop.trimmed().toInt());
     AfterOpenList();
     RecordNoShow();
     UpdateActions();
+}
+
+void TFStdDev::ReopenList()
+{
+    // The list is read again even when no condition changed (a new row limit, rows
+    // other terminals wrote); a row being edited is saved by Filitrele first.
+    if (tGrid()->State() == dsBrowse && !tGrid()->HasChanges())
+        tGrid()->Close();
+    Filitrele();
 }
 
 void TFStdDev::OpenList()

@@ -166,6 +166,7 @@ private:
     void BuildActions();
     void EnsureDataSets();
     void OpenList();
+    void ReopenList();
     void OfferRepair(TDDSet& dataSet, const QString& message, bool missingColumn);
     void UpdateActions();
     void UpdateStatus();

@@ -16,6 +16,8 @@
 #include "tddset.h"
 #include "tfsdm.h"
 #include "tgridfilterrow.h"
+#include "tgridfooter.h"
+#include "tgridgrouping.h"
 #include "tgridview.h"
 #include "widgettesthelpers.h"
 
@@ -365,6 +367,26 @@ TEST_P(ListFormDb, TheWheelMovesOnlyTheFormsOwnGrids)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(other.viewport(), &otherDown);
     EXPECT_EQ(other.currentIndex().row(), 0);
+}
+
+TEST_P(ListFormDb, TheFooterSaysWhenTheRowLimitCutTheListAndFastModeLiftsIt)
+{
+    Db().Exec(u"INSERT INTO FORMLAR (FORMADI, CAPTION, LBASLIK, KBASLIK, DBASLIK, MAXKAYIT) VALUES "
+              u"('FTESTKART', 'Test Kartları', 'Test Kartları', 'Test Kartları', 'Test Kartları', 2)"_s);
+    auto form = Open();
+    EXPECT_EQ(form->tGrid()->RecordCount(), 2);
+    form->Action(u"AAltBilgi"_s)->trigger();
+    auto* grouping = form->DBG()->findChild<TGridGrouping*>();
+    ASSERT_NE(grouping, nullptr);
+    EXPECT_TRUE(grouping->FooterVisible());
+    grouping->Refresh();
+    EXPECT_EQ(grouping->Footer()->LimitText(), u"İlk 2 kayıt"_s);
+    form->Action(u"AHizliMod"_s)->trigger();
+    EXPECT_EQ(form->tGrid()->RecordCount(), 3);
+    grouping->Refresh();
+    EXPECT_TRUE(grouping->Footer()->LimitText().isEmpty());
+    form->Action(u"AGruplama"_s)->trigger();
+    EXPECT_TRUE(grouping->GroupBoxVisible());
 }
 
 TEST_P(ListFormDb, ExportsTellWhenTheOutputIsNotInstalled)
