@@ -22,10 +22,12 @@
 #include "widgettesthelpers.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -34,6 +36,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -406,6 +409,62 @@ TEST_P(ListFormDb, RecordHistoryWithoutTheLogFormSaysSo)
 }
 
 KAVIX_BOTH_BACKENDS(ListFormDb);
+
+TEST_P(ListFormDb, ServiceCommandsNeedTheServiceLevel)
+{
+    WriteConfig(u"Genel"_s, u"Yetki Seviyesi - Servisler"_s, u"3"_s);
+    auto form = Open();
+    int ran = 0;
+    QAction* service = form->AddIslem(u"Servis Ayarları"_s, u"AServis"_s, [&] { ++ran; });
+    QAction* other = form->AddIslem(u"Fiyat Listesi"_s, u"AFiyat"_s, [] {});
+    auto* menu = form->findChild<QMenu*>(u"bbislemMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    UserLevel = 2;
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(service->isEnabled());
+    EXPECT_TRUE(other->isEnabled());
+    UserLevel = 3;
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(service->isEnabled());
+    service->trigger();
+    EXPECT_EQ(ran, 1);
+}
+
+class KeyFilter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&form);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, combo, second})
+            layout->addWidget(w);
+        combo->addItems({u"Nakit"_s, u"Kredi Kartı"_s});
+        combo->setCurrentIndex(1);
+        form.show();
+    }
+
+    QWidget form;
+    QLineEdit* first = new QLineEdit(&form);
+    QComboBox* combo = new QComboBox(&form);
+    QLineEdit* second = new QLineEdit(&form);
+    ListFormKeys keys{&form};
+};
+
+TEST_F(KeyFilter, EnterMovesToTheNextControlAndDeleteEmptiesACombo)
+{
+    first->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(keys.HandleKey(first, enter));
+    EXPECT_EQ(form.focusWidget(), combo);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(keys.HandleKey(combo, back));
+    EXPECT_EQ(form.focusWidget(), first);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(keys.HandleKey(combo, del));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    QKeyEvent ctrlDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(keys.HandleKey(first, ctrlDelete)) << "Ctrl+Delete is swallowed";
+}
 
 class ListFilterBar : public ::testing::Test
 {
