@@ -58,12 +58,21 @@ public:
     }
 
     bool withEditors = true;
+    // The design asks for a column the table lacks.
+    bool extraColumn = false;
     TDDSet* recordRows = nullptr;
 
 protected:
     void SetupDataSets() override
     {
         tDBG().eTableName = u"TESTKART"_s;
+        if (extraColumn) {
+            tDBG().AddField(u"TESTKARTID"_s, ftInteger);
+            tDBG().AddField(u"KODU"_s, ftString, 20);
+            tDBG().AddField(u"ADI"_s, ftString, 50);
+            tDBG().AddField(u"YENI"_s, ftString, 10);
+            tDBG().eColumns = u"TESTKARTID, KODU, ADI, YENI"_s;
+        }
         tDBG().eOrder = u"KODU"_s;
         if (recordRows)
             SetRecordDataSet(recordRows);
@@ -122,10 +131,11 @@ protected:
     int Count(const QString& sql) { return Db().Scalar(sql).toInt(); }
 
     // A shown form; the caller owns it.
-    std::unique_ptr<TFTestKart> Open(bool withEditors = true, TDDSet* recordRows = nullptr)
+    std::unique_ptr<TFTestKart> Open(bool withEditors = true, TDDSet* recordRows = nullptr, bool extraColumn = false)
     {
         auto form = std::make_unique<TFTestKart>();
         form->withEditors = withEditors;
+        form->extraColumn = extraColumn;
         form->recordRows = recordRows;
         form->show();
         return form;
@@ -409,6 +419,25 @@ TEST_P(ListFormDb, RecordHistoryWithoutTheLogFormSaysSo)
 }
 
 KAVIX_BOTH_BACKENDS(ListFormDb);
+
+TEST_P(ListFormDb, AMissingColumnIsAddedOnlyWithTheDesignRightAfterTheQuestion)
+{
+    UserLevel = 1;
+    auto refused = Open(true, nullptr, true);
+    EXPECT_FALSE(refused->tGrid()->Active());
+    EXPECT_TRUE(mDialogs.Questions().isEmpty()) << "no repair without the design right";
+    EXPECT_FALSE(mDialogs.Texts().isEmpty()) << "the open error is shown";
+    refused.reset();
+
+    UserLevel = 9;
+    mDialogs.QueueAnswer(Dialogs::Answer::Yes);
+    auto form = Open(true, nullptr, true);
+    const QStringList questions = mDialogs.Questions();
+    ASSERT_FALSE(questions.isEmpty());
+    EXPECT_TRUE(questions.last().startsWith(u"Table Açılamadı, Yapısı Kontrol Edilip Versiyon Düzeltilsin mi?\n"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(YENI) FROM TESTKART"_s), 0) << "the column exists now";
+    EXPECT_TRUE(form->tGrid()->Active());
+}
 
 TEST_P(ListFormDb, ServiceCommandsNeedTheServiceLevel)
 {
