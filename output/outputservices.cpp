@@ -21,6 +21,8 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // Text reports open in the report window and print on the system's printers.
     SetTextReportWindow(&mTextReportWindow);
     SetTextPrinter(&mTextPrinter);
+    // The list forms print and export through the output layer.
+    SetListFormOutput(&mListFormOutput);
     // Lists go to .xlsx files in the user's folder; without a display there is no desktop
     // program to open them with, and the default says so.
     SetSpreadsheetExport(&mSpreadsheetExport);
@@ -38,6 +40,7 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"TemplateEditor"_s, State::Installed},
         {u"TextReportWindow"_s, State::Installed},
         {u"TextPrinter"_s, State::Installed},
+        {u"ListFormOutput"_s, State::Installed},
         {u"SpreadsheetExport"_s, State::Installed},
         {u"ExportedFileOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
@@ -53,6 +56,7 @@ OutputServices::~OutputServices()
     SetSaveFileDialog(nullptr);
     SetTextReportWindow(nullptr);
     SetTextPrinter(nullptr);
+    SetListFormOutput(nullptr);
     SetSpreadsheetExport(nullptr);
     SetExportedFileOpener(nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "gridexport.h"
 #include "guisavefiledialog.h"
+#include "listformexports.h"
 #include "programservices.h"
 #include "textprinter.h"
 #include "tfcikti.h"
@@ -36,6 +37,7 @@ private:
     QPrinterTextPrinter mTextPrinter;
     XlsxSpreadsheetExport mSpreadsheetExport;
     DesktopExportedFileOpener mExportedFileOpener;
+    ProgramListFormOutput mListFormOutput;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -6,6 +6,7 @@
 #include "gridexport.h"
 #include "ftpexchange.h"
 #include "guisavefiledialog.h"
+#include "listformexports.h"
 #include "menureports.h"
 #include "reportmail.h"
 #include "savefiledialog.h"
@@ -56,6 +57,8 @@ std::vector<WiredOutput> OutputWiring()
          [] { return dynamic_cast<GuiTextReportWindow*>(&CurrentTextReportWindow()) != nullptr; }, {}, {}, {}},
         {u"TextPrinter"_s, State::Installed,
          [] { return dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()) != nullptr; }, {}, {}, {}},
+        {u"ListFormOutput"_s, State::Installed,
+         [] { return dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()) != nullptr; }, {}, {}, {}},
         {u"SpreadsheetExport"_s, State::Installed,
          [] { return dynamic_cast<XlsxSpreadsheetExport*>(&CurrentSpreadsheetExport()) != nullptr; }, {}, {}, {}},
         {u"ExportedFileOpener"_s, State::Installed,
@@ -146,6 +149,7 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()), nullptr);
     EXPECT_EQ(typeid(CurrentSpreadsheetExport()), typeid(SpreadsheetExport));
     EXPECT_EQ(typeid(CurrentExportedFileOpener()), typeid(ExportedFileOpener));
+    EXPECT_EQ(dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()), nullptr);
 }
 
 } // namespace
