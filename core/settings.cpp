@@ -386,3 +386,8 @@ void EditStationConfig()
 {
     OpenSettingsEditor(StationConfigEditorCondition(ProgName, ComputerName()));
 }
+
+void EditFormConfig(const QString& formCaption)
+{
+    OpenSettingsEditor(FormSettingsEditorCondition(ProgName, formCaption));
+}

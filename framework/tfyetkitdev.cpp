@@ -78,12 +78,10 @@ TFYetkiTDev::~TFYetkiTDev() = default;
 
 void TFYetkiTDev::FormCreate()
 {
+    // The names shown beside the codes; the list may open during the base form's creation.
+    mUsers->Open();
     TFStdDev::FormCreate();
     TDDSet& list = tDBG();
-    AppendEventStep(list.BeforeOpen, [this](TDataSet&) {
-        if (!mUsers->Active())
-            mUsers->Open();
-    });
     AppendEventStep(list.OnNewRecord, [](TDataSet& row) {
         row.FieldByName(u"FORM"_s).SetAsString(RightsFormKey(RightsFormCaption));
     });

@@ -218,8 +218,9 @@ TEST_P(AdminForms, SqlPiecesOfTheFormListNeedTheDesignRight)
         list.FieldByName(c.column).SetValue(c.value);
         const std::optional<QString> refusal = FormListPostRefusal(list, c.designRight);
         EXPECT_EQ(refusal.has_value(), c.refused);
-        if (refusal)
+        if (refusal) {
             EXPECT_TRUE(refusal->contains(c.column)) << refusal->toStdString();
+        }
         list.Cancel();
     }
 

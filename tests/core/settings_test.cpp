@@ -367,6 +367,8 @@ TEST_P(Settings, EditorsAskTheSystemPasswordAndEmptyTheCacheAfterwards)
     const Case cases[] = {
         {"EditConfig", &EditConfig, ConfigEditorCondition(u"KAVIX"_s)},
         {"EditStationConfig", &EditStationConfig, StationConfigEditorCondition(u"KAVIX"_s, ComputerName())},
+        {"EditFormConfig", [] { EditFormConfig(u"Masa Listesi"_s); },
+         FormSettingsEditorCondition(u"KAVIX"_s, u"Masa Listesi"_s)},
     };
     FakeEditors editors;
     QList<SqlCondition>& filters = editors.settingsFilters;
