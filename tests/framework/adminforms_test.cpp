@@ -23,6 +23,7 @@
 #include "tsorvanadb.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QSqlQuery>
 #include <QWidget>
 
