@@ -1,6 +1,7 @@
 #include "adminforms.h"
 
 #include "appglobals.h"
+#include "formdesign.h"
 #include "rights.h"
 #include "settings.h"
 #include "tdataset.h"
@@ -74,16 +75,6 @@ int AddMissingRights(TSorvanaDB& db, const QString& caption, const QString& righ
     return added;
 }
 
-// Right 3 of the user's "FORM TASARIMI" row; without the row a level of 9 or more.
-bool DesignRightHeld(const QString& user)
-{
-    if (!TFSDM::Exists())
-        return false;
-    if (const std::optional<QSet<int>> row = ReadFormRightsRow(user, RightsFormKey(u"FORM TASARIMI"_s)))
-        return row->contains(int(FormRight::Yenile));
-    return UserLevel >= 9;
-}
-
 } // namespace
 
 SqlCondition ConfigEditorCondition(const QString& progName)
@@ -117,7 +108,7 @@ SqlCondition FormListCondition(const QString& formName)
 {
     SqlCondition condition;
     condition.text = u"FORMADI = :"_s + kPrefix + u'1';
-    condition.params.insert(kPrefix + u'1', formName.trimmed().toUpper());
+    condition.params.insert(kPrefix + u'1', FormKey(formName));
     return condition;
 }
 
@@ -226,7 +217,7 @@ RightsEditorUser CurrentRightsEditorUser()
     if (TFSDM::Exists()) {
         editor.user = FSDM->User;
         editor.group = FSDM->UserG;
-        editor.hasDesignRight = DesignRightHeld(FSDM->User);
+        editor.hasDesignRight = HasFormDesignRight(FSDM->User);
     }
     return editor;
 }

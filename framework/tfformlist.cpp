@@ -4,6 +4,7 @@
 #include "adminformsupport.h"
 #include "appglobals.h"
 #include "dialogroutines.h"
+#include "formdesign.h"
 #include "formregistry.h"
 #include "rights.h"
 #include "tdatasource.h"
@@ -103,7 +104,7 @@ void TFFormList::FormCreate()
             ShowError(*refusal);
         // Forms find their row by their upper-case name.
         TField& name = row.FieldByName(u"FORMADI"_s);
-        name.SetAsString(name.AsString().trimmed().toUpper());
+        name.SetAsString(FormKey(name.AsString()));
     });
 }
 

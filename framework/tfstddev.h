@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAction;
 class QDateEdit;
@@ -75,6 +76,9 @@ public:
     void SetRecordDataSet(TDDSet* dataSet);
     // Binds the detail grid to a dataset of the child's own instead of TDBD.
     void SetDetailDataSet(TDDSet* dataSet);
+    // Another detail table the child keeps (not owned): saved with the record in the same
+    // transaction and cancelled with it.
+    void AddSavedDetail(TDDSet* dataSet);
 
     // The action with that object name ("AEkle", "AKaydet", …); nullptr when unknown.
     QAction* Action(const QString& name) const;
@@ -85,6 +89,9 @@ public:
     // The page in front (PageList, PageRecord or PageDetail) and whether the form still
     // has the record and detail pages (empty ones are dropped at showing).
     int ActivePage() const;
+    // Brings the page to the front and runs the page change; a page the form dropped
+    // shows the list instead.
+    void ShowPage(int page);
     bool HasRecordPage() const;
     bool HasDetailPage() const;
 
@@ -105,6 +112,11 @@ public:
     virtual void BtnVazgecClick();
     // Field names a record copy leaves empty.
     void AddCloneIgnore(const QString& fieldName);
+    // Rows pasted from a spreadsheet into the list ("Excelden Kopyala ve Yapıştır").
+    virtual void ExceldenOku();
+    // Runs the action's command as a click does, its right checked; false when it was
+    // refused or failed.
+    bool Execute(const QString& actionName);
 
     // The texts the form shows, for tests and children.
     QString RecInfoText() const;
@@ -134,22 +146,66 @@ protected:
     virtual void CreateFields(QFormLayout* layout);
     // After the list was opened or reopened by Filitrele.
     virtual void AfterOpenList() {}
-    // Before the record is saved, inside the save's transaction; throw to refuse the save.
+    // Before the record is saved; throw (EAbort after a message) to refuse the save.
     virtual void BeforeSaveHook() {}
-    // Other detail tables the child keeps, saved inside the save's transaction and
-    // cancelled with the record.
+    // After every save that succeeded and after every cancel of the record. The detail
+    // tables of AddSavedDetail are saved and cancelled with the record already.
     virtual void UpdateBatch_DigerDetayTablolar() {}
     virtual void CancelBatch_DigerDetayTablolar() {}
 
     void FormCreate() override;
     void FormShow() override;
     void FormClose(CloseAction& action) override;
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    void FormDestroy() override;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
+
+    void BuildControls();
+    void BuildActions();
+    void EnsureDataSets();
+    void OpenList();
+    void OfferRepair(TDDSet& dataSet, const QString& message, bool missingColumn);
+    void UpdateActions();
+    void UpdateStatus();
+    void ApplyRegistryValues();
+    void ApplyEtiketler(const QString& etiketler);
+    void DropEmptyPages();
+    void Yetkilendirme();
+    void OpenPageDataSet(TDDSet* dataSet, bool open);
+    QWidget* PageWidget(int page) const;
+    // The caption bar's text for the page: the list caption, or the record caption (a
+    // list field's value when DBASLIK names one); the form caption when none is set.
+    QString PageCaption(int page) const;
+    TGridView* AktifTblView() const;
+    TDDSet* AktifTable() const;
+    QList<qint64> SelectedBookmarks(TGridView* view) const;
+    void SaveRecord();
+    void DeleteRows();
+    void Navigate(int how);
+    void Print();
+    void Preview();
+    void Export(int kind);
+    void SorvanaExcel();
+    void RightsEditor();
+    void RecordHistory();
+    void ReportDesigner();
+    void ShowSql();
+    void Documents();
+    void SaveFormSize();
+    void FormSettings();
+    void LoadFromFile();
+    void FormList();
+    void DropFormDesign();
+    void SaveLayouts();
+    void ResetLayouts();
+    void AlanlariOku();
+    QList<std::pair<QString, TGridView*>> LayoutViews() const;
+    void RequiredFieldsEditor();
+    void CopyToClipboard();
+    void PickBranches();
+    void GrowOnce();
 
     TGridView* mDBG = nullptr;
     TGridView* mRDBD = nullptr;
