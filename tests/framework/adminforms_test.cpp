@@ -55,8 +55,11 @@ protected:
         SetEditors(&mEditors);
         RightsActive = true;
         UserLevel = 5;
+        // Form rights are held by the user's group, the design right by the user.
         Fsdm().User = u"mudur"_s;
+        Fsdm().UserG = u"YONETIM"_s;
         AddUser(u"mudur"_s, 5, 0);
+        AddUser(u"YONETIM"_s, 5, 1);
         ConfigCacheClear();
         RightsCacheClear();
     }
@@ -298,8 +301,8 @@ TEST_P(AdminFormsUi, RightsEditorCommandsAddRowsAndGiveAllRights)
     CurrentEditors().ShowRightsEditor(RightsEditorCondition(caption));
     EXPECT_EQ(mDialogs.Questions(), (QStringList{QString::fromUtf16(kAddUsersQuestion),
                                                  QString::fromUtf16(kAddGroupsQuestion)}));
-    // ali, KASA and mudur, each for the form and its menu.
-    EXPECT_EQ(codes.size(), 6) << codes.join(u',').toStdString();
+    // ali, mudur and the groups KASA and YONETIM, each for the form and its menu.
+    EXPECT_EQ(codes.size(), 8) << codes.join(u',').toStdString();
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM USERD WHERE KODU = 'KASA' AND FORM = ? AND YENILE <> 0 AND "
                           u"SIL <> 0"_s,
                           {RightsFormKey(caption)})
@@ -309,8 +312,8 @@ TEST_P(AdminFormsUi, RightsEditorCommandsAddRowsAndGiveAllRights)
 
 TEST_P(AdminFormsUi, RightsEditorIsRefusedToAUserWithoutItsRight)
 {
-    AddRights(u"mudur"_s, RightsFormKey(QString::fromUtf16(kRightsFormCaption)), false);
-    Db().Exec(u"UPDATE USERD SET LISTE = 0 WHERE KODU = 'mudur'"_s);
+    AddRights(u"YONETIM"_s, RightsFormKey(QString::fromUtf16(kRightsFormCaption)), false);
+    Db().Exec(u"UPDATE USERD SET LISTE = 0 WHERE KODU = 'YONETIM'"_s);
     RightsFormCaption = u"Masa Listesi"_s;
     CurrentEditors().ShowRightsEditor(RightsEditorCondition(u"Masa Listesi"_s));
     EXPECT_TRUE(mDialogs.FormsShown().isEmpty());
