@@ -140,8 +140,11 @@ TEST_P(AdminFormsUi, SettingsEditorListsThisProgramsRowsAndEditsTakeEffectAtOnce
     WhileOpen<TFConfig>([&](TFConfig& form) {
         TDDSet& list = form.ListDataSet();
         ASSERT_TRUE(list.Active());
-        EXPECT_EQ(Column(list, u"PROGNAME"_s), QStringList{u"KAVIX"_s});
-        list.First();
+        // Only this program's rows (opening the form reads settings of its own, too).
+        const QStringList programs = Column(list, u"PROGNAME"_s);
+        EXPECT_FALSE(programs.isEmpty());
+        EXPECT_EQ(programs.count(u"KAVIX"_s), programs.size()) << programs.join(u',').toStdString();
+        ASSERT_TRUE(list.Locate(u"SECTIONSTR;KEYNAME"_s, QVariantList{u"Genel"_s, u"Renk"_s}));
         list.Edit();
         list.FieldByName(u"VALUESTR"_s).SetAsString(u"mavi"_s);
         Save(list);
