@@ -22,6 +22,7 @@
 #include "tfyetkitdev.h"
 #include "tsorvanadb.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QSqlQuery>
@@ -85,14 +86,15 @@ protected:
     }
     void GiveDesignRight() { AddRights(u"mudur"_s, u"FORM TASARIMI"_s, true); }
 
-    // Runs `work` on the form of class T while its opener holds it open, shown.
+    // Runs `work` on the form of class T while its opener holds it open, shown. The form
+    // is the one of its class not shown yet (a list form it was opened from is).
     template <class T>
     void WhileOpen(const std::function<void(T&)>& work)
     {
         mDialogs.QueueModalForm(QString::fromLatin1(T::staticMetaObject.className()), 0, [work] {
             T* form = nullptr;
             for (QWidget* widget : QApplication::topLevelWidgets()) {
-                if (auto* found = qobject_cast<T*>(widget))
+                if (auto* found = qobject_cast<T*>(widget); found && !found->isVisible())
                     form = found;
             }
             ASSERT_NE(form, nullptr);
@@ -321,6 +323,64 @@ TEST_P(AdminFormsUi, RightsEditorIsRefusedToAUserWithoutItsRight)
     CurrentEditors().ShowRightsEditor(RightsEditorCondition(u"Masa Listesi"_s));
     EXPECT_TRUE(mDialogs.FormsShown().isEmpty());
     EXPECT_EQ(mDialogs.Texts().size(), 1) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(AdminFormsUi, ListFormCommandsOpenTheAdministrationFormsOnTheirOwnRows)
+{
+    const QString caption = QString::fromUtf16(kFormListCaption);
+    Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES ('KAVIX', ?, 'Renk', 'mavi')"_s,
+              {caption + u" Liste"_s});
+    AddUser(u"ali"_s, 1, 0);
+    AddRights(u"ali"_s, RightsFormKey(caption), false);
+    AddRights(u"ali"_s, u"STOK LISTESI"_s, false);
+    GiveDesignRight();
+    ASSERT_TRUE(SetSystemPassword(u"gizli"_s));
+
+    TFFormList list;
+    list.setObjectName(u"FFORMLIST"_s);
+    list.show();
+    QApplication::processEvents();
+
+    struct Case
+    {
+        const char* name;
+        QString action;
+        std::function<void()> expectOpened;
+    };
+    QStringList values;
+    const Case cases[] = {
+        {"form settings", u"AFormParametre"_s,
+         [&] {
+             WhileOpen<TFConfig>(
+                 [&](TFConfig& form) { values = Column(form.ListDataSet(), u"SECTIONSTR"_s); });
+         }},
+        {"rights", u"AYetkiler"_s,
+         [&] {
+             WhileOpen<TFYetkiTDev>([&](TFYetkiTDev& form) { values = Column(form.ListDataSet(), u"FORM"_s); });
+         }},
+        {"form design", u"AFormTasAc"_s,
+         [&] {
+             WhileOpen<TFFormList>([&](TFFormList& form) { values = Column(form.ListDataSet(), u"FORMADI"_s); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        values.clear();
+        mDialogs.Clear();
+        mDialogs.QueueText(u"gizli"_s);
+        c.expectOpened();
+        QAction* action = list.Action(c.action);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(mDialogs.FormsShown().size(), 1) << mDialogs.Texts().join(u'|').toStdString();
+        EXPECT_FALSE(values.isEmpty());
+        for (const QString& value : std::as_const(values)) {
+            EXPECT_TRUE(value.startsWith(caption, Qt::CaseInsensitive) ||
+                        value.startsWith(RightsFormKey(caption)) || value == u"FFORMLIST"_s)
+                << value.toStdString();
+        }
+    }
+    list.close();
 }
 
 KAVIX_BOTH_BACKENDS(AdminFormsUi);
