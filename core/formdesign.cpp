@@ -15,6 +15,7 @@
 #include "typedsettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <QSqlQuery>
 #include <QVariant>
@@ -298,8 +299,9 @@ QString RecordCounterText(const TDataSet& list)
     if (!list.Active())
         return u"0 / 0"_s;
     const int count = list.RecordCount();
+    // The row being inserted already counts among the dataset's rows: it shows as the last.
     if (list.State() == dsInsert)
-        return u"%1 / %1"_s.arg(count + 1);
+        return u"%1 / %1"_s.arg(count);
     return u"%1 / %2"_s.arg(count == 0 ? 0 : list.RecNo()).arg(count);
 }
 
@@ -374,6 +376,24 @@ bool DeleteFormDesign(const QString& formName)
     if (!TFSDM::Exists())
         return false;
     return DeleteFormDesign(formName, FSDM->DB);
+}
+
+bool DropFormDesign(const QString& formName, const QString& layoutFile, bool hasDesignRight)
+{
+    if (!hasDesignRight)
+        AbortWithError(u"Yetkiniz Yok"_s);
+    if (!Confirm(u"Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"_s))
+        return false;
+    if (!DeleteFormDesign(formName)) {
+        ShowWarning(u"Form tasarımı silinemedi; ayrıntılar hata kaydındadır."_s);
+        return false;
+    }
+    if (!layoutFile.isEmpty() && Confirm(u"Kolon Tasarımları da Silinsin mi ?"_s)) {
+        QFile::remove(layoutFile);
+        QFile::remove(layoutFile + u".ini"_s);
+    }
+    ShowMsg(u"Lütfen Formu Kapatıp Tekrar Açınız"_s);
+    return true;
 }
 
 void SaveRequiredFields(const QString& formName, const QStringList& fields, bool hasDesignRight)

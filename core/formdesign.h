@@ -109,7 +109,7 @@ bool KeepDetailPage(bool hasDetayTablo, bool detailGridBound);
 bool KeepRecordPage(bool kayitSayfasiAktif, int panel3Controls, int pageControls, bool layoutControlShown);
 
 // The record counter "n / count" of the list (RecordNoShow): while a new row is edited,
-// count + 1 twice; "0 / 0" for a closed dataset.
+// the count with it, twice; "0 / 0" for a closed dataset.
 QString RecordCounterText(const TDataSet& list);
 
 // The status text of the list dataset's state: "Aktif Değil", "" (browsing), "Düzelt",
@@ -132,6 +132,14 @@ QString LayoutFilePath(const QString& formName);
 // when a statement failed (noted in the error log; nothing is deleted then).
 bool DeleteFormDesign(const QString& formName, TSorvanaDB& db);
 bool DeleteFormDesign(const QString& formName);
+
+// "Form Tasarımını Sil": after "Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?" drops
+// the form's design (DeleteFormDesign); then "Kolon Tasarımları da Silinsin mi ?" Yes also
+// deletes the layout file `layoutFile` and its caption list, and "Lütfen Formu Kapatıp
+// Tekrar Açınız" is shown. A failed delete is said as such and nothing else is done.
+// Needs the form design right: without it AbortWithError("Yetkiniz Yok"). False when
+// nothing was dropped.
+bool DropFormDesign(const QString& formName, const QString& layoutFile, bool hasDesignRight);
 
 // Writes the required-field list of a form ("KODU,ADI,") to its registry row. Needs the
 // form design right: without it AbortWithError("Yetkiniz Yok") (throws EAbort).

@@ -220,6 +220,7 @@ QStringList CaptionListLines(const GridViewState& state, const QHash<QString, QS
 void WriteCaptionList(const QString& layoutPath, const QStringList& lines)
 {
     const QString path = CaptionListPath(layoutPath);
+    QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     QByteArray bytes;
     for (const QString& line : lines)

@@ -64,6 +64,10 @@ QString SnapshotText(const GridSnapshotColumn& column, const QVariant& value)
     case GridValueKind::DateTime:
         return FormatDisplay(column.displayFormat, value.toDateTime());
     case GridValueKind::Integer:
+        // Whole numbers past a double's 15 digits stay exact unless a picture is asked for.
+        if (column.displayFormat.isEmpty())
+            return QString::number(value.toLongLong());
+        return FormatDisplay(column.displayFormat, value.toDouble());
     case GridValueKind::Number:
         return FormatDisplay(column.displayFormat, value.toDouble());
     case GridValueKind::Text:

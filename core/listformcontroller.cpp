@@ -222,6 +222,14 @@ void ListFormController::CheckWritable(TUpdateKind kind) const
         AbortWithError(kind == ukModify ? u"Sadece Okuma Modu"_s : kReadOnlyActive);
 }
 
+void ListFormController::HoldList()
+{
+    // A record opened on the record page is written only by its save, together with its
+    // lines: posting it early (as a new line does) holds it instead of writing it.
+    if (mList->LockType() == ltOptimistic)
+        mList->SetLockType(ltBatchOptimistic);
+}
+
 void ListFormController::ShowPage(ListPage page)
 {
     mPage = page;
@@ -261,6 +269,7 @@ void ListFormController::Add()
     if (!mList->Active())
         mList->Open();
     CheckWritable(ukInsert);
+    HoldList();
     mList->Insert();
     mViewOnly = false;
     ShowPage(ListPage::Record);
@@ -273,6 +282,7 @@ void ListFormController::Edit()
     if (!mList || ((!mList->Active() || mList->IsEmpty()) && mList->State() != dsInsert))
         AbortWithError(kNoRecord);
     CheckWritable(ukModify);
+    HoldList();
     if (mList->State() == dsBrowse)
         mList->Edit();
     mViewOnly = false;
@@ -341,8 +351,7 @@ void ListFormController::WriteAll()
         group.Post();
         return;
     } catch (const EDatabaseError& error) {
-        const bool newRecord = Open(mList) && mList->UpdateStatus() == usInserted;
-        if (error.ConstraintOf() != EDatabaseError::Constraint::Unique || !newRecord || !CounterKeyed(*mList))
+        if (error.ConstraintOf() != EDatabaseError::Constraint::Unique || !NewKeyTaken())
             throw;
     }
     // A counter left behind its table: repaired, the record draws a new key (and its held
@@ -358,6 +367,26 @@ void ListFormController::WriteAll()
             Relink(*dataSet, key->FieldName(), oldKey, key->Value());
     }
     group.Post();
+}
+
+bool ListFormController::NewKeyTaken() const
+{
+    if (!Open(mList) || mList->UpdateStatus() != usInserted || !CounterKeyed(*mList) || !mList->Connection())
+        return false;
+    // Asked of the table rather than read from the error, which does not say which of the
+    // saved tables refused its row.
+    const TField* key = mList->Fields().first();
+    try {
+        return mList->Connection()
+                   ->Scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = ?"_s.arg(TDDSet::Bracketed(mList->TableNameFind()),
+                                                                      u'[' + key->FieldName() + u']'),
+                            {key->Value()})
+                   .toInt()
+               > 0;
+    } catch (const EDatabaseError& error) {
+        SaveErrorLog(ErrorLogText(error));
+        return false;
+    }
 }
 
 bool ListFormController::Save()
@@ -561,6 +590,7 @@ void ListFormController::Copy()
         CheckWritable(ukInsert);
         if (Editing(mList))
             return;
+        HoldList();
     } else if (mReadOnly) {
         AbortWithError(kReadOnlyActive);
     } else if (Editing(mRecord)) {

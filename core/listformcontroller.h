@@ -160,6 +160,7 @@ Q_SIGNALS:
 private:
     void Require(bool right) const;
     void CheckWritable(TUpdateKind kind) const;
+    void HoldList();
     void ShowPage(ListPage page);
     void RequestClose(int modalResult);
     void CloseOrHide();
@@ -167,6 +168,9 @@ private:
     void DropChanges();
     void CheckRequired();
     void WriteAll();
+    // Whether the key the new list record drew is already in its table (a counter left
+    // behind its table).
+    bool NewKeyTaken() const;
     QList<TDDSet*> SaveGroup() const;
     void CopyRow(TDDSet& source);
 

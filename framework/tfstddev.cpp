@@ -30,6 +30,7 @@
 #include "tddtransaction.h"
 #include "tfformlist.h"
 #include "tfsdm.h"
+#include "tgridgrouping.h"
 #include "tgridview.h"
 #include "translate.h"
 #include "tsorvanadb.h"
@@ -58,7 +59,7 @@
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcListForm, "kavix.listform")
+Q_LOGGING_CATEGORY(lcListForm, "kavix.listform", QtWarningMsg)
 
 namespace {
 
@@ -134,6 +135,7 @@ struct TFStdDev::Private
     ListFormController controller;
     ListFormFilter* filter = nullptr;
     ListFormKeys* keys = nullptr;
+    TGridGrouping* grouping = nullptr;
 
     QVBoxLayout* layout = nullptr;
     QTabWidget* PC = nullptr;
@@ -257,6 +259,7 @@ void TFStdDev::BuildControls()
     mDBG->SetColumnsFitToWidth(true);
     mDBG->Table()->SetReadOnly(true);
     mDBG->Table()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    d->grouping = new TGridGrouping(mDBG);
     listLayout->addWidget(mDBG, 1);
     listLayout->addWidget(d->filter->TabG());
     d->PC->addTab(d->TSG, u"Liste"_s);
@@ -286,7 +289,6 @@ void TFStdDev::BuildControls()
     mDBD->setObjectName(u"DBD"_s);
     mDBD->SetEmptyText(u"Kayıt Yok"_s);
     mDBD->SetFilterRowVisible(true);
-    mDBD->SetClientSort(true);
     mDBD->Table()->SetReadOnly(true);
     detailLayout->addWidget(mDBD, 1);
     d->PC->addTab(d->TSD, u"Detay"_s);
@@ -332,6 +334,10 @@ void TFStdDev::BuildControls()
     connect(mDBG, &TGridView::sortChanged, this, [this] { RunGuarded([this] { Filitrele(); }); });
     connect(mDBG->Table(), &QAbstractItemView::doubleClicked, this, [this] { Execute(u"AYenile"_s); });
     connect(mDBG, &TGridView::newItemRequested, this, [this] { Execute(u"AEkle"_s); });
+    connect(d->grouping, &TGridGrouping::rowDoubleClicked, this, [this](int row) {
+        RunGuarded([this, row] { tGrid()->SetRecNo(row + 1); });
+        Execute(u"AYenile"_s);
+    });
     connect(mRDBD->Table(), &QAbstractItemView::doubleClicked, this, [this] {
         if (mFtRec && mFtRec->Active())
             RunGuarded([this] { mFtRec->Append(); });
@@ -374,7 +380,7 @@ void TFStdDev::BuildActions()
                      mDetay->CloseOpen();
                  return;
              }
-             Filitrele();
+             ReopenList();
          }},
         {u"AShowSQL", u"SQL", [this] { ShowSql(); }},
         {u"AYetkiler", u"Form Yetki Tanımları", [this] { RightsEditor(); }},
@@ -427,14 +433,20 @@ void TFStdDev::BuildActions()
         {u"AOnceki", u"Önceki", [this] { Navigate(1); }},
         {u"ASonraki", u"Sonraki", [this] { Navigate(2); }},
         {u"ASonKayit", u"Son Kayit", [this] { Navigate(3); }},
-        {u"AGruplama", u"Gruplama", [this] { mDBG->SetTopWidget(nullptr); }},
-        {u"AAltBilgi", u"Liste Alt Bilgi", [] {}},
-        {u"AGrupAltBilgi", u"Grup AltBilgi", [] {}},
+        {u"AGruplama", u"Gruplama", [this] {
+             d->grouping->SetGroupBoxVisible(Action(u"AGruplama"_s)->isChecked());
+         }},
+        {u"AAltBilgi", u"Liste Alt Bilgi", [this] {
+             d->grouping->SetFooterVisible(Action(u"AAltBilgi"_s)->isChecked());
+         }},
+        {u"AGrupAltBilgi", u"Grup AltBilgi", [this] {
+             d->grouping->SetGroupFootersVisible(Action(u"AGrupAltBilgi"_s)->isChecked());
+         }},
         {u"AGFilitre", u"Ek Filitre", [this] {
              mDBG->SetFilterBox(Action(u"AGFilitre"_s)->isChecked() ? TGridView::FilterBoxMode::Always
                                                                      : TGridView::FilterBoxMode::WhenNotEmpty);
          }},
-        {u"AHizliMod", u"Hızlı Mod Aktif", [this] { Filitrele(); }},
+        {u"AHizliMod", u"Hızlı Mod Aktif", [this] { ReopenList(); }},
         {u"ADYenile", u"Yenile", [this] {
              if (mDetay)
                  mDetay->CloseOpen();
@@ -455,6 +467,8 @@ void TFStdDev::BuildActions()
     }
     for (const char16_t* name : {u"AGruplama", u"AAltBilgi", u"AGrupAltBilgi", u"AGFilitre", u"AHizliMod"})
         Action(QString::fromUtf16(name))->setCheckable(true);
+    connect(d->grouping, &TGridGrouping::groupBoxVisibleChanged, Action(u"AGruplama"_s), &QAction::setChecked);
+    Action(u"AGrupAltBilgi"_s)->setChecked(d->grouping->GroupFootersVisible());
     Action(u"Kapat"_s)->setShortcut(Qt::Key_Escape);
     Action(u"ATumunuSec"_s)->setShortcut(QKeySequence::SelectAll);
     Action(u"AYetkiler2"_s)->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Y));
@@ -704,9 +718,20 @@ void TFStdDev::Filitrele()
     }
     d->filter->SetFastMode(Action(u"AHizliMod"_s)->isChecked());
     d->filter->Apply(d->tDBG, *list, mDBG->Criteria(), mDBG->SortColumns());
+    // The footer says when its sums cover only the rows the limit let through.
+    d->grouping->SetRowLimit(list->eTop.trimmed().toInt());
     AfterOpenList();
     RecordNoShow();
     UpdateActions();
+}
+
+void TFStdDev::ReopenList()
+{
+    // The list is read again even when no condition changed (a new row limit, rows
+    // other terminals wrote); a row being edited is saved by Filitrele first.
+    if (tGrid()->State() == dsBrowse && !tGrid()->HasChanges())
+        tGrid()->Close();
+    Filitrele();
 }
 
 void TFStdDev::OpenList()
@@ -954,8 +979,9 @@ void TFStdDev::Yetkilendirme()
     }
     d->controller.SetDesignRight(DesignRight());
     const ListFormRights& rights = d->controller.Rights();
-    // Without a record page the list is edited in place, as far as the rights go.
-    if (!HasRecordPage() && RightsActive) {
+    // Without a record page the list is edited in place, as far as the rights go; an
+    // added row could not be typed into otherwise.
+    if (!HasRecordPage()) {
         mDBG->Table()->SetReadOnly(d->readOnly || !rights.Yenile);
         mDBG->SetNewItemRowVisible(!d->readOnly && rights.Ekle);
     }
@@ -1093,6 +1119,7 @@ void TFStdDev::PCChange()
 
 void TFStdDev::BtnVazgecClick()
 {
+    WriteEditors();
     if (!d->controller.Cancel())
         return;
     CancelBatch_DigerDetayTablolar();
@@ -1119,11 +1146,20 @@ bool TFStdDev::Execute(const QString& actionName)
     return done;
 }
 
+void TFStdDev::WriteEditors()
+{
+    // What is typed in a field editor reaches its field before the record is judged,
+    // whether or not the editor lost the focus.
+    for (TDBEdit* edit : findChildren<TDBEdit*>())
+        edit->UpdateRecord();
+}
+
 void TFStdDev::SaveRecord()
 {
-    // An open cell or field editor hands its value over as it loses the focus.
+    // An open cell editor hands its value over as it loses the focus.
     if (QWidget* focus = focusWidget())
         focus->clearFocus();
+    WriteEditors();
     BeforeSaveHook();
     d->controller.SetSaveForPrint(KaydettenSonraKapatma);
     const bool saved = d->controller.Save();
@@ -1345,14 +1381,7 @@ void TFStdDev::FormList()
 
 void TFStdDev::DropFormDesign()
 {
-    if (!d->controller.DesignRight())
-        AbortWithError(u"Yetkiniz Yok"_s);
-    if (!Confirm(u"Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"_s))
-        return;
-    DeleteFormDesign(objectName());
-    if (Confirm(u"Kolon Tasarımları da Silinsin mi ?"_s))
-        QFile::remove(LayoutFilePath(objectName()));
-    ShowMsg(u"Lütfen Formu Kapatıp Tekrar Açınız"_s);
+    ::DropFormDesign(objectName(), LayoutFilePath(objectName()), d->controller.DesignRight());
 }
 
 QList<std::pair<QString, TGridView*>> TFStdDev::LayoutViews() const
@@ -1487,6 +1516,7 @@ void TFStdDev::CreateFields(QFormLayout* layout)
 
 void TFStdDev::FormClose(CloseAction& action)
 {
+    WriteEditors();
     if (!d->controller.CloseQuery()) {
         action = CloseAction::None;
         return;

@@ -166,6 +166,7 @@ private:
     void BuildActions();
     void EnsureDataSets();
     void OpenList();
+    void ReopenList();
     void OfferRepair(TDDSet& dataSet, const QString& message, bool missingColumn);
     void UpdateActions();
     void UpdateStatus();
@@ -181,6 +182,7 @@ private:
     TGridView* AktifTblView() const;
     TDDSet* AktifTable() const;
     QList<qint64> SelectedBookmarks(TGridView* view) const;
+    void WriteEditors();
     void SaveRecord();
     void DeleteRows();
     void Navigate(int how);

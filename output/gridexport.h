@@ -28,13 +28,17 @@ struct GridExportOptions
     int titleRows = 0;
 };
 
+// `name` as one file or folder name: characters a file name cannot hold ('/', '\\', ':', '*',
+// '?', '"', '<', '>', '|', control characters) become '_', and it is cut to 64 characters;
+// `fallback` when nothing is left or only dots.
+QString SafeFileNamePart(const QString& name, const QString& fallback);
+
 // The extension without a dot: "xlsx", "txt", "html", "xml".
 QString ExportExtension(GridExportFormat format);
 
 // A file name in `folder` that no earlier export took:
 // "<folder>/<baseName>_<yyyyMMdd-HHmmss>.<extension>", with "-2", "-3" … before the dot
-// when that file exists. Characters a file name cannot hold ('/', '\\', ':', '*', '?', '"',
-// '<', '>', '|', control characters) become '_'; an empty base name is "Liste".
+// when that file exists. The base name is made safe by SafeFileNamePart ("Liste" when empty).
 QString ExportFileName(const QString& folder, const QString& baseName, const QString& extension,
                        const QDateTime& now);
 

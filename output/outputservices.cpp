@@ -23,10 +23,13 @@ OutputServices::OutputServices(ProgramServices::Display display)
     SetTextPrinter(&mTextPrinter);
     // The list forms print and export through the output layer.
     SetListFormOutput(&mListFormOutput);
-    // The export, the menu reports' query dialog, the phone book, the update server and the
+    // Lists go to .xlsx files in the user's folder; without a display there is no desktop
+    // program to open them with, and the default says so.
+    SetSpreadsheetExport(&mSpreadsheetExport);
+    SetExportedFileOpener(display == ProgramServices::Display::Screen ? &mExportedFileOpener : nullptr);
+    // The menu reports' query dialog, the phone book, the update server and the
     // report and text mail come later: their defaults tell the caller. The laid-out
     // reports are wired by the program body beside these (InstallLaidOutReports).
-    SetSpreadsheetExport(nullptr);
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
     SetFtpExchange(nullptr);
@@ -38,7 +41,8 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"TextReportWindow"_s, State::Installed},
         {u"TextPrinter"_s, State::Installed},
         {u"ListFormOutput"_s, State::Installed},
-        {u"SpreadsheetExport"_s, State::NotBuiltYet},
+        {u"SpreadsheetExport"_s, State::Installed},
+        {u"ExportedFileOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
         {u"FtpExchange"_s, State::NotBuiltYet},
@@ -53,6 +57,8 @@ OutputServices::~OutputServices()
     SetTextReportWindow(nullptr);
     SetTextPrinter(nullptr);
     SetListFormOutput(nullptr);
+    SetSpreadsheetExport(nullptr);
+    SetExportedFileOpener(nullptr);
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)

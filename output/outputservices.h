@@ -1,17 +1,20 @@
 #pragma once
 
+#include "gridexport.h"
 #include "guisavefiledialog.h"
 #include "listformexports.h"
 #include "programservices.h"
 #include "textprinter.h"
 #include "tfcikti.h"
+#include "xlsxspreadsheetexport.h"
 
 #include <QList>
 
 #include <memory>
 
 // The output services the program body installs, for as long as this object lives: the
-// text report window, the text printer, the spreadsheet export, the menu reports' query
+// text report window, the text printer, the spreadsheet export, the opener of exported
+// files, the menu reports' query
 // dialog, the phone book, the update server, the report and text mail, the save question
 // and the template editor
 // (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
@@ -32,6 +35,8 @@ private:
     GuiSaveFileDialog mSaveFileDialog;
     GuiTextReportWindow mTextReportWindow;
     QPrinterTextPrinter mTextPrinter;
+    XlsxSpreadsheetExport mSpreadsheetExport;
+    DesktopExportedFileOpener mExportedFileOpener;
     ProgramListFormOutput mListFormOutput;
     QList<ProgramServices::Service> mServices;
 };

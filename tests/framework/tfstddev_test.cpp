@@ -16,14 +16,18 @@
 #include "tddset.h"
 #include "tfsdm.h"
 #include "tgridfilterrow.h"
+#include "tgridfooter.h"
+#include "tgridgrouping.h"
 #include "tgridview.h"
 #include "widgettesthelpers.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -32,6 +36,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -88,7 +94,7 @@ protected:
         Db().Exec(u"CREATE TABLE TESTKART (TESTKARTID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), "
                   u"ADI NVARCHAR(50), TARIH DATETIME)"_s);
         Db().Exec(u"CREATE TABLE TESTHAR (TESTHARID INT NOT NULL PRIMARY KEY, TESTKARTID INT, "
-                  u"MIKTAR FLOAT NOT NULL)"_s);
+                  u"MIKTAR FLOAT CHECK (MIKTAR > 0))"_s);
         const QDate today = QDate::currentDate();
         AddKart(1, u"A1"_s, u"Elma"_s, today);
         AddKart(2, u"A2"_s, u"Armut"_s, today.addDays(-40));
@@ -202,7 +208,8 @@ TEST_P(ListFormDb, AddingSavesTheRecordAndGoesBackToTheList)
     Type(*form, u"KODU"_s, u"C1"_s);
     Type(*form, u"ADI"_s, u"Erik"_s);
     form->Action(u"AKaydet"_s)->trigger();
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'C1' AND ADI = 'Erik'"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'C1' AND ADI = 'Erik'"_s), 1)
+        << mDialogs.Texts().join(u" | "_s).toStdString();
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageList);
     EXPECT_EQ(form->tGrid()->State(), dsBrowse);
 }
@@ -212,11 +219,11 @@ TEST_P(ListFormDb, CancellingAnEditAsksAndKeepsTheRow)
     auto form = Open();
     form->Action(u"AYenile"_s)->trigger();
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageRecord);
-    Type(*form, u"ADI"_s, u"Değişti"_s);
+    Type(*form, u"ADI"_s, u"Degisti"_s);
     mDialogs.QueueConfirm(true);
     form->Action(u"AIptal"_s)->trigger();
     EXPECT_TRUE(mDialogs.Questions().contains(u"Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"_s));
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE ADI = 'Değişti'"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE ADI = 'Degisti'"_s), 0);
     EXPECT_EQ(form->tGrid()->State(), dsBrowse);
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageList);
 }
@@ -267,16 +274,17 @@ TEST_P(ListFormDb, AFailingRecordGridRowLeavesNothingSavedAndTheFormOpen)
     ASSERT_TRUE(har.Active());
     har.Append();
     har.FieldByName(u"TESTHARID"_s).SetAsInteger(1);
-    // MIKTAR may not be empty: the whole save fails.
+    // MIKTAR must be above zero: the whole save fails.
     har.Post();
     form->Action(u"AKaydet"_s)->trigger();
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'D1'"_s), 0);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTHAR"_s), 0);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->ActivePage(), TFStdDev::PageRecord);
-    EXPECT_TRUE(std::any_of(mDialogs.Texts().begin(), mDialogs.Texts().end(),
-                            [](const QString& text) { return text.startsWith(u"Kayıt yapılamadı"_s); }))
-        << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QStringList texts = mDialogs.Texts();
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                            [](const QString& text) { return text.startsWith(u"Kayıt yapılamadı : "_s); }))
+        << texts.join(u" | "_s).toStdString();
     mDialogs.QueueConfirm(true);
     form->Action(u"AIptal"_s)->trigger();
 }
@@ -365,6 +373,26 @@ TEST_P(ListFormDb, TheWheelMovesOnlyTheFormsOwnGrids)
     EXPECT_EQ(other.currentIndex().row(), 0);
 }
 
+TEST_P(ListFormDb, TheFooterSaysWhenTheRowLimitCutTheListAndFastModeLiftsIt)
+{
+    Db().Exec(u"INSERT INTO FORMLAR (FORMADI, CAPTION, LBASLIK, KBASLIK, DBASLIK, MAXKAYIT) VALUES "
+              u"('FTESTKART', 'Test Kartları', 'Test Kartları', 'Test Kartları', 'Test Kartları', 2)"_s);
+    auto form = Open();
+    EXPECT_EQ(form->tGrid()->RecordCount(), 2);
+    form->Action(u"AAltBilgi"_s)->trigger();
+    auto* grouping = form->DBG()->findChild<TGridGrouping*>();
+    ASSERT_NE(grouping, nullptr);
+    EXPECT_TRUE(grouping->FooterVisible());
+    grouping->Refresh();
+    EXPECT_EQ(grouping->Footer()->LimitText(), u"İlk 2 kayıt"_s);
+    form->Action(u"AHizliMod"_s)->trigger();
+    EXPECT_EQ(form->tGrid()->RecordCount(), 3);
+    grouping->Refresh();
+    EXPECT_TRUE(grouping->Footer()->LimitText().isEmpty());
+    form->Action(u"AGruplama"_s)->trigger();
+    EXPECT_TRUE(grouping->GroupBoxVisible());
+}
+
 TEST_P(ListFormDb, ExportsTellWhenTheOutputIsNotInstalled)
 {
     auto form = Open();
@@ -382,6 +410,62 @@ TEST_P(ListFormDb, RecordHistoryWithoutTheLogFormSaysSo)
 }
 
 KAVIX_BOTH_BACKENDS(ListFormDb);
+
+TEST_P(ListFormDb, ServiceCommandsNeedTheServiceLevel)
+{
+    WriteConfig(u"Genel"_s, u"Yetki Seviyesi - Servisler"_s, u"3"_s);
+    auto form = Open();
+    int ran = 0;
+    QAction* service = form->AddIslem(u"Servis Ayarları"_s, u"AServis"_s, [&] { ++ran; });
+    QAction* other = form->AddIslem(u"Fiyat Listesi"_s, u"AFiyat"_s, [] {});
+    auto* menu = form->findChild<QMenu*>(u"bbislemMenu"_s);
+    ASSERT_NE(menu, nullptr);
+    UserLevel = 2;
+    Q_EMIT menu->aboutToShow();
+    EXPECT_FALSE(service->isEnabled());
+    EXPECT_TRUE(other->isEnabled());
+    UserLevel = 3;
+    Q_EMIT menu->aboutToShow();
+    EXPECT_TRUE(service->isEnabled());
+    service->trigger();
+    EXPECT_EQ(ran, 1);
+}
+
+class KeyFilter : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto* layout = new QVBoxLayout(&form);
+        for (QWidget* w : std::initializer_list<QWidget*>{first, combo, second})
+            layout->addWidget(w);
+        combo->addItems({u"Nakit"_s, u"Kredi Kartı"_s});
+        combo->setCurrentIndex(1);
+        form.show();
+    }
+
+    QWidget form;
+    QLineEdit* first = new QLineEdit(&form);
+    QComboBox* combo = new QComboBox(&form);
+    QLineEdit* second = new QLineEdit(&form);
+    ListFormKeys keys{&form};
+};
+
+TEST_F(KeyFilter, EnterMovesToTheNextControlAndDeleteEmptiesACombo)
+{
+    first->setFocus();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_TRUE(keys.HandleKey(first, enter));
+    EXPECT_EQ(form.focusWidget(), combo);
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_TRUE(keys.HandleKey(combo, back));
+    EXPECT_EQ(form.focusWidget(), first);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    EXPECT_TRUE(keys.HandleKey(combo, del));
+    EXPECT_EQ(combo->currentIndex(), -1);
+    QKeyEvent ctrlDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(keys.HandleKey(first, ctrlDelete)) << "Ctrl+Delete is swallowed";
+}
 
 class ListFilterBar : public ::testing::Test
 {
@@ -451,7 +535,11 @@ TEST_F(ListFilterBar, TheRowLimitHoldsOnlyWithoutConditionsAndOutsideFastMode)
     filter.SetMaxKayit(u"1000"_s);
     EXPECT_EQ(filter.Parts(list, list, {}).top, u"1000"_s);
     TCriteriaGroup criteria;
-    criteria.nodes.push_back(TCriteriaItem{u"KODU"_s, TCriteriaOperator::Like, u"A"_s});
+    TCriteriaItem item;
+    item.fieldName = u"KODU"_s;
+    item.op = TCriteriaOperator::Like;
+    item.value = u"A"_s;
+    criteria.nodes.push_back(item);
     const ListQueryParts filtered = filter.Parts(list, list, criteria);
     EXPECT_FALSE(filtered.user.IsEmpty());
     EXPECT_FALSE(filtered.user.text.contains(u"'A"_s)) << "values are bound, never written into the text";

@@ -3,6 +3,7 @@
 #include "addressbook.h"
 #include "appglobals.h"
 #include "dialogs.h"
+#include "gridexport.h"
 #include "ftpexchange.h"
 #include "guisavefiledialog.h"
 #include "listformexports.h"
@@ -17,6 +18,7 @@
 #include "textreportwindow.h"
 #include "tfcikti.h"
 #include "wiredservices.h"
+#include "xlsxspreadsheetexport.h"
 
 #include <QStringList>
 
@@ -46,7 +48,6 @@ struct WiredOutput
 std::vector<WiredOutput> OutputWiring()
 {
     using State = ProgramServices::State;
-    const QString noSpreadsheet = QString::fromUtf16(kNoSpreadsheetExport);
     return {
         {u"SaveFileDialog"_s, State::Installed,
          [] { return dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()) != nullptr; }, {}, {}, {}},
@@ -58,12 +59,11 @@ std::vector<WiredOutput> OutputWiring()
          [] { return dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()) != nullptr; }, {}, {}, {}},
         {u"ListFormOutput"_s, State::Installed,
          [] { return dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()) != nullptr; }, {}, {}, {}},
-        {u"SpreadsheetExport.ExportGridToExcel"_s, State::NotBuiltYet, {},
-         [] { return CurrentSpreadsheetExport().ExportGridToExcel(nullptr, u"Masalar"_s); },
-         [] { return ExportGridToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
-        {u"SpreadsheetExport.ExportDataSetToExcel"_s, State::NotBuiltYet, {},
-         [] { return CurrentSpreadsheetExport().ExportDataSetToExcel(nullptr, u"Masalar"_s); },
-         [] { return ExportDataSetToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
+        {u"SpreadsheetExport"_s, State::Installed,
+         [] { return dynamic_cast<XlsxSpreadsheetExport*>(&CurrentSpreadsheetExport()) != nullptr; }, {}, {}, {}},
+        {u"ExportedFileOpener"_s, State::Installed,
+         [] { return dynamic_cast<DesktopExportedFileOpener*>(&CurrentExportedFileOpener()) != nullptr; }, {}, {},
+         {}},
         {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
          [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
          QString::fromUtf16(kNoMenuReports)},
@@ -127,6 +127,11 @@ TEST_F(OutputWiringTest, WithoutADisplayNobodyIsAskedForAFile)
     const std::unique_ptr<OutputServices> services = InstallOutputServices(ProgramServices::Display::None);
     EXPECT_EQ(dynamic_cast<GuiSaveFileDialog*>(&CurrentSaveFileDialog()), nullptr);
     EXPECT_FALSE(CurrentSaveFileDialog().AskSaveFileName(u"/"_s, u"Txt"_s, u"Text|*.txt"_s).has_value());
+    // Exports are still written; there is no desktop program to open them with.
+    EXPECT_NE(dynamic_cast<XlsxSpreadsheetExport*>(&CurrentSpreadsheetExport()), nullptr);
+    const PrintResult opened = CurrentExportedFileOpener().OpenExportedFile(u"/nowhere/Masalar.xlsx"_s);
+    EXPECT_FALSE(opened.ok);
+    EXPECT_EQ(opened.error, QString::fromUtf16(kNoExportedFileOpener));
 }
 
 TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
@@ -142,6 +147,8 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentTemplateEditor()), typeid(TemplateEditor));
     EXPECT_EQ(dynamic_cast<GuiTextReportWindow*>(&CurrentTextReportWindow()), nullptr);
     EXPECT_EQ(dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()), nullptr);
+    EXPECT_EQ(typeid(CurrentSpreadsheetExport()), typeid(SpreadsheetExport));
+    EXPECT_EQ(typeid(CurrentExportedFileOpener()), typeid(ExportedFileOpener));
     EXPECT_EQ(dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()), nullptr);
 }
 
