@@ -34,7 +34,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
-#include <QToolButton>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
