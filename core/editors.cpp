@@ -15,12 +15,12 @@ void Editors::ShowDictionaryEditor(const QString& /*formName*/)
     ShowMsg(QString::fromUtf16(kNoDictionaryEditor));
 }
 
-void Editors::ShowRightsEditor(const QString& /*filter*/)
+void Editors::ShowRightsEditor(const SqlCondition& /*filter*/)
 {
     ShowMsg(QString::fromUtf16(kNoRightsEditor));
 }
 
-void Editors::ShowSettingsEditor(const QString& /*filter*/)
+void Editors::ShowSettingsEditor(const SqlCondition& /*filter*/)
 {
     ShowMsg(QString::fromUtf16(kNoSettingsEditor));
 }

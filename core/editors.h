@@ -1,5 +1,7 @@
 #pragma once
 
+#include "listcondition.h"
+
 #include <QString>
 
 // The editing screens the system's logic opens from below the GUI: the language
@@ -13,11 +15,12 @@ public:
 
     // The dictionary editor for the form named `formName`.
     virtual void ShowDictionaryEditor(const QString& formName);
-    // The rights editor on the USERD rows `filter` (a condition on the form column) selects.
-    virtual void ShowRightsEditor(const QString& filter);
-    // The settings editor on the CONFIG rows `filter` (an SQL condition) selects; returns
-    // when it is closed.
-    virtual void ShowSettingsEditor(const QString& filter);
+    // The rights editor on the USERD rows `filter` selects (RightsEditorCondition);
+    // returns when it is closed.
+    virtual void ShowRightsEditor(const SqlCondition& filter);
+    // The settings editor on the CONFIG rows `filter` selects (ConfigEditorCondition and
+    // its kin, adminforms.h); returns when it is closed.
+    virtual void ShowSettingsEditor(const SqlCondition& filter);
     // The database choice, when no connection string can be built. Returns its modal
     // result (0 when nothing was chosen).
     virtual int ShowDatabaseChoice();

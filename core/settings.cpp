@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "adminforms.h"
 #include "appglobals.h"
 #include "connectionparams.h"
 #include "dialogroutines.h"
@@ -198,15 +199,7 @@ std::optional<QString> LoadSetting(TSorvanaDB& db, const QString& program, const
     return std::nullopt;
 }
 
-// An SQL string literal of a name the program itself supplies (the editors' filters).
-QString QuotedName(const QString& text)
-{
-    QString quoted = text;
-    quoted.replace(u'\'', u"''"_s);
-    return u'\'' + quoted + u'\'';
-}
-
-void OpenSettingsEditor(const QString& filter)
+void OpenSettingsEditor(const SqlCondition& filter)
 {
     if (!AskSystemPassword())
         return;
@@ -217,11 +210,6 @@ void OpenSettingsEditor(const QString& filter)
         throw;
     }
     ConfigCacheClear();
-}
-
-QString ProgramFilter()
-{
-    return u"PROGNAME="_s + QuotedName(ProgName);
 }
 
 std::optional<QHash<QString, QSet<int>>>& RightsCacheState()
@@ -391,10 +379,15 @@ bool RightsCacheClear()
 
 void EditConfig()
 {
-    OpenSettingsEditor(ProgramFilter());
+    OpenSettingsEditor(ConfigEditorCondition(ProgName));
 }
 
 void EditStationConfig()
 {
-    OpenSettingsEditor(ProgramFilter() + u" AND SECTIONSTR LIKE "_s + QuotedName(ComputerName() + u'%'));
+    OpenSettingsEditor(StationConfigEditorCondition(ProgName, ComputerName()));
+}
+
+void EditFormConfig(const QString& formCaption)
+{
+    OpenSettingsEditor(FormSettingsEditorCondition(ProgName, formCaption));
 }

@@ -76,3 +76,5 @@ bool RightsCacheClear();
 // edited values take effect. Nothing happens when the password is refused.
 void EditConfig();
 void EditStationConfig();
+// The same on a form's working settings: the sections beginning with its caption.
+void EditFormConfig(const QString& formCaption);

@@ -1,7 +1,9 @@
 #include "programeditors.h"
 
+#include "tfconfig.h"
 #include "tfdysec.h"
 #include "tflangdict.h"
+#include "tfyetkitdev.h"
 
 int ProgramEditors::ShowDatabaseChoice()
 {
@@ -11,4 +13,14 @@ int ProgramEditors::ShowDatabaseChoice()
 void ProgramEditors::ShowDictionaryEditor(const QString& formName)
 {
     ::ShowDictionaryEditor(formName);
+}
+
+void ProgramEditors::ShowRightsEditor(const SqlCondition& filter)
+{
+    ShowRightsEditorForm(filter);
+}
+
+void ProgramEditors::ShowSettingsEditor(const SqlCondition& filter)
+{
+    ShowConfigEditor(filter);
 }

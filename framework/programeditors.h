@@ -9,4 +9,6 @@ class ProgramEditors : public Editors
 public:
     int ShowDatabaseChoice() override;
     void ShowDictionaryEditor(const QString& formName) override;
+    void ShowRightsEditor(const SqlCondition& filter) override;
+    void ShowSettingsEditor(const SqlCondition& filter) override;
 };

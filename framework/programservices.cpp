@@ -1,5 +1,6 @@
 #include "programservices.h"
 
+#include "adminformsupport.h"
 #include "dialogs.h"
 #include "editors.h"
 #include "formhost.h"
@@ -18,9 +19,10 @@ ProgramServices::ProgramServices(Display display)
     SetWaitIndicator(display == Display::Screen ? &mWaitIndicator : nullptr);
     // The look and the status line install themselves with TLookAndFeel.
     SetFormHost(&mFormHost);
-    // The dictionary, its editor and the database choice are built; the rights and settings
-    // editors come later: their defaults tell the user.
+    // The editors: the dictionary, the rights and settings editors and the database choice,
+    // with the administration forms known by name.
     SetEditors(&mEditors);
+    RegisterAdminForms();
     SetLanguageDictionary(&mDictionary);
     mServices = {
         {u"Dialogs"_s, State::Installed},

@@ -1,5 +1,6 @@
 #include "tformml.h"
 
+#include "adminforms.h"
 #include "appglobals.h"
 #include "datamoduleutils.h"
 #include "dialogroutines.h"
@@ -208,7 +209,7 @@ void TFormML::RightsHotKey()
         return;
     const QString caption = windowTitle();
     RightsFormCaption = caption;
-    CurrentEditors().ShowRightsEditor(RightsEditorFilterSql(caption));
+    CurrentEditors().ShowRightsEditor(RightsEditorCondition(caption));
 }
 
 void TFormML::EtiketOku(QWidget* sender)

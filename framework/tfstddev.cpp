@@ -1,5 +1,6 @@
 #include "tfstddev.h"
 
+#include "adminforms.h"
 #include "appglobals.h"
 #include "dialogs.h"
 #include "dialogroutines.h"
@@ -27,6 +28,7 @@
 #include "tdbgrid.h"
 #include "tddset.h"
 #include "tddtransaction.h"
+#include "tfformlist.h"
 #include "tfsdm.h"
 #include "tgridgrouping.h"
 #include "tgridview.h"
@@ -70,7 +72,6 @@ void Trace(const QString& step)
 constexpr char16_t kNoRecordHistory[] = u"Kayıt geçmişi bu sürümde henüz yok.";
 constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
 constexpr char16_t kNoDocuments[] = u"Belgeler bu sürümde henüz yok.";
-constexpr char16_t kNoFormList[] = u"Form listesi bu sürümde henüz yok.";
 constexpr char16_t kNoPaste[] = u"Excelden yapıştırma bu sürümde henüz yok.";
 
 ListPage ToListPage(int page)
@@ -1309,9 +1310,7 @@ void TFStdDev::RightsEditor()
     if (!AskSystemPassword())
         return;
     RightsFormCaption = windowTitle();
-    const QString filter = RightsEditorFilterSql(windowTitle());
-    if (!OpenRegisteredForm(u"TFYetkiTDev"_s, filter, this))
-        CurrentEditors().ShowRightsEditor(filter);
+    CurrentEditors().ShowRightsEditor(RightsEditorCondition(windowTitle()));
     RightsCacheClear();
 }
 
@@ -1359,13 +1358,7 @@ void TFStdDev::SaveFormSize()
 
 void TFStdDev::FormSettings()
 {
-    if (!AskSystemPassword())
-        return;
-    const QString filter = u"PROGNAME="_s + SqlQuote(ProgName) + u" AND SECTIONSTR LIKE "_s +
-                           SqlQuote(windowTitle() + u'%');
-    if (!OpenRegisteredForm(u"TFConfig"_s, filter, this))
-        CurrentEditors().ShowSettingsEditor(filter);
-    ConfigCacheClear();
+    EditFormConfig(windowTitle());
 }
 
 void TFStdDev::LoadFromFile()
@@ -1383,8 +1376,7 @@ void TFStdDev::FormList()
         AbortWithError(u"Yetkiniz Yok"_s);
     if (!AskSystemPassword())
         return;
-    if (!OpenRegisteredForm(u"TFFormList"_s, u"FORMADI="_s + SqlQuote(FormKey(objectName())), this))
-        ShowMsg(QString::fromUtf16(kNoFormList));
+    ShowFormList(objectName());
 }
 
 void TFStdDev::DropFormDesign()

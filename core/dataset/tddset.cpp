@@ -350,6 +350,8 @@ void TDDSet::DoBeforeOpen()
         if (!sql.isEmpty())
             SetCommandText(sql);
     }
+    if (!eFilterOptions.testFlag(foNotUseFilter))
+        BindFilterParams(eFilterParams);
     if (!eFilterOptions.testFlag(foNotUseUserFilter))
         BindFilterParams(eFilterUserParams);
     if (!eFilterOptions.testFlag(foNotUseSubeFilter))

@@ -68,6 +68,9 @@ public:
     // them, ":LFG1").
     QVariantHash eFilterUserParams;
     QVariantHash eFilterSubeParams;
+    // Values of the :NAME parameters eFilter names (an opener's condition), bound at each
+    // open unless foNotUseFilter is set.
+    QVariantHash eFilterParams;
     QString eOrder;
     QString eTop;
     QString eColumns;

@@ -1,5 +1,6 @@
 #include "settings.h"
 
+#include "adminforms.h"
 #include "appglobals.h"
 #include "configtable.h"
 #include "connectionparams.h"
@@ -361,16 +362,17 @@ TEST_P(Settings, EditorsAskTheSystemPasswordAndEmptyTheCacheAfterwards)
     {
         const char* name;
         void (*edit)();
-        QString expectedFilter;
+        SqlCondition expectedFilter;
     };
     const Case cases[] = {
-        {"EditConfig", &EditConfig, u"PROGNAME='KAVIX'"_s},
-        {"EditStationConfig", &EditStationConfig,
-         u"PROGNAME='KAVIX' AND SECTIONSTR LIKE '"_s + ComputerName() + u"%'"_s},
+        {"EditConfig", &EditConfig, ConfigEditorCondition(u"KAVIX"_s)},
+        {"EditStationConfig", &EditStationConfig, StationConfigEditorCondition(u"KAVIX"_s, ComputerName())},
+        {"EditFormConfig", [] { EditFormConfig(u"Masa Listesi"_s); },
+         FormSettingsEditorCondition(u"KAVIX"_s, u"Masa Listesi"_s)},
     };
     FakeEditors editors;
-    QStringList& filters = editors.settingsFilters;
-    editors.onSettingsEditor = [&](const QString&) {
+    QList<SqlCondition>& filters = editors.settingsFilters;
+    editors.onSettingsEditor = [&](const SqlCondition&) {
         Update(u"Genel"_s, u"Renk"_s, u"mavi"_s); // edited in the editor
     };
     for (const Case& c : cases) {
@@ -398,7 +400,7 @@ TEST_P(Settings, EditorsAskTheSystemPasswordAndEmptyTheCacheAfterwards)
         // Accepted: the editor opens, then the cache is emptied.
         mDialogs.QueueText(u"gizli"_s);
         c.edit();
-        EXPECT_EQ(filters, QStringList{c.expectedFilter});
+        EXPECT_EQ(filters, QList<SqlCondition>{c.expectedFilter});
         EXPECT_EQ(ReadConfig(u"Genel"_s, u"Renk"_s, u"kırmızı"_s), u"mavi"_s);
     }
 }

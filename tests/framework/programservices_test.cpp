@@ -1,5 +1,6 @@
 #include "programservices.h"
 
+#include "adminforms.h"
 #include "appglobals.h"
 #include "configtable.h"
 #include "databasedictionary.h"
@@ -7,6 +8,7 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "editors.h"
+#include "formregistry.h"
 #include "formhost.h"
 #include "guidialogs.h"
 #include "guiwaitindicator.h"
@@ -53,6 +55,17 @@ struct WiredService
     QString message;
 };
 
+// Whether `ask` left the user without the "not in this version" message of a screen, the
+// program's form being opened (or refused for want of a user) instead.
+bool ScreenBuilt(const std::function<void()>& ask, const QString& formClass, const QString& notBuilt)
+{
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
+    dialogs.QueueModalForm(formClass, 0);
+    ask();
+    return !dialogs.Texts().contains(notBuilt) && FormRegistry::Find(formClass) != nullptr;
+}
+
 // Whether `ask` told the user `message` and nothing else.
 bool OnlyTold(const std::function<void()>& ask, const QString& message)
 {
@@ -81,17 +94,20 @@ std::vector<WiredService> ProgramWiring()
         {u"Editors.RightsEditor"_s, State::Installed,
          [] {
              // Without a system password nobody may open it.
-             return OnlyTold([] { CurrentEditors().ShowRightsEditor(u"(FORM='MASA LISTESI')"_s); },
-                             u"Yetki düzenleyici bu sürümde henüz yok."_s) &&
+             return ScreenBuilt([] { CurrentEditors().ShowRightsEditor(RightsEditorCondition(u"Masa Listesi"_s)); },
+                                u"TFYetkiTDev"_s, QString::fromUtf16(kNoRightsEditor)) &&
                     !CurrentEditors().RightsEditorAllowed();
          },
          {}},
         {u"Editors.SettingsEditor"_s, State::Installed,
          [] {
-             return OnlyTold([] { CurrentEditors().ShowSettingsEditor(u"PROGNAME='KAVIX'"_s); },
-                             u"Ayar düzenleyici bu sürümde henüz yok."_s);
+             return ScreenBuilt([] { CurrentEditors().ShowSettingsEditor(ConfigEditorCondition(u"KAVIX"_s)); },
+                                u"TFConfig"_s, QString::fromUtf16(kNoSettingsEditor));
          },
          {}},
+        // The form list is opened by name from the list forms' design command.
+        {u"Editors.FormList"_s, State::Installed,
+         [] { return FormRegistry::Find(u"TFFormList"_s) != nullptr; }, {}},
         {u"Editors.DatabaseChoice"_s, State::Installed,
          [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
         {u"LanguageDictionary"_s, State::Installed,

@@ -455,7 +455,7 @@ TEST_P(FormSettings, RightsHotKeyNeedsTheRightAndTheSystemPassword)
             dialogs.QueueText(c.typed);
         FakeEditors editors;
         editors.rightsAllowed = c.allowedByHook;
-        const QStringList& filters = editors.rightsFilters;
+        const QList<SqlCondition>& filters = editors.rightsFilters;
         RightsFormCaption.clear();
 
         SampleForm form;
@@ -468,7 +468,11 @@ TEST_P(FormSettings, RightsHotKeyNeedsTheRightAndTheSystemPassword)
 
         EXPECT_EQ(dialogs.Questions().size(), asks ? 1 : 0);
         if (c.opened) {
-            EXPECT_EQ(filters, QStringList{u"(FORM='GARSON SECIMI' OR FORM='GARSON SECIMI MENU')"_s});
+            ASSERT_EQ(filters.size(), 1);
+            EXPECT_EQ(filters[0].params.values().size(), 2);
+            EXPECT_TRUE(filters[0].params.values().contains(u"GARSON SECIMI"_s));
+            EXPECT_TRUE(filters[0].params.values().contains(u"GARSON SECIMI MENU"_s));
+            EXPECT_FALSE(filters[0].text.contains(u"GARSON"_s));
             EXPECT_EQ(RightsFormCaption, u"Garson Seçimi"_s);
             EXPECT_TRUE(dialogs.Texts().isEmpty());
         } else {
