@@ -241,6 +241,16 @@ std::optional<QSet<int>> ReadFormRightsRow(const QString& user, const QString& f
     return MatchRow(ReadUserRows(user), formKey);
 }
 
+bool HasFormDesignRight(const QString& user)
+{
+    if (!TFSDM::Exists())
+        return false;
+    const std::optional<QSet<int>> row = ReadFormRightsRow(user, RightsFormKey(u"FORM TASARIMI"_s));
+    if (row)
+        return row->contains(int(FormRight::Yenile));
+    return UserLevel >= 9;
+}
+
 QString BranchCodesFilterSql(const QString& codes)
 {
     QStringList quoted;

@@ -63,6 +63,13 @@ bool CanSelect(const QString& user, const QString& caption);
 // data module. Throws EDatabaseError when USERD cannot be read.
 void LoadFormRights(const QString& user, const QString& caption);
 
+// Whether `user` (user or group code) may change form designs: the registry values that
+// are SQL pieces, required fields, the form list. Right 3 of the user's "FORM TASARIMI"
+// row decides; without that row, a UserLevel of 9 or more. Unlike the form rights this
+// holds also while RightsActive is off. Without the main data module nothing is held.
+// Throws EDatabaseError when USERD cannot be read.
+bool HasFormDesignRight(const QString& user);
+
 // The rights held by the USERD row of `user` for the form (or menu) key `formKey`;
 // std::nullopt when there is no such row. A row stored under the key itself is preferred
 // to one stored under an older spelling. Throws EDatabaseError.

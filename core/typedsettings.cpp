@@ -2,6 +2,7 @@
 
 #include "dialogroutines.h"
 #include "settings.h"
+#include "sitefolder.h"
 #include "sqlroutines.h"
 #include "statusline.h"
 
@@ -858,6 +859,95 @@ bool SetLastUserOfLoginName(const QString& loginName, const QString& user)
 bool SetStationLastUser(const QString& user)
 {
     return WriteStationConfig(kLoginSection, u"Son Kullanici"_s, user);
+}
+
+// --- list-and-record forms
+
+namespace Keys {
+// clang-format off
+const Switch LayoutsPerUser{u"Formlar"_s, u"Kolon Dizaynlari Kullaniciya Gore Degissin"_s, u"1"_s};
+const Switch FormDesignActive{u"Tasarim"_s, u"Form Tasarimi Aktif"_s, u"1"_s};
+const Switch FormsKeptOnClose{u"Sistem"_s, u"Formlar Kapata Bastıgında Hafizada Kalsın"_s, u"1"_s};
+const Switch LayoutSaveNeedsPassword{u"Genel"_s, u"Form Tasarımını Kaydet Şifreli"_s, u"0"_s};
+const Text ExcelXlsxFormat{u"Excel"_s, u"XLSX Formatinda Olsun"_s, QString()};
+const Switch ExcelNumbersAsGrid{u"Excel"_s, u"Sayi Formati Griddeki Gibi Olsun"_s, u"0"_s};
+const Text DocumentsFolder{u"Belgeler"_s, u"Belgeler Klasoru"_s, QString()};
+const Switch DocumentsFixedFolder{u"Belgeler"_s, u"Belgeler Sabit Bir Klasorde Kullaniliyor"_s, u"0"_s};
+const WholeNumber ServicesRightLevel{.section = u"Genel"_s, .key = u"Yetki Seviyesi - Servisler"_s,
+                                     .defaultValue = u"0"_s, .minimum = 0};
+const Switch GuestNameContainsSearch{u"Rezervasyon"_s, u"Misafir adi filtresinde otomatik iceren aramasi kullan"_s, u"1"_s};
+const Switch InstanceColours{u"Genel"_s, u"Ayni Anda Acilan Programlarda Renk Ayrimi Kullaniliyor"_s, u"0"_s};
+const Switch FormsBelowToolBar{u"Sistem"_s, u"Ana Ekranda Formlar ToolBar Altinda Kalsın"_s, u"1"_s};
+const Switch GrowSmallForms{u"Sistem"_s, u"Standart Ekran Boyutu %70 den kucukse buyut"_s, u"1"_s};
+// clang-format on
+} // namespace Keys
+
+bool LayoutsPerUser()
+{
+    return Value(Keys::LayoutsPerUser);
+}
+
+bool FormDesignActive()
+{
+    return Value(Keys::FormDesignActive);
+}
+
+bool FormsKeptOnClose()
+{
+    return Value(Keys::FormsKeptOnClose);
+}
+
+bool LayoutSaveNeedsPassword()
+{
+    return Value(Keys::LayoutSaveNeedsPassword);
+}
+
+bool ExcelXlsxFormat()
+{
+    // Empty (the default) means the newer format; only "0" asks for the old one.
+    return Value(Keys::ExcelXlsxFormat).trimmed() != u"0"_s;
+}
+
+bool ExcelNumbersAsGrid()
+{
+    return Value(Keys::ExcelNumbersAsGrid);
+}
+
+QString DocumentsFolder()
+{
+    // The default depends on the site, so it is not the stored default text.
+    const QString folder = Value(Keys::DocumentsFolder).trimmed();
+    return folder.isEmpty() ? AppSubFolder(u"BELGELER"_s) : folder;
+}
+
+bool DocumentsFixedFolder()
+{
+    return Value(Keys::DocumentsFixedFolder);
+}
+
+int ServicesRightLevel()
+{
+    return Value(Keys::ServicesRightLevel);
+}
+
+bool GuestNameContainsSearch()
+{
+    return Value(Keys::GuestNameContainsSearch);
+}
+
+bool InstanceColours()
+{
+    return Value(Keys::InstanceColours);
+}
+
+bool FormsBelowToolBar()
+{
+    return Value(Keys::FormsBelowToolBar);
+}
+
+bool GrowSmallForms()
+{
+    return Value(Keys::GrowSmallForms);
 }
 
 } // namespace Settings

@@ -443,6 +443,51 @@ std::vector<SettingDescription> Describe(const std::vector<GroupEntry<Group>>& t
 // it when it is emptied.
 void ForgetNotedValues();
 
+// --- list-and-record forms
+
+namespace Keys {
+extern const Switch LayoutsPerUser;
+extern const Switch FormDesignActive;
+extern const Switch FormsKeptOnClose;
+extern const Switch LayoutSaveNeedsPassword;
+extern const Text ExcelXlsxFormat;
+extern const Switch ExcelNumbersAsGrid;
+extern const Text DocumentsFolder;
+extern const Switch DocumentsFixedFolder;
+extern const WholeNumber ServicesRightLevel;
+extern const Switch GuestNameContainsSearch;
+extern const Switch InstanceColours;
+extern const Switch FormsBelowToolBar;
+extern const Switch GrowSmallForms;
+} // namespace Keys
+
+// Grid layouts of list forms are kept per user (in a folder named after the user).
+bool LayoutsPerUser();
+// The form design setting (created on reading; nothing else depends on it).
+bool FormDesignActive();
+// The close command of a list form that is not modal hides it instead of closing it.
+bool FormsKeptOnClose();
+// Saving a list form's grid layouts needs the system password.
+bool LayoutSaveNeedsPassword();
+// Spreadsheet exports use the newer format unless this is "0" (exports are always .xlsx).
+bool ExcelXlsxFormat();
+// Spreadsheet exports write numbers in the grid's display format instead of plain.
+bool ExcelNumbersAsGrid();
+// The folder of record documents; the site's "BELGELER" folder when not set.
+QString DocumentsFolder();
+// Documents are kept in DocumentsFolder as set, not in per-form folders under "BELGELER".
+bool DocumentsFixedFolder();
+// The user level from which menu items about services are enabled (0: always).
+int ServicesRightLevel();
+// A LIKE filter on guest names also matches inside the name (a leading "%").
+bool GuestNameContainsSearch();
+// The bars of list forms take the colour of this running instance of the program.
+bool InstanceColours();
+// List forms open below the main window's tool bar.
+bool FormsBelowToolBar();
+// List forms smaller than 70 % of the main window grow to it on resizing.
+bool GrowSmallForms();
+
 // --- framework login and password change
 
 namespace Keys {

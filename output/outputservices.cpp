@@ -21,6 +21,8 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // Text reports open in the report window and print on the system's printers.
     SetTextReportWindow(&mTextReportWindow);
     SetTextPrinter(&mTextPrinter);
+    // The list forms print and export through the output layer.
+    SetListFormOutput(&mListFormOutput);
     // The export, the menu reports' query dialog, the phone book, the update server and the
     // report and text mail come later: their defaults tell the caller. The laid-out
     // reports are wired by the program body beside these (InstallLaidOutReports).
@@ -35,6 +37,7 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"TemplateEditor"_s, State::Installed},
         {u"TextReportWindow"_s, State::Installed},
         {u"TextPrinter"_s, State::Installed},
+        {u"ListFormOutput"_s, State::Installed},
         {u"SpreadsheetExport"_s, State::NotBuiltYet},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
@@ -49,6 +52,7 @@ OutputServices::~OutputServices()
     SetSaveFileDialog(nullptr);
     SetTextReportWindow(nullptr);
     SetTextPrinter(nullptr);
+    SetListFormOutput(nullptr);
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "guisavefiledialog.h"
+#include "listformexports.h"
 #include "programservices.h"
 #include "textprinter.h"
 #include "tfcikti.h"
@@ -31,6 +32,7 @@ private:
     GuiSaveFileDialog mSaveFileDialog;
     GuiTextReportWindow mTextReportWindow;
     QPrinterTextPrinter mTextPrinter;
+    ProgramListFormOutput mListFormOutput;
     QList<ProgramServices::Service> mServices;
 };
 

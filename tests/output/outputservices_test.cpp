@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "ftpexchange.h"
 #include "guisavefiledialog.h"
+#include "listformexports.h"
 #include "menureports.h"
 #include "reportmail.h"
 #include "savefiledialog.h"
@@ -55,6 +56,8 @@ std::vector<WiredOutput> OutputWiring()
          [] { return dynamic_cast<GuiTextReportWindow*>(&CurrentTextReportWindow()) != nullptr; }, {}, {}, {}},
         {u"TextPrinter"_s, State::Installed,
          [] { return dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()) != nullptr; }, {}, {}, {}},
+        {u"ListFormOutput"_s, State::Installed,
+         [] { return dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()) != nullptr; }, {}, {}, {}},
         {u"SpreadsheetExport.ExportGridToExcel"_s, State::NotBuiltYet, {},
          [] { return CurrentSpreadsheetExport().ExportGridToExcel(nullptr, u"Masalar"_s); },
          [] { return ExportGridToExcel(nullptr, u"Masalar"_s); }, noSpreadsheet},
@@ -139,6 +142,7 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentTemplateEditor()), typeid(TemplateEditor));
     EXPECT_EQ(dynamic_cast<GuiTextReportWindow*>(&CurrentTextReportWindow()), nullptr);
     EXPECT_EQ(dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()), nullptr);
+    EXPECT_EQ(dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()), nullptr);
 }
 
 } // namespace

@@ -1,0 +1,1 @@
+#include "gridprinter.h"

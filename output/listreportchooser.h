@@ -1,0 +1,67 @@
+#pragma once
+
+#include "printersink.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class QComboBox;
+class QListWidget;
+class QPushButton;
+class TDataSet;
+
+// Printing a list form with report layouts ("Ya&zdır"): the form's layouts are the files of
+// its report folder (RPRTSR/<form name>[/<special folder>] under the site folder); the user
+// picks one and a printer in ListReportChooser, and the layout runs through the laid-out
+// report engine on the list's datasets.
+
+// The datasets a list report binds, in the engine's slots; none owned, any may be null but
+// the list.
+struct ListReportData
+{
+    TDataSet* list = nullptr;    // frDB
+    TDataSet* record = nullptr;  // frDB2, the record grid
+    TDataSet* detail = nullptr;  // frDB3
+    TDataSet* balance = nullptr; // frDB4, the form's QBAKIYE
+    TDataSet* branches = nullptr; // frDB6, the branch table when open
+};
+
+inline constexpr char16_t kNoListRecords[] = u"Yazdırılacak Kayıt Yok ! ";
+inline constexpr char16_t kNoListReportLayouts[] = u"Bu form için rapor tasarımı yok.";
+inline constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
+
+// The form's report folder, created when missing, ending with "/". Throws ESystemError when
+// it cannot be created. `formName` and `specialFolder` are cleaned to one safe folder name
+// each.
+QString ListReportFolder(const QString& formName, const QString& specialFolder = {});
+// The layout files of `folder` (names only, sorted case-insensitively).
+QStringList ListReportLayouts(const QString& folder);
+
+// The chooser: the layouts (lstRaporlar), the printers (cmbYazici), "Önizle" (btnOnizle),
+// "Yazdır" (btnYazdir), "Tasarım" (btnTasarim) and "Kapat" (btnKapat). Choosing runs
+// the layout through CurrentLaidOutReports() and keeps the dialog open for another.
+class ListReportChooser : public QDialog
+{
+    Q_OBJECT
+public:
+    ListReportChooser(const QString& folder, const ListReportData& data, QWidget* parent = nullptr);
+
+    // Runs the selected layout: previewed, or printed straight when `printDirect`. A failure
+    // is shown.
+    bool RunSelected(bool printDirect);
+
+private:
+    void ShowDesigner();
+
+    QString mFolder;
+    ListReportData mData;
+    QListWidget* mLayouts = nullptr;
+    QComboBox* mPrinters = nullptr;
+};
+
+// "Ya&zdır" of a list form: an empty list says kNoListRecords, a form without layouts
+// kNoListReportLayouts; otherwise the chooser is shown modally through the dialog seam.
+// False when nothing could be offered.
+bool PrintListWithLayouts(const QString& formName, const QString& specialFolder, const ListReportData& data,
+                          QWidget* parent = nullptr);

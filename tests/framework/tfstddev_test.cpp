@@ -1,0 +1,498 @@
+#include "tfstddev.h"
+
+#include "appglobals.h"
+#include "configtable.h"
+#include "dbtest.h"
+#include "dialogroutines.h"
+#include "listformfilter.h"
+#include "listformkeys.h"
+#include "listformoutput.h"
+#include "schemabuilder.h"
+#include "scripteddialogs.h"
+#include "settings.h"
+#include "tabledefs.h"
+#include "tdbedit.h"
+#include "tdbgrid.h"
+#include "tddset.h"
+#include "tfsdm.h"
+#include "tgridfilterrow.h"
+#include "tgridview.h"
+#include "widgettesthelpers.h"
+
+#include <QAction>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A list of cards with one editor per field on its record page.
+class TFTestKart : public TFStdDev
+{
+    Q_OBJECT
+
+public:
+    TFTestKart()
+    {
+        setObjectName(u"FTestKart"_s);
+        setWindowTitle(u"Test Kartları"_s);
+    }
+
+    bool withEditors = true;
+    TDDSet* recordRows = nullptr;
+
+protected:
+    void SetupDataSets() override
+    {
+        tDBG().eTableName = u"TESTKART"_s;
+        tDBG().eOrder = u"KODU"_s;
+        if (recordRows)
+            SetRecordDataSet(recordRows);
+    }
+    void CreateFields(QFormLayout* layout) override
+    {
+        if (withEditors)
+            TFStdDev::CreateFields(layout);
+    }
+};
+
+class ListFormDb : public FsdmTest
+{
+protected:
+    void SetUp() override
+    {
+        FsdmTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        CreateConfigTable(Db());
+        ConfigCacheClear();
+        for (const char* table : {"FORMLAR", "FORMDETAY", "SAYACLAR", "LOG"})
+            CreateTableFromDataSet(*schema::FindTable(table), &Db());
+        Db().Exec(u"CREATE TABLE USERD (USERDID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, USERID INT, "
+                  u"FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
+                  u"EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
+        Db().Exec(u"CREATE TABLE TESTKART (TESTKARTID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), "
+                  u"ADI NVARCHAR(50), TARIH DATETIME)"_s);
+        Db().Exec(u"CREATE TABLE TESTHAR (TESTHARID INT NOT NULL PRIMARY KEY, TESTKARTID INT, "
+                  u"MIKTAR FLOAT NOT NULL)"_s);
+        const QDate today = QDate::currentDate();
+        AddKart(1, u"A1"_s, u"Elma"_s, today);
+        AddKart(2, u"A2"_s, u"Armut"_s, today.addDays(-40));
+        AddKart(3, u"B1"_s, u"Kiraz"_s, today);
+        FSDM->User = u"ALI"_s;
+        FSDM->UserG = u"ALI"_s;
+        RightsActive = false;
+        UserLevel = 9;
+        RightsCacheClear();
+    }
+    void TearDown() override
+    {
+        ResetFrameworkState();
+        RightsActive = false;
+        RightsCacheClear();
+        ConfigCacheClear();
+        FsdmTest::TearDown();
+    }
+
+    void AddKart(int id, const QString& kodu, const QString& adi, const QDate& tarih)
+    {
+        Db().Exec(u"INSERT INTO TESTKART (TESTKARTID, KODU, ADI, TARIH) VALUES (?, ?, ?, ?)"_s,
+                  {id, kodu, adi, QDateTime(tarih, QTime(10, 0))});
+    }
+
+    int Count(const QString& sql) { return Db().Scalar(sql).toInt(); }
+
+    // A shown form; the caller owns it.
+    std::unique_ptr<TFTestKart> Open(bool withEditors = true, TDDSet* recordRows = nullptr)
+    {
+        auto form = std::make_unique<TFTestKart>();
+        form->withEditors = withEditors;
+        form->recordRows = recordRows;
+        form->show();
+        return form;
+    }
+
+    static QLineEdit* Editor(TFStdDev& form, const QString& field)
+    {
+        return form.findChild<QLineEdit*>(u"ed"_s + field);
+    }
+
+    static void Type(TFStdDev& form, const QString& field, const QString& text)
+    {
+        TDBEdit* edit = form.findChild<TDBEdit*>(u"ed"_s + field);
+        ASSERT_NE(edit, nullptr) << field.toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+};
+
+TEST_P(ListFormDb, TheFirstOpenWritesTheRegistryRowOnce)
+{
+    {
+        auto form = Open();
+        EXPECT_EQ(form->tGrid()->RecordCount(), 3);
+    }
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FORMLAR WHERE FORMADI = 'FTESTKART'"_s), 1);
+    EXPECT_EQ(Db().Scalar(u"SELECT CAPTION FROM FORMLAR WHERE FORMADI = 'FTESTKART'"_s).toString(),
+              u"Test Kartları"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT MAXKAYIT FROM FORMLAR WHERE FORMADI = 'FTESTKART'"_s).toInt(), 1000);
+    auto again = Open();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FORMLAR"_s), 1);
+}
+
+TEST_P(ListFormDb, TheFilterRowReopensTheListWithItsCondition)
+{
+    auto form = Open();
+    TGridView* grid = form->DBG();
+    ASSERT_NE(grid->FilterRow(), nullptr);
+    grid->FilterRow()->SetText(u"KODU"_s, u"A"_s);
+    EXPECT_EQ(form->tGrid()->RecordCount(), 2);
+    EXPECT_TRUE(form->tGrid()->eTop.isEmpty()) << "a condition lifts the row limit";
+    EXPECT_EQ(form->RecInfoText(), u"1 / 2"_s);
+    grid->FilterRow()->SetText(u"KODU"_s, QString());
+    EXPECT_EQ(form->tGrid()->RecordCount(), 3);
+    EXPECT_EQ(form->tGrid()->eTop, u"1000"_s);
+}
+
+TEST_P(ListFormDb, TheDateBarFiltersTheRegistrysDateField)
+{
+    Db().Exec(u"INSERT INTO FORMLAR (FORMADI, CAPTION, LBASLIK, KBASLIK, DBASLIK, MAXKAYIT, TARIHALANI, "
+              u"TARIHARALIGI) VALUES ('FTESTKART', 'Test Kartları', 'Test Kartları', 'Test Kartları', "
+              u"'Test Kartları', 1000, 'TARIH', 1)"_s);
+    auto form = Open();
+    auto* bar = form->findChild<QToolBar*>(u"PStdT"_s);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    // Today only: the card dated forty days ago is left out.
+    EXPECT_EQ(form->tGrid()->RecordCount(), 2);
+    auto* start = form->findChild<QDateEdit*>(u"SDTP1"_s);
+    start->setDate(QDate::currentDate().addDays(-60));
+    form->Action(u"AFilitre"_s)->trigger();
+    EXPECT_EQ(form->tGrid()->RecordCount(), 3);
+    // "Önceki Gün" moves both dates one day back: today drops out.
+    form->findChild<QAction*>(u"bbOncekGun"_s)->trigger();
+    EXPECT_EQ(form->tGrid()->RecordCount(), 1);
+}
+
+TEST_P(ListFormDb, AddingSavesTheRecordAndGoesBackToTheList)
+{
+    auto form = Open();
+    form->Action(u"AEkle"_s)->trigger();
+    EXPECT_EQ(form->ActivePage(), TFStdDev::PageRecord);
+    EXPECT_EQ(form->tGrid()->State(), dsInsert);
+    EXPECT_EQ(form->StatusText(), u"Yeni Kayıt"_s);
+    Type(*form, u"KODU"_s, u"C1"_s);
+    Type(*form, u"ADI"_s, u"Erik"_s);
+    form->Action(u"AKaydet"_s)->trigger();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'C1' AND ADI = 'Erik'"_s), 1);
+    EXPECT_EQ(form->ActivePage(), TFStdDev::PageList);
+    EXPECT_EQ(form->tGrid()->State(), dsBrowse);
+}
+
+TEST_P(ListFormDb, CancellingAnEditAsksAndKeepsTheRow)
+{
+    auto form = Open();
+    form->Action(u"AYenile"_s)->trigger();
+    EXPECT_EQ(form->ActivePage(), TFStdDev::PageRecord);
+    Type(*form, u"ADI"_s, u"Değişti"_s);
+    mDialogs.QueueConfirm(true);
+    form->Action(u"AIptal"_s)->trigger();
+    EXPECT_TRUE(mDialogs.Questions().contains(u"Yaptığınız değişiklikler kaydedilmeyecek ! Emin misiniz ?"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE ADI = 'Değişti'"_s), 0);
+    EXPECT_EQ(form->tGrid()->State(), dsBrowse);
+    EXPECT_EQ(form->ActivePage(), TFStdDev::PageList);
+}
+
+TEST_P(ListFormDb, DeletingTheSelectedRowsAsksFirst)
+{
+    auto form = Open();
+    form->DBG()->Table()->selectRow(0);
+    mDialogs.QueueConfirm(false);
+    form->Action(u"ASil"_s)->trigger();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART"_s), 3);
+    mDialogs.QueueConfirm(true);
+    form->Action(u"ASil"_s)->trigger();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART"_s), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'A1'"_s), 0);
+    EXPECT_EQ(form->RecInfoText(), u"1 / 2"_s);
+}
+
+TEST_P(ListFormDb, CommandsWithoutTheirRightAreOffAndRefusedWhenRun)
+{
+    Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, RAPOR, DETAY, "
+              u"GORUNTULE) VALUES ('ALI', 'TEST KARTLARI', 1, 0, 0, 0, 1, 0, 1, 1, 1, 0)"_s);
+    RightsActive = true;
+    UserLevel = 1;
+    RightsCacheClear();
+    auto form = Open();
+    for (const QString& name : {u"AEkle"_s, u"AYenile"_s, u"ASil"_s, u"ACogalt"_s}) {
+        EXPECT_FALSE(form->Action(name)->isEnabled()) << name.toStdString();
+        EXPECT_FALSE(form->Execute(name)) << name.toStdString();
+    }
+    EXPECT_EQ(form->tGrid()->State(), dsBrowse);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART"_s), 3);
+    EXPECT_TRUE(mDialogs.Errors().contains(u"Yetkiniz Yok"_s));
+    EXPECT_TRUE(form->Action(u"ASec"_s)->isEnabled());
+}
+
+TEST_P(ListFormDb, AFailingRecordGridRowLeavesNothingSavedAndTheFormOpen)
+{
+    TDDSet har;
+    har.eTableName = u"TESTHAR"_s;
+    har.eMasterDetayFilter = u"TESTKARTID=:TESTKARTID"_s;
+    har.SetLockType(ltBatchOptimistic);
+    auto form = Open(true, &har);
+    har.SetMasterSource(form->findChild<TGridView*>(u"DBG"_s)->DataSource());
+    form->Action(u"AEkle"_s)->trigger();
+    ASSERT_EQ(form->ActivePage(), TFStdDev::PageRecord);
+    Type(*form, u"KODU"_s, u"D1"_s);
+    ASSERT_TRUE(har.Active());
+    har.Append();
+    har.FieldByName(u"TESTHARID"_s).SetAsInteger(1);
+    // MIKTAR may not be empty: the whole save fails.
+    har.Post();
+    form->Action(u"AKaydet"_s)->trigger();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU = 'D1'"_s), 0);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTHAR"_s), 0);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ActivePage(), TFStdDev::PageRecord);
+    EXPECT_TRUE(std::any_of(mDialogs.Texts().begin(), mDialogs.Texts().end(),
+                            [](const QString& text) { return text.startsWith(u"Kayıt yapılamadı"_s); }))
+        << mDialogs.Texts().join(u" | "_s).toStdString();
+    mDialogs.QueueConfirm(true);
+    form->Action(u"AIptal"_s)->trigger();
+}
+
+TEST_P(ListFormDb, ClosingWithUnsavedEditsAsks)
+{
+    auto form = Open();
+    form->Action(u"AYenile"_s)->trigger();
+    Type(*form, u"ADI"_s, u"Yeni Ad"_s);
+    mDialogs.QueueConfirm(false);
+    form->close();
+    EXPECT_TRUE(mDialogs.Questions().contains(u"Kaydetmeden kapatıyorsunuz. Emin misiniz?"_s));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->tGrid()->State(), dsEdit);
+    mDialogs.QueueConfirm(true);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE ADI = 'Yeni Ad'"_s), 0);
+}
+
+TEST_P(ListFormDb, TheCounterFollowsTheList)
+{
+    auto form = Open();
+    EXPECT_EQ(form->RecInfoText(), u"1 / 3"_s);
+    form->Action(u"ASonKayit"_s)->trigger();
+    EXPECT_EQ(form->RecInfoText(), u"3 / 3"_s);
+    EXPECT_FALSE(form->Action(u"ASonraki"_s)->isEnabled());
+    form->Action(u"AIlkKayit"_s)->trigger();
+    EXPECT_EQ(form->RecInfoText(), u"1 / 3"_s);
+    form->Action(u"AEkle"_s)->trigger();
+    EXPECT_EQ(form->RecInfoText(), u"4 / 4"_s);
+}
+
+TEST_P(ListFormDb, EmptyPagesAreDropped)
+{
+    auto withEditors = Open();
+    EXPECT_TRUE(withEditors->HasRecordPage());
+    EXPECT_FALSE(withEditors->HasDetailPage());
+    auto* pages = withEditors->findChild<QTabWidget*>(u"PC"_s);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->count(), 2);
+
+    auto bare = Open(false);
+    EXPECT_FALSE(bare->HasRecordPage());
+    EXPECT_EQ(bare->findChild<QTabWidget*>(u"PC"_s)->count(), 1);
+    // Without a record page the list is edited in place.
+    EXPECT_FALSE(bare->DBG()->Table()->ReadOnly());
+}
+
+TEST_P(ListFormDb, TheDetailPageFollowsTheRegistrysDetailTable)
+{
+    Db().Exec(u"INSERT INTO TESTHAR (TESTHARID, TESTKARTID, MIKTAR) VALUES (1, 1, 2), (2, 1, 3), (3, 2, 1)"_s);
+    Db().Exec(u"INSERT INTO FORMLAR (FORMADI, CAPTION, LBASLIK, KBASLIK, DBASLIK, MAXKAYIT, DETAYTABLO, DETAYKEY, "
+              u"MASTERKEY) VALUES ('FTESTKART', 'Test Kartları', 'Test Kartları', 'Test Kartları', 'ADI', 1000, "
+              u"'TESTHAR', 'TESTKARTID', 'TESTKARTID')"_s);
+    auto form = Open();
+    ASSERT_TRUE(form->HasDetailPage());
+    form->Action(u"ADetay"_s)->trigger();
+    EXPECT_EQ(form->ActivePage(), TFStdDev::PageDetail);
+    ASSERT_NE(form->tDetay(), nullptr);
+    EXPECT_EQ(form->tDetay()->RecordCount(), 2);
+    // DBASLIK names a list field: its value captions the page.
+    EXPECT_EQ(form->FormCaptionText(), u"Elma"_s);
+}
+
+TEST_P(ListFormDb, TheWheelMovesOnlyTheFormsOwnGrids)
+{
+    auto form = Open();
+    QTableView* table = form->DBG()->Table();
+    ASSERT_EQ(form->tGrid()->RecNo(), 1);
+    QWheelEvent down(QPointF(5, 5), table->viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(table->viewport(), &down);
+    EXPECT_EQ(form->tGrid()->RecNo(), 2);
+
+    // Another window's grid keeps its own wheel: its current row stays.
+    QStandardItemModel model(50, 1);
+    QTableView other;
+    other.setModel(&model);
+    other.resize(200, 100);
+    other.show();
+    other.setCurrentIndex(model.index(0, 0));
+    QWheelEvent otherDown(QPointF(5, 5), other.viewport()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(other.viewport(), &otherDown);
+    EXPECT_EQ(other.currentIndex().row(), 0);
+}
+
+TEST_P(ListFormDb, ExportsTellWhenTheOutputIsNotInstalled)
+{
+    auto form = Open();
+    form->Action(u"AExceleGonder"_s)->trigger();
+    EXPECT_TRUE(mDialogs.Texts().contains(QString::fromUtf16(kNoListExport)));
+}
+
+TEST_P(ListFormDb, RecordHistoryWithoutTheLogFormSaysSo)
+{
+    auto form = Open();
+    form->Action(u"AKayitGecmisi"_s)->trigger();
+    EXPECT_TRUE(mDialogs.Texts().contains(u"Kayıt geçmişi bu sürümde henüz yok."_s));
+    form->Action(u"ARaporlama"_s)->trigger();
+    EXPECT_TRUE(mDialogs.Texts().contains(u"Rapor tasarımcısı bu sürümde henüz yok."_s));
+}
+
+KAVIX_BOTH_BACKENDS(ListFormDb);
+
+class ListFilterBar : public ::testing::Test
+{
+protected:
+    void SetUp() override { ResetAppGlobals(); }
+    void TearDown() override { ResetAppGlobals(); }
+
+    QWidget form;
+    ListFormFilter filter{&form};
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+};
+
+TEST_F(ListFilterBar, PeriodsSetBothDatesAndAskForTheList)
+{
+    int asked = 0;
+    QObject::connect(&filter, &ListFormFilter::FilterRequested, [&] { ++asked; });
+    const QDate today = QDate::currentDate();
+    filter.ChooseMenuPeriod(3);
+    const QDate lastMonth = today.addMonths(-1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate(lastMonth.year(), lastMonth.month(), 1),
+                                         QDate(lastMonth.year(), lastMonth.month(), lastMonth.daysInMonth())}));
+    EXPECT_EQ(filter.DateMenuButton()->text(), u"Geçen Ay"_s);
+    EXPECT_EQ(asked, 1);
+    filter.SetRange({QDate(2026, 3, 10), QDate(2026, 3, 12)});
+    filter.MoveDays(-1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate(2026, 3, 9), QDate(2026, 3, 11)}));
+    filter.MoveDays(1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate(2026, 3, 10), QDate(2026, 3, 12)}));
+    EXPECT_EQ(asked, 3);
+}
+
+TEST_F(ListFilterBar, AStartAfterTheEndTakesTheEndAlong)
+{
+    filter.SetRange({QDate(2026, 3, 1), QDate(2026, 3, 5)});
+    filter.SDTP1()->setDate(QDate(2026, 3, 9));
+    EXPECT_EQ(filter.Range().to, QDate(2026, 3, 9));
+}
+
+TEST_F(ListFilterBar, AnUnknownPeriodCodeLeavesTheBoxesEmpty)
+{
+    filter.SetTarihAralik(9);
+    EXPECT_FALSE(filter.Range().from.isValid());
+    EXPECT_FALSE(filter.Range().to.isValid());
+    filter.SetTarihAralik(1);
+    EXPECT_EQ(filter.Range(), (DateRange{QDate::currentDate(), QDate::currentDate()}));
+}
+
+TEST_F(ListFilterBar, FixedTabsFilterTheirFieldAndABadDateKeepsTheLastTab)
+{
+    filter.SetupTabs(u"TARIH"_s, QString(), u"&1 01.03.2026\n&2 31.02.2026"_s, 80);
+    ASSERT_EQ(filter.TabG()->count(), 3);
+    EXPECT_EQ(filter.TabG()->tabText(0), u"&0 HEPSI"_s);
+    ASSERT_TRUE(filter.ChooseTab(1));
+    ASSERT_TRUE(filter.Tab().has_value());
+    EXPECT_EQ(filter.Tab()->kind, TabValue::Date);
+    EXPECT_FALSE(filter.ChooseTab(2));
+    EXPECT_EQ(filter.Tab()->value.toDate(), QDate(2026, 3, 1));
+    ASSERT_TRUE(filter.ChooseTab(0));
+    EXPECT_EQ(filter.Tab()->kind, TabValue::All);
+}
+
+TEST_F(ListFilterBar, TheRowLimitHoldsOnlyWithoutConditionsAndOutsideFastMode)
+{
+    TDDSet list;
+    list.AddField(u"KODU"_s, ftString, 20);
+    filter.SetMaxKayit(u"1000"_s);
+    EXPECT_EQ(filter.Parts(list, list, {}).top, u"1000"_s);
+    TCriteriaGroup criteria;
+    criteria.nodes.push_back(TCriteriaItem{u"KODU"_s, TCriteriaOperator::Like, u"A"_s});
+    const ListQueryParts filtered = filter.Parts(list, list, criteria);
+    EXPECT_FALSE(filtered.user.IsEmpty());
+    EXPECT_FALSE(filtered.user.text.contains(u"'A"_s)) << "values are bound, never written into the text";
+    filter.SetFastMode(true);
+    EXPECT_TRUE(filter.Parts(list, list, {}).top.isEmpty());
+}
+
+struct OrderCase
+{
+    const char* name;
+    QList<TGridSortColumn> sort;
+    QString expected;
+};
+
+class ListOrderText : public ::testing::TestWithParam<OrderCase>
+{
+};
+
+TEST_P(ListOrderText, SortedDataColumnsBecomeTheOrder)
+{
+    TDDSet list;
+    list.AddField(u"KODU"_s, ftString, 20);
+    list.AddField(u"ADI"_s, ftString, 50);
+    list.AddField(u"TOPLAM"_s, ftFloat, 0, fkCalculated);
+    EXPECT_EQ(ListFormFilter::OrderText(list, GetParam().sort), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ListOrderText,
+    ::testing::Values(OrderCase{"None", {}, QString()},
+                      OrderCase{"OneAscending", {{u"kodu"_s, Qt::AscendingOrder}}, u"KODU"_s},
+                      OrderCase{"Descending", {{u"ADI"_s, Qt::DescendingOrder}}, u"ADI DESC"_s},
+                      OrderCase{"Several",
+                                {{u"ADI"_s, Qt::DescendingOrder}, {u"KODU"_s, Qt::AscendingOrder}},
+                                u"ADI DESC, KODU"_s},
+                      // A calculated column has nothing to order by on the server.
+                      OrderCase{"CalculatedOnly", {{u"TOPLAM"_s, Qt::AscendingOrder}}, QString()},
+                      OrderCase{"UnknownSkipped",
+                                {{u"YOK"_s, Qt::AscendingOrder}, {u"KODU"_s, Qt::DescendingOrder}},
+                                u"KODU DESC"_s}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) { return std::string(info.param.name); });
+
+} // namespace
+
+#include "tfstddev_test.moc"
