@@ -49,7 +49,10 @@ void StampConstant(TDataSet& dataSet, const QString& section, const QDateTime& n
     const bool inserting = dataSet.State() == dsInsert;
     if (!inserting && !TField::SameValue(name.Value(), name.OldValue(), name.DataType()))
         throw ESystemError(u"Kayıtlı bir sabitin adı değiştirilemez; kayıtlar bu adı tutar."_s);
-    dataSet.FieldByName(u"SECTION"_s).SetAsString(SectionKey(section));
+    // A saved constant stays in its section, whichever combo the editor was opened from.
+    TField& rowSection = dataSet.FieldByName(u"SECTION"_s);
+    if (inserting || rowSection.AsString().trimmed().isEmpty())
+        rowSection.SetAsString(SectionKey(section));
     dataSet.FieldByName(u"ACTIVE"_s).SetAsBoolean(true);
     dataSet.FieldByName(u"DELETED"_s).SetAsBoolean(false);
     if (inserting)

@@ -36,10 +36,10 @@ ConstantsCondition ConstantsSectionCondition(const QString& section, const QStri
 // Whether a row with these values shows in the section's look-up list.
 bool ConstantShownIn(const QString& section, const QString& rowSection, bool active, bool deleted);
 
-// Fills a constant's row before it is saved: SECTION := `section` upper-cased as above, ACTIVE on,
-// DELETED off, CREATED := `now` on a new row and MODIFIED := `now` on an existing one, an
-// empty VALUE takes the NAME. A saved row whose NAME was changed is refused
-// (ESystemError): records hold the name.
+// Fills a constant's row before it is saved: SECTION := `section` upper-cased as above (a
+// saved row keeps a section it has), ACTIVE on, DELETED off, CREATED := `now` on a new row
+// and MODIFIED := `now` on an existing one, an empty VALUE takes the NAME. A saved row
+// whose NAME was changed is refused (ESystemError): records hold the name.
 void StampConstant(TDataSet& dataSet, const QString& section, const QDateTime& now);
 
 // Whether the current row's NAME may be typed: only on a new row.

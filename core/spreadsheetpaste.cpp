@@ -15,6 +15,8 @@
 
 #include <QSqlQuery>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -148,16 +150,23 @@ void PostPastedRow(TDDSet& dataSet)
         savepoint.Commit();
     };
     const bool inserting = dataSet.State() == dsInsert;
+    std::optional<EDatabaseError> refused;
     try {
         post();
         return;
     } catch (const EDatabaseError& error) {
         if (!inserting || error.ConstraintOf() != EDatabaseError::Constraint::Unique || !CounterKeyed(dataSet))
             throw;
+        refused = error;
     }
     TField* key = dataSet.Fields().first();
-    RepairCounter(dataSet.TableNameFind(), key->FieldName(), &db);
-    key->SetAsInteger(dataSet.SayacBul());
+    try {
+        RepairCounter(dataSet.TableNameFind(), key->FieldName(), &db);
+        key->SetAsInteger(dataSet.SayacBul());
+    } catch (const EDatabaseError&) {
+        // A key the table numbers itself has no counter: the duplicate is what went wrong.
+        throw *refused;
+    }
     post();
 }
 

@@ -114,6 +114,13 @@ TEST_P(ConstantsDb, EditingChangesModifiedKeepsCreatedAndRefusesANewName)
     EXPECT_FALSE(SetupDb().Scalar(u"SELECT MODIFIED FROM OPTIONS"_s).isNull());
     EXPECT_EQ(SetupDb().Scalar(u"SELECT CREATED FROM OPTIONS"_s), created);
 
+    // Saved from another combo's section, the constant stays in its own.
+    ConstantsSection = u"tDBG.Neden"_s;
+    ds.Edit();
+    ds.FieldByName(u"VALUE"_s).SetAsString(u"B2"_s);
+    ds.Post();
+    EXPECT_EQ(SetupDb().Scalar(u"SELECT SECTION FROM OPTIONS"_s).toString(), u"TDBG.TIPI"_s);
+
     // Records hold the name: a saved constant keeps it.
     ds.Edit();
     ds.FieldByName(u"NAME"_s).SetAsString(u"Şahıs"_s);
