@@ -12,6 +12,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QAbstractProxyModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -312,6 +313,33 @@ void TDBGrid::ApplyColumns()
     }
 }
 
+void TDBGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    // A proxy settles its rows only after the dataset's model was reset, so the row is
+    // followed again then.
+    if (model && model != mModel)
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { FollowDataSet(); });
+}
+
+QModelIndex TDBGrid::ViewIndex(int row, int column) const
+{
+    const QModelIndex source = mModel->index(row, column);
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(model());
+    if (!proxy)
+        return source;
+    // Between the dataset model's reset and the proxy's own, the proxy still maps the old rows.
+    if (proxy->rowCount() != mModel->rowCount())
+        return {};
+    return proxy->mapFromSource(source);
+}
+
+int TDBGrid::DataSetRowOf(const QModelIndex& index) const
+{
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model());
+    return proxy ? proxy->mapToSource(index).row() : index.row();
+}
+
 void TDBGrid::FollowDataSet()
 {
     const TDataSet* dataSet = DataSet();
@@ -319,12 +347,12 @@ void TDBGrid::FollowDataSet()
     mFollowing = true;
     if (row < 0 || row >= mModel->rowCount()) {
         selectionModel()->clear();
-    } else if (currentIndex().row() != row) {
+    } else if (DataSetRowOf(currentIndex()) != row) {
         const QHeaderView* header = horizontalHeader();
         int column = currentIndex().column();
         for (int visual = 0; (column < 0 || header->isSectionHidden(column)) && visual < header->count(); ++visual)
             column = header->logicalIndex(visual);
-        const QModelIndex target = mModel->index(row, std::max(column, 0));
+        const QModelIndex target = ViewIndex(row, std::max(column, 0));
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         scrollTo(target);
     }
@@ -342,10 +370,10 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
     // The row chosen, followed while the row left open is settled: a new row dropped
     // untouched takes its place away from the rows below it.
     const QPersistentModelIndex target(current);
-    int row = current.row();
+    int row = DataSetRowOf(current);
     const bool moved = RunGuarded([&] {
         dataSet->CheckBrowseMode();
-        row = target.row();
+        row = target.isValid() ? DataSetRowOf(target) : -1;
         if (row >= 0 && dataSet->RecNo() != row + 1)
             dataSet->SetRecNo(row + 1);
     });

@@ -71,6 +71,9 @@ public:
     using QTableView::edit;
     bool ReadOnly() const { return mReadOnly; }
     void SetReadOnly(bool readOnly);
+    // The model may be a proxy over Model() (rows sorted in the view); the grid still
+    // follows the dataset's row through it.
+    void setModel(QAbstractItemModel* model) override;
 
     // Settles the rows left open in the grids inside `window` (the grids' datasets in edit
     // or insert), details before their masters: a changed row is posted, an untouched new
@@ -91,6 +94,10 @@ protected:
 private:
     void ApplyColumns();
     void FollowDataSet();
+    // Rows of the view and of the dataset differ when the view's model is a proxy over
+    // the dataset's model (rows sorted in the view).
+    QModelIndex ViewIndex(int row, int column) const;
+    int DataSetRowOf(const QModelIndex& index) const;
     int DefaultWidth(int column) const;
     const TDBGridColumn* DesignedColumn(const QString& fieldName) const;
 

@@ -204,7 +204,7 @@ TFStdDev::TFStdDev(QWidget* parent)
         if (ActivePage() == PageDetail && mDetay && mDetay->Active() && mDetay->MasterSource() == nullptr)
             RunGuarded([this] { mDetay->CloseOpen(); });
         if (ActivePage() != PageList)
-            d->mnuFormCaption->setText(RecordPageCaption(d->captions.detail, d->captions.record, tGrid()));
+            d->mnuFormCaption->setText(PageCaption(ActivePage()));
     });
     connect(&d->dsDBG, &TDataSource::DataSetChanged, this, [this] {
         RecordNoShow();
@@ -330,6 +330,7 @@ void TFStdDev::BuildControls()
     connect(mDBG, &TGridView::criteriaChanged, this, [this] { RunGuarded([this] { Filitrele(); }); });
     connect(mDBG, &TGridView::sortChanged, this, [this] { RunGuarded([this] { Filitrele(); }); });
     connect(mDBG->Table(), &QAbstractItemView::doubleClicked, this, [this] { Execute(u"AYenile"_s); });
+    connect(mDBG, &TGridView::newItemRequested, this, [this] { Execute(u"AEkle"_s); });
     connect(mRDBD->Table(), &QAbstractItemView::doubleClicked, this, [this] {
         if (mFtRec && mFtRec->Active())
             RunGuarded([this] { mFtRec->Append(); });
@@ -1025,6 +1026,10 @@ void TFStdDev::RecordNoShow()
 void TFStdDev::RecordShow()
 {
     if (HasRecordPage()) {
+        // "Göster" shows the record to be read, not changed.
+        const bool viewOnly = d->readOnly || d->controller.ViewOnly();
+        for (TDBEdit* edit : d->LC->findChildren<TDBEdit*>())
+            edit->SetReadOnlyField(viewOnly);
         ShowPage(PageRecord);
         if (QWidget* first = d->LC->nextInFocusChain(); first && d->LC->isAncestorOf(first))
             first->setFocus();
@@ -1061,6 +1066,14 @@ void TFStdDev::OpenPageDataSet(TDDSet* dataSet, bool open)
     }
 }
 
+QString TFStdDev::PageCaption(int page) const
+{
+    const QString caption = page == PageList
+                                ? d->captions.list
+                                : RecordPageCaption(d->captions.detail, d->captions.record, tGrid());
+    return caption.isEmpty() ? windowTitle() : caption;
+}
+
 void TFStdDev::PCChange()
 {
     const int page = ActivePage();
@@ -1073,9 +1086,7 @@ void TFStdDev::PCChange()
     }
     if (mFtRec)
         OpenPageDataSet(mFtRec, page == PageRecord);
-    d->mnuFormCaption->setText(page == PageList
-                                   ? (d->captions.list.isEmpty() ? windowTitle() : d->captions.list)
-                                   : RecordPageCaption(d->captions.detail, d->captions.record, tGrid()));
+    d->mnuFormCaption->setText(PageCaption(page));
     UpdateActions();
 }
 
@@ -1175,7 +1186,7 @@ void TFStdDev::Navigate(int how)
     if (ActivePage() == PageDetail && mDetay && !mDetay->MasterSource())
         mDetay->CloseOpen();
     if (ActivePage() != PageList)
-        d->mnuFormCaption->setText(RecordPageCaption(d->captions.detail, d->captions.record, list));
+        d->mnuFormCaption->setText(PageCaption(ActivePage()));
 }
 
 namespace {

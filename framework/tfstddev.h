@@ -175,6 +175,9 @@ private:
     void Yetkilendirme();
     void OpenPageDataSet(TDDSet* dataSet, bool open);
     QWidget* PageWidget(int page) const;
+    // The caption bar's text for the page: the list caption, or the record caption (a
+    // list field's value when DBASLIK names one); the form caption when none is set.
+    QString PageCaption(int page) const;
     TGridView* AktifTblView() const;
     TDDSet* AktifTable() const;
     QList<qint64> SelectedBookmarks(TGridView* view) const;

@@ -51,11 +51,12 @@ Q_SIGNALS:
     void criteriaChanged();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Place();
-    void Apply(const QString& key);
+    void Apply(const QString& key, const QString& text);
     void MarkError(QLineEdit* editor, const QString& message);
 
     QHeaderView* mHeader;
