@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "guard.h"
 #include "sqlroutines.h"
+#include "tdbedit.h"
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
@@ -16,13 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr char16_t kSectionParam[] = u"SBSECTION";
-
-// NAME may be typed on a new row only; on a saved row it is not even written.
-void ProtectName(TDataSet& dataSet)
-{
-    if (TField* name = dataSet.FindField(u"NAME"_s))
-        name->SetReadOnly(!ConstantNameEditable(dataSet));
-}
 
 void ReloadSharedConstants()
 {
@@ -73,14 +67,16 @@ void TFSabitler::SetupDataSets()
         options.eFilterUserParams.insert(QString::fromUtf16(kSectionParam),
                                          ConstantsSectionCondition(ConstantsSection).params.begin().value());
     };
-    for (auto* event : {&list.AfterOpen, &list.AfterInsert, &list.AfterEdit, &list.AfterCancel})
-        *event = ProtectName;
-    list.AfterPost = [](TDataSet& dataSet) {
-        ProtectName(dataSet);
-        ReloadSharedConstants();
-    };
+    list.AfterEdit = [this](TDataSet& dataSet) { ProtectName(dataSet); };
+    list.AfterPost = [](TDataSet&) { ReloadSharedConstants(); };
     list.AfterDelete = [](TDataSet&) { ReloadSharedConstants(); };
     DBG()->SetColumns({{u"NAME"_s, u"Adı"_s, 252}, {u"VALUE"_s, u"Değeri"_s, 451}});
+}
+
+void TFSabitler::RecordShow()
+{
+    TFStdDev::RecordShow();
+    ProtectName(tDBG());
 }
 
 void TFSabitler::SetSelectMode(bool selectMode)
@@ -99,6 +95,15 @@ void TFSabitler::AddSectionCondition()
     TDDSet& list = tDBG();
     const QString condition = ConstantsSectionCondition(ConstantsSection, QString::fromUtf16(kSectionParam)).sql;
     list.eFilter = ComposeFilterSql(list.eFilter, condition);
+}
+
+void TFSabitler::ProtectName(const TDataSet& dataSet)
+{
+    // NAME may be typed on a new row only; a changed name of a saved row is refused anyway
+    // when it is saved (StampConstant). The record page decides the rest.
+    auto* editor = findChild<TDBEdit*>(u"edNAME"_s);
+    if (editor && !ConstantNameEditable(dataSet))
+        editor->SetReadOnlyField(true);
 }
 
 void TFSabitler::tDBGBeforePost(TDataSet& dataSet)

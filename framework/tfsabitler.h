@@ -18,6 +18,7 @@ public:
 
     void SetSelectMode(bool selectMode) override;
     void done(int result) override;
+    void RecordShow() override;
 
     // The persistent fields of the list, once the datasets are set up.
     TField* tDBGNAME = nullptr;
@@ -34,6 +35,7 @@ protected:
 private:
     void tDBGBeforePost(TDataSet& dataSet);
     void AddSectionCondition();
+    void ProtectName(const TDataSet& dataSet);
 
     bool mSectionCondition = false;
 };

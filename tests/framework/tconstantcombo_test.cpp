@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "showingdialogs.h"
 #include "tdatasource.h"
+#include "tdbedit.h"
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsabitler.h"
@@ -138,8 +139,12 @@ TEST_P(ConstantComboDb, F3AddsAConstantToTheSectionAndPicksIt)
         // Only the section's active constants are listed.
         EXPECT_EQ(form->tGrid()->RecordCount(), 1);
         ASSERT_TRUE(form->Execute(u"AEkle"_s));
+        auto* nameEditor = form->findChild<TDBEdit*>(u"edNAME"_s);
+        ASSERT_NE(nameEditor, nullptr);
+        EXPECT_FALSE(nameEditor->isReadOnly());
         form->tGrid()->FieldByName(u"NAME"_s).SetAsString(u"İflas"_s);
         ASSERT_TRUE(form->Execute(u"AKaydet"_s));
+
         ASSERT_TRUE(form->tGrid()->Locate(u"NAME"_s, u"İflas"_s));
         form->Execute(u"ASec"_s);
     };
@@ -187,8 +192,10 @@ TEST_P(ConstantComboDb, TheEditorKeepsASavedConstantsName)
     ASSERT_TRUE(list.Active());
     ASSERT_TRUE(list.Locate(u"NAME"_s, u"Bireysel"_s));
     ASSERT_TRUE(form.Execute(u"AYenile"_s));
-    // The name of a saved constant is not typed over, and is not written.
-    EXPECT_TRUE(list.FieldByName(u"NAME"_s).ReadOnly());
+    // The name of a saved constant is not typed over.
+    auto* nameEditor = form.findChild<TDBEdit*>(u"edNAME"_s);
+    ASSERT_NE(nameEditor, nullptr);
+    EXPECT_TRUE(nameEditor->isReadOnly());
     list.FieldByName(u"VALUE"_s).SetAsString(u"BR"_s);
     ASSERT_TRUE(form.Execute(u"AKaydet"_s));
     QSqlQuery row = SetupDb().Exec(u"SELECT VALUE, MODIFIED FROM OPTIONS WHERE NAME = 'Bireysel'"_s);
