@@ -44,6 +44,17 @@ QPushButton* MakeButton(const QString& text, const QString& name, QWidget* paren
     return button;
 }
 
+// The widgets one under the other, in the middle of the column's height.
+QVBoxLayout* CentredColumn(std::initializer_list<QWidget*> widgets)
+{
+    auto* column = new QVBoxLayout;
+    column->addStretch();
+    for (QWidget* widget : widgets)
+        column->addWidget(widget);
+    column->addStretch();
+    return column;
+}
+
 } // namespace
 
 TFAlanSec::TFAlanSec(QWidget* parent) : TFormML(parent)
@@ -63,28 +74,16 @@ TFAlanSec::TFAlanSec(QWidget* parent) : TFormML(parent)
     grid->addWidget(SrcList, 1, 0);
     grid->addWidget(DstList, 1, 2);
 
-    auto* moves = new QVBoxLayout;
     IncludeBtn = MakeButton(u">"_s, u"IncludeBtn"_s, this);
     IncAllBtn = MakeButton(u">>"_s, u"IncAllBtn"_s, this);
     ExcludeBtn = MakeButton(u"<"_s, u"ExcludeBtn"_s, this);
     ExAllBtn = MakeButton(u"<<"_s, u"ExAllBtn"_s, this);
-    moves->addStretch();
-    for (QPushButton* button : {IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn})
-        moves->addWidget(button);
-    moves->addStretch();
-    grid->addLayout(moves, 1, 1);
-
-    auto* order = new QVBoxLayout;
+    grid->addLayout(CentredColumn({IncludeBtn, IncAllBtn, ExcludeBtn, ExAllBtn}), 1, 1);
     lblSiralama = new QLabel(u"Sıralama"_s, this);
     lblSiralama->setObjectName(u"lblSiralama"_s);
     UpBtn = MakeButton(u"^"_s, u"UpBtn"_s, this);
     DownBtn = MakeButton(u"v"_s, u"DownBtn"_s, this);
-    order->addStretch();
-    order->addWidget(lblSiralama);
-    order->addWidget(UpBtn);
-    order->addWidget(DownBtn);
-    order->addStretch();
-    grid->addLayout(order, 1, 3);
+    grid->addLayout(CentredColumn({lblSiralama, UpBtn, DownBtn}), 1, 3);
 
     auto* bottom = new QHBoxLayout;
     lblSira = new QLabel(u"Sıra"_s, this);

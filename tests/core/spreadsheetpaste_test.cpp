@@ -27,6 +27,20 @@ struct ParseCase
     QList<QStringList> lines;
 };
 
+// A text look-up field of `dataSet` showing `result` of the `lookup` row whose
+// `lookupKey` equals the field `key`.
+void AddLookupField(TDataSet& dataSet, const QString& name, const QString& label, TDataSet& lookup,
+                    const QString& key, const QString& lookupKey, const QString& result)
+{
+    TField* field = dataSet.AddField(name, ftString, 50, fkLookup);
+    if (!label.isEmpty())
+        field->SetDisplayLabel(label);
+    field->SetLookupDataSet(&lookup);
+    field->SetKeyFields(key);
+    field->SetLookupKeyFields(lookupKey);
+    field->SetLookupResultField(result);
+}
+
 QList<QStringList> CellsOf(const QList<PastedLine>& lines)
 {
     QList<QStringList> cells;
@@ -88,11 +102,7 @@ protected:
         mDs.AddField(u"TARIH"_s, ftDateTime);
         mDs.AddField(u"AKTIF"_s, ftBoolean);
         mDs.AddField(u"GRUPID"_s, ftInteger);
-        TField* group = mDs.AddField(u"GRUP"_s, ftString, 30, fkLookup);
-        group->SetLookupDataSet(&mLookup);
-        group->SetKeyFields(u"GRUPID"_s);
-        group->SetLookupKeyFields(u"GRUPID"_s);
-        group->SetLookupResultField(u"GRUPADI"_s);
+        AddLookupField(mDs, u"GRUP"_s, {}, mLookup, u"GRUPID"_s, u"GRUPID"_s, u"GRUPADI"_s);
         mDs.AddField(u"TUTAR"_s, ftFloat, 0, fkCalculated);
     }
 
@@ -162,12 +172,7 @@ TEST_F(PasteFields, ProductHeadersOverStokAdiLookTheProductUp)
     products.AddField(u"ADI"_s, ftString, 50);
     TDataSet line;
     line.AddField(u"URUNID"_s, ftInteger);
-    TField* name = line.AddField(u"STOKADI"_s, ftString, 50, fkLookup);
-    name->SetDisplayLabel(u"Stok Adı"_s);
-    name->SetLookupDataSet(&products);
-    name->SetKeyFields(u"URUNID"_s);
-    name->SetLookupKeyFields(u"STOKID"_s);
-    name->SetLookupResultField(u"ADI"_s);
+    AddLookupField(line, u"STOKADI"_s, u"Stok Adı"_s, products, u"URUNID"_s, u"STOKID"_s, u"ADI"_s);
     const PastePlan lookup = MatchPasteHeader(line, {}, {u"Stok Adı"_s});
     ASSERT_EQ(lookup.targets.size(), 1);
     EXPECT_EQ(lookup.targets[0].kind, PasteTargetKind::Product);
@@ -238,21 +243,11 @@ protected:
                                                                {u"BIRIM"_s, ftString, 10}})
             mDs->AddField(name, type, size);
         mDs->FieldByName(u"KODU"_s).SetDisplayLabel(u"Kod"_s);
-        TField* group = mDs->AddField(u"GRUP"_s, ftString, 30, fkLookup);
-        group->SetDisplayLabel(u"Grup"_s);
-        group->SetLookupDataSet(mGroups.get());
-        group->SetKeyFields(u"GRUPID"_s);
-        group->SetLookupKeyFields(u"GRUPID"_s);
-        group->SetLookupResultField(u"GRUPADI"_s);
+        AddLookupField(*mDs, u"GRUP"_s, u"Grup"_s, *mGroups, u"GRUPID"_s, u"GRUPID"_s, u"GRUPADI"_s);
         mProducts = std::make_unique<TDDSet>(&Db());
         mProducts->eTableName = u"STOK"_s;
         mProducts->Open();
-        TField* product = mDs->AddField(u"STOKADI"_s, ftString, 50, fkLookup);
-        product->SetDisplayLabel(u"Stok Adı"_s);
-        product->SetLookupDataSet(mProducts.get());
-        product->SetKeyFields(u"STOKID"_s);
-        product->SetLookupKeyFields(u"STOKID"_s);
-        product->SetLookupResultField(u"ADI"_s);
+        AddLookupField(*mDs, u"STOKADI"_s, u"Stok Adı"_s, *mProducts, u"STOKID"_s, u"STOKID"_s, u"ADI"_s);
         mDs->Open();
     }
 
