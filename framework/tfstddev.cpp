@@ -16,6 +16,7 @@
 #include "listformkeys.h"
 #include "listformoutput.h"
 #include "listformrules.h"
+#include "pasterows.h"
 #include "rights.h"
 #include "schemabuilder.h"
 #include "settings.h"
@@ -72,7 +73,6 @@ void Trace(const QString& step)
 constexpr char16_t kNoRecordHistory[] = u"Kayıt geçmişi bu sürümde henüz yok.";
 constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
 constexpr char16_t kNoDocuments[] = u"Belgeler bu sürümde henüz yok.";
-constexpr char16_t kNoPaste[] = u"Excelden yapıştırma bu sürümde henüz yok.";
 
 ListPage ToListPage(int page)
 {
@@ -186,6 +186,9 @@ TFStdDev::TFStdDev(QWidget* parent)
     });
     connect(&d->controller, &ListFormController::CloseRequested, this, [this](int modalResult) {
         Secildi = d->controller.Picked();
+        // The openers read the picked row's key from the shared value.
+        if (Secildi)
+            SelectedKey = d->controller.SelectedKey();
         done(modalResult);
     });
     connect(&d->controller, &ListFormController::HideRequested, this, [this] {
@@ -1132,7 +1135,19 @@ void TFStdDev::AddCloneIgnore(const QString& fieldName)
 
 void TFStdDev::ExceldenOku()
 {
-    ShowMsg(QString::fromUtf16(kNoPaste));
+    // Rows go to the record grid while the record page is in front, else to the list.
+    const bool record = ActivePage() == PageRecord && mFtRec;
+    TGridView* view = record ? mRDBD : mDBG;
+    TDDSet* target = record ? mFtRec : tGrid();
+    if (!target || !target->Active())
+        return;
+    if (!d->controller.Rights().Ekle)
+        AbortWithError(u"Yetkiniz Yok"_s);
+    QList<PasteColumn> columns;
+    for (const QString& field : view->VisibleFieldNames())
+        columns.append({field, view->ColumnCaption(field)});
+    ::ExceldenOku(*target, columns, FormCaptionText(), d->controller.RequiredFields());
+    RecordNoShow();
 }
 
 bool TFStdDev::Execute(const QString& actionName)

@@ -23,7 +23,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QClipboard>
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -267,6 +269,38 @@ TEST_P(ListFormDb, CommandsWithoutTheirRightAreOffAndRefusedWhenRun)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART"_s), 3);
     EXPECT_TRUE(mDialogs.Errors().contains(u"Yetkiniz Yok"_s));
     EXPECT_TRUE(form->Action(u"ASec"_s)->isEnabled());
+}
+
+TEST_P(ListFormDb, PastedRowsAreAddedToTheListAndNeedTheAddRight)
+{
+    auto form = Open();
+    QGuiApplication::clipboard()->setText(u"KODU\tADI\r\nC1\tÇilek\r\nC2\tDut\r\n"_s);
+    mDialogs.QueueConfirm(true);
+    mDialogs.QueueConfirm(true);
+    EXPECT_TRUE(form->Execute(u"AExceldenOku"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE KODU IN ('C1', 'C2')"_s), 2);
+    EXPECT_TRUE(mDialogs.Texts().contains(u"2 satır eklendi, 0 satır atlandı."_s));
+
+    Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, EKLE, YENILE, SIL, SEC, COGALT, YAZDIR, RAPOR, DETAY, "
+              u"GORUNTULE) VALUES ('ALI', 'TEST KARTLARI', 1, 0, 1, 1, 1, 1, 1, 1, 1, 1)"_s);
+    RightsActive = true;
+    UserLevel = 1;
+    RightsCacheClear();
+    auto refused = Open();
+    EXPECT_FALSE(refused->Execute(u"AExceldenOku"_s));
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART"_s), 5);
+}
+
+TEST_P(ListFormDb, PickingARowHandsItsKeyToTheOpener)
+{
+    SelectedKey.clear();
+    auto form = std::make_unique<TFTestKart>();
+    form->SetSelectMode(true);
+    form->show();
+    ASSERT_TRUE(form->tGrid()->Locate(u"KODU"_s, u"B1"_s));
+    EXPECT_TRUE(form->Execute(u"ASec"_s));
+    EXPECT_TRUE(form->Selected());
+    EXPECT_EQ(SelectedKey, u"3"_s);
 }
 
 TEST_P(ListFormDb, AFailingRecordGridRowLeavesNothingSavedAndTheFormOpen)

@@ -1,0 +1,305 @@
+// Cost of the list-and-record form over a table of 100,000 rows, on SQLite and, when
+// KAVIX_TEST_PG names a server, PostgreSQL. Three figures, each the median of the ratios of
+// alternating rounds:
+// - opening: the form made, shown with its list read and painted, against the statement the
+//   list runs (its row limit included) read through the connection with every value of
+//   every row taken, plus one paint of the list's grid;
+// - filtering: three conditions of the grid applied, against the filtered statement read
+//   the same way;
+// - footers: a sum, a count and an average per group and over the list (no row limit),
+//   against the same GROUP BY written by hand.
+#include "appglobals.h"
+#include "benchsite.h"
+#include "benchsupport.h"
+#include "dialogs.h"
+#include "gridcriteria.h"
+#include "gridsummaries.h"
+#include "quietdialogs.h"
+#include "schemabuilder.h"
+#include "tabledefs.h"
+#include "tdbgrid.h"
+#include "tddset.h"
+#include "tfsdm.h"
+#include "tfstddev.h"
+#include "tgridview.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kGroups = 40;
+constexpr int kRounds = 7;
+const QSize kWindowSize(1280, 800);
+
+class TFBenchListe : public TFStdDev
+{
+public:
+    TFBenchListe()
+    {
+        setObjectName(u"FBenchListe"_s);
+        setWindowTitle(u"Bench Listesi"_s);
+    }
+
+protected:
+    void SetupDataSets() override
+    {
+        tDBG().eTableName = u"BLISTE"_s;
+        tDBG().eOrder = u"BLISTEID"_s;
+    }
+};
+
+void CreateTables(TSorvanaDB& db)
+{
+    std::vector<const schema::TableDef*> tables;
+    for (std::string_view name : {"SAYACLAR", "CONFIG", "USERD", "FORMLAR", "FORMDETAY", "LOG"})
+        tables.push_back(schema::FindTable(name));
+    CreateTablesOfForm(tables, db);
+    db.Exec(u"CREATE TABLE BLISTE (BLISTEID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), ADI NVARCHAR(50), "
+            u"GRUP NVARCHAR(10), TARIH DATETIME, TUTAR FLOAT, MIKTAR INT)"_s);
+    db.Exec(u"CREATE INDEX IX_BLISTE_TARIH ON BLISTE (TARIH)"_s);
+    db.Exec(u"CREATE INDEX IX_BLISTE_GRUP ON BLISTE (GRUP)"_s);
+    TransactionScope scope(db);
+    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
+    for (int id = 1; id <= kRows; ++id)
+        db.Exec(u"INSERT INTO BLISTE (BLISTEID, KODU, ADI, GRUP, TARIH, TUTAR, MIKTAR) VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
+                {id, u"K%1"_s.arg(id, 6, 10, QChar(u'0')), u"Kayıt %1"_s.arg(id), u"G%1"_s.arg(id % kGroups, 2, 10, QChar(u'0')),
+                 start.addSecs(qint64(id) * 300), 1.0 + (id * 37) % 500, id % 9});
+    scope.Commit();
+}
+
+// A statement and its bound values, read with every value of every row taken.
+struct Read
+{
+    QString sql;
+    QVariantHash params;
+};
+
+Read ReadOf(const TDataSet& set)
+{
+    Read read{set.CommandText(), {}};
+    for (const QString& name : set.ParamNames())
+        read.params.insert(name, set.ParamValue(name));
+    return read;
+}
+
+double Raw(TSorvanaDB& db, const Read& read, int* rows = nullptr)
+{
+    int count = 0;
+    const double ms = Milliseconds([&] {
+        std::vector<QVariant> values;
+        db.ExecRead(read.sql, read.params, [&](QSqlQuery& q) {
+            const int columns = q.record().count();
+            while (db.Next(q)) {
+                for (int c = 0; c < columns; ++c)
+                    values.push_back(q.value(c));
+                ++count;
+            }
+        });
+    });
+    if (rows)
+        *rows = count;
+    return ms;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The three conditions: a group (a text, so a prefix), an amount and a date range.
+TCriteriaGroup ThreeConditions()
+{
+    TCriteriaGroup group;
+    group.nodes.emplace_back(TCriteriaItem{u"GRUP"_s, TCriteriaOperator::Equal, u"G1"_s, {}, {}});
+    group.nodes.emplace_back(TCriteriaItem{u"TUTAR"_s, TCriteriaOperator::GreaterEqual, 100.0, {}, {}});
+    group.nodes.emplace_back(TCriteriaItem{u"TARIH"_s, TCriteriaOperator::Between,
+                                           QDateTime(QDate(2026, 2, 1), QTime(0, 0)),
+                                           QDateTime(QDate(2026, 6, 30), QTime(23, 59)), {}});
+    return group;
+}
+
+std::unique_ptr<TFBenchListe> OpenForm()
+{
+    auto form = std::make_unique<TFBenchListe>();
+    form->resize(kWindowSize);
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+double GridPaint(TFStdDev& form)
+{
+    return Milliseconds([&] { form.DBG()->Table()->viewport()->repaint(); });
+}
+
+void Ratio(const BenchDatabase& database, const char* what, std::vector<double>& raws, std::vector<double>& ours,
+           std::vector<double>& ratios, double goal)
+{
+    std::printf("%-10s %s: raw %8.2f ms   list form %8.2f ms   ratio %.2f (goal <= %.1f, median of %d rounds)\n",
+                qPrintable(database.label), what, Median(raws), Median(ours), Median(ratios), goal, kRounds);
+}
+
+void Measure(const BenchDatabase& database)
+{
+    CompanyConnStr = database.connectionString;
+    TFSDM dm;
+    TSorvanaDB& db = dm.DB;
+    CreateTables(db);
+    db.ExecNative(u"ANALYZE"_s);
+    FSDM->User = u"BENCH"_s;
+    UserLevel = 9;
+    RightsActive = false;
+
+    // The first open tells what the list reads (and writes the form's registry row).
+    Read list;
+    int listRows = 0;
+    Read filtered;
+    int filteredRows = 0;
+    {
+        auto form = OpenForm();
+        list = ReadOf(form->tDBG());
+        listRows = form->tDBG().RecordCount();
+        form->DBG()->SetCriteria(ThreeConditions());
+        form->Filitrele();
+        filtered = ReadOf(form->tDBG());
+        filteredRows = form->tDBG().RecordCount();
+        form->close();
+    }
+    int rawRows = 0;
+    Raw(db, list, &rawRows);
+    if (rawRows != listRows || listRows == 0)
+        FailBench(u"the list read %1 rows, the raw statement %2"_s.arg(listRows).arg(rawRows));
+    Raw(db, filtered, &rawRows);
+    if (rawRows != filteredRows || filteredRows == 0)
+        FailBench(u"the filtered list read %1 rows, the raw statement %2"_s.arg(filteredRows).arg(rawRows));
+    std::printf("%-10s list shows %d of %d rows; the filter keeps %d\n", qPrintable(database.label), listRows, kRows,
+                filteredRows);
+
+    std::vector<double> raws, ours, ratios;
+    for (int round = 1; round <= kRounds; ++round) {
+        std::unique_ptr<TFBenchListe> form;
+        double paintMs = 0;
+        const auto rawSide = [&] { return Raw(db, list); };
+        const auto formSide = [&] {
+            const double ms = Milliseconds([&] { form = OpenForm(); });
+            paintMs = GridPaint(*form);
+            form->close();
+            form.reset();
+            return ms;
+        };
+        double rawMs = 0, formMs = 0;
+        if (round % 2 == 0) {
+            rawMs = rawSide();
+            formMs = formSide();
+        } else {
+            formMs = formSide();
+            rawMs = rawSide();
+        }
+        raws.push_back(rawMs + paintMs);
+        ours.push_back(formMs);
+        ratios.push_back(formMs / (rawMs + paintMs));
+    }
+    Ratio(database, "open the list and show the first screen", raws, ours, ratios, 1.5);
+
+    raws.clear(), ours.clear(), ratios.clear();
+    {
+        auto form = OpenForm();
+        for (int round = 1; round <= kRounds; ++round) {
+            const auto rawSide = [&] { return Raw(db, filtered); };
+            const auto formSide = [&] {
+                form->DBG()->ClearCriteria();
+                form->Filitrele();
+                QApplication::processEvents();
+                return Milliseconds([&] {
+                    form->DBG()->SetCriteria(ThreeConditions());
+                    form->Filitrele();
+                    QApplication::processEvents();
+                });
+            };
+            double rawMs = 0, formMs = 0;
+            if (round % 2 == 0) {
+                rawMs = rawSide();
+                formMs = formSide();
+            } else {
+                formMs = formSide();
+                rawMs = rawSide();
+            }
+            raws.push_back(rawMs);
+            ours.push_back(formMs);
+            ratios.push_back(formMs / rawMs);
+        }
+        form->close();
+    }
+    Ratio(database, "apply a 3-condition filter", raws, ours, ratios, 1.5);
+
+    // Footers over the whole table: the list dataset without a row limit.
+    raws.clear(), ours.clear(), ratios.clear();
+    TDDSet set(&db);
+    set.eTableName = u"BLISTE"_s;
+    set.eOrder = u"BLISTEID"_s;
+    set.Open();
+    SummaryRequest request;
+    request.groupFields = {u"GRUP"_s};
+    request.items = {{u"TUTAR"_s, SummaryKind::Sum}, {u"BLISTEID"_s, SummaryKind::Count},
+                     {u"MIKTAR"_s, SummaryKind::Average}};
+    const SummaryResult check = ComputeSummaries(set, request);
+    if (check.source != SummaryResult::Source::Server || check.rowCount != kRows || check.groups.size() != kGroups)
+        FailBench(u"the footers covered %1 rows in %2 groups"_s.arg(check.rowCount).arg(check.groups.size()));
+    const Read groupBy{u"SELECT GRUP, SUM(TUTAR), COUNT(BLISTEID), AVG(MIKTAR) FROM BLISTE GROUP BY GRUP"_s, {}};
+    for (int round = 1; round <= kRounds; ++round) {
+        const auto rawSide = [&] { return Raw(db, groupBy); };
+        const auto ourSide = [&] { return Milliseconds([&] { ComputeSummaries(set, request); }); };
+        double rawMs = 0, ourMs = 0;
+        if (round % 2 == 0) {
+            rawMs = rawSide();
+            ourMs = ourSide();
+        } else {
+            ourMs = ourSide();
+            rawMs = rawSide();
+        }
+        raws.push_back(rawMs);
+        ours.push_back(ourMs);
+        ratios.push_back(ourMs / rawMs);
+    }
+    std::printf("%-10s group footers over %d rows: raw GROUP BY %8.2f ms   footers %8.2f ms   ratio %.2f "
+                "(goal <= 2.0, median of %d rounds)\n",
+                qPrintable(database.label), kRows, Median(raws), Median(ours), Median(ratios), kRounds);
+}
+
+void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains(u"propagateSizeHints"_s))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(DropPlatformNotes);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    BenchSite site;
+    InitPointOfSaleProcess();
+    QuietDialogs dialogs;
+    DialogsScope scope(dialogs);
+    ForEachBenchDatabase(u"bench_listform"_s, [](const BenchDatabase& database) { Measure(database); });
+    return 0;
+}
