@@ -132,12 +132,26 @@ TCriteriaGroup ThreeConditions()
     return group;
 }
 
-std::unique_ptr<TFBenchListe> OpenForm()
+// Where opening goes: making the form, showing it (its list read), painting.
+struct OpenParts
 {
-    auto form = std::make_unique<TFBenchListe>();
-    form->resize(kWindowSize);
-    form->show();
-    QApplication::processEvents();
+    std::vector<double> make, show, paint;
+};
+
+std::unique_ptr<TFBenchListe> OpenForm(OpenParts* parts = nullptr)
+{
+    std::unique_ptr<TFBenchListe> form;
+    const double make = Milliseconds([&] {
+        form = std::make_unique<TFBenchListe>();
+        form->resize(kWindowSize);
+    });
+    const double show = Milliseconds([&] { form->show(); });
+    const double paint = Milliseconds([] { QApplication::processEvents(); });
+    if (parts) {
+        parts->make.push_back(make);
+        parts->show.push_back(show);
+        parts->paint.push_back(paint);
+    }
     return form;
 }
 
@@ -190,12 +204,13 @@ void Measure(const BenchDatabase& database)
                 filteredRows);
 
     std::vector<double> raws, ours, ratios;
+    OpenParts parts;
     for (int round = 1; round <= kRounds; ++round) {
         std::unique_ptr<TFBenchListe> form;
         double paintMs = 0;
         const auto rawSide = [&] { return Raw(db, list); };
         const auto formSide = [&] {
-            const double ms = Milliseconds([&] { form = OpenForm(); });
+            const double ms = Milliseconds([&] { form = OpenForm(&parts); });
             paintMs = GridPaint(*form);
             form->close();
             form.reset();
@@ -213,6 +228,9 @@ void Measure(const BenchDatabase& database)
         ours.push_back(formMs);
         ratios.push_back(formMs / (rawMs + paintMs));
     }
+    std::printf("%-10s opening parts: form made %.2f ms, shown with its list read %.2f ms, painted %.2f ms "
+                "(reported, no goal)\n",
+                qPrintable(database.label), Median(parts.make), Median(parts.show), Median(parts.paint));
     Ratio(database, "open the list and show the first screen", raws, ours, ratios, 1.5);
 
     raws.clear(), ours.clear(), ratios.clear();
