@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -160,12 +161,39 @@ double GridPaint(TFStdDev& form)
     return Milliseconds([&] { form.DBG()->Table()->viewport()->repaint(); });
 }
 
-void Ratio(const BenchDatabase& database, const char* what, std::vector<double>& raws, std::vector<double>& ours,
-           std::vector<double>& ratios, double goal)
+// One comparison: its two sides take turns going first, round by round.
+struct Comparison
 {
-    std::printf("%-10s %s: raw %8.2f ms   list form %8.2f ms   ratio %.2f (goal <= %.1f, median of %d rounds)\n",
-                qPrintable(database.label), what, Median(raws), Median(ours), Median(ratios), goal, kRounds);
-}
+    std::vector<double> raws, ours, ratios;
+
+    // `raw` and `ours` return their milliseconds; `rawExtra`, asked after both ran, adds to
+    // the raw side (the grid's own paint).
+    void Round(int round, const std::function<double()>& raw, const std::function<double()>& ourSide,
+               const std::function<double()>& rawExtra = {})
+    {
+        double rawMs = 0, ourMs = 0;
+        if (round % 2 == 0) {
+            rawMs = raw();
+            ourMs = ourSide();
+        } else {
+            ourMs = ourSide();
+            rawMs = raw();
+        }
+        if (rawExtra)
+            rawMs += rawExtra();
+        raws.push_back(rawMs);
+        ours.push_back(ourMs);
+        ratios.push_back(ourMs / rawMs);
+    }
+
+    void Print(const BenchDatabase& database, const char* what, const char* rawName, const char* ourName,
+               double goal) const
+    {
+        std::printf("%-10s %s: %s %8.2f ms   %s %8.2f ms   ratio %.2f (goal <= %.1f, median of %d rounds)\n",
+                    qPrintable(database.label), what, rawName, Median(raws), ourName, Median(ours), Median(ratios),
+                    goal, kRounds);
+    }
+};
 
 void Measure(const BenchDatabase& database)
 {
@@ -203,42 +231,32 @@ void Measure(const BenchDatabase& database)
     std::printf("%-10s list shows %d of %d rows; the filter keeps %d\n", qPrintable(database.label), listRows, kRows,
                 filteredRows);
 
-    std::vector<double> raws, ours, ratios;
+    Comparison opening;
     OpenParts parts;
     for (int round = 1; round <= kRounds; ++round) {
         std::unique_ptr<TFBenchListe> form;
         double paintMs = 0;
-        const auto rawSide = [&] { return Raw(db, list); };
-        const auto formSide = [&] {
-            const double ms = Milliseconds([&] { form = OpenForm(&parts); });
-            paintMs = GridPaint(*form);
-            form->close();
-            form.reset();
-            return ms;
-        };
-        double rawMs = 0, formMs = 0;
-        if (round % 2 == 0) {
-            rawMs = rawSide();
-            formMs = formSide();
-        } else {
-            formMs = formSide();
-            rawMs = rawSide();
-        }
-        raws.push_back(rawMs + paintMs);
-        ours.push_back(formMs);
-        ratios.push_back(formMs / (rawMs + paintMs));
+        opening.Round(
+            round, [&] { return Raw(db, list); },
+            [&] {
+                const double ms = Milliseconds([&] { form = OpenForm(&parts); });
+                paintMs = GridPaint(*form);
+                form->close();
+                form.reset();
+                return ms;
+            },
+            [&] { return paintMs; });
     }
     std::printf("%-10s opening parts: form made %.2f ms, shown with its list read %.2f ms, painted %.2f ms "
                 "(reported, no goal)\n",
                 qPrintable(database.label), Median(parts.make), Median(parts.show), Median(parts.paint));
-    Ratio(database, "open the list and show the first screen", raws, ours, ratios, 1.5);
+    opening.Print(database, "open the list and show the first screen", "raw", "list form", 1.5);
 
-    raws.clear(), ours.clear(), ratios.clear();
+    Comparison filtering;
     {
         auto form = OpenForm();
         for (int round = 1; round <= kRounds; ++round) {
-            const auto rawSide = [&] { return Raw(db, filtered); };
-            const auto formSide = [&] {
+            filtering.Round(round, [&] { return Raw(db, filtered); }, [&] {
                 form->DBG()->ClearCriteria();
                 form->Filitrele();
                 QApplication::processEvents();
@@ -247,25 +265,13 @@ void Measure(const BenchDatabase& database)
                     form->Filitrele();
                     QApplication::processEvents();
                 });
-            };
-            double rawMs = 0, formMs = 0;
-            if (round % 2 == 0) {
-                rawMs = rawSide();
-                formMs = formSide();
-            } else {
-                formMs = formSide();
-                rawMs = rawSide();
-            }
-            raws.push_back(rawMs);
-            ours.push_back(formMs);
-            ratios.push_back(formMs / rawMs);
+            });
         }
         form->close();
     }
-    Ratio(database, "apply a 3-condition filter", raws, ours, ratios, 1.5);
+    filtering.Print(database, "apply a 3-condition filter", "raw", "list form", 1.5);
 
     // Footers over the whole table: the list dataset without a row limit.
-    raws.clear(), ours.clear(), ratios.clear();
     TDDSet set(&db);
     set.eTableName = u"BLISTE"_s;
     set.eOrder = u"BLISTEID"_s;
@@ -278,38 +284,19 @@ void Measure(const BenchDatabase& database)
     if (check.source != SummaryResult::Source::Server || check.rowCount != kRows || check.groups.size() != kGroups)
         FailBench(u"the footers covered %1 rows in %2 groups"_s.arg(check.rowCount).arg(check.groups.size()));
     const Read groupBy{u"SELECT GRUP, SUM(TUTAR), COUNT(BLISTEID), AVG(MIKTAR) FROM BLISTE GROUP BY GRUP"_s, {}};
-    for (int round = 1; round <= kRounds; ++round) {
-        const auto rawSide = [&] { return Raw(db, groupBy); };
-        const auto ourSide = [&] { return Milliseconds([&] { ComputeSummaries(set, request); }); };
-        double rawMs = 0, ourMs = 0;
-        if (round % 2 == 0) {
-            rawMs = rawSide();
-            ourMs = ourSide();
-        } else {
-            ourMs = ourSide();
-            rawMs = rawSide();
-        }
-        raws.push_back(rawMs);
-        ours.push_back(ourMs);
-        ratios.push_back(ourMs / rawMs);
-    }
-    std::printf("%-10s group footers over %d rows: raw GROUP BY %8.2f ms   footers %8.2f ms   ratio %.2f "
-                "(goal <= 2.0, median of %d rounds)\n",
-                qPrintable(database.label), kRows, Median(raws), Median(ours), Median(ratios), kRounds);
-}
-
-void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(u"propagateSizeHints"_s))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    Comparison footers;
+    for (int round = 1; round <= kRounds; ++round)
+        footers.Round(round, [&] { return Raw(db, groupBy); },
+                      [&] { return Milliseconds([&] { ComputeSummaries(set, request); }); });
+    const QByteArray what = u"group footers over %1 rows"_s.arg(kRows).toUtf8();
+    footers.Print(database, what.constData(), "raw GROUP BY", "footers", 2.0);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(DropPlatformNotes);
+    DropPlatformNotes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

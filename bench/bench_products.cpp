@@ -297,19 +297,11 @@ void Measure(const BenchDatabase& database)
     FDM = nullptr;
 }
 
-// The offscreen platform's note on every maximised window is no figure.
-void DropPlatformNotes(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(u"propagateSizeHints"_s))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qInstallMessageHandler(DropPlatformNotes);
+    DropPlatformNotes();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -113,3 +113,12 @@ double BestOf(int rounds, const std::function<double()>& run)
         best = std::min(best, run());
     return best;
 }
+
+void DropPlatformNotes()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains(QStringLiteral("propagateSizeHints")))
+            return;
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    });
+}

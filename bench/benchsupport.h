@@ -46,6 +46,10 @@ void InitPointOfSaleProcess();
 // Ends the run with the query's error when `ok` is false.
 void CheckStatement(bool ok, const QSqlQuery& q);
 
+// Drops the offscreen platform's note on every maximised window, which is no figure; other
+// messages go to the error stream as usual.
+void DropPlatformNotes();
+
 // The wall time of `work`, and the best of `rounds` runs of `run`.
 double Milliseconds(const std::function<void()>& work);
 double BestOf(int rounds, const std::function<double()>& run);

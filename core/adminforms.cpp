@@ -4,6 +4,7 @@
 #include "formdesign.h"
 #include "rights.h"
 #include "settings.h"
+#include "sqlroutines.h"
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfsdm.h"
@@ -21,25 +22,11 @@ const QString kPrefix = u"ADM"_s;
 const QStringList kNineRights = {u"LISTE"_s, u"EKLE"_s,   u"YENILE"_s, u"SIL"_s,  u"SEC"_s,
                                  u"COGALT"_s, u"YAZDIR"_s, u"DETAY"_s,  u"RAPOR"_s};
 
-// `text` as a LIKE pattern matching itself, followed by "%".
-QString LiteralPrefixPattern(const QString& text)
-{
-    QString pattern;
-    pattern.reserve(text.size() + 1);
-    for (const QChar c : text) {
-        if (c == u'%' || c == u'_' || c == u'[' || c == u'\\')
-            pattern.append(u'\\');
-        pattern.append(c);
-    }
-    pattern.append(u'%');
-    return pattern;
-}
-
 SqlCondition ProgramAndSectionPrefix(const QString& progName, const QString& sectionStart)
 {
     SqlCondition condition = ConfigEditorCondition(progName);
     condition.text += u" AND SECTIONSTR LIKE :"_s + kPrefix + u"2 ESCAPE '\\'"_s;
-    condition.params.insert(kPrefix + u'2', LiteralPrefixPattern(sectionStart));
+    condition.params.insert(kPrefix + u'2', LikePrefixPattern(sectionStart));
     return condition;
 }
 
