@@ -182,8 +182,8 @@ std::variant<TCriteriaItem, FilterTextError> ParseFilterRowText(const QString& t
     return item;
 }
 
-ListConditionBuilder::ListConditionBuilder(const TDataSet& fields, SqlBackend backend, QString prefix)
-    : mFields(fields), mBackend(backend), mPrefix(std::move(prefix))
+ListConditionBuilder::ListConditionBuilder(const TDataSet& fields, const SqlDialect& dialect, QString prefix)
+    : mFields(fields), mDialect(dialect), mPrefix(std::move(prefix))
 {
 }
 
@@ -349,7 +349,7 @@ QString ListConditionBuilder::ItemText(SqlCondition& condition, const TCriteriaI
 QVariant ListConditionBuilder::DateValue(const QDateTime& value) const
 {
     // Bound in the stored form: Qt's own ISO form ("T") compares wrong with stored text.
-    return DialectFor(mBackend).StoredDateTimeText(value);
+    return mDialect.StoredDateTimeText(value);
 }
 
 QString ListConditionBuilder::DateText(SqlCondition& condition, const QString& column, const TCriteriaItem& item)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "gridcriteria.h"
-#include "sql/sqlbackend.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
 #include <variant>
+
+class SqlDialect;
 
 class TDataSet;
 class TField;
@@ -50,7 +51,8 @@ std::variant<TCriteriaItem, FilterTextError> ParseFilterRowText(const QString& t
 class ListConditionBuilder
 {
 public:
-    ListConditionBuilder(const TDataSet& fields, SqlBackend backend, QString prefix);
+    // The dialect is not owned; the dialects live for the whole run.
+    ListConditionBuilder(const TDataSet& fields, const SqlDialect& dialect, QString prefix);
 
     // Fields whose LIKE searches anywhere in the text, not only at the start (guest names).
     void SetContainsFields(const QStringList& names) { mContainsFields = names; }
@@ -77,7 +79,7 @@ private:
     QVariant DateValue(const QDateTime& value) const;
 
     const TDataSet& mFields;
-    SqlBackend mBackend;
+    const SqlDialect& mDialect;
     QString mPrefix;
     QStringList mContainsFields;
     QStringList mTimeFields;

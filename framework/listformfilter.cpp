@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "dialogroutines.h"
 #include "listcondition.h"
+#include "sqldialect.h"
 #include "sqlroutines.h"
 #include "tddset.h"
 #include "tgridview.h"
@@ -42,10 +43,10 @@ QDate BoxDate(const QDateEdit& edit)
     return edit.date() == kZeroDate ? QDate() : edit.date();
 }
 
-SqlBackend BackendOf(const TDDSet& list)
+const SqlDialect& DialectOf(const TDDSet& list)
 {
     TSorvanaDB* db = list.Connection() ? list.Connection() : TDDSet::DefaultConnection();
-    return db ? db->Backend() : SqlBackend::Sqlite;
+    return db ? DialectFor(*db) : DefaultDialect();
 }
 
 } // namespace
@@ -224,9 +225,9 @@ void ListFormFilter::SetBranchBoxShown(bool shown)
 
 ListQueryParts ListFormFilter::Parts(const TDDSet& design, const TDDSet& list, const TCriteriaGroup& criteria) const
 {
-    const SqlBackend backend = BackendOf(list);
+    const SqlDialect& dialect = DialectOf(list);
     ListQueryParts parts;
-    ListConditionBuilder grid(list, backend, u"LFG"_s);
+    ListConditionBuilder grid(list, dialect, u"LFG"_s);
     if (Settings::GuestNameContainsSearch())
         grid.SetContainsFields({u"MADI1"_s, u"VNO"_s});
     parts.user = grid.Translate(criteria);
@@ -235,11 +236,11 @@ ListQueryParts ListFormFilter::Parts(const TDDSet& design, const TDDSet& list, c
     // The field comes from the registry; a list whose fields are known must have it.
     const bool dateFieldKnown = list.FieldCount() == 0 || list.FindField(mDateField);
     if (DateFilterActive() && dateFieldKnown && range.from.isValid() && range.to.isValid()) {
-        ListConditionBuilder date(list, backend, u"LFD"_s);
+        ListConditionBuilder date(list, dialect, u"LFD"_s);
         parts.user = And(parts.user, date.DateRange(mDateField, range.from, range.to));
     }
     if (mTab && !mTabField.isEmpty() && (list.FieldCount() == 0 || list.FindField(mTabField))) {
-        ListConditionBuilder tab(list, backend, u"LFT"_s);
+        ListConditionBuilder tab(list, dialect, u"LFT"_s);
         parts.user = And(parts.user, tab.TabCondition(mTabField, *mTab));
     }
 

@@ -4,6 +4,7 @@
 #include "eabort.h"
 #include "listqueryparts.h"
 #include "listtabs.h"
+#include "sqldialect.h"
 #include "tddset.h"
 #include "tfield.h"
 
@@ -113,7 +114,7 @@ protected:
 
     SqlCondition Build(const TDDSet& ds, const TCriteriaGroup& group)
     {
-        ListConditionBuilder builder(ds, Backend(), u"LFG"_s);
+        ListConditionBuilder builder(ds, DialectFor(Backend()), u"LFG"_s);
         builder.SetTimeFields({u"SAAT"_s});
         builder.SetContainsFields({u"MADI1"_s});
         return builder.Translate(group);
@@ -319,7 +320,7 @@ TEST_P(ListConditionTest, ContainsFieldsSearchAnywhere)
     ds.AddField(u"MADI1"_s, ftString, 30);
     ds.AddField(u"VNO"_s, ftString, 10);
     const auto run = [&](const QStringList& containsFields, const TCriteriaItem& item) {
-        ListConditionBuilder builder(ds, Backend(), u"LFG"_s);
+        ListConditionBuilder builder(ds, DialectFor(Backend()), u"LFG"_s);
         builder.SetContainsFields(containsFields);
         ApplyListQueryParts(ds, {builder.Translate(Group({item})), {}, {}});
         if (!ds.Active())
@@ -365,7 +366,7 @@ TEST_P(ListConditionTest, DateRangeAndTabsFindTheirRows)
     for (const PartCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto list = ListDataSet();
-        ListConditionBuilder builder(*list, Backend(), u"LFD"_s);
+        ListConditionBuilder builder(*list, DialectFor(Backend()), u"LFD"_s);
         ApplyListQueryParts(*list, {c.build(builder), {}, {}});
         list->Open();
         EXPECT_EQ(Ids(*list), c.ids);
@@ -375,9 +376,9 @@ TEST_P(ListConditionTest, DateRangeAndTabsFindTheirRows)
 TEST_P(ListConditionTest, PartsWithOwnPrefixesJoin)
 {
     auto ds = ListDataSet();
-    ListConditionBuilder grid(*ds, Backend(), u"LFG"_s);
-    ListConditionBuilder dates(*ds, Backend(), u"LFD"_s);
-    ListConditionBuilder tabs(*ds, Backend(), u"LFT"_s);
+    ListConditionBuilder grid(*ds, DialectFor(Backend()), u"LFG"_s);
+    ListConditionBuilder dates(*ds, DialectFor(Backend()), u"LFD"_s);
+    ListConditionBuilder tabs(*ds, DialectFor(Backend()), u"LFT"_s);
     const SqlCondition user =
         And(And(grid.Translate(Group({Item(u"KODU"_s, Op::Like, u"A"_s)})),
                 dates.DateRange(u"TARIH"_s, QDate(2024, 3, 1), QDate(2024, 3, 31))),

@@ -1,5 +1,6 @@
 #include "dbtest.h"
 #include "listcondition.h"
+#include "sqldialect.h"
 #include "tbandheaderview.h"
 #include "tdataset.h"
 #include "tdatasetmodel.h"
@@ -318,7 +319,7 @@ TEST_P(TGridViewTest, FilterRowTextsBecomeCriteriaAndABadTextIsMarkedAndLeftOut)
     EXPECT_EQ(changed.count(), 2);
 
     // The criteria run as a bound condition on the database.
-    ListConditionBuilder builder(*mData, Backend(), u"LFG"_s);
+    ListConditionBuilder builder(*mData, DialectFor(Backend()), u"LFG"_s);
     const SqlCondition condition = builder.Translate(view.Criteria());
     QSqlQuery query = Db().Exec(u"SELECT COUNT(*) FROM STOK WHERE "_s + condition.text, condition.params);
     ASSERT_TRUE(Db().Next(query));
