@@ -1144,19 +1144,6 @@ void TFStdAdo::changeEvent(QEvent* event)
         RunGuarded([this] { FormDeactivate(); });
 }
 
-void TFStdAdo::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Escape:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->ignore();
-        return;
-    default:
-        TFormML::keyPressEvent(event);
-    }
-}
-
 void TFStdAdo::resizeEvent(QResizeEvent* event)
 {
     TFormML::resizeEvent(event);

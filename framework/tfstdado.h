@@ -365,9 +365,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    // Esc and Enter mean what FormKeyDown gives them; the dialog's own Esc (close) and Enter
-    // (default button) do not apply.
-    void keyPressEvent(QKeyEvent* event) override;
 
     // Wheel scrolling of the three grids; the event goes on to the grid.
     void DBGridMouseWheel(TDBGrid* grid, QWheelEvent* event);

@@ -11,7 +11,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -414,18 +413,6 @@ TEST_P(TFStdAdoDb, AListWhoseConnectionWasLostStillOpens)
     EXPECT_TRUE(form->tDBG().Active()) << "opened after the reconnection";
     EXPECT_EQ(form->tDBG().RecordCount(), 3);
     EXPECT_TRUE(mDialogs.Questions().isEmpty()) << "no structure question after a lost connection";
-}
-
-TEST_P(TFStdAdoDb, EscapeDoesNotCloseTheFormWhileARecordIsEdited)
-{
-    HeldAdo form = Open();
-    form->tDBG().First();
-    form->tDBG().Edit();
-    form->tDBG().FieldByName(u"ADI"_s).SetAsString(u"Yeni"_s);
-    QTest::keyClick(form.get(), Qt::Key_Escape);
-    ASSERT_TRUE(form);
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(form->tDBG().FieldByName(u"ADI"_s).AsString(), u"Yeni"_s);
 }
 
 TEST(TFStdAdoRows, RecordDetailRowsAreTintedOnEvenRecords)
