@@ -735,7 +735,7 @@ TEST(TableDefs, FindColumnIgnoresAsciiCase)
 
 TEST(TableDefs, GroupSizes)
 {
-    EXPECT_EQ(schema::Tables(TableSet::Framework).size(), 25u);
+    EXPECT_EQ(schema::Tables(TableSet::Framework).size(), 26u);
     EXPECT_EQ(schema::Tables(TableSet::Setup).size(), 17u);
     EXPECT_EQ(schema::Tables(TableSet::FrontOffice).size(), 93u);
     // 57 listed, CRMSORU twice.
