@@ -125,6 +125,11 @@ QString ClassicDesignFile::Stored(const QString& section, const QString& key) co
     return mIni->ReadString(section, key);
 }
 
+bool ClassicDesignFile::HasSection(const QString& section) const
+{
+    return mIni->SectionExists(section);
+}
+
 QStringList ClassicDesignFile::Keys(const QString& section) const
 {
     return mIni->Keys(section);
@@ -228,6 +233,13 @@ void ClassicDesignFile::WriteColumns(const QString& section, const QList<DesignC
     mIni->EraseSection(section);
     for (const DesignColumn& column : columns)
         mIni->WriteString(section, column.fieldName, ColumnValueText(column.caption, column.width));
+    if (columns.isEmpty()) {
+        // The section stays, empty: the design chose no column, which differs from a
+        // design that never had any.
+        const QString placeholder = QStringLiteral("_");
+        mIni->WriteString(section, placeholder, placeholder);
+        mIni->DeleteKey(section, placeholder);
+    }
 }
 
 QStringList ClassicDesignFile::RequiredFields() const

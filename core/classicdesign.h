@@ -155,6 +155,7 @@ public:
     // The value as stored, empty when missing; stores nothing.
     QString Stored(const QString& section, const QString& key) const;
     QStringList Keys(const QString& section) const;
+    bool HasSection(const QString& section) const;
 
     // 1 normal, 2 maximised.
     int WindowState();
@@ -173,7 +174,7 @@ public:
 
     // The columns of a section in file order; a key without a value is caption "Alan".
     QList<DesignColumn> Columns(const QString& section) const;
-    // Erases the section and writes `columns` in order.
+    // Erases the section and writes `columns` in order; with none the section stays, empty.
     void WriteColumns(const QString& section, const QList<DesignColumn>& columns);
     // Keys of "Zorunlu Alanlar".
     QStringList RequiredFields() const;

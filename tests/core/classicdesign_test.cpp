@@ -357,6 +357,10 @@ TEST_F(ClassicDesignFileTest, WritingColumnsReplacesTheSection)
     EXPECT_EQ(file.Columns(Alanlar), (QList<DesignColumn>{{u"B"_s, u"İki"_s, 25}, {u"C"_s, u"Üç"_s, 30}}));
     file.WriteColumns(Alanlar, {});
     EXPECT_TRUE(file.Columns(Alanlar).isEmpty());
+    EXPECT_TRUE(file.HasSection(Alanlar));
+    file.Save();
+    EXPECT_TRUE(ClassicDesignFile(path).HasSection(Alanlar));
+    EXPECT_FALSE(ClassicDesignFile(path).HasSection(DetayAlanlar));
     EXPECT_EQ(file.Stored(Genel, DateFilterActive), u"0"_s);
 }
 
