@@ -106,7 +106,15 @@ TFManual::TFManual(QWidget* parent)
     connect(BitBtn22(), &QPushButton::clicked, this, [this] { RunGuarded([this] { PastePicture(); }); });
 }
 
-TFManual::~TFManual() = default;
+TFManual::~TFManual()
+{
+    // The list dataset goes with the base form, after this form's part is gone: its last
+    // notices must not reach the memo and picture handlers.
+    if (mMemoLink)
+        mMemoLink->disconnect(this);
+    if (mPictureLink)
+        mPictureLink->disconnect(this);
+}
 
 int TFManual::TopicOrder(const QString& a, const QString& b)
 {
