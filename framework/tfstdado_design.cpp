@@ -10,6 +10,7 @@
 #include "tdatasetmodel.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
+#include "tdbgriddelegate.h"
 #include "tddset.h"
 #include "tfield.h"
 #include "tfkolond.h"
@@ -108,6 +109,46 @@ private:
     QHash<QString, DesignColumnStyle> mStyles;
 };
 
+// Colours the cells of lookup and calculated columns as the column set-up chose.
+class DesignCellDelegate : public TDBGridDelegate
+{
+public:
+    explicit DesignCellDelegate(TDBGrid* grid)
+        : TDBGridDelegate(grid)
+        , mGrid(grid)
+    {
+    }
+
+    // Column colours by field name (upper case).
+    void SetColors(QHash<QString, DesignRgb> colors) { mColors = std::move(colors); }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        TDBGridDelegate::initStyleOption(option, index);
+        const TField* field = mGrid ? mGrid->Model()->FieldAt(index.column()) : nullptr;
+        if (!field)
+            return;
+        const auto found = mColors.constFind(field->FieldName().toUpper());
+        if (found != mColors.constEnd())
+            option->backgroundBrush = ToColor(found.value());
+    }
+
+private:
+    QPointer<TDBGrid> mGrid;
+    QHash<QString, DesignRgb> mColors;
+};
+
+DesignCellDelegate* CellDelegateOf(TDBGrid* grid)
+{
+    auto* delegate = dynamic_cast<DesignCellDelegate*>(grid->itemDelegate());
+    if (!delegate) {
+        delegate = new DesignCellDelegate(grid);
+        grid->setItemDelegate(delegate);
+    }
+    return delegate;
+}
+
 DesignHeaderStyle* HeaderStyleOf(TDBGrid* grid)
 {
     QHeaderView* header = grid->horizontalHeader();
@@ -199,6 +240,7 @@ void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& c
 {
     QList<TDBGridColumn> gridColumns;
     QHash<QString, DesignColumnStyle> styles;
+    QHash<QString, DesignRgb> colors;
     for (const DesignColumn& column : columns) {
         const TField* field = dataSet ? dataSet->FindField(column.fieldName) : nullptr;
         if (!field) {
@@ -210,11 +252,15 @@ void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& c
         gridColumn.width = column.width;
         gridColumn.title = column.caption;
         gridColumns.append(gridColumn);
-        styles.insert(field->FieldName().toUpper(), ColumnStyle(InfoOf(*field), kind, column.width));
+        const DesignColumnStyle style = ColumnStyle(InfoOf(*field), kind, column.width);
+        styles.insert(field->FieldName().toUpper(), style);
+        if (style.columnColor)
+            colors.insert(field->FieldName().toUpper(), *style.columnColor);
     }
     Q_UNUSED(ellipsisField);
     grid.SetColumns(gridColumns);
     HeaderStyleOf(&grid)->SetStyles(styles);
+    CellDelegateOf(&grid)->SetColors(colors);
     grid.horizontalHeader()->viewport()->update();
 }
 

@@ -15,6 +15,7 @@
 #include "tdatasetmodel.h"
 #include "tdbgrid.h"
 #include "tddset.h"
+#include "tdatasource.h"
 #include "tfield.h"
 #include "tfkolond.h"
 #include "tfsdm.h"
@@ -60,6 +61,28 @@ public:
         list.AddField(u"TUTAR"_s, ftFloat)->SetDisplayLabel(u"Tutar"_s);
         list.eColumns = u"TESTADOID, KODU, ADI, TARIH, TUTAR"_s;
     }
+};
+
+// The same list with a calculated column and a detail grid over the table's rows.
+class TFTestAdoDetay : public TFTestAdo
+{
+    Q_OBJECT
+
+public:
+    TFTestAdoDetay()
+    {
+        tDBG().AddField(u"KALAN"_s, ftFloat, 0, fkCalculated)->SetDisplayLabel(u"Kalan"_s);
+        tDBG().OnCalcFields = [](TDataSet& dataSet) {
+            dataSet.FieldByName(u"KALAN"_s).SetAsFloat(100 - dataSet.FieldByName(u"TUTAR"_s).AsFloat());
+        };
+        mDetail.eTableName = u"TESTADO"_s;
+        mDetail.eOrder = u"KODU"_s;
+        DBD()->SetDataSource(new TDataSource(&mDetail, this));
+    }
+    ~TFTestAdoDetay() override { DBD()->SetDataSource(nullptr); }
+
+private:
+    TDDSet mDetail;
 };
 
 class ClassicDesignForm : public FsdmTest
@@ -111,9 +134,10 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    std::unique_ptr<TFTestAdo> Open()
+    template <class Form = TFTestAdo>
+    std::unique_ptr<Form> Open()
     {
-        auto form = std::make_unique<TFTestAdo>();
+        auto form = std::make_unique<Form>();
         form->resize(1000, 700);
         form->show();
         QCoreApplication::processEvents();
@@ -360,6 +384,37 @@ TEST_P(ClassicDesignForm, OpeningTheFileInTheEditorNeedsTheSystemPassword)
     mDialogs.QueueText(u"yanlış"_s);
     form->ListeAlanlar1Click();
     EXPECT_TRUE(mDialogs.Texts().contains(u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s));
+}
+
+TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwnColumns)
+{
+    WriteDesign("[Alanlar]\nKODU=Kod,80\nKALAN=Kalan,90\n");
+    auto form = Open<TFTestAdoDetay>();
+    ASSERT_EQ(form->DBG()->VisibleFieldNames(), (QStringList{u"KODU"_s, u"KALAN"_s}));
+    // The calculated column has its colour; its filter edit is off.
+    const QImage cells = form->DBG()->viewport()->grab().toImage();
+    const QHeaderView* header = form->DBG()->horizontalHeader();
+    const int calculated = form->DBG()->ColumnOfField(u"KALAN"_s);
+    const int code = form->DBG()->ColumnOfField(u"KODU"_s);
+    // The second row: the first is the current one, drawn selected.
+    ASSERT_EQ(form->GridDataSet()->RecordCount(), 2);
+    const int y = form->DBG()->rowViewportPosition(1) + 2;
+    EXPECT_EQ(cells.pixelColor(header->sectionViewportPosition(calculated) + header->sectionSize(calculated) - 3, y),
+              QColor(0x80, 0xFF, 0xFF));
+    EXPECT_NE(cells.pixelColor(header->sectionViewportPosition(code) + header->sectionSize(code) - 3, y),
+              QColor(0x80, 0xFF, 0xFF));
+    ASSERT_EQ(form->FilterEdits.size(), 2);
+    EXPECT_TRUE(form->FilterEdits.at(0).edit->isEnabled());
+    EXPECT_FALSE(form->FilterEdits.at(1).edit->isEnabled());
+    EXPECT_TRUE(form->FilterEdits.at(1).edit->toolTip().isEmpty());
+
+    // The detail section is written from the detail grid's columns and read back.
+    ClassicDesignFile file(DesignPath());
+    EXPECT_EQ(file.Keys(u"Detay Alanlar"_s),
+              (QStringList{u"TESTADOID"_s, u"KODU"_s, u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
+    EXPECT_EQ(form->DBD()->Columns().size(), 5);
+    EXPECT_FALSE(form->DBDDataSet()->Active()) << "the detail is opened only to learn its columns";
+    EXPECT_EQ(file.Stored(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s), u"0"_s);
 }
 
 KAVIX_BOTH_BACKENDS(ClassicDesignForm);
