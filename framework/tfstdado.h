@@ -395,6 +395,8 @@ private:
     QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
     void DropEmptyPages();
     void ShowPageCaption(int page);
+    // Opens the record rows, remembering whether they were open (tAcikRD); a failure asks
+    // the structure question.
     void OpenRecordDetail();
     // The structure question after an open failure; Yes repairs when the user may.
     void AskStructureRepair(TDataSet& dataSet, const QString& error);
