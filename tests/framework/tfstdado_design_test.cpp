@@ -1,6 +1,7 @@
 #include "tfstdado.h"
 
 #include "appglobals.h"
+#include "classiclistfixture.h"
 #include "classicdesign.h"
 #include "configtable.h"
 #include "dbtest.h"
@@ -40,12 +41,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A small classic list over TESTADO, with declared fields: the code is required.
-class TFTestAdo : public TFStdAdo
+class TFDesignAdo : public TFStdAdo
 {
     Q_OBJECT
 
 public:
-    TFTestAdo()
+    TFDesignAdo()
     {
         setObjectName(u"FTestAdo"_s);
         setWindowTitle(u"Test Listesi"_s);
@@ -64,12 +65,12 @@ public:
 };
 
 // The same list with a calculated column and a detail grid over the table's rows.
-class TFTestAdoDetay : public TFTestAdo
+class TFDesignAdoDetay : public TFDesignAdo
 {
     Q_OBJECT
 
 public:
-    TFTestAdoDetay()
+    TFDesignAdoDetay()
     {
         tDBG().AddField(u"KALAN"_s, ftFloat, 0, fkCalculated)->SetDisplayLabel(u"Kalan"_s);
         tDBG().OnCalcFields = [](TDataSet& dataSet) {
@@ -79,7 +80,7 @@ public:
         mDetail.eOrder = u"KODU"_s;
         DBD()->SetDataSource(new TDataSource(&mDetail, this));
     }
-    ~TFTestAdoDetay() override { DBD()->SetDataSource(nullptr); }
+    ~TFDesignAdoDetay() override { DBD()->SetDataSource(nullptr); }
 
 private:
     TDDSet mDetail;
@@ -134,7 +135,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    template <class Form = TFTestAdo>
+    template <class Form = TFDesignAdo>
     std::unique_ptr<Form> Open()
     {
         auto form = std::make_unique<Form>();
@@ -389,7 +390,7 @@ TEST_P(ClassicDesignForm, OpeningTheFileInTheEditorNeedsTheSystemPassword)
 TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwnColumns)
 {
     WriteDesign("[Alanlar]\nKODU=Kod,80\nKALAN=Kalan,90\n");
-    auto form = Open<TFTestAdoDetay>();
+    auto form = Open<TFDesignAdoDetay>();
     ASSERT_EQ(form->DBG()->VisibleFieldNames(), (QStringList{u"KODU"_s, u"KALAN"_s}));
     // The calculated column has its colour; its filter edit is off.
     const QImage cells = form->DBG()->viewport()->grab().toImage();
@@ -418,6 +419,48 @@ TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwn
 }
 
 KAVIX_BOTH_BACKENDS(ClassicDesignForm);
+
+using ClassicDesignRecordDetail = ClassicListDb;
+
+TEST_P(ClassicDesignRecordDetail, RecordDetailColumnsAndTheirEditAndOpeningColumns)
+{
+    WriteTnm(u"FTestAdo"_s, u"Alanlar"_s, u"KODU"_s, u"Kod,80"_s);
+    {
+        HeldAdo form = Open({.recordDetail = true});
+        EXPECT_EQ(ReadTnm(u"FTestAdo"_s, u"Record Form Detay Alanlar"_s, u"ACIKLAMA"_s).section(u',', 0, 0),
+                  u"ACIKLAMA"_s);
+        EXPECT_EQ(form->FieldEditButton, u"TESTADODID"_s);
+        EXPECT_EQ(form->FieldDown, u"TESTADOID"_s);
+        EXPECT_EQ(ReadTnm(u"FTestAdo"_s, u"Record Form Detay Parametreleri"_s, u"Edit Buton Kolonu"_s),
+                  u"TESTADODID"_s);
+        EXPECT_EQ(form->RDBD()->Columns().size(), 5);
+        EXPECT_FALSE(form->tAcikRD);
+        // Record-detail titles are blue.
+        QHeaderView* header = form->RDBD()->horizontalHeader();
+        form->RDBD()->resize(600, 200);
+        const int column = form->RDBD()->ColumnOfField(u"ACIKLAMA"_s);
+        ASSERT_GE(column, 0);
+        const QImage titles = header->grab().toImage();
+        EXPECT_EQ(titles.pixelColor(header->sectionViewportPosition(column) + 3, 2), QColor(0x00, 0x00, 0xFF));
+    }
+    // Columns chosen by hand, in lower case, become the form's upper-case fields.
+    WriteTnm(u"FTestAdo"_s, u"Record Form Detay Parametreleri"_s, u"Edit Buton Kolonu"_s, u"aciklama"_s);
+    WriteTnm(u"FTestAdo"_s, u"Record Form Detay Parametreleri"_s, u"Otomatik Acilacak Kolon"_s, u"borc"_s);
+    HeldAdo form = Open({.recordDetail = true});
+    EXPECT_EQ(form->FieldEditButton, u"ACIKLAMA"_s);
+    EXPECT_EQ(form->FieldDown, u"BORC"_s);
+}
+
+TEST_P(ClassicDesignRecordDetail, FormWithoutDetailRowsHasNoDetailButton)
+{
+    WriteTnm(u"FTestAdo"_s, u"Alanlar"_s, u"KODU"_s, u"Kod,80"_s);
+    HeldAdo form = Open();
+    form->AlanlariOku();
+    EXPECT_FALSE(form->BtnDetay()->isEnabled());
+    EXPECT_FALSE(IniFile(TnmPath(u"FTestAdo"_s)).ValueExists(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s));
+}
+
+KAVIX_BOTH_BACKENDS(ClassicDesignRecordDetail);
 
 } // namespace
 
