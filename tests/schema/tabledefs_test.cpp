@@ -81,6 +81,7 @@ const StatedTable kStatedTables[] = {
     {Database::Company, "RT_REPORTS", "REPORTID", ColumnType::Integer, 30, true},
     {Database::Company, "FORMDETAY", "FORMDETAYID", ColumnType::Integer, 24, true},
     {Database::Company, "SUBEFIRMALAR", "ID", ColumnType::Integer, 34, true},
+    {Database::Company, "MANUAL", "KONUID", ColumnType::AutoInc, 6, true},
     // Setup
     {Database::Setup, "SAYACLAR", "TABLENAME", ColumnType::String, 2, true},
     {Database::Setup, "OPTIONS", "ID", ColumnType::AutoInc, 8, true},
