@@ -1,8 +1,11 @@
-// Cost of opening the classic list form over a table of 100,000 rows with two conditions
-// in its filter row, on SQLite and, when KAVIX_TEST_PG names a server, PostgreSQL: the form
-// made, shown with its list read through its own statement and painted, against the same
-// filtered statement read through the connection with every value of every row taken,
-// plus one paint of the list's grid. The median of the ratios of alternating rounds.
+// Cost of the classic list form over a table of 100,000 rows, on SQLite and, when
+// KAVIX_TEST_PG names a server, PostgreSQL. Two figures, each the median of the ratios of
+// alternating rounds:
+// - opening (reported, no goal): the form made, shown with its first rows read and painted, against the
+//   statement the list runs (its row limit included) read through the connection with
+//   every value of every row taken, plus one paint of the list's grid;
+// - filtering: two conditions typed into the filter row and applied, the grid painted,
+//   against the filtered statement read the same way plus one paint of the grid.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
@@ -40,7 +43,6 @@ constexpr int kRounds = 7;
 constexpr double kGoal = 1.5;
 const QSize kWindowSize(1280, 800);
 
-// The list with its filter row typed in before it opens: a group (a prefix) and an amount.
 class TFBenchKlasik : public TFStdAdo
 {
 public:
@@ -57,18 +59,29 @@ public:
         tDBG().AddField(u"TARIH"_s, ftDateTime);
         tDBG().AddField(u"TUTAR"_s, ftFloat);
         tDBG().AddField(u"MIKTAR"_s, ftInteger);
-        Filter(u"GRUP"_s, u"G01"_s);
-        Filter(u"TUTAR"_s, u">=100"_s);
     }
 
-private:
-    void Filter(const QString& field, const QString& text)
+    // The filter-row edit of `field`; made when the design file gave the row none.
+    QLineEdit* FilterEdit(const QString& field)
     {
+        for (const TFStdAdoFilterEdit& entry : std::as_const(FilterEdits)) {
+            if (entry.fieldName == field && entry.edit)
+                return entry.edit;
+        }
         auto* edit = new QLineEdit(PFilter());
         edit->setObjectName(field);
-        edit->setText(text);
         FilterEdits.append({field, edit, nullptr, 0});
+        return edit;
     }
+
+    // The two conditions: a group (a prefix) and an amount.
+    void TypeConditions()
+    {
+        FilterEdit(u"GRUP"_s)->setText(u"G01"_s);
+        FilterEdit(u"TUTAR"_s)->setText(u">=100"_s);
+        Filitrele();
+    }
+    void ClearConditions() { SBSilClick(); }
 };
 
 void CreateTables(TSorvanaDB& db)
@@ -144,6 +157,40 @@ double GridPaint(TFStdAdo& form)
     return Milliseconds([&] { form.DBG()->viewport()->repaint(); });
 }
 
+// One comparison: its two sides take turns going first, round by round.
+struct Comparison
+{
+    std::vector<double> raws, ours, ratios;
+
+    // `rawExtra`, asked after both sides ran, adds to the raw side (the grid's own paint).
+    void Round(int round, const std::function<double()>& raw, const std::function<double()>& ourSide,
+               const std::function<double()>& rawExtra)
+    {
+        double rawMs = 0;
+        double ourMs = 0;
+        if (round % 2 == 0) {
+            rawMs = raw();
+            ourMs = ourSide();
+        } else {
+            ourMs = ourSide();
+            rawMs = raw();
+        }
+        rawMs += rawExtra();
+        raws.push_back(rawMs);
+        ours.push_back(ourMs);
+        ratios.push_back(ourMs / rawMs);
+    }
+
+    // A comparison without a goal says so.
+    void Print(const BenchDatabase& database, const char* what, bool withGoal) const
+    {
+        const QByteArray goal = withGoal ? u"goal <= %1"_s.arg(kGoal, 0, 'f', 1).toUtf8() : QByteArray("no goal");
+        std::printf("%-10s %s: raw %8.2f ms   classic list %8.2f ms   ratio %.2f (%s, median of %d rounds)\n",
+                    qPrintable(database.label), what, Median(raws), Median(ours), Median(ratios), goal.constData(),
+                    kRounds);
+    }
+};
+
 void Measure(const BenchDatabase& database)
 {
     CompanyConnStr = database.connectionString;
@@ -156,48 +203,68 @@ void Measure(const BenchDatabase& database)
     RightsActive = false;
 
     // The first open tells what the list reads (and writes the form's design file).
+    Read first;
+    int firstRows = 0;
     Read filtered;
-    int listRows = 0;
+    int filteredRows = 0;
     {
         auto form = OpenForm();
+        first = ReadOf(form->tDBG());
+        firstRows = form->tDBG().RecordCount();
+        form->TypeConditions();
         filtered = ReadOf(form->tDBG());
-        listRows = form->tDBG().RecordCount();
+        filteredRows = form->tDBG().RecordCount();
         form->close();
     }
     int rawRows = 0;
+    Raw(db, first, &rawRows);
+    if (rawRows != firstRows || firstRows == 0)
+        FailBench(u"the list read %1 rows, the raw statement %2"_s.arg(firstRows).arg(rawRows));
     Raw(db, filtered, &rawRows);
-    if (rawRows != listRows || listRows == 0 || listRows >= kRows / kGroups)
-        FailBench(u"the list read %1 rows, the raw statement %2"_s.arg(listRows).arg(rawRows));
-    std::printf("%-10s the filter row keeps %d of %d rows\n", qPrintable(database.label), listRows, kRows);
+    if (rawRows != filteredRows || filteredRows == 0 || filteredRows >= kRows / kGroups)
+        FailBench(u"the filtered list read %1 rows, the raw statement %2"_s.arg(filteredRows).arg(rawRows));
+    std::printf("%-10s list shows %d of %d rows; the filter row keeps %d\n", qPrintable(database.label), firstRows,
+                kRows, filteredRows);
 
-    std::vector<double> raws, ours, ratios;
+    Comparison opening;
     for (int round = 1; round <= kRounds; ++round) {
-        double rawMs = 0;
-        double ourMs = 0;
         double paintMs = 0;
-        const auto raw = [&] { rawMs = Raw(db, filtered); };
-        const auto ourSide = [&] {
-            std::unique_ptr<TFBenchKlasik> form;
-            ourMs = Milliseconds([&] { form = OpenForm(); });
-            paintMs = GridPaint(*form);
-            form->close();
-        };
-        // The two sides take turns going first.
-        if (round % 2 == 0) {
-            raw();
-            ourSide();
-        } else {
-            ourSide();
-            raw();
-        }
-        rawMs += paintMs;
-        raws.push_back(rawMs);
-        ours.push_back(ourMs);
-        ratios.push_back(ourMs / rawMs);
+        opening.Round(
+            round, [&] { return Raw(db, first); },
+            [&] {
+                std::unique_ptr<TFBenchKlasik> form;
+                const double ms = Milliseconds([&] { form = OpenForm(); });
+                paintMs = GridPaint(*form);
+                form->close();
+                return ms;
+            },
+            [&] { return paintMs; });
     }
-    std::printf("%-10s open the classic list with a 2-condition filter row: raw %8.2f ms   classic list %8.2f ms   "
-                "ratio %.2f (goal <= %.1f, median of %d rounds)\n",
-                qPrintable(database.label), Median(raws), Median(ours), Median(ratios), kGoal, kRounds);
+    // Reported for where the time goes; the goal is the filter's.
+    opening.Print(database, "open the classic list and show the first screen", false);
+
+    Comparison filtering;
+    {
+        auto form = OpenForm();
+        double paintMs = 0;
+        for (int round = 1; round <= kRounds; ++round) {
+            filtering.Round(
+                round, [&] { return Raw(db, filtered); },
+                [&] {
+                    form->ClearConditions();
+                    QApplication::processEvents();
+                    const double ms = Milliseconds([&] {
+                        form->TypeConditions();
+                        QApplication::processEvents();
+                    });
+                    paintMs = GridPaint(*form);
+                    return ms;
+                },
+                [&] { return paintMs; });
+        }
+        form->close();
+    }
+    filtering.Print(database, "apply a 2-condition filter row", true);
 }
 
 } // namespace

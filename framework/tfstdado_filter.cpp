@@ -16,7 +16,6 @@
 #include "translate.h"
 #include "typedsettings.h"
 
-#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QHeaderView>
@@ -30,7 +29,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDateFormat = u"dd.MM.yyyy"_s;
-const char* const kPickerWired = "classicFilterWired";
 const char* const kInvalidFilter = "filterInvalid";
 
 const SqlDialect& DialectOf(const TDDSet& list)
@@ -73,7 +71,8 @@ void MarkFilterEdit(QLineEdit* edit, const QString& error)
 
 void TFStdAdo::WireFilter()
 {
-    // Pickers come with the design file's filter row; they are wired as the list filters.
+    // The buttons, the search box and the tabs are connected with the form's controls; the
+    // design file's filter row wires its own date picker.
 }
 
 void TFStdAdo::Filitrele()
@@ -82,17 +81,6 @@ void TFStdAdo::Filitrele()
     if (!list)
         return;
     WaitCursor wait;
-    for (const TFStdAdoFilterEdit& filterEdit : std::as_const(FilterEdits)) {
-        QDateTimeEdit* picker = filterEdit.picker;
-        if (!picker || picker->property(kPickerWired).toBool())
-            continue;
-        picker->setProperty(kPickerWired, true);
-        if (QCalendarWidget* calendar = picker->calendarPopup() ? picker->calendarWidget() : nullptr)
-            connect(calendar, &QCalendarWidget::clicked, this, [this] { RunGuarded([this] { dtpEFiltreCloseUp(); }); });
-        else
-            connect(picker, &QDateTimeEdit::editingFinished, this,
-                    [this] { RunGuarded([this] { dtpEFiltreCloseUp(); }); });
-    }
     if (AP == PageList && (list->State() == dsEdit || list->State() == dsInsert) && list->Modified()) {
         try {
             list->Post();
