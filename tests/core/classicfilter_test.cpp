@@ -3,6 +3,7 @@
 #include "dbtest.h"
 #include "eabort.h"
 #include "sqldialect.h"
+#include "tdatasource.h"
 #include "tddset.h"
 #include "tfield.h"
 
@@ -287,6 +288,25 @@ TEST_P(ClassicFilterTest, SearchMovesToTheFirstMatchOrStays)
     EXPECT_EQ(list->FieldByName(u"ID"_s).AsInteger(), 5);
     EXPECT_TRUE(ClassicSearchLocate(*list, u"TARIH"_s, QDate(2024, 3, 16)));
     EXPECT_EQ(list->FieldByName(u"ID"_s).AsInteger(), 2);
+}
+
+TEST_P(ClassicFilterTest, TheMasterLinkHoldsUnderEveryFilter)
+{
+    auto list = List();
+    list->eFilterSube.clear();
+    list->eFilterSubeParams.clear();
+    TDataSource groups(mGroups.get());
+    list->eMasterDetayFilter = u"GRUPID=:GRUPID"_s;
+    list->SetMasterSource(&groups);
+    ASSERT_TRUE(mGroups->Locate(u"GRUPID"_s, 2));
+    ClassicStatementInput input;
+    input.rowLimit = u"1000"_s;
+    EXPECT_EQ(Run(*list, Build(*list, input)), QList<int>({2, 4}));
+    input.columns = {{u"KODU"_s, u"a"_s}};
+    EXPECT_EQ(Run(*list, Build(*list, input)), QList<int>({2}));
+    // The same statement follows the master's row.
+    ASSERT_TRUE(mGroups->Locate(u"GRUPID"_s, 1));
+    EXPECT_EQ(Run(*list, Build(*list, input)), QList<int>({1}));
 }
 
 KAVIX_BOTH_BACKENDS(ClassicFilterTest);

@@ -75,7 +75,7 @@ protected:
                   u"FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
                   u"EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
         Db().Exec(u"CREATE TABLE CLISTE (CLISTEID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), ADI NVARCHAR(50), "
-                  u"FIYAT FLOAT, TARIH DATETIME, SKODU NVARCHAR(10))"_s);
+                  u"FIYAT FLOAT CHECK (FIYAT >= 0), TARIH DATETIME, SKODU NVARCHAR(10))"_s);
         const QDate today = QDate::currentDate();
         Add(1, u"A1"_s, u"Elma"_s, 12.5, today, u"M"_s);
         Add(2, u"A2"_s, u"Armut"_s, 20.0, today.addDays(-3), u"M"_s);
@@ -435,6 +435,29 @@ TEST_P(ClassicFilterForm, SelectModeSearchesWhileTypingUpToItsOwnLimit)
     EXPECT_EQ(form->tDBG().FieldByName(u"CLISTEID"_s).AsInteger(), 2);
     // The normal limit's row was written with its default.
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM CONFIG WHERE KEYNAME LIKE 'NORMAL MOD%'"_s).toInt(), 1);
+}
+
+TEST_P(ClassicFilterForm, APendingEditIsSavedFirstAndARefusedOneStopsTheFilter)
+{
+    auto form = Open();
+    TDDSet& list = form->tDBG();
+    list.Edit();
+    list.FieldByName(u"FIYAT"_s).SetAsFloat(15.0);
+    FilterEdit(*form, u"FIYAT"_s)->setText(u"15"_s);
+    form->Filitrele();
+    EXPECT_EQ(Ids(*form), QList<int>({1}));
+    EXPECT_EQ(Db().Scalar(u"SELECT FIYAT FROM CLISTE WHERE CLISTEID = 1"_s).toDouble(), 15.0);
+
+    // The database refuses the row: the user's edit stays and the list is not read again.
+    list.Edit();
+    list.FieldByName(u"FIYAT"_s).SetAsFloat(-1.0);
+    FilterEdit(*form, u"FIYAT"_s)->clear();
+    EXPECT_THROW(form->Filitrele(), EAbort);
+    ASSERT_FALSE(mDialogs.Errors().isEmpty());
+    EXPECT_TRUE(mDialogs.Errors().last().startsWith(u"Kayıt yapılamadı : "_s)) << mDialogs.Errors().last().toStdString();
+    EXPECT_EQ(list.State(), dsEdit);
+    EXPECT_EQ(list.FieldByName(u"FIYAT"_s).AsFloat(), -1.0);
+    EXPECT_EQ(list.RecordCount(), 1);
 }
 
 KAVIX_BOTH_BACKENDS(ClassicFilterForm);
