@@ -9,9 +9,9 @@
 #include "sqldialect.h"
 #include "sqlroutines.h"
 #include "tddset.h"
-#include "tddtransaction.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 #include "translate.h"
 #include "tsorvanadb.h"
 
@@ -92,6 +92,13 @@ QString Quoted(const QString& text)
 }
 
 } // namespace
+
+QString ClassicTableName(const TDataSet& dataSet)
+{
+    if (const auto* ddset = dynamic_cast<const TDDSet*>(&dataSet))
+        return ddset->TableNameFind();
+    return dataSet.UpdateTableName();
+}
 
 bool ClassicFormRights::MenuItemEnabled(int index) const
 {
@@ -242,7 +249,7 @@ ClassicLogText BuildClassicLogText(const TDataSet& record, const QVariantList& o
     return text;
 }
 
-void WriteClassicLog(TSorvanaDB& db, const TDDSet& record, const QVariantList& oldRecord,
+void WriteClassicLog(TSorvanaDB& db, const TDataSet& record, const QVariantList& oldRecord,
                      const QString& islemMode, const QString& user)
 {
     const ClassicLogText text = BuildClassicLogText(record, oldRecord, islemMode, HostName, HostIp);
@@ -255,11 +262,11 @@ void WriteClassicLog(TSorvanaDB& db, const TDDSet& record, const QVariantList& o
     const TField* first = record.Fields().value(0);
     const QString recordNo = first && !TDDSet::IsSecretColumn(first->FieldName()) ? first->AsString() : QString();
     db.Exec(sql, {now.date(), now.time().toString(u"HH:mm:ss"), user.left(kLogUserSize),
-                  islemMode.left(kLogActionSize), record.TableNameFind().left(kLogTableSize),
+                  islemMode.left(kLogActionSize), ClassicTableName(record).left(kLogTableSize),
                   recordNo.left(kLogRecordNoSize), text.icerik1, text.degisiklik});
 }
 
-bool ClassicLogTut(const TDDSet& record, const QVariantList& oldRecord, const QString& islemMode)
+bool ClassicLogTut(const TDataSet& record, const QVariantList& oldRecord, const QString& islemMode)
 {
     if (!AuditLogActive || record.FieldCount() == 0 || !record.Connection())
         return false;
@@ -275,29 +282,33 @@ bool ClassicLogTut(const TDDSet& record, const QVariantList& oldRecord, const QS
 
 namespace {
 
-// Writes the list and the detail together: both join one cached group for this save and
-// leave it afterwards, so their held rows go in one transaction, the list's first.
-void WriteTogether(TDDSet& list, TDDSet* detail)
+// Writes the held rows of the list and then of the detail in one transaction; on failure
+// both keep them held and the error reaches the caller.
+void WriteTogether(TDataSet& list, TDataSet* detail)
 {
-    struct Kept
-    {
-        TDDSet* dataSet;
-        TDDTransaction* group;
-    };
-    std::vector<Kept> kept;
-    TDDTransaction group;
-    group.SetCachedUpdates(true);
-    for (TDDSet* dataSet : {&list, detail}) {
-        if (!dataSet)
-            continue;
-        kept.push_back({dataSet, dataSet->eTransaction()});
-        group.AddDataSet(dataSet);
+    if (Editing(&list))
+        list.Post();
+    if (Editing(detail))
+        detail->Post();
+    TSorvanaDB* db = list.Connection();
+    if (!db)
+        throw ESystemError(u"Veri kümesinin bağlantısı tanımlı değil."_s);
+    TransactionScope transaction(*db);
+    try {
+        list.ApplyStatements(list.BuildPendingStatements());
+        // Built after the list is written, so new detail rows take the keys it read back.
+        if (detail)
+            detail->ApplyStatements(detail->BuildPendingStatements());
+        transaction.Commit();
+    } catch (...) {
+        list.RestorePending();
+        if (detail)
+            detail->RestorePending();
+        throw;
     }
-    const auto restore = qScopeGuard([&] {
-        for (const Kept& k : kept)
-            k.dataSet->SeteTransaction(k.group);
-    });
-    group.Post();
+    list.CommitPending();
+    if (detail)
+        detail->CommitPending();
 }
 
 ClassicSaveOutcome Failed(ClassicSaveResult result, const QString& prefix, const ESystemError& error)
@@ -309,7 +320,7 @@ ClassicSaveOutcome Failed(ClassicSaveResult result, const QString& prefix, const
 
 } // namespace
 
-ClassicSaveOutcome SaveClassicRecord(TDDSet* list, TDDSet* recordDetail)
+ClassicSaveOutcome SaveClassicRecord(TDataSet* list, TDataSet* recordDetail)
 {
     const bool detailBatch = Batch(recordDetail);
     if (Batch(list)) {
@@ -326,7 +337,10 @@ ClassicSaveOutcome SaveClassicRecord(TDDSet* list, TDDSet* recordDetail)
     }
     if (Editing(list)) {
         try {
-            PostRepairingCounter(*list);
+            if (auto* ddset = dynamic_cast<TDDSet*>(list))
+                PostRepairingCounter(*ddset);
+            else
+                list->Post();
         } catch (const EAbort&) {
             throw;
         } catch (const ESystemError& error) {
@@ -347,9 +361,9 @@ ClassicSaveOutcome SaveClassicRecord(TDDSet* list, TDDSet* recordDetail)
     return {};
 }
 
-void CancelClassicRecord(TDDSet* list, TDDSet* recordDetail)
+void CancelClassicRecord(TDataSet* list, TDataSet* recordDetail)
 {
-    for (TDDSet* dataSet : {recordDetail, list}) {
+    for (TDataSet* dataSet : {recordDetail, list}) {
         if (!dataSet || !dataSet->Active())
             continue;
         if (Batch(dataSet)) {
@@ -362,7 +376,7 @@ void CancelClassicRecord(TDDSet* list, TDDSet* recordDetail)
     }
 }
 
-int DeleteClassicRows(TDDSet& dataSet, const QList<TBookmark>& rows, bool keepHeld)
+int DeleteClassicRows(TDataSet& dataSet, const QList<TBookmark>& rows, bool keepHeld)
 {
     if (!dataSet.Active())
         return 0;

@@ -88,6 +88,9 @@ QString ClassicRequiredFieldText(const QString& fieldName);
 // field are skipped.
 void CheckClassicRequired(const TDataSet& dataSet, const QStringList& names);
 
+// The table a dataset's rows belong to: TDDSet::TableNameFind, else its update table.
+QString ClassicTableName(const TDataSet& dataSet);
+
 // The texts of an audit row.
 struct ClassicLogText
 {
@@ -106,13 +109,13 @@ ClassicLogText BuildClassicLogText(const TDataSet& record, const QVariantList& o
 // Inserts the audit row of the record's current row into LOG on `db`: today's date, the
 // time as "HH:mm:ss", `user`, `islemMode`, the record's table, its first field as the
 // record number and the texts above, each cut to its column. Throws EDatabaseError.
-void WriteClassicLog(TSorvanaDB& db, const TDDSet& record, const QVariantList& oldRecord,
+void WriteClassicLog(TSorvanaDB& db, const TDataSet& record, const QVariantList& oldRecord,
                      const QString& islemMode, const QString& user);
 
 // LogTut: writes the audit row on the record's connection when AuditLogActive is on and
 // the record has fields. A failure shows "Log Tutulamıyor; " and the reason and writes
 // nothing; it never ends the caller's work. True when a row was written.
-bool ClassicLogTut(const TDDSet& record, const QVariantList& oldRecord, const QString& islemMode);
+bool ClassicLogTut(const TDataSet& record, const QVariantList& oldRecord, const QString& islemMode);
 
 // How a save ended.
 enum class ClassicSaveResult
@@ -135,14 +138,14 @@ struct ClassicSaveOutcome
 // when nothing is being edited. Any other list posts its row, and a batch detail is
 // written after it. On failure nothing of the failing step is written and every edit
 // stays as it was, so the user can correct it and save again.
-ClassicSaveOutcome SaveClassicRecord(TDDSet* list, TDDSet* recordDetail);
+ClassicSaveOutcome SaveClassicRecord(TDataSet* list, TDataSet* recordDetail);
 
 // Drops the changes of the detail dataset (when given) and the list: a batch dataset its
 // whole batch, any other its current change.
-void CancelClassicRecord(TDDSet* list, TDDSet* recordDetail);
+void CancelClassicRecord(TDataSet* list, TDataSet* recordDetail);
 
 // Deletes the rows `rows` (bookmarks of the dataset; invalid ones and repeats skipped) in
 // one transaction: either all go or none. With `keepHeld` a batch dataset keeps the
 // deletions held for its next batch instead. Returns the number deleted. A database error
 // is thrown (EDatabaseError) after every row was put back.
-int DeleteClassicRows(TDDSet& dataSet, const QList<TBookmark>& rows, bool keepHeld = false);
+int DeleteClassicRows(TDataSet& dataSet, const QList<TBookmark>& rows, bool keepHeld = false);
