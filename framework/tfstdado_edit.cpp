@@ -50,15 +50,22 @@ int DataSetRow(const QModelIndex& index)
     return source.isValid() ? source.row() : -1;
 }
 
-// The grid's marked rows and its current row, as bookmarks of its dataset.
-QList<TBookmark> MarkedRows(const TDBGrid& grid)
+// The grid's marked rows and its current row, as bookmarks of its dataset. The marks stay
+// on the grid (a cancelled question keeps them).
+QList<TBookmark> MarkedRows(TDBGrid& grid)
 {
     QList<TBookmark> rows;
     TDataSet* dataSet = grid.DataSet();
     if (!HasRows(dataSet))
         return rows;
     const TBookmark current = dataSet->GetBookmark();
-    if (const QItemSelectionModel* selection = grid.selectionModel()) {
+    if (QItemSelectionModel* selection = grid.selectionModel()) {
+        const QList<int> viewRows = [&] {
+            QList<int> result;
+            for (const QModelIndex& index : selection->selectedRows())
+                result.append(index.row());
+            return result;
+        }();
         QList<int> dataRows;
         for (const QModelIndex& index : selection->selectedRows()) {
             const int row = DataSetRow(index);
@@ -73,7 +80,12 @@ QList<TBookmark> MarkedRows(const TDBGrid& grid)
         }
         if (dataSet->BookmarkValid(current))
             dataSet->GotoBookmark(current);
+        // The grid is reset when the dataset shows again; its marks are put back.
         dataSet->EnableControls();
+        if (QItemSelectionModel* after = grid.selectionModel()) {
+            for (int row : viewRows)
+                after->select(grid.model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
     }
     if (current != kNoBookmark && !rows.contains(current))
         rows.append(current);
