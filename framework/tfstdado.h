@@ -370,6 +370,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Esc and Enter mean what FormKeyDown gives them; the dialog's own Esc (close) and Enter
+    // (default button) do not apply.
+    void keyPressEvent(QKeyEvent* event) override;
 
     // Wheel scrolling of the three grids; the event goes on to the grid.
     void DBGridMouseWheel(TDBGrid* grid, QWheelEvent* event);
@@ -389,6 +392,8 @@ private:
     QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
     void DropEmptyPages();
     void ShowPageCaption(int page);
+    // Opens the record rows, remembering whether they were open (tAcikRD); a failure asks
+    // the structure question.
     void OpenRecordDetail();
     // The structure question after an open failure; Yes repairs when the user may.
     void AskStructureRepair(TDataSet& dataSet, const QString& error);
