@@ -1,6 +1,9 @@
 #include "classickeys.h"
 
+#include "appglobals.h"
+#include "sitefolder.h"
 #include "sqlbasics.h"
+#include "tfsdm.h"
 
 using namespace Qt::StringLiterals;
 
@@ -126,4 +129,31 @@ ClassicKeyResult ClassicKeyDown(const ClassicKeyInput& in)
 QString RecordHistoryCondition(const QString& key, const QString& tableName)
 {
     return u"KAYITNO="_s + SqlQuote(key) + u" AND [TABLOADI]="_s + SqlQuote(tableName);
+}
+
+QList<std::pair<QString, QString>> ActiveParameters()
+{
+    const auto yesNo = [](bool value) { return value ? u"Evet"_s : u"Hayır"_s; };
+    return {
+        {u"Program"_s, ProgName},
+        {u"Modül"_s, QString::number(ModuleNo)},
+        {u"Şirket Veritabanı"_s, CompanyDbName},
+        {u"Aktif Veritabanı"_s, CurrentDbName},
+        {u"Site Klasörü"_s, SiteFolderExists() ? SiteFolder() : QString()},
+        {u"Kullanıcı Klasörü"_s, UserFolder},
+        {u"Kullanıcı"_s, FSDM ? FSDM->User : QString()},
+        {u"Kullanıcı Seviyesi"_s, QString::number(UserLevel)},
+        {u"Şube"_s, UserBranchCode},
+        {u"Yetkili Şubeler"_s, UserBranchCodes},
+        {u"Bilgisayar"_s, HostName},
+        {u"Sistem Kullanıcısı"_s, WindowsUserName},
+        {u"Dil"_s, LangCode},
+        {u"Çeviri Aktif"_s, yesNo(TranslationActive)},
+        {u"Yetki Kontrolü Aktif"_s, yesNo(RightsActive)},
+        {u"Log Tutma Aktif"_s, yesNo(AuditLogActive)},
+        {u"Liste Çıktı Türü"_s, QString::number(OutputType)},
+        {u"Standart Kayıt Sayısı"_s, StdRecordCount},
+        {u"Çoklu Pencere"_s, yesNo(MdiActive)},
+        {u"Yerel Para Birimi"_s, LocalCurrency},
+    };
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <Qt>
 
+#include <utility>
+
 // What a key pressed in a classic list form means, decided without widgets: the form
 // describes the key, where the focus is and the state of its data, and carries out the
 // actions returned. The rules are tested in order; a consumed key goes no further (the
@@ -105,3 +107,8 @@ ClassicKeyResult ClassicKeyDown(const ClassicKeyInput& input);
 // The change-log viewer's condition for one record: "KAYITNO=" and the record's key,
 // " AND [TABLOADI]=" and its table, each value as a quoted literal.
 QString RecordHistoryCondition(const QString& key, const QString& tableName);
+
+// The program's working values for the "Aktif Parametreler" window, as name and value: the
+// program, module, databases, site and user folders, user, level, branch, language, rights,
+// logging and list output settings. Passwords and connection strings are never listed.
+QList<std::pair<QString, QString>> ActiveParameters();

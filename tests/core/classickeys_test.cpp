@@ -1,5 +1,8 @@
 #include "classickeys.h"
 
+#include "appglobals.h"
+
+#include <QHash>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -139,6 +142,30 @@ TEST(ClassicKeyConditions, RecordHistoryQuotesKeyAndTable)
 {
     EXPECT_EQ(RecordHistoryCondition(u"12"_s, u"STOK"_s), u"KAYITNO='12' AND [TABLOADI]='STOK'"_s);
     EXPECT_EQ(RecordHistoryCondition(u"O'Brien"_s, u"CARI"_s), u"KAYITNO='O''Brien' AND [TABLOADI]='CARI'"_s);
+}
+
+TEST(ClassicKeyConditions, ActiveParametersNameTheProgramButNoSecret)
+{
+    ResetAppGlobals();
+    ProgName = u"KAVIXPOS"_s;
+    ModuleNo = 7;
+    LangCode = u"EN"_s;
+    TranslationActive = true;
+    SqlPassword = u"gizli-parola-1"_s;
+    SqlPasswordPart = u"gizli-parola-2"_s;
+    CompanyConnStr = u"Host=db;Password=gizli-parola-3"_s;
+    const QList<std::pair<QString, QString>> parameters = ActiveParameters();
+    ResetAppGlobals();
+
+    QHash<QString, QString> byName;
+    for (const auto& [name, value] : parameters) {
+        EXPECT_FALSE(value.contains(u"gizli"_s)) << name.toStdString();
+        byName.insert(name, value);
+    }
+    EXPECT_EQ(byName.value(u"Program"_s), u"KAVIXPOS"_s);
+    EXPECT_EQ(byName.value(u"Modül"_s), u"7"_s);
+    EXPECT_EQ(byName.value(u"Dil"_s), u"EN"_s);
+    EXPECT_EQ(byName.value(u"Çeviri Aktif"_s), u"Evet"_s);
 }
 
 } // namespace
