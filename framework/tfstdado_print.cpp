@@ -12,6 +12,7 @@
 #include "sitefolder.h"
 #include "tdataset.h"
 #include "tdbgrid.h"
+#include "tddset.h"
 #include "tfield.h"
 #include "tfrpfsec.h"
 #include "tfsdm.h"
@@ -177,7 +178,7 @@ void TFStdAdo::PrintRecClick()
     if (!list)
         return;
     // The design file named as every other use names it ("FGeneric" by its caption).
-    const QString designPath = TnmFile();
+    const QString designPath = ResolveSitePath(u"Tnm/"_s + TnmName() + u".tnm"_s);
     if (!QFileInfo::exists(designPath)) {
         ShowMsg(QString::fromUtf16(kNoRecordLayout).arg(TnmName() + u".tnm"_s));
         return;
@@ -332,5 +333,8 @@ void TFStdAdo::RaporTasarm1Click()
     if (!AskNamedPassword(QString::fromUtf16(kDesignerPasswordName)))
         return;
     const TDataSet* list = GridDataSet();
-    CurrentClassicListOutput().ShowReportDesigner(list ? list->CommandText() : QString());
+    QString sql = list ? list->CommandText() : QString();
+    if (const auto* ddSet = dynamic_cast<const TDDSet*>(list); ddSet && sql.isEmpty())
+        sql = ddSet->BuildSelect();
+    CurrentClassicListOutput().ShowReportDesigner(sql);
 }
