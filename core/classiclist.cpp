@@ -47,7 +47,7 @@ QString ExpandPlaceholders(const QString& text,
 QList<RecordSlot> RecordPageLayout(const QList<RecordField>& fields)
 {
     const auto shown = std::count_if(fields.begin(), fields.end(), [](const RecordField& f) { return f.tag != 99; });
-    int top = std::max(15, static_cast<int>(std::lround((400.0 - 12.5 * static_cast<double>(shown)) / 2.0)));
+    int top = std::max(15, static_cast<int>(std::nearbyint((400.0 - 12.5 * static_cast<double>(shown)) / 2.0)));
     int left = 15;
     QList<RecordSlot> slots;
     for (const RecordField& field : fields) {

@@ -266,7 +266,6 @@ void TFStdAdo::BuildControls()
     recordLayout->setSpacing(0);
     auto* recordArea = new QWidget(mTSR);
     recordArea->setObjectName(u"RecordArea"_s);
-    recordArea->installEventFilter(this);
     recordLayout->addWidget(recordArea, 1);
     mPanel3 = MakeFrame(recordArea, u"Panel3"_s);
     mPanel3->resize(760, 420);
@@ -319,7 +318,6 @@ void TFStdAdo::BuildControls()
     // The detail buttons are spread over the bar by Panel8Resize.
     mPanel8 = MakeFrame(mPanel7, u"Panel8"_s);
     mPanel8->setFixedHeight(36);
-    mPanel8->installEventFilter(this);
     mBtnAdd = MakeButton(mPanel8, u"BtnAdd"_s, u"&Ekle"_s);
     mBitBtn3 = MakeButton(mPanel8, u"BitBtn3"_s, u"&Yenile"_s);
     mBitBtn4 = MakeButton(mPanel8, u"BitBtn4"_s, u" &Sil  "_s);
@@ -356,8 +354,6 @@ void TFStdAdo::BuildControls()
     detailLayout->addWidget(mPanel7);
     mPC->addWidget(mTSD);
 
-    for (TDBGrid* grid : {mDBG, mRDBD, mDBD})
-        grid->viewport()->installEventFilter(this);
     resize(900, 600);
 }
 
@@ -457,15 +453,11 @@ void TFStdAdo::ConnectControls()
     guarded(mLOGO, &TFStdAdo::LOGOClick);
 
     connect(mEAra, &QLineEdit::textChanged, this, [this] { RunGuarded([this] { EAraChange(); }); });
-    mEAra->installEventFilter(this);
     connect(mTabG, &QTabBar::currentChanged, this, [this] { RunGuarded([this] { TabGChange(); }); });
-    mPFilter->installEventFilter(this);
     connect(mDBG->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([this, column] { DBGTitleClick(column); }); });
     connect(mDBG, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { EditRecClick(); }); });
     connect(mDBD, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DBDDblClick(); }); });
-    mDBD->installEventFilter(this);
-    mRDBD->installEventFilter(this);
     const auto columnEnter = [this](TDBGrid* grid, void (TFStdAdo::*handler)(int)) {
         if (QItemSelectionModel* selection = grid->selectionModel()) {
             connect(selection, &QItemSelectionModel::currentColumnChanged, this,
@@ -806,12 +798,10 @@ void TFStdAdo::PCChange()
     }
     if (!balanceFailed) {
         if (TDataSet* recordDetail = RDBDDataSet()) {
-            if (page == PageRecord) {
-                tAcikRD = recordDetail->Active();
-                recordDetail->Open();
-            } else if (!tAcikRD && recordDetail->Active()) {
+            if (page == PageRecord)
+                OpenRecordDetail();
+            else if (!tAcikRD && recordDetail->Active())
                 recordDetail->Close();
-            }
         }
     }
     ShowPageCaption(page);
@@ -827,8 +817,9 @@ void TFStdAdo::RecordShow()
     }
     mBtnVazgec->setVisible(true);
     SetActivePage(PageRecord);
+    // The page change opens the record rows once and remembers whether they were open
+    // before; a second look would find them open and leave them so on leaving the page.
     PCChange();
-    OpenRecordDetail();
 }
 
 void TFStdAdo::OpenRecordDetail()
@@ -837,6 +828,8 @@ void TFStdAdo::OpenRecordDetail()
     if (!recordDetail)
         return;
     tAcikRD = recordDetail->Active();
+    if (tAcikRD)
+        return;
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
     try {
@@ -944,7 +937,6 @@ void TFStdAdo::RFOlustur()
         editor->setGeometry(slot.editor);
         bottom = std::max(bottom, slot.editor.bottom());
         // A click on the label renames it.
-        label->installEventFilter(this);
         label->setProperty("stdAdoRenameLabel", true);
     }
     area->setMinimumSize(760, bottom + 20);
@@ -1074,7 +1066,8 @@ void TFStdAdo::FormClose(CloseAction& action)
 
 bool TFStdAdo::eventFilter(QObject* watched, QEvent* event)
 {
-    // The application's events pass here too (key preview); other windows' are not ours.
+    // Every event of the application passes here (installed once on it, for the key
+    // preview); only this form's controls are looked at.
     auto* watchedWidget = qobject_cast<QWidget*>(watched);
     if (!watchedWidget || (watchedWidget != this && !isAncestorOf(watchedWidget)))
         return false;
@@ -1140,7 +1133,8 @@ bool TFStdAdo::eventFilter(QObject* watched, QEvent* event)
     default:
         break;
     }
-    return TFormML::eventFilter(watched, event);
+    // The base form's caption editor is not installed on classic list forms.
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFStdAdo::changeEvent(QEvent* event)

@@ -355,6 +355,9 @@ public:
     void LanguageDesign1Click();
     void LOGOClick();
     void BtnPostClick();
+    // An Esc no control took: FormKeyDown has had it, so the dialog's own Esc (reject)
+    // never closes a form whose record is being edited.
+    void keyPressEvent(QKeyEvent* event) override;
     // ---- end keys and tool menu
 
 protected:
@@ -384,6 +387,8 @@ private:
     QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
     void DropEmptyPages();
     void ShowPageCaption(int page);
+    // Opens the record rows, remembering whether they were open (tAcikRD); a failure asks
+    // the structure question.
     void OpenRecordDetail();
     // The structure question after an open failure; Yes repairs when the user may.
     void AskStructureRepair(TDataSet& dataSet, const QString& error);

@@ -289,6 +289,15 @@ bool TFStdAdo::FormKeyDown(QKeyEvent* event)
     return result.consumed;
 }
 
+void TFStdAdo::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TFormML::keyPressEvent(event);
+}
+
 void TFStdAdo::KaytTarihesiLog1Click()
 {
     TDDSet* dataSet = GridDDSet();
