@@ -12,10 +12,12 @@
 #include "tfield.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -371,6 +373,38 @@ TEST_P(TFStdAdoKeys, ActiveParametersAfterTheSystemPassword)
     mDialogs.QueueText(u"yanlış"_s);
     form->AktifParametreler1Click();
     EXPECT_EQ(mDialogs.FormsShown().count(u"AktifParametreler"_s), 1);
+}
+
+TEST_P(TFStdAdoKeys, CalculatorAndLanguageFileStartTheirPrograms)
+{
+    HeldAdo form = Open();
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Hesap Makinesi Komutu"_s, u"kavix-olmayan-hesap-makinesi"_s));
+    Press(form->DBG(), Qt::Key_F12, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(mDialogs.Texts().size(), 1);
+    EXPECT_TRUE(mDialogs.Texts().first().contains(u"kavix-olmayan-hesap-makinesi"_s));
+    form->HesapMakinesi1Click();
+    EXPECT_EQ(mDialogs.Texts().size(), 2);
+
+    // The editor is a script that writes the file it was given.
+    const QString script = QDir(SitePath()).filePath(u"editor.sh"_s);
+    const QString output = QDir(SitePath()).filePath(u"arg.txt"_s);
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n")
+                       .arg(output)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Metin Editörü Komutu"_s, u"\""_s + script + u"\""_s));
+    form->LanguageDesign1Click();
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(output) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile result(output);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << "the editor did not run";
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), QDir(SitePath()).filePath(u"Lng/FTestAdo.Lng"_s));
 }
 
 KAVIX_BOTH_BACKENDS(TFStdAdoKeys);
