@@ -321,6 +321,11 @@ public:
     // Rights of group `UG` on form caption `FC` and its menu `SMenu`.
     void Yetkilendirme(const QString& UG, const QString& FC, QMenuBar* SMenu);
     void LogTut();
+    // Makes every post of the list dataset run the required-field check while the form is
+    // shown; once per dataset (Yetkilendirme calls it at every showing).
+    void InstallRequiredCheck();
+    // The dataset InstallRequiredCheck last hooked (not owned).
+    TDataSet* mRequiredCheckedDataSet = nullptr;
     // ---- end record editing, rights, change log
 
 
