@@ -4,7 +4,9 @@
 #include "dialogs.h"
 #include "editors.h"
 #include "formhost.h"
+#include "formregistry.h"
 #include "languagedictionary.h"
+#include "tfmanual.h"
 #include "waitindicator.h"
 
 #include <QGuiApplication>
@@ -23,6 +25,7 @@ ProgramServices::ProgramServices(Display display)
     // with the administration forms known by name.
     SetEditors(&mEditors);
     RegisterAdminForms();
+    FormRegistry::Register<TFManual>();
     SetLanguageDictionary(&mDictionary);
     mServices = {
         {u"Dialogs"_s, State::Installed},

@@ -36,6 +36,7 @@ class TDataSet;
 class TDataSource;
 class TDBGrid;
 class TDDSet;
+struct DesignTabSettings;
 
 // One edit of the list's filter row: the column's field, the edit (named after the field,
 // owned by the filter row PFilter), the date picker laid over it for the date-filter field
@@ -264,6 +265,16 @@ public:
     QString TnmFile() const;
     // The eight-character name of the design file.
     QString TnmName() const;
+    // The filter row's edits for the list's columns (and the date picker of the date
+    // filter's field), then placed under their columns.
+    void BuildFilterRow();
+    // Lays each filter edit under its column as the grid's header shows it now (after a
+    // column was resized, moved or scrolled).
+    void PlaceFilterEdits();
+    // The tab strip from the design file's tab settings: its own values or a query's rows.
+    void FillDesignTabs(const DesignTabSettings& settings);
+    // The filter row entry of an edit or date picker; nullptr for another control.
+    const TFStdAdoFilterEdit* FilterEditOf(const QWidget* control) const;
     // ---- end design file
 
 

@@ -535,6 +535,15 @@ constexpr ColumnDef kSUBEFIRMALAR[] = {
     {"LOGO", Blob},
 };
 
+constexpr ColumnDef kMANUAL[] = {
+    {"KONUID", AutoInc},
+    {"KONUNO", String, 15},
+    {"KONU", String, 255},
+    {"SAYFANO", Decimal},
+    {"METIN", Memo},
+    {"RESIM", Blob},
+};
+
 constexpr TableDef kTables[] = {
     {.name = "SAYACLAR", .columns = kSAYACLAR, .sets = kInFramework,
      .description = "Counters: the next number of each table key and document series."},
@@ -574,6 +583,8 @@ constexpr TableDef kTables[] = {
      .description = "Fields added to forms."},
     {.name = "SUBEFIRMALAR", .columns = kSUBEFIRMALAR, .sets = kInFramework | kInClub,
      .description = "Companies of the branches."},
+    {.name = "MANUAL", .columns = kMANUAL, .sets = kInFramework,
+     .description = "The user manual: topics with their page, text and picture."},
 };
 
 // clang-format on

@@ -81,6 +81,7 @@ const StatedTable kStatedTables[] = {
     {Database::Company, "RT_REPORTS", "REPORTID", ColumnType::Integer, 30, true},
     {Database::Company, "FORMDETAY", "FORMDETAYID", ColumnType::Integer, 24, true},
     {Database::Company, "SUBEFIRMALAR", "ID", ColumnType::Integer, 34, true},
+    {Database::Company, "MANUAL", "KONUID", ColumnType::AutoInc, 6, true},
     // Setup
     {Database::Setup, "SAYACLAR", "TABLENAME", ColumnType::String, 2, true},
     {Database::Setup, "OPTIONS", "ID", ColumnType::AutoInc, 8, true},
@@ -735,7 +736,7 @@ TEST(TableDefs, FindColumnIgnoresAsciiCase)
 
 TEST(TableDefs, GroupSizes)
 {
-    EXPECT_EQ(schema::Tables(TableSet::Framework).size(), 25u);
+    EXPECT_EQ(schema::Tables(TableSet::Framework).size(), 26u);
     EXPECT_EQ(schema::Tables(TableSet::Setup).size(), 17u);
     EXPECT_EQ(schema::Tables(TableSet::FrontOffice).size(), 93u);
     // 57 listed, CRMSORU twice.
