@@ -371,6 +371,9 @@ public:
     void LanguageDesign1Click();
     void LOGOClick();
     void BtnPostClick();
+    // An Esc no control took: FormKeyDown has had it, so the dialog's own Esc (reject)
+    // never closes a form whose record is being edited.
+    void keyPressEvent(QKeyEvent* event) override;
     // ---- end keys and tool menu
 
 protected:

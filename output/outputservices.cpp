@@ -23,6 +23,8 @@ OutputServices::OutputServices(ProgramServices::Display display)
     SetTextPrinter(&mTextPrinter);
     // The list forms print and export through the output layer.
     SetListFormOutput(&mListFormOutput);
+    // Classic list forms print through the text and laid-out engines.
+    SetClassicListOutput(&mClassicListOutput);
     // Lists go to .xlsx files in the user's folder; without a display there is no desktop
     // program to open them with, and the default says so.
     SetSpreadsheetExport(&mSpreadsheetExport);
@@ -41,6 +43,7 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"TextReportWindow"_s, State::Installed},
         {u"TextPrinter"_s, State::Installed},
         {u"ListFormOutput"_s, State::Installed},
+        {u"ClassicListOutput"_s, State::Installed},
         {u"SpreadsheetExport"_s, State::Installed},
         {u"ExportedFileOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
@@ -57,6 +60,7 @@ OutputServices::~OutputServices()
     SetTextReportWindow(nullptr);
     SetTextPrinter(nullptr);
     SetListFormOutput(nullptr);
+    SetClassicListOutput(nullptr);
     SetSpreadsheetExport(nullptr);
     SetExportedFileOpener(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classiclistprint.h"
 #include "gridexport.h"
 #include "guisavefiledialog.h"
 #include "listformexports.h"
@@ -38,6 +39,8 @@ private:
     XlsxSpreadsheetExport mSpreadsheetExport;
     DesktopExportedFileOpener mExportedFileOpener;
     ProgramListFormOutput mListFormOutput;
+    // Classic list forms: text and laid-out record prints.
+    ProgramClassicListOutput mClassicListOutput;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -2,6 +2,7 @@
 
 #include "addressbook.h"
 #include "appglobals.h"
+#include "classiclistprint.h"
 #include "dialogs.h"
 #include "gridexport.h"
 #include "ftpexchange.h"
@@ -59,6 +60,8 @@ std::vector<WiredOutput> OutputWiring()
          [] { return dynamic_cast<QPrinterTextPrinter*>(&CurrentTextPrinter()) != nullptr; }, {}, {}, {}},
         {u"ListFormOutput"_s, State::Installed,
          [] { return dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()) != nullptr; }, {}, {}, {}},
+        {u"ClassicListOutput"_s, State::Installed,
+         [] { return dynamic_cast<ProgramClassicListOutput*>(&CurrentClassicListOutput()) != nullptr; }, {}, {}, {}},
         {u"SpreadsheetExport"_s, State::Installed,
          [] { return dynamic_cast<XlsxSpreadsheetExport*>(&CurrentSpreadsheetExport()) != nullptr; }, {}, {}, {}},
         {u"ExportedFileOpener"_s, State::Installed,
@@ -150,6 +153,7 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentSpreadsheetExport()), typeid(SpreadsheetExport));
     EXPECT_EQ(typeid(CurrentExportedFileOpener()), typeid(ExportedFileOpener));
     EXPECT_EQ(dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()), nullptr);
+    EXPECT_EQ(dynamic_cast<ProgramClassicListOutput*>(&CurrentClassicListOutput()), nullptr);
 }
 
 } // namespace
