@@ -4,7 +4,9 @@
 #include "dialogs.h"
 #include "editors.h"
 #include "formhost.h"
+#include "formregistry.h"
 #include "languagedictionary.h"
+#include "tflog.h"
 #include "waitindicator.h"
 
 #include <QGuiApplication>
@@ -23,6 +25,8 @@ ProgramServices::ProgramServices(Display display)
     // with the administration forms known by name.
     SetEditors(&mEditors);
     RegisterAdminForms();
+    // The change-log viewer, opened by name from the list forms' record history.
+    FormRegistry::Register<TFLog>();
     SetLanguageDictionary(&mDictionary);
     mServices = {
         {u"Dialogs"_s, State::Installed},
@@ -32,6 +36,7 @@ ProgramServices::ProgramServices(Display display)
         {u"FormHost"_s, State::Installed},
         {u"Editors"_s, State::Installed},
         {u"LanguageDictionary"_s, State::Installed},
+        {u"RecordHistory"_s, State::Installed},
     };
 }
 
