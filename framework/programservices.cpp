@@ -7,6 +7,7 @@
 #include "formregistry.h"
 #include "languagedictionary.h"
 #include "tfmanual.h"
+#include "tflog.h"
 #include "waitindicator.h"
 
 #include <QGuiApplication>
@@ -26,6 +27,8 @@ ProgramServices::ProgramServices(Display display)
     SetEditors(&mEditors);
     RegisterAdminForms();
     FormRegistry::Register<TFManual>();
+    // The change-log viewer, opened by name from the list forms' record history.
+    FormRegistry::Register<TFLog>();
     SetLanguageDictionary(&mDictionary);
     mServices = {
         {u"Dialogs"_s, State::Installed},
@@ -35,6 +38,7 @@ ProgramServices::ProgramServices(Display display)
         {u"FormHost"_s, State::Installed},
         {u"Editors"_s, State::Installed},
         {u"LanguageDictionary"_s, State::Installed},
+        {u"RecordHistory"_s, State::Installed},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "tddset.h"
 
+#include "changetext.h"
 #include "dialogs.h"
 #include "eabort.h"
 #include "sqldialect.h"
@@ -641,13 +642,15 @@ void TDDSet::WriteChangeRow(const TRowChange& change)
     QString content;
     if (deleting) {
         shortText = u"BD"_s;
+        // Every column but the secret ones, written so that the row can be put back as it
+        // was: memo and binary columns too, quotes kept, NULL told from empty.
+        QList<DeletedColumn> columns;
         for (const TField* field : fields) {
-            if (!shown(field) || cardTable)
+            if (!field->IsData() || IsSecretColumn(field->FieldName()) || cardTable)
                 continue;
-            content += field->FieldName().leftJustified(12, u' ') + u": "_s +
-                       ValueText(current.value(field->Index())) + u'\r';
+            columns.append({field->FieldName(), field->DataType(), current.value(field->Index())});
         }
-        content.replace(u'\'', u' ');
+        content = WriteDeletedRowText(columns);
     } else {
         shortText = u"BP : "_s;
         for (const TField* field : fields) {

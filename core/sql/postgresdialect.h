@@ -12,6 +12,8 @@ public:
     QString QuoteName(const QString& name) const override;
     bool TableExists(TSorvanaDB& db, const QString& table) const override;
     QList<TableColumn> Columns(TSorvanaDB& db, const QString& table) const override;
+    QVariant InsertKeepingKey(TSorvanaDB& db, const QString& table, const QStringList& columns,
+                              const QVariantList& values, const QString& keyColumn) const override;
     bool InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
                         const QVariantList& values) const override;
     void Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns, const QStringList& columns,

@@ -142,6 +142,14 @@ public:
     virtual bool InsertOrIgnore(TSorvanaDB& db, const QString& table, const QStringList& columns,
                                 const QVariantList& values) const = 0;
 
+    // Inserts one row and returns the value the table's identity (or key) column
+    // `keyColumn` holds in it: the value given for it among `columns` (PostgreSQL inserts
+    // it with OVERRIDING SYSTEM VALUE, so a column generated always takes it too) or, when
+    // it is not among them, the one the server assigned. Without `keyColumn` the result is
+    // invalid. Throws EDatabaseError.
+    virtual QVariant InsertKeepingKey(TSorvanaDB& db, const QString& table, const QStringList& columns,
+                                      const QVariantList& values, const QString& keyColumn) const = 0;
+
     // Writes one row as one atomic statement: inserted, or, when a row with the same
     // `keyColumns` exists (a unique index on exactly those columns), that row's other
     // columns set to the new values. Two connections writing the same key at once leave

@@ -429,6 +429,19 @@ bool SqliteDialect::InsertOrIgnore(TSorvanaDB& db, const QString& table, const Q
     return query.numRowsAffected() > 0;
 }
 
+QVariant SqliteDialect::InsertKeepingKey(TSorvanaDB& db, const QString& table, const QStringList& columns,
+                                        const QVariantList& values, const QString& keyColumn) const
+{
+    // An explicit value for a row id or counter-numbered column is simply taken.
+    QString marks;
+    const QString names = InsertColumns(*this, columns, marks);
+    QString sql = u"INSERT INTO %1 (%2) VALUES (%3)"_s.arg(TableSql(db, table), names, marks);
+    if (!keyColumn.isEmpty())
+        sql += u" RETURNING "_s + QuoteName(StripDelimiters(keyColumn));
+    QSqlQuery query = db.ExecNative(sql, values);
+    return !keyColumn.isEmpty() && query.next() ? query.value(0) : QVariant();
+}
+
 void SqliteDialect::Upsert(TSorvanaDB& db, const QString& table, const QStringList& keyColumns,
                            const QStringList& columns, const QVariantList& values) const
 {

@@ -112,6 +112,8 @@ std::vector<WiredService> ProgramWiring()
          [] { return dynamic_cast<ProgramEditors*>(&CurrentEditors()) != nullptr; }, {}},
         {u"LanguageDictionary"_s, State::Installed,
          [] { return dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()) != nullptr; }, {}},
+        // The list forms' record history opens the change-log viewer by name.
+        {u"RecordHistory"_s, State::Installed, [] { return FormRegistry::Find(u"TFLog"_s) != nullptr; }, {}},
     };
 }
 

@@ -443,11 +443,10 @@ TEST_P(ListFormDb, ExportsTellWhenTheOutputIsNotInstalled)
     EXPECT_TRUE(mDialogs.Texts().contains(QString::fromUtf16(kNoListExport)));
 }
 
-TEST_P(ListFormDb, RecordHistoryWithoutTheLogFormSaysSo)
+// The record history opens the change-log viewer (tflog_test.cpp).
+TEST_P(ListFormDb, TheReportDesignerSaysItIsNotInThisVersion)
 {
     auto form = Open();
-    form->Action(u"AKayitGecmisi"_s)->trigger();
-    EXPECT_TRUE(mDialogs.Texts().contains(u"Kayıt geçmişi bu sürümde henüz yok."_s));
     form->Action(u"ARaporlama"_s)->trigger();
     EXPECT_TRUE(mDialogs.Texts().contains(u"Rapor tasarımcısı bu sürümde henüz yok."_s));
 }
