@@ -37,11 +37,12 @@ protected:
     }
 
     // Shows the test list, opened as `ap` says, with two top-level menus; with `details`
-    // its detail page shows the rows of the current card.
-    TFTestAdo& Show(int ap = 0, bool details = false)
+    // its detail page, with `recordDetails` its record page, shows the rows of the card.
+    TFTestAdo& Show(int ap = 0, bool details = false, bool recordDetails = false)
     {
         TFTestAdo::Options options;
         options.detail = details;
+        options.recordDetail = recordDetails;
         mForm.emplace(Create(options));
         TFTestAdo& form = **mForm;
         form.AP = ap;
@@ -330,6 +331,24 @@ TEST_P(ClassicEditForm, LeavingTheDetailGridAsksToSaveItsChange)
               QStringList{u"Yaptığınız Değişiklikler Kaydedilmedi; Kaydetmek İster misiniz ?"_s});
     EXPECT_EQ(lines.State(), dsBrowse);
     EXPECT_EQ(Db().Scalar(u"SELECT BORC FROM TESTADOD WHERE TESTADODID = 1"_s).toDouble(), 7.0);
+}
+
+TEST_P(ClassicEditForm, RecordDetailRowsWaitForAStoredMasterRow)
+{
+    TFTestAdo& form = Show(0, false, true);
+    form.ZorunluAlanlar = QStringList{u"KODU"_s};
+    form.NewRecClick();
+    List().FieldByName(u"ADI"_s).SetAsString(u"Ayva"_s);
+    form.RDBDEnter();
+    ASSERT_EQ(mDialogs.Texts().size(), 1);
+    EXPECT_EQ(mDialogs.Texts().first(), u"KODU Alanı Doldurulması Zorunludur\rLütfen Kaydetmeden Önce Bu Alanı Doldurunuz"_s);
+    EXPECT_EQ(List().State(), dsInsert);
+    EXPECT_EQ(Rows(u"TESTADO"_s), 3);
+
+    List().FieldByName(u"KODU"_s).SetAsString(u"C1"_s);
+    form.RDBDEnter();
+    EXPECT_EQ(Rows(u"TESTADO"_s), 4);
+    EXPECT_EQ(List().State(), dsEdit);
 }
 
 KAVIX_BOTH_BACKENDS(ClassicEditForm);
