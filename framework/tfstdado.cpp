@@ -513,12 +513,9 @@ void TFStdAdo::SetPage(int page)
 
 void TFStdAdo::SetOpenerFilter(const QString& filter)
 {
-    if (filter.isEmpty())
-        return;
-    TDDSet& dataSet = ListDataSet();
-    if (dataSet.eFilter.contains(filter))
-        return;
-    dataSet.eFilter = dataSet.eFilter.trimmed().isEmpty() ? filter : dataSet.eFilter + u" AND "_s + filter;
+    // The openers compose the condition into eFilter themselves (PrepareList and the
+    // select-mode opener); adding it here as well would repeat it.
+    OpenerFilter = filter;
 }
 
 void TFStdAdo::SetModal(bool modal)

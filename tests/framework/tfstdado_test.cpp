@@ -376,14 +376,13 @@ TEST_P(TFStdAdoDb, TheCaptionIsRecordedOnceWhenTheSettingAsks)
     EXPECT_EQ(lines.count(u"Test Listesi"_s) + lines.count(u"Test Listesi\r"_s), 1);
 }
 
-TEST_P(TFStdAdoDb, TheOpenersConditionIsAddedToTheListFilter)
+TEST_P(TFStdAdoDb, TheOpenersSettingsReachTheForm)
 {
     HeldAdo form = Create();
     form->tDBG().eFilter = u"TUTAR > 0"_s;
     form->SetOpenerFilter(u"KODU LIKE 'A%'"_s);
-    EXPECT_EQ(form->tDBG().eFilter, u"TUTAR > 0 AND KODU LIKE 'A%'"_s);
-    form->SetOpenerFilter(QString());
-    EXPECT_EQ(form->tDBG().eFilter, u"TUTAR > 0 AND KODU LIKE 'A%'"_s);
+    EXPECT_EQ(form->OpenerFilter, u"KODU LIKE 'A%'"_s);
+    EXPECT_EQ(form->tDBG().eFilter, u"TUTAR > 0"_s) << "the opener composes the filter itself";
     form->SetPage(2);
     form->SetModal(true);
     form->SetSelectMode(true);
@@ -393,6 +392,7 @@ TEST_P(TFStdAdoDb, TheOpenersConditionIsAddedToTheListFilter)
     EXPECT_TRUE(form->SecModu);
     EXPECT_TRUE(form->ReadOnlyOpen);
     EXPECT_EQ(&form->ListDataSet(), &form->tDBG());
+    form->tDBG().eFilter = u"TUTAR > 15"_s;
     form->show();
     EXPECT_EQ(form->tDBG().RecordCount(), 2);
     EXPECT_EQ(form->ActivePage(), TFStdAdo::PageList) << "a form without a detail page shows its list";
