@@ -415,6 +415,34 @@ TEST_P(TFStdAdoDb, AListWhoseConnectionWasLostStillOpens)
     EXPECT_TRUE(mDialogs.Questions().isEmpty()) << "no structure question after a lost connection";
 }
 
+TEST_P(TFStdAdoDb, TheDetailTableIsRepairedOnlyAfterTheQuestionAndWithTheRight)
+{
+    const auto openDetailPage = [] {
+        HeldAdo form = Create(TFTestAdo::Options{true, true, false});
+        TDDSet& rows = *form->detailRows;
+        rows.AddField(u"TESTADODID"_s, ftInteger);
+        rows.AddField(u"TESTADOID"_s, ftInteger);
+        rows.AddField(u"YENI"_s, ftString, 10);
+        rows.eColumns = u"TESTADODID, TESTADOID, YENI"_s;
+        form->show();
+        form->SetActivePage(TFStdAdo::PageDetail);
+        form->PCChange();
+        return form;
+    };
+    mDialogs.QueueConfirm(false);
+    {
+        HeldAdo form = openDetailPage();
+        ASSERT_FALSE(mDialogs.Questions().isEmpty()) << "the detail table is never altered without asking";
+        EXPECT_TRUE(mDialogs.Questions().last().startsWith(u"Table Açılamadı"_s));
+    }
+    EXPECT_FALSE(HasColumn(u"TESTADOD"_s, u"YENI"_s));
+    mDialogs.QueueConfirm(true);
+    {
+        HeldAdo form = openDetailPage();
+    }
+    EXPECT_TRUE(HasColumn(u"TESTADOD"_s, u"YENI"_s));
+}
+
 TEST(TFStdAdoRows, RecordDetailRowsAreTintedOnEvenRecords)
 {
     const QColor base = QApplication::palette().color(QPalette::Base);
