@@ -668,6 +668,12 @@ void TFStdAdo::FormShow()
             button->setEnabled(false);
         mDBG->SetReadOnly(true);
     }
+    // Opened to look at records only: nothing that changes them stays on.
+    if (ReadOnlyOpen) {
+        for (QPushButton* button : {mNewRec, mEditRec, mDeleteRec, mCloneRec})
+            button->setEnabled(false);
+        mDBG->SetReadOnly(true);
+    }
     PCResize();
     const QStringList fields = mDBG->VisibleFieldNames();
     if (!fields.isEmpty()) {

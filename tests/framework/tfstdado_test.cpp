@@ -443,6 +443,17 @@ TEST_P(TFStdAdoDb, TheDetailTableIsRepairedOnlyAfterTheQuestionAndWithTheRight)
     EXPECT_TRUE(HasColumn(u"TESTADOD"_s, u"YENI"_s));
 }
 
+TEST_P(TFStdAdoDb, AFormOpenedToLookOnlyOffersNoChanges)
+{
+    HeldAdo form = Create();
+    form->SetReadOnly(true);
+    form->show();
+    for (QPushButton* button : {form->NewRec(), form->EditRec(), form->DeleteRec(), form->CloneRec()})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(form->DBG()->ReadOnly());
+    EXPECT_TRUE(form->SelectRec()->isEnabled());
+}
+
 TEST(TFStdAdoRows, RecordDetailRowsAreTintedOnEvenRecords)
 {
     const QColor base = QApplication::palette().color(QPalette::Base);
