@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -452,6 +453,32 @@ TEST_P(TFStdAdoDb, AFormOpenedToLookOnlyOffersNoChanges)
         EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
     EXPECT_TRUE(form->DBG()->ReadOnly());
     EXPECT_TRUE(form->SelectRec()->isEnabled());
+}
+
+TEST_P(TFStdAdoDb, ADebitColumnAloneGivesTheBalanceLine)
+{
+    HeldAdo form = Create(TFTestAdo::Options{true, true, false});
+    form->detailRows->eColumns = u"TESTADODID, TESTADOID, BORC"_s;
+    form->show();
+    form->SetActivePage(TFStdAdo::PageDetail);
+    form->PCChange();
+    EXPECT_EQ(form->DBakiye()->text(), u"Bakiye : 150,00"_s);
+}
+
+TEST_P(TFStdAdoDb, AClickOnALabelOfTheAutomaticRecordPageRenamesIt)
+{
+    TFTestAdo::Options options;
+    options.recordControls = false;
+    HeldAdo form = Create(options);
+    form->tDBG().Open();
+    form->RFOlustur();
+    auto* label = form->SCB()->widget()->findChild<QLabel*>(u"LADI"_s);
+    ASSERT_NE(label, nullptr);
+    mDialogs.QueueText(u"Ürün Adı"_s);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+    EXPECT_EQ(label->text(), u"Ürün Adı"_s);
 }
 
 TEST(TFStdAdoRows, RecordDetailRowsAreTintedOnEvenRecords)
