@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -376,14 +377,13 @@ TEST_P(TFStdAdoDb, TheCaptionIsRecordedOnceWhenTheSettingAsks)
     EXPECT_EQ(lines.count(u"Test Listesi"_s) + lines.count(u"Test Listesi\r"_s), 1);
 }
 
-TEST_P(TFStdAdoDb, TheOpenersConditionIsAddedToTheListFilter)
+TEST_P(TFStdAdoDb, TheOpenersSettingsReachTheForm)
 {
     HeldAdo form = Create();
     form->tDBG().eFilter = u"TUTAR > 0"_s;
     form->SetOpenerFilter(u"KODU LIKE 'A%'"_s);
-    EXPECT_EQ(form->tDBG().eFilter, u"TUTAR > 0 AND KODU LIKE 'A%'"_s);
-    form->SetOpenerFilter(QString());
-    EXPECT_EQ(form->tDBG().eFilter, u"TUTAR > 0 AND KODU LIKE 'A%'"_s);
+    EXPECT_EQ(form->OpenerFilter, u"KODU LIKE 'A%'"_s);
+    EXPECT_EQ(form->tDBG().eFilter, u"TUTAR > 0"_s) << "the opener composes the filter itself";
     form->SetPage(2);
     form->SetModal(true);
     form->SetSelectMode(true);
@@ -393,6 +393,7 @@ TEST_P(TFStdAdoDb, TheOpenersConditionIsAddedToTheListFilter)
     EXPECT_TRUE(form->SecModu);
     EXPECT_TRUE(form->ReadOnlyOpen);
     EXPECT_EQ(&form->ListDataSet(), &form->tDBG());
+    form->tDBG().eFilter = u"TUTAR > 15"_s;
     form->show();
     EXPECT_EQ(form->tDBG().RecordCount(), 2);
     EXPECT_EQ(form->ActivePage(), TFStdAdo::PageList) << "a form without a detail page shows its list";
@@ -413,6 +414,71 @@ TEST_P(TFStdAdoDb, AListWhoseConnectionWasLostStillOpens)
     EXPECT_TRUE(form->tDBG().Active()) << "opened after the reconnection";
     EXPECT_EQ(form->tDBG().RecordCount(), 3);
     EXPECT_TRUE(mDialogs.Questions().isEmpty()) << "no structure question after a lost connection";
+}
+
+TEST_P(TFStdAdoDb, TheDetailTableIsRepairedOnlyAfterTheQuestionAndWithTheRight)
+{
+    const auto openDetailPage = [] {
+        HeldAdo form = Create(TFTestAdo::Options{true, true, false});
+        TDDSet& rows = *form->detailRows;
+        rows.AddField(u"TESTADODID"_s, ftInteger);
+        rows.AddField(u"TESTADOID"_s, ftInteger);
+        rows.AddField(u"YENI"_s, ftString, 10);
+        rows.eColumns = u"TESTADODID, TESTADOID, YENI"_s;
+        form->show();
+        form->SetActivePage(TFStdAdo::PageDetail);
+        form->PCChange();
+        return form;
+    };
+    mDialogs.QueueConfirm(false);
+    {
+        HeldAdo form = openDetailPage();
+        ASSERT_FALSE(mDialogs.Questions().isEmpty()) << "the detail table is never altered without asking";
+        EXPECT_TRUE(mDialogs.Questions().last().startsWith(u"Table Açılamadı"_s));
+    }
+    EXPECT_FALSE(HasColumn(u"TESTADOD"_s, u"YENI"_s));
+    mDialogs.QueueConfirm(true);
+    {
+        HeldAdo form = openDetailPage();
+    }
+    EXPECT_TRUE(HasColumn(u"TESTADOD"_s, u"YENI"_s));
+}
+
+TEST_P(TFStdAdoDb, AFormOpenedToLookOnlyOffersNoChanges)
+{
+    HeldAdo form = Create();
+    form->SetReadOnly(true);
+    form->show();
+    for (QPushButton* button : {form->NewRec(), form->EditRec(), form->DeleteRec(), form->CloneRec()})
+        EXPECT_FALSE(button->isEnabled()) << button->objectName().toStdString();
+    EXPECT_TRUE(form->DBG()->ReadOnly());
+    EXPECT_TRUE(form->SelectRec()->isEnabled());
+}
+
+TEST_P(TFStdAdoDb, ADebitColumnAloneGivesTheBalanceLine)
+{
+    HeldAdo form = Create(TFTestAdo::Options{true, true, false});
+    form->detailRows->eColumns = u"TESTADODID, TESTADOID, BORC"_s;
+    form->show();
+    form->SetActivePage(TFStdAdo::PageDetail);
+    form->PCChange();
+    EXPECT_EQ(form->DBakiye()->text(), u"Bakiye : 150,00"_s);
+}
+
+TEST_P(TFStdAdoDb, AClickOnALabelOfTheAutomaticRecordPageRenamesIt)
+{
+    TFTestAdo::Options options;
+    options.recordControls = false;
+    HeldAdo form = Create(options);
+    form->tDBG().Open();
+    form->RFOlustur();
+    auto* label = form->SCB()->widget()->findChild<QLabel*>(u"LADI"_s);
+    ASSERT_NE(label, nullptr);
+    mDialogs.QueueText(u"Ürün Adı"_s);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(label, &press);
+    EXPECT_EQ(label->text(), u"Ürün Adı"_s);
 }
 
 TEST(TFStdAdoRows, RecordDetailRowsAreTintedOnEvenRecords)
