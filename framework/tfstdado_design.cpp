@@ -235,8 +235,7 @@ namespace {
 
 // Puts the design's columns on a grid, skipping those whose field the dataset lacks (each
 // named on the status line), and dresses their titles.
-void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& columns, DesignGrid kind,
-                  const QString& ellipsisField = {})
+void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& columns, DesignGrid kind)
 {
     QList<TDBGridColumn> gridColumns;
     QHash<QString, DesignColumnStyle> styles;
@@ -257,7 +256,6 @@ void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& c
         if (style.columnColor)
             colors.insert(field->FieldName().toUpper(), *style.columnColor);
     }
-    Q_UNUSED(ellipsisField);
     grid.SetColumns(gridColumns);
     HeaderStyleOf(&grid)->SetStyles(styles);
     CellDelegateOf(&grid)->SetColors(colors);
@@ -289,7 +287,6 @@ void TFStdAdo::WireDesign()
     connect(header, &QHeaderView::sectionMoved, this, place);
     connect(header, &QHeaderView::geometriesChanged, this, place);
     connect(DBG()->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
-    PFilter()->installEventFilter(this);
 }
 
 QString TFStdAdo::TnmName() const
@@ -328,17 +325,27 @@ void TFStdAdo::AlanlariOku()
     if (!file->HasSection(ClassicDesignKeys::Alanlar)) {
         // The first opening writes the list's own columns and required fields; the
         // required fields count from now on.
-        FieldsOnlyOpen open(list, true);
         QList<DesignField> fields;
-        if (list) {
-            for (const TField* field : list->Fields()) {
-                if (!field->Visible())
-                    continue;
-                const int column = DBG()->ColumnOfField(field->FieldName());
-                const int width = column >= 0 ? DBG()->columnWidth(column) : 0;
-                fields.append({field->FieldName(), field->DisplayLabel(), width > 0 ? width : 64, field->Required()});
+        try {
+            FieldsOnlyOpen open(list, true);
+            if (list) {
+                for (const TField* field : list->Fields()) {
+                    if (!field->Visible())
+                        continue;
+                    const int column = DBG()->ColumnOfField(field->FieldName());
+                    const int width = column >= 0 ? DBG()->columnWidth(column) : 0;
+                    fields.append(
+                        {field->FieldName(), field->DisplayLabel(), width > 0 ? width : 64, field->Required()});
+                }
             }
+        } catch (const ESystemError& error) {
+            // The list's own opening reports the failure and offers the repair; a design
+            // written now would have no columns.
+            ShowStatus(QString::fromUtf8(error.what()));
+            return;
         }
+        if (fields.isEmpty())
+            return;
         file->WriteDefaultColumns(fields);
         file->SaveQuietly();
         ZorunluAlanlar = file->RequiredFields();
@@ -355,10 +362,13 @@ void TFStdAdo::AlanlariOku()
     }
     cbTarihFiltreVar()->setVisible(dateFilter.active);
     ZorunluAlanlar = file->RequiredFields();
-    {
+    try {
         FieldsOnlyOpen open(list, true);
         ApplyColumns(*DBG(), list, file->Columns(ClassicDesignKeys::Alanlar), DesignGrid::List);
         BuildFilterRow();
+    } catch (const ESystemError& error) {
+        // Left to the list's own opening, which reports it and offers the repair.
+        ShowStatus(QString::fromUtf8(error.what()));
     }
 
     const DesignTitles titles = file->Titles(windowTitle());
@@ -386,7 +396,7 @@ void TFStdAdo::AlanlariOku()
         FieldEditButton = params.editButtonField;
         FieldDown = params.autoOpenField;
         FieldsOnlyOpen open(RDBDDataSet());
-        ApplyColumns(*RDBD(), RDBDDataSet(), columns, DesignGrid::RecordDetail, FieldEditButton);
+        ApplyColumns(*RDBD(), RDBDDataSet(), columns, DesignGrid::RecordDetail);
     }
 
     FillDesignTabs(file->TabSettings());

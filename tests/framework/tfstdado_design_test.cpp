@@ -321,6 +321,16 @@ TEST_P(ClassicDesignForm, DamagedFileLeavesTheFormOnItsOwnColumns)
     EXPECT_EQ(form->GridDataSet()->RecordCount(), 2);
 }
 
+TEST_P(ClassicDesignForm, AListThatCannotOpenWritesNoDesign)
+{
+    Db().Exec(u"DROP TABLE TESTADO"_s);
+    FakeStatusLine status;
+    auto form = Open();
+    EXPECT_FALSE(ClassicDesignFile(DesignPath()).HasSection(u"Alanlar"_s));
+    EXPECT_FALSE(status.shown.isEmpty());
+    EXPECT_TRUE(form->FilterEdits.isEmpty());
+}
+
 TEST_P(ClassicDesignForm, SavingTheDesignDropsNarrowColumnsAndMayNeedThePassword)
 {
     WriteDesign("[Alanlar]\nKODU=Kod,80\nADI=Adı,150\nTUTAR=Tutar,70\n");
