@@ -1,5 +1,3 @@
-#include "tfstdado.h"
-
 #include "classicdesign.h"
 #include "dialogroutines.h"
 #include "eabort.h"
@@ -15,6 +13,7 @@
 #include "tfield.h"
 #include "tfkolond.h"
 #include "tfsdm.h"
+#include "tfstdado.h"
 #include "typedsettings.h"
 
 #include <QCalendarWidget>
@@ -32,7 +31,6 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTabBar>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -56,9 +54,7 @@ QColor ToColor(DesignRgb rgb)
 class DesignHeaderStyle : public QProxyStyle
 {
 public:
-    DesignHeaderStyle(TDBGrid* grid, QHeaderView* header)
-        : QProxyStyle(nullptr)
-        , mGrid(grid)
+    DesignHeaderStyle(TDBGrid* grid, QHeaderView* header) : QProxyStyle(nullptr), mGrid(grid)
     {
         setParent(header);
     }
@@ -90,7 +86,8 @@ public:
             QStyleOptionHeader label(*header);
             label.palette.setColor(QPalette::ButtonText, ToColor(style.titleFontColor));
             label.palette.setColor(QPalette::WindowText, ToColor(style.titleFontColor));
-            label.textAlignment = Qt::AlignVCenter | (style.rightAlignedTitle ? Qt::AlignRight : Qt::AlignLeft);
+            label.textAlignment =
+                Qt::AlignVCenter | (style.rightAlignedTitle ? Qt::AlignRight : Qt::AlignLeft);
             painter->save();
             QFont font = painter->font();
             font.setBold(style.titleBold || font.bold());
@@ -113,11 +110,7 @@ private:
 class DesignCellDelegate : public TDBGridDelegate
 {
 public:
-    explicit DesignCellDelegate(TDBGrid* grid)
-        : TDBGridDelegate(grid)
-        , mGrid(grid)
-    {
-    }
+    explicit DesignCellDelegate(TDBGrid* grid) : TDBGridDelegate(grid), mGrid(grid) {}
 
     // Column colours by field name (upper case).
     void SetColors(QHash<QString, DesignRgb> colors) { mColors = std::move(colors); }
@@ -334,8 +327,8 @@ void TFStdAdo::AlanlariOku()
                         continue;
                     const int column = DBG()->ColumnOfField(field->FieldName());
                     const int width = column >= 0 ? DBG()->columnWidth(column) : 0;
-                    fields.append(
-                        {field->FieldName(), field->DisplayLabel(), width > 0 ? width : 64, field->Required()});
+                    fields.append({field->FieldName(), field->DisplayLabel(), width > 0 ? width : 64,
+                                   field->Required()});
                 }
             }
         } catch (const ESystemError& error) {
@@ -440,7 +433,8 @@ void TFStdAdo::BuildFilterRow()
         entry.edit = edit;
         if (AP == PageList && TarihFiltresiAktif && name.toUpper() == TarihFilitrelemeAlani) {
             edit->setText(QDate::currentDate().toString(u"dd.MM.yyyy"_s));
-            for (QWidget* old : PFilter()->findChildren<QWidget*>(u"dtp"_s + name, Qt::FindDirectChildrenOnly))
+            for (QWidget* old :
+                 PFilter()->findChildren<QWidget*>(u"dtp"_s + name, Qt::FindDirectChildrenOnly))
                 delete old;
             auto* picker = new QDateTimeEdit(QDate::currentDate(), PFilter());
             picker->setObjectName(u"dtp"_s + name);
@@ -476,7 +470,8 @@ void TFStdAdo::PlaceFilterEdits()
 {
     const QHeaderView* header = DBG()->horizontalHeader();
     // Section positions are in the grid's viewport; the edits sit in the filter row.
-    const int origin = DBG()->viewport()->mapTo(this, QPoint(0, 0)).x() - PFilter()->mapTo(this, QPoint(0, 0)).x();
+    const int origin =
+        DBG()->viewport()->mapTo(this, QPoint(0, 0)).x() - PFilter()->mapTo(this, QPoint(0, 0)).x();
     bool first = true;
     for (const TFStdAdoFilterEdit& entry : std::as_const(FilterEdits)) {
         if (!entry.edit)
@@ -513,7 +508,8 @@ void TFStdAdo::FillDesignTabs(const DesignTabSettings& settings)
         return;
     FilitrelemeAlani = settings.field;
     tabs->setExpanding(settings.width < 2);
-    tabs->setStyleSheet(settings.width >= 2 ? u"QTabBar::tab { width: %1px; }"_s.arg(settings.width) : QString());
+    tabs->setStyleSheet(settings.width >= 2 ? u"QTabBar::tab { width: %1px; }"_s.arg(settings.width)
+                                            : QString());
     QStringList captions;
     if (!settings.sql.isEmpty()) {
         TSorvanaDB* db = GridDataSet() && GridDataSet()->Connection() ? GridDataSet()->Connection()
@@ -567,7 +563,8 @@ void TFStdAdo::ListeAlanlarnKaydet1Click()
         break;
     case PageRecord:
         if (RDBD()->DataSource())
-            file.WriteColumns(ClassicDesignKeys::RecordDetayAlanlar, ShownColumns(*RDBD(), kDetailSaveMinWidth));
+            file.WriteColumns(ClassicDesignKeys::RecordDetayAlanlar,
+                              ShownColumns(*RDBD(), kDetailSaveMinWidth));
         break;
     default:
         break;
@@ -601,7 +598,8 @@ void TFStdAdo::AlanlarListedenSe1Click()
     const std::optional<QStringList> result = TFKolonD::Choose(available, chosen);
     if (!result)
         return;
-    file.WriteColumns(ClassicDesignKeys::Alanlar, ChooserColumns(*result, current, names, labels, DBG()->width()));
+    file.WriteColumns(ClassicDesignKeys::Alanlar,
+                      ChooserColumns(*result, current, names, labels, DBG()->width()));
     file.Save();
     AlanlariOku();
     update();

@@ -1,8 +1,6 @@
-#include "tfstdado.h"
-
 #include "appglobals.h"
-#include "classiclistfixture.h"
 #include "classicdesign.h"
+#include "classiclistfixture.h"
 #include "configtable.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
@@ -14,12 +12,13 @@
 #include "sitefolder.h"
 #include "tabledefs.h"
 #include "tdatasetmodel.h"
+#include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tddset.h"
-#include "tdatasource.h"
 #include "tfield.h"
 #include "tfkolond.h"
 #include "tfsdm.h"
+#include "tfstdado.h"
 #include "widgettesthelpers.h"
 
 #include <QCheckBox>
@@ -33,7 +32,6 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -100,10 +98,12 @@ protected:
             CreateTableFromDataSet(*schema::FindTable(table), &Db());
         Db().Exec(u"CREATE TABLE TESTADO (TESTADOID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), "
                   u"ADI NVARCHAR(50), TARIH DATETIME, TUTAR FLOAT)"_s);
-        Db().Exec(u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (1, 'A1', 'Bahçe', ?, 10)"_s,
-                  {QDateTime(QDate::currentDate(), QTime(10, 0))});
-        Db().Exec(u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (2, 'A2', 'Teras', ?, 20)"_s,
-                  {QDateTime(QDate::currentDate(), QTime(11, 0))});
+        Db().Exec(
+            u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (1, 'A1', 'Bahçe', ?, 10)"_s,
+            {QDateTime(QDate::currentDate(), QTime(10, 0))});
+        Db().Exec(
+            u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (2, 'A2', 'Teras', ?, 20)"_s,
+            {QDateTime(QDate::currentDate(), QTime(11, 0))});
         FSDM->User = u"ALI"_s;
         FSDM->UserG = u"ALI"_s;
         RightsActive = false;
@@ -135,8 +135,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    template <class Form = TFDesignAdo>
-    std::unique_ptr<Form> Open()
+    template <class Form = TFDesignAdo> std::unique_ptr<Form> Open()
     {
         auto form = std::make_unique<Form>();
         form->resize(1000, 700);
@@ -187,7 +186,8 @@ TEST_P(ClassicDesignForm, FirstOpeningWritesTheFileAndItsRequiredFieldsCountAtOn
     auto form = Open();
     ClassicDesignFile file(DesignPath());
     ASSERT_TRUE(file.Existed());
-    EXPECT_EQ(file.Keys(u"Alanlar"_s), (QStringList{u"TESTADOID"_s, u"KODU"_s, u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
+    EXPECT_EQ(file.Keys(u"Alanlar"_s),
+              (QStringList{u"TESTADOID"_s, u"KODU"_s, u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
     EXPECT_EQ(file.Columns(u"Alanlar"_s).at(2).caption, u"Adı"_s);
     EXPECT_EQ(file.Keys(u"Zorunlu Alanlar"_s), QStringList{u"KODU"_s});
     EXPECT_EQ(form->ZorunluAlanlar, QStringList{u"KODU"_s});
@@ -216,8 +216,10 @@ TEST_P(ClassicDesignForm, SecondOpeningShowsTheDesignAndFilterEditsFollowTheColu
         EXPECT_EQ(entry.edit->parentWidget(), form->PFilter());
         EXPECT_TRUE(entry.edit->isEnabled());
         EXPECT_TRUE(entry.edit->text().isEmpty());
-        EXPECT_EQ(entry.edit->toolTip(), u"Aramak istediğiniz bilgiyi yazarak Enter a basınız. "_s + entry.fieldName);
-        EXPECT_EQ(entry.edit->width(), form->DBG()->columnWidth(form->DBG()->ColumnOfField(entry.fieldName)) + 1);
+        EXPECT_EQ(entry.edit->toolTip(),
+                  u"Aramak istediğiniz bilgiyi yazarak Enter a basınız. "_s + entry.fieldName);
+        EXPECT_EQ(entry.edit->width(),
+                  form->DBG()->columnWidth(form->DBG()->ColumnOfField(entry.fieldName)) + 1);
     }
     const int before = Offset(*form, u"TUTAR"_s);
     EXPECT_EQ(Offset(*form, u"KODU"_s), before);
@@ -264,7 +266,8 @@ TEST_P(ClassicDesignForm, HandEditedFileWithAMissingFieldTabsAndAReadOnlyList)
 TEST_P(ClassicDesignForm, TabsFromAQueryAndAFailingQueryLeavesNone)
 {
     WriteDesign("[Alanlar]\nADI=Adı,150\n"
-                "[Ilk Formdaki Tab Ayarlari]\nTab de kullanilacak Alan=ADI\nSQL=SELECT ADI FROM TESTADO ORDER BY KODU\n");
+                "[Ilk Formdaki Tab Ayarlari]\nTab de kullanilacak Alan=ADI\nSQL=SELECT ADI FROM TESTADO "
+                "ORDER BY KODU\n");
     {
         auto form = Open();
         ASSERT_TRUE(form->TabG()->isVisible());
@@ -410,7 +413,8 @@ TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwn
     // The second row: the first is the current one, drawn selected.
     ASSERT_EQ(form->GridDataSet()->RecordCount(), 2);
     const int y = form->DBG()->rowViewportPosition(1) + 2;
-    EXPECT_EQ(cells.pixelColor(header->sectionViewportPosition(calculated) + header->sectionSize(calculated) - 3, y),
+    EXPECT_EQ(cells.pixelColor(
+                  header->sectionViewportPosition(calculated) + header->sectionSize(calculated) - 3, y),
               QColor(0x80, 0xFF, 0xFF));
     EXPECT_NE(cells.pixelColor(header->sectionViewportPosition(code) + header->sectionSize(code) - 3, y),
               QColor(0x80, 0xFF, 0xFF));
@@ -451,7 +455,8 @@ TEST_P(ClassicDesignRecordDetail, RecordDetailColumnsAndTheirEditAndOpeningColum
         const int column = form->RDBD()->ColumnOfField(u"ACIKLAMA"_s);
         ASSERT_GE(column, 0);
         const QImage titles = header->grab().toImage();
-        EXPECT_EQ(titles.pixelColor(header->sectionViewportPosition(column) + 3, 2), QColor(0x00, 0x00, 0xFF));
+        EXPECT_EQ(titles.pixelColor(header->sectionViewportPosition(column) + 3, 2),
+                  QColor(0x00, 0x00, 0xFF));
     }
     // Columns chosen by hand, in lower case, become the form's upper-case fields.
     WriteTnm(u"FTestAdo"_s, u"Record Form Detay Parametreleri"_s, u"Edit Buton Kolonu"_s, u"aciklama"_s);
@@ -467,7 +472,8 @@ TEST_P(ClassicDesignRecordDetail, FormWithoutDetailRowsHasNoDetailButton)
     HeldAdo form = Open();
     form->AlanlariOku();
     EXPECT_FALSE(form->BtnDetay()->isEnabled());
-    EXPECT_FALSE(IniFile(TnmPath(u"FTestAdo"_s)).ValueExists(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s));
+    EXPECT_FALSE(
+        IniFile(TnmPath(u"FTestAdo"_s)).ValueExists(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s));
 }
 
 KAVIX_BOTH_BACKENDS(ClassicDesignRecordDetail);
