@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -32,6 +33,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -398,6 +400,30 @@ TEST_P(ClassicDesignForm, OpeningTheFileInTheEditorNeedsTheSystemPassword)
     mDialogs.QueueText(u"yanlış"_s);
     form->ListeAlanlar1Click();
     EXPECT_TRUE(mDialogs.Texts().contains(u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s));
+
+    // With the password the editor gets the design file as its one argument.
+    const QString script = QDir(SitePath()).filePath(u"editor.sh"_s);
+    const QString output = QDir(SitePath()).filePath(u"arg.txt"_s);
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n")
+                       .arg(output)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    SetSetting(u"Sistem"_s, u"Metin Editörü Komutu"_s, u"\""_s + script + u"\""_s);
+    mDialogs.Clear();
+    mDialogs.QueueText(u"gizli"_s);
+    form->ListeAlanlar1Click();
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(output) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile result(output);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << "the editor did not run";
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), DesignPath());
+    EXPECT_TRUE(QFile::exists(DesignPath()));
 }
 
 TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwnColumns)
