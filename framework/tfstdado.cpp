@@ -513,12 +513,9 @@ void TFStdAdo::SetPage(int page)
 
 void TFStdAdo::SetOpenerFilter(const QString& filter)
 {
-    if (filter.isEmpty())
-        return;
-    TDDSet& dataSet = ListDataSet();
-    if (dataSet.eFilter.contains(filter))
-        return;
-    dataSet.eFilter = dataSet.eFilter.trimmed().isEmpty() ? filter : dataSet.eFilter + u" AND "_s + filter;
+    // The openers compose the condition into eFilter themselves (PrepareList and the
+    // select-mode opener); adding it here as well would repeat it.
+    OpenerFilter = filter;
 }
 
 void TFStdAdo::SetModal(bool modal)
@@ -970,8 +967,8 @@ void TFStdAdo::Panel8Resize()
 
 void TFStdAdo::FormDeactivate()
 {
-    if (QTabBar* tabs = FormMainWindow() ? EnsureFormTabBar() : nullptr)
-        tabs->setCurrentIndex(-1);
+    // Nothing to clear: the main window's tab bar always has its front page's tab
+    // selected, and a click on a selected tab brings its form back as well.
 }
 
 QColor TFStdAdo::DBGDrawColumnCell(int recNo)
@@ -1109,7 +1106,7 @@ bool TFStdAdo::eventFilter(QObject* watched, QEvent* event)
             auto* label = static_cast<QLabel*>(watched);
             RunGuarded([label] {
                 const std::optional<QString> text =
-                    CurrentDialogs().AskText(Translate(u"Label Adı"_s), u"Adını Giriniz"_s, label->text());
+                    CurrentDialogs().AskText(Translate(u"Label Adı"_s), Translate(u"Adını Giriniz"_s), label->text());
                 if (text && *text != label->text())
                     label->setText(*text);
             });

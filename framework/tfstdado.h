@@ -220,6 +220,9 @@ public:
     QString MaxKayit;
     // Opened with the right to look at records but not to change them.
     bool ReadOnlyOpen = false;
+    // The condition the form opener handed over; the opener adds it to the list's filter
+    // itself.
+    QString OpenerFilter;
     // Field of the sort-marked list column; empty: no sort field.
     QString SortFieldName;
     // The filter row's edits, in column order (filled by the design file's column set-up).

@@ -5,6 +5,7 @@
 #include "typedsettings.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -336,6 +337,110 @@ TEST_P(TFStdAdoDb, TheDetailButtonsAreSpreadAndThePanelCentred)
     form->Panel3()->resize(600, 300);
     form->PCResize();
     EXPECT_EQ(form->Panel3()->pos(), QPoint(200, 150));
+}
+
+TEST_P(TFStdAdoDb, TheTitleBarPicturesFollowRightsAndTheChangeLog)
+{
+    {
+        HeldAdo form = Open();
+        EXPECT_FALSE(form->GuvenlikImage()->isVisible());
+        EXPECT_FALSE(form->LogImage()->isVisible()) << "the connection names no user";
+    }
+    RightsActive = true;
+    FSDM->DB.eUserCode = u"ALI"_s;
+    HeldAdo form = Open();
+    EXPECT_TRUE(form->GuvenlikImage()->isVisible());
+    EXPECT_TRUE(form->LogImage()->isVisible());
+    EXPECT_EQ(form->windowTitle(), u"Test Listesi"_s) << "the caption stays the form's own";
+    FSDM->DB.eUserCode.clear();
+}
+
+TEST_P(TFStdAdoDb, TheCaptionIsRecordedOnceWhenTheSettingAsks)
+{
+    const QString file = ResolveSitePath(u"Users.Cfg"_s);
+    {
+        HeldAdo form = Open();
+    }
+    EXPECT_FALSE(QFile::exists(file)) << "the setting is off by default";
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Form Adı Kaydet Modu"_s, u"1"_s));
+    ConfigCacheClear();
+    {
+        HeldAdo form = Open();
+    }
+    {
+        HeldAdo again = Open();
+    }
+    QFile cfg(file);
+    ASSERT_TRUE(cfg.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(cfg.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.count(u"Test Listesi"_s) + lines.count(u"Test Listesi\r"_s), 1);
+}
+
+TEST_P(TFStdAdoDb, TheOpenersSettingsReachTheForm)
+{
+    HeldAdo form = Create();
+    form->tDBG().eFilter = u"TUTAR > 0"_s;
+    form->SetOpenerFilter(u"KODU LIKE 'A%'"_s);
+    EXPECT_EQ(form->OpenerFilter, u"KODU LIKE 'A%'"_s);
+    EXPECT_EQ(form->tDBG().eFilter, u"TUTAR > 0"_s) << "the opener composes the filter itself";
+    form->SetPage(2);
+    form->SetModal(true);
+    form->SetSelectMode(true);
+    form->SetReadOnly(true);
+    EXPECT_EQ(form->AP, 2);
+    EXPECT_TRUE(form->Modal);
+    EXPECT_TRUE(form->SecModu);
+    EXPECT_TRUE(form->ReadOnlyOpen);
+    EXPECT_EQ(&form->ListDataSet(), &form->tDBG());
+    form->tDBG().eFilter = u"TUTAR > 15"_s;
+    form->show();
+    EXPECT_EQ(form->tDBG().RecordCount(), 2);
+    EXPECT_EQ(form->ActivePage(), TFStdAdo::PageList) << "a form without a detail page shows its list";
+}
+
+TEST_P(TFStdAdoDb, AListWhoseConnectionWasLostStillOpens)
+{
+    if (Backend() != SqlBackend::Postgres)
+        GTEST_SKIP() << "an SQLite file has no connection to lose";
+    HeldAdo form = Create();
+    FSDM->DB.EnsureOpen();
+    const QVariant pid = FSDM->DB.Scalar(u"SELECT pg_backend_pid()"_s);
+    TSorvanaDB killer(u"Killer"_s);
+    killer.SetConnectionString(Db().ConnectionString());
+    killer.Open();
+    killer.Exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
+    form->show();
+    EXPECT_TRUE(form->tDBG().Active()) << "opened after the reconnection";
+    EXPECT_EQ(form->tDBG().RecordCount(), 3);
+    EXPECT_TRUE(mDialogs.Questions().isEmpty()) << "no structure question after a lost connection";
+}
+
+TEST_P(TFStdAdoDb, TheDetailTableIsRepairedOnlyAfterTheQuestionAndWithTheRight)
+{
+    const auto openDetailPage = [] {
+        HeldAdo form = Create(TFTestAdo::Options{true, true, false});
+        TDDSet& rows = *form->detailRows;
+        rows.AddField(u"TESTADODID"_s, ftInteger);
+        rows.AddField(u"TESTADOID"_s, ftInteger);
+        rows.AddField(u"YENI"_s, ftString, 10);
+        rows.eColumns = u"TESTADODID, TESTADOID, YENI"_s;
+        form->show();
+        form->SetActivePage(TFStdAdo::PageDetail);
+        form->PCChange();
+        return form;
+    };
+    mDialogs.QueueConfirm(false);
+    {
+        HeldAdo form = openDetailPage();
+        ASSERT_FALSE(mDialogs.Questions().isEmpty()) << "the detail table is never altered without asking";
+        EXPECT_TRUE(mDialogs.Questions().last().startsWith(u"Table Açılamadı"_s));
+    }
+    EXPECT_FALSE(HasColumn(u"TESTADOD"_s, u"YENI"_s));
+    mDialogs.QueueConfirm(true);
+    {
+        HeldAdo form = openDetailPage();
+    }
+    EXPECT_TRUE(HasColumn(u"TESTADOD"_s, u"YENI"_s));
 }
 
 TEST(TFStdAdoRows, RecordDetailRowsAreTintedOnEvenRecords)
