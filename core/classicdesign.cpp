@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-
 #include <algorithm>
 
 using namespace ClassicDesignKeys;
@@ -74,15 +73,13 @@ QString ClassicDesignName(const QString& objectName, const QString& caption)
 QString ClassicDesignPath(const QString& objectName, const QString& caption)
 {
     AppSubFolder(QStringLiteral("Tnm"));
-    return ResolveSitePath(QStringLiteral("Tnm/") + ClassicDesignName(objectName, caption) + QStringLiteral(".tnm"));
+    return ResolveSitePath(QStringLiteral("Tnm/") + ClassicDesignName(objectName, caption) +
+                           QStringLiteral(".tnm"));
 }
 
 ClassicDesignFile::ClassicDesignFile(const QString& path)
-    : mPath(path)
-    , mExisted(QFileInfo::exists(path))
-    , mIni(std::make_unique<IniFile>(path))
-{
-}
+    : mPath(path), mExisted(QFileInfo::exists(path)), mIni(std::make_unique<IniFile>(path))
+{}
 
 ClassicDesignFile::~ClassicDesignFile() = default;
 
@@ -169,7 +166,8 @@ bool ClassicDesignFile::DetailReadOnly()
 
 DesignTitles ClassicDesignFile::Titles(const QString& caption)
 {
-    return {Value(Baslik, ListTitle, caption), Value(Baslik, CardTitle, caption), Value(Baslik, DetailTitle, caption)};
+    return {Value(Baslik, ListTitle, caption), Value(Baslik, CardTitle, caption),
+            Value(Baslik, DetailTitle, caption)};
 }
 
 DesignTabSettings ClassicDesignFile::TabSettings()
@@ -192,7 +190,8 @@ DesignRecordDetailParams ClassicDesignFile::RecordDetailParams()
     DesignRecordDetailParams params;
     params.editButtonField =
         AsciiUpper(Value(RecordDetayParametreleri, EditButtonColumn, keys.value(0), false).trimmed());
-    params.autoOpenField = AsciiUpper(Value(RecordDetayParametreleri, AutoOpenColumn, keys.value(1), false).trimmed());
+    params.autoOpenField =
+        AsciiUpper(Value(RecordDetayParametreleri, AutoOpenColumn, keys.value(1), false).trimmed());
     SetValue(RecordDetayParametreleri, EditButtonColumn, params.editButtonField);
     SetValue(RecordDetayParametreleri, AutoOpenColumn, params.autoOpenField);
     return params;
@@ -266,8 +265,9 @@ QStringList FileTabCaptions(const ClassicDesignFile& file)
     const QStringList keys = file.Keys(Tabs);
     for (int i = 1; i <= kMaxFileTabs; ++i) {
         const QString key = QString::number(i);
-        const auto found = std::find_if(keys.begin(), keys.end(),
-                                        [&key](const QString& candidate) { return candidate.trimmed() == key; });
+        const auto found = std::find_if(keys.begin(), keys.end(), [&key](const QString& candidate) {
+            return candidate.trimmed() == key;
+        });
         if (found == keys.end())
             continue;
         const QString value = file.Stored(Tabs, *found);
@@ -360,14 +360,16 @@ QList<int> ChooserWidths(int chosenCount, int gridWidth)
 }
 
 QList<DesignColumn> ChooserColumns(const QStringList& chosen, const QList<DesignColumn>& current,
-                                   const QStringList& fieldNames, const QStringList& fieldLabels, int gridWidth)
+                                   const QStringList& fieldNames, const QStringList& fieldLabels,
+                                   int gridWidth)
 {
     const QList<int> widths = ChooserWidths(int(chosen.size()), gridWidth);
     QList<DesignColumn> columns;
     for (qsizetype i = 0; i < chosen.size(); ++i) {
         const QString& name = chosen.at(i);
-        const auto old = std::find_if(current.begin(), current.end(),
-                                      [&name](const DesignColumn& column) { return column.fieldName == name; });
+        const auto old = std::find_if(current.begin(), current.end(), [&name](const DesignColumn& column) {
+            return column.fieldName == name;
+        });
         DesignColumn column;
         column.fieldName = name;
         if (old != current.end()) {

@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -27,7 +26,8 @@ inline const QString MaxRecords = QStringLiteral("Açılırken Max Kayıt");
 inline const QString Genel = QStringLiteral("Genel");
 inline const QString DateFilterActive = QStringLiteral("Tarih Filitresi Aktif");
 inline const QString DateField = QStringLiteral("Tablodaki Tarih Alaninin Adi");
-inline const QString DateFieldHasTime = QStringLiteral("Tablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor");
+inline const QString DateFieldHasTime =
+    QStringLiteral("Tablodaki Tarih Filtresi Alanı Saat Bilgisi İçeriyor");
 inline const QString ListReadOnly = QStringLiteral("Listeden Bilgi Girilemesin");
 inline const QString DetailReadOnly = QStringLiteral("Detay Listeden Bilgi Girilemesin");
 inline const QString Alanlar = QStringLiteral("Alanlar");
@@ -208,7 +208,8 @@ QList<int> ChooserWidths(int chosenCount, int gridWidth);
 // `current` (the old value), else `labelOf(field)`; widths from ChooserWidths; a column
 // after the 20th keeps its old width.
 QList<DesignColumn> ChooserColumns(const QStringList& chosen, const QList<DesignColumn>& current,
-                                   const QStringList& fieldNames, const QStringList& fieldLabels, int gridWidth);
+                                   const QStringList& fieldNames, const QStringList& fieldLabels,
+                                   int gridWidth);
 
 // Which grid a column belongs to.
 enum class DesignGrid
@@ -223,7 +224,7 @@ struct DesignFieldInfo
 {
     QString fieldName;
     TFieldType type = ftString;
-    bool isData = true;   // a data field (else lookup or calculated)
+    bool isData = true; // a data field (else lookup or calculated)
     bool isLookup = false;
     int tag = 0;
 };
@@ -246,10 +247,10 @@ inline constexpr DesignRgb FallbackEdit = 0xFF8080;
 // How a column is dressed.
 struct DesignColumnStyle
 {
-    QString editMask;              // "!99/99/0000;1;_" for dates
+    QString editMask;               // "!99/99/0000;1;_" for dates
     bool rightAlignedTitle = false; // numbers
-    QString booleanTexts;          // "Evet;Hayır" for Boolean fields
-    DesignRgb titleColor = 0;      // title background
+    QString booleanTexts;           // "Evet;Hayır" for Boolean fields
+    DesignRgb titleColor = 0;       // title background
     DesignRgb titleFontColor = DesignColors::White;
     bool titleBold = false;
     std::optional<DesignRgb> columnColor; // lookup and calculated columns

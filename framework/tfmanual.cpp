@@ -38,10 +38,7 @@ constexpr int kPictureHeight = 1000;
 class TopicOrderProxy : public QSortFilterProxyModel
 {
 public:
-    explicit TopicOrderProxy(QObject* parent)
-        : QSortFilterProxyModel(parent)
-    {
-    }
+    explicit TopicOrderProxy(QObject* parent) : QSortFilterProxyModel(parent) {}
 
 protected:
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
@@ -84,8 +81,7 @@ QStringView DigitRun(QStringView text, qsizetype& at)
 
 } // namespace
 
-TFManual::TFManual(QWidget* parent)
-    : TFStdAdo(parent)
+TFManual::TFManual(QWidget* parent) : TFStdAdo(parent)
 {
     setObjectName(u"FManual"_s);
     setWindowTitle(u"Manual"_s);
@@ -161,7 +157,8 @@ void TFManual::BuildRecordPage()
     mPanel9 = new QFrame(mRecordArea);
     mPanel9->setObjectName(u"Panel9"_s);
     auto* top = new QHBoxLayout(mPanel9);
-    const auto addEdit = [this, top](const QString& name, const QString& caption, const QString& field, int width) {
+    const auto addEdit = [this, top](const QString& name, const QString& caption, const QString& field,
+                                     int width) {
         auto* column = new QVBoxLayout;
         auto* label = new QLabel(caption, mPanel9);
         auto* edit = new TDBEdit(mPanel9);

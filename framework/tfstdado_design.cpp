@@ -1,5 +1,3 @@
-#include "tfstdado.h"
-
 #include "classicdesign.h"
 #include "dialogroutines.h"
 #include "eabort.h"
@@ -15,6 +13,7 @@
 #include "tfield.h"
 #include "tfkolond.h"
 #include "tfsdm.h"
+#include "tfstdado.h"
 #include "typedsettings.h"
 
 #include <QCalendarWidget>
@@ -32,7 +31,6 @@
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTabBar>
-
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -56,9 +54,7 @@ QColor ToColor(DesignRgb rgb)
 class DesignHeaderStyle : public QProxyStyle
 {
 public:
-    DesignHeaderStyle(TDBGrid* grid, QHeaderView* header)
-        : QProxyStyle(nullptr)
-        , mGrid(grid)
+    DesignHeaderStyle(TDBGrid* grid, QHeaderView* header) : QProxyStyle(nullptr), mGrid(grid)
     {
         setParent(header);
     }
@@ -90,7 +86,8 @@ public:
             QStyleOptionHeader label(*header);
             label.palette.setColor(QPalette::ButtonText, ToColor(style.titleFontColor));
             label.palette.setColor(QPalette::WindowText, ToColor(style.titleFontColor));
-            label.textAlignment = Qt::AlignVCenter | (style.rightAlignedTitle ? Qt::AlignRight : Qt::AlignLeft);
+            label.textAlignment =
+                Qt::AlignVCenter | (style.rightAlignedTitle ? Qt::AlignRight : Qt::AlignLeft);
             painter->save();
             QFont font = painter->font();
             font.setBold(style.titleBold || font.bold());
@@ -113,11 +110,7 @@ private:
 class DesignCellDelegate : public TDBGridDelegate
 {
 public:
-    explicit DesignCellDelegate(TDBGrid* grid)
-        : TDBGridDelegate(grid)
-        , mGrid(grid)
-    {
-    }
+    explicit DesignCellDelegate(TDBGrid* grid) : TDBGridDelegate(grid), mGrid(grid) {}
 
     // Column colours by field name (upper case).
     void SetColors(QHash<QString, DesignRgb> colors) { mColors = std::move(colors); }
@@ -235,8 +228,7 @@ namespace {
 
 // Puts the design's columns on a grid, skipping those whose field the dataset lacks (each
 // named on the status line), and dresses their titles.
-void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& columns, DesignGrid kind,
-                  const QString& ellipsisField = {})
+void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& columns, DesignGrid kind)
 {
     QList<TDBGridColumn> gridColumns;
     QHash<QString, DesignColumnStyle> styles;
@@ -257,7 +249,6 @@ void ApplyColumns(TDBGrid& grid, TDataSet* dataSet, const QList<DesignColumn>& c
         if (style.columnColor)
             colors.insert(field->FieldName().toUpper(), *style.columnColor);
     }
-    Q_UNUSED(ellipsisField);
     grid.SetColumns(gridColumns);
     HeaderStyleOf(&grid)->SetStyles(styles);
     CellDelegateOf(&grid)->SetColors(colors);
@@ -289,7 +280,6 @@ void TFStdAdo::WireDesign()
     connect(header, &QHeaderView::sectionMoved, this, place);
     connect(header, &QHeaderView::geometriesChanged, this, place);
     connect(DBG()->horizontalScrollBar(), &QScrollBar::valueChanged, this, place);
-    PFilter()->installEventFilter(this);
 }
 
 QString TFStdAdo::TnmName() const
@@ -328,17 +318,27 @@ void TFStdAdo::AlanlariOku()
     if (!file->HasSection(ClassicDesignKeys::Alanlar)) {
         // The first opening writes the list's own columns and required fields; the
         // required fields count from now on.
-        FieldsOnlyOpen open(list, true);
         QList<DesignField> fields;
-        if (list) {
-            for (const TField* field : list->Fields()) {
-                if (!field->Visible())
-                    continue;
-                const int column = DBG()->ColumnOfField(field->FieldName());
-                const int width = column >= 0 ? DBG()->columnWidth(column) : 0;
-                fields.append({field->FieldName(), field->DisplayLabel(), width > 0 ? width : 64, field->Required()});
+        try {
+            FieldsOnlyOpen open(list, true);
+            if (list) {
+                for (const TField* field : list->Fields()) {
+                    if (!field->Visible())
+                        continue;
+                    const int column = DBG()->ColumnOfField(field->FieldName());
+                    const int width = column >= 0 ? DBG()->columnWidth(column) : 0;
+                    fields.append({field->FieldName(), field->DisplayLabel(), width > 0 ? width : 64,
+                                   field->Required()});
+                }
             }
+        } catch (const ESystemError& error) {
+            // The list's own opening reports the failure and offers the repair; a design
+            // written now would have no columns.
+            ShowStatus(QString::fromUtf8(error.what()));
+            return;
         }
+        if (fields.isEmpty())
+            return;
         file->WriteDefaultColumns(fields);
         file->SaveQuietly();
         ZorunluAlanlar = file->RequiredFields();
@@ -355,10 +355,13 @@ void TFStdAdo::AlanlariOku()
     }
     cbTarihFiltreVar()->setVisible(dateFilter.active);
     ZorunluAlanlar = file->RequiredFields();
-    {
+    try {
         FieldsOnlyOpen open(list, true);
         ApplyColumns(*DBG(), list, file->Columns(ClassicDesignKeys::Alanlar), DesignGrid::List);
         BuildFilterRow();
+    } catch (const ESystemError& error) {
+        // Left to the list's own opening, which reports it and offers the repair.
+        ShowStatus(QString::fromUtf8(error.what()));
     }
 
     const DesignTitles titles = file->Titles(windowTitle());
@@ -386,7 +389,7 @@ void TFStdAdo::AlanlariOku()
         FieldEditButton = params.editButtonField;
         FieldDown = params.autoOpenField;
         FieldsOnlyOpen open(RDBDDataSet());
-        ApplyColumns(*RDBD(), RDBDDataSet(), columns, DesignGrid::RecordDetail, FieldEditButton);
+        ApplyColumns(*RDBD(), RDBDDataSet(), columns, DesignGrid::RecordDetail);
     }
 
     FillDesignTabs(file->TabSettings());
@@ -430,7 +433,8 @@ void TFStdAdo::BuildFilterRow()
         entry.edit = edit;
         if (AP == PageList && TarihFiltresiAktif && name.toUpper() == TarihFilitrelemeAlani) {
             edit->setText(QDate::currentDate().toString(u"dd.MM.yyyy"_s));
-            for (QWidget* old : PFilter()->findChildren<QWidget*>(u"dtp"_s + name, Qt::FindDirectChildrenOnly))
+            for (QWidget* old :
+                 PFilter()->findChildren<QWidget*>(u"dtp"_s + name, Qt::FindDirectChildrenOnly))
                 delete old;
             auto* picker = new QDateTimeEdit(QDate::currentDate(), PFilter());
             picker->setObjectName(u"dtp"_s + name);
@@ -466,7 +470,8 @@ void TFStdAdo::PlaceFilterEdits()
 {
     const QHeaderView* header = DBG()->horizontalHeader();
     // Section positions are in the grid's viewport; the edits sit in the filter row.
-    const int origin = DBG()->viewport()->mapTo(this, QPoint(0, 0)).x() - PFilter()->mapTo(this, QPoint(0, 0)).x();
+    const int origin =
+        DBG()->viewport()->mapTo(this, QPoint(0, 0)).x() - PFilter()->mapTo(this, QPoint(0, 0)).x();
     bool first = true;
     for (const TFStdAdoFilterEdit& entry : std::as_const(FilterEdits)) {
         if (!entry.edit)
@@ -503,7 +508,8 @@ void TFStdAdo::FillDesignTabs(const DesignTabSettings& settings)
         return;
     FilitrelemeAlani = settings.field;
     tabs->setExpanding(settings.width < 2);
-    tabs->setStyleSheet(settings.width >= 2 ? u"QTabBar::tab { width: %1px; }"_s.arg(settings.width) : QString());
+    tabs->setStyleSheet(settings.width >= 2 ? u"QTabBar::tab { width: %1px; }"_s.arg(settings.width)
+                                            : QString());
     QStringList captions;
     if (!settings.sql.isEmpty()) {
         TSorvanaDB* db = GridDataSet() && GridDataSet()->Connection() ? GridDataSet()->Connection()
@@ -557,7 +563,8 @@ void TFStdAdo::ListeAlanlarnKaydet1Click()
         break;
     case PageRecord:
         if (RDBD()->DataSource())
-            file.WriteColumns(ClassicDesignKeys::RecordDetayAlanlar, ShownColumns(*RDBD(), kDetailSaveMinWidth));
+            file.WriteColumns(ClassicDesignKeys::RecordDetayAlanlar,
+                              ShownColumns(*RDBD(), kDetailSaveMinWidth));
         break;
     default:
         break;
@@ -591,7 +598,8 @@ void TFStdAdo::AlanlarListedenSe1Click()
     const std::optional<QStringList> result = TFKolonD::Choose(available, chosen);
     if (!result)
         return;
-    file.WriteColumns(ClassicDesignKeys::Alanlar, ChooserColumns(*result, current, names, labels, DBG()->width()));
+    file.WriteColumns(ClassicDesignKeys::Alanlar,
+                      ChooserColumns(*result, current, names, labels, DBG()->width()));
     file.Save();
     AlanlariOku();
     update();

@@ -1,5 +1,4 @@
 #include "classicdesign.h"
-
 #include "codepage.h"
 #include "dbtest.h"
 #include "eabort.h"
@@ -11,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -108,12 +106,12 @@ TEST(ClassicDesign, ChooserWidths)
 TEST(ClassicDesign, ChooserColumnsKeepCaptionsAndNameNewOnesByTheirFields)
 {
     const QList<DesignColumn> current = {{u"ADI"_s, u"Adı"_s, 100}, {u"KODU"_s, u"Kod"_s, 50}};
-    const QList<DesignColumn> columns = ChooserColumns({u"KODU"_s, u"FIYAT"_s, u"YOK"_s}, current,
-                                                       {u"ADI"_s, u"KODU"_s, u"FIYAT"_s},
-                                                       {u"Adı"_s, u"Kodu"_s, u"Fiyatı"_s}, 600);
-    EXPECT_EQ(columns, (QList<DesignColumn>{{u"KODU"_s, u"Kod"_s, 187},
-                                            {u"FIYAT"_s, u"Fiyatı"_s, 187},
-                                            {u"YOK"_s, u"YOK"_s, 181}}));
+    const QList<DesignColumn> columns =
+        ChooserColumns({u"KODU"_s, u"FIYAT"_s, u"YOK"_s}, current, {u"ADI"_s, u"KODU"_s, u"FIYAT"_s},
+                       {u"Adı"_s, u"Kodu"_s, u"Fiyatı"_s}, 600);
+    EXPECT_EQ(columns,
+              (QList<DesignColumn>{
+                  {u"KODU"_s, u"Kod"_s, 187}, {u"FIYAT"_s, u"Fiyatı"_s, 187}, {u"YOK"_s, u"YOK"_s, 181}}));
 
     // Beyond the 20th the old width stays.
     QStringList chosen;
@@ -178,6 +176,7 @@ TEST(ClassicDesign, ColumnStyle)
 {
     using namespace DesignColors;
     const QString mask = u"!99/99/0000;1;_"_s;
+    // clang-format off
     const std::vector<StyleCase> cases = {
         {"date on the list", {u"TARIH"_s, ftDateTime}, DesignGrid::List, 80, mask, false, {}, Maroon, White, {}, true, true},
         {"narrow date", {u"TARIH"_s, ftDate}, DesignGrid::List, 55, mask, false, {}, Maroon, White, {}, true, false},
@@ -194,6 +193,7 @@ TEST(ClassicDesign, ColumnStyle)
         {"lookup on the list", {u"GRUP"_s, ftString, false, true}, DesignGrid::List, 40, {}, false, {}, Maroon, White, LookupColumn, true, false},
         {"calculated on the list", {u"KALAN"_s, ftFloat, false, false}, DesignGrid::List, 40, {}, true, {}, Maroon, White, CalculatedColumn, false, false},
     };
+    // clang-format on
     for (const StyleCase& c : cases) {
         SCOPED_TRACE(c.what);
         const DesignColumnStyle style = ColumnStyle(c.field, c.grid, c.width);
@@ -246,12 +246,12 @@ TEST_F(ClassicDesignFileTest, FirstOpeningWritesFieldsRequiredFieldsAndUtf8)
         file.Save();
     }
     EXPECT_EQ(QString::fromUtf8(ReadBytes(path)), u"[Alanlar]\nKODU=Kodu,60\nADI=Adı,120\nŞUBE=Şube,40\n"
-                                                   "[Zorunlu Alanlar]\nKODU=Kodu\nŞUBE=Şube\n"_s);
+                                                  "[Zorunlu Alanlar]\nKODU=Kodu\nŞUBE=Şube\n"_s);
     ClassicDesignFile again(path);
     EXPECT_TRUE(again.Existed());
-    EXPECT_EQ(again.Columns(Alanlar), (QList<DesignColumn>{{u"KODU"_s, u"Kodu"_s, 60},
-                                                           {u"ADI"_s, u"Adı"_s, 120},
-                                                           {u"ŞUBE"_s, u"Şube"_s, 40}}));
+    EXPECT_EQ(again.Columns(Alanlar),
+              (QList<DesignColumn>{
+                  {u"KODU"_s, u"Kodu"_s, 60}, {u"ADI"_s, u"Adı"_s, 120}, {u"ŞUBE"_s, u"Şube"_s, 40}}));
     EXPECT_EQ(again.RequiredFields(), (QStringList{u"KODU"_s, u"ŞUBE"_s}));
 }
 
@@ -314,8 +314,10 @@ TEST_F(ClassicDesignFileTest, ValuesReadFromAHandEditedFile)
 TEST_F(ClassicDesignFileTest, RecordDetailWithOneColumnHasNoAutoOpeningColumn)
 {
     const QString path = TnmPath(u"FTest.tnm"_s);
-    WriteBytes(path, "[Record Form Detay Alanlar]\nKOD=Kod,40\n"
-                     "[Ilk Formdaki Tab Ayarlari]\nTab de kullanilacak Alan=SALON\nTab Genisligi=80\nSQL=SELECT 1\n");
+    WriteBytes(
+        path,
+        "[Record Form Detay Alanlar]\nKOD=Kod,40\n"
+        "[Ilk Formdaki Tab Ayarlari]\nTab de kullanilacak Alan=SALON\nTab Genisligi=80\nSQL=SELECT 1\n");
     ClassicDesignFile file(path);
     EXPECT_EQ(file.RecordDetailParams(), (DesignRecordDetailParams{u"KOD"_s, QString()}));
     const DesignTabSettings tabs = file.TabSettings();
@@ -327,7 +329,8 @@ TEST_F(ClassicDesignFileTest, RecordDetailWithOneColumnHasNoAutoOpeningColumn)
 TEST_F(ClassicDesignFileTest, OldWindowsTurkishFileIsReadAndRewrittenAsUtf8)
 {
     const QString path = TnmPath(u"FEski.tnm"_s);
-    WriteBytes(path, QByteArray("[Alanlar]\r\nADI=Ad\xFD Soyad\xFD,120\r\n[Ba\xFEl\xFDk]\r\nListe Ba\xFEl\xFD\xF0\xFD=M\xFC\xFEteriler\r\n"));
+    WriteBytes(path, QByteArray("[Alanlar]\r\nADI=Ad\xFD Soyad\xFD,120\r\n[Ba\xFEl\xFDk]\r\nListe "
+                                "Ba\xFEl\xFD\xF0\xFD=M\xFC\xFEteriler\r\n"));
     ClassicDesignFile file(path);
     EXPECT_EQ(file.Columns(Alanlar), (QList<DesignColumn>{{u"ADI"_s, u"Adı Soyadı"_s, 120}}));
     EXPECT_EQ(file.Titles(u"X"_s).list, u"Müşteriler"_s);

@@ -1,5 +1,3 @@
-#include "tfmanual.h"
-
 #include "appglobals.h"
 #include "configtable.h"
 #include "dbtest.h"
@@ -14,6 +12,7 @@
 #include "tdbgrid.h"
 #include "tddset.h"
 #include "tfield.h"
+#include "tfmanual.h"
 #include "tfsdm.h"
 #include "widgettesthelpers.h"
 
@@ -26,7 +25,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;

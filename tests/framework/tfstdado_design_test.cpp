@@ -1,8 +1,6 @@
-#include "tfstdado.h"
-
 #include "appglobals.h"
-#include "classiclistfixture.h"
 #include "classicdesign.h"
+#include "classiclistfixture.h"
 #include "configtable.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
@@ -14,16 +12,18 @@
 #include "sitefolder.h"
 #include "tabledefs.h"
 #include "tdatasetmodel.h"
+#include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tddset.h"
-#include "tdatasource.h"
 #include "tfield.h"
 #include "tfkolond.h"
 #include "tfsdm.h"
+#include "tfstdado.h"
 #include "widgettesthelpers.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -33,7 +33,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTest>
-
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -100,10 +100,12 @@ protected:
             CreateTableFromDataSet(*schema::FindTable(table), &Db());
         Db().Exec(u"CREATE TABLE TESTADO (TESTADOID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), "
                   u"ADI NVARCHAR(50), TARIH DATETIME, TUTAR FLOAT)"_s);
-        Db().Exec(u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (1, 'A1', 'Bahçe', ?, 10)"_s,
-                  {QDateTime(QDate::currentDate(), QTime(10, 0))});
-        Db().Exec(u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (2, 'A2', 'Teras', ?, 20)"_s,
-                  {QDateTime(QDate::currentDate(), QTime(11, 0))});
+        Db().Exec(
+            u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (1, 'A1', 'Bahçe', ?, 10)"_s,
+            {QDateTime(QDate::currentDate(), QTime(10, 0))});
+        Db().Exec(
+            u"INSERT INTO TESTADO (TESTADOID, KODU, ADI, TARIH, TUTAR) VALUES (2, 'A2', 'Teras', ?, 20)"_s,
+            {QDateTime(QDate::currentDate(), QTime(11, 0))});
         FSDM->User = u"ALI"_s;
         FSDM->UserG = u"ALI"_s;
         RightsActive = false;
@@ -135,8 +137,7 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    template <class Form = TFDesignAdo>
-    std::unique_ptr<Form> Open()
+    template <class Form = TFDesignAdo> std::unique_ptr<Form> Open()
     {
         auto form = std::make_unique<Form>();
         form->resize(1000, 700);
@@ -187,7 +188,8 @@ TEST_P(ClassicDesignForm, FirstOpeningWritesTheFileAndItsRequiredFieldsCountAtOn
     auto form = Open();
     ClassicDesignFile file(DesignPath());
     ASSERT_TRUE(file.Existed());
-    EXPECT_EQ(file.Keys(u"Alanlar"_s), (QStringList{u"TESTADOID"_s, u"KODU"_s, u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
+    EXPECT_EQ(file.Keys(u"Alanlar"_s),
+              (QStringList{u"TESTADOID"_s, u"KODU"_s, u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
     EXPECT_EQ(file.Columns(u"Alanlar"_s).at(2).caption, u"Adı"_s);
     EXPECT_EQ(file.Keys(u"Zorunlu Alanlar"_s), QStringList{u"KODU"_s});
     EXPECT_EQ(form->ZorunluAlanlar, QStringList{u"KODU"_s});
@@ -216,8 +218,10 @@ TEST_P(ClassicDesignForm, SecondOpeningShowsTheDesignAndFilterEditsFollowTheColu
         EXPECT_EQ(entry.edit->parentWidget(), form->PFilter());
         EXPECT_TRUE(entry.edit->isEnabled());
         EXPECT_TRUE(entry.edit->text().isEmpty());
-        EXPECT_EQ(entry.edit->toolTip(), u"Aramak istediğiniz bilgiyi yazarak Enter a basınız. "_s + entry.fieldName);
-        EXPECT_EQ(entry.edit->width(), form->DBG()->columnWidth(form->DBG()->ColumnOfField(entry.fieldName)) + 1);
+        EXPECT_EQ(entry.edit->toolTip(),
+                  u"Aramak istediğiniz bilgiyi yazarak Enter a basınız. "_s + entry.fieldName);
+        EXPECT_EQ(entry.edit->width(),
+                  form->DBG()->columnWidth(form->DBG()->ColumnOfField(entry.fieldName)) + 1);
     }
     const int before = Offset(*form, u"TUTAR"_s);
     EXPECT_EQ(Offset(*form, u"KODU"_s), before);
@@ -264,7 +268,8 @@ TEST_P(ClassicDesignForm, HandEditedFileWithAMissingFieldTabsAndAReadOnlyList)
 TEST_P(ClassicDesignForm, TabsFromAQueryAndAFailingQueryLeavesNone)
 {
     WriteDesign("[Alanlar]\nADI=Adı,150\n"
-                "[Ilk Formdaki Tab Ayarlari]\nTab de kullanilacak Alan=ADI\nSQL=SELECT ADI FROM TESTADO ORDER BY KODU\n");
+                "[Ilk Formdaki Tab Ayarlari]\nTab de kullanilacak Alan=ADI\nSQL=SELECT ADI FROM TESTADO "
+                "ORDER BY KODU\n");
     {
         auto form = Open();
         ASSERT_TRUE(form->TabG()->isVisible());
@@ -319,6 +324,16 @@ TEST_P(ClassicDesignForm, DamagedFileLeavesTheFormOnItsOwnColumns)
     EXPECT_FALSE(status.shown.isEmpty());
     EXPECT_EQ(DesignBytes(), damaged);
     EXPECT_EQ(form->GridDataSet()->RecordCount(), 2);
+}
+
+TEST_P(ClassicDesignForm, AListThatCannotOpenWritesNoDesign)
+{
+    Db().Exec(u"DROP TABLE TESTADO"_s);
+    FakeStatusLine status;
+    auto form = Open();
+    EXPECT_FALSE(ClassicDesignFile(DesignPath()).HasSection(u"Alanlar"_s));
+    EXPECT_FALSE(status.shown.isEmpty());
+    EXPECT_TRUE(form->FilterEdits.isEmpty());
 }
 
 TEST_P(ClassicDesignForm, SavingTheDesignDropsNarrowColumnsAndMayNeedThePassword)
@@ -385,6 +400,30 @@ TEST_P(ClassicDesignForm, OpeningTheFileInTheEditorNeedsTheSystemPassword)
     mDialogs.QueueText(u"yanlış"_s);
     form->ListeAlanlar1Click();
     EXPECT_TRUE(mDialogs.Texts().contains(u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s));
+
+    // With the password the editor gets the design file as its one argument.
+    const QString script = QDir(SitePath()).filePath(u"editor.sh"_s);
+    const QString output = QDir(SitePath()).filePath(u"arg.txt"_s);
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n")
+                       .arg(output)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    SetSetting(u"Sistem"_s, u"Metin Editörü Komutu"_s, u"\""_s + script + u"\""_s);
+    mDialogs.Clear();
+    mDialogs.QueueText(u"gizli"_s);
+    form->ListeAlanlar1Click();
+    QDeadlineTimer deadline(10000);
+    while (!QFile::exists(output) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile result(output);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly)) << "the editor did not run";
+    EXPECT_EQ(QString::fromUtf8(result.readAll()), DesignPath());
+    EXPECT_TRUE(QFile::exists(DesignPath()));
 }
 
 TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwnColumns)
@@ -400,7 +439,8 @@ TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwn
     // The second row: the first is the current one, drawn selected.
     ASSERT_EQ(form->GridDataSet()->RecordCount(), 2);
     const int y = form->DBG()->rowViewportPosition(1) + 2;
-    EXPECT_EQ(cells.pixelColor(header->sectionViewportPosition(calculated) + header->sectionSize(calculated) - 3, y),
+    EXPECT_EQ(cells.pixelColor(
+                  header->sectionViewportPosition(calculated) + header->sectionSize(calculated) - 3, y),
               QColor(0x80, 0xFF, 0xFF));
     EXPECT_NE(cells.pixelColor(header->sectionViewportPosition(code) + header->sectionSize(code) - 3, y),
               QColor(0x80, 0xFF, 0xFF));
@@ -441,7 +481,8 @@ TEST_P(ClassicDesignRecordDetail, RecordDetailColumnsAndTheirEditAndOpeningColum
         const int column = form->RDBD()->ColumnOfField(u"ACIKLAMA"_s);
         ASSERT_GE(column, 0);
         const QImage titles = header->grab().toImage();
-        EXPECT_EQ(titles.pixelColor(header->sectionViewportPosition(column) + 3, 2), QColor(0x00, 0x00, 0xFF));
+        EXPECT_EQ(titles.pixelColor(header->sectionViewportPosition(column) + 3, 2),
+                  QColor(0x00, 0x00, 0xFF));
     }
     // Columns chosen by hand, in lower case, become the form's upper-case fields.
     WriteTnm(u"FTestAdo"_s, u"Record Form Detay Parametreleri"_s, u"Edit Buton Kolonu"_s, u"aciklama"_s);
@@ -457,7 +498,8 @@ TEST_P(ClassicDesignRecordDetail, FormWithoutDetailRowsHasNoDetailButton)
     HeldAdo form = Open();
     form->AlanlariOku();
     EXPECT_FALSE(form->BtnDetay()->isEnabled());
-    EXPECT_FALSE(IniFile(TnmPath(u"FTestAdo"_s)).ValueExists(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s));
+    EXPECT_FALSE(
+        IniFile(TnmPath(u"FTestAdo"_s)).ValueExists(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s));
 }
 
 KAVIX_BOTH_BACKENDS(ClassicDesignRecordDetail);
