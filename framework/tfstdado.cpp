@@ -10,6 +10,7 @@
 #include "guard.h"
 #include "rights.h"
 #include "schemabuilder.h"
+#include "sqlroutines.h"
 #include "sitefolder.h"
 #include "stripedgrid.h"
 #include "tdatasource.h"
@@ -586,10 +587,18 @@ void TFStdAdo::FormCreate()
 {
     // The base form's creation step does not run for classic list forms.
     const QString file = CreationTnmFile();
-    if (ReadTnmIni(file, u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, u"1"_s) == u"2")
-        setWindowState(windowState() | Qt::WindowMaximized);
-    // The limit belongs to this form alone; other forms keep their own.
-    MaxKayit = ReadTnmIni(file, u"Max"_s, u"Açılırken Max Kayıt"_s, QString::number(Settings::StdRecordCount()));
+    const QString standardLimit = QString::number(Settings::StdRecordCount());
+    try {
+        if (ReadTnmIni(file, u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, u"1"_s) == u"2")
+            setWindowState(windowState() | Qt::WindowMaximized);
+        // The limit belongs to this form alone; other forms keep their own.
+        MaxKayit = ReadTnmIni(file, u"Max"_s, u"Açılırken Max Kayıt"_s, standardLimit);
+    } catch (const ESystemError& error) {
+        // A damaged design file must not keep the form from opening: the defaults hold and
+        // the file stays for the user to mend (the design step reports it).
+        SaveErrorLog(QString::fromUtf8(error.what()));
+        MaxKayit = standardLimit;
+    }
 }
 
 bool TFStdAdo::HasOwnRecordControls() const

@@ -57,13 +57,17 @@ bool ListHolds(const TDDSet& list, const ClassicStatement& statement)
     return true;
 }
 
+// The edit's own hint (from the design file) comes back once its text reads again.
 void MarkFilterEdit(QLineEdit* edit, const QString& error)
 {
     const bool invalid = !error.isEmpty();
-    if (edit->property(kInvalidFilter).toBool() == invalid && edit->toolTip() == error)
+    const bool wasInvalid = edit->property(kInvalidFilter).toBool();
+    if (wasInvalid == invalid && (!invalid || edit->toolTip() == error))
         return;
+    if (!wasInvalid)
+        edit->setProperty("hintToolTip", edit->toolTip());
     edit->setProperty(kInvalidFilter, invalid);
-    edit->setToolTip(error);
+    edit->setToolTip(invalid ? error : edit->property("hintToolTip").toString());
     edit->setStyleSheet(invalid ? u"QLineEdit { background-color: #FFD0D0; }"_s : QString());
 }
 

@@ -326,6 +326,19 @@ TEST_P(ClassicDesignForm, DamagedFileLeavesTheFormOnItsOwnColumns)
     EXPECT_EQ(form->GridDataSet()->RecordCount(), 2);
 }
 
+TEST_P(ClassicDesignForm, FormOpensOnADamagedFile)
+{
+    QByteArray damaged("[Alanlar]\nADI=Adı,150\n");
+    damaged.append(QByteArray(4, '\0'));
+    WriteDesign(damaged);
+    FakeStatusLine status;
+    auto form = Open();
+    EXPECT_EQ(form->GridDataSet()->RecordCount(), 2);
+    EXPECT_EQ(form->ZorunluAlanlar, QStringList{u"KODU"_s});
+    EXPECT_FALSE(status.shown.isEmpty());
+    EXPECT_EQ(DesignBytes(), damaged);
+}
+
 TEST_P(ClassicDesignForm, AListThatCannotOpenWritesNoDesign)
 {
     Db().Exec(u"DROP TABLE TESTADO"_s);
