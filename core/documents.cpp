@@ -82,7 +82,7 @@ DocumentsTarget RecordDocumentsTarget(const QString& formName, const QString& ke
 
 QString DocumentFileName(const DocumentsTarget& target, const QString& fileName)
 {
-    // Names of older sites may carry "\\" as their separator.
+    // Names of older sites may carry a backslash as their separator.
     QString path = fileName;
     const QString name = QFileInfo(path.replace(u'\\', u'/')).fileName();
     if (target.namePrefix.isEmpty() || name.startsWith(target.namePrefix, Qt::CaseInsensitive))

@@ -8,9 +8,14 @@
 #include "languagedictionary.h"
 #include "tfmanual.h"
 #include "tflog.h"
+#include "scanners.h"
 #include "waitindicator.h"
 
 #include <QGuiApplication>
+
+#ifdef KAVIX_HAVE_SANE
+#include "sanescanners.h"
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -40,10 +45,19 @@ ProgramServices::ProgramServices(Display display)
         {u"LanguageDictionary"_s, State::Installed},
         {u"RecordHistory"_s, State::Installed},
     };
+    // Scanning the documents of records.
+#ifdef KAVIX_HAVE_SANE
+    mScanners = std::make_unique<SaneScanners>();
+    SetScanners(mScanners.get());
+    mServices.append({u"Scanners"_s, State::Installed});
+#else
+    mServices.append({u"Scanners"_s, State::NotBuiltYet});
+#endif
 }
 
 ProgramServices::~ProgramServices()
 {
+    SetScanners(nullptr);
     SetLanguageDictionary(nullptr);
     SetEditors(nullptr);
     SetFormHost(nullptr);

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class Scanners;
+
 // The services the program body installs for the layers below it, all at once and for as
 // long as this object lives: the dialog seam, the wait indicator, the look and status
 // line, the form host, the editors and the language dictionary. A service whose screens
@@ -47,6 +49,8 @@ private:
     MainWindowFormHost mFormHost;
     ProgramEditors mEditors;
     DatabaseDictionary mDictionary;
+    // The scanners of the documents window; null when the program is built without them.
+    std::unique_ptr<Scanners> mScanners;
     QList<Service> mServices;
 };
 

@@ -30,6 +30,7 @@
 #include "tddset.h"
 #include "tddtransaction.h"
 #include "tfformlist.h"
+#include "tfstdbelge.h"
 #include "tfsdm.h"
 #include "tgridgrouping.h"
 #include "tgridview.h"
@@ -72,7 +73,6 @@ void Trace(const QString& step)
 
 constexpr char16_t kNoRecordHistory[] = u"Kayıt geçmişi bu sürümde henüz yok.";
 constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
-constexpr char16_t kNoDocuments[] = u"Belgeler bu sürümde henüz yok.";
 
 ListPage ToListPage(int page)
 {
@@ -1360,7 +1360,13 @@ void TFStdDev::ShowSql()
 
 void TFStdDev::Documents()
 {
-    ShowMsg(QString::fromUtf16(kNoDocuments));
+    // The documents of the list row in front, keyed by its first field.
+    TDDSet* list = tGrid();
+    const QString key = list->Active() && !list->IsEmpty() && list->FieldCount() > 0
+                            ? list->Fields().constFirst()->AsString()
+                            : QString();
+    const bool deleteRight = d->controller.Rights().Sil && !d->readOnly;
+    TFStdBelge::ShowRecordDocuments(objectName(), key, list->TableNameFind(), deleteRight);
 }
 
 void TFStdDev::SaveFormSize()

@@ -9,6 +9,7 @@
 #include "dialogs.h"
 #include "editors.h"
 #include "formregistry.h"
+#include "guard.h"
 #include "formhost.h"
 #include "guidialogs.h"
 #include "guiwaitindicator.h"
@@ -16,6 +17,7 @@
 #include "look.h"
 #include "mainwindowformhost.h"
 #include "programeditors.h"
+#include "scanners.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "statusline.h"
@@ -26,6 +28,10 @@
 #include "waitindicator.h"
 #include "widgettesthelpers.h"
 #include "wiredservices.h"
+
+#ifdef KAVIX_HAVE_SANE
+#include "sanescanners.h"
+#endif
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -114,6 +120,15 @@ std::vector<WiredService> ProgramWiring()
          [] { return dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()) != nullptr; }, {}},
         // The list forms' record history opens the change-log viewer by name.
         {u"RecordHistory"_s, State::Installed, [] { return FormRegistry::Find(u"TFLog"_s) != nullptr; }, {}},
+        // Scanning the documents of records: SANE when the program was built with it, else
+        // the user learns that there is no scanner.
+#ifdef KAVIX_HAVE_SANE
+        {u"Scanners"_s, State::Installed, [] { return dynamic_cast<SaneScanners*>(&CurrentScanners()) != nullptr; }, {}},
+#else
+        {u"Scanners"_s, State::NotBuiltYet,
+         [] { return CurrentScanners().Devices().isEmpty() && !RunGuarded([] { CurrentScanners().Acquire(u"x"_s, 100); }); },
+         QString::fromUtf16(kNoScanner)},
+#endif
     };
 }
 
@@ -168,6 +183,7 @@ TEST_F(ProgramWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<MainWindowFormHost*>(&CurrentFormHost()), nullptr);
     EXPECT_EQ(dynamic_cast<ProgramEditors*>(&CurrentEditors()), nullptr);
     EXPECT_EQ(dynamic_cast<DatabaseDictionary*>(&CurrentLanguageDictionary()), nullptr);
+    EXPECT_TRUE(CurrentScanners().Devices().isEmpty());
 }
 
 struct DisplayCase
