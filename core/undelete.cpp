@@ -300,7 +300,8 @@ UndeleteOutcome UndeleteBuilder::Run(const QString& table, const QString& conten
             values.prepend(key);
         } else if (hasKey && !insert->keyIsIdentity && IsWholeNumberType(insert->keyType)) {
             // A key from the counters: the next one, as a new row of the table gets it.
-            const QString counter = Plain(insert->table);
+            QString counter = insert->table;
+            counter.remove(u'[').remove(u']');
             columns.prepend(insert->keyColumn);
             values.prepend(dialect.DrawCounter(mDb, counter, counter, insert->keyColumn));
         }
