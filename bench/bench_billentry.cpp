@@ -51,13 +51,6 @@ constexpr int kLines = 20;
 constexpr int kGroups = 3;
 constexpr int kOrderRounds = 9;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The first kLines products print in order groups; the ones the adding case adds in none.
 void CreateTables(TSorvanaDB& db)
 {

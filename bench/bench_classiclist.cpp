@@ -103,46 +103,6 @@ void CreateTables(TSorvanaDB& db)
     scope.Commit();
 }
 
-// A statement and its bound values, read with every value of every row taken.
-struct Read
-{
-    QString sql;
-    QVariantHash params;
-};
-
-Read ReadOf(const TDataSet& set)
-{
-    Read read{set.CommandText(), {}};
-    for (const QString& name : set.ParamNames())
-        read.params.insert(name, set.ParamValue(name));
-    return read;
-}
-
-double Raw(TSorvanaDB& db, const Read& read, int* rows = nullptr)
-{
-    int count = 0;
-    const double ms = Milliseconds([&] {
-        std::vector<QVariant> values;
-        db.ExecRead(read.sql, read.params, [&](QSqlQuery& q) {
-            const int columns = q.record().count();
-            while (db.Next(q)) {
-                for (int c = 0; c < columns; ++c)
-                    values.push_back(q.value(c));
-                ++count;
-            }
-        });
-    });
-    if (rows)
-        *rows = count;
-    return ms;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 std::unique_ptr<TFBenchKlasik> OpenForm()
 {
     auto form = std::make_unique<TFBenchKlasik>();
@@ -203,9 +163,9 @@ void Measure(const BenchDatabase& database)
     RightsActive = false;
 
     // The first open tells what the list reads (and writes the form's design file).
-    Read first;
+    BenchRead first;
     int firstRows = 0;
-    Read filtered;
+    BenchRead filtered;
     int filteredRows = 0;
     {
         auto form = OpenForm();
@@ -217,10 +177,10 @@ void Measure(const BenchDatabase& database)
         form->close();
     }
     int rawRows = 0;
-    Raw(db, first, &rawRows);
+    RawRead(db, first, &rawRows);
     if (rawRows != firstRows || firstRows == 0)
         FailBench(u"the list read %1 rows, the raw statement %2"_s.arg(firstRows).arg(rawRows));
-    Raw(db, filtered, &rawRows);
+    RawRead(db, filtered, &rawRows);
     if (rawRows != filteredRows || filteredRows == 0 || filteredRows >= kRows / kGroups)
         FailBench(u"the filtered list read %1 rows, the raw statement %2"_s.arg(filteredRows).arg(rawRows));
     std::printf("%-10s list shows %d of %d rows; the filter row keeps %d\n", qPrintable(database.label), firstRows,
@@ -230,7 +190,7 @@ void Measure(const BenchDatabase& database)
     for (int round = 1; round <= kRounds; ++round) {
         double paintMs = 0;
         opening.Round(
-            round, [&] { return Raw(db, first); },
+            round, [&] { return RawRead(db, first); },
             [&] {
                 std::unique_ptr<TFBenchKlasik> form;
                 const double ms = Milliseconds([&] { form = OpenForm(); });
@@ -249,7 +209,7 @@ void Measure(const BenchDatabase& database)
         double paintMs = 0;
         for (int round = 1; round <= kRounds; ++round) {
             filtering.Round(
-                round, [&] { return Raw(db, filtered); },
+                round, [&] { return RawRead(db, filtered); },
                 [&] {
                     form->ClearConditions();
                     QApplication::processEvents();

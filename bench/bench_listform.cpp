@@ -81,46 +81,6 @@ void CreateTables(TSorvanaDB& db)
     scope.Commit();
 }
 
-// A statement and its bound values, read with every value of every row taken.
-struct Read
-{
-    QString sql;
-    QVariantHash params;
-};
-
-Read ReadOf(const TDataSet& set)
-{
-    Read read{set.CommandText(), {}};
-    for (const QString& name : set.ParamNames())
-        read.params.insert(name, set.ParamValue(name));
-    return read;
-}
-
-double Raw(TSorvanaDB& db, const Read& read, int* rows = nullptr)
-{
-    int count = 0;
-    const double ms = Milliseconds([&] {
-        std::vector<QVariant> values;
-        db.ExecRead(read.sql, read.params, [&](QSqlQuery& q) {
-            const int columns = q.record().count();
-            while (db.Next(q)) {
-                for (int c = 0; c < columns; ++c)
-                    values.push_back(q.value(c));
-                ++count;
-            }
-        });
-    });
-    if (rows)
-        *rows = count;
-    return ms;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // The three conditions: a group (a text, so a prefix), an amount and a date range.
 TCriteriaGroup ThreeConditions()
 {
@@ -207,9 +167,9 @@ void Measure(const BenchDatabase& database)
     RightsActive = false;
 
     // The first open tells what the list reads (and writes the form's registry row).
-    Read list;
+    BenchRead list;
     int listRows = 0;
-    Read filtered;
+    BenchRead filtered;
     int filteredRows = 0;
     {
         auto form = OpenForm();
@@ -222,10 +182,10 @@ void Measure(const BenchDatabase& database)
         form->close();
     }
     int rawRows = 0;
-    Raw(db, list, &rawRows);
+    RawRead(db, list, &rawRows);
     if (rawRows != listRows || listRows == 0)
         FailBench(u"the list read %1 rows, the raw statement %2"_s.arg(listRows).arg(rawRows));
-    Raw(db, filtered, &rawRows);
+    RawRead(db, filtered, &rawRows);
     if (rawRows != filteredRows || filteredRows == 0)
         FailBench(u"the filtered list read %1 rows, the raw statement %2"_s.arg(filteredRows).arg(rawRows));
     std::printf("%-10s list shows %d of %d rows; the filter keeps %d\n", qPrintable(database.label), listRows, kRows,
@@ -237,7 +197,7 @@ void Measure(const BenchDatabase& database)
         std::unique_ptr<TFBenchListe> form;
         double paintMs = 0;
         opening.Round(
-            round, [&] { return Raw(db, list); },
+            round, [&] { return RawRead(db, list); },
             [&] {
                 const double ms = Milliseconds([&] { form = OpenForm(&parts); });
                 paintMs = GridPaint(*form);
@@ -256,7 +216,7 @@ void Measure(const BenchDatabase& database)
     {
         auto form = OpenForm();
         for (int round = 1; round <= kRounds; ++round) {
-            filtering.Round(round, [&] { return Raw(db, filtered); }, [&] {
+            filtering.Round(round, [&] { return RawRead(db, filtered); }, [&] {
                 form->DBG()->ClearCriteria();
                 form->Filitrele();
                 QApplication::processEvents();
@@ -283,10 +243,10 @@ void Measure(const BenchDatabase& database)
     const SummaryResult check = ComputeSummaries(set, request);
     if (check.source != SummaryResult::Source::Server || check.rowCount != kRows || check.groups.size() != kGroups)
         FailBench(u"the footers covered %1 rows in %2 groups"_s.arg(check.rowCount).arg(check.groups.size()));
-    const Read groupBy{u"SELECT GRUP, SUM(TUTAR), COUNT(BLISTEID), AVG(MIKTAR) FROM BLISTE GROUP BY GRUP"_s, {}};
+    const BenchRead groupBy{u"SELECT GRUP, SUM(TUTAR), COUNT(BLISTEID), AVG(MIKTAR) FROM BLISTE GROUP BY GRUP"_s, {}};
     Comparison footers;
     for (int round = 1; round <= kRounds; ++round)
-        footers.Round(round, [&] { return Raw(db, groupBy); },
+        footers.Round(round, [&] { return RawRead(db, groupBy); },
                       [&] { return Milliseconds([&] { ComputeSummaries(set, request); }); });
     const QByteArray what = u"group footers over %1 rows"_s.arg(kRows).toUtf8();
     footers.Print(database, what.constData(), "raw GROUP BY", "footers", 2.0);

@@ -203,12 +203,6 @@ double Raw(TSorvanaDB& db, const std::vector<Read>& reads, std::vector<int>& row
     });
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 void Measure(const BenchDatabase& database)
 {
     CompanyConnStr = database.connectionString;

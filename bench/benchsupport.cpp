@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "benchschema.h"
+#include "tdataset.h"
 #include "tfsdm.h"
 #include "tsorvanadb.h"
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -121,4 +123,38 @@ void DropPlatformNotes()
             return;
         std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
     });
+}
+
+BenchRead ReadOf(const TDataSet& set)
+{
+    BenchRead read{set.CommandText(), {}};
+    for (const QString& name : set.ParamNames())
+        read.params.insert(name, set.ParamValue(name));
+    return read;
+}
+
+double RawRead(TSorvanaDB& db, const BenchRead& read, int* rows)
+{
+    int count = 0;
+    const double ms = Milliseconds([&] {
+        std::vector<QVariant> values;
+        db.ExecRead(read.sql, read.params, [&](QSqlQuery& q) {
+            const int columns = q.record().count();
+            while (db.Next(q)) {
+                for (int c = 0; c < columns; ++c)
+                    values.push_back(q.value(c));
+                ++count;
+            }
+        });
+    });
+    if (rows)
+        *rows = count;
+    return ms;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }

@@ -4,9 +4,11 @@
 #include "sqlbackend.h"
 
 #include <QString>
+#include <QVariantHash>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QSqlQuery;
 class TSorvanaDB;
@@ -53,3 +55,19 @@ void DropPlatformNotes();
 // The wall time of `work`, and the best of `rounds` runs of `run`.
 double Milliseconds(const std::function<void()>& work);
 double BestOf(int rounds, const std::function<double()>& run);
+
+class TDataSet;
+class TSorvanaDB;
+
+// A statement and its bound values, as a dataset would run them.
+struct BenchRead
+{
+    QString sql;
+    QVariantHash params;
+};
+
+BenchRead ReadOf(const TDataSet& set);
+// Milliseconds to run the statement raw and take every value of every row; `rows` gets
+// the row count.
+double RawRead(TSorvanaDB& db, const BenchRead& read, int* rows = nullptr);
+double Median(std::vector<double> values);

@@ -43,31 +43,6 @@ bool Batch(const TDataSet* dataSet)
     return dataSet && dataSet->Active() && dataSet->LockType() == ltBatchOptimistic;
 }
 
-// A value as text, the way TField::AsString writes the current one, so that an old and a
-// new value compare equal exactly when the user sees no change.
-QString ValueText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        return dt.toString(dt.time().msec() ? u"yyyy-MM-dd hh:mm:ss.zzz" : u"yyyy-MM-dd hh:mm:ss");
-    }
-    case QMetaType::QDate:
-        return v.toDate().toString(u"yyyy-MM-dd");
-    case QMetaType::Bool:
-        return v.toBool() ? u"True"_s : u"False"_s;
-    case QMetaType::QByteArray:
-        return QString::fromUtf8(v.toByteArray());
-    default:
-        return v.toString();
-    }
-}
-
 // A bare time or the zero date: a time of day is kept on the first day of the date
 // range (1899-12-30 or 1900-01-01), which says nothing as an old value.
 bool BareTimeOrZeroDate(const TField& field, const QVariant& value)
@@ -231,7 +206,7 @@ ClassicLogText BuildClassicLogText(const TDataSet& record, const QVariantList& o
             continue;
         }
         const QVariant old = oldRecord.value(i);
-        const QString oldText = ValueText(old);
+        const QString oldText = TField::TextOf(old);
         if (current.isEmpty() && oldText.isEmpty())
             continue;
         QString line = name;

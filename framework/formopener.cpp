@@ -7,6 +7,7 @@
 #include "edatabaseerror.h"
 #include "formcaptionfile.h"
 #include "formopenrules.h"
+#include "formregistry.h"
 #include "ilistform.h"
 #include "maskedstatement.h"
 #include "rights.h"
@@ -502,4 +503,17 @@ void SaveFormCaption(const QString& caption)
     if (!FormNameSaveMode)
         return;
     AppendFormCaption(ResolveSitePath(u"Users.Cfg"_s), caption);
+}
+
+bool OpenRegisteredForm(const QString& className, const QString& filter, QWidget* sender)
+{
+    const FormClass* formClass = FormRegistry::Find(className);
+    if (!formClass)
+        return false;
+    FormOpenOptions options;
+    options.sender = sender;
+    options.newInstance = true;
+    options.filter = filter;
+    ShowForm(*formClass, [](QDialog*) {}, 0, options);
+    return true;
 }

@@ -67,6 +67,10 @@ int ShowModalForm(const FormClass& formClass, const FormAssign& assign, int page
 // refused or the record was not found.
 int ShowForm(const FormClass& formClass, const FormAssign& assign, int mode, const FormOpenOptions& options = {});
 
+// Opens the form registered under `className` with `filter` added to its list, in a new
+// instance; false when this version has no such form.
+bool OpenRegisteredForm(const QString& className, const QString& filter, QWidget* sender = nullptr);
+
 // Opens a list form modally in select mode with `filter` added to its list. Returns
 // kFormPicked when the user picked a row (SelectedKey then holds its key), else the
 // modal result (kFormRefused when refused). The form is freed in every case.

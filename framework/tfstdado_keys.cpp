@@ -45,21 +45,6 @@ QString CurrentUser()
     return FSDM ? FSDM->User : QString();
 }
 
-// Opens the form registered under `className` with `filter`, in a new instance; false
-// when this version has no such form.
-bool OpenRegisteredForm(const QString& className, const QString& filter, QWidget* sender)
-{
-    const FormClass* formClass = FormRegistry::Find(className);
-    if (!formClass)
-        return false;
-    FormOpenOptions options;
-    options.sender = sender;
-    options.newInstance = true;
-    options.filter = filter;
-    ShowForm(*formClass, [](QDialog*) {}, 0, options);
-    return true;
-}
-
 template <class T>
 T* AncestorOf(QWidget* widget, const QWidget* stop)
 {

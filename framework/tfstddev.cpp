@@ -108,21 +108,6 @@ bool DesignRight()
     }
 }
 
-// Opens the form registered under `className` with `filter`, in a new instance; false
-// when this version has no such form.
-bool OpenRegisteredForm(const QString& className, const QString& filter, QWidget* sender)
-{
-    const FormClass* formClass = FormRegistry::Find(className);
-    if (!formClass)
-        return false;
-    FormOpenOptions options;
-    options.sender = sender;
-    options.newInstance = true;
-    options.filter = filter;
-    ShowForm(*formClass, [](QDialog*) {}, 0, options);
-    return true;
-}
-
 } // namespace
 
 struct TFStdDev::Private
@@ -390,6 +375,10 @@ void TFStdDev::BuildActions()
         {u"AYetkiler2", u"Form Yetki Tanımları", [this] { RightsEditor(); }},
         {u"AKayitGecmisi", u"Kayıt Geçmişi", [this] { RecordHistory(); }},
         {u"AKayitGecmisi2", u"Kayıt Geçmişi", [this] { RecordHistory(); }},
+        {u"AManual", u"Manual", [this] {
+             if (!OpenRegisteredForm(u"TFManual"_s, {}, this))
+                 ShowMsg(u"Kullanım kılavuzu bu sürümde henüz yok."_s);
+         }},
         {u"ARaporlama", u"Rapor Tasarım", [this] { ReportDesigner(); }},
         {u"AExceleGonder", u"Listeyi Excel e Gonder", [this] { Export(int(ListExportKind::Xlsx)); }},
         {u"ATextGonder", u"Listeyi Text Olarak Gönder", [this] { Export(int(ListExportKind::Text)); }},
@@ -522,7 +511,7 @@ void TFStdDev::BuildActions()
     d->araclarMenu = new QMenu(u"&Araçlar"_s, this);
     d->araclarMenu->setObjectName(u"mnuAraclarMenu"_s);
     const QList<QList<const char16_t*>> groups = {
-        {u"AKayitGecmisi", u"AYetkiler", u"AFormParametre", u"ARaporlama"},
+        {u"AKayitGecmisi", u"AYetkiler", u"AFormParametre", u"ARaporlama", u"AManual"},
         {u"ATumunuSec", u"ATumBirak", u"ACopyClip", u"AExceldenOku", u"ADosyadanOku"},
         {u"AFormTasAc", u"AFormBoyutKaydet", u"AFormSil"},
         {u"AFormTasKaydet", u"AOtoKolonGenis", u"AEkranaSig", u"AKolonTasSifirla"},

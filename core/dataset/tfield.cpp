@@ -222,8 +222,12 @@ bool TField::IsNull() const
 
 QString TField::AsString() const
 {
-    const QVariant v = Value();
-    if (v.isNull())
+    return TextOf(Value());
+}
+
+QString TField::TextOf(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
         return {};
     switch (v.typeId()) {
     case QMetaType::Double:

@@ -132,6 +132,8 @@ public:
     // The value converted to `type`: the form rows store. Throws ESystemError for text
     // that is no valid number or date; NULL stays NULL.
     static QVariant Convert(const QVariant& value, TFieldType type);
+    // A value as AsString writes it: empty for null, numbers to 15 digits, ISO dates, True/False.
+    static QString TextOf(const QVariant& value);
     // Equality of two stored values of one field type, NULL equal only to NULL.
     static bool SameValue(const QVariant& a, const QVariant& b, TFieldType type);
     // A date and time in the stored text forms (yyyy-MM-dd[ hh:mm[:ss[.zzz]]], also with
