@@ -117,40 +117,6 @@ double GridPaint(TFStdAdo& form)
     return Milliseconds([&] { form.DBG()->viewport()->repaint(); });
 }
 
-// One comparison: its two sides take turns going first, round by round.
-struct Comparison
-{
-    std::vector<double> raws, ours, ratios;
-
-    // `rawExtra`, asked after both sides ran, adds to the raw side (the grid's own paint).
-    void Round(int round, const std::function<double()>& raw, const std::function<double()>& ourSide,
-               const std::function<double()>& rawExtra)
-    {
-        double rawMs = 0;
-        double ourMs = 0;
-        if (round % 2 == 0) {
-            rawMs = raw();
-            ourMs = ourSide();
-        } else {
-            ourMs = ourSide();
-            rawMs = raw();
-        }
-        rawMs += rawExtra();
-        raws.push_back(rawMs);
-        ours.push_back(ourMs);
-        ratios.push_back(ourMs / rawMs);
-    }
-
-    // A comparison without a goal says so.
-    void Print(const BenchDatabase& database, const char* what, bool withGoal) const
-    {
-        const QByteArray goal = withGoal ? u"goal <= %1"_s.arg(kGoal, 0, 'f', 1).toUtf8() : QByteArray("no goal");
-        std::printf("%-10s %s: raw %8.2f ms   classic list %8.2f ms   ratio %.2f (%s, median of %d rounds)\n",
-                    qPrintable(database.label), what, Median(raws), Median(ours), Median(ratios), goal.constData(),
-                    kRounds);
-    }
-};
-
 void Measure(const BenchDatabase& database)
 {
     CompanyConnStr = database.connectionString;
@@ -201,7 +167,7 @@ void Measure(const BenchDatabase& database)
             [&] { return paintMs; });
     }
     // Reported for where the time goes; the goal is the filter's.
-    opening.Print(database, "open the classic list and show the first screen", false);
+    opening.Print(database, "open the classic list and show the first screen", "raw", "classic list", {}, kRounds);
 
     Comparison filtering;
     {
@@ -224,7 +190,7 @@ void Measure(const BenchDatabase& database)
         }
         form->close();
     }
-    filtering.Print(database, "apply a 2-condition filter row", true);
+    filtering.Print(database, "apply a 2-condition filter row", "raw", "classic list", kGoal, kRounds);
 }
 
 } // namespace

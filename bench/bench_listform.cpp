@@ -121,40 +121,6 @@ double GridPaint(TFStdDev& form)
     return Milliseconds([&] { form.DBG()->Table()->viewport()->repaint(); });
 }
 
-// One comparison: its two sides take turns going first, round by round.
-struct Comparison
-{
-    std::vector<double> raws, ours, ratios;
-
-    // `raw` and `ours` return their milliseconds; `rawExtra`, asked after both ran, adds to
-    // the raw side (the grid's own paint).
-    void Round(int round, const std::function<double()>& raw, const std::function<double()>& ourSide,
-               const std::function<double()>& rawExtra = {})
-    {
-        double rawMs = 0, ourMs = 0;
-        if (round % 2 == 0) {
-            rawMs = raw();
-            ourMs = ourSide();
-        } else {
-            ourMs = ourSide();
-            rawMs = raw();
-        }
-        if (rawExtra)
-            rawMs += rawExtra();
-        raws.push_back(rawMs);
-        ours.push_back(ourMs);
-        ratios.push_back(ourMs / rawMs);
-    }
-
-    void Print(const BenchDatabase& database, const char* what, const char* rawName, const char* ourName,
-               double goal) const
-    {
-        std::printf("%-10s %s: %s %8.2f ms   %s %8.2f ms   ratio %.2f (goal <= %.1f, median of %d rounds)\n",
-                    qPrintable(database.label), what, rawName, Median(raws), ourName, Median(ours), Median(ratios),
-                    goal, kRounds);
-    }
-};
-
 void Measure(const BenchDatabase& database)
 {
     CompanyConnStr = database.connectionString;
@@ -210,7 +176,7 @@ void Measure(const BenchDatabase& database)
     std::printf("%-10s opening parts: form made %.2f ms, shown with its list read %.2f ms, painted %.2f ms "
                 "(reported, no goal)\n",
                 qPrintable(database.label), Median(parts.make), Median(parts.show), Median(parts.paint));
-    opening.Print(database, "open the list and show the first screen", "raw", "list form", 1.5);
+    opening.Print(database, "open the list and show the first screen", "raw", "list form", 1.5, kRounds);
 
     Comparison filtering;
     {
@@ -229,7 +195,7 @@ void Measure(const BenchDatabase& database)
         }
         form->close();
     }
-    filtering.Print(database, "apply a 3-condition filter", "raw", "list form", 1.5);
+    filtering.Print(database, "apply a 3-condition filter", "raw", "list form", 1.5, kRounds);
 
     // Footers over the whole table: the list dataset without a row limit.
     TDDSet set(&db);
@@ -249,7 +215,7 @@ void Measure(const BenchDatabase& database)
         footers.Round(round, [&] { return RawRead(db, groupBy); },
                       [&] { return Milliseconds([&] { ComputeSummaries(set, request); }); });
     const QByteArray what = u"group footers over %1 rows"_s.arg(kRows).toUtf8();
-    footers.Print(database, what.constData(), "raw GROUP BY", "footers", 2.0);
+    footers.Print(database, what.constData(), "raw GROUP BY", "footers", 2.0, kRounds);
 }
 
 } // namespace

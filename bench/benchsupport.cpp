@@ -158,3 +158,32 @@ double Median(std::vector<double> values)
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
+
+void Comparison::Round(int round, const std::function<double()>& raw, const std::function<double()>& ourSide,
+                       const std::function<double()>& rawExtra)
+{
+    double rawMs = 0;
+    double ourMs = 0;
+    if (round % 2 == 0) {
+        rawMs = raw();
+        ourMs = ourSide();
+    } else {
+        ourMs = ourSide();
+        rawMs = raw();
+    }
+    if (rawExtra)
+        rawMs += rawExtra();
+    raws.push_back(rawMs);
+    ours.push_back(ourMs);
+    ratios.push_back(ourMs / rawMs);
+}
+
+void Comparison::Print(const BenchDatabase& database, const char* what, const char* rawName, const char* ourName,
+                       std::optional<double> goal, int rounds) const
+{
+    const QByteArray goalText =
+        goal ? QByteArray("goal <= ") + QByteArray::number(*goal, 'f', 1) : QByteArray("no goal");
+    std::printf("%-10s %s: %s %8.2f ms   %s %8.2f ms   ratio %.2f (%s, median of %d rounds)\n",
+                qPrintable(database.label), what, rawName, Median(raws), ourName, Median(ours), Median(ratios),
+                goalText.constData(), rounds);
+}

@@ -71,3 +71,18 @@ BenchRead ReadOf(const TDataSet& set);
 // the row count.
 double RawRead(TSorvanaDB& db, const BenchRead& read, int* rows = nullptr);
 double Median(std::vector<double> values);
+
+// One comparison of our side against a raw one: the two sides take turns going first,
+// round by round, and the medians are printed.
+struct Comparison
+{
+    std::vector<double> raws, ours, ratios;
+
+    // `raw` and `ourSide` return their milliseconds; `rawExtra`, asked after both ran, adds
+    // to the raw side (a grid's own paint).
+    void Round(int round, const std::function<double()>& raw, const std::function<double()>& ourSide,
+               const std::function<double()>& rawExtra = {});
+    // Without a goal the line says "no goal".
+    void Print(const BenchDatabase& database, const char* what, const char* rawName, const char* ourName,
+               std::optional<double> goal, int rounds) const;
+};
