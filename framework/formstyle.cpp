@@ -1,6 +1,8 @@
 #include "formstyle.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPushButton>
 
 #include <cmath>
@@ -25,6 +27,19 @@ QFont FormFont(qreal relativeSize, bool bold)
     else if (font.pixelSize() > 0)
         font.setPixelSize(int(std::lround(font.pixelSize() * factor)));
     font.setBold(bold);
+    return font;
+}
+
+QFont FixedPitchFont(int pointSize)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (!QFontInfo(font).fixedPitch()) {
+        font.setFamily(QStringLiteral("monospace"));
+        font.setStyleHint(QFont::Monospace);
+    }
+    font.setFixedPitch(true);
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
     return font;
 }
 

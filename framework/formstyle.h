@@ -18,6 +18,11 @@ int TouchSize(int pixels);
 // font the desktop gives.
 QFont FormFont(qreal relativeSize = 1.0, bool bold = false);
 
+// The platform's fixed-pitch font, for text laid out in columns; `pointSize` when above
+// zero. Without a desktop theme the platform may answer with its proportional default, so
+// the generic monospace family is asked for then.
+QFont FixedPitchFont(int pointSize = 0);
+
 // A key of an on-screen pad: a bold, touch-sized button that grows with its grid and never
 // takes the focus, so the edit it types into keeps it.
 QPushButton* TouchKey(const QString& caption, const QString& name, QWidget* parent);

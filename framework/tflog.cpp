@@ -2,6 +2,7 @@
 
 #include "dialogroutines.h"
 #include "edatabaseerror.h"
+#include "formstyle.h"
 #include "guard.h"
 #include "rights.h"
 #include "sqlroutines.h"
@@ -15,7 +16,6 @@
 #include "undelete.h"
 
 #include <QAction>
-#include <QFont>
 #include <QFormLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -99,10 +99,7 @@ void TFLog::CreateFields(QFormLayout* layout)
     mMemo->setReadOnly(true);
     mMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
     // The content lines are padded into columns: a fixed pitch keeps them aligned.
-    QFont font(u"Courier New"_s);
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    mMemo->setFont(font);
+    mMemo->setFont(FixedPitchFont());
     layout->addRow(mMemo);
     ShowContent();
 }

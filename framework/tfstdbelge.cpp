@@ -157,6 +157,9 @@ QAbstractItemView* TFStdBelge::CurrentView() const
 
 QStringList TFStdBelge::SelectedFiles() const
 {
+    // Files that arrived since the last sort are still at the end of the model; sorting
+    // now (the selection follows) puts them where the list's order says.
+    Model->sort(SLVDetay->header()->sortIndicatorSection(), SLVDetay->header()->sortIndicatorOrder());
     QModelIndexList rows = CurrentView()->selectionModel()->selectedIndexes();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [](const QModelIndex& index) { return index.column() != 0; }),
                rows.end());

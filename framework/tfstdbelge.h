@@ -55,7 +55,8 @@ public:
     DocumentsTarget Target() const;
     // Points the window at `target` and roots the list there (the folder is created).
     void Retarget(const DocumentsTarget& target);
-    // The selected files of the list in front, in list order, as full paths.
+    // The selected files of the list in front, in list order (by name unless the details'
+    // header chose another column), as full paths.
     QStringList SelectedFiles() const;
     // The view in front.
     QAbstractItemView* CurrentView() const;

@@ -2,6 +2,7 @@
 
 #include "ciktisettings.h"
 #include "dialogroutines.h"
+#include "formstyle.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -64,21 +65,16 @@ QFont TextPrintFont(const QString& fontName, int pointSize, bool fixedPitch)
     const auto available = [&families](const QString& family) {
         return !family.isEmpty() && families.contains(family, Qt::CaseInsensitive);
     };
-    QString family;
+    QFont font;
     if (available(fontName)) {
-        family = fontName;
+        font.setFamily(fontName);
+    } else if (const QString courierMetrics = u"Liberation Mono"_s; available(courierMetrics)) {
+        // Courier New is not on Linux: Liberation Mono has its metrics, so printed columns
+        // fall where the layouts expect them.
+        font.setFamily(courierMetrics);
     } else {
-        // Courier New is not on Linux: Liberation Mono has its metrics.
-        for (const QString& candidate : {u"Liberation Mono"_s, u"DejaVu Sans Mono"_s}) {
-            if (available(candidate)) {
-                family = candidate;
-                break;
-            }
-        }
-        if (family.isEmpty())
-            family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        font = FixedPitchFont();
     }
-    QFont font(family);
     font.setPointSize(pointSize > 0 ? pointSize : 9);
     if (fixedPitch) {
         font.setFixedPitch(true);

@@ -1,6 +1,7 @@
 // The built program itself, started as a site would start it, without a display.
 
 #include "errorlogtexts.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,7 +43,7 @@ protected:
     // Runs `program` without a display (on the offscreen platform, or with no platform named
     // at all) and with the environment's site variables replaced: KAVIX_SITE when `site` is
     // not empty, XDG_DATA_HOME in the test's folder.
-    ProgramRun Start(const QString& site, const QString& program = QStringLiteral(KAVIX_PROGRAM),
+    ProgramRun Start(const QString& site, const QString& program = ProgramPath(),
                      bool offscreen = true)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -222,7 +223,7 @@ TEST_F(ProgramTest, WithoutAnyDisplayTheProgramStillEndsWithItsMessage)
 {
     const QString site = PathOf(u"site"_s);
     WriteBytes(QDir(site).filePath(u"Database.Ini"_s), QByteArray());
-    const ProgramRun run = Start(site, QStringLiteral(KAVIX_PROGRAM), false);
+    const ProgramRun run = Start(site, ProgramPath(), false);
     ASSERT_TRUE(run.finished);
     EXPECT_NE(run.exitCode, 0);
     const QString text = u"Program başlatılamadı: Bağlantı ayarları dosyası bozuk (boş): %1/Database.Ini"_s;
@@ -236,7 +237,7 @@ TEST_F(ProgramTest, TheSiteLivesInTheUsersDataFolderUnlessAnOlderOneIsBesideTheP
     const QString bin = PathOf(u"bin"_s);
     ASSERT_TRUE(QDir().mkpath(bin));
     const QString program = QDir(bin).filePath(u"kavix"_s);
-    ASSERT_TRUE(QFile::copy(QStringLiteral(KAVIX_PROGRAM), program));
+    ASSERT_TRUE(QFile::copy(ProgramPath(), program));
 
     const ProgramRun fresh = Start({}, program);
     ASSERT_TRUE(fresh.finished);

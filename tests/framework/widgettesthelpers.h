@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "qtprinters.h"
 #include "settings.h"
+#include "testpaths.h"
 #include "tformml.h"
 #include "tfsimple.h"
 #include "translate.h"
@@ -53,7 +54,7 @@ inline void WhenModalShown(std::function<void(QWidget*)> action, QWidget* other 
 // Saves a picture of `widget` under the build folder for a person to look at.
 inline void SaveScreenshot(QWidget* widget, const QString& name)
 {
-    const QString folder = QStringLiteral(KAVIX_SCREENSHOT_DIR);
+    const QString folder = BuildTreePath(QStringLiteral("tests/screenshots"));
     QDir().mkpath(folder);
     widget->grab().save(folder + u'/' + name + QStringLiteral(".png"));
 }

@@ -10,6 +10,7 @@
 #include "shippedtemplates.h"
 #include "tabledefs.h"
 #include "tdataset.h"
+#include "testpaths.h"
 #include "tfsdm.h"
 
 #include <QDir>
@@ -131,7 +132,7 @@ protected:
     void ExpectGolden(const QString& printed, const QString& goldenFile)
     {
         ASSERT_FALSE(printed.trimmed().isEmpty());
-        const QString goldenPath = QDir(QStringLiteral(KAVIX_LAIDOUT_GOLDEN_DIR)).filePath(goldenFile);
+        const QString goldenPath = QDir(SourceTreePath(QStringLiteral("tests/laidout/golden"))).filePath(goldenFile);
         EXPECT_TRUE(MatchesGoldenFile(printed, goldenPath, Backend() == SqlBackend::Sqlite));
     }
 

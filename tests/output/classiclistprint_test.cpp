@@ -6,6 +6,7 @@
 #include "golden.h"
 #include "scripteddialogs.h"
 #include "tdataset.h"
+#include "testpaths.h"
 #include "textreportwindow.h"
 #include "tfsdm.h"
 
@@ -35,7 +36,7 @@ TEST(ClassicListLayoutText, MatchesTheGoldenTemplate)
 {
     const QString printed =
         ClassicListLayout(SampleColumns(), u"Stok Listesi"_s, u"Otel Deniz A.Ş."_s, false).join(u'\n') + u'\n';
-    const QString path = QDir(QStringLiteral(KAVIX_GOLDEN_DIR)).filePath(u"classiclist.txt"_s);
+    const QString path = QDir(SourceTreePath(QStringLiteral("tests/output/golden"))).filePath(u"classiclist.txt"_s);
     EXPECT_TRUE(MatchesGoldenFile(printed, path, true));
 }
 

@@ -8,6 +8,7 @@
 #include "sitefolder.h"
 #include "tabledefs.h"
 #include "tdataset.h"
+#include "testpaths.h"
 #include "textreport.h"
 #include "tfsdm.h"
 
@@ -296,7 +297,7 @@ TEST_P(ShippedTemplatePrint, PrintsExactlyAsTheGoldenFiles)
         const QString printed = VisibleBytes(ReadAll(mPrinterFile));
         ASSERT_FALSE(printed.isEmpty());
 
-        const QString goldenPath = QDir(QStringLiteral(KAVIX_GOLDEN_DIR)).filePath(c.goldenFile);
+        const QString goldenPath = QDir(SourceTreePath(QStringLiteral("tests/output/golden"))).filePath(c.goldenFile);
         EXPECT_TRUE(MatchesGoldenFile(printed, goldenPath, Backend() == SqlBackend::Sqlite));
     }
     EXPECT_TRUE(mDialogs.Messages().empty()) << "printing asked or told the user nothing";

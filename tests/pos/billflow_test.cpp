@@ -10,6 +10,7 @@
 #include "salesscreenfixture.h"
 #include "shippedtemplates.h"
 #include "tdbtext.h"
+#include "testpaths.h"
 #include "tfkasiyersifre.h"
 #include "tfkisis.h"
 #include "tfozellik.h"
@@ -107,7 +108,7 @@ protected:
     }
     ::testing::AssertionResult MatchesGolden(const QString& file, const QString& golden)
     {
-        const QString path = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(golden);
+        const QString path = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(golden);
         return MatchesGoldenFile(WithoutClock(Printed(file)), path, Backend() == SqlBackend::Sqlite);
     }
 

@@ -9,6 +9,7 @@
 #include "laidoutreports.h"
 #include "settings.h"
 #include "tdataset.h"
+#include "testpaths.h"
 #include "textreportwindow.h"
 #include "textutils.h"
 #include "typedsettings.h"
@@ -180,7 +181,7 @@ TEST_P(BillPrinting, ThePrintedBillIsNumberedMarkedAndPrintedAsTheGoldenText)
     EXPECT_EQ(Fdm().tAdisyon->FieldByName(u"MASASTATU"_s).AsInteger(), 2);
     EXPECT_NO_THROW(Fdm().PostBill());
 
-    const QString golden = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(u"adisyon.txt"_s);
+    const QString golden = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(u"adisyon.txt"_s);
     EXPECT_TRUE(MatchesGoldenFile(VisibleBytes(Printed(u"adisyon.prn"_s)), golden, Backend() == SqlBackend::Sqlite));
 }
 
@@ -473,7 +474,7 @@ TEST_P(BillPrinting, TheOtherTemplateServesThePaymentBill)
     SetConfig(u"Yazdir"_s, u"Odeme Al Icin Farkli Adisyon Dizayni Kullan"_s, u"1"_s);
     AdisyonYazKaydet(Fdm(), u"Z"_s, true, false);
     EXPECT_TRUE(Dialogs().PosMessages().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
-    const QString golden = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(u"adisyon2.txt"_s);
+    const QString golden = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(u"adisyon2.txt"_s);
     EXPECT_TRUE(MatchesGoldenFile(VisibleBytes(Printed(u"adisyon.prn"_s)), golden, Backend() == SqlBackend::Sqlite));
 }
 
@@ -522,7 +523,7 @@ TEST_P(LaidOutBillPrinting, TheBillPrintsWithItsVatBreakdownAndTheCut)
     // The row the slips read is the one the bill read: made once, with the one default.
     EXPECT_EQ(StoredConfigValue(u"Kesme"_s, u"01 Kesme Komutu Gonder"_s), std::optional<QString>(u"1"_s));
 
-    const QString golden = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(u"adisyon_fr3.txt"_s);
+    const QString golden = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(u"adisyon_fr3.txt"_s);
     EXPECT_TRUE(MatchesGoldenFile(VisibleBytes(printed), golden, Backend() == SqlBackend::Sqlite));
 }
 

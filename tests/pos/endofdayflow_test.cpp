@@ -13,6 +13,7 @@
 #include "posprinters.h"
 #include "salessettlementfixture.h"
 #include "settings.h"
+#include "testpaths.h"
 #include "textprinter.h"
 #include "tdbnavigator.h"
 #include "tfgarsonsifre.h"
@@ -283,7 +284,7 @@ protected:
     }
     ::testing::AssertionResult MatchesGolden(const QString& printed, const QString& golden)
     {
-        const QString path = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(golden);
+        const QString path = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(golden);
         return MatchesGoldenFile(printed, path, Backend() == SqlBackend::Sqlite);
     }
 

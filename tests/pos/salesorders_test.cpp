@@ -9,6 +9,7 @@
 #include "showingdialogs.h"
 #include "billprinting.h"
 #include "tdblookupcombobox.h"
+#include "testpaths.h"
 #include "tfdepsec.h"
 #include "tfmain.h"
 
@@ -133,7 +134,7 @@ TEST_P(SalesOrdersTest, SiparisSendsEachGroupsSlipAndLeavesForTheTableMap)
     for (const auto& [file, golden] :
          {std::pair{u"mutfak.prn"_s, u"siparis_grup1.txt"_s}, std::pair{u"bar.prn"_s, u"siparis_grup2.txt"_s}}) {
         SCOPED_TRACE(file.toStdString());
-        const QString path = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(golden);
+        const QString path = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(golden);
         EXPECT_TRUE(MatchesGoldenFile(VisibleBytes(Printed(file)), path, Backend() == SqlBackend::Sqlite));
     }
 }

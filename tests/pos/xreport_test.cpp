@@ -2,6 +2,7 @@
 
 #include "dayclosefixture.h"
 #include "golden.h"
+#include "testpaths.h"
 #include "transactionscope.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ protected:
 
     ::testing::AssertionResult MatchesGolden(const QStringList& lines, const QString& name)
     {
-        const QString path = QDir(QStringLiteral(KAVIX_POS_GOLDEN_DIR)).filePath(name);
+        const QString path = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(name);
         return MatchesGoldenFile(lines.join(u'\n') + u'\n', path, Backend() == SqlBackend::Sqlite);
     }
 

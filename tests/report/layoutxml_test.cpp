@@ -1,5 +1,6 @@
 #include "layoutxml.h"
 #include "reportlayout.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -173,7 +174,7 @@ TEST(LayoutXml, DefaultsNeedNoAttributes)
 // The example site designers copy from must read, and prepare.
 TEST(LayoutXml, DocumentedExampleReads)
 {
-    QFile doc(QStringLiteral(KAVIX_DOCS_DIR "/report-layout.md"));
+    QFile doc(SourceTreePath(QStringLiteral("docs/report-layout.md")));
     ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(doc.readAll());
     const qsizetype start = text.indexOf(u"```xml\n"_s);

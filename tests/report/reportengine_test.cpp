@@ -6,6 +6,7 @@
 #include "reportlayout.h"
 #include "reportrender.h"
 #include "tdataset.h"
+#include "testpaths.h"
 #include "textutils.h"
 
 #include <QBuffer>
@@ -108,7 +109,7 @@ protected:
     void ExpectGolden(const PrepareResult& result, const QString& file)
     {
         ASSERT_TRUE(result.ok) << result.error.toStdString();
-        const QString path = QDir(QStringLiteral(KAVIX_REPORT_GOLDEN_DIR)).filePath(file);
+        const QString path = QDir(SourceTreePath(QStringLiteral("tests/report/golden"))).filePath(file);
         EXPECT_TRUE(MatchesGoldenFile(DumpPrepared(result.report), path, Backend() == SqlBackend::Sqlite));
     }
 };

@@ -2,6 +2,7 @@
 
 #include "golden.h"
 #include "preparedreport.h"
+#include "testpaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,7 +147,7 @@ inline int PdfPageCount(const QString& file)
 // visible form feeds; KAVIX_UPDATE_GOLDEN=1 rewrites the file and fails, so it is reviewed.
 inline ::testing::AssertionResult MatchesGolden(const QStringList& lines, const QString& name)
 {
-    const QString path = QDir(QStringLiteral(KAVIX_REPORT_GOLDEN_DIR)).filePath(name);
+    const QString path = QDir(SourceTreePath(QStringLiteral("tests/report/golden"))).filePath(name);
     const QString text = lines.join(u'\n') + u'\n';
     if (UpdateGoldenFiles()) {
         QFile file(path);
