@@ -109,7 +109,7 @@ protected:
     void ExpectGolden(const PrepareResult& result, const QString& file)
     {
         ASSERT_TRUE(result.ok) << result.error.toStdString();
-        const QString path = QDir(SourceTreePath(QStringLiteral("tests/report/golden"))).filePath(file);
+        const QString path = QDir(SourceTreePath(QStringLiteral("tests/output/report/golden"))).filePath(file);
         EXPECT_TRUE(MatchesGoldenFile(DumpPrepared(result.report), path, Backend() == SqlBackend::Sqlite));
     }
 };

@@ -147,7 +147,7 @@ inline int PdfPageCount(const QString& file)
 // visible form feeds; KAVIX_UPDATE_GOLDEN=1 rewrites the file and fails, so it is reviewed.
 inline ::testing::AssertionResult MatchesGolden(const QStringList& lines, const QString& name)
 {
-    const QString path = QDir(SourceTreePath(QStringLiteral("tests/report/golden"))).filePath(name);
+    const QString path = QDir(SourceTreePath(QStringLiteral("tests/output/report/golden"))).filePath(name);
     const QString text = lines.join(u'\n') + u'\n';
     if (UpdateGoldenFiles()) {
         QFile file(path);

@@ -132,7 +132,7 @@ protected:
     void ExpectGolden(const QString& printed, const QString& goldenFile)
     {
         ASSERT_FALSE(printed.trimmed().isEmpty());
-        const QString goldenPath = QDir(SourceTreePath(QStringLiteral("tests/laidout/golden"))).filePath(goldenFile);
+        const QString goldenPath = QDir(SourceTreePath(QStringLiteral("tests/output/laidout/golden"))).filePath(goldenFile);
         EXPECT_TRUE(MatchesGoldenFile(printed, goldenPath, Backend() == SqlBackend::Sqlite));
     }
 
