@@ -389,7 +389,7 @@ void TFStdDev::BuildActions()
              if (mDetay && mDetay->Active())
                  CurrentListFormOutput().ExportToSpreadsheet(*mDetay, d->mnuFormCaption->text());
          }},
-        {u"AFormTasKaydet", u"Kolon Tasarımını Kaydet", [this] { SaveLayouts(); }},
+        {u"AFormTasKaydet", u"Kolon Tasarımını Kaydet", [this] { ListeAlanlariniKaydet(); }},
         {u"AKolonTasSifirla", u"Kolon Tasarımını Sil", [this] { ResetLayouts(); }},
         {u"AFormTasAc", u"Form Tasarımı", [this] { FormList(); }},
         {u"AFormSil", u"Form Tasarımını Sil", [this] { DropFormDesign(); }},
@@ -1405,7 +1405,7 @@ QList<std::pair<QString, TGridView*>> TFStdDev::LayoutViews() const
     return views;
 }
 
-void TFStdDev::SaveLayouts()
+void TFStdDev::ListeAlanlariniKaydet()
 {
     if (Settings::LayoutSaveNeedsPassword() && !AskSystemPassword())
         return;

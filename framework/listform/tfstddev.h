@@ -200,7 +200,7 @@ private:
     void LoadFromFile();
     void FormList();
     void DropFormDesign();
-    void SaveLayouts();
+    void ListeAlanlariniKaydet();
     void ResetLayouts();
     void AlanlariOku();
     QList<std::pair<QString, TGridView*>> LayoutViews() const;

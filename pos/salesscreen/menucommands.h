@@ -55,7 +55,7 @@ enum class MenuItem {
 };
 
 // What an item asks before it runs. Items left open are behind the menu's own access rule
-// (TFMain::AttachMenuOnRequest); the settings editors ask the system password themselves.
+// (TFMain::lbl4DblClick); the settings editors ask the system password themselves.
 // An item may need an operation right besides (MenuRow::right).
 enum class MenuGuard {
     None,

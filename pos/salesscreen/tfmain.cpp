@@ -526,7 +526,7 @@ void TFMain::Wire()
     // The menu on request: a double-click on the small captions of the bill and product pages.
     for (QLabel* caption : {lbl3, lbl4, lbl5, lbl6})
         caption->installEventFilter(new ClickFilter(
-            caption, [this] { RunGuarded([this] { AttachMenuOnRequest(); }); }, QEvent::MouseButtonDblClick));
+            caption, [this] { RunGuarded([this] { lbl4DblClick(); }); }, QEvent::MouseButtonDblClick));
 
     auto row = [this](void (TFMain::*member)(int)) {
         return [this, member](int r) { RunGuarded([this, member, r] { (this->*member)(r); }); };
@@ -841,7 +841,7 @@ void TFMain::SetMainMenu(bool attached, bool sistemVisible)
     }
 }
 
-void TFMain::AttachMenuOnRequest()
+void TFMain::lbl4DblClick()
 {
     if (menuWidget() == MM && Sistem1->isVisible())
         return;

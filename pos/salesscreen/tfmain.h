@@ -177,7 +177,7 @@ public:
     // MENU" (with "Sistem" then); when neither does and a system password is set, that
     // password attaches it, else "Bu İşlemi Yapmak İçin Yetkiniz Yok !". Opening it through
     // the right or the password writes the audit row "MENU".
-    void AttachMenuOnRequest();
+    void lbl4DblClick();
     // The menu item's action; never null.
     QAction* MenuAction(MenuItem item) const;
     // A menu item chosen: its guard (PassMenuGuard), then the sales commands' RunMenu.
