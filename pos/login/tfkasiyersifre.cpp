@@ -1,5 +1,6 @@
 #include "tfkasiyersifre.h"
 
+#include "dialogroutines.h"
 #include "formstyle.h"
 #include "guard.h"
 #include "passwordthrottle.h"
@@ -18,6 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kBigScreenWidth = 480;
+constexpr char16_t kOverrideRefused[] = u"Bu işlem için yetkili şifre değil.";
 
 } // namespace
 
@@ -121,6 +123,9 @@ bool TFKasiyerSifre::PostCheck()
         return true;
     }
     WriteOverrideFailure(mOperation, mBill);
+    // One reason for every refusal: telling an unknown password from one without the right
+    // would say which PINs belong to somebody.
+    ShowMsg(QString::fromUtf16(kOverrideRefused));
     mThrottle.Failed();
     ESifre->setFocus();
     return false;

@@ -132,18 +132,27 @@ TEST_P(TFKasiyerSifreTest, DevamWithAnEmptyPasswordOnlyKeepsTheFocus)
     EXPECT_EQ(mThrottle.Failures(), 0);
 }
 
-TEST_P(TFKasiyerSifreTest, AWrongPasswordEmptiesTheEditAndIsCountedWithoutAMessage)
+TEST_P(TFKasiyerSifreTest, ARefusedPasswordEmptiesTheEditIsCountedAndSaysWhyOnce)
 {
-    Type(u"9999"_s);
-    Press(u"BtnPost"_s);
-    EXPECT_TRUE(mForm->isVisible());
-    EXPECT_EQ(Edit()->text(), QString());
-    EXPECT_EQ(mForm->focusWidget(), Edit());
-    EXPECT_EQ(mThrottle.Failures(), 1);
-    EXPECT_EQ(AuditRows(),
-              (QList<QStringList>{{u"KASIYERSIFREHATA"_s, u"GARSON"_s, u"42"_s, u"CEK KAPAT Ali"_s}}));
-    EXPECT_TRUE(mDialogs.Messages().isEmpty());
-    EXPECT_EQ(mForm->Supervisor(), std::nullopt);
+    // A password nobody has and one whose waiter's group lacks the right get the same words.
+    const int veli = AddWaiter(u"VEL"_s, u"Veli"_s, 4);
+    ASSERT_TRUE(SetWaiterPassword(Company(), veli, u"5678"_s));
+    for (const QString& pin : {u"9999"_s, u"5678"_s}) {
+        SCOPED_TRACE(pin.toStdString());
+        mDialogs.Clear();
+        Company().Exec(u"DELETE FROM LOG"_s);
+        Type(pin);
+        Press(u"BtnPost"_s);
+        EXPECT_TRUE(mForm->isVisible());
+        EXPECT_EQ(Edit()->text(), QString());
+        EXPECT_EQ(mForm->focusWidget(), Edit());
+        EXPECT_EQ(AuditRows(),
+                  (QList<QStringList>{{u"KASIYERSIFREHATA"_s, u"GARSON"_s, u"42"_s, u"CEK KAPAT Ali"_s}}));
+        ASSERT_EQ(mDialogs.Messages().size(), 1);
+        EXPECT_EQ(mDialogs.Messages().front().text, u"Bu işlem için yetkili şifre değil."_s);
+        EXPECT_EQ(mForm->Supervisor(), std::nullopt);
+    }
+    EXPECT_EQ(mThrottle.Failures(), 2);
 }
 
 TEST_P(TFKasiyerSifreTest, WrongPasswordsWaitLongerFromTheThirdAndTheRightOneGoesOn)

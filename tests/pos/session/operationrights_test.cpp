@@ -148,7 +148,9 @@ TEST_P(OperationRights, TheOverrideTakesTheRightsOfTheWaiterWhosePasswordWasType
     EXPECT_TRUE(CheckOperationRight(u"SIPARIS"_s));
     EXPECT_EQ(AuditRows().last(), (QStringList{u"KASIYERSIFRE"_s, u"ADISYON"_s, QString(),
                                                u"SIPARIS Ali İçin Can Şifresini Kullandı"_s}));
-    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+    // Only the refusal said a word.
+    ASSERT_EQ(mDialogs.Messages().size(), 1);
+    EXPECT_EQ(mDialogs.Messages().front().text, u"Bu işlem için yetkili şifre değil."_s);
 }
 
 TEST_P(OperationRights, TheCheckedPasswordDecidesNotTheModalResult)
