@@ -310,9 +310,15 @@ void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const
     TransactionScope scope(db);
     // Kept prepared: the closing routine runs these for every bill.
     db.ExecCount(u"UPDATE MASALAR SET STATU=2 WHERE MASANO=? AND DEPART=?"_s, {table, dept});
-    if (linesPrinted)
+    if (linesPrinted) {
         db.ExecCount(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
-    db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
+        // The print counter goes with the printed marks: a later print keeping the bill at
+        // its table reads it to leave out what the guest already has.
+        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2, YAZCOUNT=COALESCE(YAZCOUNT,0)+1 WHERE FISCOUNTER=?"_s,
+                     {counter});
+    } else {
+        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
+    }
     scope.Commit();
 }
 

@@ -75,7 +75,7 @@ void AdisyonKapat2(TFDM& dm);
 // department prints no bills.
 PrintResult PrintBill(TFDM& dm, bool linesByPerson);
 // In one transaction: MASALAR.STATU 2 for `table` of `dept`, MASASTATU 2 on the bill and,
-// with `linesPrinted`, YAZ on every line of the bill.
+// with `linesPrinted`, YAZ on every line of the bill and the bill's YAZCOUNT raised by one.
 void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted);
 
 // Whether the bill and its lines are read again after the printed marks: a caller that

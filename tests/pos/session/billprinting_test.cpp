@@ -183,6 +183,12 @@ TEST_P(BillPrinting, ThePrintedBillIsNumberedMarkedAndPrintedAsTheGoldenText)
 
     const QString golden = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(u"adisyon.txt"_s);
     EXPECT_TRUE(MatchesGoldenFile(VisibleBytes(Printed(u"adisyon.prn"_s)), golden, Backend() == SqlBackend::Sqlite));
+
+    // Every print counts, and the data module holds the count.
+    EXPECT_EQ(BillValue(u"YAZCOUNT"_s).toInt(), 1);
+    AdisyonYazKaydet(Fdm(), QString(), true, false);
+    EXPECT_EQ(BillValue(u"YAZCOUNT"_s).toInt(), 2);
+    EXPECT_EQ(Fdm().tAdisyon->FieldByName(u"YAZCOUNT"_s).AsInteger(), 2);
 }
 
 TEST_P(BillPrinting, ASettlementPrintClosesTheBillWithItsNumber)
@@ -229,6 +235,7 @@ TEST_P(BillPrinting, AFailedPrintTakesTheNumberMarksNothingAndIsShownInRed)
         EXPECT_NE(BillValue(u"MASASTATU"_s).toInt(), 2);
         EXPECT_EQ(TableStatus(), 1);
         EXPECT_EQ(UnprintedLines(), 3);
+        EXPECT_EQ(BillValue(u"YAZCOUNT"_s).toInt(), 0) << "nothing was printed";
         EXPECT_EQ(BillValue(u"MASANO"_s).toString(), z + u"12"_s) << "a settlement closes all the same";
         const QList<ScriptedDialogs::PosMessage>& shown = Dialogs().PosMessages();
         ASSERT_EQ(shown.size(), 1) << Dialogs().Texts().join(u'\n').toStdString();
@@ -249,10 +256,11 @@ TEST_P(BillPrinting, ABillNotToBePrintedIsStillNumberedAndMarked)
         std::function<void()> setUp;
         bool ciktiAl;
         int unprintedLines;
+        int printCount = 0; // YAZCOUNT goes with the lines' printed marks
     } cases[] = {
         {"not asked", [] {}, false, 3},
         {"department prints no bills",
-         [this] { SetConfig(u"01 Nolu Departman Adisyon"_s, u"Adisyonu Yazdir"_s, u"0"_s); }, true, 0},
+         [this] { SetConfig(u"01 Nolu Departman Adisyon"_s, u"Adisyonu Yazdir"_s, u"0"_s); }, true, 0, 1},
         {"zero total",
          [this] {
              SetConfig(u"Adisyon"_s, u"Adisyon Toplam 0 ise Yazdirma"_s, u"1"_s);
@@ -268,7 +276,7 @@ TEST_P(BillPrinting, ABillNotToBePrintedIsStillNumberedAndMarked)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Main().Exec(u"UPDATE ADISYON SET MASANO = '12', FISNO = NULL, MASASTATU = 0, TUR = 'SATIS'"_s);
+        Main().Exec(u"UPDATE ADISYON SET MASANO = '12', FISNO = NULL, MASASTATU = 0, YAZCOUNT = 0, TUR = 'SATIS'"_s);
         Main().Exec(u"UPDATE MASALAR SET STATU = 1"_s);
         Main().Exec(u"DELETE FROM ADSSATIR"_s);
         Main().Exec(u"DELETE FROM CONFIG WHERE KEYNAME IN ('Adisyonu Yazdir', 'Adisyon Toplam 0 ise Yazdirma', "
@@ -287,6 +295,7 @@ TEST_P(BillPrinting, ABillNotToBePrintedIsStillNumberedAndMarked)
         EXPECT_EQ(BillValue(u"MASASTATU"_s).toInt(), 2);
         EXPECT_EQ(TableStatus(), 2);
         EXPECT_EQ(UnprintedLines(), c.unprintedLines);
+        EXPECT_EQ(BillValue(u"YAZCOUNT"_s).toInt(), c.printCount);
         EXPECT_TRUE(Dialogs().PosMessages().isEmpty());
         Fdm().CloseBill();
     }
