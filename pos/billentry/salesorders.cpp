@@ -2,6 +2,7 @@
 
 #include "billprinting.h"
 #include "billtotals.h"
+#include "dialogroutines.h"
 #include "operationrights.h"
 #include "posprinters.h"
 #include "possession.h"
@@ -76,7 +77,11 @@ void SalesOrders::AraHesapClick()
     }
     lines.EnableControls();
     dm.AdisyonToplamHesapla();
-    dm.SendKitchenOrders(OrderDepartment(Pos.CurrentDepartmentCode, &mMain));
+    // The lines count as sent either way; the waiter learns that no kitchen got them.
+    const QString note =
+        PosOrders::NothingReachedNote(dm.SendKitchenOrders(OrderDepartment(Pos.CurrentDepartmentCode, &mMain)));
+    if (!note.isEmpty())
+        ShowWarning(note);
     if (Pos.KitchenScreenMode)
         dm.MarkLinesPrinted();
     else

@@ -300,7 +300,7 @@ void MarkLinesSent(const OrderBill& bill, const QList<qint64>& orderLines, const
     scope.Commit();
 }
 
-void SendKitchenOrders(const OrderBill& bill, const QString& dept)
+NothingReached SendKitchenOrders(const OrderBill& bill, const QString& dept)
 {
     if (bill.postBill)
         bill.postBill();
@@ -313,13 +313,18 @@ void SendKitchenOrders(const OrderBill& bill, const QString& dept)
     settings.useSipYaziciField = Pos.UseSipYaziciField;
     const QList<OrderLine> unsent = UnsentOrderLines(bill);
     if (unsent.isEmpty())
-        return;
+        return NothingReached::No;
     if (settings.printsActive)
         settings.allToFirstPrinter = Settings::AllOrdersToFirstPrinter(dept);
 
     const OrderPlan plan = PlanOrders(
         unsent, settings, [&dept](int group) { return GroupPrinterName(dept, group).value_or(QString()); });
     MarkLinesSent(bill, plan.sentNow, plan.screenNow);
+    const NothingReached reached = WhyNothingReached(plan, settings, [&bill] {
+        return bill.db->Scalar(u"SELECT COUNT(*) FROM STOK WHERE HYERI BETWEEN 1 AND 9 OR "
+                               u"COALESCE(SIPYAZICI,'') <> ''"_s)
+                   .toInt() > 0;
+    });
 
     SentLineTracker tracker(plan);
     for (const GroupPrint& group : plan.groups) {
@@ -344,6 +349,7 @@ void SendKitchenOrders(const OrderBill& bill, const QString& dept)
             (plan.screenMarked.contains(line) ? screen : orders).append(line);
         MarkLinesSent(bill, orders, screen);
     }
+    return reached;
 }
 
 void MergeBillLines(const OrderBill& bill)

@@ -47,8 +47,9 @@ inline constexpr char16_t kPaperCutTemplate[] = u"SayfaKes.RPF";
 // Posts the bill and sends its unsent lines for department `dept`: each order group's
 // lines are printed on the group's printer and marked sent right after that print; a
 // group without a printer or whose print fails keeps its lines unsent and the user is
-// told. SendingOrders is set meanwhile and cleared in every case.
-void SendKitchenOrders(const OrderBill& bill, const QString& dept);
+// told. SendingOrders is set meanwhile and cleared in every case. Says whether the lines it
+// marked sent reached nothing because nothing routes orders.
+NothingReached SendKitchenOrders(const OrderBill& bill, const QString& dept);
 
 // The printer of order group `group` of `dept`; std::nullopt when none is set.
 std::optional<QString> GroupPrinterName(const QString& dept, int group);

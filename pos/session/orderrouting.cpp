@@ -124,4 +124,29 @@ QList<qint64> SentLineTracker::Printed(int group, const QList<qint64>& printed)
     return complete;
 }
 
+NothingReached WhyNothingReached(const OrderPlan& plan, const OrderSettings& settings,
+                                 const std::function<bool()>& anyProductHasGroup)
+{
+    if (settings.kitchenScreen || plan.sentNow.isEmpty() || !plan.groups.empty() || !plan.screenNow.isEmpty())
+        return NothingReached::No;
+    if (!settings.printsActive)
+        return NothingReached::SlipsOff;
+    return anyProductHasGroup() ? NothingReached::No : NothingReached::NoOrderGroup;
+}
+
+QString NothingReachedNote(NothingReached why)
+{
+    switch (why) {
+    case NothingReached::SlipsOff:
+        return u"Siparişler hiçbir yazıcıya gitmedi: sipariş fişleri kapalı. Açmak için ayarlarda "
+               u"\"Siparis\" bölümünün \"Siparis Cıktıları Verilsin\" değerini 1 yapın."_s;
+    case NothingReached::NoOrderGroup:
+        return u"Siparişler hiçbir yazıcıya gitmedi: hiçbir ürünün sipariş grubu yok. Ürün kartında "
+               u"\"Sipariş Grubu\" seçin ve grubun yazıcısını tanımlayın."_s;
+    case NothingReached::No:
+        break;
+    }
+    return {};
+}
+
 } // namespace PosOrders

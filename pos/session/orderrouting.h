@@ -72,6 +72,22 @@ bool MarksAsOrder(const OrderLine& line, bool kitchenScreen);
 OrderPlan PlanOrders(const QList<OrderLine>& unsent, const OrderSettings& settings,
                      const std::function<QString(int)>& printerOf);
 
+// Why a send reached nothing: its lines were marked sent, yet no printer and no kitchen
+// screen got one, because nothing routes orders at this site.
+enum class NothingReached
+{
+    No,          // something was reached, or nothing needed sending
+    SlipsOff,    // order slips are off and there is no kitchen screen
+    NoOrderGroup // slips are on but no product has an order group
+};
+
+// `anyProductHasGroup` is asked only when the answer depends on it.
+NothingReached WhyNothingReached(const OrderPlan& plan, const OrderSettings& settings,
+                                 const std::function<bool()>& anyProductHasGroup);
+// What "Sipariş" tells the waiter, naming the setting to change; empty for No.
+QString NothingReachedNote(NothingReached why);
+
+
 // Follows the groups of a plan as they print: a line of several groups is complete only
 // when every one of them has printed it.
 class SentLineTracker

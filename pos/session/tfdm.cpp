@@ -938,9 +938,9 @@ PosOrders::OrderBill TFDM::OrderBillOf()
     return bill;
 }
 
-void TFDM::SendKitchenOrders(const QString& dept)
+PosOrders::NothingReached TFDM::SendKitchenOrders(const QString& dept)
 {
-    PosOrders::SendKitchenOrders(OrderBillOf(), dept);
+    return PosOrders::SendKitchenOrders(OrderBillOf(), dept);
 }
 
 void TFDM::MergeBillLines()

@@ -139,7 +139,7 @@ public:
 
     // Kitchen orders and line merging of the open bill (kitchenorders.h), after the bill is
     // posted.
-    void SendKitchenOrders(const QString& dept);
+    PosOrders::NothingReached SendKitchenOrders(const QString& dept);
     void MergeBillLines();
     void MarkLinesPrinted();
 

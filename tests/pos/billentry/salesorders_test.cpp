@@ -139,6 +139,42 @@ TEST_P(SalesOrdersTest, SiparisSendsEachGroupsSlipAndLeavesForTheTableMap)
     }
 }
 
+TEST_P(SalesOrdersTest, SiparisThatReachesNoKitchenSaysSoOnceAndStillMarksTheLines)
+{
+    GrantRight(u"SIPARIS"_s);
+    SetGroupPrinter(u"01"_s, 1, u"mutfak.prn"_s);
+    const struct
+    {
+        const char* name;
+        bool slips;
+        QString setting; // what the note names
+    } cases[] = {
+        {"order slips off", false, u"Siparis Cıktıları Verilsin"_s},
+        {"no product has an order group", true, u"Sipariş Grubu"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dialogs().Clear();
+        Pos.OrderSlipsActive = c.slips;
+        Main().Exec(u"UPDATE STOK SET HYERI = 0, SIPYAZICI = NULL"_s);
+        const qint64 kofte = Line(1, 2, 320);
+        OpenOnScreen();
+
+        Click(u"btnSiparis"_s);
+
+        EXPECT_TRUE(Sent(kofte)) << "the line is recorded as sent all the same";
+        EXPECT_FALSE(PrintedSomething(u"mutfak.prn"_s));
+        QStringList warnings;
+        for (const ScriptedDialogs::Shown& shown : Dialogs().Messages()) {
+            if (shown.kind == Dialogs::Kind::Warning)
+                warnings.append(shown.text);
+        }
+        ASSERT_EQ(warnings.size(), 1) << Dialogs().Texts().join(u'\n').toStdString();
+        EXPECT_TRUE(warnings.at(0).contains(c.setting)) << warnings.at(0).toStdString();
+        EXPECT_EQ(Window().MR->currentIndex(), 0);
+    }
+}
+
 TEST_P(SalesOrdersTest, AFailingPrinterHoldsBackOnlyItsGroupsOrders)
 {
     GrantRight(u"SIPARIS"_s);

@@ -115,6 +115,37 @@ TEST(PlanOrders, WithoutSlipsLinesAreSentUnlessAKitchenScreenTakesThem)
     EXPECT_TRUE(screen.groups.empty());
 }
 
+TEST(WhyNothingReached, OnlyASendThatReachedNothingForWantOfSetUp)
+{
+    const auto printer = [](int) { return u"p"_s; };
+    const struct
+    {
+        const char* name;
+        QList<OrderLine> lines;
+        OrderSettings settings;
+        bool anyProductHasGroup;
+        NothingReached expected;
+    } cases[] = {
+        {"slips off", {Line(1, 1)}, {.printsActive = false}, true, NothingReached::SlipsOff},
+        {"slips off, a kitchen screen takes them", {Line(1, 1)}, {.printsActive = false, .kitchenScreen = true},
+         false, NothingReached::No},
+        {"no product has a group", {Line(1, 0), CommentLine(2)}, {.printsActive = true}, false,
+         NothingReached::NoOrderGroup},
+        {"these lines have none, other products do", {Line(1, 0)}, {.printsActive = true}, true,
+         NothingReached::No},
+        {"one group printed", {Line(1, 1), Line(2, 0)}, {.printsActive = true}, false, NothingReached::No},
+        {"nothing to send", {}, {.printsActive = false}, false, NothingReached::No},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OrderPlan plan = PlanOrders(c.lines, c.settings, printer);
+        EXPECT_EQ(WhyNothingReached(plan, c.settings, [&c] { return c.anyProductHasGroup; }), c.expected);
+    }
+    EXPECT_TRUE(NothingReachedNote(NothingReached::No).isEmpty());
+    EXPECT_TRUE(NothingReachedNote(NothingReached::SlipsOff).contains(u"Siparis Cıktıları Verilsin"_s));
+    EXPECT_TRUE(NothingReachedNote(NothingReached::NoOrderGroup).contains(u"Sipariş Grubu"_s));
+}
+
 TEST(PlanOrders, EachGroupGetsItsLinesAndPrinter)
 {
     const QHash<int, QString> printers{{1, u"mutfak"_s}, {2, u"bar"_s}};
