@@ -98,10 +98,15 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
         letterCaptions.append(QString(letter));
     letterCaptions << kSpaceKey << kBackKey << kClearKey;
     const QStringList keyNames{u"btnBosluk"_s, u"btnGeri"_s, u"btnHarfSil"_s};
+    // Nine keys a row; "Boşluk" takes two cells so its caption is not cut, the keys after it
+    // move one cell on.
+    int cell = 0;
     for (qsizetype i = 0; i < letterCaptions.size(); ++i) {
         const QString name = i < 23 ? u"btn"_s + letterCaptions[i] : keyNames[i - 23];
         QPushButton* key = TouchKey(letterCaptions[i], name, pnlABC);
-        letters->addWidget(key, int(i / 9), int(i % 9));
+        const int span = letterCaptions[i] == kSpaceKey ? 2 : 1;
+        letters->addWidget(key, cell / 9, cell % 9, 1, span);
+        cell += span;
         connect(key, &QPushButton::clicked, this,
                 [this, key] { RunGuarded([this, key] { btn15Click(key); }); });
         LetterKeys.append(key);

@@ -116,6 +116,19 @@ TEST_P(TFKisiSTest, ShowsTheTableAndCoversOfTheWorkingValues)
     EXPECT_EQ(letters.join(u' '), u"A B C D E F G H I J K L M N O P R S T U V Y Z Boşluk <- Sil"_s);
 }
 
+TEST_P(TFKisiSTest, EveryLetterKeyShowsItsWholeCaptionAlsoOnTheBigScreen)
+{
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big screen" : "usual size");
+        Pos.BigScreenMode = big;
+        Show();
+        for (QPushButton* key : mForm->LetterKeys) {
+            const int text = key->fontMetrics().horizontalAdvance(key->text());
+            EXPECT_GE(key->width(), text + 8) << key->text().toStdString() << " is " << key->width() << " wide";
+        }
+    }
+}
+
 TEST_P(TFKisiSTest, NoCoversShowAnEmptyEdit)
 {
     Pos.SelectedTableNo.clear();
