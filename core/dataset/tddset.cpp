@@ -617,6 +617,8 @@ bool TDDSet::WantsChangeRow(const TRowChange& change) const
         return false;
     if (change.kind == usDeleted)
         return true;
+    if (change.kind == usInserted)
+        return db->eLogInserts;
     if (change.kind != usModified)
         return false;
     return std::any_of(change.changedFields.begin(), change.changedFields.end(), [&](int index) {
@@ -625,12 +627,13 @@ bool TDDSet::WantsChangeRow(const TRowChange& change) const
     });
 }
 
-void TDDSet::WriteChangeRow(const TRowChange& change)
+void TDDSet::WriteChangeRow(const TRowChange& change, const QString& newKey)
 {
     TSorvanaDB& db = *Connection();
     const QList<TField*>& fields = Fields();
     const QString table = TableNameFind();
     const bool deleting = change.kind == usDeleted;
+    const bool inserting = change.kind == usInserted;
     const bool cardTable = Unbracketed(table).compare(kCardTable, Qt::CaseInsensitive) == 0;
     const QVariantList& current = deleting ? change.original : change.values;
     const QSet<int> changed(change.changedFields.begin(), change.changedFields.end());
@@ -651,6 +654,19 @@ void TDDSet::WriteChangeRow(const TRowChange& change)
             columns.append({field->FieldName(), field->DataType(), current.value(field->Index())});
         }
         content = WriteDeletedRowText(columns);
+    } else if (inserting) {
+        shortText = u"BE : "_s;
+        for (const TField* field : fields) {
+            const QVariant value = current.value(field->Index());
+            if (!shown(field) || value.isNull())
+                continue;
+            shortText += field->FieldName() + u':' + ValueText(value) + u" / "_s;
+            if (!cardTable)
+                content += field->FieldName().leftJustified(12, u' ') + u": "_s + ValueText(value) + u'\r';
+        }
+        shortText = shortText.left(kLogChangeSize);
+        for (QString* text : {&shortText, &content})
+            text->replace(u'\'', u' ').replace(u'"', u' ');
     } else {
         shortText = u"BP : "_s;
         for (const TField* field : fields) {
@@ -673,12 +689,14 @@ void TDDSet::WriteChangeRow(const TRowChange& change)
         for (QString* text : {&shortText, &content})
             text->replace(u'\'', u' ').replace(u'"', u' ');
     }
-    const QString recordNo = fields.isEmpty() ? QString() : ValueText(current.value(0));
+    QString recordNo = fields.isEmpty() ? QString() : ValueText(current.value(0));
+    if (recordNo.isEmpty())
+        recordNo = newKey;
     const QDateTime now = Now();
     const QVariantList values{now.date(),
                               now.time().toString(u"HH:mm:ss"),
                               db.eUserCode.left(kLogUserSize),
-                              deleting ? u"SIL"_s : u"YENILE"_s,
+                              deleting ? u"SIL"_s : (inserting ? u"EKLE"_s : u"YENILE"_s),
                               table.left(deleting ? kLogTableSize : kEditLogTableSize),
                               recordNo.left(kLogRecordSize),
                               shortText.left(kLogChangeSize),
@@ -702,7 +720,9 @@ void TDDSet::InternalWriteRow(const TRowChange& change)
     // The change row goes with the change: written after it, undone with it.
     TransactionScope scope(*Connection());
     TDataSet::InternalWriteRow(change);
-    WriteChangeRow(change);
+    // A new row's key is numbered by the write: the row being posted has it now.
+    const bool numbered = change.kind == usInserted && !Fields().isEmpty();
+    WriteChangeRow(change, numbered ? ValueText(Fields().front()->Value()) : QString());
     scope.Commit();
 }
 

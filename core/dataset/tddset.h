@@ -37,7 +37,8 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TUpdateKinds)
 // (SQL Server text) from a table name, filters and an order; fills in new rows (counter
 // key, branch, column defaults) and rows on their way to the database (master link,
 // ADD_/EDIT_ stamps, empty strings as NULL, empty numbers as 0); records edits and
-// deletions in LOG while a framework user is known; repairs its table's structure; and
+// deletions in LOG while a framework user is known (new rows too, "EKLE", while the
+// connection's eLogInserts is on); repairs its table's structure; and
 // holds its changes for a TDDTransaction group.
 //
 // Change rows in LOG never carry secrets: a column whose name contains SIFRE, PAROLA,
@@ -188,7 +189,8 @@ private:
     void NormaliseFields();
     bool RowDiffers() const;
     bool WantsChangeRow(const TRowChange& change) const;
-    void WriteChangeRow(const TRowChange& change);
+    // `newKey`: the key a new row was numbered, when its values do not hold it.
+    void WriteChangeRow(const TRowChange& change, const QString& newKey = {});
     // The held changes' statements, remembering their changes for the change rows.
     QList<TPendingStatement> BuildGroupStatements();
     void WriteChangeRows();

@@ -11,7 +11,9 @@
 #include "textutils.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "tsorvanadb.h"
 #include "turkishtext.h"
+#include "typedsettings.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -113,9 +115,12 @@ std::optional<QSet<int>> MatchRow(const QList<StoredRow>& rows, const QString& f
     return older;
 }
 
+RightsHolders gHolders = RightsHolders::FrameworkUsers;
+int gHolderDepth = 0;
+
 bool HasRight(const QString& user, const QString& caption, const QString& formKey, FormRight right)
 {
-    if (!RightsActive)
+    if (!RightsActive || PasswordHeld())
         return true;
     const QHash<QString, QSet<int>>& cache = RightsCache();
     const QString key = CacheKey(user, formKey);
@@ -195,6 +200,45 @@ QString RightsEditorFilterSql(const QString& caption)
 {
     return u"(FORM="_s + SqlQuote(RightsFormKey(caption)) + u" OR FORM="_s + SqlQuote(RightsMenuKey(caption)) +
            u')';
+}
+
+void SetRightsHolders(RightsHolders holders)
+{
+    gHolders = holders;
+}
+
+RightsHolders CurrentRightsHolders()
+{
+    return gHolders;
+}
+
+PasswordHolderRights::PasswordHolderRights()
+{
+    mOuter = gHolderDepth++ == 0;
+    if (!mOuter || gHolders != RightsHolders::Waiters || !TFSDM::Exists())
+        return;
+    TSorvanaDB& db = FSDM->DB;
+    mUserCode = db.eUserCode;
+    mLogInserts = db.eLogInserts;
+    if (!Settings::DatabaseLogActive())
+        return;
+    if (db.eUserCode.isEmpty())
+        db.eUserCode = FSDM->User + u" ("_s + HostName + u')';
+    db.eLogInserts = true;
+}
+
+PasswordHolderRights::~PasswordHolderRights()
+{
+    --gHolderDepth;
+    if (!mOuter || gHolders != RightsHolders::Waiters || !TFSDM::Exists())
+        return;
+    FSDM->DB.eUserCode = mUserCode;
+    FSDM->DB.eLogInserts = mLogInserts;
+}
+
+bool PasswordHeld()
+{
+    return gHolderDepth > 0 && gHolders == RightsHolders::Waiters;
 }
 
 bool HasFormRight(const QString& user, const QString& caption, FormRight right)

@@ -44,6 +44,43 @@ QString RightsMenuKey(const QString& caption);
 // and its report menu's, "(FORM='<key>' OR FORM='<key> MENU')".
 QString RightsEditorFilterSql(const QString& caption);
 
+// Who the form rights are decided for. The back office's users are framework users: their
+// USERD rows, else their level. The point of sale's users are waiters, who are no framework
+// user: the waiter's group ("GRS" + group id) or, without a group, the waiter's code stands
+// for the user, with the level of the waiter's USER row (1 without one). Besides, a form a
+// waiter opens behind the system password, a named password or a named right holds every
+// record right (1 to 10) for as long as that opening lasts (PasswordHolderRights), and each
+// change it writes leaves a change row in LOG under the waiter. Design rights never come
+// that way.
+enum class RightsHolders
+{
+    FrameworkUsers,
+    Waiters
+};
+void SetRightsHolders(RightsHolders holders);
+RightsHolders CurrentRightsHolders();
+
+// Held while a waiter works in a form opened behind a password or a named right. Nests.
+// While one is alive and the holders are waiters, HasFormRight and HasMenuRight hold every
+// right, and FSDM->DB names the waiter (eUserCode, when it named no one) and writes a change
+// row for new rows too (eLogInserts), when "Database LogTut Aktif" is on. Both are put back
+// when the outermost one ends. With framework users it changes nothing.
+class PasswordHolderRights
+{
+public:
+    PasswordHolderRights();
+    ~PasswordHolderRights();
+    PasswordHolderRights(const PasswordHolderRights&) = delete;
+    PasswordHolderRights& operator=(const PasswordHolderRights&) = delete;
+
+private:
+    bool mOuter = false;
+    QString mUserCode;
+    bool mLogInserts = false;
+};
+// Whether a PasswordHolderRights is alive and the holders are waiters.
+bool PasswordHeld();
+
 // Whether `user` (a user or rights group code) holds `right` on the form with that caption,
 // from the cache, or read with LoadFormRights on first use. Every right is held while
 // RightsActive is off. Without the main data module nothing is held. Throws

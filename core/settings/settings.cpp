@@ -6,6 +6,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "editors.h"
+#include "rights.h"
 #include "sqldialect.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
@@ -203,6 +204,7 @@ void OpenSettingsEditor(const SqlCondition& filter)
 {
     if (!AskSystemPassword())
         return;
+    const PasswordHolderRights held;
     try {
         CurrentEditors().ShowSettingsEditor(filter);
     } catch (...) {

@@ -35,6 +35,7 @@ public:
 
     // User context.
     QString eUserCode; // framework user; empty means datasets write no change rows
+    bool eLogInserts = false; // with eUserCode: new rows write a change row too
     QString eUserLang;
     QString eSUBEID;
     int eUserID = 0; // 0 means no ADD_/EDIT_USERID stamps

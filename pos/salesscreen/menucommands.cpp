@@ -122,7 +122,7 @@ bool PassMenuRight(const MenuRow& row)
 
 bool PassMenuGuard(const MenuRow& row)
 {
-    if (row.guard == MenuGuard::None && row.right.isEmpty())
+    if (!row.Guarded())
         return true;
     switch (row.guard) {
     case MenuGuard::None:

@@ -85,6 +85,8 @@ struct MenuRow
     QString GuardName() const { return QString::fromUtf16(guardName); }
     QString File() const { return QString::fromUtf16(file); }
     QString Right() const { return right.toString(); }
+    // Whether running it asks a password or a right.
+    bool Guarded() const { return guard != MenuGuard::None || !right.empty(); }
 };
 
 // Every item in menu order.

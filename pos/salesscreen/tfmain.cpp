@@ -8,6 +8,7 @@
 #include "formstyle.h"
 #include "guard.h"
 #include "operationrights.h"
+#include "rights.h"
 #include "possession.h"
 #include "salesbillentry.h"
 #include "salescommands.h"
@@ -51,6 +52,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -869,8 +871,13 @@ void TFMain::lbl4DblClick()
 
 void TFMain::RunMenuCommand(MenuItem item)
 {
-    if (!PassMenuGuard(MenuRowOf(item)))
+    const MenuRow& row = MenuRowOf(item);
+    if (!PassMenuGuard(row))
         return;
+    // What opens behind a password or a named right is the holder's to change.
+    std::optional<PasswordHolderRights> held;
+    if (row.Guarded())
+        held.emplace();
     CurrentSalesCommands().RunMenu(*this, item);
 }
 

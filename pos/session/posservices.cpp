@@ -1,5 +1,7 @@
 #include "posservices.h"
 
+#include "rights.h"
+
 #include "accountvoucherform.h"
 #include "possalescommands.h"
 
@@ -11,6 +13,8 @@ PosServices::PosServices()
     SetAccountVoucherForm(nullptr);
     // The payment screens, the staff folio and the day's rates; the room-charge screen and
     // the menus still tell the user they come later.
+    // Its users are waiters, not framework users: the forms' rights follow that rule.
+    SetRightsHolders(RightsHolders::Waiters);
     mSalesCommands = std::make_unique<PosSalesCommands>();
     SetSalesCommands(mSalesCommands.get());
     mServices = {
@@ -23,6 +27,7 @@ PosServices::~PosServices()
 {
     SetAccountVoucherForm(nullptr);
     SetSalesCommands(nullptr);
+    SetRightsHolders(RightsHolders::FrameworkUsers);
 }
 
 std::unique_ptr<PosServices> InstallPosServices()

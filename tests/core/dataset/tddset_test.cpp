@@ -15,6 +15,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <functional>
+#include <QScopeGuard>
+
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -506,6 +508,42 @@ TEST_P(TDDSetTest, EditAndDeleteWriteChangeRowsWhileAUserIsKnown)
     EXPECT_EQ(rows[1].degisiklik, u"BD"_s);
     EXPECT_EQ(rows[1].kayitNo, u"2"_s);
     EXPECT_TRUE(rows[1].icerik.contains(u"ADI         : Armut\r"_s)) << rows[1].icerik.toStdString();
+}
+
+// While the connection asks for them, new rows leave a change row too, under the key the
+// write numbered, held rows as well as posted ones; secrets stay out.
+TEST_P(TDDSetTest, NewRowsWriteAChangeRowWhenAsked)
+{
+    SeedStok();
+    CreateLog();
+    Db().eUserCode = u"ayse (kasa1)"_s;
+    Db().eLogInserts = true;
+    const auto off = qScopeGuard([this] { Db().eLogInserts = false; });
+    TDDSet& ds = OpenStok();
+    ds.Append();
+    const int id = ds.FieldByName(u"STOKID"_s).AsInteger();
+    ds.FieldByName(u"KODU"_s).SetAsString(u"S9"_s);
+    ds.FieldByName(u"ADI"_s).SetAsString(u"Ayva"_s);
+    ds.Post();
+    ds.SetLockType(ltBatchOptimistic);
+    ds.Append();
+    const int heldId = ds.FieldByName(u"STOKID"_s).AsInteger();
+    ds.FieldByName(u"ADI"_s).SetAsString(u"Nar"_s);
+    ds.Post();
+    ds.UpdateBatch();
+
+    const QList<LogRow> rows = LogRows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].islem, u"EKLE"_s);
+    EXPECT_EQ(rows[0].user, u"ayse (kasa1)"_s);
+    EXPECT_EQ(rows[0].table, u"STOK"_s);
+    EXPECT_EQ(rows[0].kayitNo, QString::number(id));
+    EXPECT_TRUE(rows[0].degisiklik.startsWith(StoredText(u"BE : "_s))) << rows[0].degisiklik.toStdString();
+    EXPECT_TRUE(rows[0].degisiklik.contains(u"ADI:Ayva"_s)) << rows[0].degisiklik.toStdString();
+    EXPECT_TRUE(rows[0].icerik.contains(u"KODU        : S9\r"_s)) << rows[0].icerik.toStdString();
+    EXPECT_EQ(rows[1].islem, u"EKLE"_s);
+    EXPECT_EQ(rows[1].kayitNo, QString::number(heldId));
+    EXPECT_TRUE(rows[1].degisiklik.contains(u"ADI:Nar"_s)) << rows[1].degisiklik.toStdString();
 }
 
 TEST_P(TDDSetTest, NoChangeRowWithoutAUserOrWithoutAChange)

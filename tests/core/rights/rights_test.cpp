@@ -6,6 +6,7 @@
 #include "settings.h"
 #include "tfsdm.h"
 
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <optional>
@@ -261,6 +262,86 @@ TEST_P(Rights, AreAllHeldWhileRightsAreOff)
     EXPECT_EQ(mStatements, 0);
     RightsActive = true;
     EXPECT_FALSE(CanList(u"ALI"_s, u"Stok Kartı"_s));
+}
+
+// Waiters are no framework users: their group's row, else their level, except in a form
+// opened behind a password or a named right, which holds every right while it is open. The
+// back office's users keep their rows and levels whatever they typed.
+TEST_P(Rights, WaitersHoldEveryRightOnlyBehindAPassword)
+{
+    struct Case
+    {
+        const char* name;
+        RightsHolders holders;
+        bool held;
+        QList<StoredRights> rows;
+        int level;
+        QSet<int> form;
+    };
+    const QSet<int> all{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    const QList<Case> cases = {
+        {"a waiter at level 1, no password: list only", RightsHolders::Waiters, false, {}, 1, {1}},
+        {"a waiter's group row, no password", RightsHolders::Waiters, false, {{u"GRS1"_s, u"Ayarlar"_s, {1, 3}}}, 1,
+         {1, 3}},
+        {"a waiter behind the password", RightsHolders::Waiters, true, {}, 1, all},
+        {"a waiter behind the password, whatever the group's row", RightsHolders::Waiters, true,
+         {{u"GRS1"_s, u"Ayarlar"_s, {10}}}, 1, all},
+        {"a back-office user behind the password keeps the level", RightsHolders::FrameworkUsers, true, {}, 1, {1}},
+        {"a back-office user's row", RightsHolders::FrameworkUsers, true, {{u"GRS1"_s, u"Ayarlar"_s, {1, 2}}}, 4,
+         {1, 2}},
+    };
+    const auto restore = qScopeGuard([] { SetRightsHolders(RightsHolders::FrameworkUsers); });
+    Fsdm().User = u"ayse"_s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Exec(u"DELETE FROM USERD"_s);
+        RightsCacheClear();
+        for (const StoredRights& row : c.rows)
+            Store(row);
+        UserLevel = c.level;
+        SetRightsHolders(c.holders);
+        Fsdm().DB.eUserCode.clear();
+        {
+            std::optional<PasswordHolderRights> held;
+            if (c.held)
+                held.emplace();
+            EXPECT_EQ(SetText(Held(u"GRS1"_s, u"Ayarlar"_s, false)), SetText(c.form));
+            EXPECT_EQ(PasswordHeld(), c.held && c.holders == RightsHolders::Waiters);
+            // Changes made meanwhile are audited under the waiter, new rows included.
+            const bool audited = PasswordHeld();
+            EXPECT_EQ(Fsdm().DB.eUserCode.startsWith(u"ayse ("_s), audited) << Fsdm().DB.eUserCode.toStdString();
+            EXPECT_EQ(Fsdm().DB.eLogInserts, audited);
+        }
+        // Once the form is closed the waiter is back to the row or the level.
+        EXPECT_FALSE(PasswordHeld());
+        EXPECT_TRUE(Fsdm().DB.eUserCode.isEmpty());
+        EXPECT_FALSE(Fsdm().DB.eLogInserts);
+    }
+}
+
+// A nested opening ends nothing early, and a back-office user's own audit name stays.
+TEST_P(Rights, ANestedOpeningKeepsTheOuterOnesRightsAndTheUsersOwnName)
+{
+    const auto restore = qScopeGuard([] { SetRightsHolders(RightsHolders::FrameworkUsers); });
+    SetRightsHolders(RightsHolders::Waiters);
+    UserLevel = 1;
+    Fsdm().User = u"ayse"_s;
+    Fsdm().DB.eUserCode = u"mudur (kasa)"_s;
+    {
+        const PasswordHolderRights outer;
+        {
+            const PasswordHolderRights inner;
+            EXPECT_TRUE(CanUpdate(u"GRS1"_s, u"Ayarlar"_s));
+        }
+        EXPECT_TRUE(PasswordHeld());
+        EXPECT_TRUE(CanUpdate(u"GRS1"_s, u"Ayarlar"_s));
+        EXPECT_EQ(Fsdm().DB.eUserCode, u"mudur (kasa)"_s);
+        EXPECT_TRUE(Fsdm().DB.eLogInserts);
+    }
+    EXPECT_FALSE(CanUpdate(u"GRS1"_s, u"Ayarlar"_s));
+    EXPECT_EQ(Fsdm().DB.eUserCode, u"mudur (kasa)"_s);
+    EXPECT_FALSE(Fsdm().DB.eLogInserts);
+    Fsdm().DB.eUserCode.clear();
 }
 
 TEST_P(Rights, AreRefusedWhenTheTableCannotBeRead)

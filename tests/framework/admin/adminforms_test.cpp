@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QWidget>
 
@@ -166,6 +167,73 @@ TEST_P(AdminFormsUi, SettingsEditorListsThisProgramsRowsAndEditsTakeEffectAtOnce
     EXPECT_TRUE(edited) << mDialogs.Texts().join(u'|').toStdString();
     EXPECT_EQ(Db().Scalar(u"SELECT VALUESTR FROM CONFIG WHERE PROGNAME = 'OTEL'"_s).toString(), u"yeşil"_s);
     EXPECT_EQ(mDialogs.Texts().size(), 1) << mDialogs.Texts().join(u'|').toStdString(); // the refused row
+}
+
+// The settings editor behind the system password: a waiter of the point of sale (level 1, no
+// framework user) may change what it lists, and each change leaves a row in LOG under the
+// waiter; a back-office user at level 1 may only look, whatever was typed.
+TEST_P(AdminFormsUi, AWaiterBehindTheSystemPasswordChangesSettingsAndEachChangeIsAudited)
+{
+    Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES ('KAVIX', 'Genel', "
+              u"'Adisyonu Yazdir Masaya Birak', '0')"_s);
+    ASSERT_TRUE(SetSystemPassword(u"gizli"_s));
+    const auto restore = qScopeGuard([] { SetRightsHolders(RightsHolders::FrameworkUsers); });
+    Fsdm().User = u"ayse"_s;
+    Fsdm().UserG = u"GRS1"_s;
+    UserLevel = 1;
+    const struct
+    {
+        const char* name;
+        RightsHolders holders;
+        bool changes;
+    } cases[] = {
+        {"a waiter", RightsHolders::Waiters, true},
+        {"a back-office user", RightsHolders::FrameworkUsers, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetRightsHolders(c.holders);
+        RightsCacheClear();
+        Db().Exec(u"DELETE FROM LOG"_s);
+        mDialogs.Clear();
+        mDialogs.QueueText(u"gizli"_s);
+        bool opened = false;
+        WhileOpen<TFConfig>([&](TFConfig& form) {
+            opened = true;
+            TDDSet& list = form.ListDataSet();
+            ASSERT_TRUE(list.Locate(u"KEYNAME"_s, u"Adisyonu Yazdir Masaya Birak"_s));
+            for (const char* name : {"AEkle", "AYenile", "ASil"}) {
+                SCOPED_TRACE(name);
+                ASSERT_NE(form.Action(QString::fromLatin1(name)), nullptr);
+                EXPECT_EQ(form.Action(QString::fromLatin1(name))->isEnabled(), c.changes);
+            }
+            if (!c.changes)
+                return;
+            list.Edit();
+            list.FieldByName(u"VALUESTR"_s).SetAsString(u"1"_s);
+            Save(list);
+            list.Append();
+            list.FieldByName(u"SECTIONSTR"_s).SetAsString(u"Genel"_s);
+            list.FieldByName(u"KEYNAME"_s).SetAsString(u"Renk"_s);
+            list.FieldByName(u"VALUESTR"_s).SetAsString(u"mavi"_s);
+            Save(list);
+        });
+        EditConfig();
+        ASSERT_TRUE(opened) << mDialogs.Texts().join(u'|').toStdString();
+        QStringList audit;
+        QSqlQuery rows = Db().Exec(u"SELECT ISLEM, [USER], [TABLE] FROM LOG ORDER BY LOGID"_s);
+        while (rows.next())
+            audit.append(rows.value(0).toString().trimmed() + u' ' + rows.value(1).toString().section(u' ', 0, 0) +
+                         u' ' + rows.value(2).toString().trimmed());
+        const QStringList expected =
+            c.changes ? QStringList{u"YENILE ayse CONFIG"_s, u"EKLE ayse CONFIG"_s} : QStringList();
+        EXPECT_EQ(audit, expected);
+        // Closed, the waiter is back to the level's rights and the connection names no one.
+        EXPECT_FALSE(CanUpdate(u"GRS1"_s, QString::fromUtf16(kConfigFormCaption)));
+        EXPECT_TRUE(Fsdm().DB.eUserCode.isEmpty());
+    }
+    EXPECT_EQ(Db().Scalar(u"SELECT VALUESTR FROM CONFIG WHERE KEYNAME = 'Adisyonu Yazdir Masaya Birak'"_s).toString(),
+              u"1"_s);
 }
 
 TEST_P(AdminFormsUi, StationSettingsEditorListsThisComputersSections)

@@ -12,6 +12,7 @@
 #include "menucommands.h"
 #include "operationrights.h"
 #include "posdataset.h"
+#include "rights.h"
 #include "possalescommands.h"
 #include "showingdialogs.h"
 #include "sitefolder.h"
@@ -37,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +62,14 @@ const QString kNoRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
 class RecordingCommands : public SalesCommands
 {
 public:
-    void RunMenu(TFMain&, MenuItem item) override { ran.push_back(item); }
+    void RunMenu(TFMain&, MenuItem item) override
+    {
+        ran.push_back(item);
+        held.push_back(PasswordHeld());
+    }
     std::vector<MenuItem> ran;
+    // Whether each ran with the rights of who passed its guard.
+    std::vector<bool> held;
 };
 
 // Records the layouts run and the datasets they were given.
@@ -245,12 +253,15 @@ TEST_P(MenuCommandsTest, ARefusedGuardRunsNothingAndAPassedOneIsAudited)
 {
     RecordingCommands commands;
     SetSalesCommands(&commands);
+    SetRightsHolders(RightsHolders::Waiters);
+    const auto restore = qScopeGuard([] { SetRightsHolders(RightsHolders::FrameworkUsers); });
     for (const GuardCase& c : kGuarded) {
         SCOPED_TRACE(c.objectName);
         QAction* action = Item(QString::fromLatin1(c.objectName));
         const QString caption = action->text().trimmed();
         Dialogs().Clear();
         commands.ran.clear();
+        commands.held.clear();
         Main().Exec(u"DELETE FROM LOG"_s);
 
         // Refused: a wrong password, or a right the group lacks and nobody overrides; an
@@ -297,6 +308,9 @@ TEST_P(MenuCommandsTest, ARefusedGuardRunsNothingAndAPassedOneIsAudited)
             SetRight(c.right, 1);
         action->trigger();
         EXPECT_EQ(commands.ran, std::vector<MenuItem>{c.item});
+        // What it opens is the holder's to change, for as long as it runs.
+        EXPECT_EQ(commands.held, std::vector<bool>{true});
+        EXPECT_FALSE(PasswordHeld());
         EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
         EXPECT_EQ(AuditRows(), (QList<QStringList>{{u"MENU"_s, u"MENU"_s, QString(), caption}}));
     }
@@ -437,6 +451,8 @@ TEST_P(MenuCommandsTest, UnguardedItemsRunWithoutAQuestionOrAnAuditRow)
 {
     RecordingCommands commands;
     SetSalesCommands(&commands);
+    SetRightsHolders(RightsHolders::Waiters);
+    const auto restore = qScopeGuard([] { SetRightsHolders(RightsHolders::FrameworkUsers); });
     for (const MenuRow& row : MenuRows()) {
         const bool guarded =
             std::ranges::find(kGuarded, row.item, &GuardCase::item) != std::end(kGuarded);
@@ -451,6 +467,8 @@ TEST_P(MenuCommandsTest, UnguardedItemsRunWithoutAQuestionOrAnAuditRow)
     EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
     EXPECT_TRUE(AuditRows().isEmpty());
+    // Nothing passed, so nothing runs with more than the waiter's own rights.
+    EXPECT_TRUE(std::ranges::none_of(commands.held, [](bool held) { return held; }));
 }
 
 // The items the point of sale's commands build, through the menu.

@@ -3,6 +3,7 @@
 #include "accountvoucherform.h"
 #include "menucommands.h"
 #include "possalescommands.h"
+#include "rights.h"
 #include "tfmain.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
@@ -69,6 +70,7 @@ TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     EXPECT_EQ(services->Services()[1].name, u"SalesCommands"_s);
     EXPECT_EQ(services->Services()[1].state, ProgramServices::State::Installed);
     EXPECT_NE(dynamic_cast<PosSalesCommands*>(&CurrentSalesCommands()), nullptr);
+    EXPECT_EQ(CurrentRightsHolders(), RightsHolders::Waiters);
 
     ScriptedDialogs dialogs;
     DialogsScope scope(dialogs);
@@ -108,6 +110,7 @@ TEST(PosWiring, EndingTheServicesRestoresTheDefaultCommands)
         ASSERT_NE(dynamic_cast<PosSalesCommands*>(&CurrentSalesCommands()), nullptr);
     }
     EXPECT_EQ(dynamic_cast<PosSalesCommands*>(&CurrentSalesCommands()), nullptr);
+    EXPECT_EQ(CurrentRightsHolders(), RightsHolders::FrameworkUsers);
 }
 
 } // namespace
