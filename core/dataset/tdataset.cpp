@@ -2048,6 +2048,21 @@ void TDataSet::AfterInsertRow()
     }
 }
 
+void TDataSet::SetShownValue(TField& field, const QVariant& value)
+{
+    Q_ASSERT(field.mDataSet == this);
+    CheckActive();
+    const qint64 id = CurrentRowId();
+    if (mState != dsBrowse || id < 0 || mStatus[size_t(id)] != usUnmodified)
+        throw ESystemError(PendingChangesMessage());
+    QVariant* row = mStore[size_t(id)].get();
+    row[field.mIndex] = TField::Convert(value, field.mDataType);
+    RowsChanged();
+    if (mHasComputedFields)
+        CalculateRow(row, &field);
+    Notify(Notice::RecordChanged);
+}
+
 void TDataSet::Resync()
 {
     CheckBrowseMode();

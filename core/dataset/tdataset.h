@@ -182,6 +182,11 @@ public:
     // Reads the current row again from the server by its key. Throws ESystemError when
     // the row is gone.
     void Resync();
+    // Shows `value` in the current row's field as if the database had given it, for a print
+    // that shows a row otherwise than it is stored: nothing is recorded as a change, so no
+    // post writes it. Only a row in browse mode without held changes; throws ESystemError
+    // otherwise.
+    void SetShownValue(TField& field, const QVariant& value);
 
     // Master-detail: parameters named like fields of the master's dataset take their
     // values from its current row; the dataset reopens when those values change, unless

@@ -272,6 +272,22 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
             lines.CloseOpen();
         }
         lines.First();
+        // "Z" before the table is how a closed bill is stored, not the guest's table: the
+        // print shows the table, and the row shows its stored value again afterwards.
+        TField& table = bill.FieldByName(u"MASANO"_s);
+        const QString stored = table.AsString();
+        const bool closed = StartsWithZ(stored);
+        if (closed)
+            bill.SetShownValue(table, stored.mid(1));
+        const auto unmark = qScopeGuard([&] {
+            if (!closed || !bill.Active() || bill.IsEmpty())
+                return;
+            try {
+                bill.SetShownValue(table, stored);
+            } catch (const ESystemError&) {
+                // Changed meanwhile: the row no longer shows what the print put there.
+            }
+        });
 
         if (BillPrintSettings::BillLayoutUsed()) {
             TDataSet vat(bill.Connection());

@@ -984,6 +984,35 @@ TEST_P(TDataSetTest, ResyncReadsAnotherTerminalsChange)
     EXPECT_EQ(ErrorOf([&] { ds->Resync(); }), kConflict);
 }
 
+// A value shown for a print is never written: neither by a post of another field nor by a
+// batch; it is refused while the row is being edited or holds changes.
+TEST_P(TDataSetTest, AShownValueIsNeverWritten)
+{
+    SeedStok();
+    auto ds = OpenStok();
+    ds->Next();
+    TField& adi = ds->FieldByName(QStringLiteral("ADI"));
+    ds->SetShownValue(adi, QStringLiteral("Gösterilen"));
+    EXPECT_EQ(adi.AsString(), QStringLiteral("Gösterilen"));
+    EXPECT_EQ(ds->ValueAt(1, adi).toString(), QStringLiteral("Gösterilen"));
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("FIYAT")).SetAsFloat(21);
+    EXPECT_THROW(ds->SetShownValue(adi, QStringLiteral("Başka")), ESystemError);
+    ds->Post();
+    EXPECT_EQ(StokValue(2, QStringLiteral("ADI")).toString(), QStringLiteral("Armut"));
+    EXPECT_EQ(StokValue(2, QStringLiteral("FIYAT")).toDouble(), 21);
+
+    ds->SetLockType(ltBatchOptimistic);
+    ds->Edit();
+    ds->FieldByName(QStringLiteral("FIYAT")).SetAsFloat(22);
+    ds->Post();
+    EXPECT_THROW(ds->SetShownValue(adi, QStringLiteral("Başka")), ESystemError) << "a held change";
+    ds->UpdateBatch();
+    EXPECT_EQ(StokValue(2, QStringLiteral("ADI")).toString(), QStringLiteral("Armut"));
+    ds->Resync();
+    EXPECT_EQ(adi.AsString(), QStringLiteral("Armut"));
+}
+
 TEST_P(TDataSetTest, RequeryKeepsTheRowByItsKey)
 {
     SeedStok();
