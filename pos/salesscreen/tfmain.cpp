@@ -695,21 +695,35 @@ void TFMain::FirstShowAfterLogin()
 
     LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::AfterLogin, Context(), Pos, mSettings);
     Pos.BillHappyHour = false;
-    btnAdisyon->setVisible(mSettings.BillButtonActive);
-    Panel6->setVisible(mSettings.FractionalQuantityActive);
+    ApplyLoginSettings();
     SizeQuantityPad();
-    ApplyBillGridRules();
     RunGuarded([this] { CheckIncomeGroups(); });
-    // The grid edits its lines only where the department allows typed prices; there the
-    // unit price is typed and the person and course columns are picked.
-    mBillColumns[3].readOnly = !Pos.PriceEntryAllowed;
-    ApplyBillColumns();
-    dbgrdRDBD->SetReadOnly(!Pos.PriceEntryAllowed);
     RunGuarded([] { CurrentSalesCommands().OpenStaffFolio(); });
     Pos.GeneralXReport = false;
     RunGuarded([] { CurrentSalesCommands().LoadDayRates(); });
     SetMainMenu(false, false);
     ApplyProductPickers();
+}
+
+void TFMain::ApplyLoginSettings()
+{
+    btnAdisyon->setVisible(mSettings.BillButtonActive);
+    Panel6->setVisible(mSettings.FractionalQuantityActive);
+    ApplyBillGridRules();
+    // The grid edits its lines only where the department allows typed prices; there the
+    // unit price is typed and the person and course columns are picked.
+    mBillColumns[3].readOnly = !Pos.PriceEntryAllowed;
+    ApplyBillColumns();
+    dbgrdRDBD->SetReadOnly(!Pos.PriceEntryAllowed);
+}
+
+void TFMain::ReadSettingsAgain()
+{
+    // Changed in "Çalışma Paremetreleri" since the start: the next login takes them; the
+    // window's size, fonts and scale stay as the start laid them out.
+    LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::BeforeLogin, Context(), Pos, mSettings);
+    LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::AfterLogin, Context(), Pos, mSettings);
+    ApplyLoginSettings();
 }
 
 void TFMain::SizeQuantityPad()
@@ -817,6 +831,8 @@ void TFMain::AfterLogin(bool firstShow)
         cbYI->setCurrentIndex(kind);
         cbYI2->setCurrentIndex(kind);
     }
+    if (!firstShow)
+        RunGuarded([this] { ReadSettingsAgain(); });
     // The first show keeps the menu detached whatever the level; later logins follow it.
     if (!firstShow) {
         const MenuAccess access = MenuAccessFor(Pos.CurrentWaiterLevel);

@@ -259,6 +259,10 @@ private:
     void ApplyBillColumns();
     void ApplyBillGridRules();
     void ApplyProductPickers();
+    // The bill button, the fraction pad and the bill grid as the settings read say.
+    void ApplyLoginSettings();
+    // Every setting read again, at a login after the first.
+    void ReadSettingsAgain();
     void SizeQuantityPad();
     void CheckIncomeGroups();
     void BuildPage0();

@@ -1,16 +1,21 @@
-// The main road of a day from an empty site, through the real windows offscreen on both
-// backends: a new site chooses its system password and its first waiter PIN on the waiter
-// login; its hall, tables, waiter group, rights, manager and products are defined from the
-// sales screen's menu; the waiter opens table 5 for two, orders three products (one twice),
-// sends the order, prints the bill and takes the payment in cash; then the X report is read,
-// printed, and the Z report closes the day. The printed order slip, bill, X report and the
+// The first day of a new site as the README tells it, through the real windows offscreen on
+// both backends: a new site chooses its system password and its first waiter PIN on the waiter
+// login; its outlet kind, bill button and order slips are chosen in the settings editor and its
+// printers in the printer window; its hall, tables, waiter group, rights, manager and products
+// are defined from the sales screen's menu; the waiter opens table 5 for two, orders three
+// products (one twice), sends the order, prints the bill and settles it, in cash at a
+// restaurant or to a guest's room at a hotel's outlet; then the X report is read, printed, and
+// the Z report closes the day. The printed order slip, bill, X report and the
 // stored Z report are checked against golden files, and the rows every step wrote are read back.
 
 #include "appglobals.h"
 #include "billprintfixture.h"
 #include "businessroutines.h"
+#include "editors.h"
 #include "golden.h"
 #include "posprinters.h"
+#include "programeditors.h"
+#include "rights.h"
 #include "salessettlementfixture.h"
 #include "settings.h"
 #include "testpaths.h"
@@ -18,7 +23,9 @@
 #include "tdbnavigator.h"
 #include "tfgarsonsifre.h"
 #include "tfkasiyersifre.h"
+#include "tfconfig.h"
 #include "tfkisis.h"
+#include "tfodano.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
 #include "tfsalonmasa.h"
@@ -26,6 +33,7 @@
 #include "tfurungiris.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
+#include "tfyazici.h"
 #include "urundepartmanpanel.h"
 
 #include <QDir>
@@ -237,12 +245,14 @@ protected:
         Base::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SetConfig(u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s);
         SetConfig(u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s);
         SetConfig(u"Adisyon"_s, u"Aynı Ürünleri Tek Satırda Birlestir"_s, u"0"_s);
-        EXPECT_TRUE(
-            PosPrinters::SetPrinter(PrinterKeyScheme::Plain().Key(PrinterKind::OrderGroup, u"01"_s, 1),
-                                    u"file:"_s + PrinterFile(u"siparis.prn"_s)));
+        // The printers, the outlet kind, the bill button and the order slips are chosen in the
+        // program's own windows, as a new site does.
+        EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, u"01"_s), QString()));
+        SetRightsHolders(RightsHolders::Waiters);
+        mPreviousEditors = &CurrentEditors();
+        SetEditors(&mEditors);
         CompanyTitle = u"Çınaraltı Lokantası"_s;
         ASSERT_EQ(Count(u"SELECT COUNT(*) FROM GARSON"_s), 0);
         ASSERT_EQ(Count(u"SELECT COUNT(*) FROM DEPART"_s), 0);
@@ -251,7 +261,7 @@ protected:
 
         std::vector<const schema::TableDef*> tables;
         for (std::string_view name : {"DEPOFIS", "DEPOFISISL", "RECETE", "MUSTISL", "XRAP", "ZRAPSET", "PTARIH",
-                                      "DEPO", "GARSONGRUP", "URUNISL", "URUNARSV"})
+                                      "DEPO", "GARSONGRUP", "URUNISL", "URUNARSV", "MISAFIR"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, Main());
         // As the site's Database.Ini says by default: the Z report moves the program date.
@@ -269,6 +279,9 @@ protected:
 
     void TearDown() override
     {
+        if (mPreviousEditors)
+            SetEditors(mPreviousEditors);
+        SetRightsHolders(RightsHolders::FrameworkUsers);
         SetTextPrinter(nullptr);
         CompanyTitle.clear();
         CurrentPrinterName.clear();
@@ -298,13 +311,11 @@ protected:
         return texts;
     }
 
-    // The program's start on a site of integration `integration`: the waiter login of the
-    // first show makes the site's halls and waiters; "Şifre Tanımla" chooses the system
+    // The program's start on a new site: the waiter login of the first show makes the site's halls and waiters; "Şifre Tanımla" chooses the system
     // password (typed twice) and gives waiter 01 his PIN, which then logs him in to
     // department 01 under the name the new site gave it.
-    void FirstStart(const QString& integration)
+    void FirstStart()
     {
-        SetConfig(u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, integration);
         LoadPosSessionSettings(Pos);
         mFlow.Step(u"TFTSLogin"_s, [this] {
             auto* login = ShownForm<TFTSLogin>();
@@ -346,9 +357,16 @@ protected:
     // The site defined by the back office: its floor and staff, then its products; the
     // registers, the cash folio and the depots (which no window of the sales screen makes
     // yet) are put in place after them.
-    void SetUpTheSite()
+    void SetUpTheSite(const QString& integration)
     {
+        mIntegration = integration;
         AttachTheMenu();
+        if (HasFatalFailure())
+            return;
+        ChooseTheSettings(integration);
+        if (HasFatalFailure())
+            return;
+        ChooseThePrinters();
         if (HasFatalFailure())
             return;
         DefineFloorAndStaff();
@@ -384,6 +402,71 @@ protected:
         ShowPage(0);
     }
 
+    // "Sistem" › "Ayarlar" › "Çalışma Paremetreleri", behind the system password: each setting
+    // a new site chooses is found in the list, changed with "Yenile" and saved with "Kaydet".
+    // A new outlet is a hotel's ("0") until it is told otherwise; the bill button is hidden
+    // and order slips are off until they are switched on.
+    void ChooseTheSettings(const QString& integration)
+    {
+        struct Setting
+        {
+            QString section, key, value;
+        };
+        const QList<Setting> settings = {
+            {u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, integration},
+            {u"Adisyon"_s, u"Adisyon Butonu Aktif"_s, u"1"_s},
+            {u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s},
+        };
+        EXPECT_TRUE(Window().btnAdisyon->isHidden()) << "hidden on a new site";
+        qsizetype changes = 0;
+        for (const Setting& setting : settings)
+            changes += ReadConfig(setting.section, setting.key, QString()) != setting.value;
+        mFlow.Step(u"TFConfig"_s, [settings] {
+            auto* form = ShownForm<TFConfig>();
+            TDDSet& list = form->ListDataSet();
+            for (const Setting& setting : settings) {
+                SCOPED_TRACE(setting.key.toStdString());
+                ASSERT_TRUE(list.Locate(u"SECTIONSTR;KEYNAME"_s, QVariantList{setting.section, setting.key}))
+                    << "the setting's row is in the list";
+                QAction* edit = form->Action(u"AYenile"_s);
+                ASSERT_TRUE(edit->isEnabled()) << "the system password's holder may change it";
+                edit->trigger();
+                list.FieldByName(u"VALUESTR"_s).SetAsString(setting.value);
+                form->Action(u"AKaydet"_s)->trigger();
+                EXPECT_EQ(list.State(), dsBrowse);
+            }
+            form->close();
+        });
+        mFlow.QueueText(kSystemPassword);
+        ChooseMenuItem(u"Sistem1"_s, u"CalismaParemetreleri1"_s, u"Ayarlar1"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken()) << "the settings editor was not shown";
+        ConfigCacheClear();
+        for (const Setting& setting : settings)
+            EXPECT_EQ(ReadConfig(setting.section, setting.key, QString()), setting.value) << setting.key.toStdString();
+        // Each change is in the audit log under the waiter who made it.
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM LOG WHERE [TABLE] = 'CONFIG' AND ISLEM = 'YENILE' AND [USER] LIKE "
+                        u"'01 (%'"_s),
+                  changes);
+    }
+
+    // "Sistem" › "Ayarlar" › "Yazıcı Tanımları", behind the system password: department 01
+    // prints its bills and the slips of order group 1 to files, saved and confirmed.
+    void ChooseThePrinters()
+    {
+        mFlow.Step(u"TFYazici"_s, [this] {
+            auto* form = ShownForm<TFYazici>();
+            EXPECT_EQ(form->DBDepart->KeyValue().toString(), u"01"_s);
+            form->CBAdisyonPrn->setEditText(u"file:"_s + PrinterFile(u"adisyon.prn"_s));
+            form->CBYazici1->setEditText(u"file:"_s + PrinterFile(u"siparis.prn"_s));
+            mFlow.QueueConfirm(true);
+            Click(form->BtnPost);
+        });
+        mFlow.QueueText(kSystemPassword);
+        ChooseMenuItem(u"Sistem1"_s, u"YaziciTanimlari1"_s, u"Ayarlar1"_s);
+        EXPECT_TRUE(mFlow.AllStepsTaken()) << "the printer window was not shown";
+        EXPECT_EQ(PosPrinters::BillPrinter(u"01"_s), u"file:"_s + PrinterFile(u"adisyon.prn"_s));
+    }
+
     // "Sistem" › `action`: the waiter's group lacks the window's right, so the system
     // password opens it, and `step` works the window `formName`.
     void OpenFromTheMenu(const QString& action, const QString& formName, std::function<void()> step)
@@ -394,6 +477,16 @@ protected:
         ChooseMenuItem(u"Sistem1"_s, action);
         EXPECT_TRUE(mFlow.AllStepsTaken()) << formName.toStdString() << " was not shown";
         EXPECT_EQ(mFlow.Prompts().mid(asked), QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password});
+    }
+
+    // The rights the group "Servis" is given: sending orders, printing bills and settling
+    // them; a hotel's outlet also looks rooms up to charge them.
+    QStringList GrantedRights() const
+    {
+        QStringList rights{u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s};
+        if (mIntegration == u"0"_s)
+            rights.append(u"ODA BUL"_s);
+        return rights;
     }
 
     // "Salon Masa ve Garson": hall 01 named "Restoran" and its tables 1 … 6; the group
@@ -430,7 +523,7 @@ protected:
             Tap(form->navGrup, TDBNavigator::nbInsert);
             TypeIn(form->dbgGrup, CurrentRow(form->dbgGrup), u"GRUPADI"_s, u"Servis"_s);
             Click(form->SpeedButton1);
-            for (const QString& op : {u"SIPARIS"_s, u"ADISYON"_s, u"CEK KAPAT"_s, u"ADISYON YAZ VE KAPAT"_s}) {
+            for (const QString& op : GrantedRights()) {
                 const int row = RowShowing(form->dbgYetki, u"ISLEMADI"_s, op);
                 ASSERT_GE(row, 0) << op.toStdString();
                 Tick(form->dbgYetki, row, u"YETKIVAR"_s);
@@ -570,7 +663,8 @@ protected:
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSON WHERE GGRUPID = ?"_s, {group}), 2);
         EXPECT_EQ(Scalar(u"SELECT GYETKI FROM GARSON WHERE GKODU = '07'"_s).toString(), u"9"_s);
         EXPECT_EQ(Scalar(u"SELECT DEPKODU FROM GARSON WHERE GKODU = '07'"_s).toString(), u"01"_s);
-        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND YETKIVAR = 1"_s, {group}), 4);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUPYETKI WHERE GGRUPID = ? AND YETKIVAR = 1"_s, {group}),
+                  GrantedRights().size());
 
         const auto texts = [this](const QString& action) {
             QStringList list;
@@ -578,16 +672,17 @@ protected:
                 list.append(row.value(2));
             return list;
         };
-        EXPECT_EQ(texts(u"MENU"_s), (QStringList{u"ANA MENU SISTEM SIFRESI"_s, u"Salon Masa ve Garson"_s,
-                                                 u"Ürün Kart ve Grupları"_s}));
+        EXPECT_EQ(texts(u"MENU"_s), (QStringList{u"ANA MENU SISTEM SIFRESI"_s, u"Yazıcı Tanımları"_s,
+                                                 u"Salon Masa ve Garson"_s, u"Ürün Kart ve Grupları"_s}));
         const QString waiter = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '01'"_s).toString();
         const QString manager = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '07'"_s).toString();
         EXPECT_EQ(AuditOf(u"GARSONSIFRE"_s), (QList<QStringList>{{u"GARSON"_s, waiter, u"01 Garson 1"_s},
                                                                  {u"GARSON"_s, manager, u"07 Müdür Cem"_s}}));
         EXPECT_EQ(AuditOf(u"YETKIAKTAR"_s).size(), 1);
-        EXPECT_EQ(texts(u"YETKIDEGISTIR"_s),
-                  (QStringList{u"Servis: SIPARIS 0→1"_s, u"Servis: ADISYON 0→1"_s, u"Servis: CEK KAPAT 0→1"_s,
-                               u"Servis: ADISYON YAZ VE KAPAT 0→1"_s}));
+        QStringList granted;
+        for (const QString& op : GrantedRights())
+            granted.append(u"Servis: "_s + op + u" 0→1"_s);
+        EXPECT_EQ(texts(u"YETKIDEGISTIR"_s), granted);
         for (const QStringList& row : AuditRows()) {
             const QString text = row.value(3);
             EXPECT_FALSE(text.contains(kWaiterPin) || text.contains(kManagerPin) || text.contains(u"h1$"_s))
@@ -681,7 +776,7 @@ protected:
     qint64 SellTheDay(const QString& integration, const QString& paymentForm, bool closingPrint,
                       std::function<void()> pay)
     {
-        FirstStart(integration);
+        FirstStart();
         if (HasFatalFailure())
             return 0;
         EXPECT_EQ(Pos.CurrentWaiterCode, u"01"_s);
@@ -691,13 +786,17 @@ protected:
         EXPECT_TRUE(stored.startsWith(u"h1$"_s)) << stored.toStdString();
         EXPECT_NE(stored, kWaiterPin);
 
-        SetUpTheSite();
+        SetUpTheSite(integration);
         if (HasFatalFailure())
             return 0;
         // Garson 1 comes back in his new group, and the new tables are on the map.
         LogInAgain(kWaiterPin, true);
         if (HasFatalFailure())
             return 0;
+        // The login takes the settings chosen since the start.
+        EXPECT_FALSE(Window().btnAdisyon->isHidden());
+        EXPECT_EQ(Pos.IntegrationMode, integration);
+        EXPECT_TRUE(Pos.OrderSlipsActive);
         EXPECT_EQ(Pos.CurrentWaiterCode, u"01"_s);
         EXPECT_EQ(Pos.CurrentWaiterGroupId, ServiceGroup());
         EXPECT_EQ(TableTiles(Window()),
@@ -744,7 +843,9 @@ protected:
         EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.Texts().join(u'\n').toStdString();
         EXPECT_EQ(Stored(counter, u"MASANO"_s).toString(), u"Z5"_s);
         EXPECT_EQ(MinorUnits(Stored(counter, u"TOPLAM"_s).toDouble(), 2), 24000);
-        EXPECT_EQ(MinorUnits(Stored(counter, u"ONAKIT"_s).toDouble(), 2), 24000);
+        // Settled whole: in cash, or to the room's account.
+        EXPECT_EQ(MinorUnits(Stored(counter, u"ONAKIT"_s).toDouble() + Stored(counter, u"OACIK"_s).toDouble(), 2),
+                  24000);
         const QByteArray closing = Printed(u"adisyon.prn"_s);
         EXPECT_TRUE(closing.startsWith(bill));
         if (closingPrint)
@@ -773,7 +874,8 @@ protected:
     }
 
     // The menu bar's item `menuName` › `actionName` chosen with the mouse.
-    void ChooseMenuItem(const QString& menuName, const QString& actionName)
+    // The menu bar's `menuName` › (`submenuName` ›) `actionName`, by the mouse.
+    void ChooseMenuItem(const QString& menuName, const QString& actionName, const QString& submenuName = {})
     {
         QMenuBar* bar = Window().MM;
         auto* menu = Child<QMenu>(bar, menuName);
@@ -782,6 +884,14 @@ protected:
         ASSERT_TRUE(action->isVisible() && action->isEnabled());
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        if (!submenuName.isEmpty()) {
+            auto* submenu = Child<QMenu>(menu, submenuName);
+            // The submenu opens as the pointer rests on it, or by the arrow key.
+            menu->setActiveAction(submenu->menuAction());
+            QTest::keyClick(menu, Qt::Key_Right);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(submenu));
+            menu = submenu;
+        }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     }
 
@@ -912,6 +1022,10 @@ protected:
 
     DayDialogs mFlow;
     std::unique_ptr<FileTextPrinter> mTextPrinter;
+    ProgramEditors mEditors;
+    Editors* mPreviousEditors = nullptr;
+    // The outlet kind the site chose: "1" a restaurant, "0" a hotel's outlet.
+    QString mIntegration;
 };
 
 // A restaurant site ("1"): "Çek Kapat" opens the restaurant's payment screen, paid in cash;
@@ -1006,22 +1120,32 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
     }
 }
 
-// A hotel's outlet ("0") choosing rooms from the list: "Çek Kapat" opens the point of sale's
-// payment screen, paid in cash and printing the closed bill; the cash is posted to the cash
-// folio. Its Z report archives the day, but the program date is the hotel's to move.
-TEST_P(EndOfDayFlow, AHotelOutletDayFromANewSiteToItsZReport)
+// A hotel's outlet (the kind a new site starts as): the guest in room 301 is in the hotel's
+// tables as the front office left them; "Çek Kapat" opens the room-charge screen, the room is
+// typed and found, "&Odaya İşle" charges the bill to the guest's folio and prints the closed
+// bill. Its Z report archives the day, but the program date is the hotel's to move.
+TEST_P(EndOfDayFlow, AHotelOutletChargesARoomFromANewSiteToItsZReport)
 {
-    SetConfig(u"Adisyon"_s, u"Odalari Listeden Sec"_s, u"1"_s);
-    const qint64 counter = SellTheDay(u"0"_s, u"TFPosOdeme"_s, true, [] {
-        auto* form = ShownForm<TFPosOdeme>();
-        Click(Child<QPushButton>(form, u"SpeedButton2"_s));
-        EXPECT_EQ(Child<QLineEdit>(form, u"DBEdit1"_s)->text(), u"240,00"_s);
-        Click(Child<QPushButton>(form, u"BtnOk"_s));
+    AddStay(301, u"301"_s, u"I"_s, std::nullopt, u"Ayşe Yılmaz"_s);
+    const qint64 counter = SellTheDay(u"0"_s, u"TFOdaNo"_s, true, [] {
+        auto* form = ShownForm<TFOdaNo>();
+        auto* room = Child<QLineEdit>(form, u"EOdaNO"_s);
+        room->setFocus();
+        QTest::keyClicks(room, u"301"_s);
+        Click(Child<QPushButton>(form, u"SBOK"_s));
+        EXPECT_EQ(Child<QLabel>(form, u"LMsg"_s)->text(), u"Oda Bulundu"_s);
+        EXPECT_EQ(Child<QLabel>(form, u"lblMisafir"_s)->text(), u"Ayşe Yılmaz"_s);
+        EXPECT_EQ(Child<QLineEdit>(form, u"DBOACIK"_s)->text(), u"240,00"_s);
+        Click(Child<QPushButton>(form, u"BtnYaz"_s));
     });
     ASSERT_GT(counter, 0);
     const auto rows = FolioRows(counter);
     EXPECT_EQ(Revenue(rows), (std::map<QString, qint64>{{u"YEM"_s, 22000}, {u"ICE"_s, 2000}}));
-    EXPECT_EQ(Payments(rows), (std::map<QString, qint64>{{u"090"_s, -24000}}));
+    EXPECT_TRUE(Payments(rows).empty()) << "charged, not paid";
+    for (const StoredFolioRow& row : rows)
+        EXPECT_EQ(row.folioNo, 301);
+    EXPECT_EQ(Stored(counter, u"MODANO"_s).toString(), u"301"_s);
+    EXPECT_EQ(MinorUnits(Stored(counter, u"OACIK"_s).toDouble(), 2), 24000);
 
     const ClosedDay day = XAndZ();
     ASSERT_TRUE(day.zDone);
