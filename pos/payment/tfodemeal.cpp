@@ -1,5 +1,6 @@
 #include "tfodemeal.h"
 
+#include "amountdue.h"
 #include "cardtypeprompt.h"
 #include "formopener.h"
 #include "formstyle.h"
@@ -59,6 +60,7 @@ TFOdemeAl::TFOdemeAl(QWidget* parent) : TFSimple(parent)
 
     auto* layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(TouchSize(6), TouchSize(6), TouchSize(6), TouchSize(6));
+    lblOdenecekTutar = AddAmountDue(Panel3, layout);
     auto* shares = new QGridLayout;
     const auto addShare = [&](QPushButton*& button, QLineEdit*& edit, const QString& caption,
                               const QString& buttonName, const QString& editName, int row) {
@@ -197,6 +199,7 @@ void TFOdemeAl::ShowDraft()
     dbedtOKK->setText(ShareText(draft.shares.card));
     dbedtOAcik->setText(ShareText(draft.shares.open));
     pnlKartNo->setVisible(mController->CustomerPanelVisible());
+    ShowAmountDue(lblOdenecekTutar, mController->Remaining());
     dbtxtUNVANI->setText(draft.musteriAdi);
     dbtxtUNVANI1->setText(draft.musteriId == 0 ? QString() : QString::number(draft.musteriId));
     if (draft.kartNo != edtEKartNo->text() && !draft.kartNo.isEmpty())
@@ -287,6 +290,7 @@ void TFOdemeAl::ShareEdited(QLineEdit* edit)
     // A half-typed amount is taken when it is whole; "&Yazdır" tells what is wrong with it.
     if (mController->SetShareText(share, edit->text()))
         return;
+    ShowAmountDue(lblOdenecekTutar, mController->Remaining());
     pnlKartNo->setVisible(mController->CustomerPanelVisible());
 }
 

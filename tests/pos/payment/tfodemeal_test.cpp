@@ -76,6 +76,27 @@ TEST_P(TFOdemeAlTest, TheShareButtonsFillTheirFieldAndTheOpenShareShowsThePanel)
     EXPECT_FALSE(Visible(u"pnlKartNo"_s));
 }
 
+TEST_P(TFOdemeAlTest, TheAmountDueFollowsTheSharesAsTheyAreTyped)
+{
+    Show();
+    QLabel* due = Control<QLabel>(u"lblOdenecekTutar"_s);
+    EXPECT_EQ(Control<QLabel>(u"lblOdenecek"_s)->text(), u"Ödenecek Tutar"_s);
+    EXPECT_TRUE(due->isVisible());
+    EXPECT_EQ(due->text(), u"100,00"_s);
+    QLineEdit* cash = Control<QLineEdit>(u"dbedtONAKIT"_s);
+    cash->setFocus();
+    QApplication::processEvents();
+    Click(u"tbc1_4"_s);
+    Click(u"tbc1_0"_s);
+    EXPECT_EQ(due->text(), u"60,00"_s);
+    QLineEdit* card = Control<QLineEdit>(u"dbedtOKK"_s);
+    card->setFocus();
+    QTest::keyClicks(card, u"25,5"_s);
+    EXPECT_EQ(due->text(), u"34,50"_s);
+    Click(u"btnKK"_s);
+    EXPECT_EQ(due->text(), u"0,00"_s);
+}
+
 TEST_P(TFOdemeAlTest, AFoundCardShowsTheCustomerAndSilDropsIt)
 {
     TFOdemeAl* form = Show();
