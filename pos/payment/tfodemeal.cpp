@@ -96,8 +96,7 @@ TFOdemeAl::TFOdemeAl(QWidget* parent) : TFSimple(parent)
     const QStringList keys{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,  u"6"_s,
                            u"7"_s, u"8"_s, u"9"_s, u"0"_s, u"Sil"_s};
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        QPushButton* key = BigButton(keys[i], u"tbc1_"_s + keys[i], tbc1);
-        key->setMinimumSize(TouchSize(30), TouchSize(30));
+        QPushButton* key = TouchKey(keys[i], u"tbc1_"_s + keys[i], tbc1);
         key->setCheckable(true);
         tbc1Keys->addButton(key);
         digits->addWidget(key, int(i / 6), int(i % 6));
