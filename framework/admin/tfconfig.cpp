@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "tddset.h"
 #include "tfield.h"
+#include "tgridview.h"
 #include "tsorvanadb.h"
 
 #include <QLabel>
@@ -28,6 +29,10 @@ TFConfig::TFConfig(QWidget* parent) : TFStdDev(parent)
     list.AddField(u"SECTIONSTR"_s, ftString, kConfigNameSize)->SetDisplayLabel(u"Bölüm"_s);
     list.AddField(u"KEYNAME"_s, ftString, kConfigNameSize)->SetDisplayLabel(u"Anahtar"_s);
     list.AddField(u"VALUESTR"_s, ftString, kConfigValueSize)->SetDisplayLabel(u"Değer"_s);
+
+    // Sections and keys are long phrases; the value column takes the width they leave.
+    for (const QString& name : {u"SECTIONSTR"_s, u"KEYNAME"_s})
+        DBG()->SetColumnFitsContents(name);
 
     LDB = new QLabel(this);
     LDB->setObjectName(u"LDB"_s);

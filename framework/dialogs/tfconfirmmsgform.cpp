@@ -288,8 +288,9 @@ TFConfirmMsgForm::Geometry TFConfirmMsgForm::BoxGeometry(QSize textSize, int lin
     if (screen.height() < height)
         height = screen.height();
     g.box = QSize(width, height);
-    g.button = QSize(std::min(width / rW, 2 * TouchSize(kButtonWidth)),
-                     std::min(height / rH, 2 * TouchSize(kButtonHeight)));
+    // Never below a finger's size, however small the box's share would make them.
+    g.button = QSize(std::max(std::min(width / rW, 2 * TouchSize(kButtonWidth)), TouchTarget()),
+                     std::max(std::min(height / rH, 2 * TouchSize(kButtonHeight)), TouchTarget()));
     g.icon = QSize(std::min(width / rIW, 2 * TouchSize(kIconWidth)), std::min(height / rIH, 2 * TouchSize(kIconHeight)));
     g.copyPanelWidth = std::min(width / rP, 2 * TouchSize(kCopyPanelWidth));
     return g;

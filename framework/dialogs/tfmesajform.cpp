@@ -1,5 +1,7 @@
 #include "tfmesajform.h"
 
+#include "formstyle.h"
+
 #include <QColor>
 #include <QFont>
 #include <QHBoxLayout>
@@ -61,6 +63,9 @@ void TFMesajForm::Prepare(const QString& text, bool cancelVisible, int fontSize,
     palette.setColor(QPalette::WindowText, QColor::fromRgb(QRgb(rgb & 0xffffffu)));
     lblMesaj->setPalette(palette);
     BtnVazgec->setVisible(cancelVisible);
+    // Not a base form, so it is fitted for fingers here rather than when shown.
+    if (TouchScreenForms)
+        FitForTouch(this);
     adjustSize();
 }
 

@@ -434,9 +434,24 @@ void TGridView::SetColumnsFitToWidth(bool fit)
     ApplyColumns();
 }
 
+void TGridView::SetColumnFitsContents(const QString& fieldName)
+{
+    if (!mContentColumns.contains(fieldName))
+        mContentColumns.append(fieldName);
+    UpdateFit();
+}
+
 void TGridView::UpdateFit()
 {
-    Header()->setSectionResizeMode(mFitToWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    QHeaderView* header = Header();
+    header->setSectionResizeMode(mFitToWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (!mFitToWidth)
+        return;
+    // Long keys stay readable: a stretched share of the width could cut them.
+    for (const QString& name : std::as_const(mContentColumns)) {
+        if (const int column = ModelColumn(name); column >= 0)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
 }
 
 void TGridView::AddBand(const QString& caption, const QStringList& fields)

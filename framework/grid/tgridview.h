@@ -93,6 +93,9 @@ public:
     // Columns stretched to fill the view's width (no horizontal scrolling).
     bool ColumnsFitToWidth() const { return mFitToWidth; }
     void SetColumnsFitToWidth(bool fit);
+    // While the columns fit the width, the column of `fieldName` keeps the width of its
+    // heading and longest value, and the other columns share what is left.
+    void SetColumnFitsContents(const QString& fieldName);
 
     // Bands: captions over groups of columns, shown in a row above the headings while any
     // band exists.
@@ -241,5 +244,6 @@ private:
     FilterBoxMode mFilterBoxMode = FilterBoxMode::WhenNotEmpty;
     QString mEmptyText;
     bool mFitToWidth = false;
+    QStringList mContentColumns;
     Qt::KeyboardModifiers mClickModifiers;
 };

@@ -1,21 +1,125 @@
 #include "formstyle.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
+#include <QHeaderView>
+#include <QLayout>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
 
+#include <algorithm>
 #include <cmath>
 
 bool BigScreenMode = false;
+bool TouchScreenForms = false;
 
 namespace {
+
 constexpr qreal kBigScreenFactor = 1.5;
+constexpr int kTouchTarget = 44;
+constexpr int kTouchRowHeight = 34;
+
+// A button the form made and named: Qt's own (the scroll arrows of a tab bar, a line edit's
+// clear button, a calendar's arrows) have no name or a "qt_" one and keep their size.
+bool FormButton(const QAbstractButton* button)
+{
+    if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
+        return false;
+    const QString name = button->objectName();
+    return !name.isEmpty() && !name.startsWith(QStringLiteral("qt_"));
 }
+
+void GrowAlong(QWidget* widget, Qt::Orientation along, int target)
+{
+    if (along == Qt::Horizontal) {
+        widget->setMaximumWidth(std::max(widget->maximumWidth(), target));
+        widget->setMinimumWidth(std::max(widget->minimumWidth(), target));
+    } else {
+        widget->setMaximumHeight(std::max(widget->maximumHeight(), target));
+        widget->setMinimumHeight(std::max(widget->minimumHeight(), target));
+    }
+}
+
+int Depth(const QWidget* widget)
+{
+    int depth = 0;
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        ++depth;
+    return depth;
+}
+
+// Panels of fixed width or height between `button` and `form`, which must make room when it grows.
+void NoteFixedPanels(QAbstractButton* button, QWidget* form, QList<QWidget*>& panels)
+{
+    for (QWidget* panel = button->parentWidget(); panel && panel != form; panel = panel->parentWidget()) {
+        const bool fixed = panel->minimumWidth() == panel->maximumWidth() ||
+                           panel->minimumHeight() == panel->maximumHeight();
+        if (fixed && panel->layout() && !panels.contains(panel))
+            panels.append(panel);
+    }
+}
+
+// A fixed panel takes the least size its layout now needs, inner panels first.
+void MakeRoom(QList<QWidget*> panels)
+{
+    std::sort(panels.begin(), panels.end(),
+              [](const QWidget* a, const QWidget* b) { return Depth(a) > Depth(b); });
+    for (QWidget* panel : std::as_const(panels)) {
+        panel->layout()->invalidate();
+        const QSize needed = panel->layout()->totalMinimumSize();
+        if (panel->minimumWidth() == panel->maximumWidth() && panel->maximumWidth() < needed.width())
+            panel->setFixedWidth(needed.width());
+        if (panel->minimumHeight() == panel->maximumHeight() && panel->maximumHeight() < needed.height())
+            panel->setFixedHeight(needed.height());
+    }
+}
+
+} // namespace
 
 int TouchSize(int pixels)
 {
     return BigScreenMode ? int(std::lround(pixels * kBigScreenFactor)) : pixels;
+}
+
+int TouchTarget()
+{
+    return TouchSize(kTouchTarget);
+}
+
+int TouchRowHeight()
+{
+    return TouchSize(kTouchRowHeight);
+}
+
+void FitForTouch(QWidget* form)
+{
+    const int target = TouchTarget();
+    QList<QWidget*> panels;
+    const QList<QAbstractButton*> buttons = form->findChildren<QAbstractButton*>();
+    for (QAbstractButton* button : buttons) {
+        if (!FormButton(button) || (button->minimumHeight() >= target && button->minimumWidth() >= target))
+            continue;
+        GrowAlong(button, Qt::Vertical, target);
+        GrowAlong(button, Qt::Horizontal, target);
+        NoteFixedPanels(button, form, panels);
+    }
+    MakeRoom(panels);
+    const QList<QTableView*> tables = form->findChildren<QTableView*>();
+    for (QTableView* table : tables) {
+        QHeaderView* rows = table->verticalHeader();
+        if (rows->defaultSectionSize() < TouchRowHeight())
+            rows->setDefaultSectionSize(TouchRowHeight());
+    }
+    if (form->isWindow()) {
+        if (QLayout* layout = form->layout())
+            layout->activate();
+        form->resize(form->size().expandedTo(form->minimumSizeHint()));
+    }
 }
 
 QFont FormFont(qreal relativeSize, bool bold)
@@ -48,7 +152,7 @@ QPushButton* TouchKey(const QString& caption, const QString& name, QWidget* pare
     auto* key = new QPushButton(caption, parent);
     key->setObjectName(name);
     key->setFont(FormFont(1.2, true));
-    key->setMinimumSize(TouchSize(30), TouchSize(30));
+    key->setMinimumSize(TouchTarget(), TouchTarget());
     key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     key->setFocusPolicy(Qt::NoFocus);
     key->setAutoDefault(false);

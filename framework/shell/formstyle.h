@@ -10,8 +10,23 @@ class QWidget;
 // start-up sets it from its settings; false elsewhere.
 extern bool BigScreenMode;
 
+// Forms are worked by fingers (the point of sale): every form shown is fitted by
+// FitForTouch. The POS start-up sets it; false elsewhere.
+extern bool TouchScreenForms;
+
 // `pixels` of the design, grown for touch screens in BigScreenMode.
 int TouchSize(int pixels);
+// The least height (and width) of a key or button a finger presses: 44 pixels at the design
+// size, grown in BigScreenMode.
+int TouchTarget();
+// The least height of a row in a list a finger picks from: 34 pixels at the design size,
+// grown in BigScreenMode.
+int TouchRowHeight();
+// Fits `form` (or a part of it) for fingers: its named push and tool buttons grow to
+// TouchTarget() and its table rows to TouchRowHeight(); a panel of fixed height grows with
+// the buttons it holds, and the window with its layout. Nothing shrinks, and a fitted form
+// fits again to the same sizes. Buttons Qt makes inside its own widgets are left alone.
+void FitForTouch(QWidget* form);
 
 // The application font at `relativeSize` times its size (grown in BigScreenMode), bold
 // when asked. Forms never name a font family of their own, so every screen uses the

@@ -106,6 +106,9 @@ void TFormML::showEvent(QShowEvent* event)
         }
         FormShow();
     });
+    // After the form's own show step, so nothing it sizes there undoes the fit.
+    if (TouchScreenForms)
+        FitForTouch(this);
 }
 
 bool TFormML::event(QEvent* event)
@@ -306,6 +309,8 @@ void TFormML::AdoptControls(QWidget* part)
     }
     TranslateComponents(part);
     ApplySolarCalendar(part);
+    if (TouchScreenForms)
+        FitForTouch(part);
 }
 
 void TFormML::InstallCaptionEditor()

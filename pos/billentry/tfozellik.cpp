@@ -114,10 +114,8 @@ TFOzellik::TFOzellik(QWidget* parent) : TFormML(parent)
     btn2 = TouchKey(u"Çıkar"_s, u"btn2"_s, features);
     btn3 = TouchKey(u"Sıfırla"_s, u"btn3"_s, features);
     btn4 = TouchKey(u"&Kapat"_s, u"btn4"_s, features);
-    for (QPushButton* button : {btnEkle, btn2, btn3, btn4}) {
-        button->setMinimumHeight(TouchSize(40));
+    for (QPushButton* button : {btnEkle, btn2, btn3, btn4})
         buttons->addWidget(button);
-    }
     featureLayout->addLayout(buttons);
     connect(btnEkle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnEkleClick(); }); });
     connect(btn2, &QPushButton::clicked, this, [this] { RunGuarded([this] { btn2Click(); }); });

@@ -363,3 +363,8 @@ const OdemeAlDraft& OdemeAlController::Draft() const
 {
     return mDraft;
 }
+
+qint64 OdemeAlController::Remaining() const
+{
+    return RemainingToPay(mDraft.shares, mDraft.total);
+}

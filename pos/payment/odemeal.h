@@ -106,6 +106,8 @@ public:
     bool BtnYazClick(SettlementPrompts& prompts);
 
     const OdemeAlDraft& Draft() const;
+    // The draft's total less the shares typed so far, in kuruş (RemainingToPay).
+    qint64 Remaining() const;
 
 private:
     struct Card

@@ -141,6 +141,11 @@ const PaymentDraft& PosOdemeController::Draft() const
     return mDraft;
 }
 
+qint64 PosOdemeController::Remaining() const
+{
+    return RemainingToPay(mDraft.shares, Total());
+}
+
 qint64 PosOdemeController::Total() const
 {
     const TDDSet& bill = *mDm.tAdisyon;

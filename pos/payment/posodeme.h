@@ -42,6 +42,8 @@ public:
     const PaymentDraft& Draft() const;
     // The bill's TOPLAM in kuruş.
     qint64 Total() const;
+    // The total less the draft's shares, in kuruş (RemainingToPay).
+    qint64 Remaining() const;
 
     enum class Share
     {

@@ -331,6 +331,13 @@ std::optional<QString> CheckShares(const SettlementShares& shares, qint64 total)
     return std::nullopt;
 }
 
+qint64 RemainingToPay(const SettlementShares& shares, qint64 total)
+{
+    const qint64 paid = shares.cash + shares.card + shares.ticket + shares.ticket2 + shares.ticket3 + shares.open;
+    const qint64 left = total - paid;
+    return total >= 0 ? std::max<qint64>(left, 0) : std::min<qint64>(left, 0);
+}
+
 BillSnapshot OverlayPending(BillSnapshot bill, const PendingBillChanges& pending,
                             std::span<const CountedTotalsLine> allLines, int decimals, BillTotals* totals)
 {

@@ -164,6 +164,9 @@ StaffPlan PlanStaffPosting(qint64 a, qint64 b, qint64 c, qint64 f, qint64 fAgain
 std::optional<qint64> ParseShare(const QString& text);
 // The refusal text when the shares do not pay `total` (kuruş) exactly; none when they do.
 std::optional<QString> CheckShares(const SettlementShares& shares, qint64 total);
+// What is left to pay of `total` (kuruş) after the shares typed so far: 0 once they cover it,
+// never of the opposite sign to the total.
+qint64 RemainingToPay(const SettlementShares& shares, qint64 total);
 
 // A change of one bill line a screen prepared but did not write: its sales group, discount
 // (INDID text and a fraction) and unit price.

@@ -102,8 +102,8 @@ void KuruAl(TSorvanaDB& db, PosSession& session)
     const QString sql = u"SELECT "_s + column + u" FROM DOVIZISL WHERE TARIH = ? AND KODU = ?"_s;
     const QDate programDate = GetProgramDate();
 
-    QStringList missing;
-    const auto dayRate = [&](const QString& code) -> double {
+    const auto dayRate = [&](const QString& code, bool& missing) -> double {
+        missing = false;
         if (code.isEmpty())
             return 1;
         double rate = 0;
@@ -119,14 +119,11 @@ void KuruAl(TSorvanaDB& db, PosSession& session)
         // The bill's totals divide by the rate: a missing or senseless one counts as 1.
         if (rate > 0)
             return rate;
-        missing.append(code);
+        missing = true;
         return 1;
     };
-    session.UsdRate = dayRate(session.UsdCurrencyCode);
-    session.EuroRate = dayRate(session.EuroCurrencyCode);
-    if (!missing.isEmpty()) {
-        const QString hint = missing.join(u", "_s) + u" için günün kuru bulunamadı; 1 alındı."_s;
-        ShowStatus(hint);
-        SaveErrorLog(hint);
-    }
+    session.UsdRate = dayRate(session.UsdCurrencyCode, session.UsdRateMissing);
+    session.EuroRate = dayRate(session.EuroCurrencyCode, session.EuroRateMissing);
+    // A site without foreign currency never hears of it: the note waits for a use of the rate.
+    session.MissingRateTold = false;
 }

@@ -19,6 +19,6 @@ QString StaffRoomCode();
 // to HandleError (EAbort).
 int PersonelFolyosuAc(TSorvanaDB& db);
 // The day's USD and EURO rates (the program date, column BillRateColumn) into `session`. A
-// rate that is missing, zero or negative, or cannot be read, is 1; the status line and the
-// error log then say which currency it was.
+// rate that is missing, zero or negative, or cannot be read, is 1 and marked missing;
+// TellMissingRates says so where the rate is used.
 void KuruAl(TSorvanaDB& db, PosSession& session);

@@ -1,5 +1,6 @@
 #include "tfodemeal.h"
 
+#include "amountdue.h"
 #include "cardtypeprompt.h"
 #include "formopener.h"
 #include "formstyle.h"
@@ -59,6 +60,7 @@ TFOdemeAl::TFOdemeAl(QWidget* parent) : TFSimple(parent)
 
     auto* layout = new QVBoxLayout(Panel3);
     layout->setContentsMargins(TouchSize(6), TouchSize(6), TouchSize(6), TouchSize(6));
+    lblOdenecekTutar = AddAmountDue(Panel3, layout);
     auto* shares = new QGridLayout;
     const auto addShare = [&](QPushButton*& button, QLineEdit*& edit, const QString& caption,
                               const QString& buttonName, const QString& editName, int row) {
@@ -94,8 +96,7 @@ TFOdemeAl::TFOdemeAl(QWidget* parent) : TFSimple(parent)
     const QStringList keys{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s,  u"6"_s,
                            u"7"_s, u"8"_s, u"9"_s, u"0"_s, u"Sil"_s};
     for (qsizetype i = 0; i < keys.size(); ++i) {
-        QPushButton* key = BigButton(keys[i], u"tbc1_"_s + keys[i], tbc1);
-        key->setMinimumSize(TouchSize(30), TouchSize(30));
+        QPushButton* key = TouchKey(keys[i], u"tbc1_"_s + keys[i], tbc1);
         key->setCheckable(true);
         tbc1Keys->addButton(key);
         digits->addWidget(key, int(i / 6), int(i % 6));
@@ -197,6 +198,7 @@ void TFOdemeAl::ShowDraft()
     dbedtOKK->setText(ShareText(draft.shares.card));
     dbedtOAcik->setText(ShareText(draft.shares.open));
     pnlKartNo->setVisible(mController->CustomerPanelVisible());
+    ShowAmountDue(lblOdenecekTutar, mController->Remaining());
     dbtxtUNVANI->setText(draft.musteriAdi);
     dbtxtUNVANI1->setText(draft.musteriId == 0 ? QString() : QString::number(draft.musteriId));
     if (draft.kartNo != edtEKartNo->text() && !draft.kartNo.isEmpty())
@@ -287,6 +289,7 @@ void TFOdemeAl::ShareEdited(QLineEdit* edit)
     // A half-typed amount is taken when it is whole; "&Yazdır" tells what is wrong with it.
     if (mController->SetShareText(share, edit->text()))
         return;
+    ShowAmountDue(lblOdenecekTutar, mController->Remaining());
     pnlKartNo->setVisible(mController->CustomerPanelVisible());
 }
 

@@ -47,6 +47,8 @@ public:
     QLabel* dbtxtUNVANI1 = nullptr;
     QComboBox* cbCari = nullptr;
     QCheckBox* DBCheckBox1 = nullptr;
+    // The bill's total less the shares typed so far ("Ödenecek Tutar").
+    QLabel* lblOdenecekTutar = nullptr;
     // "&Vazgeç" and "&Yazdır": the base dialog's two buttons under these names.
     QPushButton* BitBtn2 = nullptr;
     QPushButton* BtnYaz = nullptr;

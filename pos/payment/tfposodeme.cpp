@@ -1,5 +1,6 @@
 #include "tfposodeme.h"
 
+#include "amountdue.h"
 #include "cardtypeprompt.h"
 #include "dialogroutines.h"
 #include "formopener.h"
@@ -73,6 +74,7 @@ TFPosOdeme::TFPosOdeme(QWidget* parent) : TFSimple(parent)
     cardRow->addWidget(eKartNo, 1);
     cardRow->addWidget(btnOdaBul);
     layout->addLayout(cardRow);
+    lblOdenecekTutar = AddAmountDue(Panel3, layout);
     connect(btnOdaBul, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnOdaBulClick(); }); });
 
     auto* shares = new QGridLayout;
@@ -160,6 +162,7 @@ void TFPosOdeme::ShowDraft()
         controls.edit->setText(ShareText(mController->ShareValue(controls.share)));
         controls.refused = QString();
     }
+    ShowAmountDue(lblOdenecekTutar, mController->Remaining());
     const qint64 kno = mController->Draft().mkno;
     DBLMF->setCurrentIndex(kno > 0 ? DBLMF->findData(kno) : -1);
 }
@@ -186,6 +189,7 @@ bool TFPosOdeme::ShareEdited(ShareControls& controls)
     }
     controls.refused = QString();
     controls.edit->setText(ShareText(mController->ShareValue(controls.share)));
+    ShowAmountDue(lblOdenecekTutar, mController->Remaining());
     return true;
 }
 

@@ -40,6 +40,8 @@ public:
     QPushButton* SpeedButton3 = nullptr;
     QPushButton* SpeedButton4 = nullptr;
     QPushButton* SpeedButton5 = nullptr;
+    // The bill's total less the shares taken so far ("Ödenecek Tutar").
+    QLabel* lblOdenecekTutar = nullptr;
     // "&Ödeme Al" and "&Vazgeç": the base dialog's two buttons under these names.
     QPushButton* BtnOk = nullptr;
     QPushButton* BitBtn2 = nullptr;

@@ -633,6 +633,8 @@ void TFMain::FirstShowBeforeLogin()
 
     LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::BeforeLogin, Context(), Pos, mSettings);
     ::BigScreenMode = Pos.BigScreenMode;
+    // Every form the point of sale shows is worked by fingers.
+    TouchScreenForms = true;
     ApplyLayoutSettings();
 
     Pos.AllowPrintedLineEdit = false;

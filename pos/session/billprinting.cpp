@@ -13,6 +13,7 @@
 #include "posprinters.h"
 #include "possession.h"
 #include "settings.h"
+#include "sitefolder.h"
 #include "sqlroutines.h"
 #include "tddset.h"
 #include "textreport.h"
@@ -23,6 +24,7 @@
 #include "tsorvanadb.h"
 #include "typedsettings.h"
 
+#include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
@@ -31,6 +33,19 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr quint32 kRed = 0xFF0000;
+
+// A bill template that prints USDTOPLAM or EUROTOPLAM uses the day's rate: a missing one is
+// told then. The file is read only while a missing rate is still untold.
+void TellMissingRatesOfTemplate(const QString& path)
+{
+    if ((!Pos.UsdRateMissing && !Pos.EuroRateMissing) || Pos.MissingRateTold)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray text = file.readAll().toUpper();
+    TellMissingRates(Pos, text.contains("USDTOPLAM"), text.contains("EUROTOPLAM"));
+}
 
 bool StartsWithZ(const QString& table)
 {
@@ -296,6 +311,7 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
             CurrentPrinterName = printer;
             const QString layout =
                 BillPrintSettings::OtherBillLayoutForComputer() ? u"Adisyon2.FR3"_s : u"Adisyon.FR3"_s;
+            TellMissingRatesOfTemplate(ResolveSitePath(u"FR3/"_s + layout));
             PrintResult printed;
             if (BillPrintSettings::DeptPrintsLayoutDirect(code))
                 printed = PrintBillFastReport(layout, &bill, &lines, QString(), true, &vat, nullptr);
@@ -312,6 +328,7 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
         }
         // The text bill goes out as the list output kind says, so a site can preview it.
         const QString text = BillPrintSettings::OtherBillTemplate() ? u"ADISYON2.RPF"_s : u"ADISYON.RPF"_s;
+        TellMissingRatesOfTemplate(ResolveSitePath(u"Tsr/"_s + text));
         const ReportResult printed = PrintReport(text, &bill, &lines, printer, {});
         return printed.ok ? PrintResult::Success() : PrintResult::Failure(printed.error);
     } catch (const EAbort&) {

@@ -1,7 +1,9 @@
 #include "possession.h"
 
 #include "appglobals.h"
+#include "dialogroutines.h"
 #include "possettings.h"
+#include "sqlroutines.h"
 #include "tfsdm.h"
 
 #include <climits>
@@ -35,6 +37,23 @@ const std::vector<Settings::GroupEntry<PosSession>>& PosSessionSettingTable()
     return table;
 }
 
+void TellMissingRates(PosSession& session, bool usd, bool euro)
+{
+    if (session.MissingRateTold)
+        return;
+    QStringList missing;
+    if (usd && session.UsdRateMissing)
+        missing.append(session.UsdCurrencyCode);
+    if (euro && session.EuroRateMissing)
+        missing.append(session.EuroCurrencyCode);
+    if (missing.isEmpty())
+        return;
+    session.MissingRateTold = true;
+    const QString note = missing.join(u", "_s) + u" için günün kuru bulunamadı; 1 alındı."_s;
+    ShowStatus(note);
+    SaveErrorLog(note);
+}
+
 void LoadPosSessionSettings(PosSession& s)
 {
     for (const Settings::GroupEntry<PosSession>& entry : PosSessionSettingTable())
@@ -48,6 +67,9 @@ void LoadPosSessionSettings(PosSession& s)
     s.CurrentDepartmentCode.clear();
     s.UsdRate = 1;
     s.EuroRate = 1;
+    s.UsdRateMissing = false;
+    s.EuroRateMissing = false;
+    s.MissingRateTold = false;
 }
 
 void LoadDeptRates(PosSession& s)

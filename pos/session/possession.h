@@ -85,6 +85,11 @@ struct PosSession
     QString BillRateColumn;
     double UsdRate = 1;
     double EuroRate = 1;
+    // The day's rate was missing when the rates were read (and stands at 1); the note saying so
+    // waits until something uses that rate, and is told once per reading.
+    bool UsdRateMissing = false;
+    bool EuroRateMissing = false;
+    bool MissingRateTold = false;
 
     // Settlement.
     QString SelectedCardType;
@@ -120,6 +125,11 @@ void LoadDeptRates(PosSession& s);
 
 // A waiter level as a rank: "SEF" above every number, a number its value, anything else 0.
 int WaiterLevelRank(const QString& level);
+
+// Told where the day's USD or EURO rate is about to be used (`usd`, `euro`): when a rate used
+// was missing at the reading of the rates, the status line and the error log say "<codes> için
+// günün kuru bulunamadı; 1 alındı.", once until the rates are read again. Nothing otherwise.
+void TellMissingRates(PosSession& session, bool usd, bool euro);
 
 // The codes of a comma list ("01, 02,,03"): split on ",", blanks trimmed, empties dropped.
 QStringList SplitCodeList(const QString& list);

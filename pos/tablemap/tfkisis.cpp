@@ -19,6 +19,8 @@
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -111,14 +113,15 @@ TFKisiS::TFKisiS(QWidget* parent) : TFSimple(parent)
                 [this, key] { RunGuarded([this, key] { btn15Click(key); }); });
         LetterKeys.append(key);
     }
-    pnlABC->setFixedHeight(TouchSize(kLetterPadHeight));
+    // Three rows of finger-sized keys, never less than the designed pad.
+    const int letterRows = (cell + 8) / 9;
+    pnlABC->setFixedHeight(std::max(TouchSize(kLetterPadHeight),
+                                    letterRows * TouchTarget() + (letterRows - 1) * letters->spacing()));
     layout->addWidget(pnlABC);
 
     auto* tools = new QHBoxLayout;
     btnKlavye = TouchKey(kDigitsCaption, u"btnKlavye"_s, Panel3);
     btnSil = TouchKey(kClearKey, u"btnSil"_s, Panel3);
-    for (QPushButton* button : {btnKlavye, btnSil})
-        button->setMinimumHeight(TouchSize(36));
     tools->addWidget(btnKlavye);
     tools->addWidget(btnSil);
     layout->addLayout(tools);

@@ -19,11 +19,15 @@
 #include "tfformlist.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "tdbgrid.h"
 #include "tfyetkitdev.h"
+#include "tgridview.h"
 #include "tsorvanadb.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -234,6 +238,35 @@ TEST_P(AdminFormsUi, AWaiterBehindTheSystemPasswordChangesSettingsAndEachChangeI
     }
     EXPECT_EQ(Db().Scalar(u"SELECT VALUESTR FROM CONFIG WHERE KEYNAME = 'Adisyonu Yazdir Masaya Birak'"_s).toString(),
               u"1"_s);
+}
+
+TEST_P(AdminFormsUi, SettingsEditorShowsLongKeysAndSectionsWhole)
+{
+    const QString key = u"Adisyonu Yazdir Masaya Birak"_s;
+    const QString section = u"1 Nolu Departman Adisyon"_s;
+    Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES ('KAVIX', ?, ?, '1')"_s,
+              {section, key});
+    ASSERT_TRUE(SetSystemPassword(u"gizli"_s));
+    mDialogs.Clear();
+    bool checked = false;
+    mDialogs.QueueText(u"gizli"_s);
+    WhileOpen<TFConfig>([&](TFConfig& form) {
+        // Narrow enough that an equal share of the width would cut the key.
+        form.resize(560, 400);
+        QApplication::processEvents();
+        TGridView* grid = form.DBG();
+        ASSERT_NE(grid, nullptr);
+        const QFontMetrics metrics = grid->Table()->fontMetrics();
+        const int keyWidth = grid->Header()->sectionSize(grid->ColumnOfField(u"KEYNAME"_s));
+        const int sectionWidth = grid->Header()->sectionSize(grid->ColumnOfField(u"SECTIONSTR"_s));
+        EXPECT_GE(keyWidth, metrics.horizontalAdvance(key));
+        EXPECT_GE(sectionWidth, metrics.horizontalAdvance(section));
+        // The value column still has room of its own.
+        EXPECT_GT(grid->Header()->sectionSize(grid->ColumnOfField(u"VALUESTR"_s)), 0);
+        checked = true;
+    });
+    EditConfig();
+    EXPECT_TRUE(checked) << mDialogs.Texts().join(u'|').toStdString();
 }
 
 TEST_P(AdminFormsUi, StationSettingsEditorListsThisComputersSections)

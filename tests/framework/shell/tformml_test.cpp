@@ -4,6 +4,7 @@
 #include "configtable.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
+#include "formstyle.h"
 #include "fakeservices.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -23,6 +24,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -225,6 +228,48 @@ TEST_F(FormTest, AShownFormIsFreedOnCloseAndAModalOneStaysWithItsCaller)
     FlushDeletes();
     EXPECT_EQ(modal.LastCloseAction(), TFormML::CloseAction::Free);
     EXPECT_EQ(modal.windowTitle(), u"Masa Listesi"_s) << "still alive after its FormClose";
+}
+
+// Forms worked by fingers: the named buttons grow to a finger's size and the fixed button bar
+// with them; a larger button, Qt's own buttons and the forms of other programs stay as they are.
+TEST_F(FormTest, TouchScreenFormsFitTheirButtonsToAFinger)
+{
+    const auto restore = qScopeGuard([] {
+        TouchScreenForms = false;
+        BigScreenMode = false;
+    });
+    const auto showWith = [](bool touch, bool big) {
+        TouchScreenForms = touch;
+        BigScreenMode = big;
+        auto form = std::make_unique<SampleDialog>();
+        auto* wide = new QPushButton(u"Büyük"_s, form->Panel3);
+        wide->setObjectName(u"btnBuyuk"_s);
+        wide->setFixedSize(200, 90);
+        form->Panel3->layout()->addWidget(wide);
+        form->show();
+        QApplication::processEvents();
+        return form;
+    };
+    {
+        const auto desk = showWith(false, false);
+        EXPECT_EQ(desk->BtnPost->height(), 32) << "a program without a touch screen keeps the design";
+    }
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big screen" : "normal");
+        const auto form = showWith(true, big);
+        const int finger = big ? 66 : 44;
+        EXPECT_EQ(TouchTarget(), finger);
+        for (QPushButton* button : {form->BtnPost, form->BtnVazgec}) {
+            EXPECT_GE(button->height(), finger);
+            EXPECT_GE(button->width(), TouchSize(100)) << "the width of the design stays";
+        }
+        EXPECT_GE(form->Panel1->height(), form->BtnPost->height());
+        auto* wide = form->findChild<QPushButton*>(u"btnBuyuk"_s);
+        EXPECT_EQ(wide->size(), QSize(200, 90));
+        // The spin arrows and calendar of a date editor are Qt's own.
+        for (QToolButton* own : form->findChild<QDateEdit*>(u"dtpTarih"_s)->findChildren<QToolButton*>())
+            EXPECT_LT(own->minimumHeight(), finger) << own->objectName().toStdString();
+    }
 }
 
 TEST_F(FormTest, SolarCalendarOnlyInDialogsAndListForms)

@@ -373,6 +373,29 @@ INSTANTIATE_TEST_SUITE_P(
                       SharesCase{{.ticket = 100, .ticket2 = 100, .ticket3 = 100, .open = 100}, 400, std::nullopt},
                       SharesCase{{}, 0, std::nullopt}, SharesCase{{}, 100, kNotEqual}));
 
+struct RemainingCase
+{
+    SettlementShares shares;
+    qint64 total;
+    qint64 remaining;
+};
+
+class RemainingAmounts : public ::testing::TestWithParam<RemainingCase>
+{};
+
+TEST_P(RemainingAmounts, AreTheTotalLessEveryShareAndStopAtZero)
+{
+    EXPECT_EQ(RemainingToPay(GetParam().shares, GetParam().total), GetParam().remaining);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RemainingAmounts,
+    ::testing::Values(RemainingCase{{}, 10000, 10000}, RemainingCase{{.cash = 3000, .card = 2050}, 10000, 4950},
+                      RemainingCase{{.ticket = 100, .ticket2 = 100, .ticket3 = 100, .open = 100}, 500, 100},
+                      RemainingCase{{.cash = 10000}, 10000, 0}, RemainingCase{{.cash = 12000}, 10000, 0},
+                      RemainingCase{{.cash = -2000}, -5000, -3000}, RemainingCase{{.cash = -6000}, -5000, 0},
+                      RemainingCase{{}, 0, 0}));
+
 } // namespace
 
 namespace {

@@ -224,7 +224,7 @@ struct RateCase
     QString column;            // BillRateColumn
     QString usdCode, euroCode; // the session's currency codes
     double usd, euro;          // rates expected
-    QString hint;              // status line text; empty: none
+    QString hint;              // the note where both rates are used; empty: none
 };
 
 class DayRatesTest : public StaffFolioTest
@@ -282,6 +282,11 @@ TEST_P(DayRatesTest, TheDaysRatesComeFromTheProgramDateInTheBillsRateColumn)
 
         EXPECT_DOUBLE_EQ(Pos.UsdRate, c.usd);
         EXPECT_DOUBLE_EQ(Pos.EuroRate, c.euro);
+        // Reading the rates says nothing; a use of them does, once.
+        EXPECT_TRUE(status.shown.isEmpty());
+        EXPECT_EQ(ErrorLogTexts(SitePath()).size(), logged);
+        TellMissingRates(Pos, true, true);
+        TellMissingRates(Pos, true, true);
         const QStringList log = ErrorLogTexts(SitePath()).mid(logged);
         if (c.hint.isEmpty()) {
             EXPECT_TRUE(status.shown.isEmpty());
@@ -308,6 +313,24 @@ TEST_P(DayRatesTest, ABillsForeignTotalsUseTheDaysRates)
     EXPECT_DOUBLE_EQ(bill.FieldByName(u"EUROTOPLAM"_s).AsFloat(), 20);
 }
 
+// The note names only the rates used, and a reading of the rates lets it be told again.
+TEST_P(DayRatesTest, TheNoteNamesTheMissingRatesThatAreUsed)
+{
+    Main().Exec(u"DELETE FROM DOVIZISL"_s);
+    FakeStatusLine status;
+    Load(u"KUR4"_s, u"USD"_s, u"EURO"_s);
+    TellMissingRates(Pos, false, false);
+    EXPECT_TRUE(status.Texts().isEmpty());
+    TellMissingRates(Pos, false, true);
+    TellMissingRates(Pos, true, true);
+    EXPECT_EQ(status.Texts(), QStringList{u"EURO için günün kuru bulunamadı; 1 alındı."_s});
+
+    Load(u"KUR4"_s, u"USD"_s, u"EURO"_s);
+    TellMissingRates(Pos, true, false);
+    EXPECT_EQ(status.Texts(), (QStringList{u"EURO için günün kuru bulunamadı; 1 alındı."_s,
+                                           u"USD için günün kuru bulunamadı; 1 alındı."_s}));
+}
+
 // A rate table that cannot be read gives 1 with the hint; the database's error goes to the log.
 TEST_P(DayRatesTest, AnUnreadableRateTableGivesOneAndSaysSo)
 {
@@ -319,6 +342,8 @@ TEST_P(DayRatesTest, AnUnreadableRateTableGivesOneAndSaysSo)
 
     EXPECT_DOUBLE_EQ(Pos.UsdRate, 1);
     EXPECT_DOUBLE_EQ(Pos.EuroRate, 1);
+    EXPECT_TRUE(status.Texts().isEmpty());
+    TellMissingRates(Pos, true, true);
     EXPECT_EQ(status.Texts(), QStringList{u"USD, EURO için günün kuru bulunamadı; 1 alındı."_s});
     const QStringList log = ErrorLogTexts(SitePath());
     ASSERT_FALSE(log.isEmpty());

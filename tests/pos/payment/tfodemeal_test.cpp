@@ -27,6 +27,15 @@ protected:
     QString Text(const QString& edit) { return Control<QLineEdit>(edit)->text(); }
     bool Visible(const QString& name) { return Control<QWidget>(name)->isVisible(); }
 
+    // Puts the focus on a share field, where the digit strip types.
+    QLineEdit* FocusShare(const QString& name)
+    {
+        QLineEdit* edit = Control<QLineEdit>(name);
+        edit->setFocus();
+        QApplication::processEvents();
+        return edit;
+    }
+
     // Types `text` into the card number and presses "Bul".
     void FindCard(const QString& text)
     {
@@ -76,6 +85,23 @@ TEST_P(TFOdemeAlTest, TheShareButtonsFillTheirFieldAndTheOpenShareShowsThePanel)
     EXPECT_FALSE(Visible(u"pnlKartNo"_s));
 }
 
+TEST_P(TFOdemeAlTest, TheAmountDueFollowsTheSharesAsTheyAreTyped)
+{
+    Show();
+    QLabel* due = Control<QLabel>(u"lblOdenecekTutar"_s);
+    EXPECT_EQ(Control<QLabel>(u"lblOdenecek"_s)->text(), u"Ödenecek Tutar"_s);
+    EXPECT_TRUE(due->isVisible());
+    EXPECT_EQ(due->text(), u"100,00"_s);
+    FocusShare(u"dbedtONAKIT"_s);
+    Click(u"tbc1_4"_s);
+    Click(u"tbc1_0"_s);
+    EXPECT_EQ(due->text(), u"60,00"_s);
+    QTest::keyClicks(FocusShare(u"dbedtOKK"_s), u"25,5"_s);
+    EXPECT_EQ(due->text(), u"34,50"_s);
+    Click(u"btnKK"_s);
+    EXPECT_EQ(due->text(), u"0,00"_s);
+}
+
 TEST_P(TFOdemeAlTest, AFoundCardShowsTheCustomerAndSilDropsIt)
 {
     TFOdemeAl* form = Show();
@@ -101,9 +127,7 @@ TEST_P(TFOdemeAlTest, AnUnknownCardIsTold)
 TEST_P(TFOdemeAlTest, TheDigitStripTypesIntoTheFocusedShareAndSilEmptiesIt)
 {
     Show();
-    QLineEdit* cash = Control<QLineEdit>(u"dbedtONAKIT"_s);
-    cash->setFocus();
-    QApplication::processEvents();
+    QLineEdit* cash = FocusShare(u"dbedtONAKIT"_s);
     Click(u"tbc1_1"_s);
     Click(u"tbc1_2"_s);
     EXPECT_EQ(cash->text(), u"12"_s);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -153,6 +154,25 @@ TEST_P(TFPosOdemeTest, TypedSharesThatPayTheTotalGoOnToTheRoomCheck)
     Button(u"BtnOk"_s)->click();
     EXPECT_EQ(Dialogs().Texts(), QStringList{u"Ödeme Tutarı Adisyon Toplamına Eşit Olmalıdır ! "_s});
     EXPECT_TRUE(StillShown());
+}
+
+TEST_P(TFPosOdemeTest, TheAmountDueFollowsTheSharesTaken)
+{
+    OpenBillOf(100);
+    Show();
+    QLabel* due = Control<QLabel>(u"lblOdenecekTutar"_s);
+    EXPECT_EQ(Control<QLabel>(u"lblOdenecek"_s)->text(), u"Ödenecek Tutar"_s);
+    EXPECT_TRUE(due->isVisible());
+    // The whole total opens on the room: nothing is left to pay.
+    EXPECT_EQ(due->text(), u"0,00"_s);
+    Type(u"DBEdit4"_s, u"0"_s);
+    EXPECT_EQ(due->text(), u"100,00"_s);
+    Type(u"DBEdit1"_s, u"30"_s);
+    EXPECT_EQ(due->text(), u"70,00"_s);
+    Type(u"DBEdit2"_s, u"20,50"_s);
+    EXPECT_EQ(due->text(), u"49,50"_s);
+    Button(u"SpeedButton2"_s)->click();
+    EXPECT_EQ(due->text(), u"0,00"_s);
 }
 
 TEST_P(TFPosOdemeTest, VazgecClosesAndLeavesTheBillAsItWas)

@@ -1,6 +1,7 @@
 // The room-charge screen "Oda No " shown offscreen on the hotel bill, driven through its
 // controls by name, on both backends.
 
+#include "formstyle.h"
 #include "odano.h"
 #include "odanofixture.h"
 #include "possession.h"
@@ -10,6 +11,7 @@
 #include "sitefolder.h"
 #include "tfindmenu.h"
 #include "tfodano.h"
+#include "touchchecks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -118,6 +121,26 @@ TEST_P(TFOdaNoTest, TheSettingsShowTheButtonsAndFields)
     EXPECT_FALSE(Edit(u"EOdaNO"_s)->isVisible());
     EXPECT_FALSE(Control<QLabel>(u"lblOdaNo"_s)->isVisible());
     EXPECT_EQ(form->width(), 480);
+}
+
+// On the point of sale every key and button of the screen is a finger's size, in both modes.
+TEST_P(TFOdaNoTest, EveryButtonIsAFingersSizeOnThePointOfSale)
+{
+    SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
+    SetConfig(u"Odeme"_s, u"Kredi Karti Butonu Aktif"_s, u"1"_s);
+    HotelBill();
+    TouchScreenForms = true;
+    const auto restore = qScopeGuard([] {
+        TouchScreenForms = false;
+        ::BigScreenMode = false;
+    });
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big screen" : "normal");
+        ::BigScreenMode = big;
+        Pos.BigScreenMode = big;
+        delete mShown.data();
+        EXPECT_GT(ExpectFingerSized(Show(), TouchTarget(), TouchRowHeight()), 0);
+    }
 }
 
 // The room typed on the keypad, "Oda Oku": the guest, the discount and the charge button.

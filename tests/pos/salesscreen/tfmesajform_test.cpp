@@ -1,10 +1,13 @@
 #include "tfmesajform.h"
 
+#include "formstyle.h"
 #include "guidialogs.h"
+#include "touchchecks.h"
 #include "widgettesthelpers.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,6 +78,26 @@ TEST_F(MesajFormTest, ShowsTheTextLargeInItsColourAndAnswersByButton)
         if (!first)
             first = shown;
         EXPECT_EQ(shown, first.data());
+    }
+}
+
+TEST_F(MesajFormTest, OnThePointOfSaleItsButtonsAreAFingersSize)
+{
+    const auto restore = qScopeGuard([] {
+        TouchScreenForms = false;
+        BigScreenMode = false;
+    });
+    TouchScreenForms = true;
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big screen" : "normal");
+        BigScreenMode = big;
+        int checked = 0;
+        WhenModalShown([&checked](QWidget* modal) {
+            checked = ExpectFingerSized(modal, TouchTarget(), TouchRowHeight());
+            static_cast<QDialog*>(modal)->accept();
+        });
+        TFMesajForm::Execute(u"Masa açık."_s, true, 0, 0);
+        EXPECT_EQ(checked, 2);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "billprintfixture.h"
 #include "billprinting.h"
 #include "enginelaidoutreports.h"
+#include "fakeservices.h"
 #include "golden.h"
 #include "laidoutreports.h"
 #include "settings.h"
@@ -15,6 +16,7 @@
 #include "typedsettings.h"
 
 #include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -485,6 +487,32 @@ TEST_P(BillPrinting, TheOtherTemplateServesThePaymentBill)
     EXPECT_TRUE(Dialogs().PosMessages().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
     const QString golden = QDir(SourceTreePath(QStringLiteral("tests/pos/golden"))).filePath(u"adisyon2.txt"_s);
     EXPECT_TRUE(MatchesGoldenFile(VisibleBytes(Printed(u"adisyon.prn"_s)), golden, Backend() == SqlBackend::Sqlite));
+}
+
+// A day's missing rate is told where a rate is used: at the first bill whose template prints a
+// foreign total, once; a template printing none never tells it.
+TEST_P(BillPrinting, AMissingRateIsToldOnceABillPrintsAForeignTotal)
+{
+    UsualLines();
+    OpenTheBill();
+    Pos.UsdCurrencyCode = u"USD"_s;
+    Pos.EuroCurrencyCode = u"EURO"_s;
+    Pos.UsdRateMissing = true;
+    Pos.EuroRateMissing = true;
+    Pos.MissingRateTold = false;
+    FakeStatusLine status;
+    const auto rateNotes = [&status] { return status.Texts().filter(u"günün kuru"_s); };
+
+    ASSERT_TRUE(PrintBill(Fdm(), false).ok);
+    EXPECT_TRUE(rateNotes().isEmpty());
+
+    QFile bill(QDir(SitePath()).filePath(u"Tsr/ADISYON.RPF"_s));
+    ASSERT_TRUE(bill.open(QIODevice::Append));
+    bill.write("USD TOPLAM            : [$USDTOPLAM    ]\n");
+    bill.close();
+    ASSERT_TRUE(PrintBill(Fdm(), false).ok);
+    ASSERT_TRUE(PrintBill(Fdm(), false).ok);
+    EXPECT_EQ(rateNotes(), QStringList{u"USD için günün kuru bulunamadı; 1 alındı."_s});
 }
 
 // The cut command of the shipped "SayfaKes.RPF".
