@@ -873,7 +873,6 @@ protected:
         EXPECT_EQ(Pos.CurrentWaiterCode, u"07"_s);
     }
 
-    // The menu bar's item `menuName` › `actionName` chosen with the mouse.
     // The menu bar's `menuName` › (`submenuName` ›) `actionName`, by the mouse.
     void ChooseMenuItem(const QString& menuName, const QString& actionName, const QString& submenuName = {})
     {
