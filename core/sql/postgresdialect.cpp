@@ -26,6 +26,8 @@
 #include <QSqlResult>
 #include <QTimeZone>
 
+#include <libpq-fe.h>
+
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -930,6 +932,21 @@ EDatabaseError::Kind PostgresDialect::ClassifyError(const QSqlError& error) cons
     if (code.isEmpty() && error.type() == QSqlError::ConnectionError)
         return Kind::ConnectionFailed;
     return Kind::Statement;
+}
+
+bool PostgresDialect::ConnectionBroken(const QSqlDatabase& db) const
+{
+    // The driver files a failed prepare or commit as a statement error without the server's
+    // code, also when the server has ended the session; the client library knows.
+    const QSqlDriver* driver = db.isValid() ? db.driver() : nullptr;
+    if (!driver)
+        return false;
+    // Qt's driver hands the connection out under the library's own type name.
+    const QVariant handle = driver->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    const PGconn* connection = *static_cast<PGconn* const*>(handle.data());
+    return connection && PQstatus(connection) == CONNECTION_BAD;
 }
 
 ConstraintFailure PostgresDialect::ClassifyConstraint(const QSqlError& error) const

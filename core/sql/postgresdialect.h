@@ -51,6 +51,7 @@ public:
     void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const override;
     void InstallSqlFunctions(QSqlDatabase& db) const override;
     EDatabaseError::Kind ClassifyError(const QSqlError& error) const override;
+    bool ConnectionBroken(const QSqlDatabase& db) const override;
     ConstraintFailure ClassifyConstraint(const QSqlError& error) const override;
     QList<ForeignKeyRef> ReferencingTables(TSorvanaDB& db, const QString& table) const override;
     QString StoredDateTimeText(const QDateTime& value) const override;

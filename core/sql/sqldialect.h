@@ -242,6 +242,9 @@ public:
     // The kind of a driver error, from its class and native code (SQLite result code,
     // PostgreSQL SQLSTATE), never from the message text.
     virtual EDatabaseError::Kind ClassifyError(const QSqlError& error) const = 0;
+    // Whether the server has dropped the connection `db`: a driver error on it that the
+    // error itself files as a statement failure is then a lost connection.
+    virtual bool ConnectionBroken(const QSqlDatabase& db) const = 0;
     // The rule a driver error broke, from its native code (SQLSTATE, SQLite extended
     // result code); the column or table is read from the driver's text where it names one.
     virtual ConstraintFailure ClassifyConstraint(const QSqlError& error) const = 0;

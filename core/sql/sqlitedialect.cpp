@@ -1192,6 +1192,12 @@ EDatabaseError::Kind SqliteDialect::ClassifyError(const QSqlError& error) const
     return error.type() == QSqlError::ConnectionError ? Kind::ConnectionFailed : Kind::Statement;
 }
 
+bool SqliteDialect::ConnectionBroken(const QSqlDatabase&) const
+{
+    // A file is not dropped by a server; a file that went away fails with its own code.
+    return false;
+}
+
 ConstraintFailure SqliteDialect::ClassifyConstraint(const QSqlError& error) const
 {
     using Constraint = EDatabaseError::Constraint;

@@ -301,6 +301,14 @@ void TSorvanaDB::EndLostTransaction(const EDatabaseError* error)
         OnTransaction(TransactionEvent::Rollback, error);
 }
 
+EDatabaseError TSorvanaDB::DriverError(const QSqlError& error, const QString& statement) const
+{
+    EDatabaseError::Kind kind = EDatabaseError::Classify(error, Backend());
+    if (kind == EDatabaseError::Kind::Statement && mDialect->ConnectionBroken(QSqlDatabase::database(mQtName, false)))
+        kind = EDatabaseError::Kind::ConnectionFailed;
+    return EDatabaseError::FromDriver(error, Backend(), kind, EDatabaseError::UserText(kind), statement);
+}
+
 QSqlDatabase TSorvanaDB::Database()
 {
     EnsureOpen();
@@ -355,7 +363,7 @@ void TSorvanaDB::ExecRaw(const QString& sql)
     QSqlQuery q(QSqlDatabase::database(mQtName, false));
     if (!q.exec(sql)) {
         const EDatabaseError error =
-            MaskedDatabaseError(EDatabaseError::FromDriver(q.lastError(), Backend(), sql), sql);
+            MaskedDatabaseError(DriverError(q.lastError(), sql), sql);
         q = QSqlQuery();
         if (LoseTransaction(error))
             throw LostError(&error);
@@ -484,7 +492,7 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
                 const QSqlError error = query.lastError();
                 if (keep)
                     Keep(last, std::move(query));
-                throw EDatabaseError::FromDriver(error, Backend(), last);
+                throw DriverError(error, last);
             }
             if (keep)
                 *keptAs = last;
@@ -504,7 +512,7 @@ void TSorvanaDB::Prepare(QSqlQuery& query, const QString& text)
 {
     if (!query.prepare(text)) {
         const QSqlError error = query.lastError();
-        throw EDatabaseError::FromDriver(error, Backend(), text);
+        throw DriverError(error, text);
     }
 }
 
@@ -512,7 +520,7 @@ void TSorvanaDB::Execute(QSqlQuery& query, const QString& text)
 {
     if (!query.exec(text)) {
         const QSqlError error = query.lastError();
-        throw EDatabaseError::FromDriver(error, Backend(), text);
+        throw DriverError(error, text);
     }
 }
 
@@ -576,7 +584,7 @@ QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
             query.addBindValue(StorageValue(value));
         if (!query.exec()) {
             const QSqlError error = query.lastError();
-            throw EDatabaseError::FromDriver(error, Backend(), sql);
+            throw DriverError(error, sql);
         }
     }
     if (OnExecuted)
@@ -592,7 +600,7 @@ bool TSorvanaDB::Next(QSqlQuery& query) const
         return true;
     const QSqlError error = query.lastError();
     if (error.isValid())
-        throw MaskedDatabaseError(EDatabaseError::FromDriver(error, Backend(), query.lastQuery()), query.lastQuery());
+        throw MaskedDatabaseError(DriverError(error, query.lastQuery()), query.lastQuery());
     return false;
 }
 
@@ -729,7 +737,7 @@ void TSorvanaDB::CommitTrans()
             const QSqlError sqlError = db.lastError();
             db.rollback();
             mDepth = 0;
-            const EDatabaseError error = MaskedDatabaseError(EDatabaseError::FromDriver(sqlError, Backend()));
+            const EDatabaseError error = MaskedDatabaseError(DriverError(sqlError));
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;
@@ -760,7 +768,7 @@ void TSorvanaDB::RollbackTrans()
         mDepth = 0;
         if (!db.rollback()) {
             const QSqlError sqlError = db.lastError();
-            const EDatabaseError error = MaskedDatabaseError(EDatabaseError::FromDriver(sqlError, Backend()));
+            const EDatabaseError error = MaskedDatabaseError(DriverError(sqlError));
             if (OnTransaction)
                 OnTransaction(TransactionEvent::Rollback, &error);
             throw error;

@@ -156,6 +156,9 @@ public:
     void ForgetSchema();
 
 private:
+    // The error of a failed driver call on this connection; a statement failure on a
+    // session the server has dropped is a lost connection.
+    EDatabaseError DriverError(const QSqlError& error, const QString& statement = {}) const;
     // `keptAs`, when given, allows the run to take a kept prepared statement, or to make
     // one to keep; it is then set to the statement's text, and the caller hands the query
     // back through Keep once it has read what it needs.

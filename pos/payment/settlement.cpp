@@ -104,6 +104,26 @@ QString ReasonOf(std::exception_ptr failure)
 
 } // namespace
 
+bool ConnectionWasLost(std::exception_ptr failure, const TSorvanaDB& db)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EDatabaseError& error) {
+        return error.ErrorKind() == EDatabaseError::Kind::ConnectionFailed;
+    } catch (...) {
+        // Whoever stopped the work may have closed a connection it found lost.
+        return !db.Connected();
+    }
+}
+
+QString SettlementStoppedText(const QString& reason, bool connectionLost)
+{
+    if (connectionLost)
+        return u"İşlem Durduruldu.\nVeritabanı bağlantısı koptu: adisyon olduğu gibi duruyor, ödeme kaydedilmedi. "
+               u"Bağlantı gelince yeniden deneyin."_s;
+    return reason.isEmpty() ? u"İşlem Durduruldu."_s : u"İşlem Durduruldu.\n"_s + reason;
+}
+
 SettlementService::SettlementService(TFDM& dm, TSorvanaDB& db, SettlementPrompts& prompts,
                                      SettlementProbe* probe)
     : mDm(dm), mDb(db), mPrompts(prompts), mProbe(probe)
@@ -138,10 +158,8 @@ SettlementOutcome SettlementService::Settle(const SettlementRequest& request)
         Post();
         scope.Commit();
     } catch (...) {
-        const QString reason = ReasonOf(std::current_exception());
-        outcome.refusal = u"İşlem Durduruldu."_s;
-        if (!reason.isEmpty())
-            outcome.refusal += u'\n' + reason;
+        const std::exception_ptr failure = std::current_exception();
+        outcome.refusal = SettlementStoppedText(ReasonOf(failure), ConnectionWasLost(failure, mDb));
         mDm.ShowPosMessage(outcome.refusal, false, 20, kRed);
         if (reload) {
             // The bill as the database holds it: nothing of the settlement stayed. A lost

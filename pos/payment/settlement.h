@@ -3,6 +3,7 @@
 #include "settlementrows.h"
 
 #include <QString>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -76,6 +77,13 @@ struct SettlementOutcome
     qint64 fisNo = 0;
     QString refusal;
 };
+
+// Whether a failed settlement failed because the connection to the database was lost: the
+// error says so, or (when the work was stopped without one) the connection is gone.
+bool ConnectionWasLost(std::exception_ptr failure, const TSorvanaDB& db);
+// What the cashier reads of a failed settlement: "İşlem Durduruldu." and why; a lost
+// connection says that the bill is untouched and no payment was recorded.
+QString SettlementStoppedText(const QString& reason, bool connectionLost);
 
 // Takes the payment of the data module's bill: numbers it, posts the folio or account rows
 // and closes it in one transaction (a savepoint inside the caller's), then prints it. The

@@ -25,7 +25,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr quint32 kRed = 0xFF0000;
-const QString kStopped = u"İşlem Durduruldu."_s;
 
 // Whether a bill of type `tur` needs its document number (ADISYONNO) before it is charged.
 bool DocumentNoRequiredFor(const QString& tur)
@@ -164,7 +163,8 @@ SettlementOutcome RoomChargeSettlement::OdemeAlveYazdir(const RoomChargeCharge& 
             pending = stored.pending;
     } catch (const EDatabaseError& error) {
         SaveErrorLog(ErrorLogText(error));
-        outcome.refusal = kStopped + u'\n' + EDatabaseError::UserText(error.ErrorKind());
+        outcome.refusal = SettlementStoppedText(EDatabaseError::UserText(error.ErrorKind()),
+                                               error.ErrorKind() == EDatabaseError::Kind::ConnectionFailed);
         mDm.ShowPosMessage(outcome.refusal, false, 20, kRed);
         return outcome;
     }
@@ -195,7 +195,8 @@ SettlementOutcome ChargeReversingBill(TFDM& dm, TSorvanaDB& db, bool linesByPers
         return outcome;
     } catch (const EDatabaseError& error) {
         SaveErrorLog(ErrorLogText(error));
-        outcome.refusal = kStopped + u'\n' + EDatabaseError::UserText(error.ErrorKind());
+        outcome.refusal = SettlementStoppedText(EDatabaseError::UserText(error.ErrorKind()),
+                                               error.ErrorKind() == EDatabaseError::Kind::ConnectionFailed);
         dm.ShowPosMessage(outcome.refusal, false, 20, kRed);
         return outcome;
     }

@@ -9,6 +9,8 @@
 
 #include <functional>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 class TSorvanaDBTest : public DbTest
@@ -483,6 +485,74 @@ TEST(TSorvanaDBOpen, PostgresFailuresAreClassified)
     ConnectionDescriptor unreachable = *server;
     unreachable.server = QStringLiteral("127.0.0.1:1");
     EXPECT_EQ(OpenKind(unreachable.ToString()), EDatabaseError::Kind::ConnectionFailed);
+}
+
+} // namespace
+
+namespace {
+
+// Wherever a statement meets a session the server has ended (a plain statement, a kept
+// prepared one, one inside a transaction, the commit, reading rows), the error is a lost
+// connection, never a failed statement; an ordinary failure on a live session stays one.
+TEST_P(TSorvanaDBTest, EveryErrorOnADroppedSessionIsALostConnection)
+{
+    if (Backend() != SqlBackend::Postgres)
+        GTEST_SKIP() << "an SQLite file has no session a server could end";
+    TSorvanaDB admin(QStringLiteral("ADMIN"));
+    admin.SetConnectionString(ConnectionStringFor(Catalog()));
+    if (const auto server = TestPostgresServer())
+        admin.SetPassword(server->password);
+    admin.Open();
+    const auto drop = [&] {
+        const int pid = Db().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        admin.Exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"a plain statement", [&] { drop(); Db().Exec(QStringLiteral("SELECT 1")); }},
+        {"a kept prepared statement", [&] { Insert(1); drop(); Insert(2); }},
+        {"a statement in a transaction",
+         [&] {
+             TransactionScope scope(Db());
+             Insert(3);
+             drop();
+             Insert(4);
+             scope.Commit();
+         }},
+        {"the commit",
+         [&] {
+             TransactionScope scope(Db());
+             Insert(5);
+             drop();
+             scope.Commit();
+         }},
+        {"reading rows",
+         [&] {
+             drop();
+             QSqlQuery rows = Db().Exec(QStringLiteral("SELECT * FROM KASA"));
+             while (rows.next()) {
+             }
+         }},
+    };
+    for (const auto& [name, run] : cases) {
+        SCOPED_TRACE(name);
+        Db().EnsureOpen();
+        try {
+            run();
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::ConnectionFailed) << error.Detail().toStdString();
+            // Inside a transaction the text also says that nothing of it was kept.
+            EXPECT_TRUE(error.Message().contains(u"bağlantısı"_s) && error.Message().contains(u"koptu"_s))
+                << error.Message().toStdString();
+        }
+        Db().Close();
+    }
+    try {
+        Db().Exec(QStringLiteral("SELECT NOSUCHCOLUMN FROM KASA"));
+        ADD_FAILURE() << "no error";
+    } catch (const EDatabaseError& error) {
+        EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+    }
 }
 
 } // namespace

@@ -761,6 +761,57 @@ TEST_P(Settlement, InsideACallersTransactionUsesASavepoint)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GELIRGRUP WHERE KODU = 'TAT'"_s), 0);
 }
 
+// Drops the connection when the settlement reaches `at`, inside its transaction: the server
+// ends the session on PostgreSQL; on SQLite the connection is closed under it.
+class DropConnectionAt : public SettlementProbe
+{
+public:
+    DropConnectionAt(SettlementStep at, std::function<void()> drop) : mAt(at), mDrop(std::move(drop)) {}
+    void Reached(SettlementStep step) override
+    {
+        if (step == mAt)
+            mDrop();
+    }
+
+private:
+    SettlementStep mAt;
+    std::function<void()> mDrop;
+};
+
+// A connection lost in the middle of a payment tells the cashier so, and that the bill is as
+// it was and nothing was taken; the database shows exactly that.
+TEST_P(Settlement, ALostConnectionSaysTheBillIsUntouched)
+{
+    const qint64 counter = Bill();
+    const QStringList before = Fingerprint();
+    auto other = SecondConnection();
+    DropConnectionAt probe(SettlementStep::Numbered, [&] {
+        if (GetParam() == SqlBackend::Postgres) {
+            const int pid = Main().Scalar(u"SELECT pg_backend_pid()"_s).toInt();
+            other->Exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
+        } else {
+            Main().Close();
+        }
+    });
+    SettlementService service(Fdm(), Main(), mPrompts, &probe);
+    SettlementRequest request;
+    request.billCounter = counter;
+    request.shares = {.cash = 22000};
+    request.shownTotal = 22000;
+    request.print = false;
+    const SettlementOutcome outcome = service.Settle(request);
+    EXPECT_FALSE(outcome.settled);
+    const QString lost = u"İşlem Durduruldu.\nVeritabanı bağlantısı koptu: adisyon olduğu gibi duruyor, ödeme "
+                         u"kaydedilmedi. Bağlantı gelince yeniden deneyin."_s;
+    EXPECT_EQ(outcome.refusal, lost);
+    ASSERT_FALSE(Dialogs().PosMessages().isEmpty());
+    EXPECT_EQ(Dialogs().PosMessages().last().text, lost);
+    Fdm().CloseBill();
+    EXPECT_EQ(Fingerprint(), before);
+    EXPECT_EQ(Table(counter), u"5"_s);
+    EXPECT_TRUE(FolioRows(counter).empty());
+}
+
 TEST_P(Settlement, TwoTerminalsSettlingOneBillOneWins)
 {
     const qint64 counter = Bill();
