@@ -73,9 +73,11 @@ void CheckSite()
     CheckSiteFolder();
     const SiteLocation site = CurrentSiteLocation();
     // The site holds the connection password's key, the databases and the reports: no one
-    // but its owner may read it, also when an older version or a copy left it wider.
+    // but its owner may read it, also when an older version or a copy left it wider. The
+    // program's own folder is left as it is, since others may have to run the program.
     struct stat before {};
-    if (stat(QFile::encodeName(site.path).constData(), &before) == 0 && (before.st_mode & 077) != 0) {
+    if (site.origin != SiteOrigin::ProgramFolder && stat(QFile::encodeName(site.path).constData(), &before) == 0 &&
+        (before.st_mode & 077) != 0) {
         const QString mode = QString::number(before.st_mode & 0777, 8);
         if (RestrictToOwner(site.path))
             SaveErrorLog(u"Site klasörünün izinleri %1 idi, 700 yapıldı: %2"_s.arg(mode, site.path));
