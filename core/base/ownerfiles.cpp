@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <unistd.h>
 
@@ -28,12 +29,43 @@ bool CreateOwnerOnlyFolder(const QString& path)
     return QDir().mkdir(clean, kOwnerFolder) || QFileInfo(clean).isDir();
 }
 
-void RestrictToOwner(const QString& path)
+bool RestrictToOwner(const QString& path)
 {
     const QFileInfo info(path);
     if (!info.exists() || info.isSymLink() || info.ownerId() != geteuid())
-        return;
+        return false;
     if (!(info.permissions() & kOthers))
-        return;
-    QFile::setPermissions(path, info.isDir() ? kOwnerFolder : kOwnerFile);
+        return false;
+    return QFile::setPermissions(path, info.isDir() ? kOwnerFolder : kOwnerFile);
+}
+
+QString OpenOwnerOnlyFile(QSaveFile& file)
+{
+    const QString folder = QFileInfo(file.fileName()).absolutePath();
+    if (!CreateOwnerOnlyFolder(folder))
+        return QStringLiteral("Klasör oluşturulamadı: %1").arg(folder);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    // The new file would take the old one's mode at the commit.
+    if (!file.setPermissions(kOwnerFile)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    return {};
+}
+
+QString WriteOwnerOnlyFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (const QString failure = OpenOwnerOnlyFile(file); !failure.isEmpty())
+        return failure;
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return reason;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return {};
 }

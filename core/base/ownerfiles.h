@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSaveFile;
+
 // Files and folders that hold a site's data (databases, logs, the user's folders) are
 // readable by their owner only: files 0600, folders 0700.
 
@@ -11,4 +13,15 @@ bool CreateOwnerOnlyFolder(const QString& path);
 
 // Narrows an existing file or folder that belongs to the running user to 0600 (folders
 // 0700) when others or the group may use it. Anything else is left alone; never throws.
-void RestrictToOwner(const QString& path);
+// True when it was narrowed.
+bool RestrictToOwner(const QString& path);
+
+// Opens `file` to write its whole content, readable by its owner only (0600), also when it
+// replaces a wider file; missing folders are made owner-only. Empty on success, else the
+// reason.
+QString OpenOwnerOnlyFile(QSaveFile& file);
+
+// Writes `bytes` as the whole file `path`, readable by its owner only (0600), also when it
+// replaces a wider file; missing folders are made owner-only. The old content stays until
+// the new one is complete. Empty on success, else the reason.
+QString WriteOwnerOnlyFile(const QString& path, const QByteArray& bytes);

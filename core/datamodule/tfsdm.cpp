@@ -124,11 +124,10 @@ bool SetCompanyDatabaseConnection(TSorvanaDB& db)
 {
     LoadConnectionParams();
     CurrentDbName = CompanyDbName.isEmpty() ? DatabaseName : CompanyDbName;
-    // Opening a missing file would create an empty database in its place; only a new
-    // site's first load (LoadConnectionParams) creates one.
-    const QString file = DatabaseFileFor(CurrentDbName);
-    if (!file.isEmpty() && !QFileInfo::exists(file))
-        throw ESystemError(QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(file));
+    // A missing, emptied or foreign file is never opened: opening would make an empty
+    // database there. Only a new site's first load (LoadConnectionParams) creates one.
+    if (const QString problem = ConfiguredDatabaseProblem(CurrentDbName); !problem.isEmpty())
+        throw ESystemError(problem);
     return SetDatabaseConnection(db, CurrentDbName);
 }
 
@@ -244,7 +243,15 @@ void TFSDM::DataModuleCreate()
         InstallConnectionLogs(*this);
         mConnectionLogsInstalled = true;
     }
-    RunStartupSteps(StartupSteps(*this));
+    // Keys missing from Database.Ini are written back only by a start that succeeds.
+    HoldConnectionDefaults();
+    try {
+        RunStartupSteps(StartupSteps(*this));
+    } catch (...) {
+        DropHeldConnectionDefaults();
+        throw;
+    }
+    WriteHeldConnectionDefaults();
 }
 
 void TFSDM::DataModuleDestroy()

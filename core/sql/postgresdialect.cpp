@@ -386,6 +386,16 @@ DatabaseFileCheck PostgresDialect::CheckDatabaseFiles(TSorvanaDB&, int) const
     return {};
 }
 
+QString PostgresDialect::ExistingDatabaseProblem(const ConnectionDescriptor&) const
+{
+    return {};
+}
+
+bool PostgresDialect::MayBuildInEmptyDatabase(TSorvanaDB&) const
+{
+    return true;
+}
+
 int PostgresDialect::TrimStoredTrailingBlanks(TSorvanaDB& db) const
 {
     const auto isText = [](const TableColumn& column) {

@@ -328,6 +328,18 @@ public:
     // the engine calls the file damaged, else as Unfinished.
     virtual DatabaseFileCheck CheckDatabaseFiles(TSorvanaDB& db, int limitMs) const = 0;
 
+    // Why the existing database a descriptor names cannot be opened as it is, found without
+    // opening, creating or writing anything (SQLite: an empty file, one without the SQLite
+    // header, or one on a network file system); empty when it may be opened. A server
+    // answers for its own databases when connected to.
+    virtual QString ExistingDatabaseProblem(const ConnectionDescriptor& descriptor) const = 0;
+
+    // Whether a database without the program's tables may be given them at the start: on
+    // SQLite only a file the program created as a new database (CreateDatabase marks it),
+    // so that a file emptied or replaced by a failed copy is never filled in; on a server
+    // any schema, since an administrator creates it empty.
+    virtual bool MayBuildInEmptyDatabase(TSorvanaDB& db) const = 0;
+
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);
 };

@@ -1,6 +1,7 @@
 #include "sqlitedialect.h"
 
 #include "edatabaseerror.h"
+#include "filesystemkind.h"
 #include "ownerfiles.h"
 #include "rewritetarget.h"
 #include "sqlbasics.h"
@@ -9,6 +10,7 @@
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -576,18 +578,66 @@ void SqliteDialect::CreateDatabase(const ConnectionDescriptor& target, const QSt
     if (!CreateOwnerOnlyFolder(folder))
         throw EDatabaseError(EDatabaseError::Kind::Statement,
                              u"Veritabanı klasörü oluşturulamadı: %1"_s.arg(folder));
-    // An empty file is an empty database. Created only when it does not exist yet, in
-    // one step, so two terminals never both believe they made it.
-    QFile file(target.file);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        if (file.exists())
-            throw EDatabaseError(EDatabaseError::Kind::Statement,
-                                 u"Veritabanı zaten mevcut: %1"_s.arg(target.file));
+    if (const QString refusal = NetworkFileSystemRefusal(target.file, FileSystemKindAt(target.file));
+        !refusal.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected, refusal);
+    if (QFileInfo::exists(target.file))
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Veritabanı zaten mevcut: %1"_s.arg(target.file));
+    // The new database carries the program's mark, which tells it from a file emptied by a
+    // failed copy. It is made beside its place and moved there in one step, so two
+    // terminals never both believe they made it and no one finds it half written.
+    static int serial = 0;
+    const QString made = u"%1.yeni-%2-%3"_s.arg(target.file).arg(QCoreApplication::applicationPid()).arg(++serial);
+    const auto fail = [&](const QString& reason) {
+        QFile::remove(made);
         throw EDatabaseError(EDatabaseError::Kind::Statement,
-                             u"Veritabanı dosyası oluşturulamadı: %1\n%2"_s.arg(target.file, file.errorString()),
-                             file.error() == QFileDevice::PermissionsError ? u"3"_s : QString());
+                             u"Veritabanı dosyası oluşturulamadı: %1\n%2"_s.arg(target.file, reason),
+                             QFileInfo(folder).isWritable() ? QString() : u"3"_s);
+    };
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(made).constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    if (rc == SQLITE_OK) {
+        const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(kProgramApplicationId);
+        rc = sqlite3_exec(handle, mark.constData(), nullptr, nullptr, nullptr);
     }
-    file.close();
+    const QString engineText = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+    sqlite3_close(handle);
+    if (rc != SQLITE_OK)
+        fail(engineText);
+    QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // rename never replaces an existing file.
+    if (!QFile::rename(made, target.file)) {
+        QFile::remove(made);
+        if (QFileInfo::exists(target.file))
+            throw EDatabaseError(EDatabaseError::Kind::Statement, u"Veritabanı zaten mevcut: %1"_s.arg(target.file));
+        fail(u"taşınamadı"_s);
+    }
+}
+
+QString SqliteDialect::ExistingDatabaseProblem(const ConnectionDescriptor& descriptor) const
+{
+    const QString& file = descriptor.file;
+    if (file.isEmpty())
+        return {};
+    if (const QString refusal = NetworkFileSystemRefusal(file, FileSystemKindAt(file)); !refusal.isEmpty())
+        return refusal;
+    QFile database(file);
+    // A missing or unreadable file is told by the open itself.
+    if (!database.open(QIODevice::ReadOnly))
+        return {};
+    if (database.size() == 0)
+        return u"Veritabanı dosyası boş: %1. Yedekten geri yükleyin."_s.arg(file);
+    static const QByteArray header("SQLite format 3\0", 16);
+    if (database.read(header.size()) != header)
+        return u"Veritabanı dosyası bir SQLite veritabanı değil: %1. Yedekten geri yükleyin."_s.arg(file);
+    return {};
+}
+
+bool SqliteDialect::MayBuildInEmptyDatabase(TSorvanaDB& db) const
+{
+    QSqlQuery mark = db.ExecNative(u"PRAGMA main.application_id"_s);
+    return mark.next() && mark.value(0).toLongLong() == kProgramApplicationId;
 }
 
 void SqliteDialect::CreateOrReplaceView(TSorvanaDB& db, const QString& name, const QString& selectSql) const
@@ -1052,6 +1102,8 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
     if (file.isEmpty() || !QFileInfo(file).isAbsolute())
         throw EDatabaseError(EDatabaseError::Kind::NotConnected,
                              QStringLiteral("Veritabanı dosyası tanımlı değil."));
+    if (const QString refusal = NetworkFileSystemRefusal(file, FileSystemKindAt(file)); !refusal.isEmpty())
+        throw EDatabaseError(EDatabaseError::Kind::NotConnected, refusal);
     if (!CreateOwnerOnlyFolder(QFileInfo(file).absolutePath()))
         throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
                              QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
@@ -1066,10 +1118,11 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
         const auto kind = ClassifyError(error);
         throw EDatabaseError::FromDriver(kind, FileFailureText(kind, file), error);
     }
-    // Opening is lazy in SQLite: touch the schema so a file that is no database, or one
-    // locked exclusively, fails here rather than at the first statement.
+    // Opening is lazy in SQLite: read the schema so a file that is no database, one whose
+    // schema is damaged, or one locked exclusively fails here, naming this file, rather
+    // than at the first statement or at the attach of the setup file.
     QSqlQuery probe(db);
-    if (!probe.exec(QStringLiteral("PRAGMA schema_version"))) {
+    if (!probe.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")) || !probe.next()) {
         const QSqlError error = probe.lastError();
         probe = QSqlQuery();
         db.close();
@@ -1116,8 +1169,13 @@ void SqliteDialect::AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor
         if (!q.exec()) {
             const QSqlError error = q.lastError();
             const auto kind = ClassifyError(error);
+            // A damaged file is named by its path, as the company file is.
             throw EDatabaseError::FromDriver(
-                kind, QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, EDatabaseError::UserText(kind)), error);
+                kind,
+                kind == EDatabaseError::Kind::Damaged
+                    ? FileFailureText(kind, path)
+                    : QStringLiteral("%1 veritabanı bağlanamadı: %2").arg(name, EDatabaseError::UserText(kind)),
+                error);
         }
         RestrictToOwner(path);
         attached.append(name);

@@ -4,6 +4,10 @@
 
 #include <optional>
 
+// The application id in the header of every database file the program creates ("KVX1"),
+// which tells a new database from a file emptied or replaced by something else.
+inline constexpr long long kProgramApplicationId = 0x4B565831;
+
 // The dialect of an SQLite file: catalogue questions answered from the stored table texts
 // and pragmas, counters drawn under the write lock, views and numbering triggers.
 class SqliteDialect final : public SqlDialect
@@ -42,6 +46,8 @@ public:
     int ConvertStoredDates(TSorvanaDB& db) const override;
     int TrimStoredTrailingBlanks(TSorvanaDB& db) const override;
     DatabaseFileCheck CheckDatabaseFiles(TSorvanaDB& db, int limitMs) const override;
+    QString ExistingDatabaseProblem(const ConnectionDescriptor& descriptor) const override;
+    bool MayBuildInEmptyDatabase(TSorvanaDB& db) const override;
     void OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
                         const SessionSettings& settings, QStringList& attached) const override;
     void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,

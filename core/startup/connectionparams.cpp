@@ -20,7 +20,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -59,8 +62,18 @@ public:
         if (mIni->ValueExists(sectionName, keyName))
             return mIni->ReadString(sectionName, keyName);
         mIni->WriteString(sectionName, keyName, defaultValue);
+        mMissing.push_back({sectionName, keyName, defaultValue});
         return defaultValue;
     }
+
+    struct MissingKey
+    {
+        QString section;
+        QString key;
+        QString value;
+    };
+    // The keys read that the file lacked, with the defaults given for them.
+    const std::vector<MissingKey>& Missing() const { return mMissing; }
 
     // Saves the defaults written; a file that cannot be written keeps its old content.
     void SaveChanges()
@@ -80,7 +93,39 @@ public:
 
 private:
     std::optional<IniFile> mIni;
+    std::vector<MissingKey> mMissing;
 };
+
+// Keys found missing from Database.Ini that wait for a start to succeed before they are
+// written back, and whether a start is running (ReadDatabaseIni then waits as well).
+struct HeldDefaults
+{
+    bool starting = false;
+    QString path;
+    std::vector<WriteBackReader::MissingKey> keys;
+};
+
+HeldDefaults& Held()
+{
+    static HeldDefaults held;
+    return held;
+}
+
+void HoldMissingKeys(const QString& path, const std::vector<WriteBackReader::MissingKey>& missing)
+{
+    HeldDefaults& held = Held();
+    if (held.path != path) {
+        held.path = path;
+        held.keys.clear();
+    }
+    for (const WriteBackReader::MissingKey& key : missing) {
+        const bool known = std::any_of(held.keys.begin(), held.keys.end(), [&](const auto& k) {
+            return k.section == key.section && k.key == key.key;
+        });
+        if (!known)
+            held.keys.push_back(key);
+    }
+}
 
 QString IniFilePath(const QString& file)
 {
@@ -92,7 +137,10 @@ QString ReadIniPath(const QString& path, const QString& section, const QString& 
 {
     WriteBackReader reader(path);
     const QString value = reader.Read(section, key, defaultValue);
-    reader.SaveChanges();
+    if (Held().starting && path == DatabaseIniPath())
+        HoldMissingKeys(path, reader.Missing());
+    else
+        reader.SaveChanges();
     return value;
 }
 
@@ -494,7 +542,9 @@ void LoadConnectionParams()
                     }
                 }
             } else {
-                ini.SaveChanges();
+                // A file the start then refuses (cut short, naming nothing usable) must stay
+                // as it is; its missing keys are written once a start succeeds.
+                HoldMissingKeys(iniPath, ini.Missing());
             }
         }
         // After the save above: the password may rewrite the file itself.
@@ -513,6 +563,38 @@ void LoadConnectionParams()
     // Connection strings never carry the password; this only says whether one is supplied.
     SqlPasswordPart = SqlPassword.isEmpty() ? QStringLiteral(";Persist Security Info=False;")
                                             : QStringLiteral(";Persist Security Info=True;");
+}
+
+void HoldConnectionDefaults()
+{
+    Held() = HeldDefaults{};
+    Held().starting = true;
+}
+
+void DropHeldConnectionDefaults()
+{
+    Held() = HeldDefaults{};
+}
+
+void WriteHeldConnectionDefaults()
+{
+    HeldDefaults held = std::exchange(Held(), HeldDefaults{});
+    if (held.keys.empty())
+        return;
+    try {
+        // Read again: another terminal may have written the keys meanwhile.
+        std::optional<IniFile> ini = ExistingConnectionIni(held.path);
+        if (!ini)
+            return;
+        for (const WriteBackReader::MissingKey& key : held.keys) {
+            if (!ini->ValueExists(key.section, key.key))
+                ini->WriteString(key.section, key.key, key.value);
+        }
+        if (ini->Modified())
+            ini->Save(IniFile::OwnerOnly);
+    } catch (const std::exception&) {
+        // A file that cannot be written, or is no longer whole, is left as it is.
+    }
 }
 
 void ForgetConnectionParams()
@@ -666,6 +748,18 @@ QString DatabaseFileFor(const QString& dbName)
     if (SqlServerMode || dbName.isEmpty())
         return {};
     return ResolveSitePath(FileOfDatabase(dbName));
+}
+
+QString ConfiguredDatabaseProblem(const QString& dbName)
+{
+    const QString file = DatabaseFileFor(dbName);
+    if (file.isEmpty())
+        return {};
+    // Opening a missing file would create an empty database in its place.
+    if (!QFileInfo::exists(file))
+        return QStringLiteral("Veritabanı dosyası bulunamadı: %1").arg(file);
+    const ConnectionDescriptor descriptor = ConnectionDescriptor::ForFile(file);
+    return DialectFor(descriptor.backend).ExistingDatabaseProblem(descriptor);
 }
 
 bool SetDatabaseConnection(TSorvanaDB& connection, const QString& dbName)

@@ -41,8 +41,8 @@ QString ReadTnmIni(const QString& file, const QString& section, const QString& k
 bool IsNewSite();
 
 // Fills SqlServerMode, SqlServerName, SqlPassword, SqlLoginName, PostgresCluster,
-// ProgramDateActive, SqlPasswordPart and DatabaseName from Database.Ini, writing missing
-// keys back with their defaults. When the file's "Database" / "Baglanti Bilgilerini
+// ProgramDateActive, SqlPasswordPart and DatabaseName from Database.Ini; missing keys take
+// their defaults and are kept for WriteHeldConnectionDefaults. When the file's "Database" / "Baglanti Bilgilerini
 // Hafizadan Oku" was "1" at the last read of the same file (and module section), the values
 // of that read are used again without touching the file. The program's own writes to the
 // file (WriteDatabaseIni, WriteIniFile, WriteSqlPassword) drop those values. In server
@@ -56,6 +56,14 @@ bool IsNewSite();
 // module's. A damaged file is left in place and copied once beside it as
 // "<name>.bozuk-<yyyyMMdd-HHmmss>" (owner-only).
 void LoadConnectionParams();
+// Keys missing from an existing Database.Ini are never written back by LoadConnectionParams
+// (nor, while a start is held, by ReadDatabaseIni): a file the start then refuses stays as
+// it was. HoldConnectionDefaults begins a start; WriteHeldConnectionDefaults, once the start
+// has succeeded, writes the keys still missing with the defaults used, when the file is
+// whole (never throws); DropHeldConnectionDefaults forgets them after a failed start.
+void HoldConnectionDefaults();
+void WriteHeldConnectionDefaults();
+void DropHeldConnectionDefaults();
 // Drops the values kept by LoadConnectionParams, so that its next call reads the file.
 void ForgetConnectionParams();
 
@@ -97,6 +105,11 @@ QString FileDatabaseString(const QString& file);
 // The database file `dbName` names in file mode (a bare name such as "AUTOLOG" means
 // "DB/AUTOLOG.db"), resolved under the site folder; empty in server mode or for no name.
 QString DatabaseFileFor(const QString& dbName);
+// Why the database `dbName` names cannot be opened as the site's existing database, found
+// without creating or writing anything: in file mode a missing file, or one the dialect
+// refuses (empty, not a database, on a network file system), the file named in the text.
+// Empty when it may be opened, and always in server mode (the server answers then).
+QString ConfiguredDatabaseProblem(const QString& dbName);
 // Closes `connection` and points it at `dbName`: the PostgreSQL server (with SqlPassword)
 // in server mode, else the database file (a bare name such as "AUTOLOG" means
 // "DB/AUTOLOG.db"). True when the connection now has a connection string.

@@ -96,6 +96,9 @@ void CheckDatabaseFile(const QString& fileName)
     static int serial = 0;
     const QString connection = u"CheckDatabaseFile-%1"_s.arg(++serial);
     ConnectionDescriptor descriptor = ConnectionDescriptor::ForFile(path);
+    // An emptied file would open as a new, empty database.
+    if (const QString problem = DialectFor(descriptor.backend).ExistingDatabaseProblem(descriptor); !problem.isEmpty())
+        AbortWithError(u"Veritabanı dosyası kullanılamıyor: %1\n%2"_s.arg(fileName, problem));
     descriptor.catalog = QFileInfo(path).completeBaseName();
     QString failure;
     {

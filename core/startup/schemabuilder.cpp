@@ -1313,7 +1313,7 @@ bool CreateCompanyDatabase(const QString& name, const QString& version, const QS
     // Database.Ini: the database opened at start.
     const bool named =
         SqlServerMode ? !DatabaseName.trimmed().isEmpty()
-                      : !DatabaseName.trimmed().isEmpty() && QFileInfo::exists(ResolveSitePath(DatabaseName));
+                      : !DatabaseName.trimmed().isEmpty() && ConfiguredDatabaseProblem(DatabaseName).isEmpty();
     if (!named || Confirm(u"Bu veritabanının açılışta otomatik olarak gelmesini ister misiniz.?"_s)) {
         if (SqlServerMode)
             WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, database);

@@ -11,6 +11,7 @@
 #include "edatabaseerror.h"
 #include "fileutils.h"
 #include "look.h"
+#include "ownerfiles.h"
 #include "schemabuilder.h"
 #include "settings.h"
 #include "sitefolder.h"
@@ -23,12 +24,14 @@
 #include "turkishtext.h"
 #include "typedsettings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QTextStream>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <exception>
@@ -69,6 +72,18 @@ void CheckSite()
 {
     CheckSiteFolder();
     const SiteLocation site = CurrentSiteLocation();
+    // The site holds the connection password's key, the databases and the reports: no one
+    // but its owner may read it, also when an older version or a copy left it wider. The
+    // program's own folder is left as it is, since others may have to run the program.
+    struct stat before {};
+    if (site.origin != SiteOrigin::ProgramFolder && stat(QFile::encodeName(site.path).constData(), &before) == 0 &&
+        (before.st_mode & 077) != 0) {
+        const QString mode = QString::number(before.st_mode & 0777, 8);
+        if (RestrictToOwner(site.path))
+            SaveErrorLog(u"Site klasörünün izinleri %1 idi, 700 yapıldı: %2"_s.arg(mode, site.path));
+        else
+            SaveErrorLog(u"Site klasörü başkalarına açık (%1) ve daraltılamadı: %2"_s.arg(mode, site.path));
+    }
     if (site.origin == SiteOrigin::ProgramFolder) {
         SaveErrorLog(u"Site programın klasöründe kullanılıyor: %1. Yeniden derleme veya kaldırma bu "
                      u"verileri silebilir; site klasörünü ~/.local/share/kavix altına taşıyın ya da "
@@ -95,7 +110,14 @@ void OpenMainConnection(TFSDM& module)
     }
     if (TableExists(u"CONFIG"_s))
         return;
-    // A new, empty company database (the embedded file of a first start, or a schema an
+    // A file emptied or replaced by a failed copy, restore or sync is never filled with new
+    // tables: the site's data would seem gone while its backup waits to be restored.
+    if (!module.DB.Dialect().MayBuildInEmptyDatabase(module.DB)) {
+        throw ESystemError(u"Veritabanında programın tabloları yok: %1. Yedekten geri yükleyin."_s.arg(
+            module.DB.Descriptor() ? module.DB.Dialect().DescribeDatabase(*module.DB.Descriptor())
+                                   : DatabaseNameOfConnection(module.DB)));
+    }
+    // A new, empty company database (the embedded file a new site made, or a schema an
     // administrator created) gets the program's tables here, so the first start asks
     // nothing; the builder only adds what is missing and never touches existing rows.
     CreateTablesOfForm(schema::CompanyTablesForModule(ModuleNo), module.DB);

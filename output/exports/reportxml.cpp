@@ -1,5 +1,7 @@
 #include "reportxml.h"
 
+#include "ownerfiles.h"
+
 #include "sqldialect.h"
 #include "tdataset.h"
 #include "tfield.h"
@@ -183,8 +185,8 @@ PrintResult WriteRows(const QString& reportName, const QString& path, const QStr
                       const std::function<QVariant(int)>& field)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return PrintResult::Failure(u"Dosya yazılamadı: %1 (%2)"_s.arg(path, file.errorString()));
+    if (const QString failure = OpenOwnerOnlyFile(file); !failure.isEmpty())
+        return PrintResult::Failure(u"Dosya yazılamadı: %1 (%2)"_s.arg(path, failure));
     XmlOut xml(file);
     bool valid = true;
     xml.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<report name=\"");

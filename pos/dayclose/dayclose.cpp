@@ -9,6 +9,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "laidoutreports.h"
+#include "ownerfiles.h"
 #include "possession.h"
 #include "reportxml.h"
 #include "sitefolder.h"
@@ -81,13 +82,11 @@ QString ReportText(const QStringList& lines)
     return text;
 }
 
+// The site's reports are its owner's only.
 void WriteFile(const QString& path, const QByteArray& bytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
-        !file.flush())
-        throw ESystemError(u"Dosya yazılamadı: "_s + path);
-    file.close();
+    if (const QString failure = WriteOwnerOnlyFile(path, bytes); !failure.isEmpty())
+        throw ESystemError(u"Dosya yazılamadı: %1 (%2)"_s.arg(path, failure));
 }
 
 // `path`, or `path` with "-2", "-3", … before its extension when a file of that name
@@ -394,10 +393,7 @@ QString SaveReportText(const QString& text, const QString& deptOrGx, const QDate
         body.replace(u"\r\n"_s, u"\n"_s).replace(u'\n', u"\r\n"_s);
         if (!body.isEmpty() && !body.endsWith(u"\r\n"_s))
             body += u"\r\n"_s;
-        QSaveFile file(path);
-        const QByteArray bytes = body.toUtf8();
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-            throw ESystemError(u"Dosya yazılamadı: "_s + path);
+        WriteFile(path, body.toUtf8());
     } catch (const ESystemError& error) {
         SaveErrorLog(ErrorLogText(error));
         ShowError(error.Message());

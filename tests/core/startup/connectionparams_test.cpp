@@ -323,6 +323,7 @@ TEST_F(ConnectionParamsTest, ExistingFilesAreFoundWhateverTheirCase)
     WriteIni(QStringLiteral("DATABASE.INI"), QStringLiteral("[database]\nsql server 2000=1\n"));
     WriteBytes(SitePath(QStringLiteral("db/Sorvana.DB")), QByteArray());
     LoadConnectionParams();
+    WriteHeldConnectionDefaults();
     EXPECT_TRUE(SqlServerMode);
     EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("Database.Ini"))));
     EXPECT_TRUE(IniText(QStringLiteral("DATABASE.INI")).contains(QStringLiteral("Login Name=kavix")));
@@ -456,10 +457,15 @@ TEST_F(ConnectionParamsTest, AnIniWithMissingKeysStillGetsItsDefaults)
     WriteIni(QStringLiteral("Database.Ini"),
              QStringLiteral("; elle yazıldı\n[Hotel]\nVeri Tabanı Dosyası=DB\\OTEL.db\n"));
     WriteBytes(SitePath(QStringLiteral("DB/OTEL.db")), QByteArray());
+    const QString before = IniText();
     LoadConnectionParams();
     EXPECT_FALSE(SqlServerMode);
     EXPECT_EQ(DatabaseName, QStringLiteral("DB\\OTEL.db"));
+    // Written back only when a start has succeeded.
+    EXPECT_EQ(IniText(), before);
+    WriteHeldConnectionDefaults();
     EXPECT_TRUE(IniText().contains(QStringLiteral("SQL Server 2000=0"))) << IniText().toStdString();
+    EXPECT_TRUE(IniText().startsWith(before)) << IniText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(SitePath(QStringLiteral("DB/SORVANA.db"))));
 }
 

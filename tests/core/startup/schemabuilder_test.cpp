@@ -1175,9 +1175,10 @@ TEST_P(CompanyDatabaseTest, TheStartUpDatabaseChangesOnlyWhenTheUserAgrees)
     if (Backend() == SqlBackend::Postgres) {
         WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, before);
     } else {
-        QDir().mkpath(QDir(SitePath()).filePath(u"DB"_s));
-        QFile named(QDir(SitePath()).filePath(u"DB/SORVANA.db"_s));
-        ASSERT_TRUE(named.open(QIODevice::WriteOnly));
+        WriteDatabaseIni(ModuleIniSection, u"Veri Tabanı Dosyası"_s, before);
+        // The database the program made for the site (an emptied file would be none).
+        DialectFor(SqlBackend::Sqlite)
+            .CreateDatabase(ConnectionDescriptor::ForFile(QDir(SitePath()).filePath(u"DB/SORVANA.db"_s)), QString());
     }
     mDialogs.QueueConfirm(false);
     EXPECT_TRUE(Fsdm().DMDatabaseYarat(mName, u"NULL"_s, u"NULL"_s));

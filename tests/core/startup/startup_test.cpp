@@ -27,12 +27,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
@@ -361,12 +363,29 @@ protected:
         if (BuildsTablesFirst()) {
             CreateTablesOfForm(schema::CompanyTablesForModule(8), Fsdm().DB);
             CreateSetupDatabase();
+        } else if (Backend() == SqlBackend::Sqlite) {
+            // The new, empty file as the program makes it for a new site.
+            Db().Close();
+            const QString file = QDir(TempPath()).filePath(Catalog() + u".db"_s);
+            ASSERT_TRUE(QFile::remove(file));
+            MakeNewDatabaseFile(file);
         }
         Restart();
     }
 
     // False for a start on a new, empty database.
     virtual bool BuildsTablesFirst() const { return true; }
+
+    static void MakeNewDatabaseFile(const QString& file)
+    {
+        DialectFor(SqlBackend::Sqlite).CreateDatabase(ConnectionDescriptor::ForFile(file), QString());
+    }
+
+    static QByteArray Bytes(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
 
     void TearDown() override
     {
@@ -684,11 +703,10 @@ TEST_P(StartupDb, AnEmptyDatabaseGetsTheProgramsTablesOnTheFirstStart)
 {
     const QString empty = u"KXE_"_s + Catalog();
     if (Backend() == SqlBackend::Sqlite) {
-        // An empty file is an empty database; a missing one would stop the start.
-        QFile file(QDir(TempPath()).filePath(empty + u".db"_s));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.close();
-        PointIniAt(file.fileName());
+        // The empty database file the program makes; a missing one would stop the start.
+        const QString file = QDir(TempPath()).filePath(empty + u".db"_s);
+        MakeNewDatabaseFile(file);
+        PointIniAt(file);
     } else {
         ConnectionStringFor(empty); // creates the empty schema
         PointIniAt(empty);
@@ -700,6 +718,113 @@ TEST_P(StartupDb, AnEmptyDatabaseGetsTheProgramsTablesOnTheFirstStart)
     EXPECT_TRUE(Fsdm().DatabaseGenelBakimYapilmali);
     EXPECT_GT(Fsdm().DB.Scalar(u"SELECT COUNT(*) FROM CONFIG"_s).toInt(), 0)
         << "the start's settings were written into the new tables";
+}
+
+// A company file that a failed copy, restore or sync left behind is never taken for a new
+// database: the start stops as for a missing file, naming it, and nothing is created in it.
+// A server keeps its own files; a schema without tables is a new one (above).
+TEST_P(StartupDb, ACompanyFileThatIsNoDatabaseOfTheProgramStopsTheStart)
+{
+    if (Backend() == SqlBackend::Postgres)
+        GTEST_SKIP() << "a server keeps its own files";
+    const QString file = QDir(TempPath()).filePath(u"KXB_"_s + Catalog() + u".db"_s);
+    // An SQLite database, but not one the program made: a table of something else.
+    QByteArray foreign;
+    {
+        const QString other = QDir(TempPath()).filePath(u"yabanci.db"_s);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"yabanci"_s);
+            db.setDatabaseName(other);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec(u"CREATE TABLE NOTLAR (METIN TEXT)"_s));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"yabanci"_s);
+        foreign = Bytes(other);
+        ASSERT_TRUE(foreign.startsWith(QByteArray("SQLite format 3\0", 16)));
+    }
+    struct Leftover
+    {
+        const char* name;
+        QByteArray bytes;
+        QString message;
+    };
+    const Leftover leftovers[] = {
+        {"empty", QByteArray(), u"Veritabanı dosyası boş: %1. Yedekten geri yükleyin."_s.arg(file)},
+        {"no SQLite header", QByteArray("yarım kalmış kopya\n").repeated(300),
+         u"Veritabanı dosyası bir SQLite veritabanı değil: %1. Yedekten geri yükleyin."_s.arg(file)},
+        {"without the program's tables", foreign,
+         u"Veritabanında programın tabloları yok: SQLite %1. Yedekten geri yükleyin."_s.arg(file)},
+    };
+    PointIniAt(file);
+    for (const Leftover& leftover : leftovers) {
+        SCOPED_TRACE(leftover.name);
+        Restart();
+        mDialogs.Clear();
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(out.write(leftover.bytes), leftover.bytes.size());
+        }
+        EXPECT_THROW(Start(), EAbort);
+        Fsdm().DB.Close();
+        ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+        EXPECT_EQ(mDialogs.Messages()[0].text, u"Program başlatılamadı: "_s + leftover.message);
+        EXPECT_EQ(Bytes(file), leftover.bytes) << "nothing is created in the file";
+        const QStringList log = ErrorLogTexts(SitePath());
+        ASSERT_FALSE(log.isEmpty());
+        EXPECT_TRUE(log.last().startsWith(u"Başlangıç adımı OpenDatabase: "_s)) << log.last().toStdString();
+        EXPECT_TRUE(mSkins.isEmpty()) << "nothing after the connection ran";
+    }
+}
+
+// Damage to the company file's own schema is told as the company file's, not as the setup
+// file's that is attached to it.
+TEST_P(StartupDb, ADamagedCompanySchemaNamesTheCompanyFile)
+{
+    if (Backend() == SqlBackend::Postgres)
+        GTEST_SKIP() << "a server keeps its own files";
+    const QString database = QDir(TempPath()).filePath(Catalog() + u".db"_s);
+    Db().Close();
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // The schema's page after the file header, overwritten as a failing disk leaves it.
+        ASSERT_TRUE(file.seek(100));
+        QByteArray garbage(4096 - 100, '\0');
+        for (qsizetype i = 0; i < garbage.size(); ++i)
+            garbage[i] = char((i * 131 + 7) % 251);
+        ASSERT_EQ(file.write(garbage), garbage.size());
+    }
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QString text = mDialogs.Messages()[0].text;
+    EXPECT_TRUE(text.contains(database)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"bozuk"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"VIDIVIZORU"_s)) << text.toStdString();
+}
+
+// A damaged setup file is named as itself.
+TEST_P(StartupDb, ADamagedSetupFileNamesTheSetupFile)
+{
+    if (Backend() == SqlBackend::Postgres)
+        GTEST_SKIP() << "a server keeps its own files";
+    const QString setup = QDir(TempPath()).filePath(u"VIDIVIZORU.db"_s);
+    ASSERT_TRUE(QFileInfo(setup).isFile());
+    Db().Close();
+    Fsdm().DBSetup.Close();
+    {
+        QFile file(setup);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(QByteArray(4096, 'x')), 4096);
+    }
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QString text = mDialogs.Messages()[0].text;
+    EXPECT_TRUE(text.contains(setup)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QDir(TempPath()).filePath(Catalog() + u".db"_s))) << text.toStdString();
 }
 
 // A Database.Ini that cannot be the site's settings stops the start before any database is
@@ -752,6 +877,73 @@ TEST_P(StartupDb, ADamagedIniStopsTheStartAndChangesNothing)
     ASSERT_FALSE(log.isEmpty());
     EXPECT_TRUE(log.last().startsWith(u"Başlangıç adımı LoadConnectionParams: "_s))
         << log.last().toStdString();
+}
+
+// A Database.Ini cut short, which the start then refuses, stays as it was: its missing keys
+// are written back with their defaults only by a start that succeeds.
+TEST_P(StartupDb, ARefusedIniIsNeverWrittenBack)
+{
+    const QString ini = QDir(SitePath()).filePath(u"Database.Ini"_s);
+    const QByteArray whole = Bytes(ini);
+    const QByteArray reuseKey = u"Baglanti Bilgilerini Hafizadan Oku="_s.toUtf8();
+    ASSERT_FALSE(whole.contains(reuseKey));
+    QByteArray cut;
+    if (Backend() == SqlBackend::Sqlite) {
+        // In the middle of the database file's value.
+        const QByteArray key = u"Veri Tabanı Dosyası="_s.toUtf8();
+        const qsizetype at = whole.indexOf(key);
+        ASSERT_GE(at, 0);
+        const qsizetype end = whole.indexOf('\n', at);
+        cut = whole.left(at + key.size() + ((end < 0 ? whole.size() : end) - at - key.size()) / 2);
+    } else {
+        // At the line end before the database name.
+        const qsizetype at = whole.indexOf("Database Name=");
+        ASSERT_GT(at, 0);
+        cut = whole.left(at);
+    }
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(cut);
+    }
+    EXPECT_THROW(Start(), EAbort);
+    EXPECT_EQ(Bytes(ini), cut) << "a refused file is not written";
+    EXPECT_TRUE(QDir(SitePath()).entryList({u"Database.Ini.bozuk-*"_s}, QDir::Files).isEmpty());
+
+    Restart();
+    mDialogs.Clear();
+    {
+        QFile file(ini);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(whole);
+    }
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QByteArray after = Bytes(ini);
+    EXPECT_TRUE(after.startsWith(whole.left(whole.indexOf('\n') + 1))) << after.toStdString();
+    EXPECT_TRUE(after.contains(reuseKey + '0')) << "a start that succeeds writes the missing keys";
+}
+
+// The site folder is its owner's only: one left open to others is narrowed at every start,
+// with a note in the error log.
+TEST_P(StartupDb, ASiteFolderOpenToOthersIsNarrowedAtTheStart)
+{
+    ASSERT_TRUE(QFile::setPermissions(SitePath(), QFileDevice::Permissions(0x7755)));
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    struct stat info {};
+    ASSERT_EQ(stat(QFile::encodeName(SitePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    const auto notes = [this] {
+        const QStringList log = ErrorLogTexts(SitePath());
+        return int(std::count_if(log.begin(), log.end(), [](const QString& entry) {
+            return entry.startsWith(u"Site klasörünün izinleri 755 idi, 700 yapıldı: "_s);
+        }));
+    };
+    EXPECT_EQ(notes(), 1) << ErrorLogTexts(SitePath()).join(u" | "_s).toStdString();
+    Restart();
+    Start();
+    EXPECT_EQ(notes(), 1) << "a folder that is narrow already gets no note";
 }
 
 // A configured database that is missing is never created in its place.

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -523,6 +525,27 @@ TEST_P(DayClose, LeftoverTemporaryFilesAreSweptByTheNextZ)
     EXPECT_FALSE(QFileInfo::exists(stale));
     EXPECT_FALSE(QFileInfo::exists(staleXml));
     EXPECT_EQ(FilesIn(u"ZRAP"_s), QStringList{u"0120261214231000.ZRP"_s});
+}
+
+// The Z report's files are their owner's only, like every file of the site, also where an
+// older version left a report folder open to others.
+TEST_P(DayClose, TheReportsFilesAreTheOwnersOnly)
+{
+    MixedDay();
+    ASSERT_TRUE(QDir().mkpath(SitePath() + u"/ZRAP"_s));
+    ASSERT_TRUE(QFile::setPermissions(SitePath() + u"/ZRAP"_s, QFileDevice::Permissions(0x7755)));
+    ASSERT_TRUE(RunZ(DeptRequest()).done);
+    const auto mode = [](const QString& path) {
+        struct stat info {};
+        return stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    for (const QString& name : {u"ZRAP/0120261214231000.ZRP"_s, u"XML/ADISYON0120261214231000.XML"_s,
+                                u"XML/ADSSATIR0120261214231000.XML"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(mode(SitePath() + u'/' + name), 0600);
+    }
+    EXPECT_EQ(mode(SitePath() + u"/ZRAP"_s), 0700);
+    EXPECT_EQ(mode(SitePath() + u"/XML"_s), 0700);
 }
 
 // The files of a Z that committed before its terminal died are that Z's only copy of its
