@@ -107,6 +107,24 @@ const ColumnDef* FindColumn(const TableDef& table, std::string_view name)
     return nullptr;
 }
 
+double LargestValue(const ColumnDef& column)
+{
+    if (column.precision <= 0) {
+        return 0;
+    }
+    // Whole powers of ten are exact in a double, so the bound is the nearest double to the
+    // decimal, whatever the scale.
+    double whole = 1;
+    for (int i = 0; i < column.precision - column.scale; ++i) {
+        whole *= 10;
+    }
+    double step = 1;
+    for (int i = 0; i < column.scale; ++i) {
+        step *= 10;
+    }
+    return (whole * step - 1) / step;
+}
+
 Database DatabaseOf(const TableDef& table)
 {
     return (table.sets & kInSetup) != 0 ? Database::Setup : Database::Company;

@@ -36,7 +36,16 @@ struct ColumnDef
     std::string_view name;
     ColumnType type;
     int size = 0; // characters of a String column; 0 for the other kinds
+    // Float columns the system bounds: at most `precision` digits, `scale` of them after the
+    // point, as a decimal(precision, scale) holds; 0 for no bound. The stored type stays
+    // `type`: the bound is what the system accepts, not how the backend stores it.
+    int precision = 0;
+    int scale = 0;
 };
+
+// The largest absolute value a bounded column takes (99999.999 for precision 8, scale 3);
+// 0 for a column without a bound.
+double LargestValue(const ColumnDef& column);
 
 // A named index over some columns, besides the key's own PK_ and IX_ constraints.
 struct IndexDef

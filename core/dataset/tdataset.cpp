@@ -854,11 +854,15 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     if (field.mReadOnly && state != dsCalcFields)
         throw ESystemError(QStringLiteral("'%1' alanı değiştirilemez.").arg(field.DisplayLabel()));
     QVariant converted = TField::Convert(value, field.mDataType);
-    // Refused here, where the field is known, rather than when the row is posted.
-    if (field.IsData() && converted.typeId() == QMetaType::QString) {
-        const QString problem = UnstorableCharacter(converted.toString());
-        if (!problem.isEmpty())
-            throw ESystemError(UnstorableTextMessage(problem, field.DisplayLabel()));
+    // Refused here, where the field is known, rather than when the row is posted: a value
+    // its column cannot hold never reaches a statement, on either backend.
+    if (field.IsData()) {
+        if (converted.typeId() == QMetaType::QString) {
+            const QString problem = UnstorableCharacter(converted.toString());
+            if (!problem.isEmpty())
+                throw ESystemError(UnstorableTextMessage(problem, field.DisplayLabel()));
+        }
+        field.CheckFits(converted);
     }
     QVariant* row = ActiveRow();
     if (!row)

@@ -174,6 +174,60 @@ TField::TField(TDataSet* dataSet, const QString& fieldName, TFieldType dataType,
     mInWhere = dataType != ftMemo && dataType != ftBlob;
 }
 
+QString TField::CutToSize(const QString& text) const
+{
+    return mDataType == ftString ? CutText(text, mSize) : text;
+}
+
+QString TField::CutText(const QString& text, int width)
+{
+    if (width <= 0 || text.size() <= width)
+        return text;
+    qsizetype end = 0;
+    for (int count = 0; count < width && end < text.size(); ++count)
+        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate() ? 2 : 1;
+    return text.left(end);
+}
+
+qsizetype TField::CharacterCount(const QString& text)
+{
+    qsizetype count = text.size();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate()) {
+            --count;
+            ++i;
+        }
+    }
+    return count;
+}
+
+void TField::CheckFits(const QVariant& value) const
+{
+    if (mFieldKind != fkData || value.isNull())
+        return;
+    if (mDataType == ftString) {
+        // Counting only when the text could be too long keeps the common set cheap.
+        if (mSize > 0 && value.typeId() == QMetaType::QString) {
+            const QString text = value.toString();
+            if (text.size() > mSize && CharacterCount(text) > mSize)
+                throw ESystemError(QStringLiteral("%1 en fazla %2 karakter olabilir.").arg(DisplayLabel()).arg(mSize));
+        }
+        return;
+    }
+    if ((mMinValue == 0 && mMaxValue == 0) || !IsNumeric())
+        return;
+    const double number = value.toDouble();
+    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    if (number > mMaxValue)
+        throw ESystemError(QStringLiteral("%1 en fazla %2 olabilir.")
+                               .arg(DisplayLabel(), turkish.toString(mMaxValue, 'f', QLocale::FloatingPointShortest)));
+    if (number < mMinValue && mMinValue == 0)
+        throw ESystemError(QStringLiteral("%1 sıfırdan küçük olamaz.").arg(DisplayLabel()));
+    if (number < mMinValue)
+        throw ESystemError(QStringLiteral("%1 en az %2 olabilir.")
+                               .arg(DisplayLabel(), turkish.toString(mMinValue, 'f', QLocale::FloatingPointShortest)));
+}
+
 bool TField::IsNumeric() const
 {
     return IsNumericFieldType(mDataType);

@@ -29,6 +29,9 @@ public:
     TFieldType DataType() const { return mDataType; }
     // Characters for string fields; 0 for the other types.
     int Size() const { return mSize; }
+    // `text` cut to the field's width (whole characters), for a value the program copies
+    // from a wider column; text that fits, and fields without a width, keep it whole.
+    QString CutToSize(const QString& text) const;
     TFieldKind FieldKind() const { return mFieldKind; }
     bool IsData() const { return mFieldKind == fkData; }
     bool IsBlob() const { return mDataType == ftMemo || mDataType == ftBlob; }
@@ -83,6 +86,12 @@ public:
     // Characters; defaults from the type and size.
     int DisplayWidth() const;
     void SetDisplayWidth(int value) { mDisplayWidth = value; }
+    // The range a numeric data field takes, both ends included; with both 0 (the default)
+    // any value. A value outside it is refused when set.
+    double MinValue() const { return mMinValue; }
+    void SetMinValue(double value) { mMinValue = value; }
+    double MaxValue() const { return mMaxValue; }
+    void SetMaxValue(double value) { mMaxValue = value; }
     int Tag() const { return mTag; }
     void SetTag(int value) { mTag = value; }
     // The column default as the table declares it (text), for datasets that fill new rows.
@@ -140,6 +149,16 @@ public:
     // T) or the Turkish form dd.MM.yyyy[ hh:mm[:ss]]; invalid when it is neither.
     static QDateTime ParseDateTime(QStringView text);
     static QString TypeName(TFieldType type);
+    // Characters as a column counts them: a surrogate pair is one.
+    static qsizetype CharacterCount(const QString& text);
+    // The first `width` characters of `text` (a surrogate pair never split); the whole text
+    // when it fits or `width` is not above 0.
+    static QString CutText(const QString& text, int width);
+
+    // Throws ESystemError when `value`, already converted to the field's type, does not fit
+    // the column of a data field: text longer than its width ("<caption> en fazla 50 karakter
+    // olabilir.") or a number outside its range.
+    void CheckFits(const QVariant& value) const;
 
 private:
     friend class TDataSet;
@@ -160,6 +179,8 @@ private:
     bool mPersistent = false;
     QString mDisplayLabel;
     int mDisplayWidth = 0;
+    double mMinValue = 0;
+    double mMaxValue = 0;
     int mTag = 0;
     QString mDefaultExpression;
     TDataSet* mLookupDataSet = nullptr;

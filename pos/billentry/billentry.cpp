@@ -128,9 +128,16 @@ AddResult UrunEkle(TFDM& dm, qint64 stokId, double quantity, QWidget* dialogPare
         if (!LineTakesQuantity(lines, *key, quantity))
             continue;
         lines.Edit();
-        TField& count = lines.FieldByName(u"ADET"_s);
-        count.SetAsFloat(count.AsFloat() + quantity);
-        lines.Post();
+        try {
+            TField& count = lines.FieldByName(u"ADET"_s);
+            count.SetAsFloat(count.AsFloat() + quantity);
+            lines.Post();
+        } catch (...) {
+            // A quantity past the column's bound leaves the line as it was.
+            if (lines.State() != dsBrowse)
+                lines.Cancel();
+            throw;
+        }
         return AddResult::Merged;
     }
 

@@ -200,6 +200,9 @@ void TFOzellik::FormShow()
     // The product's key is a number read from the line, not typed text.
     tOzellik->eFilter = u"STOKID="_s + QString::number(product);
     tOzellik->CloseOpen();
+    // A name past its column is refused as it is set, in the screen's words.
+    if (TField* name = tOzellik->FindField(u"ADI"_s))
+        name->SetDisplayLabel(u"Özellik adı"_s);
 }
 
 void TFOzellik::FormClose(CloseAction& action)

@@ -302,7 +302,9 @@ void OdemeAlController::WriteDraftToBill()
     bill.FieldByName(u"MKNO"_s).SetAsFloat(double(mDraft.mkno));
     bill.FieldByName(u"FKISINO"_s).SetAsString(mDraft.fkisino);
     bill.FieldByName(u"MUSTERIID"_s).SetAsInteger(mDraft.musteriId);
-    bill.FieldByName(u"MUSTERIADI"_s).SetAsString(mDraft.musteriAdi);
+    // A card's title may be wider than the bill's column: cut, never refused.
+    TField& name = bill.FieldByName(u"MUSTERIADI"_s);
+    name.SetAsString(name.CutToSize(mDraft.musteriAdi));
     bill.FieldByName(u"FISLI"_s).SetAsBoolean(mDraft.fisli);
     bill.FieldByName(u"FYAZIYLA"_s).SetAsString(AmountInWords(Amount(mDraft.total)));
     mDm.AdisyonToplamHesapla();

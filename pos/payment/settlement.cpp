@@ -11,6 +11,7 @@
 #include "settlementsettings.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
+#include "tabledefs.h"
 #include "textutils.h"
 #include "tfdm.h"
 #include "tfield.h"
@@ -323,11 +324,16 @@ void SettlementService::WritePending()
     BillTotals totals;
     const BillSnapshot bill = OverlayPending(stored, pending, lines, decimals, &totals);
     const auto text = [](const QString& value) { return value.isNull() ? QVariant(u""_s) : QVariant(value); };
+    // Names come whole from the guest's stay or the account card: cut to the bill's columns here.
+    const auto name = [&text](const QString& value, std::string_view column) {
+        const schema::ColumnDef* def = schema::FindColumn(*schema::FindTable("ADISYON"), column);
+        return text(TField::CutText(value, def ? def->size : 0));
+    };
     mDb.ExecCount(u"UPDATE ADISYON SET TUR = ?, MKNO = ?, FKISINO = ?, MUSTERIID = ?, MUSTERIKODU = ?, "
                   u"MUSTERIADI = ?, MODANO = ?, MODAADI = ?, INDORAN = ?, SECINDID = ?, FYAZIYLA = ?, STOPLAM = ?, "
                   u"INDTOPLAM = ?, INDTUTAR = ?, SERVISTUTAR = ?, TOPLAM = ? WHERE FISCOUNTER = ?"_s,
                   {text(pending.tur), pending.mkno, text(pending.fkisino), pending.musteriId, text(pending.musteriKodu),
-                   text(pending.musteriAdi), text(pending.modano), text(pending.modaadi), bill.indOran,
+                   name(pending.musteriAdi, "MUSTERIADI"), text(pending.modano), name(pending.modaadi, "MODAADI"), bill.indOran,
                    pending.secIndId, text(pending.fyaziyla), totals.stoplam, totals.indtoplam, totals.indtutar,
                    totals.servistutar, totals.toplam, mRequest.billCounter});
 }

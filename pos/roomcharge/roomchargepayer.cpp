@@ -206,7 +206,7 @@ PayerLookup RoomChargePayerService::OdadanOdaBul(const QString& room, Payer& out
         out.tur = kSale;
         out.mkno = std::llround(q.value(0).toDouble());
         out.modano = q.value(1).toString().left(15);
-        out.modaadi = q.value(2).toString().left(50);
+        out.modaadi = q.value(2).toString();
         out.musteriAdi = out.modaadi;
     });
     mMessage = found ? u"Oda Bulundu"_s : room + u" Nolu Oda Yok !"_s;
@@ -228,7 +228,7 @@ void RoomChargePayerService::BilgileriOkuveGoster(Payer& payer)
                          payer.limit = q.value(2).toDouble();
                          payer.limitMax = payer.limit * (1 + q.value(3).toDouble() / 100);
                          payer.musteriKodu = QString::number(q.value(0).toLongLong());
-                         payer.musteriAdi = name.left(50);
+                         payer.musteriAdi = name;
                          payer.indOran = q.value(4).toDouble();
                      });
         if (!found)
@@ -332,10 +332,10 @@ void RoomChargePayerService::BilgileriOkuveGoster(Payer& payer)
 
     payer.musteriKodu = QString::number(payer.mkno);
     payer.modano = stay->odano.left(15);
-    payer.modaadi = stay->madi1.left(50);
+    payer.modaadi = stay->madi1;
     payer.musteriId = 0;
     if (person && person->mid > 0)
-        payer.musteriAdi = guestName.left(50);
+        payer.musteriAdi = guestName;
     payer.indOran.reset();
     payer.costRepricing = false;
 

@@ -81,15 +81,26 @@ TFieldType FieldTypeOf(schema::ColumnType type)
     return ftString;
 }
 
-// The table's columns as the dataset's persistent fields, so widths and types are the
-// schema's, not whatever the query reports.
+// A column as a persistent field with the column's width and, for a bounded number, its range.
+TField* AddColumnField(TDataSet& ds, const schema::ColumnDef& column)
+{
+    TField* field = ds.AddField(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())),
+                                FieldTypeOf(column.type), column.size);
+    if (const double largest = schema::LargestValue(column); largest > 0) {
+        field->SetMinValue(-largest);
+        field->SetMaxValue(largest);
+    }
+    return field;
+}
+
+// The table's columns as the dataset's persistent fields, so widths, ranges and types are
+// the schema's, not whatever the query reports.
 void AddTableFields(TDataSet& ds, std::string_view table)
 {
     const schema::TableDef* def = schema::FindTable(table);
     Q_ASSERT(def);
     for (const schema::ColumnDef& column : def->columns)
-        ds.AddField(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())),
-                    FieldTypeOf(column.type), column.size);
+        AddColumnField(ds, column);
 }
 
 TField* AddLookup(TDataSet& ds, const QString& name, int size, TDataSet* source, const QString& keyFields,
@@ -218,11 +229,10 @@ void AddTableFieldsKeyFirst(TDataSet& ds, std::string_view table, const QString&
     Q_ASSERT(def);
     const schema::ColumnDef* keyColumn = schema::FindColumn(*def, key.toStdString());
     Q_ASSERT(keyColumn);
-    ds.AddField(key, FieldTypeOf(keyColumn->type), keyColumn->size);
+    AddColumnField(ds, *keyColumn);
     for (const schema::ColumnDef& column : def->columns) {
-        const QString name = QString::fromLatin1(column.name.data(), qsizetype(column.name.size()));
-        if (name != key)
-            ds.AddField(name, FieldTypeOf(column.type), column.size);
+        if (column.name != keyColumn->name)
+            AddColumnField(ds, column);
     }
     ds.SetKeyFields(key);
 }
@@ -411,6 +421,8 @@ void TFDM::DeclareBillFields()
     bill.OnNewRecord = [this](TDataSet& ds) { tAdisyonNewRecord(ds); };
     bill.OnCalcFields = [this](TDataSet& ds) { tAdisyonCalcFields(ds); };
     bill.FieldByName(u"SERVISORAN"_s).OnValidate = [this](TField&) { AdisyonToplamHesapla(); };
+    bill.FieldByName(u"MUSTERIADI"_s).SetDisplayLabel(u"Müşteri Adı"_s);
+    bill.FieldByName(u"MODAADI"_s).SetDisplayLabel(u"Misafir Adı"_s);
     mBillStoplam = &bill.FieldByName(u"STOPLAM"_s);
     mBillIndtoplam = &bill.FieldByName(u"INDTOPLAM"_s);
     mBillIndtutar = &bill.FieldByName(u"INDTUTAR"_s);
@@ -454,6 +466,12 @@ void TFDM::DeclareLineFields()
     mLineAmount = &lines.FieldByName(u"TUTAR"_s);
     mLineTime = &lines.FieldByName(u"SAAT"_s);
     mLineNote = &lines.FieldByName(u"ACIKLAMA"_s);
+    // Refusals name the fields as the screen does.
+    mLineQuantity->SetDisplayLabel(u"Adet"_s);
+    mLinePrice->SetDisplayLabel(u"Birim Fiyat"_s);
+    mLineNote->SetDisplayLabel(u"Açıklama"_s);
+    // A return is a negative quantity (the return switch), never a negative price.
+    mLinePrice->SetMinValue(0);
 
     // Products added since the lists were read are read in when a line first names one.
     lines.FieldByName(u"STOKID"_s).OnChange = [this](TField& field) {
@@ -789,7 +807,7 @@ void TFDM::AddCommentLine(const QString& text)
     lines.Append();
     lines.FieldByName(u"STOKID"_s).SetAsInteger(-1);
     TField& note = lines.FieldByName(u"ACIKLAMA"_s);
-    note.SetAsString(text.left(note.Size()));
+    note.SetAsString(note.CutToSize(text));
     lines.FieldByName(u"ADET"_s).SetAsInteger(0);
     lines.Post();
     PostBill();
@@ -1005,9 +1023,6 @@ void TFDM::tAdsSatirBeforeEdit(TDataSet& ds)
 void TFDM::tAdsSatirBeforePost(TDataSet& ds)
 {
     mAppendPosting = std::exchange(mAppendOnSums, false) && ds.State() == dsInsert;
-    TField& note = *mLineNote;
-    if (note.AsString().size() > note.Size())
-        note.SetAsString(note.AsString().left(note.Size()));
     // The stored amount follows the line, so readers of the table see what the bill shows.
     const double amount = mLineQuantity->AsFloat() * mLinePrice->AsFloat();
     mLineAmount->SetAsFloat(RoundToDecimals(amount, Settings::LocalCurrencyDecimals()));
@@ -1040,8 +1055,7 @@ void TFDM::DeclareProductFields()
     // not every backend hands the number back, so the window leaves it out.
     for (const schema::ColumnDef& column : schema::FindTable("STOKGRUP")->columns) {
         if (column.name != "STOKGRUPID")
-            groups.AddField(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())),
-                            FieldTypeOf(column.type), column.size);
+            AddColumnField(groups, column);
     }
     groups.SetKeyFields(u"KODU"_s);
     // The sales screen lists only product groups that are on for the point of sale.
@@ -1150,6 +1164,7 @@ void TFDM::DeclareProductFields()
     // Options: written with the card's code and id, read by id.
     TDDSet& options = *tOzellik;
     AddTableFieldsKeyFirst(options, "OZELLIK", u"OZELLIKID"_s);
+    options.FieldByName(u"ADI"_s).SetDisplayLabel(u"Özellik adı"_s);
     options.OnNewRecord = [this](TDataSet& ds) { tOzellikNewRecord(ds); };
     options.BeforePost = [this](TDataSet& ds) { tOzellikBeforePost(ds); };
 

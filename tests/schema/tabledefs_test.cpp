@@ -585,6 +585,8 @@ INSTANTIATE_TEST_SUITE_P(Columns, ColumnTypeTest,
                                            NamedColumn{"ADISYON", "YAZCOUNT", ColumnType::Integer, 0},
                                            NamedColumn{"ADISYON", "INDTOPLAM", ColumnType::Float, 0},
                                            NamedColumn{"ADISYON", "FKISINO", ColumnType::String, 5},
+                                           NamedColumn{"ADISYON", "MUSTERIADI", ColumnType::String, 100},
+                                           NamedColumn{"FISARSIV", "MUSTERIADI", ColumnType::String, 100},
                                            NamedColumn{"ADISYON", "KISI", ColumnType::SmallInt, 0},
                                            NamedColumn{"ADSSATIR", "COUNTER", ColumnType::AutoInc, 0},
                                            NamedColumn{"ADSSATIR", "ZAYII", ColumnType::Boolean, 0},
@@ -648,6 +650,41 @@ TEST(TableDefs, RecipeCodesAreAsWideAsProductCodes)
         ASSERT_NE(found, nullptr) << column;
         EXPECT_GE(found->size, code->size) << column;
     }
+}
+
+// The payment screen copies an account card's title into the bill, which the archive keeps.
+TEST(TableDefs, TheBillsCustomerNameIsAsWideAsTheAccountCardsTitle)
+{
+    for (const char* card : {"CARI", "JOQ_CARI"}) {
+        const TableDef* table = schema::FindTable(card);
+        ASSERT_NE(table, nullptr) << card;
+        const ColumnDef* title = schema::FindColumn(*table, "UNVANI");
+        ASSERT_NE(title, nullptr) << card;
+        for (const char* bill : {"ADISYON", "FISARSIV"}) {
+            const ColumnDef* name = schema::FindColumn(*schema::FindTable(bill), "MUSTERIADI");
+            ASSERT_NE(name, nullptr) << bill;
+            EXPECT_GE(name->size, title->size) << bill << " / " << card;
+        }
+    }
+}
+
+// Bill lines bound their quantity and unit price so that a line's amount keeps its kuruş
+// within a double's 15 significant digits.
+TEST(TableDefs, BillLineQuantityAndPriceAreBounded)
+{
+    const TableDef* lines = schema::FindTable("ADSSATIR");
+    ASSERT_NE(lines, nullptr);
+    const ColumnDef* quantity = schema::FindColumn(*lines, "ADET");
+    const ColumnDef* price = schema::FindColumn(*lines, "BIRIMFIYAT");
+    ASSERT_NE(quantity, nullptr);
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(quantity->type, ColumnType::Float);
+    EXPECT_EQ(price->type, ColumnType::Float);
+    EXPECT_DOUBLE_EQ(schema::LargestValue(*quantity), 99999.999);
+    EXPECT_DOUBLE_EQ(schema::LargestValue(*price), 99999999.99);
+    const int wholeDigits = (quantity->precision - quantity->scale) + (price->precision - price->scale);
+    EXPECT_LE(wholeDigits + 2, 15);
+    EXPECT_EQ(schema::LargestValue(*schema::FindColumn(*lines, "TUTAR")), 0) << "unbounded";
 }
 
 TEST(TableDefs, DictionaryIndexDropsRepeatedEntries)

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "dbtest.h"
+#include "eabort.h"
 #include "rights.h"
 #include "schemabuilder.h"
 #include "settings.h"
@@ -264,10 +265,19 @@ TEST_P(AdminForms, SettingsRowsKeepToTheirColumns)
         list.Append();
         ConfigNewRecord(list, u"KAVIX"_s);
         EXPECT_EQ(list.FieldByName(u"PROGNAME"_s).AsString(), u"KAVIX"_s);
-        list.FieldByName(u"SECTIONSTR"_s).SetAsString(c.section);
-        list.FieldByName(u"KEYNAME"_s).SetAsString(c.key);
-        list.FieldByName(u"VALUESTR"_s).SetAsString(c.value);
-        EXPECT_EQ(ConfigRowRefusal(list).has_value(), c.refused);
+        // Text past a column's width is refused as it is set; the row's own check does the rest.
+        bool refused = false;
+        try {
+            list.FieldByName(u"SECTIONSTR"_s).SetAsString(c.section);
+            list.FieldByName(u"KEYNAME"_s).SetAsString(c.key);
+            list.FieldByName(u"VALUESTR"_s).SetAsString(c.value);
+        } catch (const ESystemError& e) {
+            refused = true;
+            EXPECT_TRUE(e.Message().endsWith(u" en fazla 200 karakter olabilir."_s)) << e.Message().toStdString();
+        }
+        if (!refused)
+            refused = ConfigRowRefusal(list).has_value();
+        EXPECT_EQ(refused, c.refused);
         list.Cancel();
     }
 }

@@ -136,6 +136,93 @@ TEST_P(TDataSetValuesTest, AFieldRefusesTextNoDatabaseCanHold)
     EXPECT_EQ(StokValue(2, u"KODU"_s).toString(), u"S2B"_s);
 }
 
+// A text longer than its column is refused when it is set, with the field's caption and
+// the column's width, on both backends alike: no statement ever runs with it.
+TEST_P(TDataSetValuesTest, AFieldRefusesTextLongerThanItsColumn)
+{
+    SeedStok();
+    auto ds = OpenStok();
+    TField& name = ds->FieldByName(u"ADI"_s);
+    EXPECT_EQ(name.Size(), 50);
+    name.SetDisplayLabel(u"Stok Adı"_s);
+    const QString message = u"Stok Adı en fazla 50 karakter olabilir."_s;
+    ASSERT_TRUE(ds->Locate(u"STOKID"_s, 2));
+
+    ds->Edit();
+    EXPECT_EQ(ErrorOf([&] { name.SetAsString(QString(51, u'Ş')); }), message);
+    EXPECT_EQ(ErrorOf([&] { name.SetValue(QString(65, u'a')); }), message);
+    // The field keeps what it held and the edit goes on.
+    EXPECT_EQ(name.AsString(), u"Armut"_s);
+    EXPECT_EQ(ds->State(), dsEdit);
+    ds->Post();
+    EXPECT_EQ(StokValue(2, u"ADI"_s).toString(), u"Armut"_s);
+
+    // A new row with the long text writes nothing.
+    ds->Append();
+    ds->FieldByName(u"STOKID"_s).SetAsInteger(4);
+    EXPECT_EQ(ErrorOf([&] { name.SetAsString(QString(51, u'x')); }), message);
+    ds->Cancel();
+    EXPECT_EQ(Count(u"STOK"_s), 3);
+
+    // Exactly the width fits; a surrogate pair counts as one character, as the column counts it.
+    const QString full = QString(49, u'ğ') + QChar(char16_t(0xD83C)) + QChar(char16_t(0xDF50));
+    ds->Edit();
+    name.SetAsString(full);
+    ds->Post();
+    EXPECT_EQ(StokValue(2, u"ADI"_s).toString(), full);
+}
+
+// Persistent fields take the width they are declared with and a range for numbers.
+TEST_P(TDataSetValuesTest, PersistentFieldsRefuseTextPastTheirWidthAndNumbersOutsideTheirRange)
+{
+    SeedStok();
+    TDataSet ds(&Db());
+    ds.AddField(u"STOKID"_s, ftInteger);
+    ds.AddField(u"KODU"_s, ftString, 20)->SetDisplayLabel(u"Stok Kodu"_s);
+    TField* price = ds.AddField(u"FIYAT"_s, ftFloat);
+    price->SetDisplayLabel(u"Fiyat"_s);
+    price->SetMaxValue(999.99);
+    ds.SetCommandText(u"SELECT STOKID, KODU, FIYAT FROM STOK ORDER BY STOKID"_s);
+    ds.Open();
+    ASSERT_TRUE(ds.Locate(u"STOKID"_s, 1));
+    ds.Edit();
+    EXPECT_EQ(ErrorOf([&] { ds.FieldByName(u"KODU"_s).SetAsString(QString(21, u'K')); }),
+              u"Stok Kodu en fazla 20 karakter olabilir."_s);
+    EXPECT_EQ(ErrorOf([&] { price->SetAsFloat(1000); }), u"Fiyat en fazla 999,99 olabilir."_s);
+    EXPECT_EQ(ErrorOf([&] { price->SetAsString(u"1.000.000"_s); }), u"Fiyat en fazla 999,99 olabilir."_s);
+    EXPECT_EQ(ErrorOf([&] { price->SetAsFloat(-0.01); }), u"Fiyat sıfırdan küçük olamaz."_s);
+    price->SetMinValue(-5);
+    EXPECT_EQ(ErrorOf([&] { price->SetAsFloat(-5.5); }), u"Fiyat en az -5 olabilir."_s);
+    EXPECT_DOUBLE_EQ(price->AsFloat(), 10);
+    // The ends are inside; NULL is no number and passes.
+    price->SetAsFloat(-5);
+    price->SetAsFloat(999.99);
+    ds.FieldByName(u"KODU"_s).SetAsString(QString(20, u'K'));
+    ds.Post();
+    EXPECT_DOUBLE_EQ(StokValue(1, u"FIYAT"_s).toDouble(), 999.99);
+    EXPECT_EQ(StokValue(1, u"KODU"_s).toString(), QString(20, u'K'));
+    ds.Edit();
+    price->Clear();
+    ds.Post();
+    EXPECT_TRUE(StokValue(1, u"FIYAT"_s).isNull());
+}
+
 KAVIX_BOTH_BACKENDS(TDataSetValuesTest);
+
+// A value the program copies from a wider column is cut to the field's width.
+TEST(TFieldCut, TextIsCutToTheWidthWithoutSplittingACharacter)
+{
+    TDataSet ds;
+    TField* name = ds.AddField(u"ADI"_s, ftString, 5);
+    TField* count = ds.AddField(u"ADET"_s, ftFloat);
+    EXPECT_EQ(name->CutToSize(u"Ahmet Öztürk"_s), u"Ahmet"_s);
+    EXPECT_EQ(name->CutToSize(u"Ali"_s), u"Ali"_s);
+    EXPECT_EQ(count->CutToSize(u"123456"_s), u"123456"_s);
+    const QString pear = QString(QChar(char16_t(0xD83C))) + QChar(char16_t(0xDF50));
+    EXPECT_EQ(name->CutToSize(u"abcd"_s + pear + u"xyz"_s), u"abcd"_s + pear);
+    EXPECT_EQ(TField::CutText(QString(4, u'a') + pear, 4), QString(4, u'a'));
+    EXPECT_EQ(TField::CutText(u"abc"_s, 0), u"abc"_s);
+    EXPECT_EQ(TField::CharacterCount(u"ab"_s + pear), 3);
+}
 
 } // namespace

@@ -417,6 +417,28 @@ TEST_P(SchemaBuilderTest, AnOlderDatabaseGetsTheWiderRecipeCodesAndTheProductInd
     EXPECT_TRUE(mChanging.isEmpty()) << mChanging.join(u'\n').toStdString();
 }
 
+// An older database's bills get the customer name as wide as the account cards' titles, their
+// rows kept.
+TEST_P(SchemaBuilderTest, AnOlderDatabaseGetsTheWiderCustomerNameOfBills)
+{
+    Db().Exec(u"CREATE TABLE ADISYON (FISCOUNTER INT NOT NULL CONSTRAINT PK_ADISYON PRIMARY KEY, "
+              u"MUSTERIADI NVARCHAR(50) NULL)"_s);
+    Db().Exec(u"CREATE UNIQUE INDEX IX_ADISYON ON ADISYON (FISCOUNTER)"_s);
+    Db().Exec(u"INSERT INTO ADISYON (FISCOUNTER, MUSTERIADI) VALUES (1, 'Ahmet Öztürk')"_s);
+
+    const SchemaBuilder::Report report = Build(Fsdm().DB, Defs({"SAYACLAR", "ADISYON", "FISARSIV"}));
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failureDetails.join(u'\n').toStdString();
+    EXPECT_TRUE(report.changes.contains(u"Sütun genişletildi: ADISYON.MUSTERIADI (50 → 100)"_s))
+        << report.changes.join(u'\n').toStdString();
+
+    const QString title(100, u'Ş');
+    Db().Exec(u"INSERT INTO ADISYON (FISCOUNTER, MUSTERIADI) VALUES (2, ?)"_s, {title});
+    EXPECT_EQ(Db().Scalar(u"SELECT MUSTERIADI FROM ADISYON WHERE FISCOUNTER = 2"_s).toString(), title);
+    EXPECT_EQ(Db().Scalar(u"SELECT MUSTERIADI FROM ADISYON WHERE FISCOUNTER = 1"_s).toString(), u"Ahmet Öztürk"_s);
+    Db().Exec(u"INSERT INTO FISARSIV (FISCOUNTER, MUSTERIADI) VALUES (2, ?)"_s, {title});
+    EXPECT_EQ(Db().Scalar(u"SELECT MUSTERIADI FROM FISARSIV WHERE FISCOUNTER = 2"_s).toString(), title);
+}
+
 TEST_P(SchemaBuilderTest, TheCatalogueReadsTablesWrittenByHandAsSQLiteAndPostgreSQLDescribeThem)
 {
     const QString statements[] = {

@@ -175,6 +175,29 @@ TEST_P(BillEntry, AReturnNeverTakesALineBelowNothing)
     EXPECT_DOUBLE_EQ(Bill(u"TOPLAM"_s).AsFloat(), -5);
 }
 
+// A quantity past the column's bound is refused by name, as a new line or joined to one,
+// and leaves the bill as it was.
+TEST_P(BillEntry, AQuantityPastItsColumnAddsNothing)
+{
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"3"_s));
+    const auto refusal = [this](double quantity) {
+        try {
+            UrunEkle(Fdm(), 1, quantity);
+        } catch (const ESystemError& e) {
+            return e.Message();
+        }
+        return QString();
+    };
+    EXPECT_EQ(refusal(1000000000), u"Adet en fazla 99.999,999 olabilir."_s);
+    EXPECT_EQ(Lines().RecordCount(), 0);
+    EXPECT_EQ(UrunEkle(Fdm(), 1, 99999), AddResult::Added);
+    EXPECT_EQ(refusal(1), u"Adet en fazla 99.999,999 olabilir."_s);
+    EXPECT_EQ(Lines().State(), dsBrowse);
+    EXPECT_EQ(Quantities(1), QList<double>{99999});
+    Fdm().PostBill();
+    EXPECT_DOUBLE_EQ(StoredQuantity(Fdm().BillCounter(), 1), 99999);
+}
+
 TEST_P(BillEntry, WithoutABillOrOnAClosedOneNothingIsAdded)
 {
     EXPECT_EQ(UrunEkle(Fdm(), 1, 1), AddResult::NoBill);

@@ -215,9 +215,13 @@ TEST_P(TFOzellikTest, TheNavigatorAddsFeatureRowsWhenFeaturesMayBeDefined)
     TDDSet& features = *Form()->tOzellik;
     Press(u"nbInsert"_s);
     EXPECT_DOUBLE_EQ(features.FieldByName(u"FIYATI"_s).AsFloat(), 0);
-    features.FieldByName(u"ADI"_s).SetAsString(QString(31, u'Y'));
-    Press(u"nbPost"_s);
-    EXPECT_EQ(Dialogs().Errors(), QStringList{u"Özellik adı en çok 30 karakter olabilir."_s});
+    // A name past its column is refused as it is set; the row stays in insert.
+    try {
+        features.FieldByName(u"ADI"_s).SetAsString(QString(31, u'Y'));
+        ADD_FAILURE() << "a 31-character name was taken";
+    } catch (const ESystemError& e) {
+        EXPECT_EQ(e.Message(), u"Özellik adı en fazla 30 karakter olabilir."_s);
+    }
     EXPECT_NE(features.State(), dsBrowse);
     features.FieldByName(u"ADI"_s).SetAsString(u"Acı Sos"_s);
     Press(u"nbPost"_s);

@@ -441,6 +441,21 @@ TEST_P(OdemeAlSettleTest, SixtyCashFortyOpenPostsOneAccountRowUnderTheReceiptNum
     EXPECT_TRUE(FolioRows(mCounter).empty());
 }
 
+// The card's title is copied into the bill's customer name, as wide as the title itself.
+TEST_P(OdemeAlSettleTest, ALongCardTitleIsStoredWholeOnTheBill)
+{
+    const QString title = u"Özgür Şahin Turizm Otelcilik Gıda İnşaat Sanayi ve Ticaret A.Ş."_s;
+    ASSERT_GT(title.size(), 50) << "wider than the bill's old column";
+    Main().Exec(u"UPDATE JOQ_CARI SET UNVANI = ? WHERE CARIID = ?"_s, {title, kAhmet});
+    OdemeAlController& c = Shown();
+    c.btnBulClick(u"1001"_s);
+    ASSERT_FALSE(c.SetShareText(OdemeAlController::Share::Acik, u"100"_s));
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(c.BtnYazClick(prompts));
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Stored(u"MUSTERIADI"_s).toString(), title);
+}
+
 TEST_P(OdemeAlSettleTest, ACardShareAsksTheCardTypeAndKeepsIt)
 {
     OdemeAlController& c = Shown();

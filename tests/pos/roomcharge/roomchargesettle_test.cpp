@@ -284,6 +284,19 @@ TEST_P(RoomChargeSettle, AGuestChargeWritesThePayerAndDiscountsWithTheFolioRows)
     EXPECT_EQ(Table(bill).left(1), u"Z"_s);
 }
 
+// A guest's name comes whole from the stay; each bill column takes what fits it.
+TEST_P(RoomChargeSettle, ALongGuestNameIsCutToEachBillColumn)
+{
+    const qint64 bill = Bill();
+    PendingBillChanges pending = GuestPending(bill);
+    const QString guest = QString(60, u'Ş') + QString(60, u'ı');
+    pending.modaadi = guest;
+    pending.musteriAdi = guest;
+    ASSERT_TRUE(Run(Charge(bill, {.open = 20000}, 20000, pending)).settled) << LastPosMessage().toStdString();
+    EXPECT_EQ(Header(bill).at(6), guest.left(50));
+    EXPECT_EQ(Scalar(u"SELECT MUSTERIADI FROM ADISYON WHERE FISCOUNTER = ?"_s, {bill}).toString(), guest.left(100));
+}
+
 TEST_P(RoomChargeSettle, ATenthPersonOfTheStayIsWritten)
 {
     AddStayPerson(101, 10, u"K10"_s);

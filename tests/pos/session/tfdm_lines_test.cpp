@@ -68,6 +68,64 @@ TEST_P(TFDMLines, AnUnknownProductOrAPriceAboveTheLimitIsRefused)
     lines.Post();
 }
 
+// The message of the ESystemError `action` throws; empty when it throws none.
+template <typename Action>
+QString RefusalOf(Action action)
+{
+    try {
+        action();
+    } catch (const ESystemError& e) {
+        return e.Message();
+    }
+    return {};
+}
+
+// A typed price below zero or a quantity past its column is refused when set, naming the
+// field; a return is a negative quantity, as the return switch gives it.
+TEST_P(TFDMLines, ANegativePriceOrAQuantityPastItsColumnIsRefused)
+{
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"5"_s));
+    TDDSet& lines = *Fdm().tAdsSatir;
+    lines.Append();
+    Line(u"STOKID"_s).SetAsInteger(7);
+    EXPECT_EQ(RefusalOf([&] { Line(u"BIRIMFIYAT"_s).SetAsFloat(-12.5); }), u"Birim Fiyat sıfırdan küçük olamaz."_s);
+    EXPECT_EQ(RefusalOf([&] { Line(u"BIRIMFIYAT"_s).SetAsString(u"-0,01"_s); }),
+              u"Birim Fiyat sıfırdan küçük olamaz."_s);
+    EXPECT_DOUBLE_EQ(Line(u"BIRIMFIYAT"_s).AsFloat(), 12.5);
+    EXPECT_EQ(RefusalOf([&] { Line(u"ADET"_s).SetAsFloat(1000000000); }), u"Adet en fazla 99.999,999 olabilir."_s);
+    EXPECT_EQ(RefusalOf([&] { Line(u"ADET"_s).SetAsString(u"-100000"_s); }), u"Adet en az -99.999,999 olabilir."_s);
+    EXPECT_DOUBLE_EQ(Line(u"ADET"_s).AsFloat(), 1);
+    // The refusals wrote nothing: the line is still only on this terminal.
+    EXPECT_EQ(lines.State(), dsInsert);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 0);
+
+    // A return of two, at the product's own price.
+    Line(u"ADET"_s).SetAsFloat(-2);
+    lines.Post();
+    Fdm().PostBill();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR"_s), 1);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT ADET FROM ADSSATIR"_s).toDouble(), -2);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT BIRIMFIYAT FROM ADSSATIR"_s).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT TUTAR FROM ADSSATIR"_s).toDouble(), -25);
+
+    // A written line refuses the same when edited; what it holds stays written.
+    lines.Edit();
+    EXPECT_EQ(RefusalOf([&] { Line(u"BIRIMFIYAT"_s).SetAsFloat(-1); }), u"Birim Fiyat sıfırdan küçük olamaz."_s);
+    EXPECT_EQ(RefusalOf([&] { Line(u"ADET"_s).SetAsFloat(100000); }), u"Adet en fazla 99.999,999 olabilir."_s);
+    lines.Cancel();
+    Fdm().PostBill();
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT ADET FROM ADSSATIR"_s).toDouble(), -2);
+
+    // The largest quantity and a free line are taken.
+    lines.Append();
+    Line(u"STOKID"_s).SetAsInteger(7);
+    Line(u"BIRIMFIYAT"_s).SetAsFloat(0);
+    Line(u"ADET"_s).SetAsFloat(99999.999);
+    lines.Post();
+    Fdm().PostBill();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE BIRIMFIYAT = 0"_s), 1);
+}
+
 TEST_P(TFDMLines, SentOrdersPrintOnTheGroupPrinterAndAreMarked)
 {
     ASSERT_EQ(InstallShippedTemplates(), QString());

@@ -681,11 +681,15 @@ TEST_P(TFDMProducts, OptionNamesLongerThanTheColumnAreRefused)
     OpenOnCard(u"01"_s, u"0101"_s);
     Options().Append();
     const QString name = QString(31, u'Ş');
-    const QString refusal = Refusal([&] {
+    // Refused as it is set, before any statement runs.
+    QString refusal;
+    try {
         Set(Options(), u"ADI"_s, name);
         Options().Post();
-    });
-    EXPECT_EQ(refusal, u"Özellik adı en çok 30 karakter olabilir."_s);
+    } catch (const ESystemError& e) {
+        refusal = e.Message();
+    }
+    EXPECT_EQ(refusal, u"Özellik adı en fazla 30 karakter olabilir."_s);
     Options().Cancel();
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OZELLIK"_s), 0);
 }
