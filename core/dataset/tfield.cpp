@@ -217,15 +217,16 @@ void TField::CheckFits(const QVariant& value) const
     if ((mMinValue == 0 && mMaxValue == 0) || !IsNumeric())
         return;
     const double number = value.toDouble();
-    const QLocale turkish(QLocale::Turkish, QLocale::Turkey);
+    // The locale is made only for a refusal: a bounded field is set on every bill line.
+    const auto shown = [](double bound) {
+        return QLocale(QLocale::Turkish, QLocale::Turkey).toString(bound, 'f', QLocale::FloatingPointShortest);
+    };
     if (number > mMaxValue)
-        throw ESystemError(QStringLiteral("%1 en fazla %2 olabilir.")
-                               .arg(DisplayLabel(), turkish.toString(mMaxValue, 'f', QLocale::FloatingPointShortest)));
+        throw ESystemError(QStringLiteral("%1 en fazla %2 olabilir.").arg(DisplayLabel(), shown(mMaxValue)));
     if (number < mMinValue && mMinValue == 0)
         throw ESystemError(QStringLiteral("%1 sıfırdan küçük olamaz.").arg(DisplayLabel()));
     if (number < mMinValue)
-        throw ESystemError(QStringLiteral("%1 en az %2 olabilir.")
-                               .arg(DisplayLabel(), turkish.toString(mMinValue, 'f', QLocale::FloatingPointShortest)));
+        throw ESystemError(QStringLiteral("%1 en az %2 olabilir.").arg(DisplayLabel(), shown(mMinValue)));
 }
 
 bool TField::IsNumeric() const
