@@ -1,5 +1,7 @@
 #include "formcaptionfile.h"
 
+#include "ownerfiles.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
@@ -25,7 +27,7 @@ bool AppendFormCaption(const QString& filePath, const QString& caption)
     }
     lines.append(caption);
     QSaveFile out(filePath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!OpenOwnerOnly(out, QIODevice::WriteOnly))
         return false;
     out.write((lines.join(u'\n') + u'\n').toUtf8());
     return out.commit();

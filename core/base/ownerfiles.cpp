@@ -39,19 +39,37 @@ bool RestrictToOwner(const QString& path)
     return QFile::setPermissions(path, info.isDir() ? kOwnerFolder : kOwnerFile);
 }
 
+bool OpenOwnerOnly(QFileDevice& file, QIODevice::OpenMode mode)
+{
+    if (auto* whole = qobject_cast<QSaveFile*>(&file)) {
+        if (!whole->open(mode))
+            return false;
+        // The new file would take the old one's mode at the commit.
+        if (!whole->setPermissions(kOwnerFile)) {
+            whole->cancelWriting();
+            return false;
+        }
+        return true;
+    }
+    auto& plain = static_cast<QFile&>(file);
+    RestrictToOwner(plain.fileName());
+    // The mode is given at creation, so a new file is never open to others meanwhile.
+    return plain.open(mode, kOwnerFile);
+}
+
+bool ReserveOwnerOnlyFile(const QString& path)
+{
+    QFile file(path);
+    return OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append);
+}
+
 QString OpenOwnerOnlyFile(QSaveFile& file)
 {
     const QString folder = QFileInfo(file.fileName()).absolutePath();
     if (!CreateOwnerOnlyFolder(folder))
         return QStringLiteral("Klasör oluşturulamadı: %1").arg(folder);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
         return file.errorString();
-    // The new file would take the old one's mode at the commit.
-    if (!file.setPermissions(kOwnerFile)) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
     return {};
 }
 

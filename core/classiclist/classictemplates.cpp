@@ -2,6 +2,7 @@
 
 #include "base/eabort.h"
 #include "inifile.h"
+#include "ownerfiles.h"
 #include "sitefolder.h"
 #include "typedsettings.h"
 
@@ -72,7 +73,7 @@ bool WriteTemplateIfMissing(const QString& fileName, const QStringList& lines)
     if (!FindClassicTemplate(fileName).isEmpty())
         return true;
     QSaveFile file(folder + fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !file.commit())
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly) || file.write((lines.join(u'\n') + u'\n').toUtf8()) < 0 || !file.commit())
         throw ESystemError(u"Dosya yazılamadı: %1 (%2)"_s.arg(folder + fileName, file.errorString()));
     return true;
 }

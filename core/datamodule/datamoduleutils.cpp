@@ -1,6 +1,7 @@
 #include "datamoduleutils.h"
 
 #include "codepage.h"
+#include "ownerfiles.h"
 
 #include "appglobals.h"
 #include "eabort.h"
@@ -53,7 +54,7 @@ std::optional<QStringList> ReadOptionFile(const QString& path)
 void WriteOptionFile(const QString& path, const QStringList& items)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
         return;
     for (const QString& item : items)
         file.write((item + u'\n').toUtf8());

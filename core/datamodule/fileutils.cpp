@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "dialogroutines.h"
 #include "eabort.h"
+#include "ownerfiles.h"
 #include "sitefolder.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ void CopyFileStream(const QString& source, const QString& destination)
     if (sourceInfo.canonicalFilePath() == QFileInfo(destination).canonicalFilePath())
         return;
     QFile output(destination);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!OpenOwnerOnly(output, QIODevice::WriteOnly | QIODevice::Truncate))
         throw ESystemError(u"Dosya oluşturulamadı: %1 (%2)"_s.arg(destination, output.errorString()));
 
     QString failure;

@@ -2,6 +2,7 @@
 
 #include "eabort.h"
 #include "inifile.h"
+#include "ownerfiles.h"
 #include "sqlroutines.h"
 
 #include <QDir>
@@ -225,6 +226,6 @@ void WriteCaptionList(const QString& layoutPath, const QStringList& lines)
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ESystemError(u"%1 yazılamadı: %2"_s.arg(path, file.errorString()));
 }

@@ -145,7 +145,7 @@ void LogAction(const QString& fileName, const QString& text)
         for (int n = 10; log.ValueExists(section, key); ++n)
             key = u"%1 (%2)"_s.arg(stamp).arg(n);
         log.WriteString(section, key, text);
-        log.Save(IniFile::OwnerOnly);
+        log.Save();
     } catch (...) {
         // The action log never disturbs the action it records.
     }

@@ -1,6 +1,7 @@
 #include "inifile.h"
 
 #include "codepage.h"
+#include "ownerfiles.h"
 
 #include "eabort.h"
 
@@ -301,16 +302,14 @@ QString IniFile::ToText() const
     return text;
 }
 
-void IniFile::Save(QFileDevice::Permissions permissions)
+void IniFile::Save()
 {
     QSaveFile file(mPath);
     const auto fail = [&](const QString& reason) {
         throw ESystemError(QStringLiteral("Dosya yazılamadı: %1 (%2)").arg(mPath, reason));
     };
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
-    // Before any content reaches the disk, so a secret is never readable by others.
-    if (permissions && !file.setPermissions(permissions))
+    // Owner-only before any content reaches the disk, so a secret is never readable by others.
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
         fail(file.errorString());
     const QByteArray bytes = ToText().toUtf8();
     if (file.write(bytes) != bytes.size())

@@ -54,12 +54,11 @@ public:
     // every line is one of those.
     int FirstStrayLine() const { return mFirstStrayLine; }
 
-    // Writes the file atomically as UTF-8 without BOM and with LF line ends. Empty
-    // `permissions` keep those of an existing file (or the default for a new one);
-    // otherwise they are set on the new file before any content is written. Throws
+    // Writes the file atomically as UTF-8 without BOM and with LF line ends, readable by its
+    // owner only (set before any content is written). Throws
     // ESystemError with the reason when the file cannot be written; the old file is then
     // left as it was.
-    void Save(QFileDevice::Permissions permissions = {});
+    void Save();
 
     // The text Save would write.
     QString ToText() const;

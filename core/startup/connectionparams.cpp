@@ -88,7 +88,7 @@ public:
     void Save()
     {
         if (mIni && mIni->Modified())
-            mIni->Save(IniFile::OwnerOnly);
+            mIni->Save();
     }
 
 private:
@@ -417,7 +417,7 @@ void WriteIniPath(const QString& path, const QString& section, const QString& ke
 {
     IniFile ini = IniForWriting(path);
     ini.WriteString(IniName(section), IniName(key), value);
-    ini.Save(IniFile::OwnerOnly);
+    ini.Save();
     // A connection setting written by the program takes effect at the next load.
     const std::optional<CachedConnectionParams>& cache = ConnectionParamsCache();
     if (cache && cache->iniPath == path)
@@ -591,7 +591,7 @@ void WriteHeldConnectionDefaults()
                 ini->WriteString(key.section, key.key, key.value);
         }
         if (ini->Modified())
-            ini->Save(IniFile::OwnerOnly);
+            ini->Save();
     } catch (const std::exception&) {
         // A file that cannot be written, or is no longer whole, is left as it is.
     }
@@ -676,7 +676,7 @@ QString ReadSqlPassword()
         if (older && !older->isEmpty()) {
             try {
                 StoreSealed(ini, *older);
-                ini.Save(IniFile::OwnerOnly);
+                ini.Save();
             } catch (const std::exception&) {
                 // The older keys stay; the next read tries again.
             }
@@ -716,7 +716,7 @@ void WriteSqlPassword(const QString& password)
 {
     IniFile ini = IniForWriting(DatabaseIniPath());
     StoreSealed(ini, password);
-    ini.Save(IniFile::OwnerOnly);
+    ini.Save();
     ForgetConnectionParams();
 }
 

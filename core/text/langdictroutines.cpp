@@ -3,6 +3,7 @@
 #include "dialogroutines.h"
 #include "eabort.h"
 #include "languagedictionary.h"
+#include "ownerfiles.h"
 #include "sqldialect.h"
 #include "textutils.h"
 #include "transactionscope.h"
@@ -216,7 +217,7 @@ int SendToServer(TSorvanaDB& local, TSorvanaDB& server, const QList<qint64>& ids
 void SaveDictionaryXml(const QString& fileName, const QList<DictionaryRow>& rows)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
         throw ESystemError(u"Dosya yazılamadı: "_s + fileName);
     QXmlStreamWriter xml(&file);
     xml.setAutoFormatting(true);

@@ -4,6 +4,7 @@
 #include "eabort.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "ownerfiles.h"
 #include "sitefolder.h"
 #include "translatecomponents.h"
 
@@ -143,7 +144,7 @@ void TFHelp::SaveText(const QString& path, const QTextEdit* editor)
     if (path.isEmpty())
         return;
     QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
+    if (OpenOwnerOnly(file, QIODevice::WriteOnly)) {
         file.write(editor->toHtml().toUtf8());
         file.commit();
     }

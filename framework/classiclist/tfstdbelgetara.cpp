@@ -4,6 +4,7 @@
 #include "documents.h"
 #include "formhost.h"
 #include "guard.h"
+#include "ownerfiles.h"
 #include "scanneroptionsdialog.h"
 #include "scanners.h"
 #include "tfstdbelge.h"
@@ -18,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -182,7 +184,8 @@ void TFStdBelgeTara::btnkaydetClick()
     const QString path = target.folder + DocumentFileName(target, CleanDocumentKey(name) + u".jpg"_s);
     if (!MayWriteDocument(path))
         return;
-    if (!mImage.save(path, "JPG")) {
+    QSaveFile file(path);
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly) || !mImage.save(&file, "JPG") || !file.commit()) {
         ShowMsg(u"Belge kaydedilemedi: "_s + path);
         return;
     }

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "datamoduleutils.h"
 #include "eabort.h"
+#include "ownerfiles.h"
 #include "tdataset.h"
 #include "tfield.h"
 #include "typedsettings.h"
@@ -215,6 +216,9 @@ public:
         // The library reports a missing folder only on stderr at the end.
         if (!QFileInfo(path).absoluteDir().exists())
             throw ESystemError(u"%1 yazılamadı: klasör yok"_s.arg(path));
+        // The library writes the file by name and keeps the mode of the one it finds.
+        if (!ReserveOwnerOnlyFile(path))
+            throw ESystemError(u"%1 yazılamadı"_s.arg(path));
         const QByteArray name = QFile::encodeName(path);
         mBook = workbook_new(name.constData());
         if (!mBook)
@@ -342,7 +346,7 @@ private:
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw ESystemError(u"%1 yazılamadı: %2"_s.arg(path, file.errorString()));
 }
 

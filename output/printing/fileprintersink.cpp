@@ -1,5 +1,7 @@
 #include "fileprintersink.h"
 
+#include "ownerfiles.h"
+
 #include <QFile>
 
 using namespace Qt::StringLiterals;
@@ -11,7 +13,7 @@ PrintResult FilePrinterSink::Print(const QByteArray& bytes, const QString& /*doc
     if (mPath.isEmpty())
         return PrintResult::Failure(u"Yazıcı bulunamadı: file:"_s);
     QFile file(mPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append))
         return PrintResult::Failure(u"Yazıcı dosyası açılamadı: %1 (%2)"_s.arg(mPath, file.errorString()));
     if (file.write(bytes) != bytes.size() || !file.flush())
         return PrintResult::Failure(u"Yazıcı dosyasına yazılamadı: %1 (%2)"_s.arg(mPath, file.errorString()));

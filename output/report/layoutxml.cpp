@@ -1,5 +1,7 @@
 #include "layoutxml.h"
 
+#include "ownerfiles.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QSaveFile>
@@ -736,7 +738,7 @@ QByteArray LayoutToXml(const ReportLayout& layout)
 QString LayoutToFile(const ReportLayout& layout, const QString& path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
         return u"%1 yazılamadı: %2"_s.arg(path, file.errorString());
     file.write(LayoutToXml(layout));
     if (!file.commit())

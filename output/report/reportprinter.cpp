@@ -2,11 +2,13 @@
 
 #include "charactercells.h"
 #include "dialogs.h"
+#include "ownerfiles.h"
 #include "reportrender.h"
 #include "sqlroutines.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -146,10 +148,17 @@ PrintResult PrintPrepared(const PreparedReport& report, const ReportPrintOptions
             return Logged(PrintResult::Failure(NotFound(name)));
         if (PrintResult check = CheckExportTarget(report, fileName); !check.ok)
             return Logged(check);
+        // The printer writes the file by name and keeps the mode of the one it finds.
+        const bool existed = QFileInfo::exists(fileName);
+        if (!ReserveOwnerOnlyFile(fileName))
+            return Logged(PrintResult::Failure(UnwritableFile(fileName)));
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(fileName);
-        return Logged(PaintToPrinter(report, printer, options));
+        const PrintResult printed = PaintToPrinter(report, printer, options);
+        if (!printed.ok && !existed)
+            QFile::remove(fileName);
+        return Logged(printed);
     }
     if (IsDirectSinkName(name))
         return PrintCharacterCells(report, name, options.pageNumber, options.copies);

@@ -1,6 +1,7 @@
 #include "reportrender.h"
 
 #include "charactercells.h"
+#include "ownerfiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -98,11 +99,6 @@ void PaintItem(const PreparedItem& item, QPainter& painter)
     PaintFrame(item, painter);
 }
 
-QString UnwritableFile(const QString& fileName)
-{
-    return u"Dosya yazılamadı: %1"_s.arg(QDir::toNativeSeparators(fileName));
-}
-
 PrintResult SaveImages(const PreparedReport& report, const QString& fileName, double scale, const char* format)
 {
     if (PrintResult check = CheckExportTarget(report, fileName); !check.ok)
@@ -111,7 +107,9 @@ PrintResult SaveImages(const PreparedReport& report, const QString& fileName, do
         scale = 1.0;
     for (size_t i = 0; i < report.pages.size(); ++i) {
         const QString name = PageFileName(fileName, int(i));
-        if (!RenderPage(report.pages[i], scale).save(name, format))
+        QSaveFile file(name);
+        if (!OpenOwnerOnly(file, QIODevice::WriteOnly) || !RenderPage(report.pages[i], scale).save(&file, format) ||
+            !file.commit())
             return PrintResult::Failure(UnwritableFile(name));
     }
     return PrintResult::Success();
@@ -120,7 +118,7 @@ PrintResult SaveImages(const PreparedReport& report, const QString& fileName, do
 PrintResult WriteFile(const QString& fileName, const QByteArray& bytes)
 {
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return PrintResult::Failure(UnwritableFile(fileName));
     return PrintResult::Success();
 }
@@ -225,6 +223,11 @@ QString HtmlItem(const PreparedItem& item)
 
 } // namespace
 
+QString UnwritableFile(const QString& fileName)
+{
+    return u"Dosya yazılamadı: %1"_s.arg(QDir::toNativeSeparators(fileName));
+}
+
 QFont ItemQFont(const ItemFont& font, const QPaintDevice* device)
 {
     QFont qfont(font.family);
@@ -323,7 +326,7 @@ PrintResult CheckExportTarget(const PreparedReport& report, const QString& fileN
     // Opening for append leaves an existing file as it is when the export fails later on.
     QFile file(fileName);
     const bool existed = file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append))
         return PrintResult::Failure(UnwritableFile(fileName));
     file.close();
     if (!existed)
@@ -335,7 +338,10 @@ PrintResult ExportPdf(const PreparedReport& report, const QString& fileName)
 {
     if (PrintResult check = CheckExportTarget(report, fileName); !check.ok)
         return check;
-    QPdfWriter writer(fileName);
+    QSaveFile file(fileName);
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
+        return PrintResult::Failure(UnwritableFile(fileName));
+    QPdfWriter writer(&file);
     writer.setCreator(u"Kavix"_s);
     writer.setTitle(report.name);
     writer.setPageLayout(PageLayoutOf(report.pages.front()));
@@ -354,7 +360,7 @@ PrintResult ExportPdf(const PreparedReport& report, const QString& fileName)
         PaintPage(page, painter);
         painter.restore();
     }
-    if (!painter.end())
+    if (!painter.end() || !file.commit())
         return PrintResult::Failure(UnwritableFile(fileName));
     return PrintResult::Success();
 }

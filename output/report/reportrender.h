@@ -34,6 +34,9 @@ QImage RenderPage(const PreparedPage& page, double scale = 1.0);
 // is the whole paper, since items already sit inside the margins.
 QPageLayout PageLayoutOf(const PreparedPage& page);
 
+// The message of an export whose file could not be written.
+QString UnwritableFile(const QString& fileName);
+
 // The page as plain text laid out on the character grid of CharacterCells.
 QStringList TextLines(const PreparedPage& page);
 // The file a page goes to in a one-file-per-page export: `fileName` for the first,

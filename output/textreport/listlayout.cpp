@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "base/eabort.h"
 #include "dialogroutines.h"
+#include "ownerfiles.h"
 #include "sitefolder.h"
 #include "tdataset.h"
 #include "tfield.h"
@@ -101,7 +102,7 @@ void LoadTextReportHeader(const TDataSet& dataSet, const QString& fileName, cons
         if (QFileInfo::exists(ResolveSitePath(u"Tsr/"_s + fileName)))
             return;
         QFile file(folder + fileName);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
             error = u"Dosya yazılamadı: %1 (%2)"_s.arg(file.fileName(), file.errorString());
         else if (file.write((DefaultListLayout(columns, title, TranslationActive).join(u'\n') + u'\n').toUtf8()) < 0)
             error = u"Dosya yazılamadı: %1 (%2)"_s.arg(file.fileName(), file.errorString());

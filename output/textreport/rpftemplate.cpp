@@ -1,6 +1,7 @@
 #include "rpftemplate.h"
 
 #include "base/codepage.h"
+#include "ownerfiles.h"
 #include "textutils.h"
 
 #include <QDir>
@@ -739,7 +740,7 @@ QString WriteDefaultRpfTemplate(const QString& path, const QStringList& fieldNam
     if (info.exists())
         return {};
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
         return file.errorString();
     QString text;
     for (const QString& name : fieldNames)

@@ -1,6 +1,7 @@
 #include "shippedtemplates.h"
 
 #include "base/eabort.h"
+#include "ownerfiles.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
 
@@ -41,7 +42,7 @@ QByteArray ShippedBytes(const QString& folder, const QString& name)
 QString WriteNewFile(const QString& path, const QByteArray& text)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::NewOnly))
         return file.errorString();
     if (file.write(text) != text.size() || !file.flush()) {
         const QString reason = file.errorString();

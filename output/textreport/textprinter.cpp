@@ -3,6 +3,7 @@
 #include "ciktisettings.h"
 #include "dialogroutines.h"
 #include "formstyle.h"
+#include "ownerfiles.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -181,7 +182,7 @@ PrintResult FileTextPrinter::PrintText(const QString& text, const QString& title
 PrintResult FileTextPrinter::Append(const QString& text)
 {
     QFile file(mPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Append))
         return PrintResult::Failure(u"Yazıcı dosyası açılamadı: %1"_s.arg(mPath));
     const QByteArray bytes = text.toUtf8();
     if (file.write(bytes) != bytes.size())

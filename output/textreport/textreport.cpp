@@ -8,6 +8,7 @@
 #include "edatabaseerror.h"
 #include "fileutils.h"
 #include "laidoutreports.h"
+#include "ownerfiles.h"
 #include "reportxml.h"
 #include "savefiledialog.h"
 #include "sitefolder.h"
@@ -206,7 +207,7 @@ ReportResult Design(const QString& reportName)
 PrintResult WriteTextFile(const QString& path, const QStringList& lines)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Truncate))
         return PrintResult::Failure(u"Dosya yazılamadı: %1"_s.arg(path));
     const QByteArray text = (lines.join(u"\r\n"_s) + u"\r\n"_s).toUtf8();
     if (file.write(text) != text.size())

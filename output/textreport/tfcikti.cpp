@@ -7,6 +7,7 @@
 #include "dialogs.h"
 #include "dosprint.h"
 #include "formopener.h"
+#include "ownerfiles.h"
 #include "savefiledialog.h"
 #include "sitefolder.h"
 #include "textmail.h"
@@ -182,7 +183,7 @@ void TFCikti::SaveText()
         return;
     QSaveFile out(*file);
     const QByteArray bytes = M->toPlainText().toUtf8();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!OpenOwnerOnly(out, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         ShowMsg(u"Dosya yazılamadı: %1"_s.arg(*file));
 }
 

@@ -2,6 +2,7 @@
 
 #include "dialogroutines.h"
 #include "eabort.h"
+#include "ownerfiles.h"
 #include "sitefolder.h"
 
 #include <QFile>
@@ -41,7 +42,7 @@ bool SignatureStore::Save(qint64 counter, const QImage& image) const
     try {
         // Written whole or not at all: a terminal reading the signature never sees half a file.
         QSaveFile file(PathFor(counter));
-        if (!file.open(QIODevice::WriteOnly))
+        if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
             reason = file.errorString();
         else if (!image.save(&file, "BMP"))
             reason = u"BMP yazılamadı"_s;

@@ -4,6 +4,8 @@
 #include "connectiondescriptor.h"
 #include "datamoduleutils.h"
 #include "dbtest.h"
+#include "filemodes.h"
+#include "inifile.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
@@ -13,38 +15,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The mode bits of a file or folder as chmod writes them.
-int Mode(const QString& path)
-{
-    struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return -1;
-    return int(info.st_mode & 0777);
-}
-
-// Files are made under the usual umask, so that a mode narrower than 0644/0755 comes from
-// the program and not from the environment.
-class UsualUmask
-{
-public:
-    UsualUmask() : mPrevious(::umask(022)) {}
-    ~UsualUmask() { ::umask(mPrevious); }
-    UsualUmask(const UsualUmask&) = delete;
-    UsualUmask& operator=(const UsualUmask&) = delete;
-
-private:
-    mode_t mPrevious;
-};
 
 class OwnerOnlyFiles : public FsdmTest
 {
@@ -163,6 +145,73 @@ TEST(OwnerOnlyFolder, CreatesMissingFoldersOnlyAndLeavesOthersAlone)
     RestrictToOwner(blocker.fileName());
     EXPECT_EQ(Mode(blocker.fileName()), 0600);
     RestrictToOwner(temp.filePath(u"yok"_s)); // a missing file is no error
+}
+
+// Every way a file is written leaves it readable by its owner only, a new file as well as
+// one that was open to others before, and the old content is kept or replaced as asked.
+TEST(OwnerOnlyWrites, NewAndWiderFilesEndTheOwnersOnly)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool(const QString&)> write;
+        QByteArray afterOld; // the content when "eski\n" was there
+    };
+    const auto openAndWrite = [](QFileDevice& file, QIODevice::OpenMode mode) {
+        return OpenOwnerOnly(file, mode) && file.write("yeni\n") == 5;
+    };
+    const Case cases[] = {
+        {"append",
+         [&](const QString& path) {
+             QFile file(path);
+             return openAndWrite(file, QIODevice::WriteOnly | QIODevice::Append);
+         },
+         "eski\nyeni\n"},
+        {"truncate",
+         [&](const QString& path) {
+             QFile file(path);
+             return openAndWrite(file, QIODevice::WriteOnly | QIODevice::Truncate);
+         },
+         "yeni\n"},
+        {"whole file",
+         [&](const QString& path) {
+             QSaveFile file(path);
+             return openAndWrite(file, QIODevice::WriteOnly) && file.commit();
+         },
+         "yeni\n"},
+        {"bytes", [](const QString& path) { return WriteOwnerOnlyFile(path, "yeni\n").isEmpty(); }, "yeni\n"},
+        {"reserved for a library", [](const QString& path) { return ReserveOwnerOnlyFile(path); }, "eski\n"},
+        {"settings file",
+         [](const QString& path) {
+             IniFile ini(path, QByteArray());
+             ini.WriteString(u"A"_s, u"B"_s, u"1"_s);
+             ini.Save();
+             return true;
+         },
+         "[A]\nB=1\n"},
+    };
+    UsualUmask umask;
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fresh = temp.filePath(u"yeni-"_s + QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.write(fresh));
+        EXPECT_EQ(Mode(fresh), 0600);
+
+        const QString wide = temp.filePath(u"eski-"_s + QString::fromLatin1(c.name));
+        {
+            QFile old(wide);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("eski\n");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(wide).constData(), 0644), 0);
+        ASSERT_TRUE(c.write(wide));
+        EXPECT_EQ(Mode(wide), 0600);
+        QFile back(wide);
+        ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+        EXPECT_EQ(back.readAll(), c.afterOld);
+    }
 }
 
 KAVIX_BOTH_BACKENDS(OwnerOnlyFiles);

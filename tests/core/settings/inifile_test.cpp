@@ -231,28 +231,28 @@ TEST_F(IniFileTest, DeleteKeyAndEraseSectionRemoveEveryOccurrence)
                                          "y=1\n"));
 }
 
-TEST_F(IniFileTest, SaveSetsOwnerOnlyModeOrKeepsTheExistingOne)
+TEST_F(IniFileTest, SaveLeavesEveryFileItsOwnersOnly)
 {
     const QString fresh = PathOf(QStringLiteral("fresh.ini"));
     IniFile created(fresh);
     created.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
-    created.Save(IniFile::OwnerOnly);
+    created.Save();
     EXPECT_EQ(Mode(fresh), IniFile::OwnerOnly);
 
     const QString wide = WriteFile(QStringLiteral("wide.ini"), QByteArray("[A]\nk=v\n"));
     ASSERT_TRUE(QFile::setPermissions(wide, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                 QFileDevice::ReadGroup | QFileDevice::ReadOther));
     IniFile tightened(wide);
-    tightened.Save(IniFile::OwnerOnly);
+    tightened.Save();
     EXPECT_EQ(Mode(wide), IniFile::OwnerOnly);
 
-    const QString kept = WriteFile(QStringLiteral("kept.ini"), QByteArray("[A]\nk=v\n"));
+    const QString group = WriteFile(QStringLiteral("group.ini"), QByteArray("[A]\nk=v\n"));
     const auto groupReadable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
-    ASSERT_TRUE(QFile::setPermissions(kept, groupReadable));
-    IniFile unchanged(kept);
-    unchanged.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("w"));
-    unchanged.Save();
-    EXPECT_EQ(Mode(kept), groupReadable);
+    ASSERT_TRUE(QFile::setPermissions(group, groupReadable));
+    IniFile narrowed(group);
+    narrowed.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("w"));
+    narrowed.Save();
+    EXPECT_EQ(Mode(group), IniFile::OwnerOnly);
 }
 
 TEST_F(IniFileTest, FailuresThrowWithTheFileName)

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "datasetfixture.h"
 #include "eabort.h"
+#include "filemodes.h"
 #include "sitefolder.h"
 #include "tfield.h"
 #include "xlsxspreadsheetexport.h"
@@ -440,6 +441,7 @@ public:
 
 TEST(ExportGridTest, WritesANewFileEachTimeAndOpensIt)
 {
+    UsualUmask umask;
     QTemporaryDir dir;
     RecordingOpener opener;
     OpenerScope scope(opener);
@@ -452,7 +454,7 @@ TEST(ExportGridTest, WritesANewFileEachTimeAndOpensIt)
         EXPECT_TRUE(QFileInfo(result.path).fileName().startsWith(u"Stok_Liste_"_s));
         EXPECT_TRUE(result.path.endsWith(u'.' + ExportExtension(format)));
         EXPECT_FALSE(paths.contains(result.path)) << "nothing overwrites an earlier export";
-        EXPECT_TRUE(QFileInfo::exists(result.path));
+        EXPECT_EQ(Mode(result.path), 0600) << "only its owner reads an export";
         paths.append(result.path);
     }
     EXPECT_EQ(opener.opened, paths);

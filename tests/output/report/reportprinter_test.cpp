@@ -1,6 +1,7 @@
 #include "charactercells.h"
 #include "codepage.h"
 #include "dialogs.h"
+#include "filemodes.h"
 #include "reportprinter.h"
 #include "samplereport.h"
 #include "scripteddialogs.h"
@@ -103,6 +104,7 @@ TEST_F(PrintPreparedTest, ThePdfPrinterPrintsOnePageAndCopies)
 
 TEST_F(PrintPreparedTest, ThePrintDialogGoesThroughTheDialogSeam)
 {
+    UsualUmask umask;
     const QString path = Path(u"dialog.pdf"_s);
     mDialogs.QueueModalForm(QString::fromUtf16(report::kPrintDialogFormName), QDialog::Rejected);
     const PrintResult cancelled = Print(u"pdf:"_s + path, 0, 1, true);
@@ -111,7 +113,7 @@ TEST_F(PrintPreparedTest, ThePrintDialogGoesThroughTheDialogSeam)
     EXPECT_FALSE(QFile::exists(path));
     mDialogs.QueueModalForm(QString::fromUtf16(report::kPrintDialogFormName), QDialog::Accepted);
     ASSERT_TRUE(Print(u"pdf:"_s + path, 0, 1, true).ok);
-    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(Mode(path), 0600) << "a printed file is its owner's only";
     EXPECT_EQ(mDialogs.FormsShown(), QStringList(2, QString::fromUtf16(report::kPrintDialogFormName)));
 }
 

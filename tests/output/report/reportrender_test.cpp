@@ -1,4 +1,5 @@
 #include "reportrender.h"
+#include "filemodes.h"
 #include "samplereport.h"
 
 #include <QImage>
@@ -281,9 +282,10 @@ TEST_P(ExportTargets, AMissingFolderAFolderNameAndNoPagesAreRefusedWithTheReason
     EXPECT_EQ(c.run(bill, QString()).error, u"Dosya adı verilmedi."_s);
 }
 
-TEST_P(ExportTargets, AnExistingFileIsReplaced)
+TEST_P(ExportTargets, AnExistingFileIsReplacedByOneOnlyItsOwnerReads)
 {
     const ExportCase& c = GetParam();
+    UsualUmask umask;
     QTemporaryDir dir;
     const QString path = dir.filePath(u"rapor."_s + c.extension);
     {
@@ -291,8 +293,13 @@ TEST_P(ExportTargets, AnExistingFileIsReplaced)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(200000, 'x'));
     }
+    ASSERT_EQ(Mode(path), 0644);
     ASSERT_TRUE(c.run(sample::Bill(), path).ok);
     EXPECT_FALSE(sample::ReadAll(path).startsWith("xxxx"));
+    EXPECT_EQ(Mode(path), 0600);
+    const QString fresh = dir.filePath(u"yeni."_s + c.extension);
+    ASSERT_TRUE(c.run(sample::Bill(), fresh).ok);
+    EXPECT_EQ(Mode(fresh), 0600);
 }
 
 const ExportCase kExportCases[] = {
