@@ -128,6 +128,8 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         ApplyDivisor(nodes);
         ApplyIntegerRange(nodes);
     }
+    if (mTarget.havingNeedsAggregate)
+        GroupWholeResult(nodes);
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
 }

@@ -130,6 +130,9 @@ private:
     bool MayEndInBlanks(const Nodes& nodes, size_t begin, size_t end) const;
     void TrimGroupedExpressions(Nodes& nodes) const;
 
+    // Grouping (rewritegrouping.cpp).
+    void GroupWholeResult(Nodes& nodes) const;
+
     // Types of the tables the statement names.
     void CollectScope(const Nodes& nodes);
     size_t ScopeItem(const Nodes& nodes, size_t j);
