@@ -90,10 +90,89 @@ TEST_P(SqlGrouping, HavingWithoutGroupByMakesOneGroupOfAllRows)
         {"SELECT TOP 50 PERCENT 'p' FROM GRP HAVING COUNT(*) > 1", "p"},
         {"SELECT (SELECT 'y' FROM GRP HAVING COUNT(*) = 5)", "y"},
         {"SELECT COUNT(*) FROM (SELECT 1 AS O FROM GRP HAVING SUM(N) > 40) X", "1"},
-        {"SELECT 'u' FROM GRP HAVING COUNT(*) > 3 UNION ALL SELECT 'v' FROM GRP HAVING COUNT(*) > 30", "u"},
-        {"SELECT COUNT(*) FROM TARIH HAVING COUNT(*) = 3 UNION ALL SELECT 7 FROM GRP HAVING COUNT(*) = 5",
+        {"SELECT 'u' FROM GRP HAVING COUNT(*) > 3 UNION ALL SELECT 'v' FROM GRP "
+         "HAVING COUNT(*) > 30",
+         "u"},
+        {"SELECT COUNT(*) FROM TARIH HAVING COUNT(*) = 3 UNION ALL SELECT 7 FROM "
+         "GRP HAVING COUNT(*) = 5",
          "3;7"},
     });
+}
+
+TEST_P(SqlGrouping, ARepeatOfAGroupedExpressionIsTheSameExpression)
+{
+    CheckAll({
+        // Qualified or not, in other case, bracketed, spaced otherwise.
+        {"SELECT lower(t.C), count(C) FROM GRP t GROUP BY lower(C) ORDER BY "
+         "lower(t.C)",
+         "NULL|0;ali|2;ılık|1;veli|1"},
+        {"SELECT LOWER(t.C), COUNT(*) FROM GRP t GROUP BY LOWER(C) ORDER BY 2 "
+         "DESC, 1",
+         "ali|2;NULL|1;ılık|1;veli|1"},
+        {"SELECT LOWER([C]), COUNT(*) FROM GRP GROUP BY lower(  c  ) ORDER BY 1",
+         "NULL|1;ali|2;ılık|1;veli|1"},
+        {"SELECT LOWER(LEFT(GRP.C, 2)), COUNT(*) FROM dbo.GRP GROUP BY LEFT(C, "
+         "2) ORDER BY LEFT(dbo.GRP.C, 2)",
+         "NULL|1;al|2;ıl|1;ve|1"},
+        {"SELECT UPPER(ISNULL(g.C, '-')), COUNT(*) FROM GRP g GROUP BY ISNULL(C, "
+         "'-') ORDER BY ISNULL(g.c, '-')",
+         "-|1;ALİ|2;ILIK|1;VELİ|1"},
+        {"SELECT LOWER(SUBSTRING(g.C, 2, 2)), COUNT(*) FROM GRP g GROUP BY "
+         "SUBSTRING(C, 2, 2) ORDER BY 1",
+         "NULL|1;el|1;lı|1;li|2"},
+        {"SELECT CAST(g.N AS VARCHAR(10)) + 'x', COUNT(*) FROM GRP g GROUP BY "
+         "CAST(N AS VARCHAR(10)) + 'x' "
+         "ORDER BY 1",
+         "10x|1;1x|1;20x|1;5x|1;7x|1"},
+        {"SELECT CASE WHEN g.N > 6 THEN 'b' ELSE 's' END, COUNT(*) FROM GRP g "
+         "GROUP BY case when N>6 then 'b' else 's' end ORDER BY 1",
+         "b|3;s|2"},
+        {"SELECT COUNT(*) FROM GRP g GROUP BY LEFT(g.C, 2) HAVING LEFT(C, 2) = "
+         "'al'",
+         "2"},
+        {"SELECT COUNT(*) FROM GRP g GROUP BY LEFT(g.C, 2) HAVING LOWER(LEFT(c, "
+         "2)) + '.' = 'al.'",
+         "2"},
+        // Expressions over grouped columns and grouped expressions.
+        {"SELECT UPPER(C) + 'x', COUNT(*) FROM GRP GROUP BY C ORDER BY C", "NULL|1;ALİx|2;ILIKx|1;VELİx|1"},
+        {"SELECT UPPER(LEFT(g.C, 2)) + '.', COUNT(*) FROM GRP g GROUP BY LEFT(C, "
+         "2) ORDER BY LEFT(g.C, 2)",
+         "NULL|1;AL.|2;IL.|1;VE.|1"},
+        {"SELECT N * 2, COUNT(*) FROM GRP GROUP BY N ORDER BY 1", "2|1;10|1;14|1;20|1;40|1"},
+        // Dates: one date part by two names.
+        {"SELECT CONVERT(VARCHAR(10), t.DT, 104), COUNT(*) FROM TARIH t GROUP BY "
+         "CONVERT(VARCHAR(10), DT, 104) "
+         "ORDER BY 1",
+         "01.01.2025|1;05.03.2024|2"},
+        {"SELECT DATEPART(mm, t.DT), COUNT(*) FROM TARIH t GROUP BY "
+         "DATEPART(month, DT) ORDER BY 1",
+         "1|1;3|2"},
+        {"SELECT YEAR(t.DT), COUNT(*) FROM TARIH t GROUP BY YEAR(DT) ORDER BY "
+         "YEAR(t.DT)",
+         "2024|2;2025|1"},
+        // 'a ' and 'a' are one group.
+        {"SELECT COUNT(*) FROM TARIH t GROUP BY LEFT(K, 2) ORDER BY LEFT(t.K, 2)", "2;1"},
+        {"SELECT LEN(LEFT(t.K, 2)), COUNT(*) FROM TARIH t GROUP BY LEFT(K, 2) "
+         "ORDER BY 2 DESC",
+         "1|2;1|1"},
+        {"SELECT COUNT(*) FROM (SELECT LEFT(K, 2) AS X FROM TARIH t GROUP BY "
+         "LEFT(t.K, 2) "
+         "UNION ALL SELECT LEFT(g.C, 2) FROM GRP g GROUP BY LEFT(C, 2)) U",
+         "6"},
+        {"SELECT DISTINCT LOWER(LEFT(C, 2)) FROM GRP g ORDER BY LOWER(LEFT(g.C, "
+         "2))",
+         "NULL;al;ıl;ve"},
+        {"SELECT COUNT(*) FROM (SELECT DISTINCT LEFT(t.K, 2) AS X FROM TARIH t) "
+         "D",
+         "2"},
+    });
+}
+
+TEST_P(SqlGrouping, GroupedTextWrittenIntoATableKeepsOneRowAGroup)
+{
+    Db().Exec(u"CREATE TABLE OZET (K NVARCHAR(10) NULL, N INT NULL)"_s);
+    Db().Exec(u"INSERT INTO OZET (K, N) SELECT LEFT(t.K, 2), COUNT(*) FROM TARIH t GROUP BY LEFT(K, 2)"_s);
+    Check({"SELECT N FROM OZET ORDER BY N", "1;2"});
 }
 
 } // namespace
