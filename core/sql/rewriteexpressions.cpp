@@ -53,6 +53,7 @@ void Rewriter::RemoveHints(Nodes& nodes) const
 
 void Rewriter::RewriteLevel(Nodes& nodes)
 {
+    CheckGrouping(nodes);
     RemoveHints(nodes);
     ApplyNonUnicodeLike(nodes);
     for (size_t i = 0; i < nodes.size(); ++i) {

@@ -1,6 +1,9 @@
-// The grouping pass: where each clause of a query stands, SQL Server's one group of all rows
-// for a query with HAVING and no GROUP BY, and grouped expressions compared as SQL Server
-// compares them, so that a repeat written otherwise (`LOWER(t.C)` for `lower(c)`) is one.
+// The grouping pass. A query that groups or aggregates is held to SQL Server's rules before
+// it is rewritten: SQLite answers most of the forms SQL Server refuses (a column neither
+// grouped nor aggregated, GROUP BY 1) with rows of its own choice, and PostgreSQL refuses
+// them in words the user cannot act on. Grouped expressions are compared as SQL Server
+// compares them, so that a repeat written otherwise (`LOWER(t.C)` for `lower(c)`) is one; and
+// a query with HAVING and no GROUP BY is one group of all its rows on both backends.
 
 #include "rewriter.h"
 
@@ -147,6 +150,21 @@ bool HasAggregate(const Nodes& nodes, size_t begin, size_t end)
     return found;
 }
 
+// Whether [begin, end) holds a node the predicate picks, also in parentheses but not in
+// subqueries; a subquery itself is offered to the predicate.
+bool Holds(const Nodes& nodes, size_t begin, size_t end,
+           const std::function<bool(const Nodes&, size_t)>& pick)
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (pick(nodes, i))
+            return true;
+        if (nodes[i].kind == NodeKind::Group && !IsSubquery(nodes[i]) &&
+            Holds(nodes[i].children, 0, nodes[i].children.size(), pick))
+            return true;
+    }
+    return false;
+}
+
 // The start of a name that may be a column's (or a call's); not a keyword or NULL.
 bool StartsName(const Nodes& nodes, size_t i)
 {
@@ -161,6 +179,29 @@ bool IsStarItem(const Nodes& nodes, size_t begin, size_t end)
 {
     return end > begin && IsOp(nodes[end - 1], u"*") &&
            (end == begin + 1 || nodes[end - 2].kind == NodeKind::Dot);
+}
+
+// GROUP BY ALL, ROLLUP, CUBE and GROUPING SETS: grouping the checks here do not cover.
+bool ExtendedGrouping(const Nodes& nodes, size_t begin, size_t end)
+{
+    if (At(nodes, begin, Kw::kALL))
+        return true;
+    for (size_t k = begin; k < end; ++k) {
+        const Node& n = nodes[k];
+        if (n.kw == Kw::kWITH || (n.kind == NodeKind::Identifier &&
+                                  (EqualsCi(n.Text(), u"ROLLUP") || EqualsCi(n.Text(), u"CUBE") ||
+                                   EqualsCi(n.Text(), u"GROUPING"))))
+            return true;
+    }
+    return false;
+}
+
+QString Written(const Nodes& nodes, size_t begin, size_t end)
+{
+    const Nodes part(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
+    QString text;
+    EmitNodes(part, text);
+    return text;
 }
 
 QString JoinKeys(const std::vector<GroupToken>& tokens)
@@ -181,6 +222,25 @@ bool IsDateFunction(QStringView call)
                                              u"DATEPART", u"DATENAME", u"DATETRUNC"};
     return std::any_of(std::begin(kNames), std::end(kNames),
                        [&](QStringView n) { return EqualsCi(call, n); });
+}
+
+// The part of a call's arguments that holds values: not the type of a CAST, nor the style
+// type of CONVERT or the date part of the date functions, which are no columns.
+std::pair<size_t, size_t> ValueArguments(QStringView call, const Nodes& args)
+{
+    if (EqualsCi(call, u"CAST") || EqualsCi(call, u"TRY_CAST")) {
+        for (size_t k = 0; k < args.size(); ++k) {
+            if (args[k].kw == Kw::kAS)
+                return {0, k};
+        }
+    }
+    if (EqualsCi(call, u"CONVERT") || EqualsCi(call, u"TRY_CONVERT") || IsDateFunction(call)) {
+        for (size_t k = 0; k < args.size(); ++k) {
+            if (args[k].kind == NodeKind::Comma)
+                return {k + 1, args.size()};
+        }
+    }
+    return {0, args.size()};
 }
 
 } // namespace
@@ -340,6 +400,273 @@ GroupKey Rewriter::ExpressionKey(const Nodes& nodes, size_t begin, size_t end,
     for (GroupToken& t : GroupTokens(nodes, begin, end, scope, unsure))
         key.push_back(std::move(t.key));
     return key;
+}
+
+bool Rewriter::VisitColumns(const Nodes& nodes, size_t begin, size_t end,
+                            const std::vector<QuerySource>& scope, const std::vector<GroupKey>& keys,
+                            const std::function<bool(const Nodes&, const GroupToken&)>& visit) const
+{
+    bool unsure = false;
+    const std::vector<GroupToken> tokens = GroupTokens(nodes, begin, end, scope, unsure);
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        if (const size_t length = RepeatAt(tokens, t, keys)) {
+            t += length - 1;
+            continue;
+        }
+        const GroupToken& token = tokens[t];
+        switch (token.kind) {
+        case GroupToken::Kind::Call: {
+            if (t + 1 >= tokens.size())
+                break;
+            ++t; // the arguments
+            if (IsAggregateCall(nodes, token.begin))
+                break;
+            const Nodes& args = nodes[tokens[t].begin].children;
+            const auto [from, to] = ValueArguments(token.key, args);
+            if (VisitColumns(args, from, to, scope, keys, visit))
+                return true;
+            break;
+        }
+        case GroupToken::Kind::Group: {
+            const Nodes& inner = nodes[token.begin].children;
+            if (VisitColumns(inner, 0, inner.size(), scope, keys, visit))
+                return true;
+            break;
+        }
+        case GroupToken::Kind::Column:
+            if (visit(nodes, token))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------
+// SQL Server's rules
+
+void Rewriter::CheckGrouping(const Nodes& nodes) const
+{
+    if (nodes.empty())
+        return;
+    const Kw verb = nodes.front().kw;
+    if (verb == Kw::kUPDATE || verb == Kw::kDELETE) {
+        ForEachAggregate(nodes, 0, nodes.size(), [&](const Nodes& level, size_t i) {
+            Fail(u"%1 içinde toplama işlevi (%2)"_s.arg(QString::fromLatin1(kKeywordNames[int(verb)]),
+                                                        level[i].Text().toString().toUpper()));
+        });
+        return;
+    }
+    const std::vector<QueryClauses> queries = QueriesOf(nodes);
+    for (const QueryClauses& q : queries)
+        CheckQuery(nodes, q, queries.size() > 1);
+}
+
+void Rewriter::CheckQuery(const Nodes& nodes, const QueryClauses& q, bool compound) const
+{
+    // An aggregate of an aggregate or of a subquery, anywhere in the query.
+    ForEachAggregate(nodes, q.list, q.end, [&](const Nodes& level, size_t i) {
+        const QString name = level[i].Text().toString().toUpper();
+        const Nodes& args = level[i + 1].children;
+        ForEachAggregate(args, 0, args.size(), [&](const Nodes& inner, size_t j) {
+            Fail(u"toplama işlevi içinde toplama işlevi (%1(%2(...)))"_s.arg(
+                name, inner[j].Text().toString().toUpper()));
+        });
+        if (Holds(args, 0, args.size(), [](const Nodes& a, size_t k) { return IsSubquery(a[k]); }))
+            Fail(u"toplama işlevi içinde alt sorgu (%1)"_s.arg(name));
+    });
+
+    const std::vector<QuerySource> scope = QueryScope(nodes, q);
+    // Aggregates of the query's own rows while the rows are still being chosen. One of an
+    // enclosing query's columns (HAVING EXISTS (... WHERE x = MAX(o.y))) is allowed.
+    for (const size_t clause : {q.from, q.where}) {
+        if (clause == kAbsent)
+            continue;
+        ForEachAggregate(nodes, clause + 1, q.ClauseEnd(clause), [&](const Nodes& level, size_t i) {
+            const Nodes& args = level[i + 1].children;
+            bool own = args.size() == 1 && IsOp(args[0], u"*");
+            own = own || VisitColumns(args, 0, args.size(), scope, {}, [](const Nodes&, const GroupToken& t) {
+                      return t.owner == ColumnOwner::Query;
+                  });
+            if (own)
+                Fail(u"%1 içinde toplama işlevi (%2)"_s.arg(clause == q.where ? u"WHERE"_s : u"JOIN ... ON"_s,
+                                                            level[i].Text().toString().toUpper()));
+        });
+    }
+
+    std::vector<GroupKey> keys;
+    bool unsure = false;
+    if (q.group != kAbsent) {
+        const size_t begin = q.group + 2;
+        const size_t end = q.ClauseEnd(q.group);
+        if (ExtendedGrouping(nodes, begin, end))
+            return;
+        for (const auto& [b, e] : ListItems(nodes, begin, end)) {
+            ForEachAggregate(nodes, b, e, [&](const Nodes& level, size_t i) {
+                Fail(u"GROUP BY içinde toplama işlevi (%1)"_s.arg(level[i].Text().toString().toUpper()));
+            });
+            if (Holds(nodes, b, e, [](const Nodes& a, size_t k) { return IsSubquery(a[k]); }))
+                Fail(u"GROUP BY içinde alt sorgu"_s);
+            // GROUP BY 1 groups by the constant in SQL Server, which refuses it; the
+            // engines take it as the first column.
+            if (!Holds(nodes, b, e, [](const Nodes& a, size_t k) { return StartsName(a, k); }))
+                Fail(u"GROUP BY içinde sütunsuz ifade (%1)"_s.arg(Written(nodes, b, e)));
+            keys.push_back(ExpressionKey(nodes, b, e, scope, unsure));
+        }
+    }
+    if (!unsure)
+        CheckGroupedColumns(nodes, q, compound, scope, keys);
+    if (q.distinct && !compound && q.order != kAbsent)
+        CheckDistinctOrder(nodes, q, scope);
+}
+
+namespace {
+
+QStringList SelectAliases(const Nodes& nodes, const QueryClauses& q)
+{
+    QStringList aliases;
+    for (const auto& [b, e] : ListItems(nodes, q.list, q.ClauseEnd(q.select))) {
+        if (ItemValueEnd(nodes, b, e) == e)
+            continue;
+        const Node& alias = nodes[e - 1];
+        const QStringView text = alias.Text();
+        aliases.append(alias.kind == NodeKind::String || alias.kind == NodeKind::NString
+                           ? text.mid(text.indexOf(u'\'') + 1).chopped(1).toString()
+                           : RawName(alias));
+    }
+    return aliases;
+}
+
+// ORDER BY 2 or ORDER BY a select item's alias: a column of the result.
+bool NamesResultColumn(const Nodes& nodes, size_t begin, size_t end, const QStringList& aliases)
+{
+    return end == begin + 1 &&
+           (nodes[begin].kind == NodeKind::Number ||
+            (StartsName(nodes, begin) && aliases.contains(RawName(nodes[begin]), Qt::CaseInsensitive)));
+}
+
+size_t OrderValueEnd(const Nodes& nodes, size_t begin, size_t end)
+{
+    return end > begin && (nodes[end - 1].kw == Kw::kASC || nodes[end - 1].kw == Kw::kDESC) ? end - 1 : end;
+}
+
+} // namespace
+
+void Rewriter::CheckGroupedColumns(const Nodes& nodes, const QueryClauses& q, bool compound,
+                                   const std::vector<QuerySource>& scope,
+                                   const std::vector<GroupKey>& keys) const
+{
+    const size_t listEnd = q.ClauseEnd(q.select);
+    const bool ordered = !compound && q.order != kAbsent;
+    const size_t orderBegin = ordered ? q.order + 2 : 0;
+    const size_t orderEnd = ordered ? q.ClauseEnd(q.order) : 0;
+    if (q.group == kAbsent && q.having == kAbsent && !HasAggregate(nodes, q.list, listEnd) &&
+        !(ordered && HasAggregate(nodes, orderBegin, orderEnd)))
+        return;
+    // A window function's arguments follow rules of their own.
+    if (Holds(nodes, q.list, q.end, [](const Nodes& a, size_t k) { return a[k].kw == Kw::kOVER; }))
+        return;
+
+    // SQLite and PostgreSQL read a select item's alias in GROUP BY; SQL Server takes only
+    // columns there.
+    const QStringList aliases = SelectAliases(nodes, q);
+    if (q.group != kAbsent) {
+        for (const auto& [b, e] : ListItems(nodes, q.group + 2, q.ClauseEnd(q.group))) {
+            QString alias;
+            if (e == b + 1 && StartsName(nodes, b) &&
+                aliases.contains(RawName(nodes[b]), Qt::CaseInsensitive) &&
+                OwnerOf(scope, {}, RawName(nodes[b]), alias) == ColumnOwner::Outer)
+                Fail(u"GROUP BY içinde takma ad (%1)"_s.arg(RawName(nodes[b])));
+        }
+    }
+    const auto ungrouped = [&](size_t b, size_t e) {
+        QString column;
+        VisitColumns(nodes, b, e, scope, keys, [&](const Nodes& level, const GroupToken& t) {
+            if (t.owner == ColumnOwner::Query)
+                column = Written(level, t.begin, t.end);
+            return !column.isEmpty();
+        });
+        if (!column.isEmpty())
+            Fail(u"GROUP BY'da da toplama işlevinde de olmayan sütun (%1)"_s.arg(column));
+    };
+    for (const auto& [b, e] : ListItems(nodes, q.list, listEnd)) {
+        const size_t value = ItemValueEnd(nodes, b, e);
+        if (!IsStarItem(nodes, b, value)) {
+            ungrouped(b, value);
+            continue;
+        }
+        // Every column of the tables the star stands for must be grouped by itself.
+        const QString qualifier = value == b + 1 ? QString() : RawName(nodes[value - 3]);
+        for (const QuerySource& s : scope) {
+            if (!qualifier.isEmpty() && !EqualsCi(qualifier, s.alias))
+                continue;
+            const QList<SqlColumnType>& columns =
+                s.table.isEmpty() ? QList<SqlColumnType>() : TableTypes(s.table);
+            if (columns.isEmpty() && q.group != kAbsent)
+                continue;
+            if (columns.isEmpty())
+                Fail(u"GROUP BY'da da toplama işlevinde de olmayan sütun (%1)"_s.arg(
+                    Written(nodes, b, value)));
+            for (const SqlColumnType& c : columns) {
+                const GroupKey key{s.alias + u'.' + c.name.toUpper()};
+                if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                    Fail(u"GROUP BY'da da toplama işlevinde de olmayan sütun (%1)"_s.arg(key.front()));
+            }
+        }
+    }
+    if (q.having != kAbsent) {
+        const size_t b = q.having + 1;
+        const size_t e = q.ClauseEnd(q.having);
+        ungrouped(b, e);
+        // SQLite reads a select item's alias there; SQL Server takes only columns.
+        VisitColumns(nodes, b, e, scope, keys, [&](const Nodes& level, const GroupToken& t) {
+            if (t.owner == ColumnOwner::Outer && t.end == t.begin + 1 &&
+                aliases.contains(RawName(level[t.begin]), Qt::CaseInsensitive))
+                Fail(u"HAVING içinde takma ad (%1)"_s.arg(RawName(level[t.begin])));
+            return false;
+        });
+    }
+    if (ordered) {
+        for (const auto& [b, e] : ListItems(nodes, orderBegin, orderEnd)) {
+            const size_t value = OrderValueEnd(nodes, b, e);
+            if (!NamesResultColumn(nodes, b, value, aliases))
+                ungrouped(b, value);
+        }
+    }
+}
+
+void Rewriter::CheckDistinctOrder(const Nodes& nodes, const QueryClauses& q,
+                                  const std::vector<QuerySource>& scope) const
+{
+    // SQL Server sorts a DISTINCT result only by what it selects; SQLite would sort by a
+    // value of one of the rows each result row stands for.
+    std::vector<GroupKey> selected;
+    bool unsure = false;
+    for (const auto& [b, e] : ListItems(nodes, q.list, q.ClauseEnd(q.select))) {
+        const size_t value = ItemValueEnd(nodes, b, e);
+        if (IsStarItem(nodes, b, value))
+            return;
+        selected.push_back(ExpressionKey(nodes, b, value, scope, unsure));
+    }
+    if (unsure)
+        return;
+    const QStringList aliases = SelectAliases(nodes, q);
+    for (const auto& [b, e] : ListItems(nodes, q.order + 2, q.ClauseEnd(q.order))) {
+        const size_t value = OrderValueEnd(nodes, b, e);
+        if (NamesResultColumn(nodes, b, value, aliases))
+            continue;
+        bool orderUnsure = false;
+        const GroupKey key = ExpressionKey(nodes, b, value, scope, orderUnsure);
+        if (orderUnsure || std::find(selected.begin(), selected.end(), key) != selected.end())
+            continue;
+        const bool own = VisitColumns(nodes, b, value, scope, {}, [](const Nodes&, const GroupToken& t) {
+            return t.owner == ColumnOwner::Query;
+        });
+        if (own)
+            Fail(u"SELECT DISTINCT listesinde olmayan ORDER BY ifadesi (%1)"_s.arg(Written(nodes, b, value)));
+    }
 }
 
 // ---------------------------------------------------------------------------------------

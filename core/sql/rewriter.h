@@ -175,6 +175,12 @@ private:
     void TrimGroupedExpressions(Nodes& nodes) const;
 
     // Grouping (rewritegrouping.cpp).
+    void CheckGrouping(const Nodes& nodes) const;
+    void CheckQuery(const Nodes& nodes, const QueryClauses& query, bool compound) const;
+    void CheckGroupedColumns(const Nodes& nodes, const QueryClauses& query, bool compound,
+                             const std::vector<QuerySource>& scope, const std::vector<GroupKey>& keys) const;
+    void CheckDistinctOrder(const Nodes& nodes, const QueryClauses& query,
+                            const std::vector<QuerySource>& scope) const;
     std::vector<QuerySource> QueryScope(const Nodes& nodes, const QueryClauses& query) const;
     ColumnOwner OwnerOf(const std::vector<QuerySource>& scope, const QString& qualifier,
                         const QString& column, QString& alias) const;
@@ -184,6 +190,12 @@ private:
     // The key of an expression, without parentheses around the whole.
     GroupKey ExpressionKey(const Nodes& nodes, size_t begin, size_t end,
                            const std::vector<QuerySource>& scope, bool& unsure) const;
+    // Calls `visit` for each name of a column in [begin, end), also in calls and parentheses,
+    // but not in aggregates, subqueries, runs that repeat one of `keys`, or a CAST's type;
+    // stops, returning true, where `visit` does.
+    bool VisitColumns(const Nodes& nodes, size_t begin, size_t end, const std::vector<QuerySource>& scope,
+                      const std::vector<GroupKey>& keys,
+                      const std::function<bool(const Nodes&, const GroupToken&)>& visit) const;
     // Wraps in rtrim() each run of [begin, end) that repeats one of `keys` (longest first),
     // also in calls and parentheses.
     void TrimRepeats(Nodes& nodes, size_t begin, size_t end, const std::vector<GroupKey>& keys,

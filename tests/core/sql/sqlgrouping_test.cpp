@@ -17,9 +17,16 @@ namespace {
 struct GroupCase
 {
     const char* sql;
-    // Rows joined by ";", columns by "|", NULL for a null value.
+    // Rows joined by ";", columns by "|", NULL for a null value; or, with `refused`, what
+    // the rewrite error names.
     const char* expected;
+    bool refused = false;
 };
+
+GroupCase Refused(const char* sql, const char* construct)
+{
+    return {sql, construct, true};
+}
 
 // GRP: one name written two ways (Ali, ALİ are one group in SQL Server's Turkish
 // collation), a dotless ı, and a NULL. TARIH: dates, codes whose first two letters end in a
@@ -33,11 +40,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Db().Exec(u"CREATE TABLE GRP (ID INT NOT NULL PRIMARY KEY, C NVARCHAR(20) NULL, N INT NULL)"_s);
-        Db().Exec(u"INSERT INTO GRP (ID, C, N) VALUES (1, N'Ali', 10), (2, N'ALİ', 20), (3, N'Veli', 5), "
+        Db().Exec(u"INSERT INTO GRP (ID, C, N) VALUES (1, N'Ali', 10), (2, N'ALİ', "
+                  u"20), (3, N'Veli', 5), "
                   u"(4, N'ılık', 7), (5, NULL, 1)"_s);
-        Db().Exec(u"CREATE TABLE TARIH (ID INT NOT NULL PRIMARY KEY, DT DATETIME NULL, K NVARCHAR(10) NULL, "
+        Db().Exec(u"CREATE TABLE TARIH (ID INT NOT NULL PRIMARY KEY, DT DATETIME "
+                  u"NULL, K NVARCHAR(10) NULL, "
                   u"MM INT NULL)"_s);
-        Db().Exec(u"INSERT INTO TARIH (ID, DT, K, MM) VALUES (1, '2024-03-05 14:30:00', N'a b', 7), "
+        Db().Exec(u"INSERT INTO TARIH (ID, DT, K, MM) VALUES (1, '2024-03-05 14:30:00', "
+                  u"N'a b', 7), "
                   u"(2, '2024-03-05 10:00:00', N'a', 8), (3, '2025-01-01', N'b', 9)"_s);
     }
 
@@ -58,10 +68,20 @@ protected:
     {
         SCOPED_TRACE(c.sql);
         const QString sql = QString::fromUtf8(c.sql);
+        const QString expected = QString::fromUtf8(c.expected);
         try {
-            EXPECT_EQ(Rows(sql).toStdString(), std::string(c.expected));
+            const QString rows = Rows(sql);
+            if (c.refused)
+                ADD_FAILURE() << "not refused; rows " << rows.toStdString();
+            else
+                EXPECT_EQ(rows.toStdString(), expected.toStdString());
         } catch (const EDatabaseError& e) {
-            ADD_FAILURE() << e.Message().toStdString() << " | " << e.Detail().toStdString();
+            if (!c.refused) {
+                ADD_FAILURE() << e.Message().toStdString() << " | " << e.Detail().toStdString();
+                return;
+            }
+            EXPECT_EQ(e.ErrorKind(), EDatabaseError::Kind::Rewrite) << e.Detail().toStdString();
+            EXPECT_TRUE(e.Message().contains(expected)) << e.Message().toStdString();
         }
     }
 
@@ -173,6 +193,98 @@ TEST_P(SqlGrouping, GroupedTextWrittenIntoATableKeepsOneRowAGroup)
     Db().Exec(u"CREATE TABLE OZET (K NVARCHAR(10) NULL, N INT NULL)"_s);
     Db().Exec(u"INSERT INTO OZET (K, N) SELECT LEFT(t.K, 2), COUNT(*) FROM TARIH t GROUP BY LEFT(K, 2)"_s);
     Check({"SELECT N FROM OZET ORDER BY N", "1;2"});
+}
+
+TEST_P(SqlGrouping, GroupingSqlServerAcceptsStaysAccepted)
+{
+    CheckAll({
+        {"SELECT LOWER(C), (SELECT MAX(N) FROM GRP) FROM GRP GROUP BY C ORDER BY "
+         "C",
+         "NULL|20;ali|20;ılık|20;veli|20"},
+        {"SELECT (SELECT COUNT(*) FROM GRP x WHERE x.C = g.C) FROM GRP g ORDER "
+         "BY g.ID",
+         "2;2;1;1;0"},
+        {"SELECT COUNT(*) FROM GRP g WHERE N > (SELECT AVG(N) FROM GRP x WHERE "
+         "x.C = g.C)",
+         "1"},
+        {"SELECT COUNT(*) FROM GRP WHERE ID IN (SELECT MAX(ID) FROM GRP GROUP BY "
+         "C)",
+         "4"},
+        {"SELECT * FROM GRP GROUP BY ID, C, N ORDER BY ID", "1|Ali|10;2|ALİ|20;3|Veli|5;4|ılık|7;5|NULL|1"},
+        {"SELECT g.* FROM GRP g GROUP BY g.ID, C, N ORDER BY ID",
+         "1|Ali|10;2|ALİ|20;3|Veli|5;4|ılık|7;5|NULL|1"},
+        {"SELECT N FROM GRP GROUP BY C, N ORDER BY 1", "1;5;7;10;20"},
+        {"SELECT LOWER(C) AS K, COUNT(*) AS M FROM GRP GROUP BY C ORDER BY M "
+         "DESC, K",
+         "ali|2;NULL|1;ılık|1;veli|1"},
+        {"SELECT LOWER(LEFT(C, 2)) AS K, COUNT(*) FROM GRP GROUP BY LEFT(C, 2) "
+         "ORDER BY K DESC",
+         "ve|1;ıl|1;al|2;NULL|1"},
+        {"SELECT LOWER(C), LEN(K), COUNT(*) FROM GRP g JOIN TARIH t ON t.ID = "
+         "g.ID GROUP BY g.C, t.K "
+         "ORDER BY 1, 2",
+         "ali|1|1;ali|3|1;veli|1|1"},
+        {"SELECT COUNT(DISTINCT C) FROM GRP", "3"},
+        {"SELECT LOWER(C), COUNT(*) OVER () FROM GRP GROUP BY C ORDER BY C", "NULL|4;ali|4;ılık|4;veli|4"},
+        {"SELECT SUM(N) OVER (PARTITION BY C) FROM GRP ORDER BY ID", "30;30;5;7;1"},
+        // A date part, a type and a style are no columns, even where a column has that
+        // name.
+        {"SELECT DATEPART(mm, MAX(DT)) FROM TARIH", "1"},
+        {"SELECT DATEDIFF(mm, MIN(DT), MAX(DT)) FROM TARIH", "10"},
+        {"SELECT CONVERT(VARCHAR(10), MAX(DT), 104) FROM TARIH", "01.01.2025"},
+        {"SELECT YEAR(CAST(MAX(DT) AS DATE)) FROM TARIH", "2025"},
+        {"SELECT MAX(MM) FROM TARIH", "9"},
+        // DISTINCT sorted by what it selects.
+        {"SELECT DISTINCT g.N FROM GRP g ORDER BY N", "1;5;7;10;20"},
+        {"SELECT DISTINCT N AS K FROM GRP ORDER BY K DESC", "20;10;7;5;1"},
+        {"SELECT DISTINCT N FROM GRP ORDER BY 1", "1;5;7;10;20"},
+        {"SELECT DISTINCT LOWER(C) FROM GRP ORDER BY LOWER(C)", "NULL;ali;ılık;veli"},
+    });
+}
+
+TEST_P(SqlGrouping, GroupingSqlServerRefusesNamesWhatItRefuses)
+{
+    CheckAll({
+        // A column neither grouped nor aggregated: SQLite would give one row's value.
+        Refused("SELECT C, ID FROM GRP GROUP BY C", "(ID)"),
+        Refused("SELECT C, COUNT(*) FROM GRP", "(C)"),
+        Refused("SELECT g.C, COUNT(*) FROM GRP g", "(g.C)"),
+        Refused("SELECT LEFT(C, 3), COUNT(*) FROM GRP GROUP BY LEFT(C, 2)", "(C)"),
+        Refused("SELECT N, COUNT(*) FROM GRP GROUP BY N * 2", "(N)"),
+        Refused("SELECT MAX(N) FROM GRP HAVING C = 'a'", "(C)"),
+        Refused("SELECT 1 FROM GRP HAVING N > 1", "(N)"),
+        Refused("SELECT COUNT(*) FROM GRP GROUP BY C HAVING N > 1", "(N)"),
+        Refused("SELECT COUNT(*) FROM GRP ORDER BY C", "(C)"),
+        Refused("SELECT C FROM GRP ORDER BY COUNT(*)", "(C)"),
+        Refused("SELECT COUNT(*) FROM GRP GROUP BY C ORDER BY N", "(N)"),
+        Refused("SELECT * FROM GRP GROUP BY ID", "(GRP.C)"),
+        Refused("SELECT * FROM GRP HAVING COUNT(*) > 0", "(GRP.ID)"),
+        Refused("SELECT COUNT(*) FROM (SELECT C, ID FROM GRP GROUP BY C) X", "(ID)"),
+        // GROUP BY an alias or a constant, which the engines read as the item or its
+        // position.
+        Refused("SELECT LOWER(C) AS K, COUNT(*) FROM GRP GROUP BY K", "GROUP BY içinde takma ad (K)"),
+        Refused("SELECT C, COUNT(*) AS K FROM GRP GROUP BY C HAVING K > 1", "HAVING içinde takma ad (K)"),
+        Refused("SELECT C, COUNT(*) FROM GRP GROUP BY 1", "GROUP BY içinde sütunsuz ifade (1)"),
+        Refused("SELECT COUNT(*) FROM GRP GROUP BY 'a'", "GROUP BY içinde sütunsuz ifade"),
+        Refused("SELECT COUNT(*) FROM GRP GROUP BY ?", "GROUP BY içinde sütunsuz ifade (?)"),
+        Refused("SELECT COUNT(*) FROM GRP GROUP BY (SELECT 1)", "GROUP BY içinde alt sorgu"),
+        Refused("SELECT COUNT(*) FROM GRP GROUP BY COUNT(*)", "GROUP BY içinde toplama işlevi (COUNT)"),
+        // Aggregates where rows are still being chosen, of aggregates, of subqueries.
+        Refused("SELECT C FROM GRP WHERE COUNT(*) > 1", "WHERE içinde toplama işlevi (COUNT)"),
+        Refused("SELECT COUNT(*) FROM GRP WHERE SUM(N) > 1", "WHERE içinde toplama işlevi (SUM)"),
+        Refused("SELECT COUNT(*) FROM GRP g JOIN TARIH t ON MAX(t.ID) = g.ID",
+                "JOIN ... ON içinde toplama işlevi (MAX)"),
+        Refused("UPDATE GRP SET N = MAX(N)", "UPDATE içinde toplama işlevi (MAX)"),
+        Refused("DELETE FROM GRP WHERE COUNT(*) > 1", "DELETE içinde toplama işlevi (COUNT)"),
+        Refused("SELECT MAX(COUNT(*)) FROM GRP GROUP BY C",
+                "toplama işlevi içinde toplama işlevi (MAX(COUNT(...)))"),
+        Refused("SELECT SUM((SELECT MAX(N) FROM GRP)) FROM GRP", "toplama işlevi içinde alt sorgu (SUM)"),
+        // A DISTINCT result sorted by what it does not select.
+        Refused("SELECT DISTINCT C FROM GRP ORDER BY ID",
+                "SELECT DISTINCT listesinde olmayan ORDER BY ifadesi (ID)"),
+        Refused("SELECT DISTINCT N FROM GRP ORDER BY N + 1", "(N + 1)"),
+        Refused("SELECT DISTINCT LOWER(C) FROM GRP ORDER BY C", "(C)"),
+    });
 }
 
 } // namespace
