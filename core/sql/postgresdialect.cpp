@@ -1199,6 +1199,7 @@ const RewriteTarget kPostgresTarget{
     .trimsStoredText = true,
     .turkishLike = true,
     .nullsSortLast = true,
+    .havingNeedsAggregate = false,
     .collatesExpressions = false,
     .checksArithmetic = false,
     .offsetWithoutLimit = "OFFSET %1",

@@ -53,6 +53,7 @@ void Rewriter::RemoveHints(Nodes& nodes) const
 
 void Rewriter::RewriteLevel(Nodes& nodes)
 {
+    CheckGrouping(nodes);
     RemoveHints(nodes);
     ApplyNonUnicodeLike(nodes);
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -128,6 +129,8 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         ApplyDivisor(nodes);
         ApplyIntegerRange(nodes);
     }
+    if (mTarget.havingNeedsAggregate)
+        GroupWholeResult(nodes);
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
 }
@@ -2282,40 +2285,58 @@ void Rewriter::CollectScope(const Nodes& nodes)
 
 size_t Rewriter::ScopeItem(const Nodes& nodes, size_t j)
 {
-    if (j >= nodes.size() || !IsNamePart(nodes[j]) || IsClauseWord(nodes, j))
+    if (IsGroupAt(nodes, j))
         return j;
-    QStringList parts{RawName(nodes[j])};
-    size_t k = j + 1;
-    while (k + 1 < nodes.size() && nodes[k].kind == NodeKind::Dot) {
-        if (IsNamePart(nodes[k + 1])) {
-            parts.append(RawName(nodes[k + 1]));
-            k += 2;
-        } else if (nodes[k + 1].kind == NodeKind::Dot) {
-            parts.append(QString());
-            ++k;
-        } else {
-            break;
-        }
-    }
-    // Only tables of the connection's own database have known columns.
+    QuerySource source;
+    const size_t k = SourceAt(nodes, j, source);
+    if (!source.table.isEmpty())
+        mScope.push_back({source.alias, source.table});
+    return k;
+}
+
+size_t Rewriter::SourceAt(const Nodes& nodes, size_t j, QuerySource& source) const
+{
+    size_t k = j;
     QString table;
-    if (parts.size() == 1)
-        table = parts[0];
-    else if (parts.size() == 2 && (EqualsCi(parts[0], u"dbo") || IsCurrentDatabase(parts[0])))
-        table = parts[1];
-    else if (parts.size() == 3 && IsCurrentDatabase(parts[0]) && (parts[1].isEmpty() || EqualsCi(parts[1], u"dbo")))
-        table = parts[2];
-    if (IsGroupAt(nodes, k) && IsHintGroup(nodes[k]))
-        ++k;
+    if (IsGroupAt(nodes, j)) {
+        ++k; // a derived table: its columns are not known
+    } else {
+        if (j >= nodes.size() || !IsNamePart(nodes[j]) || IsClauseWord(nodes, j))
+            return j;
+        QStringList parts{RawName(nodes[j])};
+        k = j + 1;
+        while (k + 1 < nodes.size() && nodes[k].kind == NodeKind::Dot) {
+            if (IsNamePart(nodes[k + 1])) {
+                parts.append(RawName(nodes[k + 1]));
+                k += 2;
+            } else if (nodes[k + 1].kind == NodeKind::Dot) {
+                parts.append(QString());
+                ++k;
+            } else {
+                break;
+            }
+        }
+        // Only tables of the connection's own database have known columns.
+        if (parts.size() == 1)
+            table = parts[0];
+        else if (parts.size() == 2 && (EqualsCi(parts[0], u"dbo") || IsCurrentDatabase(parts[0])))
+            table = parts[1];
+        else if (parts.size() == 3 && IsCurrentDatabase(parts[0]) &&
+                 (parts[1].isEmpty() || EqualsCi(parts[1], u"dbo")))
+            table = parts[2];
+        if (table.startsWith(u'#'))
+            table.clear();
+        source.alias = parts.last().toUpper();
+        if (IsGroupAt(nodes, k) && IsHintGroup(nodes[k]))
+            ++k;
+    }
     if (At(nodes, k, Kw::kAS))
         ++k;
-    QString alias;
     if (k < nodes.size() && IsNamePart(nodes[k]) && !IsClauseWord(nodes, k) && !IsGroupAt(nodes, k + 1)) {
-        alias = RawName(nodes[k]);
+        source.alias = RawName(nodes[k]).toUpper();
         ++k;
     }
-    if (!table.isEmpty() && !table.startsWith(u'#'))
-        mScope.push_back({alias.isEmpty() ? table.toUpper() : alias.toUpper(), table.toUpper()});
+    source.table = table.toUpper();
     return k;
 }
 

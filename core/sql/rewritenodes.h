@@ -370,4 +370,41 @@ bool IsComparison(const Node& n);
 // Operators that bind an operand into a larger expression.
 bool IsArithmetic(const Node& n);
 
+// The clauses of one query of a level: from its SELECT to the UNION, EXCEPT or INTERSECT
+// after it, or to the level's end. Each clause is the position of its keyword, kAbsent
+// when the query has none.
+struct QueryClauses
+{
+    static constexpr size_t kAbsent = size_t(-1);
+    size_t select = 0;
+    size_t list = 0; // the select list's first node, after DISTINCT and TOP
+    size_t from = kAbsent;
+    size_t where = kAbsent;
+    size_t group = kAbsent; // GROUP of GROUP BY
+    size_t having = kAbsent;
+    size_t order = kAbsent; // ORDER of ORDER BY; of the whole level when it joins several queries
+    size_t tail = kAbsent;  // OFFSET, OPTION or FOR, the first of them
+    size_t end = 0;
+    bool distinct = false;
+
+    // Where the clause whose keyword is at `at` ends: the next clause's keyword, or the
+    // query's end. The select list ends at ClauseEnd(select).
+    size_t ClauseEnd(size_t at) const;
+};
+
+// Every query at the level (not those in parentheses), in order.
+std::vector<QueryClauses> QueriesOf(const Nodes& nodes);
+
+// The comma-separated items of [begin, end), each as [first, last).
+std::vector<std::pair<size_t, size_t>> ListItems(const Nodes& nodes, size_t begin, size_t end);
+
+// End of a select item's value, before its alias (`x AS a`, `x a`).
+size_t ItemValueEnd(const Nodes& nodes, size_t begin, size_t end);
+
+// SQL Server's aggregate functions (COUNT, SUM, MIN, ...).
+bool IsAggregateName(QStringView name);
+// An aggregate call at i (its name, then its arguments); one with OVER is a window function.
+bool IsAggregateCall(const Nodes& nodes, size_t i);
+bool IsSubquery(const Node& n);
+
 } // namespace SqlRewrite

@@ -10,9 +10,53 @@
 #include "sqltokenizer.h"
 
 #include <QHash>
+#include <functional>
 #include <optional>
 
 namespace SqlRewrite {
+
+// A table or derived table a query reads, by the name its columns are qualified with
+// (upper case). `table` is empty where the columns are not known (a derived table, a
+// table of another database).
+struct QuerySource
+{
+    QString alias;
+    QString table;
+};
+
+// Whose column a name is: the query's own tables', an enclosing query's (or no table's),
+// or not known (the types are missing, or several tables have it).
+enum class ColumnOwner : quint8
+{
+    Query,
+    Outer,
+    Unknown
+};
+
+// One element of an expression as grouping compares them: a name, a literal, a keyword, or
+// a parenthesised group as a whole. `key` is the same for two spellings SQL Server takes as
+// one expression: case, brackets, quotes, spacing and a column's qualifier aside.
+struct GroupToken
+{
+    enum class Kind : quint8
+    {
+        Plain,
+        Column,
+        Call, // a call's name; its arguments are the next token
+        Group,
+        Subquery,
+        Star
+    };
+    QString key;
+    size_t begin = 0; // nodes [begin, end) of the level
+    size_t end = 0;
+    Kind kind = Kind::Plain;
+    ColumnOwner owner = ColumnOwner::Unknown;
+};
+using GroupKey = std::vector<QString>;
+
+// The length of the longest key that tokens repeat from t on; 0 when none does.
+size_t RepeatAt(const std::vector<GroupToken>& tokens, size_t t, const std::vector<GroupKey>& keys);
 
 // Rewrites one SQL text for one backend. The tokens are grouped into a tree by their
 // parentheses; each statement kind reshapes its tree, then every level is rewritten.
@@ -130,9 +174,40 @@ private:
     bool MayEndInBlanks(const Nodes& nodes, size_t begin, size_t end) const;
     void TrimGroupedExpressions(Nodes& nodes) const;
 
+    // Grouping (rewritegrouping.cpp).
+    void CheckGrouping(const Nodes& nodes) const;
+    void CheckQuery(const Nodes& nodes, const QueryClauses& query, bool compound) const;
+    void CheckGroupedColumns(const Nodes& nodes, const QueryClauses& query, bool compound,
+                             const std::vector<QuerySource>& scope, const std::vector<GroupKey>& keys) const;
+    void CheckDistinctOrder(const Nodes& nodes, const QueryClauses& query,
+                            const std::vector<QuerySource>& scope) const;
+    std::vector<QuerySource> QueryScope(const Nodes& nodes, const QueryClauses& query) const;
+    ColumnOwner OwnerOf(const std::vector<QuerySource>& scope, const QString& qualifier,
+                        const QString& column, QString& alias) const;
+    // Sets `unsure` when a name's owner is not known.
+    std::vector<GroupToken> GroupTokens(const Nodes& nodes, size_t begin, size_t end,
+                                        const std::vector<QuerySource>& scope, bool& unsure) const;
+    // The key of an expression, without parentheses around the whole.
+    GroupKey ExpressionKey(const Nodes& nodes, size_t begin, size_t end,
+                           const std::vector<QuerySource>& scope, bool& unsure) const;
+    // Calls `visit` for each name of a column in [begin, end), also in calls and parentheses,
+    // but not in aggregates, subqueries, runs that repeat one of `keys`, or a CAST's type;
+    // stops, returning true, where `visit` does.
+    bool VisitColumns(const Nodes& nodes, size_t begin, size_t end, const std::vector<QuerySource>& scope,
+                      const std::vector<GroupKey>& keys,
+                      const std::function<bool(const Nodes&, const GroupToken&)>& visit) const;
+    // Wraps in rtrim() each run of [begin, end) that repeats one of `keys` (longest first),
+    // also in calls and parentheses.
+    void TrimRepeats(Nodes& nodes, size_t begin, size_t end, const std::vector<GroupKey>& keys,
+                     const std::vector<QuerySource>& scope) const;
+    void GroupWholeResult(Nodes& nodes) const;
+
     // Types of the tables the statement names.
     void CollectScope(const Nodes& nodes);
     size_t ScopeItem(const Nodes& nodes, size_t j);
+    // The table or derived table named at j of a FROM, JOIN or UPDATE; returns the node
+    // after it and its alias, or j when there is none.
+    size_t SourceAt(const Nodes& nodes, size_t j, QuerySource& source) const;
     const QList<SqlColumnType>& TableTypes(const QString& table) const;
     SqlValueType ColumnType(const QString& qualifier, const QString& column) const;
     std::optional<SqlColumnType> ColumnOf(const QString& qualifier, const QString& column) const;

@@ -77,6 +77,8 @@ struct RewriteTarget
     bool turkishLike;
     // NULL sorts last in ascending order: ORDER BY needs NULLS FIRST and NULLS LAST.
     bool nullsSortLast;
+    // HAVING without GROUP BY is refused unless the select list holds an aggregate.
+    bool havingNeedsAggregate;
     // Text expressions other than a bare column compare binary unless given the
     // Turkish collation.
     bool collatesExpressions;

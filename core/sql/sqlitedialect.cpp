@@ -1392,6 +1392,7 @@ const RewriteTarget kSqliteTarget{
     .trimsStoredText = false,
     .turkishLike = false,
     .nullsSortLast = false,
+    .havingNeedsAggregate = true,
     .collatesExpressions = true,
     .checksArithmetic = true,
     .offsetWithoutLimit = "LIMIT -1 OFFSET %1",
