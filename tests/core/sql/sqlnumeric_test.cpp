@@ -567,6 +567,26 @@ TEST_P(SqlNumeric, TablesNamedLikeFunctionsAreNoCalls)
               u"1"_s);
 }
 
+// LEFT and RIGHT give NULL for a NULL length.
+TEST_P(SqlNumeric, LeftAndRightOfNullLength)
+{
+    CheckAll({
+        {"SELECT LEFT('abc', NULL)", Null()},
+        {"SELECT RIGHT('abc', NULL)", Null()},
+        {"SELECT LEFT(S, I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT LEFT(N'abc', I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT RIGHT(S, CAST(NULL AS INT)) FROM NUMS WHERE ID = 2", Null()},
+        {"SELECT LEFT(12345, CAST(NULL AS INT))", Null()},
+        {"SELECT RIGHT(D, I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT LEFT(D, CAST(NULL AS INT)) FROM NUMS WHERE ID = 2", Null()},
+        {"SELECT RIGHT(F, CAST(NULL AS INT)) FROM NUMS WHERE ID = 1", Null()},
+        {"SELECT LEN(LEFT('abc', NULL))", Null()},
+        {"SELECT ISNULL(RIGHT('abc', NULL), 'x')", Text(u"x"_s)},
+        {"SELECT LEFT('abc', 0)", Text(u""_s)},
+        {"SELECT RIGHT('abc', 0)", Text(u""_s)},
+    });
+}
+
 KAVIX_BOTH_BACKENDS(SqlNumeric);
 
 } // namespace
