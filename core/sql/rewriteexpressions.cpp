@@ -292,9 +292,11 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     const SqlValueType type = ApplyConcat(args, first, end, &whole, true);
     name.valueType = whole ? type : SqlValueType::Unknown;
     // SUM and AVG of int are int in SQL Server: the sum overflows past int's range, and
-    // the average is cut to a whole number.
+    // the average is cut to a whole number. AVG of bigint is a bigint cut the same way.
     if ((sum || average) && name.valueType == SqlValueType::Integer)
-        return IntegerAggregate(nodes, i, average);
+        return IntegerAggregate(nodes, i, average, SqlValueType::Integer);
+    if (average && name.valueType == SqlValueType::BigInt)
+        return IntegerAggregate(nodes, i, true, SqlValueType::BigInt);
     if (sum && mTarget.sumWidensBigInt && name.valueType == SqlValueType::BigInt) {
         // PostgreSQL sums bigint as numeric; SQL Server keeps bigint and overflows.
         size_t callEnd = i + 2;
@@ -2503,14 +2505,15 @@ void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
         CutToColumnLength(args);
 }
 
-size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
+size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average, SqlValueType type)
 {
     // SUM(x) of int: checked against int's range. AVG(x): that sum divided by the count,
     // which both backends cut toward zero when both are whole numbers.
+    const bool big = type == SqlValueType::BigInt;
     size_t callEnd = i + 2;
     if (At(nodes, callEnd, Kw::kOVER)) {
         if (average)
-            Fail(u"AVG(int) OVER"_s);
+            Fail(big ? u"AVG(bigint) OVER"_s : u"AVG(int) OVER"_s);
         // The window goes inside the check, rewritten like the rest of the level.
         if (IsGroupAt(nodes, callEnd + 1))
             RewriteLevel(nodes[callEnd + 1].children);
@@ -2529,13 +2532,14 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     sum.front().space = false;
     Nodes checked;
     if (mTarget.ownCasts) {
-        sum.push_back(MakeRaw(u"AS integer"_s, true));
+        // PostgreSQL sums bigint as numeric: the cast brings back bigint's range and division.
+        sum.push_back(MakeRaw(big ? u"AS bigint"_s : u"AS integer"_s, true));
         checked.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, false, Kw::kCAST));
         checked.push_back(MakeGroup(std::move(sum), false));
     } else {
         sum.front().space = true;
         sum.insert(sum.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-        sum.insert(sum.begin(), MakeNode(NodeKind::String, u"'INT'"_s, false));
+        sum.insert(sum.begin(), MakeNode(NodeKind::String, big ? u"'BIGINT'"_s : u"'INT'"_s, false));
         checked.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
         checked.push_back(MakeGroup(std::move(sum), false));
     }
@@ -2545,7 +2549,7 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
             checked.push_back(std::move(n));
     }
     nodes[i] = MakeGroup(std::move(checked), space);
-    nodes[i].valueType = SqlValueType::Integer;
+    nodes[i].valueType = type;
     return i;
 }
 

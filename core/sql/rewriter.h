@@ -111,7 +111,8 @@ private:
     Nodes ToNumber(Nodes operand, SqlValueType target) const;
     Nodes ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct);
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);
-    size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
+    // `type` is Integer or BigInt, the aggregated column's.
+    size_t IntegerAggregate(Nodes& nodes, size_t i, bool average, SqlValueType type);
     void ApplyDateLiterals(Nodes& nodes) const;
     void DateLiteral(Node& n, bool dateOnly = false) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);

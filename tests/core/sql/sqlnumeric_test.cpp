@@ -112,6 +112,17 @@ protected:
             Check(c);
     }
 
+    // A statement the rewriter refuses, naming what it cannot write for the backend.
+    void ExpectRefused(const char* sql)
+    {
+        try {
+            Db().Exec(QString::fromUtf8(sql));
+            ADD_FAILURE() << sql << " ran";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Rewrite) << sql << ": " << error.Message().toStdString();
+        }
+    }
+
     // The values of a one-column statement as one text, NULL as "-".
     QString Column(const QString& sql)
     {
@@ -585,6 +596,38 @@ TEST_P(SqlNumeric, LeftAndRightOfNullLength)
         {"SELECT LEFT('abc', 0)", Text(u""_s)},
         {"SELECT RIGHT('abc', 0)", Text(u""_s)},
     });
+}
+
+// AVG of a whole-number column is a whole number of that type, cut toward zero.
+TEST_P(SqlNumeric, AverageOfWholeNumbersIsCut)
+{
+    Db().Exec(u"CREATE TABLE ORTALAMA (ID INT NOT NULL, B BIGINT NULL, S SMALLINT NULL, T TINYINT NULL, "
+              "I INT NULL)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (1, 7, 7, 7, 7)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (2, 4, 4, 4, 4)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (3, -7, -7, 0, -7)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (4, -4, -4, 1, -4)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B) VALUES (5, 9000000000)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B) VALUES (6, 9000000001)"_s);
+    CheckAll({
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(S) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(T) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(I) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID IN (3, 4)", Num(-5)},
+        {"SELECT AVG(S) FROM ORTALAMA WHERE ID IN (3, 4)", Num(-5)},
+        {"SELECT AVG(T) FROM ORTALAMA WHERE ID IN (2, 4)", Num(2)},
+        {"SELECT AVG(-B) FROM ORTALAMA WHERE ID < 3", Num(-5)},
+        {"SELECT AVG(B + 1) FROM ORTALAMA WHERE ID < 3", Num(6)},
+        {"SELECT AVG(CAST(I AS BIGINT)) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(DISTINCT B) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID > 4", Num(9000000000.0)},
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID > 10", Null()},
+        {"SELECT AVG(B) * 2 FROM ORTALAMA WHERE ID < 3", Num(10)},
+        {"SELECT MAX(X) FROM (SELECT AVG(B) AS X FROM ORTALAMA WHERE ID < 5 GROUP BY ID / 3) A", Num(5)},
+        {"SELECT AVG(CAST(B AS FLOAT)) FROM ORTALAMA WHERE ID < 3", Num(5.5)},
+    });
+    ExpectRefused("SELECT AVG(B) OVER () FROM ORTALAMA");
 }
 
 KAVIX_BOTH_BACKENDS(SqlNumeric);
