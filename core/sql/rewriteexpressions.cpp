@@ -216,6 +216,16 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
             if (!args.empty())
                 args.front().space = false;
         } else {
+            if (name.kw == Kw::kDATEADD) {
+                // A date has no time of day to add to: SQL Server refuses the statement.
+                const QStringView p(part);
+                size_t third = 2;
+                while (third < args.size() && args[third].kind != NodeKind::Comma)
+                    ++third;
+                if ((p == u"hour" || p == u"minute" || p == u"second" || p == u"millisecond") &&
+                    IsDateOnlyValue(args, third + 1, args.size()))
+                    Fail(u"DATEADD(%1, ..., date)"_s.arg(word));
+            }
             name.SetText(fn.toLower());
             args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(QStringView(part)), args[0].space);
         }
@@ -318,6 +328,46 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     if ((sum || average) && name.valueType == SqlValueType::Bit)
         Fail(u"%1(bit)"_s.arg(fn.toString().toUpper()));
     return i + 1;
+}
+
+bool Rewriter::IsDateOnlyValue(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // Read as written, before the call is rewritten: a DATE column, CAST or CONVERT to DATE,
+    // and DATEADD of, or ISNULL first taking, such a value are of type date.
+    if (begin >= end)
+        return false;
+    const Node& first = nodes[begin];
+    if (end - begin == 1 && first.kind == NodeKind::Group)
+        return IsDateOnlyValue(first.children, 0, first.children.size());
+    if (end - begin != 2 || !IsGroupAt(nodes, begin + 1))
+        return Describe(nodes, begin, end).dateOnly;
+    const Nodes& args = nodes[begin + 1].children;
+    const auto comma = [&](size_t from) {
+        while (from < args.size() && args[from].kind != NodeKind::Comma)
+            ++from;
+        return from;
+    };
+    size_t typeEnd = 0;
+    std::optional<TypeSpec> type;
+    switch (first.kw) {
+    case Kw::kCAST: {
+        size_t as = args.size();
+        while (as > 0 && args[as - 1].kw != Kw::kAS)
+            --as;
+        type = as > 0 ? ParseType(args, as, typeEnd) : std::nullopt;
+        break;
+    }
+    case Kw::kCONVERT:
+        type = ParseType(args, 0, typeEnd);
+        break;
+    case Kw::kDATEADD:
+        return IsDateOnlyValue(args, comma(comma(0) + 1) + 1, args.size());
+    case Kw::kISNULL:
+        return IsDateOnlyValue(args, 0, comma(0));
+    default:
+        break;
+    }
+    return type && type->name == u"DATE";
 }
 
 bool Rewriter::ConvertedDate(const MappedType& mapped) const

@@ -81,6 +81,8 @@ private:
     size_t RewriteMultipart(Nodes& nodes, size_t i);
     size_t RewriteCall(Nodes& nodes, size_t i);
     void RewriteConvert(Node& name, Node& group);
+    // Whether [begin, end) of a call not yet rewritten is a value of type date (no time).
+    bool IsDateOnlyValue(const Nodes& nodes, size_t begin, size_t end) const;
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type);
     void AddNumberScale(Nodes& c, const Node* style);

@@ -630,6 +630,43 @@ TEST_P(SqlNumeric, AverageOfWholeNumbersIsCut)
     ExpectRefused("SELECT AVG(B) OVER () FROM ORTALAMA");
 }
 
+// time: SQL Server refuses it, and so does the rewriter, naming the call.
+TEST_P(SqlNumeric, TimePartsOfADateAreRefused)
+{
+    Db().Exec(u"CREATE TABLE GUNLUK (ID INT NOT NULL, G DATE NULL, T DATETIME NULL)"_s);
+    Db().Exec(u"INSERT INTO GUNLUK (ID, G, T) VALUES (1, '2026-12-14', '2026-12-14 10:30')"_s);
+    for (const char* sql : {
+             "SELECT DATEADD(hour, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(hh, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(minute, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(mi, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(n, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(second, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(ss, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(millisecond, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(ms, 1, G) FROM GUNLUK",
+             "SELECT DATEADD([hour], 1, [G]) FROM GUNLUK",
+             "SELECT DATEADD(hour, 1, U.G) FROM GUNLUK U",
+             "SELECT DATEADD(hour, 1, (G)) FROM GUNLUK",
+             "SELECT DATEADD(hour, 1, CAST(T AS DATE)) FROM GUNLUK",
+             "SELECT DATEADD(minute, 1, CONVERT(DATE, T)) FROM GUNLUK",
+             "SELECT DATEADD(second, 1, CONVERT(date, '2026-12-14', 23))",
+             "SELECT DATEADD(hour, 1, DATEADD(day, 1, G)) FROM GUNLUK",
+             "SELECT DATEADD(hour, 1, ISNULL(G, '2026-01-01')) FROM GUNLUK",
+             "SELECT ID FROM GUNLUK WHERE DATEADD(hour, 2, G) > T",
+         })
+        ExpectRefused(sql);
+    CheckAll({
+        {"SELECT CONVERT(VARCHAR(19), DATEADD(hour, 1, T), 120) FROM GUNLUK", Text(u"2026-12-14 11:30:00"_s)},
+        {"SELECT CONVERT(VARCHAR(19), DATEADD(hour, 1, CAST(G AS DATETIME)), 120) FROM GUNLUK",
+         Text(u"2026-12-14 01:00:00"_s)},
+        {"SELECT CONVERT(VARCHAR(19), DATEADD(minute, 90, '2026-12-14'), 120)", Text(u"2026-12-14 01:30:00"_s)},
+        {"SELECT CONVERT(VARCHAR(10), DATEADD(day, 1, G), 120) FROM GUNLUK", Text(u"2026-12-15"_s)},
+        {"SELECT CONVERT(VARCHAR(10), DATEADD(month, 1, G), 120) FROM GUNLUK", Text(u"2027-01-14"_s)},
+        {"SELECT DATEDIFF(hour, G, T) FROM GUNLUK", Num(10)},
+    });
+}
+
 KAVIX_BOTH_BACKENDS(SqlNumeric);
 
 } // namespace
