@@ -1265,12 +1265,44 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         const QStringView op = nodes[k].Text();
         return op == u"+" || op == u"-" || op == u"||";
     });
-    if (!adds && !typed)
+    const bool divides = mTarget.wholeDecimalsAreIntegers &&
+                         std::any_of(ops.begin(), ops.end(), [&](size_t k) { return nodes[k].Text() == u"/"; });
+    if (!adds && !typed && !divides)
         return SqlValueType::Unknown;
     for (Operand& o : operands)
         o = Describe(nodes, o.begin, o.end);
     if (ops.empty())
         return operands.front().type;
+    const size_t runBegin = operands.front().begin;
+    const size_t runEnd = operands.back().end;
+    // A decimal's whole value may be stored as a whole number, which the backend would divide
+    // as one: the dividend is made a fraction (`* 1.0`) wherever the quotient is a decimal.
+    std::vector<size_t> fractions;
+    const auto decimalLiteral = [&](const Operand& o) {
+        const Node& last = nodes[o.end - 1];
+        return last.kind == NodeKind::Number && NumberLiteralType(last.Text()) == SqlValueType::Decimal &&
+               o.end - o.begin <= 2;
+    };
+    const auto take = [&](size_t begin, size_t end) {
+        Nodes part;
+        part.reserve(end - begin + 2 * fractions.size());
+        auto fraction = fractions.begin();
+        for (size_t k = begin; k < end; ++k) {
+            for (; fraction != fractions.end() && *fraction <= k; ++fraction) {
+                if (*fraction != k)
+                    continue;
+                part.push_back(MakeNode(NodeKind::Operator, u"*"_s, true));
+                part.push_back(MakeNode(NodeKind::Number, u"1.0"_s, true));
+            }
+            part.push_back(std::move(nodes[k]));
+        }
+        return part;
+    };
+    const auto finish = [&](SqlValueType type) {
+        if (!fractions.empty())
+            folded = take(runBegin, runEnd);
+        return adds || typed ? type : SqlValueType::Unknown;
+    };
 
     // Terms: operands joined by * / % & | ^, which bind tighter than + and -.
     struct Term
@@ -1296,6 +1328,9 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
                       : IsNumericType(a) && (b == SqlValueType::Unknown || next.null)     ? a
                       : IsNumericType(b) && (a == SqlValueType::Unknown || term.o.null)   ? b
                                                                                          : SqlValueType::Unknown;
+        if (divides && op == u"/" && term.o.type == SqlValueType::Decimal && !decimalLiteral(operands[k]) &&
+            !decimalLiteral(next))
+            fractions.push_back(ops[k]);
         term.o.end = next.end;
         term.o.param = false;
         term.o.null = false;
@@ -1303,11 +1338,10 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
     }
     terms.push_back(term);
     if (termOps.empty())
-        return term.o.type;
+        return finish(term.o.type);
 
     enum class Step { Plain, Concat, NumberLeft, NumberRight, DateLeft, DateRight, Runtime };
     // Decide every step first: most chains need no change at all.
-    const size_t runBegin = terms.front().o.begin;
     std::vector<Step> steps;
     std::vector<SqlValueType> targets;
     Operand acc = terms[0].o;
@@ -1399,15 +1433,10 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         acc.type = result;
     }
     if (!changes)
-        return targets.back();
+        return finish(targets.back());
 
     // Rebuild the chain from its terms.
     const bool space = nodes[runBegin].space;
-    auto take = [&](const Term& t) {
-        Nodes part(std::make_move_iterator(nodes.begin() + qsizetype(t.o.begin)),
-                   std::make_move_iterator(nodes.begin() + qsizetype(t.o.end)));
-        return part;
-    };
     auto grouped = [](Nodes part, bool space) {
         if (PrimaryEnd(part, 0) == part.size())
             return part;
@@ -1428,11 +1457,11 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         out.push_back(MakeGroup(std::move(args), false));
         return out;
     };
-    Nodes accNodes = take(terms[0]);
+    Nodes accNodes = take(terms[0].o.begin, terms[0].o.end);
     bool accConcat = false;
     for (size_t k = 0; k < termOps.size(); ++k) {
         const QString& op = termOps[k];
-        Nodes rhs = take(terms[k + 1]);
+        Nodes rhs = take(terms[k + 1].o.begin, terms[k + 1].o.end);
         const bool rhsSingle = terms[k + 1].single;
         const bool rhsParam = terms[k + 1].o.param;
         const SqlValueType target = targets[k];

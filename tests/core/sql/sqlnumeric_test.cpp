@@ -667,6 +667,75 @@ TEST_P(SqlNumeric, TimePartsOfADateAreRefused)
     });
 }
 
+// of a decimal column divides as a decimal, never as a whole number. Only int by int cuts.
+TEST_P(SqlNumeric, DecimalDivisionKeepsTheFraction)
+{
+    Db().Exec(u"CREATE TABLE BOLME (ID INT NOT NULL, D DECIMAL(18,2) NULL, P NUMERIC(6,4) NULL, "
+              "Q NUMERIC(6,3) NULL, M MONEY NULL, W DECIMAL(10,0) NULL, I INT NULL, B BIGINT NULL)"_s);
+    Db().Exec(u"INSERT INTO BOLME (ID, D, P, Q, M, W, I, B) VALUES (1, 4, 4, 16, 5, 7, 10, 7)"_s);
+    Db().Exec(u"INSERT INTO BOLME (ID, D, P, Q, M, W, I, B) VALUES (2, 5, 0.5, 0.125, 2.5, 2, 3, 4)"_s);
+    Db().Exec(u"INSERT INTO BOLME (ID) VALUES (3)"_s);
+    CheckAll({
+        // Whole values of decimal columns.
+        {"SELECT D / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT P / Q FROM BOLME WHERE ID = 1", Num(0.25)},
+        {"SELECT Q / P FROM BOLME WHERE ID = 1", Num(4)},
+        {"SELECT W / 2 FROM BOLME WHERE ID = 1", Num(3.5)},
+        {"SELECT -W / 2 FROM BOLME WHERE ID = 1", Num(-3.5)},
+        {"SELECT T.D / 8 FROM BOLME T WHERE T.ID = 1", Num(0.5)},
+        {"SELECT [D] / 8 FROM [BOLME] WHERE ID = 1", Num(0.5)},
+        {"SELECT (D) / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT D / 8 FROM BOLME WHERE ID = 3", Null()},
+        // Decimal beside int, either side.
+        {"SELECT D / I FROM BOLME WHERE ID = 1", Num(0.4)},
+        {"SELECT I / D FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT 15 / D FROM BOLME WHERE ID = 1", Num(3.75)},
+        {"SELECT D / B FROM BOLME WHERE ID = 2", Num(1.25)},
+        {"SELECT B / D FROM BOLME WHERE ID = 1", Num(1.75)},
+        // Money.
+        {"SELECT M / 8 FROM BOLME WHERE ID = 1", Num(0.625)},
+        {"SELECT M / 2 FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT M / D FROM BOLME WHERE ID = 1", Num(1.25)},
+        {"SELECT D / M FROM BOLME WHERE ID = 1", Num(0.8)},
+        {"SELECT B / M FROM BOLME WHERE ID = 1", Num(1.4)},
+        // Non-whole values.
+        {"SELECT D / 8 FROM BOLME WHERE ID = 2", Num(0.625)},
+        {"SELECT P / Q FROM BOLME WHERE ID = 2", Num(4)},
+        {"SELECT M / 2 FROM BOLME WHERE ID = 2", Num(1.25)},
+        // Expressions of decimal columns.
+        {"SELECT SUM(D) / COUNT(*) FROM BOLME WHERE ID < 3", Num(4.5)},
+        {"SELECT SUM(D) / COUNT(D) FROM BOLME", Num(4.5)},
+        {"SELECT SUM(W) / 2 FROM BOLME", Num(4.5)},
+        {"SELECT MAX(D) / 8 FROM BOLME", Num(0.625)},
+        {"SELECT SUM(M) / 3 FROM BOLME", Num(2.5)},
+        {"SELECT AVG(D) FROM BOLME", Num(4.5)},
+        {"SELECT (D + W) / 2 FROM BOLME WHERE ID = 1", Num(5.5)},
+        {"SELECT D * I / 16 FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT ISNULL(D, 0) / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT COALESCE(W, D) / 2 FROM BOLME WHERE ID = 1", Num(3.5)},
+        {"SELECT CASE WHEN ID = 1 THEN D END / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT (SELECT D FROM BOLME WHERE ID = 1) / 8", Num(0.5)},
+        {"SELECT ROUND(W / 2, 0) FROM BOLME WHERE ID = 1", Num(4)},
+        {"SELECT ID FROM BOLME WHERE D / 8 = 0.5", Num(1)},
+        {"SELECT CAST(D AS INT) / 8 FROM BOLME WHERE ID = 1", Num(0)},
+        {"SELECT CAST(I AS DECIMAL(10,2)) / 4 FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT CAST(X.D AS DECIMAL(18,2)) / 8 FROM (SELECT D FROM BOLME WHERE ID = 1) X", Num(0.5)},
+        {"SELECT D / 8 FROM (SELECT D FROM BOLME WHERE ID = 1) X", Num(0.5)},
+        {"SELECT SUM(D / 8) FROM BOLME", Num(1.125)},
+        // Int by int stays a whole number, also before a decimal in the same chain.
+        {"SELECT I / 4 FROM BOLME WHERE ID = 1", Num(2)},
+        {"SELECT B / 2 FROM BOLME WHERE ID = 1", Num(3)},
+        {"SELECT I / B FROM BOLME WHERE ID = 1", Num(1)},
+        {"SELECT SUM(I) / COUNT(I) FROM BOLME", Num(6)},
+        {"SELECT I / 4 * D FROM BOLME WHERE ID = 1", Num(8)},
+        {"SELECT I / 4 * D / 16 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT W / 2 + I / 4 FROM BOLME WHERE ID = 1", Num(5.5)},
+        // A zero divisor still raises.
+        {"SELECT D / (I - 10) FROM BOLME WHERE ID = 1", Error()},
+        {"SELECT I / (D - 4) FROM BOLME WHERE ID = 1", Error()},
+    });
+}
+
 KAVIX_BOTH_BACKENDS(SqlNumeric);
 
 } // namespace
