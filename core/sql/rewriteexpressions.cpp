@@ -970,6 +970,7 @@ size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
                 return i;
             const size_t before = nodes.size();
             ApplyConcat(nodes, i + 1, caseEnd);
+            nodes[i].valueType = TypeCaseResults(nodes, i + 1, caseEnd);
             end += nodes.size() - before;
             nodes[i].textValued = CaseIsText(nodes, i + 1, caseEnd);
             next = caseEnd + 1;
@@ -1074,6 +1075,77 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         break;
     }
     return o;
+}
+
+SqlValueType Rewriter::TypeCaseResults(Nodes& nodes, size_t begin, size_t& end)
+{
+    // The results of a CASE, each [first, last).
+    std::vector<std::pair<size_t, size_t>> results;
+    size_t open = size_t(-1);
+    int depth = 0;
+    for (size_t k = begin; k < end; ++k) {
+        const Kw kw = nodes[k].kw;
+        if (kw == Kw::kCASE || kw == Kw::kEND) {
+            depth += kw == Kw::kCASE ? 1 : -1;
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if ((kw == Kw::kWHEN || kw == Kw::kELSE) && open != size_t(-1)) {
+            results.emplace_back(open, k);
+            open = size_t(-1);
+        }
+        if (kw == Kw::kTHEN || kw == Kw::kELSE)
+            open = k + 1;
+    }
+    if (open != size_t(-1))
+        results.emplace_back(open, end);
+    if (results.empty())
+        return SqlValueType::Unknown;
+    // SQL Server gives the CASE the type of highest precedence among its results and converts
+    // the others to it when it reaches them: text beside a number or a date is converted.
+    std::vector<SqlValueType> types;
+    SqlValueType target = SqlValueType::Unknown;
+    for (size_t r = 0; r < results.size(); ++r) {
+        auto& [first, last] = results[r];
+        // A CASE inside has been typed already; reading its results again would cost as much
+        // again at every level of CASEs in CASEs.
+        const auto nested = std::find_if(nodes.begin() + qsizetype(first), nodes.begin() + qsizetype(last),
+                                         [](const Node& n) { return n.kw == Kw::kCASE; });
+        SqlValueType t = SqlValueType::Unknown;
+        if (nested == nodes.begin() + qsizetype(first) && PrimaryEnd(nodes, first) == last) {
+            t = nested->valueType;
+        } else if (nested == nodes.begin() + qsizetype(last) && first < last) {
+            const size_t before = nodes.size();
+            bool whole = false;
+            t = ApplyConcat(nodes, first, last, &whole, true);
+            t = whole ? t : SqlValueType::Unknown;
+            for (size_t later = r + 1; later < results.size(); ++later) {
+                results[later].first += nodes.size() - before;
+                results[later].second += nodes.size() - before;
+            }
+            end += nodes.size() - before;
+        }
+        types.push_back(t);
+        target = Higher(target, t);
+    }
+    if (!IsNumericType(target) && target != SqlValueType::Date)
+        return target;
+    for (size_t r = results.size(); r-- > 0;) {
+        const auto [first, last] = results[r];
+        if (types[r] != SqlValueType::Text)
+            continue;
+        Nodes part(std::make_move_iterator(nodes.begin() + qsizetype(first)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(last)));
+        const bool space = part.front().space;
+        part = ToType(std::move(part), SqlValueType::Text, target, u"CASE"_s);
+        part.front().space = space;
+        nodes.erase(nodes.begin() + qsizetype(first), nodes.begin() + qsizetype(last));
+        nodes.insert(nodes.begin() + qsizetype(first), std::make_move_iterator(part.begin()),
+                     std::make_move_iterator(part.end()));
+        end = end + part.size() - (last - first);
+    }
+    return target;
 }
 
 SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) const
@@ -1200,15 +1272,35 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     return one ? type : SqlValueType::Unknown;
 }
 
+Nodes Rewriter::Failure(const QString& message, SqlValueType type, bool space) const
+{
+    // SQL Server converts a value when it reaches it, so a literal that cannot be converted
+    // fails only where it is evaluated (COALESCE(1, 'x') is 1).
+    const QString typeName = type == SqlValueType::Integer || type == SqlValueType::Bit ? u"integer"_s
+                             : type == SqlValueType::BigInt                             ? u"bigint"_s
+                             : type == SqlValueType::Date                               ? u"timestamp"_s
+                                                                                        : u"double precision"_s;
+    QString quoted = message;
+    quoted.replace(u"'"_s, u"''"_s);
+    Nodes args;
+    args.push_back(MakeNode(NodeKind::String, u"'%1'"_s.arg(quoted), false));
+    args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    args.push_back(MakeRaw(u"CAST(NULL AS %1)"_s.arg(typeName), true));
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"kx_fail"_s, space));
+    out.front().valueType = type;
+    out.push_back(MakeGroup(std::move(args), false));
+    return out;
+}
+
 Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
 {
     const bool whole = target == SqlValueType::Integer || target == SqlValueType::BigInt ||
                        target == SqlValueType::Bit;
     const bool space = operand.front().space;
     if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
-        // A literal is converted here, once: an error for text that is no number.
-        const QStringView t = operand.front().Text();
-        const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+        // A literal is converted here, once; text that is no number fails where it is reached.
+        const QString text = LiteralText(operand.front());
         const QString trimmed = text.trimmed();
         bool ok = trimmed.isEmpty();
         QString number = u"0"_s;
@@ -1222,9 +1314,8 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
                 number += u".0"_s;
         }
         if (!ok)
-            throw EDatabaseError(EDatabaseError::Kind::Statement,
-                                 u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, whole ? u"INT"_s : u"FLOAT"_s), {},
-                                 mSql);
+            return Failure(u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, whole ? u"INT"_s : u"FLOAT"_s), target,
+                           space);
         Node n = MakeNode(NodeKind::Number, number, space);
         return {std::move(n)};
     }
@@ -2502,6 +2593,9 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
     }
     if (target == SqlValueType::Date && from == SqlValueType::Text) {
         if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
+            const QString text = LiteralText(operand.front());
+            if (!ParseDateLiteral(text))
+                return Failure(u"'%1' tarihe çevrilemedi."_s.arg(text), target, space);
             DateLiteral(operand.front());
             return operand;
         }

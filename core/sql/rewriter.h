@@ -110,6 +110,11 @@ private:
                          Nodes& folded);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
     SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
+    // Converts the text results of the CASE whose inside is [begin, end) to the CASE's type,
+    // which it returns (Unknown when not known); `end` follows the nodes it adds.
+    SqlValueType TypeCaseResults(Nodes& nodes, size_t begin, size_t& end);
+    // kx_fail(message, CAST(NULL AS type)): raises `message` when the statement reaches it.
+    Nodes Failure(const QString& message, SqlValueType type, bool space) const;
     Nodes ToNumber(Nodes operand, SqlValueType target) const;
     Nodes ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct);
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);

@@ -736,6 +736,54 @@ TEST_P(SqlNumeric, DecimalDivisionKeepsTheFraction)
     });
 }
 
+// as SQL Server does: text that is no number fails only on the rows that need it.
+TEST_P(SqlNumeric, MixedTypesConvertOnlyTheValuesReached)
+{
+    CheckAll({
+        {"SELECT COALESCE(NULL, 1, 2, 'x')", Num(1)},
+        {"SELECT COALESCE(1, 'x')", Num(1)},
+        {"SELECT ISNULL(1, 'x')", Num(1)},
+        {"SELECT COALESCE(NULL, 'x', 1)", Error()},
+        {"SELECT COALESCE(I, 'x') FROM NUMS WHERE ID = 2", Num(-7)},
+        {"SELECT COALESCE(I, 'x') FROM NUMS WHERE ID = 3", Error()},
+        {"SELECT ISNULL(I, 'x') FROM NUMS WHERE ID = 2", Num(-7)},
+        {"SELECT ISNULL(I, 'x') FROM NUMS WHERE ID = 3", Error()},
+        {"SELECT COALESCE(I, 'x') + 1 FROM NUMS WHERE ID = 2", Num(-6)},
+        {"SELECT COALESCE(F, 'x') FROM NUMS WHERE ID = 1", Num(2.7)},
+        {"SELECT ISNULL(D, 'x') FROM NUMS WHERE ID = 1", Num(-2.75)},
+        {"SELECT ISNULL(D, 'x') FROM NUMS WHERE ID = 3", Error()},
+        {"SELECT COALESCE(S, I) FROM NUMS WHERE ID = 1", Num(12)},
+        {"SELECT COALESCE(S, I) FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CONVERT(VARCHAR(19), COALESCE(DT, 'x'), 120) FROM NUMS WHERE ID = 1",
+         Text(u"2024-03-05 14:30:00"_s)},
+        {"SELECT COALESCE(DT, 'x') FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'x' END FROM NUMS WHERE ID = 1", Num(1)},
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'x' END FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'x' END", Num(1)},
+        {"SELECT CASE ID WHEN 1 THEN I ELSE 'x' END FROM NUMS WHERE ID = 1", Num(2147483647)},
+        {"SELECT CASE WHEN ID = 1 THEN '5' ELSE I END FROM NUMS WHERE ID = 1", Num(5)},
+        {"SELECT CASE WHEN ID = 1 THEN '5' ELSE I END + 1 FROM NUMS WHERE ID = 1", Num(6)},
+        {"SELECT CASE ID WHEN 2 THEN 'x' ELSE F END FROM NUMS WHERE ID = 1", Num(2.7)},
+        {"SELECT CASE WHEN ID = 1 THEN S ELSE I END FROM NUMS WHERE ID = 1", Num(12)},
+        {"SELECT CASE WHEN ID = 1 THEN S ELSE I END FROM NUMS WHERE ID = 2", Num(-7)},
+        {"SELECT CASE WHEN ID = 2 THEN S ELSE I END FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN 1 WHEN ID = 2 THEN 2.5 ELSE 'x' END FROM NUMS WHERE ID = 2", Num(2.5)},
+        {"SELECT CASE WHEN ID = 1 THEN I + 1 ELSE 'x' END FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN ID = 2 THEN I + 1 ELSE 'x' END FROM NUMS WHERE ID = 2", Num(-6)},
+        {"SELECT CASE WHEN ID = 1 THEN N'x' ELSE DT END FROM NUMS WHERE ID = 2", Null()},
+        {"SELECT CASE WHEN ID = 1 THEN N'x' ELSE DT END FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN 'a' ELSE 'b' END FROM NUMS WHERE ID = 2", Text(u"b"_s)},
+        {"SELECT CASE WHEN ID = 1 THEN CASE WHEN I > 0 THEN I ELSE 'x' END ELSE 'y' END FROM NUMS WHERE ID = 1",
+         Num(2147483647)},
+        {"SELECT CASE WHEN ID = 1 THEN CASE WHEN I > 0 THEN I ELSE 'x' END ELSE 'y' END FROM NUMS WHERE ID = 2",
+         Error()},
+        {"SELECT CASE WHEN ID = 1 THEN (CASE WHEN I > 0 THEN 'x' ELSE 'y' END) ELSE I END FROM NUMS WHERE ID = 2",
+         Num(-7)},
+        // Text that is no number, reached on every row, still fails.
+        {"SELECT 'x' + I FROM NUMS WHERE ID = 2", Error()},
+    });
+}
+
 KAVIX_BOTH_BACKENDS(SqlNumeric);
 
 } // namespace
