@@ -1195,6 +1195,7 @@ const RewriteTarget kPostgresTarget{
     .dateKeepsTime = false,
     .sumWidensBigInt = true,
     .decimalLiteralsLoseScale = false,
+    .wholeDecimalsAreIntegers = false,
     .trimsComparedText = true,
     .trimsStoredText = true,
     .turkishLike = true,

@@ -219,6 +219,16 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
             if (!args.empty())
                 args.front().space = false;
         } else {
+            if (name.kw == Kw::kDATEADD) {
+                // A date has no time of day to add to: SQL Server refuses the statement.
+                const QStringView p(part);
+                size_t third = 2;
+                while (third < args.size() && args[third].kind != NodeKind::Comma)
+                    ++third;
+                if ((p == u"hour" || p == u"minute" || p == u"second" || p == u"millisecond") &&
+                    IsDateOnlyValue(args, third + 1, args.size()))
+                    Fail(u"DATEADD(%1, ..., date)"_s.arg(word));
+            }
             name.SetText(fn.toLower());
             args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(QStringView(part)), args[0].space);
         }
@@ -295,9 +305,11 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     const SqlValueType type = ApplyConcat(args, first, end, &whole, true);
     name.valueType = whole ? type : SqlValueType::Unknown;
     // SUM and AVG of int are int in SQL Server: the sum overflows past int's range, and
-    // the average is cut to a whole number.
+    // the average is cut to a whole number. AVG of bigint is a bigint cut the same way.
     if ((sum || average) && name.valueType == SqlValueType::Integer)
-        return IntegerAggregate(nodes, i, average);
+        return IntegerAggregate(nodes, i, average, SqlValueType::Integer);
+    if (average && name.valueType == SqlValueType::BigInt)
+        return IntegerAggregate(nodes, i, true, SqlValueType::BigInt);
     if (sum && mTarget.sumWidensBigInt && name.valueType == SqlValueType::BigInt) {
         // PostgreSQL sums bigint as numeric; SQL Server keeps bigint and overflows.
         size_t callEnd = i + 2;
@@ -319,6 +331,46 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     if ((sum || average) && name.valueType == SqlValueType::Bit)
         Fail(u"%1(bit)"_s.arg(fn.toString().toUpper()));
     return i + 1;
+}
+
+bool Rewriter::IsDateOnlyValue(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // Read as written, before the call is rewritten: a DATE column, CAST or CONVERT to DATE,
+    // and DATEADD of, or ISNULL first taking, such a value are of type date.
+    if (begin >= end)
+        return false;
+    const Node& first = nodes[begin];
+    if (end - begin == 1 && first.kind == NodeKind::Group)
+        return IsDateOnlyValue(first.children, 0, first.children.size());
+    if (end - begin != 2 || !IsGroupAt(nodes, begin + 1))
+        return Describe(nodes, begin, end).dateOnly;
+    const Nodes& args = nodes[begin + 1].children;
+    const auto comma = [&](size_t from) {
+        while (from < args.size() && args[from].kind != NodeKind::Comma)
+            ++from;
+        return from;
+    };
+    size_t typeEnd = 0;
+    std::optional<TypeSpec> type;
+    switch (first.kw) {
+    case Kw::kCAST: {
+        size_t as = args.size();
+        while (as > 0 && args[as - 1].kw != Kw::kAS)
+            --as;
+        type = as > 0 ? ParseType(args, as, typeEnd) : std::nullopt;
+        break;
+    }
+    case Kw::kCONVERT:
+        type = ParseType(args, 0, typeEnd);
+        break;
+    case Kw::kDATEADD:
+        return IsDateOnlyValue(args, comma(comma(0) + 1) + 1, args.size());
+    case Kw::kISNULL:
+        return IsDateOnlyValue(args, 0, comma(0));
+    default:
+        break;
+    }
+    return type && type->name == u"DATE";
 }
 
 bool Rewriter::ConvertedDate(const MappedType& mapped) const
@@ -921,6 +973,7 @@ size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
                 return i;
             const size_t before = nodes.size();
             ApplyConcat(nodes, i + 1, caseEnd);
+            nodes[i].valueType = TypeCaseResults(nodes, i + 1, caseEnd);
             end += nodes.size() - before;
             nodes[i].textValued = CaseIsText(nodes, i + 1, caseEnd);
             next = caseEnd + 1;
@@ -1025,6 +1078,77 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         break;
     }
     return o;
+}
+
+SqlValueType Rewriter::TypeCaseResults(Nodes& nodes, size_t begin, size_t& end)
+{
+    // The results of a CASE, each [first, last).
+    std::vector<std::pair<size_t, size_t>> results;
+    size_t open = size_t(-1);
+    int depth = 0;
+    for (size_t k = begin; k < end; ++k) {
+        const Kw kw = nodes[k].kw;
+        if (kw == Kw::kCASE || kw == Kw::kEND) {
+            depth += kw == Kw::kCASE ? 1 : -1;
+            continue;
+        }
+        if (depth != 0)
+            continue;
+        if ((kw == Kw::kWHEN || kw == Kw::kELSE) && open != size_t(-1)) {
+            results.emplace_back(open, k);
+            open = size_t(-1);
+        }
+        if (kw == Kw::kTHEN || kw == Kw::kELSE)
+            open = k + 1;
+    }
+    if (open != size_t(-1))
+        results.emplace_back(open, end);
+    if (results.empty())
+        return SqlValueType::Unknown;
+    // SQL Server gives the CASE the type of highest precedence among its results and converts
+    // the others to it when it reaches them: text beside a number or a date is converted.
+    std::vector<SqlValueType> types;
+    SqlValueType target = SqlValueType::Unknown;
+    for (size_t r = 0; r < results.size(); ++r) {
+        auto& [first, last] = results[r];
+        // A CASE inside has been typed already; reading its results again would cost as much
+        // again at every level of CASEs in CASEs.
+        const auto nested = std::find_if(nodes.begin() + qsizetype(first), nodes.begin() + qsizetype(last),
+                                         [](const Node& n) { return n.kw == Kw::kCASE; });
+        SqlValueType t = SqlValueType::Unknown;
+        if (nested == nodes.begin() + qsizetype(first) && PrimaryEnd(nodes, first) == last) {
+            t = nested->valueType;
+        } else if (nested == nodes.begin() + qsizetype(last) && first < last) {
+            const size_t before = nodes.size();
+            bool whole = false;
+            t = ApplyConcat(nodes, first, last, &whole, true);
+            t = whole ? t : SqlValueType::Unknown;
+            for (size_t later = r + 1; later < results.size(); ++later) {
+                results[later].first += nodes.size() - before;
+                results[later].second += nodes.size() - before;
+            }
+            end += nodes.size() - before;
+        }
+        types.push_back(t);
+        target = Higher(target, t);
+    }
+    if (!IsNumericType(target) && target != SqlValueType::Date)
+        return target;
+    for (size_t r = results.size(); r-- > 0;) {
+        const auto [first, last] = results[r];
+        if (types[r] != SqlValueType::Text)
+            continue;
+        Nodes part(std::make_move_iterator(nodes.begin() + qsizetype(first)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(last)));
+        const bool space = part.front().space;
+        part = ToType(std::move(part), SqlValueType::Text, target, u"CASE"_s);
+        part.front().space = space;
+        nodes.erase(nodes.begin() + qsizetype(first), nodes.begin() + qsizetype(last));
+        nodes.insert(nodes.begin() + qsizetype(first), std::make_move_iterator(part.begin()),
+                     std::make_move_iterator(part.end()));
+        end = end + part.size() - (last - first);
+    }
+    return target;
 }
 
 SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) const
@@ -1151,15 +1275,35 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     return one ? type : SqlValueType::Unknown;
 }
 
+Nodes Rewriter::Failure(const QString& message, SqlValueType type, bool space) const
+{
+    // SQL Server converts a value when it reaches it, so a literal that cannot be converted
+    // fails only where it is evaluated (COALESCE(1, 'x') is 1).
+    const QString typeName = type == SqlValueType::Integer || type == SqlValueType::Bit ? u"integer"_s
+                             : type == SqlValueType::BigInt                             ? u"bigint"_s
+                             : type == SqlValueType::Date                               ? u"timestamp"_s
+                                                                                        : u"double precision"_s;
+    QString quoted = message;
+    quoted.replace(u"'"_s, u"''"_s);
+    Nodes args;
+    args.push_back(MakeNode(NodeKind::String, u"'%1'"_s.arg(quoted), false));
+    args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    args.push_back(MakeRaw(u"CAST(NULL AS %1)"_s.arg(typeName), true));
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"kx_fail"_s, space));
+    out.front().valueType = type;
+    out.push_back(MakeGroup(std::move(args), false));
+    return out;
+}
+
 Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
 {
     const bool whole = target == SqlValueType::Integer || target == SqlValueType::BigInt ||
                        target == SqlValueType::Bit;
     const bool space = operand.front().space;
     if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
-        // A literal is converted here, once: an error for text that is no number.
-        const QStringView t = operand.front().Text();
-        const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+        // A literal is converted here, once; text that is no number fails where it is reached.
+        const QString text = LiteralText(operand.front());
         const QString trimmed = text.trimmed();
         bool ok = trimmed.isEmpty();
         QString number = u"0"_s;
@@ -1173,9 +1317,8 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
                 number += u".0"_s;
         }
         if (!ok)
-            throw EDatabaseError(EDatabaseError::Kind::Statement,
-                                 u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, whole ? u"INT"_s : u"FLOAT"_s), {},
-                                 mSql);
+            return Failure(u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, whole ? u"INT"_s : u"FLOAT"_s), target,
+                           space);
         Node n = MakeNode(NodeKind::Number, number, space);
         return {std::move(n)};
     }
@@ -1216,12 +1359,44 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         const QStringView op = nodes[k].Text();
         return op == u"+" || op == u"-" || op == u"||";
     });
-    if (!adds && !typed)
+    const bool divides = mTarget.wholeDecimalsAreIntegers &&
+                         std::any_of(ops.begin(), ops.end(), [&](size_t k) { return nodes[k].Text() == u"/"; });
+    if (!adds && !typed && !divides)
         return SqlValueType::Unknown;
     for (Operand& o : operands)
         o = Describe(nodes, o.begin, o.end);
     if (ops.empty())
         return operands.front().type;
+    const size_t runBegin = operands.front().begin;
+    const size_t runEnd = operands.back().end;
+    // A decimal's whole value may be stored as a whole number, which the backend would divide
+    // as one: the dividend is made a fraction (`* 1.0`) wherever the quotient is a decimal.
+    std::vector<size_t> fractions;
+    const auto decimalLiteral = [&](const Operand& o) {
+        const Node& last = nodes[o.end - 1];
+        return last.kind == NodeKind::Number && NumberLiteralType(last.Text()) == SqlValueType::Decimal &&
+               o.end - o.begin <= 2;
+    };
+    const auto take = [&](size_t begin, size_t end) {
+        Nodes part;
+        part.reserve(end - begin + 2 * fractions.size());
+        auto fraction = fractions.begin();
+        for (size_t k = begin; k < end; ++k) {
+            for (; fraction != fractions.end() && *fraction <= k; ++fraction) {
+                if (*fraction != k)
+                    continue;
+                part.push_back(MakeNode(NodeKind::Operator, u"*"_s, true));
+                part.push_back(MakeNode(NodeKind::Number, u"1.0"_s, true));
+            }
+            part.push_back(std::move(nodes[k]));
+        }
+        return part;
+    };
+    const auto finish = [&](SqlValueType type) {
+        if (!fractions.empty())
+            folded = take(runBegin, runEnd);
+        return adds || typed ? type : SqlValueType::Unknown;
+    };
 
     // Terms: operands joined by * / % & | ^, which bind tighter than + and -.
     struct Term
@@ -1247,6 +1422,9 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
                       : IsNumericType(a) && (b == SqlValueType::Unknown || next.null)     ? a
                       : IsNumericType(b) && (a == SqlValueType::Unknown || term.o.null)   ? b
                                                                                          : SqlValueType::Unknown;
+        if (divides && op == u"/" && term.o.type == SqlValueType::Decimal && !decimalLiteral(operands[k]) &&
+            !decimalLiteral(next))
+            fractions.push_back(ops[k]);
         term.o.end = next.end;
         term.o.param = false;
         term.o.null = false;
@@ -1254,11 +1432,10 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
     }
     terms.push_back(term);
     if (termOps.empty())
-        return term.o.type;
+        return finish(term.o.type);
 
     enum class Step { Plain, Concat, NumberLeft, NumberRight, DateLeft, DateRight, Runtime };
     // Decide every step first: most chains need no change at all.
-    const size_t runBegin = terms.front().o.begin;
     std::vector<Step> steps;
     std::vector<SqlValueType> targets;
     Operand acc = terms[0].o;
@@ -1350,15 +1527,10 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         acc.type = result;
     }
     if (!changes)
-        return targets.back();
+        return finish(targets.back());
 
     // Rebuild the chain from its terms.
     const bool space = nodes[runBegin].space;
-    auto take = [&](const Term& t) {
-        Nodes part(std::make_move_iterator(nodes.begin() + qsizetype(t.o.begin)),
-                   std::make_move_iterator(nodes.begin() + qsizetype(t.o.end)));
-        return part;
-    };
     auto grouped = [](Nodes part, bool space) {
         if (PrimaryEnd(part, 0) == part.size())
             return part;
@@ -1379,11 +1551,11 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         out.push_back(MakeGroup(std::move(args), false));
         return out;
     };
-    Nodes accNodes = take(terms[0]);
+    Nodes accNodes = take(terms[0].o.begin, terms[0].o.end);
     bool accConcat = false;
     for (size_t k = 0; k < termOps.size(); ++k) {
         const QString& op = termOps[k];
-        Nodes rhs = take(terms[k + 1]);
+        Nodes rhs = take(terms[k + 1].o.begin, terms[k + 1].o.end);
         const bool rhsSingle = terms[k + 1].single;
         const bool rhsParam = terms[k + 1].o.param;
         const SqlValueType target = targets[k];
@@ -2442,6 +2614,9 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
     }
     if (target == SqlValueType::Date && from == SqlValueType::Text) {
         if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
+            const QString text = LiteralText(operand.front());
+            if (!ParseDateLiteral(text))
+                return Failure(u"'%1' tarihe çevrilemedi."_s.arg(text), target, space);
             DateLiteral(operand.front());
             return operand;
         }
@@ -2524,14 +2699,15 @@ void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
         CutToColumnLength(args);
 }
 
-size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
+size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average, SqlValueType type)
 {
     // SUM(x) of int: checked against int's range. AVG(x): that sum divided by the count,
     // which both backends cut toward zero when both are whole numbers.
+    const bool big = type == SqlValueType::BigInt;
     size_t callEnd = i + 2;
     if (At(nodes, callEnd, Kw::kOVER)) {
         if (average)
-            Fail(u"AVG(int) OVER"_s);
+            Fail(big ? u"AVG(bigint) OVER"_s : u"AVG(int) OVER"_s);
         // The window goes inside the check, rewritten like the rest of the level.
         if (IsGroupAt(nodes, callEnd + 1))
             RewriteLevel(nodes[callEnd + 1].children);
@@ -2550,13 +2726,14 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     sum.front().space = false;
     Nodes checked;
     if (mTarget.ownCasts) {
-        sum.push_back(MakeRaw(u"AS integer"_s, true));
+        // PostgreSQL sums bigint as numeric: the cast brings back bigint's range and division.
+        sum.push_back(MakeRaw(big ? u"AS bigint"_s : u"AS integer"_s, true));
         checked.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, false, Kw::kCAST));
         checked.push_back(MakeGroup(std::move(sum), false));
     } else {
         sum.front().space = true;
         sum.insert(sum.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-        sum.insert(sum.begin(), MakeNode(NodeKind::String, u"'INT'"_s, false));
+        sum.insert(sum.begin(), MakeNode(NodeKind::String, big ? u"'BIGINT'"_s : u"'INT'"_s, false));
         checked.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
         checked.push_back(MakeGroup(std::move(sum), false));
     }
@@ -2566,7 +2743,7 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
             checked.push_back(std::move(n));
     }
     nodes[i] = MakeGroup(std::move(checked), space);
-    nodes[i].valueType = SqlValueType::Integer;
+    nodes[i].valueType = type;
     return i;
 }
 

@@ -43,6 +43,12 @@ bool IsTextFunction(Kw kw)
     }
 }
 
+QString LiteralText(const Node& n)
+{
+    const QStringView t = n.Text();
+    return t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+}
+
 QString RawName(const Node& n)
 {
     const QStringView t = n.Text();

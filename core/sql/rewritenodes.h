@@ -244,6 +244,9 @@ inline bool IsClauseWord(const Nodes& nodes, size_t i)
 // The name a name token stands for, without its quoting.
 QString RawName(const Node& n);
 
+// The text a string literal stands for, without its quotes.
+QString LiteralText(const Node& n);
+
 bool IsPlainIdentifier(QStringView name);
 
 inline bool EqualsCi(QStringView a, QStringView b)

@@ -125,6 +125,8 @@ private:
     size_t RewriteMultipart(Nodes& nodes, size_t i);
     size_t RewriteCall(Nodes& nodes, size_t i);
     void RewriteConvert(Node& name, Node& group);
+    // Whether [begin, end) of a call not yet rewritten is a value of type date (no time).
+    bool IsDateOnlyValue(const Nodes& nodes, size_t begin, size_t end) const;
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type);
     void AddNumberScale(Nodes& c, const Node* style);
@@ -152,10 +154,16 @@ private:
                          Nodes& folded);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
     SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
+    // Converts the text results of the CASE whose inside is [begin, end) to the CASE's type,
+    // which it returns (Unknown when not known); `end` follows the nodes it adds.
+    SqlValueType TypeCaseResults(Nodes& nodes, size_t begin, size_t& end);
+    // kx_fail(message, CAST(NULL AS type)): raises `message` when the statement reaches it.
+    Nodes Failure(const QString& message, SqlValueType type, bool space) const;
     Nodes ToNumber(Nodes operand, SqlValueType target) const;
     Nodes ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct);
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);
-    size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
+    // `type` is Integer or BigInt, the aggregated column's.
+    size_t IntegerAggregate(Nodes& nodes, size_t i, bool average, SqlValueType type);
     void ApplyDateLiterals(Nodes& nodes) const;
     void DateLiteral(Node& n, bool dateOnly = false) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);

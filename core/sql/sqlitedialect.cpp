@@ -1388,6 +1388,8 @@ const RewriteTarget kSqliteTarget{
     .dateKeepsTime = true,
     .sumWidensBigInt = false,
     .decimalLiteralsLoseScale = true,
+    // A decimal or money column keeps a whole value as an integer (numeric affinity).
+    .wholeDecimalsAreIntegers = true,
     .trimsComparedText = false,
     .trimsStoredText = false,
     .turkishLike = false,

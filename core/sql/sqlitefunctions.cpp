@@ -562,6 +562,14 @@ void SqliteSqrt(sqlite3_context* context, int, sqlite3_value** args)
     });
 }
 
+// kx_fail(message, sample): raises when it is reached. Registered as not deterministic, so
+// that SQLite never works it out once before the rows, where it may never be reached.
+void SqliteFail(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const QByteArray message = ArgText(args[0]).toUtf8();
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+}
+
 // The divisor of / and %: SQL Server raises on zero where SQLite would give NULL.
 void SqliteDivisor(sqlite3_context* context, int, sqlite3_value** args)
 {
@@ -1308,6 +1316,7 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"kx_round", 4, true, SqliteRound},
     {"kx_power", 2, true, SqlitePower},
     {"kx_divisor", 1, true, SqliteDivisor},
+    {"kx_fail", 2, false, SqliteFail},
     {"kx_int", 1, true, SqliteIntRange},
     {"kx_mod", 2, true, SqliteModulo},
     {"sqrt", 1, true, SqliteSqrt},
