@@ -103,6 +103,9 @@ void Rewriter::RewriteLevel(Nodes& nodes)
             const SqlValueType type = ApplyConcat(group.children, 0, end, &whole);
             group.valueType = whole ? type : SqlValueType::Unknown;
             group.textValued = group.valueType == SqlValueType::Text;
+            group.dateOnly = group.valueType == SqlValueType::Date &&
+                             PrimaryEnd(group.children, 0) == group.children.size() &&
+                             Describe(group.children, 0, group.children.size()).dateOnly;
             break;
         }
         default:
@@ -178,6 +181,12 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
                          : name.kw == Kw::kNEWID ? SqlValueType::Text
                                                  : SqlValueType::Integer;
         name.SetText(name.Text().toString().toLower());
+        if (name.kw == Kw::kYEAR || name.kw == Kw::kMONTH || name.kw == Kw::kDAY) {
+            DateArgumentLiterals(group.children, 0);
+            RewriteLevel(group.children);
+            TextDateArguments(group.children, 0);
+            return i + 1;
+        }
         RewriteLevel(group.children);
         return i + 1;
     case Kw::kLEFT:
@@ -192,37 +201,10 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return i + 1;
     case Kw::kDATEADD:
     case Kw::kDATEDIFF:
-    case Kw::kDATEPART: {
-        Nodes& args = group.children;
-        const QString fn = name.Text().toString().toUpper();
-        if (args.size() < 2 || args[1].kind != NodeKind::Comma ||
-            !(args[0].kind == NodeKind::Identifier || args[0].kind == NodeKind::Bracketed ||
-              args[0].kind == NodeKind::String))
-            Fail(fn);
-        const QString word = args[0].kind == NodeKind::String
-                                 ? args[0].Text().mid(1, args[0].Text().size() - 2).toString()
-                                 : RawName(args[0]);
-        const char16_t* part = CanonicalDatePart(word);
-        if (!part)
-            Fail(u"%1(%2)"_s.arg(fn, word));
-        if (name.kw == Kw::kDATEPART) {
-            // Only the parts with a registered function of their own.
-            const QStringView p(part);
-            if (p != u"year" && p != u"month" && p != u"day")
-                Fail(u"%1(%2)"_s.arg(fn, word));
-            name.SetText(p.toString());
-            name.kw = p == u"year" ? Kw::kYEAR : p == u"month" ? Kw::kMONTH : Kw::kDAY;
-            args.erase(args.begin(), args.begin() + 2);
-            if (!args.empty())
-                args.front().space = false;
-        } else {
-            name.SetText(fn.toLower());
-            args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(QStringView(part)), args[0].space);
-        }
-        name.valueType = name.kw == Kw::kDATEADD ? SqlValueType::Date : SqlValueType::Integer;
-        RewriteLevel(args);
+    case Kw::kDATEPART:
+    case Kw::kDATENAME:
+        RewriteDateCall(name, group);
         return i + 1;
-    }
     case Kw::kUPPER:
     case Kw::kLOWER:
         if (mTarget.upperFunction)
@@ -231,8 +213,6 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
         return i + 1;
-    case Kw::kDATENAME:
-        Fail(u"DATENAME"_s);
     case Kw::kCONVERT:
         RewriteConvert(name, group);
         return i + 1;
@@ -318,6 +298,118 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     return i + 1;
 }
 
+namespace {
+
+bool IsTimePart(QStringView part)
+{
+    return part == u"hour" || part == u"minute" || part == u"second" || part == u"millisecond" ||
+           part == u"microsecond" || part == u"nanosecond";
+}
+
+} // namespace
+
+void Rewriter::RewriteDateCall(Node& name, Node& group)
+{
+    // DATEADD(part, n, d), DATEDIFF(part, a, b), DATEPART(part, d) and DATENAME(part, d).
+    Nodes& args = group.children;
+    const Kw kw = name.kw;
+    const QString fn = name.Text().toString().toUpper();
+    if (args.size() < 2 || args[1].kind != NodeKind::Comma ||
+        !(IsNamePart(args[0]) || args[0].kind == NodeKind::String))
+        Fail(fn);
+    const QString word = args[0].kind == NodeKind::String ? args[0].Text().mid(1, args[0].Text().size() - 2).toString()
+                                                          : RawName(args[0]);
+    const char16_t* canonical = CanonicalDatePart(word);
+    const QStringView part(canonical);
+    // Parts only DATEPART and DATENAME know; a week's day and a month's name depend on the
+    // session's language.
+    const bool partOnly = part == u"iso_week" || part == u"microsecond" || part == u"nanosecond";
+    if (!canonical || (partOnly && (kw == Kw::kDATEADD || kw == Kw::kDATEDIFF)) ||
+        (kw == Kw::kDATENAME && (part == u"month" || part == u"weekday")))
+        Fail(u"%1(%2)"_s.arg(fn, word));
+    const size_t firstDate = kw == Kw::kDATEADD ? 2 : 1;
+    DateArgumentLiterals(args, firstDate);
+    args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(part), args[0].space);
+    RewriteLevel(args);
+    TextDateArguments(args, firstDate);
+    // SQL Server's date holds no time: its time parts are refused, and DATEADD gives a date.
+    size_t last = args.size();
+    while (last > 0 && args[last - 1].kind != NodeKind::Comma)
+        --last;
+    const bool dateOnly = kw != Kw::kDATEDIFF && Describe(args, last, args.size()).dateOnly;
+    if (dateOnly && IsTimePart(part))
+        Fail(u"%1(%2, date)"_s.arg(fn, word));
+    if (kw == Kw::kDATEADD || kw == Kw::kDATEDIFF) {
+        name.SetText(fn.toLower());
+        name.valueType = kw == Kw::kDATEADD ? SqlValueType::Date : SqlValueType::Integer;
+        name.dateOnly = dateOnly && kw == Kw::kDATEADD;
+        return;
+    }
+    // Year, month and day have functions of their own; the other parts go through datepart().
+    Nodes call;
+    if (part == u"year" || part == u"month" || part == u"day") {
+        args.erase(args.begin(), args.begin() + 2);
+        args.front().space = false;
+        call.push_back(MakeNode(NodeKind::Identifier, part.toString(), name.space,
+                                part == u"year" ? Kw::kYEAR : part == u"month" ? Kw::kMONTH : Kw::kDAY));
+    } else {
+        call.push_back(MakeNode(NodeKind::Identifier, u"datepart"_s, name.space));
+    }
+    call.front().valueType = SqlValueType::Integer;
+    if (kw == Kw::kDATEPART) {
+        name = std::move(call.front());
+        return;
+    }
+    // DATENAME: the number as text.
+    call.front().space = false;
+    call.push_back(MakeGroup(std::move(args), false));
+    call.push_back(MakeKw(Kw::kAS, true));
+    call.push_back(MakeRaw(QString::fromLatin1(mTarget.textType), true));
+    args = std::move(call);
+    name = MakeNode(NodeKind::Identifier, u"CAST"_s, name.space, Kw::kCAST);
+    name.valueType = SqlValueType::Text;
+    name.textValued = true;
+}
+
+void Rewriter::TextDateArguments(Nodes& args, size_t from)
+{
+    // A text expression where a date is expected is read as one when the statement runs;
+    // PostgreSQL would not take text for a timestamp beside another one.
+    size_t index = 0;
+    size_t start = 0;
+    for (size_t k = 0; k <= args.size(); ++k) {
+        if (k < args.size() && args[k].kind != NodeKind::Comma)
+            continue;
+        if (index >= from && start < k && PrimaryEnd(args, start) == k &&
+            Describe(args, start, k).type == SqlValueType::Text) {
+            Nodes text(std::make_move_iterator(args.begin() + qsizetype(start)),
+                       std::make_move_iterator(args.begin() + qsizetype(k)));
+            Nodes date = ToType(std::move(text), SqlValueType::Text, SqlValueType::Date, u"tarih"_s);
+            args.erase(args.begin() + qsizetype(start), args.begin() + qsizetype(k));
+            args.insert(args.begin() + qsizetype(start), std::make_move_iterator(date.begin()),
+                        std::make_move_iterator(date.end()));
+            k = start + date.size();
+        }
+        ++index;
+        start = k + 1;
+    }
+}
+
+void Rewriter::DateArgumentLiterals(Nodes& args, size_t from) const
+{
+    // A text literal where a date is expected is read as one now, as SQL Server converts it.
+    size_t index = 0;
+    size_t start = 0;
+    for (size_t k = 0; k <= args.size(); ++k) {
+        if (k < args.size() && args[k].kind != NodeKind::Comma)
+            continue;
+        if (index >= from && k == start + 1 && IsTextLiteral(args[start]))
+            DateLiteral(args[start]);
+        ++index;
+        start = k + 1;
+    }
+}
+
 bool Rewriter::ConvertedDate(const MappedType& mapped) const
 {
     // PostgreSQL's time and timestamptz keep their own casts; sqlconvert knows neither.
@@ -359,9 +451,24 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
             }
         }
     }
-    const bool hasStyle = styleComma < c.size();
+    bool hasStyle = styleComma < c.size();
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.valueType = SqlValueTypeOf(type->name);
+    name.dateOnly = type->name == u"DATE";
+    if (IsDayType(*type) && styleComma == typeEnd + 2 && IsTextLiteral(c[typeEnd + 1])) {
+        // Read now in its style, which the stored form then no longer needs.
+        int style = 0;
+        if (hasStyle) {
+            if (styleComma + 2 != c.size() || c[styleComma + 1].kind != NodeKind::Number)
+                Fail(u"CONVERT(%1, '...', style)"_s.arg(type->name));
+            style = c[styleComma + 1].Text().toInt();
+            if (!ReadsDateStyle(style))
+                Fail(u"CONVERT(%1, '...', %2)"_s.arg(type->name).arg(style));
+            c.erase(c.begin() + qsizetype(styleComma), c.end());
+            hasStyle = false;
+        }
+        DateLiteral(c[typeEnd + 1], false, style);
+    }
     // Text becomes a date by SQL Server's rules only through sqlconvert, on both backends.
     const bool sqlconvert = mapped.cls == TypeClass::Char || ConvertedDate(mapped);
     if (sqlconvert) {
@@ -421,6 +528,9 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.textValued = mapped.cls == TypeClass::Char || mapped.cls == TypeClass::Guid;
     name.valueType = SqlValueTypeOf(type->name);
+    name.dateOnly = type->name == u"DATE";
+    if (IsDayType(*type) && as == 1 && IsTextLiteral(c[0]))
+        DateLiteral(c[0]);
     if (mapped.cls == TypeClass::Char || ConvertedDate(mapped)) {
         // SQLite would cast a date text to a number, neither backend reads every date text
         // SQL Server reads, and a date cast to text takes SQL Server's default text on
@@ -969,6 +1079,7 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         o.type = x.valueType != SqlValueType::Unknown ? x.valueType
                  : x.textValued                       ? SqlValueType::Text
                                                       : SqlValueType::Unknown;
+        o.dateOnly = x.dateOnly;
         if (o.type != SqlValueType::Unknown || x.children.empty())
             break;
         if (x.children.front().kw == Kw::kSELECT) {
@@ -976,10 +1087,15 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
             size_t from = 1;
             while (from < x.children.size() && x.children[from].kw != Kw::kFROM)
                 ++from;
-            if (PrimaryEnd(x.children, 1) == from)
-                o.type = Describe(x.children, 1, from).type;
+            if (PrimaryEnd(x.children, 1) == from) {
+                const Operand column = Describe(x.children, 1, from);
+                o.type = column.type;
+                o.dateOnly = column.dateOnly;
+            }
         } else if (PrimaryEnd(x.children, 0) == x.children.size()) {
-            o.type = Describe(x.children, 0, x.children.size()).type;
+            const Operand inner = Describe(x.children, 0, x.children.size());
+            o.type = inner.type;
+            o.dateOnly = inner.dateOnly;
         }
         break;
     case NodeKind::Identifier:
@@ -1009,6 +1125,7 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
             o.type = fn.valueType != SqlValueType::Unknown ? fn.valueType
                      : fn.textValued                        ? SqlValueType::Text
                                                             : SqlValueType::Unknown;
+            o.dateOnly = fn.dateOnly;
         } else if (parts.size() == 1) {
             o.type = ColumnType({}, parts[0]);
             o.dateOnly = o.type == SqlValueType::Date && ColumnDateOnly({}, parts[0]);
@@ -2420,22 +2537,20 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
         return out;
     }
     if (target == SqlValueType::Date && from == SqlValueType::Text) {
-        if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
+        if (operand.size() == 1 && IsTextLiteral(operand.front())) {
             DateLiteral(operand.front());
             return operand;
         }
-        operand.front().space = false;
+        // Read as SQL Server reads a date text, by sqlconvert on both backends.
+        operand.front().space = true;
+        operand.insert(operand.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+        operand.insert(operand.begin(), MakeNode(NodeKind::String, u"'DATETIME'"_s, false));
         Nodes out;
-        if (mTarget.ownCasts) {
-            operand.push_back(MakeRaw(u"AS timestamp"_s, true));
-            out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
-        } else {
-            operand.insert(operand.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-            operand.insert(operand.begin(), MakeNode(NodeKind::String, u"'DATETIME'"_s, false));
-            operand[2].space = true;
-            out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
-        }
+        out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+        if (mTarget.convertGivesText)
+            CastBack(out.front(), operand, u"timestamp"_s);
         out.push_back(MakeGroup(std::move(operand), false));
+        out.front().valueType = SqlValueType::Date;
         return out;
     }
     Fail(construct);
@@ -2549,11 +2664,11 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     return i;
 }
 
-void Rewriter::DateLiteral(Node& n, bool dateOnly) const
+void Rewriter::DateLiteral(Node& n, bool dateOnly, int style) const
 {
-    const QStringView t = n.Text();
+    const QStringView t = n.kind == NodeKind::NString ? n.Text().mid(1) : n.Text();
     const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
-    std::optional<QDateTime> value = ParseDateLiteral(text);
+    std::optional<QDateTime> value = ParseDateLiteral(text, style);
     if (!value)
         throw EDatabaseError(EDatabaseError::Kind::Statement, u"'%1' tarihe çevrilemedi."_s.arg(text), {}, mSql);
     // A literal for a DATE loses its time, as SQL Server converts it to the date's type.

@@ -102,7 +102,10 @@ constexpr DatePart kDateParts[] = {
     {u"mi", u"minute"},       {u"n", u"minute"},
     {u"second", u"second"},   {u"ss", u"second"},
     {u"s", u"second"},        {u"millisecond", u"millisecond"},
-    {u"ms", u"millisecond"},
+    {u"ms", u"millisecond"},  {u"microsecond", u"microsecond"},
+    {u"mcs", u"microsecond"}, {u"nanosecond", u"nanosecond"},
+    {u"ns", u"nanosecond"},   {u"iso_week", u"iso_week"},
+    {u"isowk", u"iso_week"},  {u"isoww", u"iso_week"},
 };
 
 const char16_t* CanonicalDatePart(QStringView word)

@@ -80,6 +80,11 @@ private:
     size_t RewriteName(Nodes& nodes, size_t i);
     size_t RewriteMultipart(Nodes& nodes, size_t i);
     size_t RewriteCall(Nodes& nodes, size_t i);
+    void RewriteDateCall(Node& name, Node& group);
+    // Reads the text literals among the arguments from number `from` (0-based) on as dates.
+    void DateArgumentLiterals(Nodes& args, size_t from) const;
+    // Reads the text expressions among the arguments from number `from` on as dates.
+    void TextDateArguments(Nodes& args, size_t from);
     void RewriteConvert(Node& name, Node& group);
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type);
@@ -113,7 +118,10 @@ private:
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);
     size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
     void ApplyDateLiterals(Nodes& nodes) const;
-    void DateLiteral(Node& n, bool dateOnly = false) const;
+    // Reads a text literal (N'...' too) as a date, in CONVERT's `style` (0: none), and writes
+    // it in the stored form. Throws EDatabaseError with the conversion error for a text that
+    // is no date.
+    void DateLiteral(Node& n, bool dateOnly = false, int style = 0) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);
     // With `later`, a value that must change is recorded there and left in place (moved
     // from), and the end returned is the value's end as it stands.
