@@ -4,6 +4,7 @@
 #include "rewriter.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -120,6 +121,7 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         TrimComparedExpressions(nodes);
         TrimGroupedExpressions(nodes);
     }
+    ApplyDateLike(nodes);
     if (mTarget.turkishLike)
         ApplyLike(nodes);
     if (mTarget.nullsSortLast)
@@ -150,7 +152,50 @@ bool AnyTextArgument(const Nodes& args)
 
 } // namespace
 
+namespace {
+
+// The arguments of a string function that take text, as bits (1: the first); a date given
+// there becomes text.
+unsigned TextArguments(Kw kw)
+{
+    switch (kw) {
+    case Kw::kLEN:
+    case Kw::kLEFT:
+    case Kw::kRIGHT:
+    case Kw::kSUBSTRING:
+    case Kw::kLTRIM:
+    case Kw::kRTRIM:
+    case Kw::kTRIM:
+    case Kw::kREVERSE:
+    case Kw::kUPPER:
+    case Kw::kLOWER:
+    case Kw::kREPLICATE:
+        return 1;
+    case Kw::kCHARINDEX:
+        return 3;
+    case Kw::kREPLACE:
+        return 7;
+    case Kw::kSTUFF:
+        return 9;
+    case Kw::kCONCAT:
+        return ~0u;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
+{
+    const unsigned textArguments = TextArguments(nodes[i].kw);
+    const size_t next = RewriteKnownCall(nodes, i);
+    if (textArguments && IsGroupAt(nodes, i + 1))
+        DateArgumentsAsText(nodes[i + 1].children, textArguments);
+    return next;
+}
+
+size_t Rewriter::RewriteKnownCall(Nodes& nodes, size_t i)
 {
     Node& name = nodes[i];
     Node& group = nodes[i + 1];
@@ -271,6 +316,9 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     bool whole = false;
     const SqlValueType type = ApplyConcat(args, first, end, &whole, true);
     name.valueType = whole ? type : SqlValueType::Unknown;
+    // MIN and MAX of a date are a date.
+    name.dateOnly = name.valueType == SqlValueType::Date && PrimaryEnd(args, first) == end &&
+                    Describe(args, first, end).dateOnly;
     // SUM and AVG of int are int in SQL Server: the sum overflows past int's range, and
     // the average is cut to a whole number.
     if ((sum || average) && name.valueType == SqlValueType::Integer)
@@ -299,6 +347,33 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
 }
 
 namespace {
+
+// Nodes [begin, end) moved out of `nodes`, which keeps their places empty.
+Nodes Taken(Nodes& nodes, size_t begin, size_t end)
+{
+    return Nodes(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                 std::make_move_iterator(nodes.begin() + qsizetype(end)));
+}
+
+// Walks a call's arguments, [begin, end) each with its number (0: the first); where
+// `replace` gives nodes, they take the argument's place.
+void ReplaceArguments(Nodes& args,
+                      const std::function<std::optional<Nodes>(size_t index, size_t begin, size_t end)>& replace)
+{
+    size_t start = 0;
+    for (size_t k = 0, index = 0; k <= args.size(); ++k) {
+        if (k < args.size() && args[k].kind != NodeKind::Comma)
+            continue;
+        if (std::optional<Nodes> with = replace(index, start, k)) {
+            args.erase(args.begin() + qsizetype(start), args.begin() + qsizetype(k));
+            args.insert(args.begin() + qsizetype(start), std::make_move_iterator(with->begin()),
+                        std::make_move_iterator(with->end()));
+            k = start + with->size();
+        }
+        ++index;
+        start = k + 1;
+    }
+}
 
 bool IsTimePart(QStringView part)
 {
@@ -375,39 +450,22 @@ void Rewriter::TextDateArguments(Nodes& args, size_t from)
 {
     // A text expression where a date is expected is read as one when the statement runs;
     // PostgreSQL would not take text for a timestamp beside another one.
-    size_t index = 0;
-    size_t start = 0;
-    for (size_t k = 0; k <= args.size(); ++k) {
-        if (k < args.size() && args[k].kind != NodeKind::Comma)
-            continue;
-        if (index >= from && start < k && PrimaryEnd(args, start) == k &&
-            Describe(args, start, k).type == SqlValueType::Text) {
-            Nodes text(std::make_move_iterator(args.begin() + qsizetype(start)),
-                       std::make_move_iterator(args.begin() + qsizetype(k)));
-            Nodes date = ToType(std::move(text), SqlValueType::Text, SqlValueType::Date, u"tarih"_s);
-            args.erase(args.begin() + qsizetype(start), args.begin() + qsizetype(k));
-            args.insert(args.begin() + qsizetype(start), std::make_move_iterator(date.begin()),
-                        std::make_move_iterator(date.end()));
-            k = start + date.size();
-        }
-        ++index;
-        start = k + 1;
-    }
+    ReplaceArguments(args, [&](size_t index, size_t begin, size_t end) -> std::optional<Nodes> {
+        if (index < from || begin >= end || PrimaryEnd(args, begin) != end ||
+            Describe(args, begin, end).type != SqlValueType::Text)
+            return std::nullopt;
+        return ToType(Taken(args, begin, end), SqlValueType::Text, SqlValueType::Date, u"tarih"_s);
+    });
 }
 
 void Rewriter::DateArgumentLiterals(Nodes& args, size_t from) const
 {
     // A text literal where a date is expected is read as one now, as SQL Server converts it.
-    size_t index = 0;
-    size_t start = 0;
-    for (size_t k = 0; k <= args.size(); ++k) {
-        if (k < args.size() && args[k].kind != NodeKind::Comma)
-            continue;
-        if (index >= from && k == start + 1 && IsTextLiteral(args[start]))
-            DateLiteral(args[start]);
-        ++index;
-        start = k + 1;
-    }
+    ReplaceArguments(args, [&](size_t index, size_t begin, size_t end) -> std::optional<Nodes> {
+        if (index >= from && end == begin + 1 && IsTextLiteral(args[begin]))
+            DateLiteral(args[begin]);
+        return std::nullopt;
+    });
 }
 
 bool Rewriter::ConvertedDate(const MappedType& mapped) const
@@ -484,6 +542,8 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
         c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
         RewriteLevel(c);
         if (mapped.cls == TypeClass::Char)
+            hasStyle = DateTextStyle(c, hasStyle);
+        if (mapped.cls == TypeClass::Char)
             AddNumberScale(c, hasStyle ? &c.back() : nullptr);
         if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
@@ -547,7 +607,7 @@ void Rewriter::RewriteCast(Node& name, Node& group)
         name.kw = Kw::None;
         RewriteLevel(c);
         if (mapped.cls == TypeClass::Char)
-            AddNumberScale(c, nullptr);
+            AddNumberScale(c, DateTextStyle(c, false) ? &c.back() : nullptr);
         if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
@@ -561,6 +621,108 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     c.erase(c.begin() + qsizetype(as + 1), c.end());
     c.push_back(MakeRaw(mapped.sql, true));
     RewriteLevel(c);
+}
+
+Nodes Rewriter::DateText(Nodes value, bool dateOnly) const
+{
+    // sqlconvert('NVARCHAR(MAX)', value) gives SQL Server's text of a date-time; style 23
+    // gives a date's 'yyyy-mm-dd'.
+    const bool space = value.front().space;
+    value.front().space = true;
+    value.insert(value.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    value.insert(value.begin(), MakeNode(NodeKind::String, u"'NVARCHAR(MAX)'"_s, false));
+    if (dateOnly) {
+        value.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        value.push_back(MakeNode(NodeKind::Number, u"23"_s, true));
+    }
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+    out.front().textValued = true;
+    out.front().valueType = SqlValueType::Text;
+    out.push_back(MakeGroup(std::move(value), false));
+    return out;
+}
+
+std::optional<Operand> Rewriter::DateValue(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // A collation SQLite gave the value (after a CASE) does not count.
+    if (end >= begin + 3 && nodes[end - 2].kw == Kw::kCOLLATE)
+        end -= 2;
+    if (begin >= end || PrimaryEnd(nodes, begin) != end)
+        return std::nullopt;
+    const Operand o = Describe(nodes, begin, end);
+    if (o.type != SqlValueType::Date)
+        return std::nullopt;
+    return o;
+}
+
+void Rewriter::DateArgumentsAsText(Nodes& args, unsigned which) const
+{
+    // A string function sees a date argument as SQL Server's text of it.
+    ReplaceArguments(args, [&](size_t index, size_t begin, size_t end) -> std::optional<Nodes> {
+        if (index >= 32 || !(which & (1u << index)))
+            return std::nullopt;
+        const std::optional<Operand> o = DateValue(args, begin, end);
+        if (!o)
+            return std::nullopt;
+        return DateText(Taken(args, begin, end), o->dateOnly);
+    });
+}
+
+bool Rewriter::DateTextStyle(Nodes& c, bool hasStyle)
+{
+    // c is 'TYPE', value[, style], rewritten. SQL Server writes a date (no time) as
+    // 'yyyy-mm-dd' without a style and in the styles that would add a time, as 'mon dd yyyy'
+    // in 100, 9 and 109, and refuses the styles of a time alone. Returns whether a style
+    // follows the value now.
+    size_t end = 2;
+    while (end < c.size() && c[end].kind != NodeKind::Comma)
+        ++end;
+    const std::optional<Operand> value = DateValue(c, 2, end);
+    if (!value || !value->dateOnly)
+        return hasStyle;
+    if (hasStyle && (end + 2 != c.size() || c.back().kind != NodeKind::Number))
+        Fail(u"CONVERT(..., date, style)"_s);
+    const int style = hasStyle ? c.back().Text().toInt() : 0;
+    switch (style) {
+    case 8:
+    case 14:
+    case 24:
+    case 108:
+    case 114:
+        Fail(u"CONVERT(..., date, %1)"_s.arg(style));
+    case 0:
+    case 20:
+    case 21:
+    case 23:
+    case 25:
+    case 120:
+    case 121:
+    case 126:
+        if (!hasStyle) {
+            c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+            c.push_back(MakeNode(NodeKind::Number, QString(), true));
+        }
+        c.back().SetText(u"23"_s);
+        return true;
+    case 9:
+    case 100:
+    case 109: {
+        // The default text of the day, without its time.
+        Nodes value = Taken(c, 2, end);
+        value.front().space = true;
+        value.insert(value.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+        value.insert(value.begin(), MakeNode(NodeKind::String, u"'VARCHAR(11)'"_s, false));
+        value.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        value.push_back(MakeNode(NodeKind::Number, u"100"_s, true));
+        c.resize(2);
+        c.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, true));
+        c.push_back(MakeGroup(std::move(value), false));
+        return false;
+    }
+    default:
+        return true;
+    }
 }
 
 void Rewriter::AddNumberScale(Nodes& c, const Node* style)
@@ -1106,7 +1268,7 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         if (x.kw == Kw::kCASE) {
             const size_t caseEnd = MatchEnd(nodes, k, end);
             if (caseEnd != size_t(-1))
-                o.type = CaseType(nodes, k + 1, caseEnd);
+                o.type = CaseType(nodes, k + 1, caseEnd, &o.dateOnly);
             if (o.type == SqlValueType::Unknown && x.textValued)
                 o.type = SqlValueType::Text;
             break;
@@ -1141,10 +1303,12 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
     return o;
 }
 
-SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) const
+SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end, bool* dateOnly) const
 {
-    // The branch of highest precedence decides, as in SQL Server.
+    // The branch of highest precedence decides, as in SQL Server. A date stays a date
+    // when no branch is a date-time.
     SqlValueType type = SqlValueType::Unknown;
+    bool dates = true;
     int depth = 0;
     for (size_t k = begin; k < end; ++k) {
         if (nodes[k].kw == Kw::kCASE) {
@@ -1156,10 +1320,15 @@ SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) co
             const bool single =
                 valueEnd > k + 1 && (valueEnd >= end || nodes[valueEnd].kw == Kw::kWHEN ||
                                      nodes[valueEnd].kw == Kw::kELSE || nodes[valueEnd].kw == Kw::kEND);
-            if (single)
-                type = Higher(type, Describe(nodes, k + 1, valueEnd).type);
+            if (single) {
+                const Operand value = Describe(nodes, k + 1, valueEnd);
+                type = Higher(type, value.type);
+                dates = dates && (value.type != SqlValueType::Date || value.dateOnly);
+            }
         }
     }
+    if (dateOnly)
+        *dateOnly = type == SqlValueType::Date && dates;
     return type;
 }
 
@@ -1701,6 +1870,32 @@ Nodes UpperOperand(Nodes operand, bool chain)
 }
 
 } // namespace
+
+void Rewriter::ApplyDateLike(Nodes& nodes) const
+{
+    // LIKE matches a date as SQL Server's text of it. Each operand is changed where it
+    // stands, as one group, so the level is not moved.
+    const auto asText = [&](size_t begin, size_t end) {
+        const std::optional<Operand> o = end <= nodes.size() ? DateValue(nodes, begin, end) : std::nullopt;
+        if (!o)
+            return;
+        const bool space = nodes[begin].space;
+        Node text = MakeGroup(DateText(Taken(nodes, begin, end), o->dateOnly), space);
+        text.valueType = SqlValueType::Text;
+        text.textValued = true;
+        nodes[begin] = std::move(text);
+        nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kw != Kw::kLIKE)
+            continue;
+        asText(i + 1, PrimaryEnd(nodes, i + 1));
+        const size_t leftEnd = i > 0 && nodes[i - 1].kw == Kw::kNOT ? i - 1 : i;
+        const size_t before = nodes.size();
+        asText(PrimaryStart(nodes, leftEnd), leftEnd);
+        i -= before - nodes.size();
+    }
+}
 
 void Rewriter::ApplyLike(Nodes& nodes) const
 {
@@ -2536,6 +2731,10 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
         out.front().textValued = true;
         return out;
     }
+    if (target == SqlValueType::Text && from == SqlValueType::Date) {
+        const bool dateOnly = Describe(operand, 0, operand.size()).dateOnly;
+        return DateText(std::move(operand), dateOnly);
+    }
     if (target == SqlValueType::Date && from == SqlValueType::Text) {
         if (operand.size() == 1 && IsTextLiteral(operand.front())) {
             DateLiteral(operand.front());
@@ -2599,6 +2798,16 @@ void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
         name.textValued = target == SqlValueType::Text;
     if (target == SqlValueType::Unknown)
         return;
+    // A date stays a date when it decides the type and no date-time stands beside it.
+    if (target == SqlValueType::Date) {
+        name.dateOnly = true;
+        for (size_t r = 0; r < ranges.size() && name.dateOnly; ++r) {
+            if (types[r] == SqlValueType::Date && (!isNull || r == 0)) {
+                const std::optional<Operand> value = DateValue(args, ranges[r].first, ranges[r].second);
+                name.dateOnly = value && value->dateOnly;
+            }
+        }
+    }
     const QString construct = isNull ? u"ISNULL"_s : u"COALESCE"_s;
     for (size_t r = ranges.size(); r-- > 0;) {
         const auto [b, e] = ranges[r];

@@ -80,6 +80,7 @@ private:
     size_t RewriteName(Nodes& nodes, size_t i);
     size_t RewriteMultipart(Nodes& nodes, size_t i);
     size_t RewriteCall(Nodes& nodes, size_t i);
+    size_t RewriteKnownCall(Nodes& nodes, size_t i);
     void RewriteDateCall(Node& name, Node& group);
     // Reads the text literals among the arguments from number `from` (0-based) on as dates.
     void DateArgumentLiterals(Nodes& args, size_t from) const;
@@ -88,6 +89,14 @@ private:
     void RewriteConvert(Node& name, Node& group);
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type);
+    // SQL Server's text of a date (`dateOnly`: 'yyyy-mm-dd') or date-time ('mon dd yyyy hh:miAM').
+    Nodes DateText(Nodes value, bool dateOnly) const;
+    // What is known of nodes [begin, end) when they are one date value; nothing otherwise.
+    std::optional<Operand> DateValue(const Nodes& nodes, size_t begin, size_t end) const;
+    // Gives the date arguments among `which` (bits, 1: the first) as text.
+    void DateArgumentsAsText(Nodes& args, unsigned which) const;
+    bool DateTextStyle(Nodes& c, bool hasStyle);
+    void ApplyDateLike(Nodes& nodes) const;
     void AddNumberScale(Nodes& c, const Node* style);
     std::optional<int> TextScale(const Nodes& nodes, size_t begin, size_t end, const Node* style);
     void KeepNumberText(Nodes& args, bool all);
@@ -112,7 +121,8 @@ private:
     SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
                          Nodes& folded);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
-    SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
+    // `dateOnly`, when given, tells whether the CASE gives SQL Server's date.
+    SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end, bool* dateOnly = nullptr) const;
     Nodes ToNumber(Nodes operand, SqlValueType target) const;
     Nodes ToType(Nodes operand, SqlValueType from, SqlValueType target, const QString& construct);
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);
@@ -128,8 +138,9 @@ private:
     size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later = nullptr) const;
     void SelectedDates(Nodes& nodes, size_t k, const std::vector<std::pair<SqlValueType, bool>>& types) const;
     void UpdateDateValues(Nodes& nodes) const;
-    void TrimStoredText(Nodes& nodes);
+    void StoredTextValues(Nodes& nodes);
     size_t StoredTextValue(Nodes& nodes, size_t begin, size_t end) const;
+    bool WritesDate(const Nodes& nodes, size_t begin, size_t end) const;
     QList<SqlColumnType> TargetColumns(const Nodes& nodes, size_t name, size_t& end) const;
     void ApplyNonUnicodeLike(Nodes& nodes) const;
     int TextColumnSize(const Nodes& nodes, size_t begin, size_t end) const;

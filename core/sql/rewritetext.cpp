@@ -1,6 +1,6 @@
-// The written-text pass: text written into a column loses its trailing blanks where the
-// backend's collation would count them, LIKE on non-Unicode text ignores them, and a
-// fallback takes its column's length.
+// The written-text pass: a date written into a text column becomes its text, text written
+// into a column loses its trailing blanks where the backend's collation would count them,
+// LIKE on non-Unicode text ignores them, and a fallback takes its column's length.
 
 #include "rewriter.h"
 
@@ -64,9 +64,56 @@ QList<SqlColumnType> Rewriter::TargetColumns(const Nodes& nodes, size_t name, si
     return TableTypes(parts.last().toUpper());
 }
 
+bool Rewriter::WritesDate(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // Read before the expressions are rewritten: a date column, GETDATE(), DATEADD(...), or a
+    // CAST or CONVERT to a date type.
+    const Node& first = nodes[begin];
+    if (end == begin + 2 && IsGroupAt(nodes, begin + 1) && first.kind == NodeKind::Identifier) {
+        const Nodes& args = nodes[begin + 1].children;
+        size_t typeEnd = 0;
+        switch (first.kw) {
+        case Kw::kGETDATE:
+        case Kw::kDATEADD:
+            return true;
+        case Kw::kCONVERT: {
+            const std::optional<TypeSpec> type = ParseType(args, 0, typeEnd);
+            return type && IsDayType(*type);
+        }
+        case Kw::kCAST:
+            for (size_t k = args.size(); k-- > 0;) {
+                if (args[k].kw == Kw::kAS) {
+                    const std::optional<TypeSpec> type = ParseType(args, k + 1, typeEnd);
+                    return type && IsDayType(*type);
+                }
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+    return first.kw == Kw::kCURRENT_TIMESTAMP || Describe(nodes, begin, end).type == SqlValueType::Date;
+}
+
 size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
 {
     if (begin >= end)
+        return end;
+    if (WritesDate(nodes, begin, end)) {
+        // CONVERT(NVARCHAR(MAX), value): SQL Server's text of the date, rewritten with the rest.
+        Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(end)));
+        const bool space = args.front().space;
+        args.front().space = true;
+        args.insert(args.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+        args.insert(args.begin(), MakeGroup({MakeNode(NodeKind::Identifier, u"MAX"_s, false)}, false));
+        args.insert(args.begin(), MakeNode(NodeKind::Identifier, u"NVARCHAR"_s, false));
+        nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+        nodes[begin] = MakeKw(Kw::kCONVERT, space);
+        nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(args), false));
+        end = begin + 2;
+    }
+    if (!mTarget.trimsStoredText)
         return end;
     Node& first = nodes[begin];
     if (end == begin + 1) {
@@ -106,13 +153,12 @@ size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
     return begin + 2;
 }
 
-void Rewriter::TrimStoredText(Nodes& nodes)
+void Rewriter::StoredTextValues(Nodes& nodes)
 {
-    // PostgreSQL's collation counts trailing blanks in comparisons, grouping and unique keys,
-    // where SQL Server ignores them; so text goes into its columns without them, and the
+    // A date written into a text column becomes SQL Server's text of it. PostgreSQL's
+    // collation counts trailing blanks in comparisons, grouping and unique keys, where SQL
+    // Server ignores them; so there text goes into its columns without them, and the
     // columns' indexes serve SQL Server's answers.
-    if (!mTarget.trimsStoredText)
-        return;
     const auto isText = [](const QList<SqlColumnType>& columns, const QString& name) {
         for (const SqlColumnType& c : columns) {
             if (EqualsCi(c.name, name))

@@ -453,7 +453,7 @@ TEST_P(SqlDatesTest, DateTextsAreReadWhereverTextBecomesADate)
         {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017.08.25 12:30 PM'), 121)", "2017-08-25 12:30:00.000"},
         {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017-08-25 4PM'), 121)", "2017-08-25 16:00:00.000"},
         {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '20170825 11:59:59.5 PM'), 121)", "2017-08-25 23:59:59.500"},
-        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017-08-25 10:20:30:5'), 121)", "2017-08-25 10:20:30.005"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME2, '2017-08-25 10:20:30:5'), 121)", "2017-08-25 10:20:30.005"},
         {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '12/30/2021'), 121)", "2021-12-30 00:00:00.000"},
         {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '12-30-2021 10:15'), 121)", "2021-12-30 10:15:00.000"},
         {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '8.5.2021 8:05AM'), 121)", "2021-08-05 08:05:00.000"},
@@ -538,7 +538,7 @@ TEST_P(SqlDatesTest, DateTextsAreReadWhereverTextBecomesADate)
 TEST_P(SqlDatesTest, DatePartsAreSqlServersWithMondayAsTheFirstDay)
 {
     Db().Exec(u"CREATE TABLE PARCALAR (ID INT NOT NULL PRIMARY KEY, GUN DATE, ZAMAN DATETIME)"_s);
-    Db().Exec(u"INSERT INTO PARCALAR (ID, GUN, ZAMAN) VALUES (1, '2016-12-26', '2016-12-26 23:30:05.523')"_s);
+    Db().Exec(u"INSERT INTO PARCALAR (ID, GUN, ZAMAN) VALUES (1, '2016-12-26', '2016-12-26 23:30:05.250')"_s);
     // 2016-12-26 is a Monday; 2016 began on a Friday.
     const std::vector<AnswerCase> parts = {
         {"SELECT DATEPART(quarter, ZAMAN) FROM PARCALAR", "4"},
@@ -555,10 +555,10 @@ TEST_P(SqlDatesTest, DatePartsAreSqlServersWithMondayAsTheFirstDay)
         {"SELECT DATEPART(mi, ZAMAN) + DATEPART(n, ZAMAN) FROM PARCALAR", "60"},
         {"SELECT DATEPART(second, ZAMAN) FROM PARCALAR", "5"},
         {"SELECT DATEPART(ss, ZAMAN) + DATEPART(s, ZAMAN) FROM PARCALAR", "10"},
-        {"SELECT DATEPART(millisecond, ZAMAN) FROM PARCALAR", "523"},
-        {"SELECT DATEPART(ms, ZAMAN) FROM PARCALAR", "523"},
-        {"SELECT DATEPART(microsecond, ZAMAN) FROM PARCALAR", "523000"},
-        {"SELECT DATEPART(ns, ZAMAN) FROM PARCALAR", "523000000"},
+        {"SELECT DATEPART(millisecond, ZAMAN) FROM PARCALAR", "250"},
+        {"SELECT DATEPART(ms, ZAMAN) FROM PARCALAR", "250"},
+        {"SELECT DATEPART(microsecond, ZAMAN) FROM PARCALAR", "250000"},
+        {"SELECT DATEPART(ns, ZAMAN) FROM PARCALAR", "250000000"},
         {"SELECT DATEPART(iso_week, ZAMAN) FROM PARCALAR", "52"},
         {"SELECT DATEPART(yy, GUN) * 10000 + DATEPART(mm, GUN) * 100 + DATEPART(dd, ZAMAN) FROM PARCALAR",
          "20161226"},
@@ -580,7 +580,7 @@ TEST_P(SqlDatesTest, DatePartsAreSqlServersWithMondayAsTheFirstDay)
         {"SELECT DATENAME(year, ZAMAN) + '/' + DATENAME(quarter, GUN) FROM PARCALAR", "2016/4"},
         {"SELECT DATENAME(week, ZAMAN) + DATENAME(dw, '2017-01-01') FROM PARCALAR", nullptr, "DATENAME(dw)"},
         {"SELECT DATENAME(dy, ZAMAN) + ':' + DATENAME(hh, ZAMAN) + ':' + DATENAME(ms, ZAMAN) FROM PARCALAR",
-         "361:23:523"},
+         "361:23:250"},
         {"SELECT LEN(DATENAME(day, GUN)) FROM PARCALAR", "2"},
         {"SELECT DATENAME(month, ZAMAN) FROM PARCALAR", nullptr, "DATENAME(month)"},
         {"SELECT DATENAME(weekday, ZAMAN) FROM PARCALAR", nullptr, "DATENAME(weekday)"},
@@ -601,11 +601,108 @@ TEST_P(SqlDatesTest, DatePartsAreSqlServersWithMondayAsTheFirstDay)
         {"SELECT DATEDIFF(hour, '2016-12-31 23:59', '2017-01-01 00:01')", "1"},
         {"SELECT DATEDIFF(minute, '2016-12-31 23:59:59', '2017-01-01 00:00:00')", "1"},
         {"SELECT DATEDIFF(second, '2016-12-31 23:59:59.999', '2017-01-01 00:00:00')", "1"},
-        {"SELECT DATEDIFF(millisecond, '2016-12-31 23:59:59.250', '2017-01-01 00:00:00.125')", "875"},
+        {"SELECT DATEDIFF(millisecond, '2016-12-31 23:59:59.250', '2017-01-01 00:00:00.500')", "1250"},
         {"SELECT DATEDIFF(day, GUN, ZAMAN) FROM PARCALAR", "0"},
         {"SELECT DATEDIFF(hour, GUN, ZAMAN) FROM PARCALAR", "23"},
     };
     InZonesEastAndWest([&](TSorvanaDB& db) { ExpectAnswers(db, parts); });
+}
+
+TEST_P(SqlDatesTest, ADateBecomesTextAsSqlServerWritesIt)
+{
+    // SQL Server writes a date (no time) as 'yyyy-mm-dd', a datetime and smalldatetime as
+    // 'mon dd yyyy hh:miAM', wherever it turns them into text.
+    Db().Exec(u"CREATE TABLE DATEMETIN (ID INT NOT NULL PRIMARY KEY, GUN DATE, ZAMAN DATETIME, KISA SMALLDATETIME, "
+              u"METIN NVARCHAR(40))"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, GUN, ZAMAN, KISA) VALUES (1, '2017-08-25', '2017-08-25 13:01:59.123', "
+              u"'2017-08-25 13:01')"_s);
+    const std::vector<AnswerCase> cases = {
+        // CAST and CONVERT without a style.
+        {"SELECT CAST(CAST('2017-08-25' AS date) AS varchar(30))", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), CAST('2017-08-25' AS date))", "2017-08-25"},
+        {"SELECT CAST(GUN AS nvarchar(30)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(GUN AS varchar) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(GUN AS char(12)) FROM DATEMETIN", "2017-08-25  "},
+        {"SELECT CAST(GUN AS varchar(4)) FROM DATEMETIN", "2017"},
+        {"SELECT CAST(ZAMAN AS varchar(30)) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CONVERT(nvarchar(30), KISA) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CONVERT(varchar(30), CONVERT(DATE, ZAMAN)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(DATEADD(day, 1, GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-26"},
+        {"SELECT CAST(DATEADD(month, 1, CAST('2017-08-31' AS date)) AS varchar(10))", "2017-09-30"},
+        {"SELECT CAST(DATEADD(day, 1, ZAMAN) AS varchar(30)) FROM DATEMETIN", "Aug 26 2017  1:01PM"},
+        {"SELECT CAST(MAX(GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(ISNULL(GUN, '2000-01-01') AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(COALESCE(NULL, GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(CASE WHEN ID = 1 THEN GUN END AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(CASE WHEN ID = 1 THEN ZAMAN ELSE GUN END AS varchar(30)) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CAST((SELECT GUN FROM DATEMETIN WHERE ID = 1) AS varchar(10))", "2017-08-25"},
+        {"SELECT CAST((GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        // CONVERT's styles: a date has no time to write.
+        {"SELECT CONVERT(varchar(30), GUN, 0) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 100) FROM DATEMETIN", "Aug 25 2017"},
+        {"SELECT CONVERT(varchar(30), GUN, 109) FROM DATEMETIN", "Aug 25 2017"},
+        {"SELECT CONVERT(varchar(5), GUN, 9) FROM DATEMETIN", "Aug 2"},
+        {"SELECT CONVERT(varchar(30), GUN, 120) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 121) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 23) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 104) FROM DATEMETIN", "25.08.2017"},
+        {"SELECT CONVERT(varchar(30), GUN, 101) FROM DATEMETIN", "08/25/2017"},
+        {"SELECT CONVERT(varchar(30), GUN, 112) FROM DATEMETIN", "20170825"},
+        {"SELECT CONVERT(varchar(8), GUN, 3) FROM DATEMETIN", "25/08/17"},
+        {"SELECT CONVERT(varchar(30), CAST(ZAMAN AS date), 102) FROM DATEMETIN", "2017.08.25"},
+        {"SELECT CONVERT(varchar(30), GUN, 108) FROM DATEMETIN", nullptr, "CONVERT(..., date, 108)"},
+        {"SELECT CONVERT(varchar(30), GUN, 114) FROM DATEMETIN", nullptr, "CONVERT(..., date, 114)"},
+        {"SELECT CONVERT(varchar(30), ZAMAN, 120) FROM DATEMETIN", "2017-08-25 13:01:59"},
+        {"SELECT CONVERT(varchar(30), ZAMAN, 100) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CONVERT(varchar(30), ZAMAN, 108) FROM DATEMETIN", "13:01:59"},
+        // String functions see the same text.
+        {"SELECT RIGHT(CAST('2017-08-25' AS date), 3)", "-25"},
+        {"SELECT LEFT(GUN, 4) FROM DATEMETIN", "2017"},
+        {"SELECT LEN(GUN) FROM DATEMETIN", "10"},
+        {"SELECT SUBSTRING(GUN, 6, 2) FROM DATEMETIN", "08"},
+        {"SELECT REVERSE(GUN) FROM DATEMETIN", "52-80-7102"},
+        {"SELECT REPLACE(GUN, '-', '.') FROM DATEMETIN", "2017.08.25"},
+        {"SELECT CHARINDEX('08', GUN) FROM DATEMETIN", "6"},
+        {"SELECT LTRIM(GUN) + '|' + UPPER(GUN) FROM DATEMETIN", "2017-08-25|2017-08-25"},
+        {"SELECT STUFF(GUN, 1, 2, '') FROM DATEMETIN", "17-08-25"},
+        {"SELECT REPLICATE(GUN, 2) FROM DATEMETIN", "2017-08-252017-08-25"},
+        {"SELECT CONCAT(GUN, '/', ZAMAN, '/', KISA) FROM DATEMETIN",
+         "2017-08-25/Aug 25 2017  1:01PM/Aug 25 2017  1:01PM"},
+        {"SELECT RIGHT(ZAMAN, 3) FROM DATEMETIN", "1PM"},
+        {"SELECT LEN(ZAMAN) FROM DATEMETIN", "19"},
+        {"SELECT LEFT(KISA, 6) FROM DATEMETIN", "Aug 25"},
+        {"SELECT UPPER(ZAMAN) FROM DATEMETIN", "AUG 25 2017  1:01PM"},
+        {"SELECT LEN(DATEADD(day, 1, GUN)) FROM DATEMETIN", "10"},
+        {"SELECT RIGHT(CAST(ZAMAN AS date), 2) FROM DATEMETIN", "25"},
+        // Concatenated after a conversion; + of text and a date is refused.
+        {"SELECT 'Gün: ' + CAST(GUN AS varchar(10)) FROM DATEMETIN", "Gün: 2017-08-25"},
+        {"SELECT N'Gün: ' + CONVERT(nvarchar(30), ZAMAN) FROM DATEMETIN", "Gün: Aug 25 2017  1:01PM"},
+        {"SELECT 'Gün: ' + GUN FROM DATEMETIN", nullptr, "metin + tarih"},
+        // LIKE matches the text.
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE GUN LIKE '2017-08%'", "1"},
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE ZAMAN LIKE 'Aug 25 2017%'", "1"},
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE ZAMAN LIKE '2017%'", "0"},
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE CAST(ZAMAN AS DATE) NOT LIKE '%-25'", "0"},
+        // ISNULL takes its first argument's type.
+        {"SELECT ISNULL(METIN, GUN) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT ISNULL(METIN, ZAMAN) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+    };
+    InZonesEastAndWest([&](TSorvanaDB& db) { ExpectAnswers(db, cases); });
+
+    // Written into a text column.
+    Db().Exec(u"UPDATE DATEMETIN SET METIN = GUN WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) SELECT 2, ZAMAN FROM DATEMETIN WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) VALUES (3, CAST('2017-08-25 10:00' AS DATE))"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) SELECT 4, DATEADD(day, 1, GUN) FROM DATEMETIN WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) SELECT 5, KISA FROM DATEMETIN WHERE ID = 1"_s);
+    const std::vector<AnswerCase> written = {
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 1", "2017-08-25"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 2", "Aug 25 2017  1:01PM"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 3", "2017-08-25"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 4", "2017-08-26"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 5", "Aug 25 2017  1:01PM"},
+    };
+    ExpectAnswers(Db(), written);
 }
 
 KAVIX_BOTH_BACKENDS(SqlDatesTest);
