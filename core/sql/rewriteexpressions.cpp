@@ -116,6 +116,7 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     size_t end = nodes.size();
     ApplyConcat(nodes, 0, end);
     ApplyDateLiterals(nodes);
+    ApplyTextDates(nodes);
     if (mTarget.trimsComparedText) {
         TrimComparedLiterals(nodes);
         TrimComparedExpressions(nodes);
@@ -348,6 +349,13 @@ size_t Rewriter::RewriteKnownCall(Nodes& nodes, size_t i)
 
 namespace {
 
+// The end of a value at [begin, end) without the collation SQLite gave it (after a call or a
+// CASE), which does not change what the value is.
+size_t WithoutCollation(const Nodes& nodes, size_t begin, size_t end)
+{
+    return end >= begin + 3 && nodes[end - 2].kw == Kw::kCOLLATE ? end - 2 : end;
+}
+
 // Nodes [begin, end) moved out of `nodes`, which keeps their places empty.
 Nodes Taken(Nodes& nodes, size_t begin, size_t end)
 {
@@ -474,7 +482,7 @@ bool Rewriter::ConvertedDate(const MappedType& mapped) const
     return mapped.cls == TypeClass::Date && (!mTarget.convertGivesText || mapped.sql == u"timestamp" || mapped.sql == u"date");
 }
 
-void Rewriter::CastBack(Node& name, Nodes& c, const QString& type)
+void Rewriter::CastBack(Node& name, Nodes& c, const QString& type) const
 {
     // PostgreSQL's sqlconvert returns text; give the caller its type back.
     Nodes inner;
@@ -645,9 +653,7 @@ Nodes Rewriter::DateText(Nodes value, bool dateOnly) const
 
 std::optional<Operand> Rewriter::DateValue(const Nodes& nodes, size_t begin, size_t end) const
 {
-    // A collation SQLite gave the value (after a CASE) does not count.
-    if (end >= begin + 3 && nodes[end - 2].kw == Kw::kCOLLATE)
-        end -= 2;
+    end = WithoutCollation(nodes, begin, end);
     if (begin >= end || PrimaryEnd(nodes, begin) != end)
         return std::nullopt;
     const Operand o = Describe(nodes, begin, end);
@@ -1170,6 +1176,27 @@ bool CaseIsText(const Nodes& nodes, size_t begin, size_t end)
     return false;
 }
 
+// The values a CASE gives that stand alone after its THEN and ELSE, [begin, end) each;
+// `begin` and `end` bound the CASE's words between CASE and END.
+std::vector<std::pair<size_t, size_t>> CaseValues(const Nodes& nodes, size_t begin, size_t end)
+{
+    std::vector<std::pair<size_t, size_t>> values;
+    int depth = 0;
+    for (size_t k = begin; k < end; ++k) {
+        if (nodes[k].kw == Kw::kCASE) {
+            ++depth;
+        } else if (nodes[k].kw == Kw::kEND) {
+            --depth;
+        } else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
+            const size_t valueEnd = PrimaryEnd(nodes, k + 1);
+            if (valueEnd > k + 1 && (valueEnd >= end || nodes[valueEnd].kw == Kw::kWHEN ||
+                                     nodes[valueEnd].kw == Kw::kELSE || nodes[valueEnd].kw == Kw::kEND))
+                values.emplace_back(k + 1, valueEnd);
+        }
+    }
+    return values;
+}
+
 } // namespace
 
 size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
@@ -1309,23 +1336,10 @@ SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end, bo
     // when no branch is a date-time.
     SqlValueType type = SqlValueType::Unknown;
     bool dates = true;
-    int depth = 0;
-    for (size_t k = begin; k < end; ++k) {
-        if (nodes[k].kw == Kw::kCASE) {
-            ++depth;
-        } else if (nodes[k].kw == Kw::kEND) {
-            --depth;
-        } else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
-            const size_t valueEnd = PrimaryEnd(nodes, k + 1);
-            const bool single =
-                valueEnd > k + 1 && (valueEnd >= end || nodes[valueEnd].kw == Kw::kWHEN ||
-                                     nodes[valueEnd].kw == Kw::kELSE || nodes[valueEnd].kw == Kw::kEND);
-            if (single) {
-                const Operand value = Describe(nodes, k + 1, valueEnd);
-                type = Higher(type, value.type);
-                dates = dates && (value.type != SqlValueType::Date || value.dateOnly);
-            }
-        }
+    for (const auto& [valueBegin, valueEnd] : CaseValues(nodes, begin, end)) {
+        const Operand value = Describe(nodes, valueBegin, valueEnd);
+        type = Higher(type, value.type);
+        dates = dates && (value.type != SqlValueType::Date || value.dateOnly);
     }
     if (dateOnly)
         *dateOnly = type == SqlValueType::Date && dates;
@@ -2735,24 +2749,109 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
         const bool dateOnly = Describe(operand, 0, operand.size()).dateOnly;
         return DateText(std::move(operand), dateOnly);
     }
-    if (target == SqlValueType::Date && from == SqlValueType::Text) {
-        if (operand.size() == 1 && IsTextLiteral(operand.front())) {
-            DateLiteral(operand.front());
-            return operand;
-        }
-        // Read as SQL Server reads a date text, by sqlconvert on both backends.
-        operand.front().space = true;
-        operand.insert(operand.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-        operand.insert(operand.begin(), MakeNode(NodeKind::String, u"'DATETIME'"_s, false));
-        Nodes out;
-        out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
-        if (mTarget.convertGivesText)
-            CastBack(out.front(), operand, u"timestamp"_s);
-        out.push_back(MakeGroup(std::move(operand), false));
-        out.front().valueType = SqlValueType::Date;
-        return out;
-    }
+    if (target == SqlValueType::Date && from == SqlValueType::Text)
+        return TextAsDate(std::move(operand), false);
     Fail(construct);
+}
+
+Nodes Rewriter::TextAsDate(Nodes text, bool dateOnly) const
+{
+    // A literal is read now; other text as SQL Server reads a date text, by sqlconvert on
+    // both backends, to a date without its time where `dateOnly`.
+    if (text.size() == 1 && IsTextLiteral(text.front())) {
+        DateLiteral(text.front(), dateOnly);
+        return text;
+    }
+    const bool space = text.front().space;
+    text.front().space = true;
+    text.insert(text.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    text.insert(text.begin(), MakeNode(NodeKind::String, dateOnly ? u"'DATE'"_s : u"'DATETIME'"_s, false));
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+    if (mTarget.convertGivesText)
+        CastBack(out.front(), text, dateOnly ? u"date"_s : u"timestamp"_s);
+    out.push_back(MakeGroup(std::move(text), false));
+    out.front().valueType = SqlValueType::Date;
+    out.front().dateOnly = dateOnly;
+    return out;
+}
+
+void Rewriter::ApplyTextDates(Nodes& nodes) const
+{
+    // Text that meets a date becomes a date, as SQL Server converts the operand of lower
+    // precedence: beside a comparison, as a bound of BETWEEN or an item of IN, and as a
+    // branch of a CASE whose other branches give dates. Literals were read already; each
+    // value is changed where it stands, as one group, so the level is not moved.
+    // The one group that stands for text [begin, end) of `list` as a date; nothing for other
+    // values.
+    const auto dateGroup = [&](Nodes& list, size_t begin, size_t end, bool dateOnly) -> std::optional<Nodes> {
+        const size_t valueEnd = end <= list.size() ? WithoutCollation(list, begin, end) : begin;
+        if (begin >= valueEnd || PrimaryEnd(list, begin) != valueEnd ||
+            (valueEnd == begin + 1 && IsTextLiteral(list[begin])) ||
+            Describe(list, begin, valueEnd).type != SqlValueType::Text)
+            return std::nullopt;
+        const bool space = list[begin].space;
+        Node date = MakeGroup(TextAsDate(Taken(list, begin, end), dateOnly), space);
+        date.valueType = SqlValueType::Date;
+        date.dateOnly = dateOnly;
+        return Nodes{std::move(date)};
+    };
+    const auto asDate = [&](Nodes& list, size_t begin, size_t end, bool dateOnly) {
+        if (std::optional<Nodes> date = dateGroup(list, begin, end, dateOnly)) {
+            list[begin] = std::move(date->front());
+            list.erase(list.begin() + qsizetype(begin + 1), list.begin() + qsizetype(end));
+        }
+    };
+    // The date beside an operator: what is known of [begin, end), when it is a whole operand.
+    const auto dateAt = [&](size_t begin, size_t end) -> std::optional<Operand> {
+        if (begin >= end || (begin > 0 && IsArithmetic(nodes[begin - 1])) ||
+            (end < nodes.size() && IsArithmetic(nodes[end])))
+            return std::nullopt;
+        return DateValue(nodes, begin, end);
+    };
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const Node& n = nodes[k];
+        if (IsComparison(n) && k > 0) {
+            const size_t leftStart = PrimaryStart(nodes, k);
+            const size_t rightEnd = PrimaryEnd(nodes, k + 1);
+            if (const std::optional<Operand> left = dateAt(leftStart, k)) {
+                asDate(nodes, k + 1, rightEnd, left->dateOnly);
+            } else if (const std::optional<Operand> right = dateAt(k + 1, rightEnd)) {
+                const size_t before = nodes.size();
+                asDate(nodes, leftStart, k, right->dateOnly);
+                k -= before - nodes.size();
+            }
+        } else if ((n.kw == Kw::kBETWEEN || n.kw == Kw::kIN) && k > 0) {
+            const size_t leftEnd = nodes[k - 1].kw == Kw::kNOT ? k - 1 : k;
+            const std::optional<Operand> left = dateAt(PrimaryStart(nodes, leftEnd), leftEnd);
+            if (!left)
+                continue;
+            if (n.kw == Kw::kBETWEEN) {
+                asDate(nodes, k + 1, PrimaryEnd(nodes, k + 1), left->dateOnly);
+                const size_t andAt = PrimaryEnd(nodes, k + 1);
+                if (At(nodes, andAt, Kw::kAND))
+                    asDate(nodes, andAt + 1, PrimaryEnd(nodes, andAt + 1), left->dateOnly);
+            } else if (IsGroupAt(nodes, k + 1)) {
+                Nodes& items = nodes[k + 1].children;
+                ReplaceArguments(items, [&](size_t, size_t begin, size_t end) {
+                    return dateGroup(items, begin, end, left->dateOnly);
+                });
+            }
+        } else if (n.kw == Kw::kCASE) {
+            const size_t caseEnd = MatchEnd(nodes, k, nodes.size());
+            bool dateOnly = false;
+            if (caseEnd == size_t(-1) || CaseType(nodes, k + 1, caseEnd, &dateOnly) != SqlValueType::Date)
+                continue;
+            // From the last branch back, so that a changed one moves none still to come.
+            const std::vector<std::pair<size_t, size_t>> values = CaseValues(nodes, k + 1, caseEnd);
+            for (auto value = values.rbegin(); value != values.rend(); ++value) {
+                if (value->second == value->first + 1 && IsTextLiteral(nodes[value->first]))
+                    DateLiteral(nodes[value->first], dateOnly);
+                else
+                    asDate(nodes, value->first, value->second, dateOnly);
+            }
+        }
+    }
 }
 
 void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)

@@ -88,7 +88,7 @@ private:
     void TextDateArguments(Nodes& args, size_t from);
     void RewriteConvert(Node& name, Node& group);
     bool ConvertedDate(const MappedType& mapped) const;
-    void CastBack(Node& name, Nodes& c, const QString& type);
+    void CastBack(Node& name, Nodes& c, const QString& type) const;
     // SQL Server's text of a date (`dateOnly`: 'yyyy-mm-dd') or date-time ('mon dd yyyy hh:miAM').
     Nodes DateText(Nodes value, bool dateOnly) const;
     // What is known of nodes [begin, end) when they are one date value; nothing otherwise.
@@ -128,6 +128,10 @@ private:
     void TypeNullFunction(Node& name, Nodes& args, bool isNull);
     size_t IntegerAggregate(Nodes& nodes, size_t i, bool average);
     void ApplyDateLiterals(Nodes& nodes) const;
+    void ApplyTextDates(Nodes& nodes) const;
+    // Text read as a date (`dateOnly`: a date without its time) when the statement runs; a
+    // literal is read now.
+    Nodes TextAsDate(Nodes text, bool dateOnly) const;
     // Reads a text literal (N'...' too) as a date, in CONVERT's `style` (0: none), and writes
     // it in the stored form. Throws EDatabaseError with the conversion error for a text that
     // is no date.
@@ -140,7 +144,11 @@ private:
     void UpdateDateValues(Nodes& nodes) const;
     void StoredTextValues(Nodes& nodes);
     size_t StoredTextValue(Nodes& nodes, size_t begin, size_t end) const;
+    std::optional<TypeSpec> ConvertedTo(const Nodes& nodes, size_t begin, size_t end) const;
     bool WritesDate(const Nodes& nodes, size_t begin, size_t end) const;
+    bool WritesText(const Nodes& nodes, size_t begin, size_t end) const;
+    size_t ConvertWritten(Nodes& nodes, size_t begin, size_t end, const QString& type) const;
+    size_t StoredDateFromText(Nodes& nodes, size_t begin, size_t end, bool dateOnly) const;
     QList<SqlColumnType> TargetColumns(const Nodes& nodes, size_t name, size_t& end) const;
     void ApplyNonUnicodeLike(Nodes& nodes) const;
     int TextColumnSize(const Nodes& nodes, size_t begin, size_t end) const;
