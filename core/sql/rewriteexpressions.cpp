@@ -454,15 +454,16 @@ void Rewriter::RewriteDateCall(Node& name, Node& group)
     name.textValued = true;
 }
 
-void Rewriter::TextDateArguments(Nodes& args, size_t from)
+void Rewriter::TextDateArguments(Nodes& args, size_t from) const
 {
     // A text expression where a date is expected is read as one when the statement runs;
     // PostgreSQL would not take text for a timestamp beside another one.
     ReplaceArguments(args, [&](size_t index, size_t begin, size_t end) -> std::optional<Nodes> {
-        if (index < from || begin >= end || PrimaryEnd(args, begin) != end ||
-            Describe(args, begin, end).type != SqlValueType::Text)
+        const size_t valueEnd = WithoutCollation(args, begin, end);
+        if (index < from || begin >= valueEnd || PrimaryEnd(args, begin) != valueEnd ||
+            Describe(args, begin, valueEnd).type != SqlValueType::Text)
             return std::nullopt;
-        return ToType(Taken(args, begin, end), SqlValueType::Text, SqlValueType::Date, u"tarih"_s);
+        return TextAsDate(Taken(args, begin, end), false);
     });
 }
 
@@ -549,10 +550,10 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
         c.erase(c.begin(), c.begin() + qsizetype(typeEnd));
         c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
         RewriteLevel(c);
-        if (mapped.cls == TypeClass::Char)
+        if (mapped.cls == TypeClass::Char) {
             hasStyle = DateTextStyle(c, hasStyle);
-        if (mapped.cls == TypeClass::Char)
             AddNumberScale(c, hasStyle ? &c.back() : nullptr);
+        }
         if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
@@ -2782,6 +2783,7 @@ void Rewriter::ApplyTextDates(Nodes& nodes) const
     // precedence: beside a comparison, as a bound of BETWEEN or an item of IN, and as a
     // branch of a CASE whose other branches give dates. Literals were read already; each
     // value is changed where it stands, as one group, so the level is not moved.
+
     // The one group that stands for text [begin, end) of `list` as a date; nothing for other
     // values.
     const auto dateGroup = [&](Nodes& list, size_t begin, size_t end, bool dateOnly) -> std::optional<Nodes> {

@@ -85,7 +85,7 @@ private:
     // Reads the text literals among the arguments from number `from` (0-based) on as dates.
     void DateArgumentLiterals(Nodes& args, size_t from) const;
     // Reads the text expressions among the arguments from number `from` on as dates.
-    void TextDateArguments(Nodes& args, size_t from);
+    void TextDateArguments(Nodes& args, size_t from) const;
     void RewriteConvert(Node& name, Node& group);
     bool ConvertedDate(const MappedType& mapped) const;
     void CastBack(Node& name, Nodes& c, const QString& type) const;
