@@ -170,6 +170,7 @@ struct Node
     bool textValued = false; // a call or group whose value is text
     bool compared = false;   // a placeholder compared with another value
     bool padded = false;     // a LIKE already given the rule of non-Unicode text
+    bool dateOnly = false;   // a call or group whose value is SQL Server's date
     // A call's (on its name) or group's type, when known.
     SqlValueType valueType = SqlValueType::Unknown;
     QStringView view;        // into the statement text, unless `own` is set
@@ -213,6 +214,11 @@ inline Node MakeGroup(Nodes children, bool space)
 inline bool IsNamePart(const Node& n)
 {
     return n.kind == NodeKind::Identifier || n.kind == NodeKind::Bracketed || n.kind == NodeKind::Quoted;
+}
+
+inline bool IsTextLiteral(const Node& n)
+{
+    return n.kind == NodeKind::String || n.kind == NodeKind::NString;
 }
 
 inline bool IsOp(const Node& n, QStringView op)
@@ -286,6 +292,14 @@ struct MappedType
     TypeClass cls = TypeClass::Other;
     bool collatable = false; // text columns get the Turkish collation
 };
+
+// A date type that holds a day (DATETIME, SMALLDATETIME, DATETIME2, DATE): text becomes one
+// by SQL Server's reading of dates.
+inline bool IsDayType(const TypeSpec& type)
+{
+    return type.name == u"DATETIME" || type.name == u"SMALLDATETIME" || type.name == u"DATETIME2" ||
+           type.name == u"DATE";
+}
 
 // A two- or three-part name split into its parts (an empty part for "DB..T").
 struct ObjectName

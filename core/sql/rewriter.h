@@ -124,11 +124,23 @@ private:
     size_t RewriteName(Nodes& nodes, size_t i);
     size_t RewriteMultipart(Nodes& nodes, size_t i);
     size_t RewriteCall(Nodes& nodes, size_t i);
+    size_t RewriteKnownCall(Nodes& nodes, size_t i);
+    void RewriteDateCall(Node& name, Node& group);
+    // Reads the text literals among the arguments from number `from` (0-based) on as dates.
+    void DateArgumentLiterals(Nodes& args, size_t from) const;
+    // Reads the text expressions among the arguments from number `from` on as dates.
+    void TextDateArguments(Nodes& args, size_t from) const;
     void RewriteConvert(Node& name, Node& group);
-    // Whether [begin, end) of a call not yet rewritten is a value of type date (no time).
-    bool IsDateOnlyValue(const Nodes& nodes, size_t begin, size_t end) const;
     bool ConvertedDate(const MappedType& mapped) const;
-    void CastBack(Node& name, Nodes& c, const QString& type);
+    void CastBack(Node& name, Nodes& c, const QString& type) const;
+    // SQL Server's text of a date (`dateOnly`: 'yyyy-mm-dd') or date-time ('mon dd yyyy hh:miAM').
+    Nodes DateText(Nodes value, bool dateOnly) const;
+    // What is known of nodes [begin, end) when they are one date value; nothing otherwise.
+    std::optional<Operand> DateValue(const Nodes& nodes, size_t begin, size_t end) const;
+    // Gives the date arguments among `which` (bits, 1: the first) as text.
+    void DateArgumentsAsText(Nodes& args, unsigned which) const;
+    bool DateTextStyle(Nodes& c, bool hasStyle);
+    void ApplyDateLike(Nodes& nodes) const;
     void AddNumberScale(Nodes& c, const Node* style);
     std::optional<int> TextScale(const Nodes& nodes, size_t begin, size_t end, const Node* style);
     void KeepNumberText(Nodes& args, bool all);
@@ -153,7 +165,8 @@ private:
     SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
                          Nodes& folded);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
-    SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end) const;
+    // `dateOnly`, when given, tells whether the CASE gives SQL Server's date.
+    SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end, bool* dateOnly = nullptr) const;
     // Converts the text results of the CASE whose inside is [begin, end) to the CASE's type,
     // which it returns (Unknown when not known); `end` follows the nodes it adds.
     SqlValueType TypeCaseResults(Nodes& nodes, size_t begin, size_t& end);
@@ -165,15 +178,27 @@ private:
     // `type` is Integer or BigInt, the aggregated column's.
     size_t IntegerAggregate(Nodes& nodes, size_t i, bool average, SqlValueType type);
     void ApplyDateLiterals(Nodes& nodes) const;
-    void DateLiteral(Node& n, bool dateOnly = false) const;
+    void ApplyTextDates(Nodes& nodes) const;
+    // Text read as a date (`dateOnly`: a date without its time) when the statement runs; a
+    // literal is read now.
+    Nodes TextAsDate(Nodes text, bool dateOnly) const;
+    // Reads a text literal (N'...' too) as a date, in CONVERT's `style` (0: none), and writes
+    // it in the stored form. Throws EDatabaseError with the conversion error for a text that
+    // is no date.
+    void DateLiteral(Node& n, bool dateOnly = false, int style = 0) const;
     void InsertDateLiterals(Nodes& nodes, size_t insert);
     // With `later`, a value that must change is recorded there and left in place (moved
     // from), and the end returned is the value's end as it stands.
     size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later = nullptr) const;
     void SelectedDates(Nodes& nodes, size_t k, const std::vector<std::pair<SqlValueType, bool>>& types) const;
     void UpdateDateValues(Nodes& nodes) const;
-    void TrimStoredText(Nodes& nodes);
+    void StoredTextValues(Nodes& nodes);
     size_t StoredTextValue(Nodes& nodes, size_t begin, size_t end) const;
+    std::optional<TypeSpec> ConvertedTo(const Nodes& nodes, size_t begin, size_t end) const;
+    bool WritesDate(const Nodes& nodes, size_t begin, size_t end) const;
+    bool WritesText(const Nodes& nodes, size_t begin, size_t end) const;
+    size_t ConvertWritten(Nodes& nodes, size_t begin, size_t end, const QString& type) const;
+    size_t StoredDateFromText(Nodes& nodes, size_t begin, size_t end, bool dateOnly) const;
     QList<SqlColumnType> TargetColumns(const Nodes& nodes, size_t name, size_t& end) const;
     void ApplyNonUnicodeLike(Nodes& nodes) const;
     int TextColumnSize(const Nodes& nodes, size_t begin, size_t end) const;

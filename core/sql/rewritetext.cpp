@@ -1,4 +1,5 @@
-// The written-text pass: text written into a column loses its trailing blanks where the
+// The written-text pass: a date written into a text column becomes its text and text into a
+// date column a date, text written into a column loses its trailing blanks where the
 // backend's collation would count them, LIKE on non-Unicode text ignores them, and a
 // fallback takes its column's length.
 
@@ -64,9 +65,85 @@ QList<SqlColumnType> Rewriter::TargetColumns(const Nodes& nodes, size_t name, si
     return TableTypes(parts.last().toUpper());
 }
 
+std::optional<TypeSpec> Rewriter::ConvertedTo(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // The type of a CAST or CONVERT standing alone at [begin, end), before it is rewritten.
+    if (end != begin + 2 || !IsGroupAt(nodes, begin + 1))
+        return std::nullopt;
+    const Nodes& args = nodes[begin + 1].children;
+    size_t typeEnd = 0;
+    if (nodes[begin].kw == Kw::kCONVERT)
+        return ParseType(args, 0, typeEnd);
+    if (nodes[begin].kw != Kw::kCAST)
+        return std::nullopt;
+    for (size_t k = args.size(); k-- > 0;) {
+        if (args[k].kw == Kw::kAS)
+            return ParseType(args, k + 1, typeEnd);
+    }
+    return std::nullopt;
+}
+
+bool Rewriter::WritesDate(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // Read before the expressions are rewritten: a date column, GETDATE(), DATEADD(...), or a
+    // CAST or CONVERT to a date type.
+    const Node& first = nodes[begin];
+    if (end == begin + 2 && IsGroupAt(nodes, begin + 1) && first.kind == NodeKind::Identifier) {
+        const std::optional<TypeSpec> type = ConvertedTo(nodes, begin, end);
+        return first.kw == Kw::kGETDATE || first.kw == Kw::kDATEADD || (type && IsDayType(*type));
+    }
+    return first.kw == Kw::kCURRENT_TIMESTAMP || Describe(nodes, begin, end).type == SqlValueType::Date;
+}
+
+bool Rewriter::WritesText(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // Read before the expressions are rewritten: a text column, a string function, or a CAST
+    // or CONVERT to a text type. A literal is read as a date when the statement is rewritten.
+    const Node& first = nodes[begin];
+    if (end == begin + 1 && IsTextLiteral(first))
+        return false;
+    if (end == begin + 2 && IsGroupAt(nodes, begin + 1) && first.kind == NodeKind::Identifier) {
+        const std::optional<TypeSpec> type = ConvertedTo(nodes, begin, end);
+        return IsTextFunction(first.kw) || (type && MapType(*type, TypeUse::Cast).cls == TypeClass::Char);
+    }
+    return Describe(nodes, begin, end).type == SqlValueType::Text;
+}
+
+size_t Rewriter::ConvertWritten(Nodes& nodes, size_t begin, size_t end, const QString& type) const
+{
+    // CONVERT(type, value) in place of the value, rewritten with the rest; returns its end.
+    Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+               std::make_move_iterator(nodes.begin() + qsizetype(end)));
+    const bool space = args.front().space;
+    args.front().space = true;
+    args.insert(args.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    const qsizetype open = type.indexOf(u'(');
+    if (open > 0)
+        args.insert(args.begin(), MakeGroup({MakeNode(NodeKind::Identifier, type.mid(open + 1).chopped(1), false)},
+                                            false));
+    args.insert(args.begin(), MakeNode(NodeKind::Identifier, open > 0 ? type.left(open) : type, false));
+    nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+    nodes[begin] = MakeKw(Kw::kCONVERT, space);
+    nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(args), false));
+    return begin + 2;
+}
+
+size_t Rewriter::StoredDateFromText(Nodes& nodes, size_t begin, size_t end, bool dateOnly) const
+{
+    // Text written into a date column is read as a date, as SQL Server converts it.
+    if (begin >= end || !WritesText(nodes, begin, end))
+        return end;
+    return ConvertWritten(nodes, begin, end, dateOnly ? u"DATE"_s : u"DATETIME"_s);
+}
+
 size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
 {
     if (begin >= end)
+        return end;
+    // SQL Server's text of a date.
+    if (WritesDate(nodes, begin, end))
+        end = ConvertWritten(nodes, begin, end, u"NVARCHAR(MAX)"_s);
+    if (!mTarget.trimsStoredText)
         return end;
     Node& first = nodes[begin];
     if (end == begin + 1) {
@@ -106,19 +183,27 @@ size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
     return begin + 2;
 }
 
-void Rewriter::TrimStoredText(Nodes& nodes)
+void Rewriter::StoredTextValues(Nodes& nodes)
 {
-    // PostgreSQL's collation counts trailing blanks in comparisons, grouping and unique keys,
-    // where SQL Server ignores them; so text goes into its columns without them, and the
+    // A date written into a text column becomes SQL Server's text of it, and text written
+    // into a date column is read as a date. PostgreSQL's
+    // collation counts trailing blanks in comparisons, grouping and unique keys, where SQL
+    // Server ignores them; so there text goes into its columns without them, and the
     // columns' indexes serve SQL Server's answers.
-    if (!mTarget.trimsStoredText)
-        return;
-    const auto isText = [](const QList<SqlColumnType>& columns, const QString& name) {
+    const auto typeOf = [](const QList<SqlColumnType>& columns, const QString& name) {
         for (const SqlColumnType& c : columns) {
             if (EqualsCi(c.name, name))
-                return c.type == SqlValueType::Text;
+                return c;
         }
-        return false;
+        return SqlColumnType();
+    };
+    // Text into a date column is read as a date, a date into a text column becomes text.
+    const auto store = [&](Nodes& list, size_t begin, size_t end, const SqlColumnType& column) {
+        if (column.type == SqlValueType::Text)
+            return StoredTextValue(list, begin, end);
+        if (column.type == SqlValueType::Date)
+            return StoredDateFromText(list, begin, end, column.dateOnly);
+        return end;
     };
     size_t k = 0;
     if (nodes[0].kw == Kw::kUPDATE) {
@@ -138,8 +223,8 @@ void Rewriter::TrimStoredText(Nodes& nodes)
             while (end < nodes.size() && nodes[end].kind != NodeKind::Comma && nodes[end].kw != Kw::kWHERE &&
                    nodes[end].kw != Kw::kOPTION)
                 ++end;
-            if (eq > item && IsNamePart(nodes[eq - 1]) && isText(columns, RawName(nodes[eq - 1])))
-                end = StoredTextValue(nodes, eq + 1, end);
+            if (eq > item && IsNamePart(nodes[eq - 1]))
+                end = store(nodes, eq + 1, end, typeOf(columns, RawName(nodes[eq - 1])));
             if (end >= nodes.size() || nodes[end].kind != NodeKind::Comma)
                 return;
             item = end + 1;
@@ -149,16 +234,15 @@ void Rewriter::TrimStoredText(Nodes& nodes)
     const QList<SqlColumnType> columns = TargetColumns(nodes, At(nodes, 1, Kw::kINTO) ? 2 : 1, k);
     if (columns.isEmpty())
         return;
-    std::vector<bool> text;
+    QList<SqlColumnType> written;
     if (IsGroupAt(nodes, k)) {
         for (const Node& c : nodes[k].children) {
             if (IsNamePart(c))
-                text.push_back(isText(columns, RawName(c)));
+                written.append(typeOf(columns, RawName(c)));
         }
         ++k;
     } else {
-        for (const SqlColumnType& c : columns)
-            text.push_back(c.type == SqlValueType::Text);
+        written = columns;
     }
     const auto items = [&](Nodes& list, size_t start, bool aliases, const auto& stops) {
         size_t column = 0;
@@ -174,8 +258,8 @@ void Rewriter::TrimStoredText(Nodes& nodes)
                 end -= 1;
             const bool star = end > start && IsOp(list[end - 1], u"*") &&
                               (end == start + 1 || list[end - 2].kind == NodeKind::Dot);
-            if (column < text.size() && text[column] && !star)
-                j = StoredTextValue(list, start, end) + (j - end);
+            if (column < size_t(written.size()) && !star)
+                j = store(list, start, end, written[column]) + (j - end);
             if (j >= list.size() || list[j].kind != NodeKind::Comma)
                 return j;
             ++column;
