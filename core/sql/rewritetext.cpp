@@ -186,10 +186,9 @@ size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
 void Rewriter::StoredTextValues(Nodes& nodes)
 {
     // A date written into a text column becomes SQL Server's text of it, and text written
-    // into a date column is read as a date. PostgreSQL's
-    // collation counts trailing blanks in comparisons, grouping and unique keys, where SQL
-    // Server ignores them; so there text goes into its columns without them, and the
-    // columns' indexes serve SQL Server's answers.
+    // into a date column is read as a date. PostgreSQL's collation counts trailing blanks in
+    // comparisons, grouping and unique keys, where SQL Server ignores them; so there text goes
+    // into its columns without them, and the columns' indexes serve SQL Server's answers.
     const auto typeOf = [](const QList<SqlColumnType>& columns, const QString& name) {
         for (const SqlColumnType& c : columns) {
             if (EqualsCi(c.name, name))

@@ -113,10 +113,10 @@ constexpr char16_t kMonthTextPattern[] = uR"(([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),
 constexpr int kMonthTextStyles[] = {9, 100, 109};
 constexpr char16_t kMonthLetters[] = u"janfebmaraprmayjunjulaugsepoctnovdec";
 
-QString AnchoredDatePattern(const char16_t* datePattern, const char16_t* timeSeparator = uR"((?:\s+|T))")
+QString AnchoredDatePattern(const char16_t* datePattern)
 {
-    return u"^\\s*"_s + QString::fromUtf16(datePattern) + u"(?:"_s + QString::fromUtf16(timeSeparator) +
-           QString::fromUtf16(kTimePattern) + u")?\\s*$"_s;
+    return u"^\\s*"_s + QString::fromUtf16(datePattern) + u"(?:(?:\\s+|T)"_s + QString::fromUtf16(kTimePattern) +
+           u")?\\s*$"_s;
 }
 
 QString AnchoredTimePattern()
@@ -293,7 +293,7 @@ QDateTime ParseDateTime(const QString& text, int style)
     if (Contains(kTimeInputStyles, style))
         return timeAlone(true);
     const auto monthText = [&]() -> std::optional<QDateTime> {
-        thread_local const QRegularExpression expression(AnchoredDatePattern(kMonthTextPattern, uR"(\s+)"));
+        thread_local const QRegularExpression expression(AnchoredDatePattern(kMonthTextPattern));
         const QRegularExpressionMatch match = expression.match(text);
         if (!match.hasMatch())
             return std::nullopt;
