@@ -1090,6 +1090,8 @@ void Rewriter::RewriteRound(Node& name, Node& group)
 // in descending order, as SQLite does already.
 void Rewriter::ApplyNullOrder(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.kw == Kw::kORDER; }))
+        return;
     // The level is written anew into `out`, so each added NULLS costs nothing of the rest.
     Nodes out;
     out.reserve(nodes.size());
@@ -2039,6 +2041,8 @@ void Rewriter::ApplyDateLike(Nodes& nodes) const
 
 void Rewriter::ApplyLike(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.kw == Kw::kLIKE; }))
+        return;
     // PostgreSQL refuses LIKE on the nondeterministic Turkish collation. The level is
     // written anew as it is read: the left operand is already in `out`, the right one is
     // still in `nodes`, so each LIKE costs only its own operands.
@@ -2456,6 +2460,8 @@ void Rewriter::ApplyTop(Nodes& nodes) const
 // side takes in the *, / and % before it, which bind as tightly.
 void Rewriter::ApplyModulo(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return IsOp(n, u"%"); }))
+        return;
     // The level is written anew into `out` as it is read, so a step costs only its operands.
     Nodes out;
     out.reserve(nodes.size());
@@ -2517,9 +2523,14 @@ void Rewriter::ApplyModulo(Nodes& nodes) const
 // divisor that is not a literal goes through kx_divisor, which raises on zero.
 void Rewriter::ApplyDivisor(Nodes& nodes) const
 {
+    const size_t divisions =
+        size_t(std::count_if(nodes.begin(), nodes.end(), [](const Node& n) { return IsOp(n, u"/"); }));
+    if (divisions == 0)
+        return;
     // Written anew into `out`: the divisor is read ahead, never spliced into the level.
+    // Each divisor adds at most its call's name.
     Nodes out;
-    out.reserve(nodes.size());
+    out.reserve(nodes.size() + divisions);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const bool divide = i + 1 < nodes.size() && IsOp(nodes[i], u"/");
         out.push_back(std::move(nodes[i]));
@@ -2554,6 +2565,8 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
     const auto isArithmetic = [](const Node& n) {
         return IsOp(n, u"+") || IsOp(n, u"-") || IsOp(n, u"*") || IsOp(n, u"/") || IsOp(n, u"%");
     };
+    if (std::none_of(nodes.begin(), nodes.end(), isArithmetic))
+        return;
     const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
     // End of an operand (signs, then a primary) starting at k; k when there is none.
     const auto operandEnd = [&](size_t k) {

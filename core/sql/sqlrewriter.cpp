@@ -152,9 +152,16 @@ RewrittenSql Rewriter::Run()
         TooComplex(u"en fazla %1 sözcük ve işaret"_s.arg(SqlRewriter::kMaxTokens));
     size_t pos = 0;
     while (pos < tokens.size()) {
+        // The statement's level holds at most a node for each of its tokens.
+        size_t last = pos;
+        while (last < tokens.size() && tokens[last].kind != SqlTokenKind::Semicolon)
+            ++last;
         Nodes statement;
-        statement.reserve(32);
+        statement.reserve(last - pos);
         Build(tokens, pos, statement, 0);
+        // The passes over the last statement have the tokens' memory to reuse.
+        if (pos == tokens.size())
+            std::vector<SqlToken>().swap(tokens);
         if (!statement.empty())
             Statement(statement);
     }
