@@ -1433,10 +1433,10 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     // it is one chain (`whole`), else Unknown.
     struct Run
     {
-        std::vector<Operand> operands;
-        std::vector<size_t> ops;
+        RewriteList<Operand> operands;
+        RewriteList<size_t> ops;
     };
-    std::vector<Run> runs;
+    RewriteList<Run> runs;
     Run current;
     bool expectOperand = true;
     bool broken = false;
@@ -1489,7 +1489,7 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     // Each run reads only its own nodes, so the rewritten runs are put back in one sweep
     // rather than each spliced into the middle of the level.
     SqlValueType type = SqlValueType::Unknown;
-    std::vector<Nodes> folded(runs.size());
+    RewriteList<Nodes> folded(runs.size());
     bool changed = false;
     for (size_t r = runs.size(); r-- > 0;) {
         const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops, typed && r == 0, folded[r]);
@@ -1601,8 +1601,8 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
     return out;
 }
 
-SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
-                               Nodes& folded)
+SqlValueType Rewriter::FoldRun(Nodes& nodes, RewriteList<Operand>& operands, const RewriteList<size_t>& ops,
+                               bool typed, Nodes& folded)
 {
     if (ops.size() + 1 != operands.size())
         return SqlValueType::Unknown;
@@ -2228,7 +2228,7 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
     const auto marked = [&](size_t after) { return after < nodes.size() && nodes[after].kw == Kw::kCOLLATE; };
     // Positions to mark before, collected first: an operand after || may end beyond a
     // position marked later (a CASE), so they are put in order before the level is written.
-    std::vector<size_t> marks;
+    RewriteList<size_t> marks;
     const auto mark = [&](size_t at) {
         if (!marked(at))
             marks.push_back(at);
@@ -3323,7 +3323,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
                kw == Kw::kOPTION;
     };
     // The values are read ahead only, so they are put in place once at the end.
-    std::vector<Splice> splices;
+    RewriteList<Splice> splices;
     for (; k < nodes.size(); ++k) {
         if ((nodes[k].kw == Kw::kUNION && !At(nodes, k + 1, Kw::kALL)) || nodes[k].kw == Kw::kEXCEPT ||
             nodes[k].kw == Kw::kINTERSECT)
@@ -3366,7 +3366,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
     ApplySplices(nodes, splices);
 }
 
-size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later) const
+size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, RewriteList<Splice>* later) const
 {
     // A value written into a DATE column loses its time, as SQL Server converts it to
     // the column's type. Returns the end of the value.
@@ -3427,7 +3427,7 @@ void Rewriter::UpdateDateValues(Nodes& nodes) const
     while (k < nodes.size() && nodes[k].kw != Kw::kSET)
         ++k;
     // The values are read ahead only, so they are put in place once at the end.
-    std::vector<Splice> splices;
+    RewriteList<Splice> splices;
     for (size_t item = k + 1; item < nodes.size();) {
         size_t eq = item;
         while (eq < nodes.size() && nodes[eq].kind != NodeKind::Comma && !IsOp(nodes[eq], u"="))

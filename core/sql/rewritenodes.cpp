@@ -184,7 +184,7 @@ bool IsWordChar(QChar c)
 
 } // namespace
 
-void ApplySplices(Nodes& nodes, std::vector<Splice>& splices)
+void ApplySplices(Nodes& nodes, RewriteList<Splice>& splices)
 {
     if (splices.empty())
         return;
