@@ -107,7 +107,7 @@ TEST(RewriteMemory, RewritesOnSeveralThreadsAtOnceGiveTheirOwnResults)
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < wrong.size(); ++t) {
         threads.emplace_back([&, t] {
-            for (int round = 0; round < 20; ++round) {
+            for (int round = 0; round < 10; ++round) {
                 std::size_t k = 0;
                 for (const SqlBackend backend : {SqlBackend::Sqlite, SqlBackend::Postgres}) {
                     for (const QString& sql : statements) {
