@@ -14,21 +14,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kProductColumns = u"SELECT STOKID, SDOVIZ, SFIYAT1, MALIYET, GGRUP, SERVIS FROM STOK"_s;
+// A product with its department price (the first entered) and, one row each, its happy-hour
+// rules in entry order; all three found by keys, so the read costs the same whatever the
+// catalogue holds.
+const QString kProductPricing =
+    u"SELECT S.SDOVIZ, S.SFIYAT1, S.MALIYET, S.GGRUP, S.SERVIS, U.UFIYATID, U.FIYAT, H.HHOURID, H.HFIYAT, "
+    u"H.HORAN, H.GUNLER, H.HBASSAAT, H.HBITSAAT FROM STOK S "
+    u"LEFT JOIN UFIYAT U ON U.UFIYATID = (SELECT MIN(F.UFIYATID) FROM UFIYAT F WHERE F.STOKID = S.STOKID AND "
+    u"F.DEPART = ?) "
+    u"LEFT JOIN HHOUR H ON H.STOKID = S.STOKID AND H.DEPART = ? "
+    u"WHERE S.STOKID = ? ORDER BY H.HHOURID"_s;
 const QString kSaleBillType = u"SATIS"_s;
 const QString kBillRateType = u"KUR4"_s;
-
-ProductPriceData ReadProduct(const QSqlQuery& q)
-{
-    ProductPriceData product;
-    product.stokId = q.value(0).toLongLong();
-    product.currency = q.value(1).toString().trimmed();
-    product.salePrice = q.value(2).toDouble();
-    product.cost = q.value(3).toDouble();
-    product.incomeGroup = q.value(4).toString();
-    product.course = q.value(5).toInt();
-    return product;
-}
 
 QTime TimeOfDay(const QVariant& value)
 {
@@ -44,86 +41,65 @@ LinePricingSource::LinePricingSource(TSorvanaDB& db, const QString& dept) : mDb(
 
 void LinePricingSource::Refresh()
 {
-    mProductsLoaded = false;
-    mDepartmentLoaded = false;
     mProducts.clear();
-    mRules.clear();
-    mDeptPrices.clear();
     mRates.clear();
     mRateDate = {};
 }
 
-void LinePricingSource::LoadProducts()
+const LinePricingSource::ProductPricing* LinePricingSource::Find(qint64 stokId)
 {
-    if (mProductsLoaded)
-        return;
-    mDb.ExecRead(kProductColumns, QVariantList(), [&](QSqlQuery& q) {
+    if (const auto found = mProducts.find(stokId); found != mProducts.end())
+        return &found->second;
+    std::optional<ProductPricing> read;
+    mDb.ExecRead(kProductPricing, {mDept, mDept, stokId}, [&](QSqlQuery& q) {
         while (mDb.Next(q)) {
-            const ProductPriceData product = ReadProduct(q);
-            mProducts.insert(product.stokId, product);
+            if (!read) {
+                read.emplace();
+                ProductPriceData& product = read->product;
+                product.stokId = stokId;
+                product.currency = q.value(0).toString().trimmed();
+                product.salePrice = q.value(1).toDouble();
+                product.cost = q.value(2).toDouble();
+                product.incomeGroup = q.value(3).toString();
+                product.course = q.value(4).toInt();
+                if (!q.value(5).isNull())
+                    read->deptPrice = q.value(6).toDouble();
+            }
+            if (q.value(7).isNull())
+                continue;
+            HappyHourRule rule;
+            rule.fixedPrice = q.value(8).toDouble();
+            rule.percent = q.value(9).toDouble();
+            rule.weekdays = q.value(10).toString();
+            rule.start = TimeOfDay(q.value(11));
+            rule.end = TimeOfDay(q.value(12));
+            read->rules.push_back(rule);
         }
     });
-    mProductsLoaded = true;
-}
-
-void LinePricingSource::LoadDepartment()
-{
-    if (mDepartmentLoaded)
-        return;
-    // Read at every bill's open, like the products: kept prepared, they cost one round trip each.
-    mDb.ExecRead(u"SELECT STOKID, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT FROM HHOUR WHERE DEPART = ? ORDER BY HHOURID"_s,
-                 {mDept}, [&](QSqlQuery& rules) {
-                     while (mDb.Next(rules)) {
-                         HappyHourRule rule;
-                         rule.fixedPrice = rules.value(1).toDouble();
-                         rule.percent = rules.value(2).toDouble();
-                         rule.weekdays = rules.value(3).toString();
-                         rule.start = TimeOfDay(rules.value(4));
-                         rule.end = TimeOfDay(rules.value(5));
-                         mRules[rules.value(0).toLongLong()].push_back(rule);
-                     }
-                 });
-    mDb.ExecRead(u"SELECT STOKID, FIYAT FROM UFIYAT WHERE DEPART = ? ORDER BY UFIYATID"_s, {mDept},
-                 [&](QSqlQuery& prices) {
-                     while (mDb.Next(prices)) {
-                         const qint64 stokId = prices.value(0).toLongLong();
-                         if (!mDeptPrices.contains(stokId))
-                             mDeptPrices.insert(stokId, prices.value(1).toDouble());
-                     }
-                 });
-    mDepartmentLoaded = true;
+    // An unknown product is not kept: one entered meanwhile is found on the next question.
+    if (!read)
+        return nullptr;
+    return &mProducts.emplace(stokId, std::move(*read)).first->second;
 }
 
 std::optional<ProductPriceData> LinePricingSource::Product(qint64 stokId)
 {
-    LoadProducts();
-    if (const auto found = mProducts.constFind(stokId); found != mProducts.cend())
-        return *found;
-    // A product entered since the list was read.
-    std::optional<ProductPriceData> product;
-    mDb.ExecRead(kProductColumns + u" WHERE STOKID = ?"_s, {stokId}, [&](QSqlQuery& q) {
-        if (mDb.Next(q))
-            product = ReadProduct(q);
-    });
-    if (product)
-        mProducts.insert(stokId, *product);
-    return product;
+    if (const ProductPricing* found = Find(stokId))
+        return found->product;
+    return std::nullopt;
 }
 
 const std::vector<HappyHourRule>& LinePricingSource::Rules(qint64 stokId)
 {
     static const std::vector<HappyHourRule> kNone;
-    LoadDepartment();
-    const auto found = mRules.constFind(stokId);
-    return found == mRules.cend() ? kNone : *found;
+    const ProductPricing* found = Find(stokId);
+    return found ? found->rules : kNone;
 }
 
 std::optional<double> LinePricingSource::DeptPrice(qint64 stokId)
 {
-    LoadDepartment();
-    if (const auto found = mDeptPrices.constFind(stokId); found != mDeptPrices.cend())
-        return *found;
-    return std::nullopt;
+    const ProductPricing* found = Find(stokId);
+    return found ? found->deptPrice : std::nullopt;
 }
 
 double LinePricingSource::Rate(const QString& currency)
