@@ -356,6 +356,41 @@ TEST_P(TFDMPricing, DeletedAndChangedProductsAfterTheBillOpened)
     Fdm().CloseBill();
 }
 
+// Products entered on another terminal after the bill's product lists were read: a sale
+// product's line shows its name, group and currency; another product's line is priced but
+// named by none of the lists.
+TEST_P(TFDMPricing, LinesOfProductsEnteredAfterTheListsWereRead)
+{
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"1"_s));
+    ASSERT_EQ(Add(1), QString());
+    std::unique_ptr<TSorvanaDB> other = SecondConnection();
+    other->Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, GRUP, SFIYAT1, TURU, SDOVIZ) "
+                u"VALUES (4, 'K4', 'Ayran', 'ICE', 15, 'Mamul', 'TL')"_s);
+    other->Exec(
+        u"INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU) VALUES (5, 'K5', 'Un', 3, 'Hammadde')"_s);
+    TDDSet& lines = *Fdm().tAdsSatir;
+    const struct
+    {
+        int stokId;
+        const char16_t* name;
+        const char16_t* group;
+        const char16_t* currency;
+        double price;
+    } cases[] = {{4, u"Ayran", u"ICE", u"TL", 15}, {5, u"", u"", u"", 3}, {5, u"", u"", u"", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stokId);
+        ASSERT_EQ(Add(c.stokId, 1), QString());
+        ASSERT_EQ(lines.FieldByName(u"STOKID"_s).AsInteger(), c.stokId);
+        EXPECT_EQ(lines.FieldByName(u"URUNADI"_s).AsString(), QString::fromUtf16(c.name));
+        EXPECT_EQ(lines.FieldByName(u"GRUBU"_s).AsString(), QString::fromUtf16(c.group));
+        EXPECT_EQ(lines.FieldByName(u"DKOD"_s).AsString(), QString::fromUtf16(c.currency));
+        EXPECT_DOUBLE_EQ(lines.FieldByName(u"BIRIMFIYAT"_s).AsFloat(), c.price);
+    }
+    Fdm().PostBill();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {Fdm().BillCounter()}), 3);
+    EXPECT_DOUBLE_EQ(Written(Fdm().BillCounter(), 5).quantity, 2);
+}
+
 KAVIX_BOTH_BACKENDS(TFDMPricing);
 
 } // namespace
