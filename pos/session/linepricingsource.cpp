@@ -9,21 +9,27 @@
 #include "typedsettings.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// A product with its department price (the first entered) and, one row each, its happy-hour
-// rules in entry order; all three found by keys, so the read costs the same whatever the
-// catalogue holds.
+// Products with their department price (the first entered; 0 for one without a price, NULL
+// for none) and, one row each, their happy-hour rules in entry order. The price is a subquery
+// of its own, so it is found by key for each product, never by joining the whole price list.
 const QString kProductPricing =
-    u"SELECT S.SDOVIZ, S.SFIYAT1, S.MALIYET, S.GGRUP, S.SERVIS, U.UFIYATID, U.FIYAT, H.HHOURID, H.HFIYAT, "
-    u"H.HORAN, H.GUNLER, H.HBASSAAT, H.HBITSAAT FROM STOK S "
-    u"LEFT JOIN UFIYAT U ON U.UFIYATID = (SELECT MIN(F.UFIYATID) FROM UFIYAT F WHERE F.STOKID = S.STOKID AND "
-    u"F.DEPART = ?) "
+    u"SELECT S.STOKID, S.SDOVIZ, S.SFIYAT1, S.MALIYET, S.GGRUP, S.SERVIS, "
+    u"(SELECT ISNULL(U.FIYAT, 0) FROM UFIYAT U WHERE U.UFIYATID = (SELECT MIN(F.UFIYATID) FROM UFIYAT F WHERE "
+    u"F.STOKID = S.STOKID AND F.DEPART = ?)), "
+    u"H.HHOURID, H.HFIYAT, H.HORAN, H.GUNLER, H.HBASSAAT, H.HBITSAAT FROM STOK S "
     u"LEFT JOIN HHOUR H ON H.STOKID = S.STOKID AND H.DEPART = ? "
-    u"WHERE S.STOKID = ? ORDER BY H.HHOURID"_s;
+    u"WHERE S.STOKID IN (%1) ORDER BY S.STOKID, H.HHOURID"_s;
+// Products priced lately that a bill's first question reads along.
+constexpr std::size_t kRecentProducts = 64;
 const QString kSaleBillType = u"SATIS"_s;
 const QString kBillRateType = u"KUR4"_s;
 
@@ -42,28 +48,40 @@ LinePricingSource::LinePricingSource(TSorvanaDB& db, const QString& dept) : mDb(
 void LinePricingSource::Refresh()
 {
     mProducts.clear();
+    mBillRead = false;
     mRates.clear();
     mRateDate = {};
 }
 
-const LinePricingSource::ProductPricing* LinePricingSource::Find(qint64 stokId)
+void LinePricingSource::Read(const std::vector<qint64>& ids)
 {
-    if (const auto found = mProducts.find(stokId); found != mProducts.end())
-        return &found->second;
-    std::optional<ProductPricing> read;
-    mDb.ExecRead(kProductPricing, {mDept, mDept, stokId}, [&](QSqlQuery& q) {
+    // The key list comes in a few lengths, each a statement kept prepared: the first key
+    // fills the places beyond the ids.
+    qsizetype places = 1;
+    while (places < qsizetype(ids.size()))
+        places *= 2;
+    QVariantList params{mDept, mDept};
+    for (qsizetype i = 0; i < places; ++i)
+        params.append(i < qsizetype(ids.size()) ? ids[size_t(i)] : ids.front());
+    const QString sql = kProductPricing.arg(QStringList(places, u"?"_s).join(u", "_s));
+    mDb.ExecRead(sql, params, [&](QSqlQuery& q) {
+        ProductPricing* entry = nullptr;
+        qint64 current = 0;
         while (mDb.Next(q)) {
-            if (!read) {
-                read.emplace();
-                ProductPriceData& product = read->product;
+            const qint64 stokId = q.value(0).toLongLong();
+            if (!entry || stokId != current) {
+                current = stokId;
+                entry = &mProducts[stokId];
+                *entry = ProductPricing();
+                ProductPriceData& product = entry->product;
                 product.stokId = stokId;
-                product.currency = q.value(0).toString().trimmed();
-                product.salePrice = q.value(1).toDouble();
-                product.cost = q.value(2).toDouble();
-                product.incomeGroup = q.value(3).toString();
-                product.course = q.value(4).toInt();
-                if (!q.value(5).isNull())
-                    read->deptPrice = q.value(6).toDouble();
+                product.currency = q.value(1).toString().trimmed();
+                product.salePrice = q.value(2).toDouble();
+                product.cost = q.value(3).toDouble();
+                product.incomeGroup = q.value(4).toString();
+                product.course = q.value(5).toInt();
+                if (!q.value(6).isNull())
+                    entry->deptPrice = q.value(6).toDouble();
             }
             if (q.value(7).isNull())
                 continue;
@@ -73,13 +91,40 @@ const LinePricingSource::ProductPricing* LinePricingSource::Find(qint64 stokId)
             rule.weekdays = q.value(10).toString();
             rule.start = TimeOfDay(q.value(11));
             rule.end = TimeOfDay(q.value(12));
-            read->rules.push_back(rule);
+            entry->rules.push_back(rule);
         }
     });
-    // An unknown product is not kept: one entered meanwhile is found on the next question.
-    if (!read)
-        return nullptr;
-    return &mProducts.emplace(stokId, std::move(*read)).first->second;
+}
+
+void LinePricingSource::Remember(qint64 stokId)
+{
+    const auto found = std::find(mRecent.begin(), mRecent.end(), stokId);
+    if (found != mRecent.end())
+        mRecent.erase(found);
+    else if (mRecent.size() >= kRecentProducts)
+        mRecent.pop_back();
+    mRecent.insert(mRecent.begin(), stokId);
+}
+
+const LinePricingSource::ProductPricing* LinePricingSource::Find(qint64 stokId)
+{
+    auto found = mProducts.find(stokId);
+    if (found == mProducts.end()) {
+        std::vector<qint64> ids{stokId};
+        if (!std::exchange(mBillRead, true)) {
+            for (const qint64 recent : mRecent) {
+                if (recent != stokId)
+                    ids.push_back(recent);
+            }
+        }
+        Read(ids);
+        found = mProducts.find(stokId);
+        // An unknown product is not kept: one entered meanwhile is found on the next question.
+        if (found == mProducts.end())
+            return nullptr;
+    }
+    Remember(stokId);
+    return &found->second;
 }
 
 std::optional<ProductPriceData> LinePricingSource::Product(qint64 stokId)

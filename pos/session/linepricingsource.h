@@ -13,11 +13,12 @@ class TSorvanaDB;
 struct PosSession;
 
 // The database side of line pricing for one department: a product's pricing columns, the
-// department's happy-hour rules (HHOUR) and price (UFIYAT) of it, read together by one keyed
-// statement the first time a product is asked for and kept, and the rates of foreign
-// currencies. Only the products asked for are read, so the cost follows the bill, not the
-// catalogue. A bill module keeps one while a bill is open and calls Refresh when it opens
-// the next one.
+// department's happy-hour rules (HHOUR) and price (UFIYAT) of it, read by key the first time a
+// bill asks for the product and kept for the bill, and the rates of foreign currencies. The
+// bill's first question also reads the products this source priced lately, in the same
+// statement, since a terminal sells much the same products bill after bill. Only products
+// asked for are read, so the cost follows the bills, not the catalogue. A bill module keeps
+// one while a bill is open and calls Refresh when it opens the next one.
 class LinePricingSource
 {
 public:
@@ -25,7 +26,8 @@ public:
     LinePricingSource(TSorvanaDB& db, const QString& dept);
 
     const QString& Department() const { return mDept; }
-    // Forgets everything read, so the next question reads the tables again.
+    // Forgets everything read, so the next question reads the tables again; which products
+    // were priced lately is kept.
     void Refresh();
 
     // The product's pricing columns; std::nullopt when STOK has no such product, which is
@@ -58,11 +60,17 @@ private:
     };
     // The product's entry, read on first use; null when STOK has no such product.
     const ProductPricing* Find(qint64 stokId);
+    // Reads the entries of `ids` (the first one asked for) in one statement.
+    void Read(const std::vector<qint64>& ids);
+    // Puts the product first among those priced lately.
+    void Remember(qint64 stokId);
 
     TSorvanaDB& mDb;
     QString mDept;
     // Node-based, so the rules handed out stay valid while other products are read.
     std::unordered_map<qint64, ProductPricing> mProducts;
+    bool mBillRead = false; // a product was read since Refresh
+    std::vector<qint64> mRecent; // products priced lately, the latest first
     QHash<QString, double> mRates;
     QDate mRateDate;
 };

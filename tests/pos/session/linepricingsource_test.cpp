@@ -307,6 +307,36 @@ TEST_P(LinePricing, EachProductIsReadWhenFirstAskedFor)
     EXPECT_EQ(Refusal(source, 5), u"Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."_s);
 }
 
+// A bill's first question reads the products priced on the earlier bills along with its
+// own, as they stand then: they cost the bill no statement of their own, and what changes
+// later reaches the next bill.
+TEST_P(LinePricing, ABillsFirstQuestionReadsTheProductsPricedLately)
+{
+    AddProduct(6, u"TL"_s, 20, 3, u"TTL"_s, 3);
+    LinePricingSource source(Db(), u"01"_s);
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 25);
+    EXPECT_DOUBLE_EQ(source.Price(6, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 20);
+
+    source.Refresh();
+    Db().Exec(u"UPDATE STOK SET SFIYAT1 = 21 WHERE STOKID = 6"_s);
+    Db().Exec(u"DELETE FROM STOK WHERE STOKID = 1"_s);
+    AddProduct(5, u"TL"_s, 12, 3, u"TTL"_s, 3);
+    EXPECT_DOUBLE_EQ(source.Price(5, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 12);
+    Db().Exec(u"UPDATE STOK SET SFIYAT1 = 22 WHERE STOKID = 6"_s);
+
+    QStringList statements;
+    Db().OnWillExecute = [&statements](const QString& sql) { statements << sql; };
+    const LinePrice lately = source.Price(6, u"SATIS"_s, Pos, kHappyHourNow);
+    Db().OnWillExecute = nullptr;
+    EXPECT_DOUBLE_EQ(lately.unitPrice, 21);
+    EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
+    // Deleted before the bill's first question: not read along, and refused.
+    EXPECT_EQ(Refusal(source, 1), u"Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."_s);
+
+    source.Refresh();
+    EXPECT_DOUBLE_EQ(source.Price(6, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 22);
+}
+
 TEST_P(LinePricing, ForeignCurrencyAtTheProgramDate)
 {
     LinePricingSource source(Db(), u"01"_s);

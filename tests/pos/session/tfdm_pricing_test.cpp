@@ -266,8 +266,9 @@ TEST_P(TFDMPricing, LinesTakeTheCardHappyHourAndDepartmentPricesAndTheBillsDisco
 }
 
 // Another terminal changes prices after the bill took its first line (product 1 at 10): a
-// product the bill has not priced yet is priced anew on its first line; one it has priced
-// keeps that price for the rest of the bill, and the next bill takes the change.
+// product the terminal has not priced lately is read at its first line on the bill; one on the
+// bill, or priced on an earlier bill (read with the bill's first line), keeps the price read
+// for the rest of the bill, and the next bill takes the change.
 TEST_P(TFDMPricing, BackOfficeChangesReachTheNextProductAddedAndTheNextBill)
 {
     const struct
@@ -278,18 +279,23 @@ TEST_P(TFDMPricing, BackOfficeChangesReachTheNextProductAddedAndTheNextBill)
         double onThisBill;
         double onTheNextBill;
     } cases[] = {
-        {"card price of a product not on the bill", 2, u"UPDATE STOK SET SFIYAT1 = 44 WHERE STOKID = 2", 44,
-         44},
+        {"card price of a product not priced lately", 4, u"UPDATE STOK SET SFIYAT1 = 44 WHERE STOKID = 4", 44, 44},
         {"card price of a product on the bill", 1, u"UPDATE STOK SET SFIYAT1 = 12 WHERE STOKID = 1", 10, 12},
-        {"department price of a product not on the bill", 3,
-         u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('01', 3, 70)", 70, 70},
+        {"department price of a product not priced lately", 5,
+         u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('01', 5, 70)", 70, 70},
         {"department price of a product on the bill", 1,
          u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('01', 1, 11)", 10, 11},
-        {"happy-hour rule of a product not on the bill", 2,
+        {"happy-hour rule of a product not priced lately", 6,
          u"INSERT INTO HHOUR (STOKID, DEPART, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT) "
-         u"VALUES (2, '01', 30, 0, '1234567', '1899-12-30 00:00:00', '1899-12-30 23:59:59')",
+         u"VALUES (6, '01', 30, 0, '1234567', '1899-12-30 00:00:00', '1899-12-30 23:59:59')",
          30, 30},
+        {"card price of a product priced on an earlier bill", 4, u"UPDATE STOK SET SFIYAT1 = 48 WHERE STOKID = 4", 40,
+         48},
+        {"department price of a product priced on an earlier bill", 5,
+         u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('01', 5, 75)", 40, 75},
     };
+    for (int id = 4; id <= 6; ++id)
+        AddProduct(id, u"Ürün %1"_s.arg(id), 40);
     SetConfig(u"Urun"_s, u"01 Nolu Departmanda Happy Hour Uygula"_s, u"1"_s);
     Pos.DeptPricesActive = true;
     std::unique_ptr<TSorvanaDB> other = SecondConnection();
@@ -299,7 +305,7 @@ TEST_P(TFDMPricing, BackOfficeChangesReachTheNextProductAddedAndTheNextBill)
         Main().Exec(u"DELETE FROM HHOUR"_s);
         Main().Exec(u"DELETE FROM UFIYAT"_s);
         Main().Exec(u"UPDATE STOK SET SFIYAT1 = 10 WHERE STOKID = 1"_s);
-        Main().Exec(u"UPDATE STOK SET SFIYAT1 = 40 WHERE STOKID = 2"_s);
+        Main().Exec(u"UPDATE STOK SET SFIYAT1 = 40 WHERE STOKID > 1"_s);
 
         ASSERT_TRUE(Fdm().OpenOrCreateBill(QString::number(++table)));
         ASSERT_EQ(Add(1), QString());
