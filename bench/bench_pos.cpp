@@ -244,6 +244,10 @@ void MeasureCatalogue(const BenchDatabase& database)
     }
     FillCatalogue(small, kProducts);
     FillCatalogue(large, kLargeCatalogue);
+    // Statistics as a site's server keeps them: without them PostgreSQL's planner takes the
+    // freshly filled products for a handful and reads them all to find a bill's.
+    for (TSorvanaDB* db : {&small, &large})
+        db->ExecNative(QStringLiteral("ANALYZE"));
 
     TFDM smallModule(&small);
     TFDM largeModule(&large);
