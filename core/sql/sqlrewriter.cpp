@@ -182,10 +182,24 @@ RewrittenSql Rewriter::Run()
 // ---------------------------------------------------------------------------------------
 // Output
 
+namespace {
+
+// No less than EmitNodes writes for the nodes: each one's text or parentheses, and a space.
+qsizetype EmittedLengthBound(const Nodes& nodes)
+{
+    qsizetype length = 0;
+    for (const Node& n : nodes)
+        length += 1 + (n.kind == NodeKind::Group ? 2 + EmittedLengthBound(n.children) : n.Text().size());
+    return length;
+}
+
+} // namespace
+
 QString Rewriter::Emit(const Nodes& nodes) const
 {
+    // Sized once: a rewrite often writes more than it read.
     QString out;
-    out.reserve(mSql.size() + 64);
+    out.reserve(EmittedLengthBound(nodes));
     EmitNodes(nodes, out);
     return out;
 }
