@@ -381,7 +381,7 @@ struct Splice
 void ApplySplices(Nodes& nodes, RewriteList<Splice>& splices);
 
 // Writes the nodes' text to `out`, with the spaces SQL needs between them.
-void EmitNodes(const Nodes& nodes, QString& out);
+void EmitNodes(const Nodes& nodes, RewriteList<char16_t>& out);
 
 // Expression shapes the passes share.
 // End (exclusive) of the primary expression starting at i; i when there is none.

@@ -197,11 +197,16 @@ qsizetype EmittedLengthBound(const Nodes& nodes)
 
 QString Rewriter::Emit(const Nodes& nodes) const
 {
-    // Sized once: a rewrite often writes more than it read.
-    QString out;
-    out.reserve(EmittedLengthBound(nodes));
-    EmitNodes(nodes, out);
-    return out;
+    // Written in the rewrite's memory, sized once (a rewrite often writes more than it
+    // read), then copied into a string of its length. A statement the rewrite leaves as it
+    // was shares the caller's text.
+    RewriteList<char16_t> text;
+    text.reserve(size_t(EmittedLengthBound(nodes)));
+    EmitNodes(nodes, text);
+    const QStringView written(text.data(), qsizetype(text.size()));
+    if (written == QStringView(mSql))
+        return mSql;
+    return written.toString();
 }
 
 namespace {
