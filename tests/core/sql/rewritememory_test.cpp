@@ -1,6 +1,7 @@
 // The rewriter's memory: blocks are whole and apart while held, a freed block serves the
 // next request of its size, and between rewrites a thread keeps only what the last
-// rewrite held at once. Rewrites on several threads at once each get their own results.
+// rewrite held at once. Rewrites on several threads at once each get their own results,
+// and a statement the rewrite leaves as it was costs no text of its own.
 #include "rewritememory.h"
 #include "sqlrewriter.h"
 
@@ -126,6 +127,33 @@ TEST(RewriteMemory, RewritesOnSeveralThreadsAtOnceGiveTheirOwnResults)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(wrong, std::vector<int>(wrong.size(), 0));
+}
+
+struct SharingCase
+{
+    const char* sql;
+    SqlBackend backend;
+    bool unchanged;
+};
+
+TEST(RewriteMemory, AStatementTheRewriteLeavesAsItWasSharesTheCallersText)
+{
+    const SharingCase cases[] = {
+        {"SELECT A, B FROM T WHERE C = 1 ORDER BY A DESC", SqlBackend::Sqlite, true},
+        {"SELECT A FROM T WHERE B = :b", SqlBackend::Postgres, true},
+        {"SELECT [A] FROM T", SqlBackend::Sqlite, false},
+        {"SELECT A FROM T ORDER BY A", SqlBackend::Postgres, false},
+        {"SELECT A FROM T; SELECT B FROM T", SqlBackend::Sqlite, false},
+    };
+    for (const SharingCase& c : cases) {
+        const QString sql = QString::fromUtf8(c.sql);
+        const RewrittenSql result = SqlRewriter::Rewrite(sql, c.backend);
+        ASSERT_FALSE(result.statements.isEmpty()) << c.sql;
+        EXPECT_EQ(result.statements.front().isSharedWith(sql), c.unchanged) << c.sql;
+        if (c.unchanged) {
+            EXPECT_EQ(result.statements.front(), sql);
+        }
+    }
 }
 
 } // namespace
