@@ -66,10 +66,11 @@ public:
     TDDSet* FtRec() const { return mFtRec; }
     TDDSet* tDetay() const { return mDetay; }
 
-    // The grids: the list "DBG", the record page's "RDBD" and the detail "DBD".
+    // The grids: the list "DBG", the record page's "RDBD" and the detail "DBD". The last
+    // two are made when a dataset is bound to them or on the first call here.
     TGridView* DBG() const { return mDBG; }
-    TGridView* RDBD() const { return mRDBD; }
-    TGridView* DBD() const { return mDBD; }
+    TGridView* RDBD() const;
+    TGridView* DBD() const;
 
     // Binds the record page's grid to `dataSet` (not owned; null unbinds): it is opened on
     // the record page, saved and cancelled with the record.
@@ -118,6 +119,9 @@ public:
     // refused or failed.
     bool Execute(const QString& actionName);
 
+    // The record and detail grids and the list's date bar, tab strip and branch box.
+    void MakeAllParts() override;
+
     // The texts the form shows, for tests and children.
     QString RecInfoText() const;
     QString StatusText() const;
@@ -164,6 +168,11 @@ private:
 
     void BuildControls();
     void BuildActions();
+    void MakeRecordGrid();
+    void MakeDetailGrid();
+    // Puts a part of the list's conditions made later (date bar, tab strip, branch box)
+    // where it belongs.
+    void PlaceFilterPart(QWidget* part);
     void EnsureDataSets();
     void OpenList();
     void ReopenList();

@@ -6,6 +6,7 @@
 #include "tdbgrid.h"
 #include "tdblookupcombobox.h"
 #include "tflangdict.h"
+#include "tformml.h"
 #include "translate.h"
 
 #include <QAbstractButton>
@@ -364,6 +365,9 @@ bool AddFormWordsToDictionary(QObject* component)
     if (!component)
         return true;
     ShowWaitForm(component->objectName() + u" is translated now..."_s);
+    // Parts made later say their words too.
+    if (auto* form = qobject_cast<TFormML*>(component))
+        form->MakeAllParts();
     const auto word = [](const QString& text) {
         if (!text.trimmed().isEmpty())
             AddDictionaryWord(text, LanguageDictionary::WordKind);
