@@ -59,6 +59,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcListForm, "kavix.listform", QtWarningMsg)
@@ -616,11 +618,24 @@ TGridView* TFStdDev::DBD() const
 
 void TFStdDev::MakeAllParts()
 {
+    MakeRecordFields();
     RDBD();
     DBD();
     d->filter->DateBar();
     d->filter->TabG();
     d->filter->BESubeler();
+}
+
+void TFStdDev::MakeRecordFields()
+{
+    // Made at the record page's first showing: most list forms are only looked through.
+    // Not before the list's fields are known, which the editors follow.
+    if (d->fieldsCreated || tGrid()->Fields().isEmpty())
+        return;
+    d->fieldsCreated = true;
+    CreateFields(d->lcLayout);
+    d->LC->setVisible(d->lcLayout->rowCount() > 0);
+    AdoptControls(d->LC);
 }
 
 void TFStdDev::MakeRecordGrid()
@@ -726,6 +741,8 @@ void TFStdDev::ShowPage(int page)
     QWidget* widget = PageWidget(page);
     if (!widget)
         widget = d->TSG;
+    if (widget == d->TSR)
+        MakeRecordFields();
     d->settingUp = true;
     d->PC->setCurrentWidget(widget);
     d->settingUp = false;
@@ -963,12 +980,6 @@ void TFStdDev::FormShow()
     const bool branchList = std::any_of(branchFields.begin(), branchFields.end(),
                                         [this](const QString& name) { return d->tDBG.FindField(name); });
     d->filter->SetBranchBoxShown(branchList);
-    if (!d->fieldsCreated) {
-        d->fieldsCreated = true;
-        CreateFields(d->lcLayout);
-        d->LC->setVisible(d->lcLayout->rowCount() > 0);
-        AdoptControls(d->LC);
-    }
     Trace(u"FormShow_2  "_s);
     AlanlariOku();
     Trace(u"FormShow_3  "_s);
@@ -1015,7 +1026,7 @@ void TFStdDev::DropEmptyPages()
         d->TSD->hide();
     }
     if (HasRecordPage() &&
-        !KeepRecordPage(d->values.kayitSayfasiAktif, 0, mFtRec ? 3 : 0, d->LC->isVisibleTo(d->TSR))) {
+        !KeepRecordPage(d->values.kayitSayfasiAktif, 0, mFtRec ? 3 : 0, HasRecordFields())) {
         d->PC->removeTab(d->PC->indexOf(d->TSR));
         d->TSR->hide();
     }
@@ -1113,6 +1124,7 @@ void TFStdDev::RecordShow()
     if (HasRecordPage()) {
         // "Göster" shows the record to be read, not changed.
         const bool viewOnly = d->readOnly || d->controller.ViewOnly();
+        MakeRecordFields();
         for (TDBEdit* edit : d->LC->findChildren<TDBEdit*>())
             edit->SetReadOnlyField(viewOnly);
         ShowPage(PageRecord);
@@ -1565,6 +1577,13 @@ void TFStdDev::PickBranches()
         mDetay->CloseOpen();
     else
         Filitrele();
+}
+
+bool TFStdDev::HasRecordFields() const
+{
+    const QList<TField*>& fields = tGrid()->Fields();
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const TField* field) { return field->Visible() && field->FieldKind() == fkData; });
 }
 
 void TFStdDev::CreateFields(QFormLayout* layout)

@@ -84,6 +84,7 @@ protected:
         if (withEditors)
             TFStdDev::CreateFields(layout);
     }
+    bool HasRecordFields() const override { return withEditors && TFStdDev::HasRecordFields(); }
 };
 
 class ListFormDb : public FsdmTest
@@ -432,6 +433,8 @@ TEST_P(ListFormDb, PartsAreMadeWhenFirstShownWithTheirRows)
         {"no detail table: no detail grid", {}, {}, {}, false, u"DBD", false, nullptr, false, false, -1},
         {"the detail grid reads its rows on its page", detail, detailValues, {}, false, u"DBD", true, u"ADetay",
          true, true, 2},
+        {"the record's editors are made with the record page", {}, {}, {}, false, u"edADI", false, u"AYenile", true,
+         true, -1},
         {"no record rows: no record grid", {}, {}, {}, false, u"RDBD", false, u"AYenile", false, false, -1},
         {"the record grid reads its rows on the record page", {}, {}, {}, true, u"RDBD", true, u"AYenile", true,
          true, 2},
@@ -513,6 +516,13 @@ TEST_P(ListFormDb, CaptionsByNameReachPartsMadeLater)
     EXPECT_FALSE(form->findChild<QWidget*>(u"PStdT"_s)->isVisible()) << "made for its caption, not shown";
     ASSERT_NE(form->findChild<QLineEdit*>(u"BESubeler"_s), nullptr);
     EXPECT_EQ(form->findChild<QLineEdit*>(u"BESubeler"_s)->windowTitle(), u"Mağazalar"_s);
+    // Parts made before the list was read leave the record's editors to the record page.
+    ASSERT_TRUE(form->tGrid()->Locate(u"KODU"_s, u"A1"_s));
+    EXPECT_TRUE(form->Execute(u"AYenile"_s));
+    auto* name = form->findChild<QLineEdit*>(u"edADI"_s);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), u"Elma"_s);
+    form->tGrid()->Cancel();
 
     TFTestKart fresh;
     const QStringList parts = {u"RDBD"_s, u"DBD"_s, u"PStdT"_s, u"TabG"_s, u"BESubeler"_s};
