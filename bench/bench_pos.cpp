@@ -3,14 +3,11 @@
 // through TFDM (its first post numbers and writes it), beside the same counter draw, header
 // insert and 20 line inserts as raw prepared statements in one transaction.
 #include "appglobals.h"
+#include "benchbills.h"
 #include "benchsupport.h"
 #include "benchsite.h"
-#include "possession.h"
-#include "schemabuilder.h"
-#include "tabledefs.h"
 #include "tfdm.h"
 #include "tfsdm.h"
-#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
@@ -20,31 +17,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int kBills = 100;
-constexpr int kLines = 20;
-constexpr int kProducts = 50;
+constexpr int kLines = kBillLines;
+constexpr int kProducts = kBillProducts;
 constexpr int kRounds = 3;
-
-void CreateTables(TSorvanaDB& db)
-{
-    std::vector<const schema::TableDef*> tables;
-    for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON", "INDTANIM", "HHOUR", "UFIYAT"})
-        tables.push_back(schema::FindTable(name));
-    CreateTablesOfForm(tables, db);
-    TransactionScope scope(db);
-    for (int id = 1; id <= kProducts; ++id)
-        db.Exec(QStringLiteral("INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ) VALUES (?, ?, ?, ?, "
-                               "'Mamul', 'TL')"),
-                {id, QStringLiteral("K%1").arg(id), QStringLiteral("Ürün %1").arg(id), 5.0 + id});
-    db.Exec(QStringLiteral("INSERT INTO DEPART (KODU, ADI) VALUES ('01', 'Restoran')"));
-    db.Exec(QStringLiteral("INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Garson', 1)"));
-    scope.Commit();
-}
 
 // kLines lines of bill `b` as the sales screen adds them: product, then price.
 void AddLines(TFDM& fdm, int b)
@@ -176,14 +156,8 @@ void Measure(const BenchDatabase& database)
     CompanyConnStr = database.connectionString;
     TFSDM dm;
     TSorvanaDB& db = dm.DB;
-    CreateTables(db);
-    db.Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('RAWBILL', 1000000)"));
-    // The products are priced in the site's own currency: no exchange rate is read.
-    BaseCurrency = QStringLiteral("TL");
-    ResetPosSession();
-    Pos.CurrentDepartmentCode = QStringLiteral("01");
-    Pos.CurrentWaiterCode = QStringLiteral("G1");
-    Pos.CurrentCashierCode = QStringLiteral("G1");
+    CreateBillTables(db, QStringLiteral("RAWBILL"));
+    SetBillSession();
     TFDM fdm(&db);
     FDM = &fdm;
 
