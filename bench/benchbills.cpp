@@ -60,10 +60,8 @@ double BillTotal()
     return total;
 }
 
-void PostBillThroughDataModule(TFDM& fdm, const QString& table, int seed)
+void AddBillLines(TFDM& fdm, int seed)
 {
-    if (!fdm.OpenOrCreateBill(table))
-        FailBench(QStringLiteral("the bill of table %1 could not be opened").arg(table));
     TDDSet& lines = *fdm.tAdsSatir;
     TField& product = lines.FieldByName(QStringLiteral("STOKID"));
     TField& price = lines.FieldByName(QStringLiteral("BIRIMFIYAT"));
@@ -73,10 +71,18 @@ void PostBillThroughDataModule(TFDM& fdm, const QString& table, int seed)
         price.SetAsFloat(BenchLinePrice(l));
         lines.Post();
     }
-    fdm.PostBill();
+}
+
+double PostBillThroughDataModule(TFDM& fdm, const QString& table, int seed)
+{
+    if (!fdm.OpenOrCreateBill(table))
+        FailBench(QStringLiteral("the bill of table %1 could not be opened").arg(table));
+    AddBillLines(fdm, seed);
+    const double post = Milliseconds([&] { fdm.PostBill(); });
     if (fdm.BillCounter() <= 0)
         FailBench(QStringLiteral("the bill of table %1 was not written").arg(table));
     fdm.CloseBill();
+    return post;
 }
 
 std::vector<FloorValue> FloorHeaderValues(const QString& table, const QByteArray& now, const QByteArray& today)

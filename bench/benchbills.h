@@ -21,9 +21,13 @@ void CreateBillTables(TSorvanaDB& db, const QString& floorCounter);
 // The terminal's session the bills are entered in: department, waiter, cashier, currency.
 void SetBillSession();
 
-// Opens table `table`'s new bill, adds the lines as the sales screen does (product, then
-// price; `seed` varies the products), posts the bill and closes it.
-void PostBillThroughDataModule(TFDM& fdm, const QString& table, int seed);
+// Adds kBillLines lines to the open bill as the sales screen does: product, then price;
+// `seed` varies the products.
+void AddBillLines(TFDM& fdm, int seed);
+
+// Opens table `table`'s new bill, adds its lines (AddBillLines), posts the bill and closes
+// it. Returns the milliseconds PostBill took.
+double PostBillThroughDataModule(TFDM& fdm, const QString& table, int seed);
 
 // The product and unit price of line `line` of bill `seed`, as both sides write them.
 int BenchLineProduct(int seed, int line);

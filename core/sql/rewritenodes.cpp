@@ -43,6 +43,12 @@ bool IsTextFunction(Kw kw)
     }
 }
 
+QString LiteralText(const Node& n)
+{
+    const QStringView t = n.kind == NodeKind::NString ? n.Text().mid(1) : n.Text();
+    return t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+}
+
 QString RawName(const Node& n)
 {
     const QStringView t = n.Text();
@@ -102,7 +108,10 @@ constexpr DatePart kDateParts[] = {
     {u"mi", u"minute"},       {u"n", u"minute"},
     {u"second", u"second"},   {u"ss", u"second"},
     {u"s", u"second"},        {u"millisecond", u"millisecond"},
-    {u"ms", u"millisecond"},
+    {u"ms", u"millisecond"},  {u"microsecond", u"microsecond"},
+    {u"mcs", u"microsecond"}, {u"nanosecond", u"nanosecond"},
+    {u"ns", u"nanosecond"},   {u"iso_week", u"iso_week"},
+    {u"isowk", u"iso_week"},  {u"isoww", u"iso_week"},
 };
 
 const char16_t* CanonicalDatePart(QStringView word)

@@ -413,7 +413,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
                 Fail(u"INSERT ... EXEC"_s);
         }
         InsertDateLiterals(nodes, 0);
-        TrimStoredText(nodes);
+        StoredTextValues(nodes);
         break;
     case Kw::kUPDATE:
         for (size_t i = 1; i < nodes.size(); ++i) {
@@ -421,7 +421,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
                 Fail(u"UPDATE ... FROM"_s);
         }
         UpdateDateValues(nodes);
-        TrimStoredText(nodes);
+        StoredTextValues(nodes);
         break;
     case Kw::kDELETE: {
         if (!At(nodes, 1, Kw::kFROM))

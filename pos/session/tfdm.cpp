@@ -242,6 +242,13 @@ QString Trimmed(const QVariant& value)
     return value.toString().trimmed();
 }
 
+// The product is one the lines' product lists hold (a sale product, TURU 'Mamul').
+bool IsSaleProduct(TSorvanaDB& db, qint64 stokId)
+{
+    const QVariant count = db.Scalar(u"SELECT COUNT(*) FROM STOK WHERE STOKID = ? AND TURU = 'Mamul'"_s, {stokId});
+    return count.toInt() > 0;
+}
+
 } // namespace
 
 TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
@@ -475,10 +482,17 @@ void TFDM::DeclareLineFields()
         const qint64 id = field.AsLargeInt();
         if (id <= 0)
             return;
+        std::vector<TDDSet*> lacking;
         for (TDDSet* list : {tLUrun.get(), tUrun.get()}) {
             if (list->Active() && !list->Locate(u"STOKID"_s, id))
-                list->Requery();
+                lacking.push_back(list);
         }
+        // The lists hold the whole catalogue's sale products: read again only for one of those,
+        // never for a product they leave out (another type, or deleted meanwhile).
+        if (lacking.empty() || !IsSaleProduct(Db(), id))
+            return;
+        for (TDDSet* list : lacking)
+            list->Requery();
     };
     lines.FieldByName(u"STOKID"_s).OnValidate = [this](TField& field) { tAdsSatirSTOKIDValidate(field); };
     lines.FieldByName(u"BIRIMFIYAT"_s).OnValidate = [this](TField& field) { tAdsSatirBIRIMFIYATValidate(field); };
