@@ -64,7 +64,27 @@ public:
         });
     }
 
-    void Run()
+    void Run() { Run(nullptr); }
+
+    // Runs what is held and commits `scope`, a level of `connection`, with it: on PostgreSQL
+    // the COMMIT goes in the statements' round trip, unless one of them is checked for a
+    // conflict first.
+    void RunAndCommit(TransactionScope& scope, const TSorvanaDB* connection)
+    {
+        const bool checked = std::any_of(mHeld.begin(), mHeld.end(), [](const Held& held) {
+            return std::any_of(held.statements.begin(), held.statements.end(),
+                               [](const TPendingStatement& s) { return s.expectRow; });
+        });
+        if (checked || mHeld.isEmpty() || mHeld.front().dataSet->Connection() != connection) {
+            Run(nullptr);
+            scope.Commit();
+            return;
+        }
+        Run(&scope);
+    }
+
+private:
+    void Run(TransactionScope* commit)
     {
         if (mHeld.isEmpty())
             return;
@@ -76,7 +96,10 @@ public:
         QList<BatchStatement> batch;
         for (const Held& h : held)
             h.dataSet->QueueStatements(h.statements, batch);
-        held.front().dataSet->Connection()->ExecBatch(batch);
+        if (commit)
+            commit->CommitWith(batch);
+        else
+            held.front().dataSet->Connection()->ExecBatch(batch);
         qsizetype first = 0;
         for (const Held& h : held) {
             h.dataSet->TakeResults(h.statements, batch, first);
@@ -84,7 +107,6 @@ public:
         }
     }
 
-private:
     struct Held
     {
         TDDSet* dataSet;
@@ -239,8 +261,7 @@ void TDDTransaction::Post()
         HeldWrites held;
         for (TDDSet* dataSet : std::as_const(mDataSets))
             WriteDataSet(dataSet, written, 0, held);
-        held.Run();
-        scope.Commit();
+        held.RunAndCommit(scope, first->Connection());
     } catch (...) {
         // Rolled back: everything stays held, so a later Post writes it again.
         for (TDDSet* dataSet : std::as_const(written))

@@ -76,6 +76,10 @@ public:
     // fails as it would then.
     virtual bool Ready() = 0;
 
+    // Whether the statements of one run go to the database in one exchange, so that a
+    // statement more (the transaction's COMMIT) costs no round trip of its own.
+    virtual bool SendsTogether() const = 0;
+
     // Runs `statements` in order, each on its kept prepared form (prepared on first use).
     // `started(i)` is called before statement i goes to the database and `finished(i,
     // result)` once its result is in. Stops at the first failure: returns its index with

@@ -225,16 +225,17 @@ void PostgresDialect::LockSchema(TSorvanaDB& db) const
 void PostgresDialect::LockRows(TSorvanaDB& db, const QString& table, const QString& condition,
                                const QVariantList& params) const
 {
-    const BatchStatement lock = LockingSelect(table, u"1"_s, condition, params);
-    db.Exec(lock.sql, lock.params);
-}
-
-BatchStatement PostgresDialect::LockingSelect(const QString& table, const QString& columns, const QString& condition,
-                                              const QVariantList& params) const
-{
     // FOR UPDATE waits for a row another terminal is changing, then reads it again and
     // locks it only when it still matches.
-    return {u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + condition + u" FOR UPDATE"_s, params};
+    db.Exec(u"SELECT 1 FROM "_s + table + u" WHERE "_s + condition + u" FOR UPDATE"_s, params);
+}
+
+BatchStatement PostgresDialect::SelectKeepingRows(const QString& table, const QString& columns,
+                                                  const QString& condition, const QVariantList& params) const
+{
+    // KEY SHARE waits only for a delete, a change of key or FOR UPDATE, and many terminals
+    // hold it on one row at once.
+    return {u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + condition + u" FOR KEY SHARE"_s, params};
 }
 
 std::optional<BatchStatement> PostgresDialect::NameLock(const TSorvanaDB& db, const QString& name) const

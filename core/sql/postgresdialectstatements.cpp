@@ -141,6 +141,12 @@ PostgresDialectStatements::~PostgresDialectStatements()
     PQclear(PQexec(mHandle, free.constData()));
 }
 
+bool PostgresDialectStatements::SendsTogether() const
+{
+    // One pipeline a run.
+    return true;
+}
+
 bool PostgresDialectStatements::Ready()
 {
     if (!mHandle || PQstatus(mHandle) != CONNECTION_OK || PQpipelineStatus(mHandle) != PQ_PIPELINE_OFF)

@@ -20,6 +20,7 @@ public:
     PostgresDialectStatements& operator=(const PostgresDialectStatements&) = delete;
 
     bool Ready() override;
+    bool SendsTogether() const override;
     qsizetype Run(const std::vector<DialectStatement>& statements, const std::function<void(qsizetype)>& started,
                   const std::function<void(qsizetype, const DialectResult&)>& finished, QSqlError& error) override;
 

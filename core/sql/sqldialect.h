@@ -189,9 +189,11 @@ public:
     // terminals apart already (SQLite: the file's write lock, taken when it began).
     virtual std::optional<BatchStatement> NameLock(const TSorvanaDB& db, const QString& name) const = 0;
     // The query of `columns` of the rows of `table` that `condition` (the system's SQL,
-    // with positional parameters) selects, locking the rows it returns as LockRows does.
-    virtual BatchStatement LockingSelect(const QString& table, const QString& columns, const QString& condition,
-                                         const QVariantList& params) const = 0;
+    // with positional parameters) selects, keeping the rows it returns for the rest of the
+    // caller's transaction: no other terminal deletes them or locks them with LockRows
+    // meanwhile (it waits), while other terminals may keep the same rows at once.
+    virtual BatchStatement SelectKeepingRows(const QString& table, const QString& columns,
+                                             const QString& condition, const QVariantList& params) const = 0;
     // DrawCounter's one statement for a counter that has a number: its first column gives
     // the number taken. No row comes back when the counter has none yet; DrawCounter then
     // starts it.

@@ -477,9 +477,10 @@ std::optional<BatchStatement> SqliteDialect::NameLock(const TSorvanaDB&, const Q
     return std::nullopt;
 }
 
-BatchStatement SqliteDialect::LockingSelect(const QString& table, const QString& columns, const QString& condition,
-                                            const QVariantList& params) const
+BatchStatement SqliteDialect::SelectKeepingRows(const QString& table, const QString& columns,
+                                                const QString& condition, const QVariantList& params) const
 {
+    // The transaction's write lock of the file keeps every row.
     return {u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + condition, params};
 }
 

@@ -29,8 +29,8 @@ public:
                   const QVariantList& params) const override;
     void LockTable(TSorvanaDB& db, const QString& table) const override;
     std::optional<BatchStatement> NameLock(const TSorvanaDB& db, const QString& name) const override;
-    BatchStatement LockingSelect(const QString& table, const QString& columns, const QString& condition,
-                                 const QVariantList& params) const override;
+    BatchStatement SelectKeepingRows(const QString& table, const QString& columns, const QString& condition,
+                                     const QVariantList& params) const override;
     qint64 DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                        const QString& keyColumn) const override;
     void RefreshSchema(TSorvanaDB& db) const override;

@@ -60,6 +60,12 @@ SqliteDialectStatements::~SqliteDialectStatements()
         sqlite3_finalize(statement);
 }
 
+bool SqliteDialectStatements::SendsTogether() const
+{
+    // Each statement is a call into the library: nothing to save.
+    return false;
+}
+
 bool SqliteDialectStatements::Ready()
 {
     return mHandle != nullptr;

@@ -18,6 +18,7 @@ public:
     SqliteDialectStatements& operator=(const SqliteDialectStatements&) = delete;
 
     bool Ready() override;
+    bool SendsTogether() const override;
     qsizetype Run(const std::vector<DialectStatement>& statements, const std::function<void(qsizetype)>& started,
                   const std::function<void(qsizetype, const DialectResult&)>& finished, QSqlError& error) override;
 

@@ -628,16 +628,48 @@ void TSorvanaDB::ExecBatch(QList<BatchStatement>& statements)
     std::optional<TransactionScope> step;
     if (statements.size() > 1 && mDepth == 0)
         step.emplace(*this);
-    RunBatch(statements);
+    RunBatch(statements, false);
     if (step)
         step->Commit();
 }
 
-void TSorvanaDB::RunBatch(QList<BatchStatement>& statements)
+void TSorvanaDB::CommitWith(QList<BatchStatement>& statements)
+{
+    // Without a level, CommitTrans refuses as it always does.
+    bool committed = false;
+    if (mDepth > 0) {
+        try {
+            for (const BatchStatement& statement : std::as_const(statements))
+                CheckStorable(statement.sql, statement.params);
+            committed = RunBatch(statements, true);
+        } catch (...) {
+            // A failed COMMIT has ended the level already.
+            if (mDepth > 0)
+                RollbackQuietly();
+            throw;
+        }
+    }
+    if (!committed)
+        CommitTrans();
+}
+
+void TSorvanaDB::RollbackQuietly()
+{
+    try {
+        RollbackTrans();
+    } catch (...) {
+        // The caller's own failure is the one reported.
+    }
+}
+
+bool TSorvanaDB::RunBatch(QList<BatchStatement>& statements, bool commit)
 {
     for (qsizetype i = 0; i < statements.size();) {
-        if (const qsizetype ran = ExecOnHandle(statements, i); ran > 0) {
+        bool committed = false;
+        if (const qsizetype ran = ExecOnHandle(statements, i, commit ? &committed : nullptr); ran > 0) {
             i += ran;
+            if (committed)
+                return true;
             continue;
         }
         BatchStatement& statement = statements[i++];
@@ -650,9 +682,10 @@ void TSorvanaDB::RunBatch(QList<BatchStatement>& statements)
         });
         statement.done = true;
     }
+    return false;
 }
 
-qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype from)
+qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype from, bool* committed)
 {
     // A connection to be made or lost goes the usual way, which reports it as such.
     if (mLost || !Connected())
@@ -694,10 +727,17 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
             run.insert(run.begin() + first++, {statement, {}, true});
     }
     mBeginPending = false;
+    // The level's COMMIT goes with the last of its statements where they go together, unless
+    // a hook is to hear of each statement first: one that throws still stops the commit.
+    const qsizetype end = first + count;
+    const bool commit = committed && from + count == statements.size() && mDepth == 1 &&
+                        mStatements->SendsTogether() && !OnExecuted;
+    if (commit)
+        run.push_back({QStringLiteral("COMMIT"), {}, true});
     QElapsedTimer timer;
     if (OnExecuted)
         timer.start();
-    const auto own = [&](qsizetype i) { return i >= first; };
+    const auto own = [&](qsizetype i) { return i >= first && i < end; };
     QSqlError error;
     const qsizetype failed = mStatements->Run(
         run,
@@ -716,6 +756,10 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
                 OnExecuted(run[size_t(i)].sql, timer.elapsed());
         },
         error);
+    if (commit && failed == end) {
+        // As a failed CommitTrans: the server has rolled the level back.
+        EndCommit(&error);
+    }
     if (failed >= 0) {
         // The statement's own error; a BEGIN that failed is reported as the driver's.
         const QString sql = own(failed) ? statements.at(from + failed - first).sql : run[size_t(failed)].sql;
@@ -725,6 +769,10 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
         if (LoseTransaction(masked))
             throw LostError(&masked);
         throw masked;
+    }
+    if (commit) {
+        *committed = true;
+        EndCommit(nullptr);
     }
     return count;
 }

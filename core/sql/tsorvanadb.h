@@ -129,6 +129,12 @@ public:
     // run in one of their own. The first failure throws as Exec does, with its own
     // statement's error; the statements after it do not run.
     void ExecBatch(QList<BatchStatement>& statements);
+    // Runs `statements` as ExecBatch does and then commits the current level: where the
+    // statements go together (PostgreSQL), the outermost level's COMMIT goes with them, in
+    // their round trip, unless OnExecuted is to hear of each statement first (it may still
+    // stop the commit). The level ends either way: a failure of a statement rolls it back
+    // and is thrown.
+    void CommitWith(QList<BatchStatement>& statements);
 
     // Rows changed by a statement.
     int ExecCount(const QString& sql, const QVariantList& params = {});
@@ -188,11 +194,17 @@ private:
                      const std::function<void(QSqlQuery&)>& read);
     void Keep(const QString& text, QSqlQuery&& query);
     void ForgetPrepared();
-    // ExecBatch's statements, without its checks and transaction.
-    void RunBatch(QList<BatchStatement>& statements);
+    // ExecBatch's statements, without its checks and transaction. With `commit`, the
+    // outermost level's COMMIT goes with the last of them where they go together: returns
+    // whether it did (the level has then ended).
+    bool RunBatch(QList<BatchStatement>& statements, bool commit);
     // Runs the statements from `from` on that ExecBatch can run on the driver's handle,
     // together, a pending BEGIN first; returns how many ran (0 when the first one cannot).
-    qsizetype ExecOnHandle(QList<BatchStatement>& statements, qsizetype from);
+    // With `committed`, the COMMIT goes with them when they are the last ones, and
+    // `committed` is set when it did.
+    qsizetype ExecOnHandle(QList<BatchStatement>& statements, qsizetype from, bool* committed = nullptr);
+    // RollbackTrans, its own failure dropped for the caller's.
+    void RollbackQuietly();
     // Sends the BEGIN of a level that has run no statement yet.
     void SendPendingBegin();
     // Ends the outermost level after its COMMIT: `error` is the commit's failure, which

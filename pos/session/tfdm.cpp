@@ -713,13 +713,14 @@ void TFDM::CheckAndNumberBill(TSorvanaDB& db)
         tableCheck = batch.size();
         batch.append({u"SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s, {department, table}});
     }
-    // A product's delete locks its row before it counts the bills' lines; locking the rows
-    // here keeps a delete and a new line of the product from crossing.
+    // A product's delete locks its row before it counts the bills' lines; keeping the rows
+    // here keeps a delete and a new line of the product from crossing. Terminals selling
+    // the same products do not wait for each other.
     qsizetype productCheck = -1;
     if (!mNewLineProducts.isEmpty()) {
         const QVariantList ids(mNewLineProducts.keyBegin(), mNewLineProducts.keyEnd());
         productCheck = batch.size();
-        batch.append(dialect.LockingSelect(u"STOK"_s, u"STOKID"_s,
+        batch.append(dialect.SelectKeepingRows(u"STOK"_s, u"STOKID"_s,
                                            u"STOKID IN ("_s + QStringList(ids.size(), u"?"_s).join(u',') + u')', ids));
     }
     qint64 counter = 0;

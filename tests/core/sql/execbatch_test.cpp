@@ -267,6 +267,111 @@ TEST_P(ExecBatchTest, StatementsArePreparedAgainAfterAChangeOfTablesOrANewSessio
     }
 }
 
+// CommitWith ends the level with its statements: kept when they and the commit go through,
+// nothing kept when a statement or the commit itself is refused, and the connection goes on;
+// a statement hook that throws stops the commit.
+TEST_P(ExecBatchTest, CommitWithEndsTheLevelWithItsStatements)
+{
+    // Checked at the commit: a reference to a missing row.
+    Db().ExecNative(u"CREATE TABLE BAGLI (ID INT, KASAID INT REFERENCES KASA (ID) DEFERRABLE INITIALLY DEFERRED)"_s);
+    Db().Exec(kInsert, {1, u"ilk"_s, QVariant(), 0, 1.0});
+    const QString link = u"INSERT INTO BAGLI (ID, KASAID) VALUES (?, ?)"_s;
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<QString, QVariantList>> statements;
+        bool refused;
+        // The broken rule named, where the error of the statement names it.
+        std::optional<EDatabaseError::Constraint> rule;
+        bool inner; // in a level of the caller's
+    } cases[] = {
+        {"every statement and the commit go through",
+         {{kInsert, {2, u"iki"_s, QVariant(), 1, 2.0}}, {kMove, {2, 2.0}}, {link, {1, 2}}},
+         false,
+         std::nullopt,
+         false},
+        {"a statement refused part-way",
+         {{kInsert, {3, u"üç"_s, QVariant(), 1, 3.0}}, {kInsert, {1, u"yine"_s, QVariant(), 0, 1.0}}, {kMove, {3, 3.0}}},
+         true,
+         EDatabaseError::Constraint::Unique,
+         false},
+        {"the commit refused",
+         {{kInsert, {4, u"dört"_s, QVariant(), 1, 4.0}}, {kMove, {4, 4.0}}, {link, {2, 99}}},
+         true,
+         std::nullopt,
+         false},
+        {"an inner level", {{kInsert, {5, u"beş"_s, QVariant(), 1, 5.0}}, {kMove, {5, 5.0}}}, false, std::nullopt, true},
+        {"an inner level refused",
+         {{kInsert, {6, u"altı"_s, QVariant(), 1, 6.0}}, {kInsert, {1, u"yine"_s, QVariant(), 0, 1.0}}},
+         true,
+         EDatabaseError::Constraint::Unique,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = Kasa();
+        const int moves = Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt();
+        QStringList events;
+        Db().OnTransaction = [&](TransactionEvent event, const EDatabaseError*) {
+            events.append(event == TransactionEvent::Begin    ? u"begin"_s
+                          : event == TransactionEvent::Commit ? u"commit"_s
+                                                              : u"rollback"_s);
+        };
+        QList<BatchStatement> batch;
+        for (const auto& [sql, params] : c.statements)
+            batch.append({sql, params});
+        std::optional<TransactionScope> outer;
+        if (c.inner)
+            outer.emplace(Db());
+        try {
+            TransactionScope scope(Db());
+            scope.CommitWith(batch);
+            EXPECT_FALSE(c.refused) << "no error";
+        } catch (const EDatabaseError& error) {
+            EXPECT_TRUE(c.refused) << error.Detail().toStdString();
+            if (c.rule) {
+                EXPECT_EQ(error.ConstraintOf(), *c.rule) << error.Detail().toStdString();
+            }
+        }
+        EXPECT_EQ(Db().TransactionDepth(), c.inner ? 1 : 0);
+        if (outer)
+            outer->Commit();
+        Db().OnTransaction = nullptr;
+        // Only the outermost level is reported; the caller's is committed.
+        EXPECT_EQ(events, (QStringList{u"begin"_s, c.refused && !c.inner ? u"rollback"_s : u"commit"_s}));
+        // Read on a new session: what was committed is there for every terminal.
+        Db().Close();
+        if (c.refused) {
+            EXPECT_EQ(Kasa(), before);
+            EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt(), moves);
+        } else {
+            EXPECT_EQ(Kasa().size(), before.size() + 1);
+            EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt(), moves + 1);
+        }
+    }
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM BAGLI"_s).toInt(), 1);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM BAGLI WHERE KASAID = 99"_s).toInt(), 0);
+
+    for (int stopAt = 1; stopAt <= 2; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        const QStringList before = Kasa();
+        int seen = 0;
+        Db().OnExecuted = [&](const QString&, qint64) {
+            if (++seen == stopAt)
+                throw ESystemError(u"bağlantı koptu"_s);
+        };
+        QList<BatchStatement> stopped = Batch({{kInsert, {10 + stopAt, u"on"_s, QVariant(), 0, 1.0}},
+                                               {kMove, {10 + stopAt, 1.0}}});
+        {
+            TransactionScope scope(Db());
+            EXPECT_THROW(scope.CommitWith(stopped), ESystemError);
+        }
+        Db().OnExecuted = nullptr;
+        EXPECT_FALSE(Db().InTransaction());
+        EXPECT_EQ(Kasa(), before);
+    }
+}
+
 KAVIX_BOTH_BACKENDS(ExecBatchTest);
 
 } // namespace

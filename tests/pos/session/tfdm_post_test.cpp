@@ -3,6 +3,7 @@
 #include "posfixture.h"
 #include "processes.h"
 
+#include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -20,6 +21,7 @@ struct Line
     int product;
     double price;
     double quantity;
+    QString note = {};
 };
 
 class TFDMPost : public PosTest
@@ -79,6 +81,35 @@ protected:
         return rows;
     }
 
+    // Every data column of every row `dataSet` holds, by its first column, as text that
+    // tells values of different types, a null, and dates to the millisecond apart.
+    static QStringList Columns(TDDSet& dataSet)
+    {
+        QStringList rows;
+        for (int row = 0; row < dataSet.RecordCount(); ++row) {
+            QStringList values;
+            for (const TField* field : dataSet.Fields()) {
+                if (!field->IsData())
+                    continue;
+                const QVariant value = dataSet.ValueAt(row, *field);
+                QString text = u"NULL"_s;
+                if (!value.isNull() && value.metaType() == QMetaType::fromType<QDateTime>())
+                    text = value.toDateTime().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+                else if (!value.isNull() && value.metaType() == QMetaType::fromType<double>())
+                    text = QString::number(value.toDouble(), 'g', 17);
+                else if (!value.isNull())
+                    text = value.toString();
+                values.append(field->FieldName() + u'=' + text);
+            }
+            rows.append(values.join(u"; "_s));
+        }
+        std::sort(rows.begin(), rows.end(), [](const QString& a, const QString& b) {
+            return a.section(u"; "_s, 0, 0).section(u'=', 1).toLongLong() <
+                   b.section(u"; "_s, 0, 0).section(u'=', 1).toLongLong();
+        });
+        return rows;
+    }
+
     QStringList LogRows()
     {
         QStringList rows;
@@ -108,6 +139,11 @@ TEST_P(TFDMPost, ABillIsWrittenAsItWasEntered)
         {"a new bill of one line", {{1, 2.5, 1}}, {}, false, {}},
         {"a new bill of twenty lines", twenty, {}, false, {}},
         {"lines added to a written bill", {{2, 5, 1}}, {{3, 7.5, 2}, {2, 5, 1}}, false, {}},
+        {"notes and parts of a portion",
+         {{3, 7.5, 0.5, u"az pişmiş 'İğdır' usulü"_s}, {6, 15, 1.25, u"ŞÇÖĞÜ ıi"_s}, {7, 17.5, 1}},
+         {{8, 20, 0.333, u"yanında \"ayran\""_s}},
+         false,
+         {}},
         {"with the user's change rows",
          {{1, 2.5, 1}, {4, 10, 3}},
          {{5, 12.5, 1}},
@@ -127,6 +163,11 @@ TEST_P(TFDMPost, ABillIsWrittenAsItWasEntered)
         for (const std::vector<Line>* lines : {&c.first, &c.second}) {
             for (const Line& line : *lines) {
                 AddLine(line.product, line.price, line.quantity);
+                if (!line.note.isEmpty()) {
+                    Fdm().tAdsSatir->Edit();
+                    Fdm().tAdsSatir->FieldByName(u"ACIKLAMA"_s).SetAsString(line.note);
+                    Fdm().tAdsSatir->Post();
+                }
                 total += line.price * line.quantity;
             }
             if (lines->empty())
@@ -140,6 +181,13 @@ TEST_P(TFDMPost, ABillIsWrittenAsItWasEntered)
             EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), total);
             EXPECT_DOUBLE_EQ(Scalar(u"SELECT STOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), total);
             EXPECT_EQ(Scalar(u"SELECT MASANO FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toString(), tableNo);
+            // Every column of the header and the lines reads back as the data module held it.
+            const QStringList header = Columns(*Fdm().tAdisyon);
+            const QStringList held = Columns(*Fdm().tAdsSatir);
+            Fdm().CloseBill();
+            ASSERT_TRUE(Fdm().OpenBill(tableNo, 0));
+            EXPECT_EQ(Columns(*Fdm().tAdisyon), header);
+            EXPECT_EQ(Columns(*Fdm().tAdsSatir), held);
         }
         // One number drawn, the first post's, and the bill is the counter's last.
         EXPECT_EQ(Sirano(), before == 0 ? 2 : before + 1);
