@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 benches=("$@")
 if [ ${#benches[@]} -eq 0 ]; then
-    benches=(bench_sql bench_rewrite bench_lookup bench_query bench_dataset bench_settings bench_counters bench_schema bench_startup bench_grid bench_errorlog bench_output bench_totals bench_pos bench_billentry bench_settlement bench_roomcharge bench_zreport bench_tablemap bench_expression bench_report bench_products bench_translate bench_listform bench_classiclist)
+    benches=(bench_sql bench_rewrite bench_lookup bench_query bench_dataset bench_settings bench_counters bench_schema bench_startup bench_grid bench_errorlog bench_output bench_totals bench_pos bench_floor bench_terminals bench_billentry bench_settlement bench_roomcharge bench_zreport bench_tablemap bench_expression bench_report bench_products bench_translate bench_listform bench_classiclist)
 fi
 out=$(mktemp)
 trap 'rm -f "$out"; pg_stop' EXIT
@@ -29,7 +29,7 @@ done
 python3 - "$out" <<'PY'
 import re, sys
 
-goal_re = re.compile(r"goal\s*(<=|<)\s*([\d.]+)\s*(%|ns|us|µs|ms|s|B)?")
+goal_re = re.compile(r"goal\s*(<=|<|>=|>)\s*([\d.]+)\s*(%|ns|us|µs|ms|s|B)?")
 equal_re = re.compile(r"goal\s+(\d+)\)")
 rows, bench, backend, missed = [], "", "", 0
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
@@ -55,7 +55,9 @@ for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
         elif unit:
             u = re.search(r"([\d.]+)\s*" + re.escape(unit) + r"\b", head)
             figure = float(u.group(1)) if u else None
-        ok = figure is not None and (figure <= goal if op == "<=" else figure < goal)
+        checks = {"<=": figure is not None and figure <= goal, "<": figure is not None and figure < goal,
+                  ">=": figure is not None and figure >= goal, ">": figure is not None and figure > goal}
+        ok = checks[op]
         goal_text = f"{op} {m.group(2)} {unit}".strip()
     else:
         m = equal_re.search(line)

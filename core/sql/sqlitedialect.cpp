@@ -5,6 +5,7 @@
 #include "ownerfiles.h"
 #include "rewritetarget.h"
 #include "sqlbasics.h"
+#include "sqlitedialectstatements.h"
 #include "sqlfunctions.h"
 #include "sqlitefunctions.h"
 #include "sqltokenizer.h"
@@ -470,6 +471,19 @@ void SqliteDialect::LockTable(TSorvanaDB& db, const QString& table) const
     LockRows(db, table, {}, {});
 }
 
+std::optional<BatchStatement> SqliteDialect::NameLock(const TSorvanaDB&, const QString&) const
+{
+    // The transaction holds the file's write lock from its start.
+    return std::nullopt;
+}
+
+BatchStatement SqliteDialect::SelectKeepingRows(const QString& table, const QString& columns,
+                                                const QString& condition, const QVariantList& params) const
+{
+    // The transaction's write lock of the file keeps every row.
+    return {u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + condition, params};
+}
+
 qint64 SqliteDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                                   const QString& keyColumn) const
 {
@@ -503,6 +517,12 @@ void SqliteDialect::RefreshSchema(TSorvanaDB& db) const
     BeforeStatement(handle);
 }
 
+bool SqliteDialect::BeginsWithFirstStatement() const
+{
+    // The write lock is taken, or refused, when the transaction begins.
+    return false;
+}
+
 QStringList SqliteDialect::BeginTransactionStatements() const
 {
     // BEGIN IMMEDIATE would lock the attached setup file too, and a commit with two
@@ -525,6 +545,15 @@ void SqliteDialect::BeforeStatement(QSqlDatabase& db) const
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     if (connection)
         sqlite3_exec(connection, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<DialectStatements> SqliteDialect::MakeStatements(const QSqlDatabase& db) const
+{
+    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection ? std::make_unique<SqliteDialectStatements>(connection) : nullptr;
 }
 
 std::vector<ResultColumn> SqliteDialect::DescribeResult(const QSqlQuery& query) const

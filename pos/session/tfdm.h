@@ -183,10 +183,12 @@ private:
     void OpenLookups();
     QString BillCounterName();
     void CloseBillDataSets();
-    void NumberNewBill();
+    // In the post's transaction, before the rows are written, in one round trip where the
+    // engine allows: a new bill's table checked under the table's lock, the new lines'
+    // products checked and locked (a product deleted meanwhile refuses the post), then the
+    // new bill's number drawn, last, so the counter is held for the shortest time.
+    void CheckAndNumberBill(TSorvanaDB& db);
     void UnnumberNewBill();
-    // Refuses the post when a product of a new line was deleted meanwhile.
-    void CheckNewLineProducts(TSorvanaDB& db);
     void CollectNewLineProducts();
     void ReloadWithNewLines(qint64 counter);
     PosOrders::OrderBill OrderBillOf();
