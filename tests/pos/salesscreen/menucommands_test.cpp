@@ -589,6 +589,7 @@ TEST_P(PosMenuTest, TheSettingsEditorsAskTheSystemPassword)
 // "Adisyon Dosyası Düzelt" adds the columns the bill lines define and the table lacks.
 TEST_P(PosMenuTest, AdisyonDosyasiDuzeltAddsTheMissingColumns)
 {
+    DropBillViews();
     Main().Exec(u"ALTER TABLE ADSSATIR DROP COLUMN ZAYII"_s);
     Main().ForgetSchema();
     auto hasZayii = [this] {
