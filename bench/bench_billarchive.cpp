@@ -10,6 +10,7 @@
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
+#include "classiclistbench.h"
 #include "dialogs.h"
 #include "posdataset.h"
 #include "quietdialogs.h"
@@ -96,11 +97,6 @@ std::unique_ptr<TFTAdisyonL> OpenBillList()
     return form;
 }
 
-double GridPaint(TFStdAdo& form)
-{
-    return Milliseconds([&] { form.DBG()->viewport()->repaint(); });
-}
-
 void Measure(const BenchDatabase& database)
 {
     CompanyConnStr = database.connectionString;
@@ -130,20 +126,7 @@ void Measure(const BenchDatabase& database)
     std::printf("%-10s bill list shows %d of %d bills\n", qPrintable(database.label), firstRows,
                 kArchivedBills + kDayBills);
 
-    Comparison opening;
-    for (int round = 1; round <= kRounds; ++round) {
-        double paintMs = 0;
-        opening.Round(
-            round, [&] { return RawRead(db, first); },
-            [&] {
-                std::unique_ptr<TFTAdisyonL> form;
-                const double ms = Milliseconds([&] { form = OpenBillList(); });
-                paintMs = GridPaint(*form);
-                form->close();
-                return ms;
-            },
-            [&] { return paintMs; });
-    }
+    const Comparison opening = CompareOpenings(db, first, [] { return OpenBillList(); }, kRounds);
     opening.Print(database, "open the bill archive list and show the first screen", "raw", "bill list", kListGoal,
                   kRounds);
 

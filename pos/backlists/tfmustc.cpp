@@ -6,9 +6,9 @@
 #include "dialogroutines.h"
 #include "formopener.h"
 #include "guard.h"
+#include "listfields.h"
 #include "menureports.h"
 #include "moneyfield.h"
-#include "recordedits.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tddset.h"
@@ -24,8 +24,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 
-#include <tuple>
-
 using namespace Qt::StringLiterals;
 
 TFMustC::TFMustC(QWidget* parent) : TFStdAdo(parent)
@@ -39,7 +37,7 @@ TFMustC::TFMustC(QWidget* parent) : TFStdAdo(parent)
     tMust->eTableName = u"MUSTERI"_s;
     tMust->eOrder = u"UNVAN"_s;
     tMust->AddField(u"MUSTERIID"_s, ftAutoInc)->SetReadOnly(true);
-    const std::tuple<const char16_t*, TFieldType, int, const char16_t*> customerFields[] = {
+    static constexpr ListField customerFields[] = {
         {u"KODU", ftString, 25, u"Kodu"},          {u"UNVAN", ftString, 50, u"Ünvanı"},
         {u"ADRES1", ftString, 50, u"Adres"},       {u"ADRES2", ftString, 50, u"Adres 2"},
         {u"VD", ftString, 25, u"Vergi Dairesi"},   {u"VDNO", ftString, 25, u"Vergi No"},
@@ -50,12 +48,7 @@ TFMustC::TFMustC(QWidget* parent) : TFStdAdo(parent)
         {u"BAS", ftDateTime, 0, u"Başlangıç"},     {u"BITIS", ftDateTime, 0, u"Bitiş"},
         {u"INDORAN", ftInteger, 0, u"İndirim %"}, {u"NOTE", ftString, 100, u"Not"},
     };
-    QStringList recordFields;
-    for (const auto& [name, type, size, label] : customerFields) {
-        const QString field = QString::fromUtf16(name);
-        tMust->AddField(field, type, size)->SetDisplayLabel(QString::fromUtf16(label));
-        recordFields.append(field);
-    }
+    const QStringList recordFields = DeclareListFields(*tMust, customerFields);
     tMust->FieldByName(u"KODU"_s).SetRequired(true);
     MakeMoneyField(tMust->FieldByName(u"HLIMITI"_s));
     MakeMoneyField(tMust->FieldByName(u"ODEME"_s));
@@ -67,14 +60,13 @@ TFMustC::TFMustC(QWidget* parent) : TFStdAdo(parent)
     tMustIsl->eTableName = u"MUSTISL"_s;
     tMustIsl->eMasterDetayFilter = u"KODU=:KODU"_s;
     tMustIsl->eOrder = u"TARIH"_s;
-    const std::tuple<const char16_t*, TFieldType, int, const char16_t*> movementFields[] = {
+    static constexpr ListField movementFields[] = {
         {u"KODU", ftString, 25, u"Kodu"},    {u"TARIH", ftDateTime, 0, u"Tarih"},
         {u"DEPT", ftString, 50, u"Açıklama"}, {u"ACOUNTER", ftInteger, 0, u"Adisyon No"},
         {u"ENO", ftString, 15, u"Ödeme"},    {u"BORC", ftFloat, 0, u"Borç"},
         {u"ALACAK", ftFloat, 0, u"Alacak"},
     };
-    for (const auto& [name, type, size, label] : movementFields)
-        tMustIsl->AddField(QString::fromUtf16(name), type, size)->SetDisplayLabel(QString::fromUtf16(label));
+    DeclareListFields(*tMustIsl, movementFields);
     tMustIsl->AddField(u"COUNTER"_s, ftAutoInc)->SetReadOnly(true);
     // The key numbered by the table, not the customer's code the rows are listed by.
     tMustIsl->SetKeyFields(u"COUNTER"_s);

@@ -2,6 +2,7 @@
 
 #include "formopener.h"
 #include "guard.h"
+#include "listfields.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tddset.h"
@@ -17,14 +18,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-struct ListField
-{
-    const char16_t* name;
-    TFieldType type;
-    int size;
-    const char16_t* label;
-};
 
 // The bill columns every source has (TUMADS lists those of ADISYON; the archive has them all).
 constexpr ListField kBillFields[] = {
@@ -48,19 +41,6 @@ constexpr ListField kLineFields[] = {
     {u"SAAT", ftDateTime, 0, u"Saat"},
 };
 
-// Declares the fields and returns their names as the statement's column list.
-template <std::size_t N>
-QString Declare(TDDSet& dataSet, const ListField (&fields)[N])
-{
-    QStringList names;
-    for (const ListField& field : fields) {
-        const QString name = QString::fromUtf16(field.name);
-        dataSet.AddField(name, field.type, field.size)->SetDisplayLabel(QString::fromUtf16(field.label));
-        names.append(name);
-    }
-    return names.join(u", "_s);
-}
-
 } // namespace
 
 TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
@@ -70,14 +50,14 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
 
     tADISYON = &tDBG();
     tADISYON->Name = u"tADISYON"_s;
-    tADISYON->eColumns = Declare(*tADISYON, kBillFields);
+    tADISYON->eColumns = DeclareListFields(*tADISYON, kBillFields).join(u", "_s);
     // The latest bills first: the list holds only the first rows until it is filtered.
     tADISYON->eOrder = u"FISCOUNTER DESC"_s;
     tADISYON->SetReadOnly(true);
 
     tAdsSatir = std::make_unique<TDDSet>(FSDM ? &FSDM->DB : nullptr);
     tAdsSatir->Name = u"tAdsSatir"_s;
-    tAdsSatir->eColumns = Declare(*tAdsSatir, kLineFields);
+    tAdsSatir->eColumns = DeclareListFields(*tAdsSatir, kLineFields).join(u", "_s);
     tAdsSatir->AddField(u"TTUTAR"_s, ftFloat, 0, fkCalculated)->SetDisplayLabel(u"Adet x Fiyat"_s);
     tAdsSatir->OnCalcFields = [](TDataSet& lines) {
         lines.FieldByName(u"TTUTAR"_s)

@@ -3,8 +3,8 @@
 #include "cashbalance.h"
 #include "formopener.h"
 #include "guard.h"
+#include "listfields.h"
 #include "moneyfield.h"
-#include "recordedits.h"
 #include "tdbgrid.h"
 #include "tddset.h"
 #include "tfield.h"
@@ -26,16 +26,19 @@ TFTPKasa::TFTPKasa(QWidget* parent) : TFStdAdo(parent)
     tKasa->eTableName = u"TPKASA"_s;
     tKasa->eOrder = u"TARIH"_s;
     tKasa->AddField(u"TPKASAID"_s, ftAutoInc)->SetReadOnly(true);
-    tKasa->AddField(u"TARIH"_s, ftDateTime)->SetDisplayLabel(u"Tarih"_s);
-    tKasa->AddField(u"OS"_s, ftString, 20)->SetDisplayLabel(u"Ödeme Şekli"_s);
-    tKasa->AddField(u"CARI"_s, ftString, 50)->SetDisplayLabel(u"Cari"_s);
-    tKasa->AddField(u"TOPLAM"_s, ftFloat)->SetDisplayLabel(u"Tutar"_s);
+    static constexpr ListField cashFields[] = {
+        {u"TARIH", ftDateTime, 0, u"Tarih"},
+        {u"OS", ftString, 20, u"Ödeme Şekli"},
+        {u"CARI", ftString, 50, u"Cari"},
+        {u"TOPLAM", ftFloat, 0, u"Tutar"},
+    };
+    const QStringList recordFields = DeclareListFields(*tKasa, cashFields);
     MakeMoneyField(tKasa->FieldByName(u"TOPLAM"_s));
     // A row written or removed changes the balance at once.
     tKasa->AfterPost = [this](TDataSet&) { RunGuarded([this] { PBakiyeClick(); }); };
     tKasa->AfterDelete = [this](TDataSet&) { RunGuarded([this] { PBakiyeClick(); }); };
 
-    PlaceRecordEdits(Panel3(), dsDBG(), *tKasa, {u"TARIH"_s, u"OS"_s, u"CARI"_s, u"TOPLAM"_s});
+    PlaceRecordEdits(Panel3(), dsDBG(), *tKasa, recordFields);
 
     PBakiye = new QPushButton(GBALt());
     PBakiye->setObjectName(u"PBakiye"_s);

@@ -1220,7 +1220,10 @@ TEST_P(CompanyDatabaseTest, ANewNameGetsADatabaseWithEveryModuleTableAndACompany
     const Catalogue catalogue = DialectFor(created).ReadCatalogue(created);
     for (const schema::TableDef* table : schema::CompanyTablesForModule(8))
         EXPECT_TRUE(catalogue.contains(Text(table->name).toUpper())) << table->name;
-    EXPECT_EQ(catalogue.size(), qsizetype(schema::CompanyTablesForModule(8).size()));
+    // The views of the day's and archived bills come with their tables.
+    for (const schema::ViewDef& view : schema::Views())
+        EXPECT_TRUE(catalogue.value(Text(view.name).toUpper()).view) << view.name;
+    EXPECT_EQ(catalogue.size(), qsizetype(schema::CompanyTablesForModule(8).size() + schema::Views().size()));
 
     QSqlQuery company =
         Fsdm().DBSetup.Exec(u"SELECT SIRKETADI, SIRKETCS, JOQVERSION, MODUL FROM SIRKETLER"_s);

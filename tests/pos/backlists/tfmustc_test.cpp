@@ -3,10 +3,10 @@
 #include "classiclistprint.h"
 #include "customeraccounts.h"
 #include "menureports.h"
+#include "recordingreportwindow.h"
 #include "fileutils.h"
 #include "shippedtemplates.h"
 #include "tdbedit.h"
-#include "textreportwindow.h"
 #include "tfmustc.h"
 #include "tftadisyonl.h"
 
@@ -21,19 +21,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class RecordingReportWindow : public TextReportWindow
-{
-public:
-    PrintResult ShowTextReport(const QString& caption, const QStringList& lines) override
-    {
-        captions.append(caption);
-        shown.append(lines);
-        return PrintResult::Success();
-    }
-    QStringList captions;
-    QList<QStringList> shown;
-};
 
 // Two customers: C1 with a debit of 100 from bill 4 (archived), a payment of 30 and a
 // movement from no bill; C2 without movements. Another customer's movement stays out.
@@ -286,7 +273,7 @@ TEST_P(TFMustCTest, TheRecordPrintsTheCustomerWithTheMovementsThroughItsTemplate
     EXPECT_EQ(Dialogs().Questions(),
               (QStringList{u"Kayıt Yazdırılacaktır. Emin misiniz ? "_s, u"Kayıt Yazdırılacaktır. Emin misiniz ? "_s}));
     ASSERT_EQ(window.shown.size(), 1) << Dialogs().Texts().join(u'\n').toStdString();
-    const QString text = window.shown.front().join(u'\n');
+    const QString text = window.shown.front().second.join(u'\n');
     EXPECT_TRUE(text.contains(u"Kodu    : C1"_s)) << text.toStdString();
     EXPECT_TRUE(text.contains(u"Ünvanı  : Ayşe Işık"_s)) << text.toStdString();
     // The movements of the customer alone, with their totals.

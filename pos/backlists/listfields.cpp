@@ -1,4 +1,4 @@
-#include "recordedits.h"
+#include "listfields.h"
 
 #include "tdataset.h"
 #include "tdbedit.h"
@@ -17,6 +17,17 @@ constexpr int kRowHeight = 30;
 constexpr int kColumnWidth = kLabelWidth + kEditWidth + 30;
 
 } // namespace
+
+QStringList DeclareListFields(TDataSet& dataSet, std::span<const ListField> fields)
+{
+    QStringList names;
+    for (const ListField& field : fields) {
+        const QString name = QString::fromUtf16(field.name);
+        dataSet.AddField(name, field.type, field.size)->SetDisplayLabel(QString::fromUtf16(field.label));
+        names.append(name);
+    }
+    return names;
+}
 
 void PlaceRecordEdits(QWidget* panel, TDataSource* source, const TDataSet& dataSet, const QStringList& fields)
 {
