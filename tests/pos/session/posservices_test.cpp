@@ -25,9 +25,9 @@ constexpr MenuItem kBuilt[] = {
     MenuItem::AdisyonDosyasiDuzelt,   MenuItem::UrunKartveGruplari,      MenuItem::DepartmansalFiyatListesi,
     MenuItem::SalonMasaveGarson,      MenuItem::CariIslem,               MenuItem::HappyHourFiyatTanimlama,
     MenuItem::GiderKaydi,             MenuItem::ProgramTarihiDegistir,   MenuItem::XRaporu,
-    MenuItem::GenelXRaporu,           MenuItem::EskiXRaporlari,          MenuItem::Cikis,
-    MenuItem::GenelTablolar,          MenuItem::AdisyonArsivi,           MenuItem::Kasa,
-    MenuItem::CariKartlar,
+    MenuItem::GenelXRaporu,           MenuItem::EskiXRaporlari,          MenuItem::OdemeTahsilatPlani,
+    MenuItem::RaporTasarim,           MenuItem::Cikis,                   MenuItem::GenelTablolar,
+    MenuItem::AdisyonArsivi,          MenuItem::Kasa,                    MenuItem::CariKartlar,
 };
 
 // The menu items of the back office, still to come, with the caption the user is told.
@@ -38,8 +38,6 @@ struct NotBuilt
 };
 constexpr NotBuilt kNotBuiltYet[] = {
     {MenuItem::PersonelveUyeKart, u"Personel ve Üye Kart"},
-    {MenuItem::OdemeTahsilatPlani, u"Ödeme Tahsilat Planı"},
-    {MenuItem::RaporTasarim, u"Rapor Tasarım"},
     // The list reports: their report files do not ship yet.
     {MenuItem::GenelIslemRaporu, u"Genel İşlem Raporu"},
     {MenuItem::AcikAdisyonlar, u"Açık Adisyonlar"},
