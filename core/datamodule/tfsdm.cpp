@@ -39,14 +39,6 @@ Q_LOGGING_CATEGORY(lcExcelRpr, "kavix.excelrpr")
 const QString kSetupDatabaseName = QStringLiteral("VIDIVIZORU");
 const QString kAutoLogDatabaseName = QStringLiteral("AUTOLOG");
 
-// The money text of the balance lines: "1.234,50 TL", "-12,00 TL".
-QString CurrencyText(double amount)
-{
-    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
-    const double rounded = RoundToDecimals(amount, 2);
-    return locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', 2) + QStringLiteral(" TL");
-}
-
 // Walks a dataset for a balance: opens it when closed (closing it again afterwards),
 // disables its controls and puts the cursor back on the row it was on.
 class RowWalk

@@ -17,6 +17,7 @@
 #include "tfdepfiyat.h"
 #include "tfdm.h"
 #include "tfhhour.h"
+#include "tfmustc.h"
 #include "tfmain.h"
 #include "tfodano.h"
 #include "tfodemeal.h"
@@ -25,6 +26,9 @@
 #include "tfprgtarih.h"
 #include "tfsalonmasa.h"
 #include "tfsdm.h"
+#include "tftableedit.h"
+#include "tftadisyonl.h"
+#include "tftpkasa.h"
 #include "tfurungiris.h"
 #include "tfxraporu.h"
 #include "tfyazici.h"
@@ -163,6 +167,18 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         return;
     case MenuItem::GiderKaydi:
         EnterExpense();
+        return;
+    case MenuItem::GenelTablolar:
+        ShowTableEditor(&screen);
+        return;
+    case MenuItem::AdisyonArsivi:
+        ShowBillList(&screen);
+        return;
+    case MenuItem::Kasa:
+        ShowCashMovements(&screen);
+        return;
+    case MenuItem::CariKartlar:
+        ShowCustomerAccounts(&screen);
         return;
     case MenuItem::ProgramTarihiDegistir:
         ShowProgramDateForm(&screen);

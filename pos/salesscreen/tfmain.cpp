@@ -630,6 +630,7 @@ void TFMain::FirstShowBeforeLogin()
     });
     // The columns older sites lack, added once each rather than tried at every start.
     RunGuarded([] { StartupSteps::AddBillColumns(FSDM->DB); });
+    RunGuarded([] { StartupSteps::CreateBillViews(FSDM->DB); });
 
     LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::BeforeLogin, Context(), Pos, mSettings);
     ::BigScreenMode = Pos.BigScreenMode;

@@ -114,22 +114,6 @@ TField* AddLookup(TDataSet& ds, const QString& name, int size, TDataSet* source,
     return field;
 }
 
-// The columns two tables share, in the first one's order, for a union of live and
-// archived rows.
-QString CommonColumns(std::string_view live, std::string_view archive)
-{
-    const schema::TableDef* a = schema::FindTable(live);
-    const schema::TableDef* b = schema::FindTable(archive);
-    std::vector<std::string_view> names;
-    if (a && b) {
-        for (const schema::ColumnDef& column : a->columns) {
-            if (schema::FindColumn(*b, column.name))
-                names.push_back(column.name);
-        }
-    }
-    return QString::fromStdString(schema::ColumnList(names));
-}
-
 // Every column of a table by name: a query of its rows that can stay prepared.
 QString ColumnsOf(std::string_view table)
 {
@@ -141,12 +125,11 @@ QString ColumnsOf(std::string_view table)
     return QString::fromStdString(schema::ColumnList(names));
 }
 
+// The live and archived rows of a table, with the columns both have.
 QString UnionOf(std::string_view live, std::string_view archive)
 {
-    const QString columns = CommonColumns(live, archive);
-    return u"SELECT %1 FROM %2 UNION ALL SELECT %1 FROM %3"_s.arg(
-        columns, QString::fromLatin1(live.data(), qsizetype(live.size())),
-        QString::fromLatin1(archive.data(), qsizetype(archive.size())));
+    const std::string_view sources[] = {live, archive};
+    return QString::fromStdString(schema::UnionAllSelect(sources));
 }
 
 // A line's number for the totals: a stored double or integer read directly, anything else

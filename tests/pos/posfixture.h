@@ -6,6 +6,7 @@
 #include "possession.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
+#include "sqldialect.h"
 #include "sqlroutines.h"
 #include "settings.h"
 #include "tabledefs.h"
@@ -87,6 +88,16 @@ protected:
     {
         WriteConfig(section, key, value);
         ConfigCacheClear();
+    }
+
+    // An older site's bill tables, without the views of the day's and archived bills over
+    // them (which keep a table from being dropped, or a column it reads, on PostgreSQL).
+    void DropBillViews()
+    {
+        for (const schema::ViewDef& view : schema::Views())
+            Main().ExecNative(QStringLiteral("DROP VIEW IF EXISTS ") +
+                              Main().Dialect().QuoteName(QString::fromLatin1(view.name.data(), qsizetype(view.name.size()))));
+        Main().ForgetSchema();
     }
 
     QVariant Scalar(const QString& sql, const QVariantList& params = {}) { return Main().Scalar(sql, params); }

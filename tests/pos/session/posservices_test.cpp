@@ -26,7 +26,8 @@ constexpr MenuItem kBuilt[] = {
     MenuItem::SalonMasaveGarson,      MenuItem::CariIslem,               MenuItem::HappyHourFiyatTanimlama,
     MenuItem::GiderKaydi,             MenuItem::ProgramTarihiDegistir,   MenuItem::XRaporu,
     MenuItem::GenelXRaporu,           MenuItem::EskiXRaporlari,          MenuItem::OdemeTahsilatPlani,
-    MenuItem::RaporTasarim,           MenuItem::Cikis,
+    MenuItem::RaporTasarim,           MenuItem::Cikis,                   MenuItem::GenelTablolar,
+    MenuItem::AdisyonArsivi,          MenuItem::Kasa,                    MenuItem::CariKartlar,
 };
 
 // The menu items of the back office, still to come, with the caption the user is told.
@@ -36,11 +37,7 @@ struct NotBuilt
     const char16_t* caption;
 };
 constexpr NotBuilt kNotBuiltYet[] = {
-    {MenuItem::GenelTablolar, u"Genel Tablolar"},
-    {MenuItem::AdisyonArsivi, u"Adisyon Arşivi"},
     {MenuItem::PersonelveUyeKart, u"Personel ve Üye Kart"},
-    {MenuItem::Kasa, u"Kasa"},
-    {MenuItem::CariKartlar, u"Cari Kartlar"},
     // The list reports: their report files do not ship yet.
     {MenuItem::GenelIslemRaporu, u"Genel İşlem Raporu"},
     {MenuItem::AcikAdisyonlar, u"Açık Adisyonlar"},
