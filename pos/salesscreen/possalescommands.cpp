@@ -19,6 +19,7 @@
 #include "tfmain.h"
 #include "tfodano.h"
 #include "tfodemeal.h"
+#include "tfpkart.h"
 #include "tfposodeme.h"
 #include "tfprgtarih.h"
 #include "tfsalonmasa.h"
@@ -154,6 +155,9 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         return;
     case MenuItem::HappyHourFiyatTanimlama:
         ShowHappyHourPrices(&screen);
+        return;
+    case MenuItem::PersonelveUyeKart:
+        ShowStaffCards(&screen);
         return;
     case MenuItem::CariIslem:
         if (FDM)

@@ -22,6 +22,7 @@
 #include "templateeditor.h"
 #include "textreportwindow.h"
 #include "tfmain.h"
+#include "tfpkart.h"
 #include "tfsalonmasa.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
@@ -848,6 +849,23 @@ TEST_P(PosMenuTest, CariIslemOpensANewAccountVoucher)
     UserLevel = 1;
     Item(u"demeAl1"_s)->trigger();
     EXPECT_EQ(Dialogs().Texts(), QStringList{QString::fromUtf16(kNoAccountVoucher)});
+}
+
+// The staff and member cards open beside the sales screen, not modally.
+TEST_P(PosMenuTest, PersonelveUyeKartOpensTheCardsBesideTheScreen)
+{
+    CreateTablesOfForm({schema::FindTable("CARI"), schema::FindTable("CARIISL"), schema::FindTable("PERSFOLYO"),
+                        schema::FindTable("FORMLAR")},
+                       Main());
+    // A user who may list the cards.
+    UserLevel = 1;
+    Item(u"PersonelKart1"_s)->trigger();
+    auto* cards = Window().findChild<TFPKart*>();
+    ASSERT_NE(cards, nullptr) << Dialogs().Texts().join(u'|').toStdString();
+    EXPECT_TRUE(cards->isVisible());
+    EXPECT_FALSE(cards->isModal());
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    delete cards;
 }
 
 // Records what the text report window was given.
