@@ -323,11 +323,9 @@ std::optional<VoucherRefusal> AccountVoucher::CheckRequired()
         return VoucherRefusal{{}, VoucherField::FirstAccount};
     if (Field(u"CARIID2"_s).IsNull())
         return VoucherRefusal{{}, VoucherField::CounterAccount};
-    if (Field(u"SKODU"_s).AsString().trimmed().isEmpty()) {
-        if (BranchChoosable())
-            return VoucherRefusal{{}, VoucherField::Branch};
-        return VoucherRefusal{u"Şube seçilmedi!"_s, VoucherField::None};
-    }
+    // A user with a branch of his own has it by now: only a branch left unchosen is missing.
+    if (Field(u"SKODU"_s).AsString().trimmed().isEmpty())
+        return VoucherRefusal{u"Şube seçilmedi!"_s, VoucherField::Branch};
     const int local = Settings::LocalCurrencyDecimals();
     const bool debit = Filled(Field(u"DBORC"_s).AsFloat(), kCurrencyDecimals);
     const bool credit = Filled(Field(u"DALACAK"_s).AsFloat(), kCurrencyDecimals);

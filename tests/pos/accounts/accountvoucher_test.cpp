@@ -260,7 +260,8 @@ TEST_P(AccountVoucherTest, EverySaveRunsTheSameValidation)
          VoucherField::FirstAccount},
         {"no counter account", [](AccountVoucher& v) { Set(v, u"CARIID2"_s, QVariant()); }, {},
          VoucherField::CounterAccount},
-        {"no branch", [](AccountVoucher& v) { Set(v, u"SKODU"_s, QVariant()); }, {}, VoucherField::Branch},
+        {"no branch", [](AccountVoucher& v) { Set(v, u"SKODU"_s, QVariant()); }, u"Şube seçilmedi!"_s,
+         VoucherField::Branch},
         {"no amount", [](AccountVoucher& v) { Set(v, u"DALACAK"_s, 0.0); }, {}, VoucherField::CreditAmount},
         {"no local amount", [](AccountVoucher& v) { Set(v, u"ALACAK"_s, 0.0); }, {}, VoucherField::CreditLocal},
         {"no payment form", [](AccountVoucher& v) { Set(v, u"ISLTUR"_s, QVariant()); },
@@ -399,6 +400,14 @@ TEST_P(AccountVoucherTest, TheLockDateKeepsEditedVouchersOnOrBeforeIt)
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->message, kLocked);
     moved->Cancel();
+
+    // A new voucher before the lock date is refused as well, and nothing is written.
+    std::unique_ptr<AccountVoucher> early = Collection();
+    Set(*early, u"TARIH"_s, lock.addDays(-3).startOfDay());
+    refused = early->SaveAndNew();
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, kLocked);
+    EXPECT_EQ(VoucherCount(), 2);
 
     std::unique_ptr<AccountVoucher> open = Opened(after);
     EXPECT_EQ(open->Kind(), 0);
