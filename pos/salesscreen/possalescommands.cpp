@@ -1,5 +1,6 @@
 #include "possalescommands.h"
 
+#include "classiclistoutput.h"
 #include "dialogroutines.h"
 #include "expenseentry.h"
 #include "formopener.h"
@@ -20,6 +21,7 @@
 #include "tfodano.h"
 #include "tfodemeal.h"
 #include "tfpkart.h"
+#include "tfplan.h"
 #include "tfposodeme.h"
 #include "tfprgtarih.h"
 #include "tfsalonmasa.h"
@@ -168,6 +170,12 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         return;
     case MenuItem::ProgramTarihiDegistir:
         ShowProgramDateForm(&screen);
+        return;
+    case MenuItem::OdemeTahsilatPlani:
+        ShowPaymentPlan(&screen);
+        return;
+    case MenuItem::RaporTasarim:
+        CurrentClassicListOutput().ShowReportDesigner(QString());
         return;
     case MenuItem::XRaporu:
         ShowXReport(false, &screen);
