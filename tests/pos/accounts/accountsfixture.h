@@ -9,7 +9,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <string_view>
 
 // One CARIISL row as the account screens write it.
 struct VoucherRow
@@ -30,6 +29,18 @@ inline void PrintTo(const VoucherRow& row, std::ostream* os)
         << row.doviz.toStdString() << '}';
 }
 
+// Text typed into a money box that is no amount, with the reason the user is told.
+struct RefusedAmount
+{
+    QString typed, message;
+};
+inline const RefusedAmount kRefusedAmounts[] = {
+    {QStringLiteral("abc"), QStringLiteral("Tutar sayı olmalıdır.")},
+    {QStringLiteral("1e9"), QStringLiteral("Tutar sayı olmalıdır.")},
+    {QStringLiteral("-0"), QStringLiteral("Tutar işaretsiz yazılmalıdır.")},
+    {QStringLiteral("1,123456789012345"), QStringLiteral("Tutar en fazla iki ondalık hane alabilir.")},
+};
+
 // The account screens' database: accounts of every type (customers, staff and members,
 // cash registers, banks, income and expense accounts), their movements, the branches,
 // special codes, ledger accounts, currencies and rates, and the staff folio.
@@ -45,11 +56,8 @@ protected:
         PosTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"CARI", "CARIISL", "SUBELER", "FATGRUP", "UCHESAP", "DOVIZ", "DOVIZISL",
-                                      "FOLYOISL", "PERSFOLYO", "LOG"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Main());
+        CreateTables({"CARI", "CARIISL", "SUBELER", "FATGRUP", "UCHESAP", "DOVIZ", "DOVIZISL", "FOLYOISL",
+                      "PERSFOLYO", "LOG"});
         Account(1, QStringLiteral("C1"), QStringLiteral("Ali Veli"), QStringLiteral("CARI"));
         Account(2, QStringLiteral("C2"), QStringLiteral("Berk Üye"), QStringLiteral("CARI"));
         Account(3, QStringLiteral("C3"), QStringLiteral("Dolar Cari"), QStringLiteral("CARI"), QStringLiteral("USD"));

@@ -197,16 +197,7 @@ TEST_P(TFPOdemeAlTest, WithoutARegisterThePaymentIsRefusedAndTheDialogStays)
 TEST_P(TFPOdemeAlTest, TypedTextThatIsNoAmountIsRefusedAndKept)
 {
     TFPOdemeAl* form = ShowCard(2);
-    const struct
-    {
-        QString typed, message;
-    } cases[] = {
-        {u"abc"_s, u"Tutar sayı olmalıdır."_s},
-        {u"1e9"_s, u"Tutar sayı olmalıdır."_s},
-        {u"-0"_s, u"Tutar işaretsiz yazılmalıdır."_s},
-        {u"1,123456789012345"_s, u"Tutar en fazla iki ondalık hane alabilir."_s},
-    };
-    for (const auto& c : cases) {
+    for (const RefusedAmount& c : kRefusedAmounts) {
         SCOPED_TRACE(c.typed.toStdString());
         Type(form->edIADE, c.typed);
         QTest::mouseClick(form->BtnPost, Qt::LeftButton);

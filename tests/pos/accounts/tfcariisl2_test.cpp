@@ -124,16 +124,7 @@ TEST_P(TFCariIsl2Test, TypedTextThatIsNoAmountIsRefusedAndKept)
 {
     TFCariIsl2* form = Show();
     Accounts(form);
-    const struct
-    {
-        QString typed, message;
-    } cases[] = {
-        {u"abc"_s, u"Tutar sayı olmalıdır."_s},
-        {u"1e9"_s, u"Tutar sayı olmalıdır."_s},
-        {u"-0"_s, u"Tutar işaretsiz yazılmalıdır."_s},
-        {u"0,123456789012345"_s, u"Tutar en fazla iki ondalık hane alabilir."_s},
-    };
-    for (const auto& c : cases) {
+    for (const RefusedAmount& c : kRefusedAmounts) {
         SCOPED_TRACE(c.typed.toStdString());
         Dialogs().Clear();
         Type(form->edDALACAK, c.typed);

@@ -6,7 +6,6 @@
 #include "accountvoucherform.h"
 #include "eabort.h"
 #include "laidoutreports.h"
-#include "schemabuilder.h"
 #include "scripteddialogs.h"
 #include "tdbedit.h"
 #include "tdbgrid.h"
@@ -57,7 +56,7 @@ protected:
         AccountsTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        CreateTablesOfForm({schema::FindTable("FORMLAR")}, Main());
+        CreateTables({"FORMLAR"});
         Fsdm().User = u"ALI"_s;
         Fsdm().UserG = u"ALI"_s;
         RightsActive = false;

@@ -872,9 +872,7 @@ TEST_P(PosMenuTest, CariIslemOpensANewAccountVoucher)
 // The staff and member cards open beside the sales screen, not modally.
 TEST_P(PosMenuTest, PersonelveUyeKartOpensTheCardsBesideTheScreen)
 {
-    CreateTablesOfForm({schema::FindTable("CARI"), schema::FindTable("CARIISL"), schema::FindTable("PERSFOLYO"),
-                        schema::FindTable("FORMLAR")},
-                       Main());
+    CreateTables({"CARI", "CARIISL", "PERSFOLYO", "FORMLAR"});
     // A user who may list the cards.
     UserLevel = 1;
     Item(u"PersonelKart1"_s)->trigger();
