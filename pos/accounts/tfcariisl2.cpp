@@ -48,76 +48,52 @@ TFCariIsl2::TFCariIsl2(QWidget* parent) : TFSimple(parent)
 
     auto* grid = new QGridLayout(Panel3);
     int row = 0;
-    const auto lookup = [this](const QString& name) {
-        auto* combo = new TDBLookupComboBox(Panel3);
-        combo->setObjectName(name);
-        return combo;
+    // A row of the grid: a caption and its control, and a second pair on the right.
+    const auto addRow = [this, grid, &row](const QString& caption, QWidget* control, const QString& caption2 = {},
+                                           QWidget* control2 = nullptr) {
+        grid->addWidget(new QLabel(caption, Panel3), row, 0);
+        grid->addWidget(control, row, 1, 1, control2 || !caption2.isEmpty() ? 1 : 3);
+        if (!caption2.isEmpty())
+            grid->addWidget(new QLabel(caption2, Panel3), row, 2);
+        if (control2)
+            grid->addWidget(control2, row, 3);
+        ++row;
+    };
+    const auto named = [](auto* control, const QString& name) {
+        control->setObjectName(name);
+        return control;
     };
 
-    cbIslem = new QComboBox(Panel3);
-    cbIslem->setObjectName(u"cbIslem"_s);
+    cbIslem = named(new QComboBox(Panel3), u"cbIslem"_s);
     for (const VoucherKind& kind : VoucherKinds())
         cbIslem->addItem(kind.Caption());
-    txtCARIISLID = new TDBText(Panel3);
-    txtCARIISLID->setObjectName(u"txtCARIISLID"_s);
-    grid->addWidget(new QLabel(u"İşlem Türü"_s, Panel3), row, 0);
-    grid->addWidget(cbIslem, row, 1);
-    grid->addWidget(new QLabel(u"Ref No/ KayıtID :"_s, Panel3), row, 2);
-    grid->addWidget(txtCARIISLID, row++, 3);
-
-    DTP = new QDateEdit(Panel3);
-    DTP->setObjectName(u"DTP"_s);
-    DTP2 = new QDateEdit(Panel3);
-    DTP2->setObjectName(u"DTP2"_s);
+    txtCARIISLID = named(new TDBText(Panel3), u"txtCARIISLID"_s);
+    addRow(u"İşlem Türü"_s, cbIslem, u"Ref No/ KayıtID :"_s, txtCARIISLID);
+    DTP = named(new QDateEdit(Panel3), u"DTP"_s);
+    DTP2 = named(new QDateEdit(Panel3), u"DTP2"_s);
     for (QDateEdit* picker : {DTP, DTP2}) {
         picker->setDisplayFormat(kDateFormat);
         picker->setCalendarPopup(true);
     }
-    grid->addWidget(new QLabel(u"Tarih"_s, Panel3), row, 0);
-    grid->addWidget(DTP, row, 1);
-    grid->addWidget(new QLabel(u"Vade"_s, Panel3), row, 2);
-    grid->addWidget(DTP2, row++, 3);
-
-    cbCari = lookup(u"cbCari"_s);
-    lblBakiye = new QLabel(Panel3);
-    lblBakiye->setObjectName(u"lblBakiye"_s);
-    grid->addWidget(new QLabel(u"Hesap"_s, Panel3), row, 0);
-    grid->addWidget(cbCari, row, 1);
-    grid->addWidget(new QLabel(u"Bakiye"_s, Panel3), row, 2);
-    grid->addWidget(lblBakiye, row++, 3);
-    cbCari2 = lookup(u"cbCari2"_s);
-    lblBakiye2 = new QLabel(Panel3);
-    lblBakiye2->setObjectName(u"lblBakiye2"_s);
-    grid->addWidget(new QLabel(u"Karşı Hesap"_s, Panel3), row, 0);
-    grid->addWidget(cbCari2, row, 1);
-    grid->addWidget(new QLabel(u"Bakiye"_s, Panel3), row, 2);
-    grid->addWidget(lblBakiye2, row++, 3);
-
-    edACIKLAMA = new TDBEdit(Panel3);
-    edACIKLAMA->setObjectName(u"edACIKLAMA"_s);
+    addRow(u"Tarih"_s, DTP, u"Vade"_s, DTP2);
+    cbCari = named(new TDBLookupComboBox(Panel3), u"cbCari"_s);
+    lblBakiye = named(new QLabel(Panel3), u"lblBakiye"_s);
+    addRow(u"Hesap"_s, cbCari, u"Bakiye"_s, lblBakiye);
+    cbCari2 = named(new TDBLookupComboBox(Panel3), u"cbCari2"_s);
+    lblBakiye2 = named(new QLabel(Panel3), u"lblBakiye2"_s);
+    addRow(u"Karşı Hesap"_s, cbCari2, u"Bakiye"_s, lblBakiye2);
+    edACIKLAMA = named(new TDBEdit(Panel3), u"edACIKLAMA"_s);
     edACIKLAMA->setMaxLength(kDescriptionLength);
-    grid->addWidget(new QLabel(u"Açıklama"_s, Panel3), row, 0);
-    grid->addWidget(edACIKLAMA, row++, 1, 1, 3);
-    edEVRAKNO = new TDBEdit(Panel3);
-    edEVRAKNO->setObjectName(u"edEVRAKNO"_s);
-    txtISLTUR = new TDBText(Panel3);
-    txtISLTUR->setObjectName(u"txtISLTUR"_s);
-    grid->addWidget(new QLabel(u"Evrak No"_s, Panel3), row, 0);
-    grid->addWidget(edEVRAKNO, row, 1);
-    grid->addWidget(new QLabel(u"Ödeme Şekli"_s, Panel3), row, 2);
-    grid->addWidget(txtISLTUR, row++, 3);
-    cbOzelKod = lookup(u"cbOzelKod"_s);
-    cbSube = lookup(u"cbSube"_s);
-    grid->addWidget(new QLabel(u"Özel Kod"_s, Panel3), row, 0);
-    grid->addWidget(cbOzelKod, row, 1);
-    grid->addWidget(new QLabel(u"Şube"_s, Panel3), row, 2);
-    grid->addWidget(cbSube, row++, 3);
-    cbHesap = lookup(u"cbHesap"_s);
-    cbTamamlandi = new TDBCheckBox(u"Tamamlandı"_s, Panel3);
-    cbTamamlandi->setObjectName(u"cbTamamlandi"_s);
-    grid->addWidget(new QLabel(u"Hesap Kodu"_s, Panel3), row, 0);
-    grid->addWidget(cbHesap, row, 1);
-    grid->addWidget(cbTamamlandi, row++, 3);
+    addRow(u"Açıklama"_s, edACIKLAMA);
+    edEVRAKNO = named(new TDBEdit(Panel3), u"edEVRAKNO"_s);
+    txtISLTUR = named(new TDBText(Panel3), u"txtISLTUR"_s);
+    addRow(u"Evrak No"_s, edEVRAKNO, u"Ödeme Şekli"_s, txtISLTUR);
+    cbOzelKod = named(new TDBLookupComboBox(Panel3), u"cbOzelKod"_s);
+    cbSube = named(new TDBLookupComboBox(Panel3), u"cbSube"_s);
+    addRow(u"Özel Kod"_s, cbOzelKod, u"Şube"_s, cbSube);
+    cbHesap = named(new TDBLookupComboBox(Panel3), u"cbHesap"_s);
+    cbTamamlandi = named(new TDBCheckBox(u"Tamamlandı"_s, Panel3), u"cbTamamlandi"_s);
+    addRow(u"Hesap Kodu"_s, cbHesap, {}, cbTamamlandi);
 
     const auto side = [&](QGroupBox*& panel, const QString& title, const QString& suffix, QLineEdit*& currency,
                           TDBLookupComboBox*& code, QToolButton*& recalc, QLineEdit*& local, const QString& currencyField,
