@@ -1090,6 +1090,8 @@ void Rewriter::RewriteRound(Node& name, Node& group)
 // in descending order, as SQLite does already.
 void Rewriter::ApplyNullOrder(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.kw == Kw::kORDER; }))
+        return;
     // The level is written anew into `out`, so each added NULLS costs nothing of the rest.
     Nodes out;
     out.reserve(nodes.size());
@@ -1431,10 +1433,10 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     // it is one chain (`whole`), else Unknown.
     struct Run
     {
-        std::vector<Operand> operands;
-        std::vector<size_t> ops;
+        RewriteList<Operand> operands;
+        RewriteList<size_t> ops;
     };
-    std::vector<Run> runs;
+    RewriteList<Run> runs;
     Run current;
     bool expectOperand = true;
     bool broken = false;
@@ -1487,7 +1489,7 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     // Each run reads only its own nodes, so the rewritten runs are put back in one sweep
     // rather than each spliced into the middle of the level.
     SqlValueType type = SqlValueType::Unknown;
-    std::vector<Nodes> folded(runs.size());
+    RewriteList<Nodes> folded(runs.size());
     bool changed = false;
     for (size_t r = runs.size(); r-- > 0;) {
         const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops, typed && r == 0, folded[r]);
@@ -1599,8 +1601,8 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
     return out;
 }
 
-SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
-                               Nodes& folded)
+SqlValueType Rewriter::FoldRun(Nodes& nodes, RewriteList<Operand>& operands, const RewriteList<size_t>& ops,
+                               bool typed, Nodes& folded)
 {
     if (ops.size() + 1 != operands.size())
         return SqlValueType::Unknown;
@@ -2039,6 +2041,8 @@ void Rewriter::ApplyDateLike(Nodes& nodes) const
 
 void Rewriter::ApplyLike(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.kw == Kw::kLIKE; }))
+        return;
     // PostgreSQL refuses LIKE on the nondeterministic Turkish collation. The level is
     // written anew as it is read: the left operand is already in `out`, the right one is
     // still in `nodes`, so each LIKE costs only its own operands.
@@ -2224,7 +2228,7 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
     const auto marked = [&](size_t after) { return after < nodes.size() && nodes[after].kw == Kw::kCOLLATE; };
     // Positions to mark before, collected first: an operand after || may end beyond a
     // position marked later (a CASE), so they are put in order before the level is written.
-    std::vector<size_t> marks;
+    RewriteList<size_t> marks;
     const auto mark = [&](size_t at) {
         if (!marked(at))
             marks.push_back(at);
@@ -2456,6 +2460,8 @@ void Rewriter::ApplyTop(Nodes& nodes) const
 // side takes in the *, / and % before it, which bind as tightly.
 void Rewriter::ApplyModulo(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return IsOp(n, u"%"); }))
+        return;
     // The level is written anew into `out` as it is read, so a step costs only its operands.
     Nodes out;
     out.reserve(nodes.size());
@@ -2517,9 +2523,14 @@ void Rewriter::ApplyModulo(Nodes& nodes) const
 // divisor that is not a literal goes through kx_divisor, which raises on zero.
 void Rewriter::ApplyDivisor(Nodes& nodes) const
 {
+    const size_t divisions =
+        size_t(std::count_if(nodes.begin(), nodes.end(), [](const Node& n) { return IsOp(n, u"/"); }));
+    if (divisions == 0)
+        return;
     // Written anew into `out`: the divisor is read ahead, never spliced into the level.
+    // Each divisor adds at most its call's name.
     Nodes out;
-    out.reserve(nodes.size());
+    out.reserve(nodes.size() + divisions);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const bool divide = i + 1 < nodes.size() && IsOp(nodes[i], u"/");
         out.push_back(std::move(nodes[i]));
@@ -2554,6 +2565,8 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
     const auto isArithmetic = [](const Node& n) {
         return IsOp(n, u"+") || IsOp(n, u"-") || IsOp(n, u"*") || IsOp(n, u"/") || IsOp(n, u"%");
     };
+    if (std::none_of(nodes.begin(), nodes.end(), isArithmetic))
+        return;
     const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
     // End of an operand (signs, then a primary) starting at k; k when there is none.
     const auto operandEnd = [&](size_t k) {
@@ -3310,7 +3323,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
                kw == Kw::kOPTION;
     };
     // The values are read ahead only, so they are put in place once at the end.
-    std::vector<Splice> splices;
+    RewriteList<Splice> splices;
     for (; k < nodes.size(); ++k) {
         if ((nodes[k].kw == Kw::kUNION && !At(nodes, k + 1, Kw::kALL)) || nodes[k].kw == Kw::kEXCEPT ||
             nodes[k].kw == Kw::kINTERSECT)
@@ -3353,7 +3366,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
     ApplySplices(nodes, splices);
 }
 
-size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later) const
+size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, RewriteList<Splice>* later) const
 {
     // A value written into a DATE column loses its time, as SQL Server converts it to
     // the column's type. Returns the end of the value.
@@ -3414,7 +3427,7 @@ void Rewriter::UpdateDateValues(Nodes& nodes) const
     while (k < nodes.size() && nodes[k].kw != Kw::kSET)
         ++k;
     // The values are read ahead only, so they are put in place once at the end.
-    std::vector<Splice> splices;
+    RewriteList<Splice> splices;
     for (size_t item = k + 1; item < nodes.size();) {
         size_t eq = item;
         while (eq < nodes.size() && nodes[eq].kind != NodeKind::Comma && !IsOp(nodes[eq], u"="))

@@ -199,9 +199,9 @@ bool ExtendedGrouping(const Nodes& nodes, size_t begin, size_t end)
 QString Written(const Nodes& nodes, size_t begin, size_t end)
 {
     const Nodes part(nodes.begin() + qsizetype(begin), nodes.begin() + qsizetype(end));
-    QString text;
+    RewriteList<char16_t> text;
     EmitNodes(part, text);
-    return text;
+    return QStringView(text.data(), qsizetype(text.size())).toString();
 }
 
 QString JoinKeys(const std::vector<GroupToken>& tokens)

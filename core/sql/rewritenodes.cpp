@@ -184,7 +184,7 @@ bool IsWordChar(QChar c)
 
 } // namespace
 
-void ApplySplices(Nodes& nodes, std::vector<Splice>& splices)
+void ApplySplices(Nodes& nodes, RewriteList<Splice>& splices)
 {
     if (splices.empty())
         return;
@@ -204,28 +204,29 @@ void ApplySplices(Nodes& nodes, std::vector<Splice>& splices)
     splices.clear();
 }
 
-void EmitNodes(const Nodes& nodes, QString& out)
+void EmitNodes(const Nodes& nodes, RewriteList<char16_t>& out)
 {
     for (const Node& n : nodes) {
         const QChar first = n.kind == NodeKind::Group ? QChar(u'(') : n.Text().front();
-        if (!out.isEmpty()) {
+        if (!out.empty()) {
             const QChar last = out.back();
             if (last != u'(' && last != u' ') {
                 const bool glued = IsWordChar(last) && (IsWordChar(first) || first == u'\'' ||
                                                         first == u'"' || first == u':' || first == u'?');
                 const bool comment = (last == u'-' && first == u'-') || (last == u'/' && first == u'*');
                 if (n.space || glued || comment)
-                    out += u' ';
+                    out.push_back(u' ');
             }
         }
         if (n.kind == NodeKind::Group) {
-            out += u'(';
+            out.push_back(u'(');
             EmitNodes(n.children, out);
             if (out.back() == u' ')
-                out.chop(1);
-            out += u')';
+                out.pop_back();
+            out.push_back(u')');
         } else {
-            out += n.Text();
+            const QStringView text = n.Text();
+            out.insert(out.end(), text.utf16(), text.utf16() + text.size());
         }
     }
 }

@@ -2,6 +2,7 @@
 // built from the tokenizer's tokens, and the small helpers every pass uses.
 #pragma once
 
+#include "rewritememory.h"
 #include "sqlrewriter.h"
 #include "wordtable.h"
 
@@ -57,6 +58,12 @@ inline constexpr const char* kKeywordNames[] = {"",
 #define KX_NAME(name) #name,
                                                 KX_KEYWORDS(KX_NAME)
 #undef KX_NAME
+};
+// The same names as text that a node can point to instead of holding a copy.
+inline constexpr const char16_t* kKeywordTexts[] = {u"",
+#define KX_TEXT(name) u"" #name,
+                                                    KX_KEYWORDS(KX_TEXT)
+#undef KX_TEXT
 };
 #undef KX_KEYWORDS
 
@@ -175,12 +182,12 @@ struct Node
     SqlValueType valueType = SqlValueType::Unknown;
     QStringView view;        // into the statement text, unless `own` is set
     QString own;
-    std::vector<Node> children;
+    RewriteList<Node> children;
 
     QStringView Text() const { return own.isNull() ? view : QStringView(own); }
     void SetText(const QString& text) { own = text; }
 };
-using Nodes = std::vector<Node>;
+using Nodes = RewriteList<Node>;
 
 inline Node MakeNode(NodeKind kind, const QString& text, bool space, Kw kw = Kw::None)
 {
@@ -194,7 +201,9 @@ inline Node MakeNode(NodeKind kind, const QString& text, bool space, Kw kw = Kw:
 
 inline Node MakeKw(Kw kw, bool space)
 {
-    return MakeNode(NodeKind::Identifier, QString::fromLatin1(kKeywordNames[int(kw)]), space, kw);
+    Node n = MakeNode(NodeKind::Identifier, QString(), space, kw);
+    n.view = QStringView(kKeywordTexts[int(kw)]);
+    return n;
 }
 
 inline Node MakeRaw(const QString& text, bool space)
@@ -369,10 +378,10 @@ struct Splice
 };
 
 // Replaces each run in one sweep; the runs are in order and do not overlap.
-void ApplySplices(Nodes& nodes, std::vector<Splice>& splices);
+void ApplySplices(Nodes& nodes, RewriteList<Splice>& splices);
 
 // Writes the nodes' text to `out`, with the spaces SQL needs between them.
-void EmitNodes(const Nodes& nodes, QString& out);
+void EmitNodes(const Nodes& nodes, RewriteList<char16_t>& out);
 
 // Expression shapes the passes share.
 // End (exclusive) of the primary expression starting at i; i when there is none.

@@ -64,7 +64,8 @@ class Rewriter
 {
 public:
     Rewriter(const QString& sql, SqlBackend backend, const QString& currentDatabase, SqlColumnTypes* types)
-        : mSql(sql), mBackend(backend), mTarget(RewriteTargetFor(backend)), mCurrentDb(currentDatabase),
+        : mSql(sql), mBackend(backend), mTarget(RewriteTargetFor(backend)),
+          mTurkishCollation(QString::fromLatin1(mTarget.turkishCollation)), mCurrentDb(currentDatabase),
           mTypes(types)
     {}
 
@@ -76,7 +77,7 @@ private:
 
     Node FromToken(const SqlToken& token) const;
     // `depth` is the number of parentheses around `out`; 0 at the statement's level.
-    void Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, int depth) const;
+    void Build(const RewriteList<SqlToken>& tokens, size_t& pos, Nodes& out, int depth) const;
     [[noreturn]] void TooComplex(const QString& limit) const;
 
     // Statements.
@@ -111,7 +112,7 @@ private:
     std::optional<TypeSpec> ParseType(const Nodes& nodes, size_t i, size_t& end) const;
     MappedType MapType(const TypeSpec& type, TypeUse use) const;
     QString Collation(QStringView sqlServerName) const;
-    QString TurkishCollation() const { return QString::fromLatin1(mTarget.turkishCollation); }
+    QString TurkishCollation() const { return mTurkishCollation; }
 
     // DDL clauses.
     Nodes ColumnDefinition(const Nodes& item, ColumnInfo& info, bool sqliteAutoIncrement);
@@ -162,8 +163,8 @@ private:
     size_t ScanOperand(Nodes& nodes, size_t i, size_t& end);
     // Leaves `folded` empty when the run stays as written; otherwise fills it with the run's
     // new nodes, to stand in for [first operand's begin, last operand's end).
-    SqlValueType FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
-                         Nodes& folded);
+    SqlValueType FoldRun(Nodes& nodes, RewriteList<Operand>& operands, const RewriteList<size_t>& ops,
+                         bool typed, Nodes& folded);
     Operand Describe(const Nodes& nodes, size_t begin, size_t end) const;
     // `dateOnly`, when given, tells whether the CASE gives SQL Server's date.
     SqlValueType CaseType(const Nodes& nodes, size_t begin, size_t end, bool* dateOnly = nullptr) const;
@@ -189,7 +190,8 @@ private:
     void InsertDateLiterals(Nodes& nodes, size_t insert);
     // With `later`, a value that must change is recorded there and left in place (moved
     // from), and the end returned is the value's end as it stands.
-    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later = nullptr) const;
+    size_t StoredDateValue(Nodes& nodes, size_t begin, size_t end,
+                           RewriteList<Splice>* later = nullptr) const;
     void SelectedDates(Nodes& nodes, size_t k, const std::vector<std::pair<SqlValueType, bool>>& types) const;
     void UpdateDateValues(Nodes& nodes) const;
     void StoredTextValues(Nodes& nodes);
@@ -254,6 +256,8 @@ private:
     const QString& mSql;
     SqlBackend mBackend;
     const RewriteTarget& mTarget;
+    // Shared by every node that names it.
+    QString mTurkishCollation;
     QString mCurrentDb;
     SqlColumnTypes* mTypes;
     std::vector<ScopeTable> mScope;

@@ -434,6 +434,8 @@ void WrapInRtrim(Nodes& list, size_t begin, size_t end)
 
 void Rewriter::TrimComparedExpressions(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return IsComparison(n); }))
+        return;
     // A text expression may end in blanks (a concatenation, LEFT of a text with inner
     // blanks), which PostgreSQL's collation would count; SQL Server ignores them. Columns,
     // literals and placeholders hold none by then.

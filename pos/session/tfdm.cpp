@@ -1207,6 +1207,11 @@ void TFDM::DeclareRecipeFields(TDDSet& recipe)
     lastPurchase->SetKeyFields(u"STOKID"_s);
     lastPurchase->SetLookupKeyFields(u"STOKID"_s);
     lastPurchase->SetLookupResultField(u"SONALISF"_s);
+    // The stock list is read when a recipe is first read, not with the window.
+    recipe.BeforeOpen = [this](TDataSet&) {
+        if (!tLuStok->Active())
+            tLuStok->Open();
+    };
     recipe.AddField(u"MALIYET"_s, ftFloat, 0, fkCalculated);
     recipe.OnCalcFields = [](TDataSet& ds) {
         ds.FieldByName(u"MALIYET"_s).SetAsFloat(
@@ -1510,7 +1515,8 @@ void TFDM::tUFiyatBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
 void TFDM::OpenProductCards()
 {
     mRoundTargetPrice = ProductSettings::RoundTargetPrice();
-    for (TDDSet* lookup : {tLuStok.get(), tDepartL.get(), tGelirGrup.get()}) {
+    // The stock list only the recipe looks up opens with the recipe.
+    for (TDDSet* lookup : {tDepartL.get(), tGelirGrup.get()}) {
         if (!lookup->Active())
             lookup->Open();
     }
