@@ -21,6 +21,7 @@
 #include "tfmain.h"
 #include "tfodano.h"
 #include "tfodemeal.h"
+#include "tfpkart.h"
 #include "tfplan.h"
 #include "tfposodeme.h"
 #include "tfprgtarih.h"
@@ -160,6 +161,9 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         return;
     case MenuItem::HappyHourFiyatTanimlama:
         ShowHappyHourPrices(&screen);
+        return;
+    case MenuItem::PersonelveUyeKart:
+        ShowStaffCards(&screen);
         return;
     case MenuItem::CariIslem:
         if (FDM)

@@ -35,11 +35,8 @@ protected:
         FsdmTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"SAYACLAR", "CONFIG", "USERD", "ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV",
-                                      "STOK", "DEPART", "GARSON", "INDTANIM", "HHOUR", "UFIYAT"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Fsdm().DB);
+        CreateTables({"SAYACLAR", "CONFIG", "USERD", "ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV", "STOK", "DEPART",
+                      "GARSON", "INDTANIM", "HHOUR", "UFIYAT"});
         ConfigCacheClear();
         mDialogsScope = std::make_unique<DialogsScope>(mDialogs);
         ResetPosSession();
@@ -71,6 +68,15 @@ protected:
     {
         mFdm = std::make_unique<TFDM>(&Fsdm().DB);
         FDM = mFdm.get();
+    }
+
+    // Builds the tables named, as the schema defines them, on the main connection.
+    void CreateTables(std::initializer_list<std::string_view> names)
+    {
+        std::vector<const schema::TableDef*> tables;
+        for (std::string_view name : names)
+            tables.push_back(schema::FindTable(name));
+        CreateTablesOfForm(tables, Fsdm().DB);
     }
 
     TFDM& Fdm() { return *mFdm; }

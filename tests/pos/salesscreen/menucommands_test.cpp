@@ -23,6 +23,7 @@
 #include "templateeditor.h"
 #include "textreportwindow.h"
 #include "tfmain.h"
+#include "tfpkart.h"
 #include "tfsalonmasa.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
@@ -892,6 +893,21 @@ TEST_P(PosMenuTest, CariIslemOpensANewAccountVoucher)
     UserLevel = 1;
     Item(u"demeAl1"_s)->trigger();
     EXPECT_EQ(Dialogs().Texts(), QStringList{QString::fromUtf16(kNoAccountVoucher)});
+}
+
+// The staff and member cards open beside the sales screen, not modally.
+TEST_P(PosMenuTest, PersonelveUyeKartOpensTheCardsBesideTheScreen)
+{
+    CreateTables({"CARI", "CARIISL", "PERSFOLYO", "FORMLAR"});
+    // A user who may list the cards.
+    UserLevel = 1;
+    Item(u"PersonelKart1"_s)->trigger();
+    auto* cards = Window().findChild<TFPKart*>();
+    ASSERT_NE(cards, nullptr) << Dialogs().Texts().join(u'|').toStdString();
+    EXPECT_TRUE(cards->isVisible());
+    EXPECT_FALSE(cards->isModal());
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    delete cards;
 }
 
 // Records what the text report window was given.
