@@ -1,27 +1,45 @@
 // The main data module's start-up on an existing database, as every terminal runs it at
 // every program start: from creating TFSDM to the end of DataModuleCreate, with the
-// statements it sends; and the cost of a cached form-right check.
+// statements it sends; and the cost of a cached form-right check. On SQLite also the whole
+// program's start to the waiter login, on a company file holding 1,000,000 archived bill
+// lines, against a plain Qt Widgets program (bench_startup_plain) that opens the same file and
+// shows one dialog; and the same start after a terminal of the site was killed.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
 #include "connectionparams.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
+#include "enginelaidoutreports.h"
+#include "guard.h"
+#include "kavixapplication.h"
+#include "outputforms.h"
+#include "outputservices.h"
+#include "posservices.h"
+#include "programservices.h"
 #include "rights.h"
 #include "schemabuilder.h"
 #include "settings.h"
+#include "shippedtemplates.h"
 #include "sitefolder.h"
 #include "tabledefs.h"
+#include "tfdm.h"
+#include "tfmain.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +54,10 @@ namespace {
 constexpr int kStarts = 20;
 constexpr int kProcessStarts = 5;
 const char* const kStartOnce = "--start-once";
+const char* const kToLogin = "--to-login";
 constexpr int kRightChecks = 1000000;
+constexpr int kArchivedLines = 1000000;
+constexpr int kLoginStarts = 7;
 
 // Keeps every message of a start for the report and answers every question with "no", as
 // nobody is there to answer.
@@ -157,6 +178,141 @@ double MeasureProcessStarts(const QString& site)
     return bestMs;
 }
 
+// Tells the parent when the waiter login shows ("login" on standard output) and leaves it,
+// so the program ends as a login left at the start ends it: cleanly.
+class LoginWatch : public QObject
+{
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("TFTSLogin")) {
+            std::fputs("login\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, watched, [login = qobject_cast<QDialog*>(watched)] { login->reject(); });
+        }
+        return false;
+    }
+};
+
+// The program body as app/main.cpp runs it on a screen, up to the waiter login: the seams,
+// the data modules and their start-up, the shipped templates, the sales screen and its first
+// show, which asks for the login. The site is the one KAVIX_SITE names.
+int RunToLogin(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    KavixApplication app(argc, argv);
+    KavixApplication::setApplicationName(QStringLiteral("kavix"));
+    const auto display = ProgramServices::Display::Screen;
+    const std::unique_ptr<ProgramServices> services = InstallProgramServices(display);
+    const std::unique_ptr<OutputServices> outputServices = InstallOutputServices(display);
+    const std::unique_ptr<LaidOutServices> laidOutServices = InstallLaidOutReports();
+    const std::unique_ptr<PosServices> posServices = InstallPosServices();
+    ResetAppGlobals();
+    SetPointOfSaleValues();
+    RegisterOutputForms();
+    TFSDM dataModule;
+    TFDM posDataModule;
+    FDM = &posDataModule;
+    bool started = false;
+    RunGuarded([&] {
+        dataModule.DataModuleCreate();
+        InstallShippedTemplates();
+        started = true;
+    });
+    if (!started)
+        return 1;
+    TFMain salesScreen;
+    FMain = &salesScreen;
+    LoginWatch watch;
+    app.installEventFilter(&watch);
+    KavixApplication::setQuitOnLastWindowClosed(false);
+    QTimer::singleShot(0, &salesScreen, [&salesScreen] {
+        RunGuarded([&salesScreen] { salesScreen.FirstShow(); });
+        QCoreApplication::exit(salesScreen.LoggedIn() ? 2 : 0);
+    });
+    const int result = KavixApplication::exec();
+    FMain = nullptr;
+    FDM = nullptr;
+    return result;
+}
+
+// Milliseconds from starting `program` until it writes its first line, which it must; it is
+// then left to end by itself with 0, or killed when `kill` is set.
+double TimeToFirstLine(const QString& program, const QStringList& arguments, const QString& site, bool kill = false)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KAVIX_SITE"), site);
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    while (!process.canReadLine()) {
+        if (!process.waitForReadyRead(120000))
+            FailBench(QStringLiteral("%1 showed no window").arg(program));
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (kill)
+        process.kill();
+    if (!process.waitForFinished(120000) || (!kill && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)))
+        FailBench(QStringLiteral("%1 did not end cleanly (%2)").arg(program).arg(process.exitCode()));
+    return ms;
+}
+
+// kArchivedLines lines in the archive of closed bills, as years of Z reports leave them.
+void FillArchive(TSorvanaDB& db)
+{
+    TransactionScope scope(db);
+    QSqlQuery fill(db.Database());
+    CheckStatement(fill.exec(QStringLiteral(
+                       "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                       "INSERT INTO FSSTRARV (FISCOUNTER, STOKID, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, YAZ, GARSONKODU, "
+                       "SIP, GGRUP, SAAT) SELECT I / 12, I % 400, 'Arşiv satırı ' || I, 1, 12.5, 12.5, 1, '01', 1, "
+                       "'YEM', '2023-01-01 12:00:00.000' FROM N")
+                       .arg(kArchivedLines)),
+                   fill);
+    scope.Commit();
+}
+
+// The program's start to its login against the plain program's start to its dialog, taking
+// turns; the best of each. Then one start after a terminal was killed at its login.
+void MeasureToLogin(const QString& site, const QString& databaseFile)
+{
+    {
+        ProgramBody();
+        TFSDM dm;
+        FillArchive(dm.DB);
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString plain = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_plain"));
+    const QStringList toLogin{QString::fromLatin1(kToLogin)};
+    // The sales screen's first start on the site does its once-only steps.
+    TimeToFirstLine(self, toLogin, site);
+    double bestPlain = 1e300, bestProgram = 1e300;
+    for (int round = 0; round < kLoginStarts; ++round) {
+        const auto plainStart = [&] { bestPlain = std::min(bestPlain, TimeToFirstLine(plain, {databaseFile}, site)); };
+        const auto programStart = [&] { bestProgram = std::min(bestProgram, TimeToFirstLine(self, toLogin, site)); };
+        if (round % 2 == 0) {
+            plainStart();
+            programStart();
+        } else {
+            programStart();
+            plainStart();
+        }
+    }
+    std::printf("SQLite     start to the waiter login, %d archived bill lines: plain Qt program %7.1f ms   program "
+                "%7.1f ms   ratio %.2f (goal <= 2, best of %d)\n",
+                kArchivedLines, bestPlain, bestProgram, bestProgram / bestPlain, kLoginStarts);
+    TimeToFirstLine(self, toLogin, site, true);
+    std::printf("           start to the login after a terminal was killed (every page checked): %7.1f ms "
+                "(reported, no goal)\n",
+                TimeToFirstLine(self, toLogin, site));
+}
+
 void Measure(const QString& label, const QString& site)
 {
     // The first start on the new database creates its settings and rows; the starts
@@ -175,7 +331,7 @@ void Measure(const QString& label, const QString& site)
     }
     const StartFigures figures = MeasureStarts();
     std::printf("%-10s start-up to TFSDM ready: best %7.1f ms, median %7.1f ms over %d starts (goal < 150 ms on "
-                "SQLite)\n",
+                "SQLite; reported on PostgreSQL)\n",
                 qPrintable(label), figures.bestMs, figures.medianMs, kStarts);
     std::printf("           from process start to TFSDM ready and exit: best %7.1f ms over %d runs\n",
                 MeasureProcessStarts(site), kProcessStarts);
@@ -198,6 +354,8 @@ void Measure(const QString& label, const QString& site)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && qstrcmp(argv[1], kToLogin) == 0)
+        return RunToLogin(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kStartOnce) == 0) {
         SetSiteFolder(QString::fromLocal8Bit(argv[2]));
@@ -237,6 +395,8 @@ int main(int argc, char** argv)
                 WriteSqlPassword(server.password);
         }
         Measure(database.label, site.Path());
+        if (database.backend == SqlBackend::Sqlite)
+            MeasureToLogin(site.Path(), QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));
     });
     for (const QString& text : dialogs.Texts())
         std::fprintf(stderr, "message during the start: %s\n", qPrintable(text));
