@@ -596,6 +596,9 @@ void SqliteDialect::CreateDatabase(const ConnectionDescriptor& target, const QSt
                              u"Veritabanı dosyası oluşturulamadı: %1\n%2"_s.arg(target.file, reason),
                              QFileInfo(folder).isWritable() ? QString() : u"3"_s);
     };
+    // Owner-only before SQLite writes a byte, so its log beside it is born owner-only too.
+    if (!ReserveOwnerOnlyFile(made))
+        fail(u"yazılamadı"_s);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(made).constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
@@ -610,7 +613,6 @@ void SqliteDialect::CreateDatabase(const ConnectionDescriptor& target, const QSt
     sqlite3_close(handle);
     if (rc != SQLITE_OK)
         fail(engineText);
-    QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // rename never replaces an existing file.
     if (!QFile::rename(made, target.file)) {
         QFile::remove(made);
@@ -1095,9 +1097,12 @@ sqlite3* HandleOf(const QSqlDatabase& db)
 
 // A database file and the files SQLite keeps beside it, narrowed to their owner. SQLite
 // makes its log and shared-memory files with the database file's mode, so a file narrowed
-// before the open has them owner-only too; ones a wider file left behind are narrowed here.
+// (or made empty and owner-only) before the open has them owner-only too; ones a wider file
+// left behind are narrowed here. A file that cannot be made is left to the open to report.
 void RestrictDatabaseFiles(const QString& file)
 {
+    if (!QFileInfo::exists(file))
+        ReserveOwnerOnlyFile(file);
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         RestrictToOwner(file + QLatin1String(suffix));
 }

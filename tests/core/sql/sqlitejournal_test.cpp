@@ -130,11 +130,14 @@ TEST_F(SqliteJournal, EveryFileOfAConnectionWorksInTheLogWithItsRowsKept)
     }
 }
 
-// A database the program makes is born in the log, and nothing stays beside it.
+// A database the program makes is born in the log, its owner's only, and nothing stays
+// beside it.
 TEST_F(SqliteJournal, ANewDatabaseIsMadeInTheLog)
 {
+    const UsualUmask umask;
     DialectFor(SqlBackend::Sqlite).CreateDatabase(ConnectionDescriptor::ForFile(Company()), QString());
     EXPECT_EQ(HeaderJournal(Company()), 2);
+    EXPECT_EQ(Mode(Company()), 0600);
     const QStringList beside = QDir(mTemp.path()).entryList(QDir::Files | QDir::Hidden);
     EXPECT_EQ(beside, QStringList{u"FIRMA.db"_s});
 }
