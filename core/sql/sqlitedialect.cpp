@@ -7,6 +7,7 @@
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
 #include "sqlitefunctions.h"
+#include "sqlitesharing.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
 
@@ -15,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
@@ -26,11 +26,9 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <algorithm>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <sqlite3.h>
-#include <thread>
 #include <tuple>
 
 using namespace Qt::StringLiterals;
@@ -1107,22 +1105,6 @@ void RestrictDatabaseFiles(const QString& file)
         RestrictToOwner(file + QLatin1String(suffix));
 }
 
-// Waits for another terminal's lock in short naps until the limit (milliseconds, carried
-// in `limit`) has passed. SQLite's own wait sleeps up to 100 ms between tries, so a terminal
-// that has waited long loses the lock again and again to one that just came, and the lock
-// lies free while everyone sleeps; short naps of random length give every waiting terminal
-// the same chance and hand the lock on as soon as it is free.
-int WaitForLock(void* limit, int tries)
-{
-    thread_local QDeadlineTimer deadline;
-    if (tries == 0)
-        deadline.setRemainingTime(qint64(reinterpret_cast<intptr_t>(limit)));
-    if (deadline.hasExpired())
-        return 0;
-    std::this_thread::sleep_for(std::chrono::microseconds(QRandomGenerator::global()->bounded(100, 1000)));
-    return 1;
-}
-
 // Readers go on while a terminal writes, and a commit appends to the log instead of
 // rewriting pages. The journal mode stays in the file; changing it needs the file to itself
 // for a moment, so a file another program holds open keeps its journal until a later open.
@@ -1183,7 +1165,7 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
     }
     // Other terminals may hold the file briefly; wait rather than fail at once.
     if (sqlite3* connection = HandleOf(db))
-        sqlite3_busy_handler(connection, WaitForLock, reinterpret_cast<void*>(intptr_t(std::max(settings.lockWaitMs, 0))));
+        ShareWithOtherTerminals(connection, settings.lockWaitMs);
     // Opening is lazy in SQLite: read the schema so a file that is no database, one whose
     // schema is damaged, or one locked exclusively fails here, naming this file, rather
     // than at the first statement or at the attach of the setup file.
