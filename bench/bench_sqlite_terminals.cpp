@@ -1,9 +1,11 @@
-// Several terminals of one computer on one SQLite file: 8 processes, each opening, posting
-// and settling 30 bills of its own tables through the point of sale's data module (TFDM,
+// Several terminals of one computer on one SQLite file: 8 processes, each posting and
+// settling 30 bills of its own tables through the point of sale's data module (TFDM,
 // SettlementService), against one process doing all 240 bills the same way. Every process
-// is this program started again as a worker. The wall times are compared, median of
-// alternating rounds; every round then checks that each bill was settled once, with unique
-// receipt numbers, and that no folio row was lost or doubled.
+// is this program started again as a worker; the clock runs from the moment all of them are
+// ready, connected to the file (a terminal's start is bench_startup's), until the last has
+// settled its last bill. The wall times are compared, median of alternating rounds; every
+// round then checks that each bill was settled once, with unique receipt numbers, and that no
+// folio row was lost or doubled.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
@@ -12,6 +14,7 @@
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QStringList>
@@ -66,11 +69,19 @@ bool PostAndSettle(TFDM& fdm, TSorvanaDB& db, int terminal, int b)
     return counter != 0 && service.Settle(request).settled;
 }
 
-// A worker process: terminal `terminal` posts and settles `count` bills, ending 0 when all
-// were settled.
+// A worker process: terminal `terminal` connects, writes "ready" on standard output and waits
+// for a line on standard input; then it posts and settles `count` bills and writes the
+// milliseconds they took. Ends 0 when all were settled.
 int RunTerminal(const QString& connectionString, int terminal, int count)
 {
     BenchTerminal pos(connectionString);
+    pos.Db().EnsureOpen();
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (int c = std::getchar(); c != '\n' && c != EOF;)
+        c = std::getchar();
+    QElapsedTimer timer;
+    timer.start();
     int failed = 0;
     for (int b = 0; b < count; ++b) {
         try {
@@ -79,30 +90,56 @@ int RunTerminal(const QString& connectionString, int terminal, int count)
             ++failed;
         }
     }
+    std::printf("%.1f\n", timer.nsecsElapsed() / 1e6);
     if (failed != 0)
         std::fprintf(stderr, "terminal %d: %d of %d bills not settled\n", terminal, failed, count);
     return failed == 0 ? 0 : 3;
 }
 
-// The wall time of `terminals` worker processes started at once, terminal numbers from
-// `firstTerminal`, each doing `bills` bills.
-double RunTerminals(const QString& connectionString, int firstTerminal, int terminals, int bills)
+struct RoundTimes
 {
-    return Milliseconds([&] {
-        std::vector<std::unique_ptr<QProcess>> workers;
-        for (int t = 0; t < terminals; ++t) {
-            auto worker = std::make_unique<QProcess>();
-            worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            worker->start(QCoreApplication::applicationFilePath(),
-                          {kWorkerFlag, connectionString, QString::number(firstTerminal + t), QString::number(bills)});
-            workers.push_back(std::move(worker));
+    double wallMs = 0;
+    double fastestMs = 0; // the bills of the terminal done first, and of the one done last
+    double slowestMs = 0;
+};
+
+// The wall time of `terminals` worker processes let go at once, terminal numbers from
+// `firstTerminal`, each doing `bills` bills; and how long the fastest and the slowest
+// terminal took over their bills, which tells whether the write lock went round fairly.
+RoundTimes RunTerminals(const QString& connectionString, int firstTerminal, int terminals, int bills)
+{
+    std::vector<std::unique_ptr<QProcess>> workers;
+    for (int t = 0; t < terminals; ++t) {
+        auto worker = std::make_unique<QProcess>();
+        worker->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        worker->start(QCoreApplication::applicationFilePath(),
+                      {kWorkerFlag, connectionString, QString::number(firstTerminal + t), QString::number(bills)});
+        workers.push_back(std::move(worker));
+    }
+    for (auto& worker : workers) {
+        while (!worker->canReadLine()) {
+            if (!worker->waitForReadyRead(120000))
+                FailBench(u"a terminal did not start"_s);
+        }
+        worker->readLine();
+    }
+    RoundTimes times;
+    times.fastestMs = 1e300;
+    times.wallMs = Milliseconds([&] {
+        for (auto& worker : workers) {
+            worker->write("go\n");
+            worker->closeWriteChannel();
         }
         for (auto& worker : workers) {
             if (!worker->waitForFinished(3600000) || worker->exitStatus() != QProcess::NormalExit ||
                 worker->exitCode() != 0)
                 FailBench(u"a terminal failed"_s);
+            const double ms = worker->readAllStandardOutput().trimmed().toDouble();
+            times.fastestMs = std::min(times.fastestMs, ms);
+            times.slowestMs = std::max(times.slowestMs, ms);
         }
     });
+    return times;
 }
 
 // Every bill of the run closed once, receipt numbers unique, two folio rows each (revenue
@@ -132,8 +169,8 @@ QString CheckBills(TSorvanaDB& db, int expected)
 }
 
 // One round on a new file: `terminals` processes share the kTerminals x kBillsPerTerminal
-// bills. Returns the wall time.
-double Round(const QString& folder, int round, int terminals)
+// bills.
+RoundTimes Round(const QString& folder, int round, int terminals)
 {
     const QString name = u"TERMINALS%1_%2"_s.arg(round).arg(terminals);
     const QString connectionString = SqliteConnectionString(folder, name, name);
@@ -142,18 +179,18 @@ double Round(const QString& folder, int round, int terminals)
         TFSDM dm;
         CreateSaleTables(dm.DB, {u"YEM"_s, u"ICE"_s}, kProducts);
     }
-    const double ms = RunTerminals(connectionString, 0, terminals, kTerminals * kBillsPerTerminal / terminals);
+    const RoundTimes times = RunTerminals(connectionString, 0, terminals, kTerminals * kBillsPerTerminal / terminals);
     TFSDM dm;
     if (const QString wrong = CheckBills(dm.DB, kTerminals * kBillsPerTerminal); !wrong.isEmpty())
         FailBench(u"bills lost or doubled with %1 terminal(s): %2"_s.arg(terminals).arg(wrong));
-    return ms;
+    return times;
 }
 
 void Measure(const QString& folder)
 {
-    std::vector<double> ones, manys, ratios;
+    std::vector<double> ones, manys, ratios, spreads;
     for (int round = 0; round < kRounds; ++round) {
-        double one = 0, many = 0;
+        RoundTimes one, many;
         if (round % 2 == 0) {
             one = Round(folder, round, 1);
             many = Round(folder, round, kTerminals);
@@ -161,14 +198,18 @@ void Measure(const QString& folder)
             many = Round(folder, round, kTerminals);
             one = Round(folder, round, 1);
         }
-        ones.push_back(one);
-        manys.push_back(many);
-        ratios.push_back(many / one);
+        ones.push_back(one.wallMs);
+        manys.push_back(many.wallMs);
+        ratios.push_back(many.wallMs / one.wallMs);
+        spreads.push_back(many.slowestMs / many.fastestMs);
     }
     std::printf("SQLite     %d bills of %d lines posted and settled: 1 process %8.1f ms   %d processes x %d %8.1f ms   "
                 "ratio %.2f (goal <= 2, median of %d rounds; every bill settled once)\n",
                 kTerminals * kBillsPerTerminal, kLines, Median(ones), kTerminals, kBillsPerTerminal, Median(manys),
                 Median(ratios), kRounds);
+    std::printf("           slowest terminal's bills against the fastest's: %.2f (reported, no goal; 1 is a fair "
+                "turn at the write lock)\n",
+                Median(spreads));
 }
 
 } // namespace
