@@ -46,6 +46,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -658,7 +659,9 @@ void TFMain::ApplyLayoutSettings()
 {
     DBCMasa->SetCaptionPointSize(mSettings.TileFontSize);
     DBCMasa->SetCaptionBold(mSettings.TileFontBold);
-    MR->setStyleSheet(u"QTabBar::tab { height: %1px; width: 60px; }"_s.arg(mSettings.TabHeight));
+    // On the tab bar only: a style sheet on the tab widget would restyle every widget of
+    // every page, which costs more than building them.
+    MR->tabBar()->setStyleSheet(u"QTabBar::tab { height: %1px; width: 60px; }"_s.arg(mSettings.TabHeight));
     resize(mSettings.WindowWidth, mSettings.WindowHeight);
     QFont formFont = font();
     formFont.setPointSize(mSettings.FormFontSize);

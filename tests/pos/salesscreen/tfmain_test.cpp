@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -547,6 +548,12 @@ TEST_P(TFMainTest, TheSettingsShapeTheScreen)
          [&](TFMain& w) {
              EXPECT_TRUE(shown(w.DBCUrunAra));
              EXPECT_FALSE(shown(w.DBGUrunAra));
+         }},
+        {"TabHeight",
+         {{u"Gorunum|Masalar,Adisyon Tab Yuksekligi"_s, u"40"_s}},
+         [](TFMain& w) {
+             EXPECT_EQ(w.MR->tabBar()->tabRect(0).height(), 40);
+             EXPECT_EQ(w.MR->tabBar()->tabRect(3).width(), 60);
          }},
         {"PriceTypedInTheDepartment",
          {{u"Adisyon|01 Nolu Departmanda Urun Fiyati Elle Girilebilsin"_s, u"1"_s}},
