@@ -10,21 +10,13 @@
 #include "connectionparams.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
-#include "enginelaidoutreports.h"
-#include "guard.h"
-#include "kavixapplication.h"
-#include "outputforms.h"
-#include "outputservices.h"
-#include "posservices.h"
-#include "programservices.h"
 #include "rights.h"
+#include "salesprogram.h"
 #include "schemabuilder.h"
 #include "settings.h"
-#include "shippedtemplates.h"
+#include "sqldialect.h"
 #include "sitefolder.h"
 #include "tabledefs.h"
-#include "tfdm.h"
-#include "tfmain.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
@@ -178,68 +170,52 @@ double MeasureProcessStarts(const QString& site)
     return bestMs;
 }
 
-// Tells the parent when the waiter login shows ("login" on standard output) and leaves it,
-// so the program ends as a login left at the start ends it: cleanly.
+// In the process that runs the program to its login: tells the parent when the waiter login
+// has first been painted (a line "login" on standard output) and leaves it, so the program
+// ends as a login left at the start ends it: cleanly.
+bool gWatchLogin = false;
+
 class LoginWatch : public QObject
 {
 public:
+    explicit LoginWatch(QObject* parent) : QObject(parent) {}
+
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->inherits("TFTSLogin")) {
+        if (event->type() == QEvent::Paint && watched->inherits("TFTSLogin") && !mSeen) {
+            mSeen = true;
             std::fputs("login\n", stdout);
             std::fflush(stdout);
             QTimer::singleShot(0, watched, [login = qobject_cast<QDialog*>(watched)] { login->reject(); });
         }
         return false;
     }
+
+private:
+    bool mSeen = false;
 };
 
-// The program body as app/main.cpp runs it on a screen, up to the waiter login: the seams,
-// the data modules and their start-up, the shipped templates, the sales screen and its first
-// show, which asks for the login. The site is the one KAVIX_SITE names.
+void InstallLoginWatch()
+{
+    if (gWatchLogin)
+        QCoreApplication::instance()->installEventFilter(new LoginWatch(QCoreApplication::instance()));
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallLoginWatch)
+
+// The program body (RunSalesProgram) on the screen the offscreen platform gives, up to the
+// waiter login. The site is the one KAVIX_SITE names.
 int RunToLogin(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    KavixApplication app(argc, argv);
-    KavixApplication::setApplicationName(QStringLiteral("kavix"));
-    const auto display = ProgramServices::Display::Screen;
-    const std::unique_ptr<ProgramServices> services = InstallProgramServices(display);
-    const std::unique_ptr<OutputServices> outputServices = InstallOutputServices(display);
-    const std::unique_ptr<LaidOutServices> laidOutServices = InstallLaidOutReports();
-    const std::unique_ptr<PosServices> posServices = InstallPosServices();
-    ResetAppGlobals();
-    SetPointOfSaleValues();
-    RegisterOutputForms();
-    TFSDM dataModule;
-    TFDM posDataModule;
-    FDM = &posDataModule;
-    bool started = false;
-    RunGuarded([&] {
-        dataModule.DataModuleCreate();
-        InstallShippedTemplates();
-        started = true;
-    });
-    if (!started)
-        return 1;
-    TFMain salesScreen;
-    FMain = &salesScreen;
-    LoginWatch watch;
-    app.installEventFilter(&watch);
-    KavixApplication::setQuitOnLastWindowClosed(false);
-    QTimer::singleShot(0, &salesScreen, [&salesScreen] {
-        RunGuarded([&salesScreen] { salesScreen.FirstShow(); });
-        QCoreApplication::exit(salesScreen.LoggedIn() ? 2 : 0);
-    });
-    const int result = KavixApplication::exec();
-    FMain = nullptr;
-    FDM = nullptr;
-    return result;
+    gWatchLogin = true;
+    return RunSalesProgram(argc, argv, ProgramServices::Display::Screen);
 }
 
-// Milliseconds from starting `program` until it writes its first line, which it must; it is
+// Milliseconds from starting `program` until it writes the line `mark`, which it must; it is
 // then left to end by itself with 0, or killed when `kill` is set.
-double TimeToFirstLine(const QString& program, const QStringList& arguments, const QString& site, bool kill = false)
+double TimeToLine(const QString& program, const QStringList& arguments, const QString& site, const QByteArray& mark,
+                  bool kill = false)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -251,9 +227,13 @@ double TimeToFirstLine(const QString& program, const QStringList& arguments, con
     QElapsedTimer timer;
     timer.start();
     process.start(program, arguments);
-    while (!process.canReadLine()) {
-        if (!process.waitForReadyRead(120000))
-            FailBench(QStringLiteral("%1 showed no window").arg(program));
+    for (;;) {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(120000))
+                FailBench(QStringLiteral("%1 showed no window").arg(program));
+        }
+        if (process.readLine().trimmed() == mark)
+            break;
     }
     const double ms = timer.nsecsElapsed() / 1e6;
     if (kill)
@@ -278,8 +258,9 @@ void FillArchive(TSorvanaDB& db)
     scope.Commit();
 }
 
-// The program's start to its login against the plain program's start to its dialog, taking
-// turns; the best of each. Then one start after a terminal was killed at its login.
+// The program's start to its painted login against the plain program's start to its painted
+// dialog, taking turns; the best of each. Then one start after a terminal was killed at its
+// login.
 void MeasureToLogin(const QString& site, const QString& databaseFile)
 {
     {
@@ -291,11 +272,11 @@ void MeasureToLogin(const QString& site, const QString& databaseFile)
     const QString plain = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_plain"));
     const QStringList toLogin{QString::fromLatin1(kToLogin)};
     // The sales screen's first start on the site does its once-only steps.
-    TimeToFirstLine(self, toLogin, site);
+    TimeToLine(self, toLogin, site, "login");
     double bestPlain = 1e300, bestProgram = 1e300;
     for (int round = 0; round < kLoginStarts; ++round) {
-        const auto plainStart = [&] { bestPlain = std::min(bestPlain, TimeToFirstLine(plain, {databaseFile}, site)); };
-        const auto programStart = [&] { bestProgram = std::min(bestProgram, TimeToFirstLine(self, toLogin, site)); };
+        const auto plainStart = [&] { bestPlain = std::min(bestPlain, TimeToLine(plain, {databaseFile}, site, "shown")); };
+        const auto programStart = [&] { bestProgram = std::min(bestProgram, TimeToLine(self, toLogin, site, "login")); };
         if (round % 2 == 0) {
             plainStart();
             programStart();
@@ -307,10 +288,10 @@ void MeasureToLogin(const QString& site, const QString& databaseFile)
     std::printf("SQLite     start to the waiter login, %d archived bill lines: plain Qt program %7.1f ms   program "
                 "%7.1f ms   ratio %.2f (goal <= 2, best of %d)\n",
                 kArchivedLines, bestPlain, bestProgram, bestProgram / bestPlain, kLoginStarts);
-    TimeToFirstLine(self, toLogin, site, true);
+    TimeToLine(self, toLogin, site, "login", true);
     std::printf("           start to the login after a terminal was killed (every page checked): %7.1f ms "
                 "(reported, no goal)\n",
-                TimeToFirstLine(self, toLogin, site));
+                TimeToLine(self, toLogin, site, "login"));
 }
 
 void Measure(const QString& label, const QString& site)
@@ -375,11 +356,11 @@ int main(int argc, char** argv)
     ForEachBenchDatabase(QStringLiteral("bench_startup"), [](const BenchDatabase& database) {
         BenchSite site;
         if (database.backend == SqlBackend::Sqlite) {
-            // The database the settings name must exist: an empty file is an empty database.
-            QDir().mkpath(QDir(site.Path()).filePath(QStringLiteral("DB")));
-            QFile file(QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));
-            if (!file.open(QIODevice::WriteOnly))
-                std::fprintf(stderr, "%s cannot be made\n", qPrintable(file.fileName()));
+            // The database the settings name must exist, made as the program makes a new one: an
+            // empty file is refused as emptied by a failed copy.
+            DialectFor(SqlBackend::Sqlite)
+                .CreateDatabase(ConnectionDescriptor::ForFile(QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db"))),
+                                QString());
             WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
             WriteDatabaseIni(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"),
                              QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));

@@ -1,6 +1,7 @@
 // The floor of bench_startup's start to the login: a plain Qt Widgets program on nothing but
 // Qt, which opens the SQLite file named by its argument, reads a little of it and shows one
-// dialog. When the dialog shows it writes "shown" and ends, as the login left ends the program.
+// dialog. When the dialog has first been painted it writes "shown" and ends, as the login left
+// ends the program.
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -21,13 +22,17 @@ class ShowWatch : public QObject
 public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && qobject_cast<QDialog*>(watched)) {
+        if (event->type() == QEvent::Paint && qobject_cast<QDialog*>(watched) && !mSeen) {
+            mSeen = true;
             std::fputs("shown\n", stdout);
             std::fflush(stdout);
             QTimer::singleShot(0, watched, [dialog = qobject_cast<QDialog*>(watched)] { dialog->reject(); });
         }
         return false;
     }
+
+private:
+    bool mSeen = false;
 };
 
 } // namespace
