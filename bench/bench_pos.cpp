@@ -1,8 +1,13 @@
 // Cost of a bill's life on the point of sale's data module, on SQLite and, when KAVIX_TEST_PG
 // names a server, PostgreSQL: open a free table's bill, add 20 lines and post the bill
 // through TFDM (its first post numbers and writes it), beside the same counter draw, header
-// insert and 20 line inserts as raw prepared statements in one transaction.
+// insert and 20 line inserts as raw prepared statements in one transaction. Then the same
+// bills on a catalogue of 5,000 products with 500 happy-hour rules and 2,000 department
+// prices beside the 50 products alone: a bill's cost follows its lines, not the catalogue;
+// and, without a goal, the first bill of a data module new to each, which reads the lines'
+// product lists whole.
 #include "appglobals.h"
+#include "benchschema.h"
 #include "benchsupport.h"
 #include "benchsite.h"
 #include "possession.h"
@@ -20,7 +25,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -29,6 +36,11 @@ constexpr int kBills = 100;
 constexpr int kLines = 20;
 constexpr int kProducts = 50;
 constexpr int kRounds = 3;
+// The large catalogue: every tenth product has a happy-hour rule and two in five a department
+// price, so the 50 products sold have the same rules in both catalogues.
+constexpr int kLargeCatalogue = 5000;
+constexpr int kCatalogueRounds = 15;
+constexpr int kCatalogueBills = 20;
 
 void CreateTables(TSorvanaDB& db)
 {
@@ -58,11 +70,11 @@ void AddLines(TFDM& fdm, int b)
     }
 }
 
-// kBills bills of kLines lines through the data module, on tables numbered from `firstTable`.
-double ThroughDataModule(TFDM& fdm, int firstTable)
+// `bills` bills of kLines lines through the data module, on tables numbered from `firstTable`.
+double ThroughDataModule(TFDM& fdm, int firstTable, int bills = kBills)
 {
     return Milliseconds([&] {
-        for (int b = 0; b < kBills; ++b) {
+        for (int b = 0; b < bills; ++b) {
             if (!fdm.OpenOrCreateBill(QStringLiteral("T%1").arg(firstTable + b)))
                 FailBench(QStringLiteral("the bill could not be opened"));
             AddLines(fdm, b);
@@ -171,6 +183,121 @@ double Raw(TSorvanaDB& db, int firstTable)
     });
 }
 
+bool HasHappyHour(int id)
+{
+    return id % 10 == 0;
+}
+
+bool HasDeptPrice(int id)
+{
+    return id % 5 < 2;
+}
+
+// The tables, the 50 products sold and, up to `products`, more products, with the rules
+// of all of them.
+void FillCatalogue(TSorvanaDB& db, int products)
+{
+    CreateTables(db);
+    TransactionScope scope(db);
+    for (int id = kProducts + 1; id <= products; ++id) {
+        db.Exec(
+            QStringLiteral("INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ) VALUES (?, ?, ?, ?, "
+                           "'Mamul', 'TL')"),
+            {id, QStringLiteral("K%1").arg(id), QStringLiteral("Ürün %1").arg(id), 5.0 + id % 100});
+    }
+    for (int id = 1; id <= products; ++id) {
+        if (HasHappyHour(id))
+            db.Exec(QStringLiteral(
+                        "INSERT INTO HHOUR (STOKID, DEPART, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT) "
+                        "VALUES (?, '01', 0, 50, '1234567', '1899-12-30 17:00:00', "
+                        "'1899-12-30 19:00:00')"),
+                    {id});
+        if (HasDeptPrice(id))
+            db.Exec(QStringLiteral("INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES (?, ?, ?)"),
+                    {QStringLiteral("0%1").arg(1 + id % 3), id, 4.0 + id % 100});
+    }
+    scope.Commit();
+}
+
+// A database of its own beside the bench's: a file in its folder, or a schema on its server.
+QString OwnDatabase(const BenchDatabase& database, const QString& name, std::optional<BenchSchema>& schema)
+{
+    if (database.backend != SqlBackend::Postgres)
+        return SqliteConnectionString(database.folder, name, name);
+    schema.emplace(database.descriptor, database.descriptor.catalog + u'_' + name.toLower());
+    return schema->ConnectionString();
+}
+
+// One database of each catalogue, each with its data module, taking turns bill after bill so
+// the machine's load falls on both alike.
+void MeasureCatalogue(const BenchDatabase& database)
+{
+    std::optional<BenchSchema> smallSchema;
+    std::optional<BenchSchema> largeSchema;
+    TSorvanaDB small(QStringLiteral("SMALLCATALOGUE"));
+    TSorvanaDB large(QStringLiteral("LARGECATALOGUE"));
+    for (auto [db, name, schema] : {std::tuple(&small, QStringLiteral("SMALL"), &smallSchema),
+                                    std::tuple(&large, QStringLiteral("LARGE"), &largeSchema)}) {
+        database.Configure(*db);
+        db->SetConnectionString(OwnDatabase(database, name, *schema));
+        db->Open();
+    }
+    FillCatalogue(small, kProducts);
+    FillCatalogue(large, kLargeCatalogue);
+    // Statistics as a site's server keeps them: without them PostgreSQL's planner takes the
+    // freshly filled products for a handful and reads them all to find a bill's.
+    for (TSorvanaDB* db : {&small, &large})
+        db->ExecNative(QStringLiteral("ANALYZE"));
+
+    TFDM smallModule(&small);
+    TFDM largeModule(&large);
+    const auto bills = [](TFDM& fdm, int firstTable, int count) {
+        FDM = &fdm;
+        return ThroughDataModule(fdm, firstTable, count);
+    };
+    // Each reads its product lists on its first bill.
+    bills(smallModule, 0, kBills);
+    bills(largeModule, 0, kBills);
+    int table = kBills;
+
+    Comparison next;
+    Comparison first;
+    for (int round = 0; round < kCatalogueRounds; ++round) {
+        next.Round(
+            round, [&] { return bills(smallModule, table, kCatalogueBills); },
+            [&] { return bills(largeModule, table, kCatalogueBills); });
+        table += kCatalogueBills;
+        // A data module new to its catalogue: its first bill reads the product lists.
+        first.Round(
+            round,
+            [&] {
+                TFDM fresh(&small);
+                return bills(fresh, table, 1);
+            },
+            [&] {
+                TFDM fresh(&large);
+                return bills(fresh, table, 1);
+            });
+        table += 1;
+    }
+    FDM = nullptr;
+    int happyHours = 0;
+    int deptPrices = 0;
+    for (int id = 1; id <= kLargeCatalogue; ++id) {
+        happyHours += HasHappyHour(id) ? 1 : 0;
+        deptPrices += HasDeptPrice(id) ? 1 : 0;
+    }
+    const QByteArray what = QStringLiteral("%1 products, %2 happy hours, %3 dept prices vs %4")
+                                .arg(kLargeCatalogue)
+                                .arg(happyHours)
+                                .arg(deptPrices)
+                                .arg(kProducts)
+                                .toUtf8();
+    next.Print(database, what.constData(), "50 products", "large", 1.1, kCatalogueRounds);
+    first.Print(database, "first bill of a new data module, the same", "50 products", "large", std::nullopt,
+                kCatalogueRounds);
+}
+
 void Measure(const BenchDatabase& database)
 {
     CompanyConnStr = database.connectionString;
@@ -213,6 +340,8 @@ void Measure(const BenchDatabase& database)
     std::printf("%-10s %d posts of %d new lines on open bills:         raw %8.1f ms   TFDM %8.1f ms   ratio %.2f\n",
                 qPrintable(database.label), kBills, kLines, postRaw, postModule, postModule / postRaw);
     FDM = nullptr;
+
+    MeasureCatalogue(database);
 }
 
 } // namespace

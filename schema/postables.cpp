@@ -618,6 +618,10 @@ constexpr ColumnDef kHHOUR[] = {
     {"GUNLER", String, 7},
 };
 
+constexpr std::string_view kPriceRuleProductColumns[] = {"STOKID", "DEPART"};
+// A bill line reads its product's rules and department price by product and department.
+constexpr IndexDef kHHourIndexes[] = {{.name = "IX_HHOUR_STOKID", .columns = kPriceRuleProductColumns}};
+
 constexpr ColumnDef kPLAN[] = {
     {"PLANID", AutoInc},
     {"VADE", DateTime},
@@ -675,6 +679,8 @@ constexpr ColumnDef kUFIYAT[] = {
     {"FIYAT4", Float},
     {"FIYAT5", Float},
 };
+
+constexpr IndexDef kUFiyatIndexes[] = {{.name = "IX_UFIYAT_STOKID", .columns = kPriceRuleProductColumns}};
 
 constexpr ColumnDef kXRAP[] = {
     {"ID", AutoInc},
@@ -1161,12 +1167,12 @@ constexpr TableDef kTables[] = {
     {.name = "OZELLIK", .columns = kOZELLIK, .indexes = kOzellikIndexes, .sets = kInPos,
      .description = "Product options."},
     {.name = "DEPO", .columns = kDEPO, .sets = kInFramework | kInPos, .description = "Stores."},
-    {.name = "HHOUR", .columns = kHHOUR, .sets = kInPos,
+    {.name = "HHOUR", .columns = kHHOUR, .indexes = kHHourIndexes, .sets = kInPos,
      .description = "Happy-hour prices per product and department."},
     {.name = "PLAN", .columns = kPLAN, .sets = kInPos, .description = "Planned payments and collections."},
     {.name = "KONTURTAKIP", .columns = kKONTURTAKIP, .sets = kInPos,
      .description = "Prepaid credit movements."},
-    {.name = "UFIYAT", .columns = kUFIYAT, .sets = kInPos | kInAccounting,
+    {.name = "UFIYAT", .columns = kUFIYAT, .indexes = kUFiyatIndexes, .sets = kInPos | kInAccounting,
      .description = "Department prices of products."},
     {.name = "XRAP", .columns = kXRAP, .sets = kInPos, .description = "Stored Z-report texts."},
     {.name = "ZRAPSET", .columns = kZRAPSET, .indexes = kZrapSetIndexes, .sets = kInPos,

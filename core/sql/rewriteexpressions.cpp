@@ -4,6 +4,7 @@
 #include "rewriter.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,7 @@ void Rewriter::RemoveHints(Nodes& nodes) const
 
 void Rewriter::RewriteLevel(Nodes& nodes)
 {
+    CheckGrouping(nodes);
     RemoveHints(nodes);
     ApplyNonUnicodeLike(nodes);
     for (size_t i = 0; i < nodes.size(); ++i) {
@@ -103,6 +105,9 @@ void Rewriter::RewriteLevel(Nodes& nodes)
             const SqlValueType type = ApplyConcat(group.children, 0, end, &whole);
             group.valueType = whole ? type : SqlValueType::Unknown;
             group.textValued = group.valueType == SqlValueType::Text;
+            group.dateOnly = group.valueType == SqlValueType::Date &&
+                             PrimaryEnd(group.children, 0) == group.children.size() &&
+                             Describe(group.children, 0, group.children.size()).dateOnly;
             break;
         }
         default:
@@ -112,11 +117,13 @@ void Rewriter::RewriteLevel(Nodes& nodes)
     size_t end = nodes.size();
     ApplyConcat(nodes, 0, end);
     ApplyDateLiterals(nodes);
+    ApplyTextDates(nodes);
     if (mTarget.trimsComparedText) {
         TrimComparedLiterals(nodes);
         TrimComparedExpressions(nodes);
         TrimGroupedExpressions(nodes);
     }
+    ApplyDateLike(nodes);
     if (mTarget.turkishLike)
         ApplyLike(nodes);
     if (mTarget.nullsSortLast)
@@ -128,6 +135,8 @@ void Rewriter::RewriteLevel(Nodes& nodes)
         ApplyDivisor(nodes);
         ApplyIntegerRange(nodes);
     }
+    if (mTarget.havingNeedsAggregate)
+        GroupWholeResult(nodes);
     ApplyTop(nodes);
     ApplyOffsetFetch(nodes);
 }
@@ -147,7 +156,50 @@ bool AnyTextArgument(const Nodes& args)
 
 } // namespace
 
+namespace {
+
+// The arguments of a string function that take text, as bits (1: the first); a date given
+// there becomes text.
+unsigned TextArguments(Kw kw)
+{
+    switch (kw) {
+    case Kw::kLEN:
+    case Kw::kLEFT:
+    case Kw::kRIGHT:
+    case Kw::kSUBSTRING:
+    case Kw::kLTRIM:
+    case Kw::kRTRIM:
+    case Kw::kTRIM:
+    case Kw::kREVERSE:
+    case Kw::kUPPER:
+    case Kw::kLOWER:
+    case Kw::kREPLICATE:
+        return 1;
+    case Kw::kCHARINDEX:
+        return 3;
+    case Kw::kREPLACE:
+        return 7;
+    case Kw::kSTUFF:
+        return 9;
+    case Kw::kCONCAT:
+        return ~0u;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
+{
+    const unsigned textArguments = TextArguments(nodes[i].kw);
+    const size_t next = RewriteKnownCall(nodes, i);
+    if (textArguments && IsGroupAt(nodes, i + 1))
+        DateArgumentsAsText(nodes[i + 1].children, textArguments);
+    return next;
+}
+
+size_t Rewriter::RewriteKnownCall(Nodes& nodes, size_t i)
 {
     Node& name = nodes[i];
     Node& group = nodes[i + 1];
@@ -178,6 +230,12 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
                          : name.kw == Kw::kNEWID ? SqlValueType::Text
                                                  : SqlValueType::Integer;
         name.SetText(name.Text().toString().toLower());
+        if (name.kw == Kw::kYEAR || name.kw == Kw::kMONTH || name.kw == Kw::kDAY) {
+            DateArgumentLiterals(group.children, 0);
+            RewriteLevel(group.children);
+            TextDateArguments(group.children, 0);
+            return i + 1;
+        }
         RewriteLevel(group.children);
         return i + 1;
     case Kw::kLEFT:
@@ -192,37 +250,10 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         return i + 1;
     case Kw::kDATEADD:
     case Kw::kDATEDIFF:
-    case Kw::kDATEPART: {
-        Nodes& args = group.children;
-        const QString fn = name.Text().toString().toUpper();
-        if (args.size() < 2 || args[1].kind != NodeKind::Comma ||
-            !(args[0].kind == NodeKind::Identifier || args[0].kind == NodeKind::Bracketed ||
-              args[0].kind == NodeKind::String))
-            Fail(fn);
-        const QString word = args[0].kind == NodeKind::String
-                                 ? args[0].Text().mid(1, args[0].Text().size() - 2).toString()
-                                 : RawName(args[0]);
-        const char16_t* part = CanonicalDatePart(word);
-        if (!part)
-            Fail(u"%1(%2)"_s.arg(fn, word));
-        if (name.kw == Kw::kDATEPART) {
-            // Only the parts with a registered function of their own.
-            const QStringView p(part);
-            if (p != u"year" && p != u"month" && p != u"day")
-                Fail(u"%1(%2)"_s.arg(fn, word));
-            name.SetText(p.toString());
-            name.kw = p == u"year" ? Kw::kYEAR : p == u"month" ? Kw::kMONTH : Kw::kDAY;
-            args.erase(args.begin(), args.begin() + 2);
-            if (!args.empty())
-                args.front().space = false;
-        } else {
-            name.SetText(fn.toLower());
-            args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(QStringView(part)), args[0].space);
-        }
-        name.valueType = name.kw == Kw::kDATEADD ? SqlValueType::Date : SqlValueType::Integer;
-        RewriteLevel(args);
+    case Kw::kDATEPART:
+    case Kw::kDATENAME:
+        RewriteDateCall(name, group);
         return i + 1;
-    }
     case Kw::kUPPER:
     case Kw::kLOWER:
         if (mTarget.upperFunction)
@@ -231,8 +262,6 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
         name.valueType = SqlValueType::Text;
         RewriteLevel(group.children);
         return i + 1;
-    case Kw::kDATENAME:
-        Fail(u"DATENAME"_s);
     case Kw::kCONVERT:
         RewriteConvert(name, group);
         return i + 1;
@@ -291,10 +320,15 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     bool whole = false;
     const SqlValueType type = ApplyConcat(args, first, end, &whole, true);
     name.valueType = whole ? type : SqlValueType::Unknown;
+    // MIN and MAX of a date are a date.
+    name.dateOnly = name.valueType == SqlValueType::Date && PrimaryEnd(args, first) == end &&
+                    Describe(args, first, end).dateOnly;
     // SUM and AVG of int are int in SQL Server: the sum overflows past int's range, and
-    // the average is cut to a whole number.
+    // the average is cut to a whole number. AVG of bigint is a bigint cut the same way.
     if ((sum || average) && name.valueType == SqlValueType::Integer)
-        return IntegerAggregate(nodes, i, average);
+        return IntegerAggregate(nodes, i, average, SqlValueType::Integer);
+    if (average && name.valueType == SqlValueType::BigInt)
+        return IntegerAggregate(nodes, i, true, SqlValueType::BigInt);
     if (sum && mTarget.sumWidensBigInt && name.valueType == SqlValueType::BigInt) {
         // PostgreSQL sums bigint as numeric; SQL Server keeps bigint and overflows.
         size_t callEnd = i + 2;
@@ -318,13 +352,143 @@ size_t Rewriter::RewriteCall(Nodes& nodes, size_t i)
     return i + 1;
 }
 
+namespace {
+
+// The end of a value at [begin, end) without the collation SQLite gave it (after a call or a
+// CASE), which does not change what the value is.
+size_t WithoutCollation(const Nodes& nodes, size_t begin, size_t end)
+{
+    return end >= begin + 3 && nodes[end - 2].kw == Kw::kCOLLATE ? end - 2 : end;
+}
+
+// Nodes [begin, end) moved out of `nodes`, which keeps their places empty.
+Nodes Taken(Nodes& nodes, size_t begin, size_t end)
+{
+    return Nodes(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+                 std::make_move_iterator(nodes.begin() + qsizetype(end)));
+}
+
+// Walks a call's arguments, [begin, end) each with its number (0: the first); where
+// `replace` gives nodes, they take the argument's place.
+void ReplaceArguments(Nodes& args,
+                      const std::function<std::optional<Nodes>(size_t index, size_t begin, size_t end)>& replace)
+{
+    size_t start = 0;
+    for (size_t k = 0, index = 0; k <= args.size(); ++k) {
+        if (k < args.size() && args[k].kind != NodeKind::Comma)
+            continue;
+        if (std::optional<Nodes> with = replace(index, start, k)) {
+            args.erase(args.begin() + qsizetype(start), args.begin() + qsizetype(k));
+            args.insert(args.begin() + qsizetype(start), std::make_move_iterator(with->begin()),
+                        std::make_move_iterator(with->end()));
+            k = start + with->size();
+        }
+        ++index;
+        start = k + 1;
+    }
+}
+
+bool IsTimePart(QStringView part)
+{
+    return part == u"hour" || part == u"minute" || part == u"second" || part == u"millisecond" ||
+           part == u"microsecond" || part == u"nanosecond";
+}
+
+} // namespace
+
+void Rewriter::RewriteDateCall(Node& name, Node& group)
+{
+    // DATEADD(part, n, d), DATEDIFF(part, a, b), DATEPART(part, d) and DATENAME(part, d).
+    Nodes& args = group.children;
+    const Kw kw = name.kw;
+    const QString fn = name.Text().toString().toUpper();
+    if (args.size() < 2 || args[1].kind != NodeKind::Comma ||
+        !(IsNamePart(args[0]) || args[0].kind == NodeKind::String))
+        Fail(fn);
+    const QString word = args[0].kind == NodeKind::String ? args[0].Text().mid(1, args[0].Text().size() - 2).toString()
+                                                          : RawName(args[0]);
+    const char16_t* canonical = CanonicalDatePart(word);
+    const QStringView part(canonical);
+    // Parts only DATEPART and DATENAME know; a week's day and a month's name depend on the
+    // session's language.
+    const bool partOnly = part == u"iso_week" || part == u"microsecond" || part == u"nanosecond";
+    if (!canonical || (partOnly && (kw == Kw::kDATEADD || kw == Kw::kDATEDIFF)) ||
+        (kw == Kw::kDATENAME && (part == u"month" || part == u"weekday")))
+        Fail(u"%1(%2)"_s.arg(fn, word));
+    const size_t firstDate = kw == Kw::kDATEADD ? 2 : 1;
+    DateArgumentLiterals(args, firstDate);
+    args[0] = MakeNode(NodeKind::String, u"'%1'"_s.arg(part), args[0].space);
+    RewriteLevel(args);
+    TextDateArguments(args, firstDate);
+    // SQL Server's date holds no time: its time parts are refused, and DATEADD gives a date.
+    size_t last = args.size();
+    while (last > 0 && args[last - 1].kind != NodeKind::Comma)
+        --last;
+    const bool dateOnly = kw != Kw::kDATEDIFF && Describe(args, last, args.size()).dateOnly;
+    if (dateOnly && IsTimePart(part))
+        Fail(u"%1(%2, date)"_s.arg(fn, word));
+    if (kw == Kw::kDATEADD || kw == Kw::kDATEDIFF) {
+        name.SetText(fn.toLower());
+        name.valueType = kw == Kw::kDATEADD ? SqlValueType::Date : SqlValueType::Integer;
+        name.dateOnly = dateOnly && kw == Kw::kDATEADD;
+        return;
+    }
+    // Year, month and day have functions of their own; the other parts go through datepart().
+    Nodes call;
+    if (part == u"year" || part == u"month" || part == u"day") {
+        args.erase(args.begin(), args.begin() + 2);
+        args.front().space = false;
+        call.push_back(MakeNode(NodeKind::Identifier, part.toString(), name.space,
+                                part == u"year" ? Kw::kYEAR : part == u"month" ? Kw::kMONTH : Kw::kDAY));
+    } else {
+        call.push_back(MakeNode(NodeKind::Identifier, u"datepart"_s, name.space));
+    }
+    call.front().valueType = SqlValueType::Integer;
+    if (kw == Kw::kDATEPART) {
+        name = std::move(call.front());
+        return;
+    }
+    // DATENAME: the number as text.
+    call.front().space = false;
+    call.push_back(MakeGroup(std::move(args), false));
+    call.push_back(MakeKw(Kw::kAS, true));
+    call.push_back(MakeRaw(QString::fromLatin1(mTarget.textType), true));
+    args = std::move(call);
+    name = MakeNode(NodeKind::Identifier, u"CAST"_s, name.space, Kw::kCAST);
+    name.valueType = SqlValueType::Text;
+    name.textValued = true;
+}
+
+void Rewriter::TextDateArguments(Nodes& args, size_t from) const
+{
+    // A text expression where a date is expected is read as one when the statement runs;
+    // PostgreSQL would not take text for a timestamp beside another one.
+    ReplaceArguments(args, [&](size_t index, size_t begin, size_t end) -> std::optional<Nodes> {
+        const size_t valueEnd = WithoutCollation(args, begin, end);
+        if (index < from || begin >= valueEnd || PrimaryEnd(args, begin) != valueEnd ||
+            Describe(args, begin, valueEnd).type != SqlValueType::Text)
+            return std::nullopt;
+        return TextAsDate(Taken(args, begin, end), false);
+    });
+}
+
+void Rewriter::DateArgumentLiterals(Nodes& args, size_t from) const
+{
+    // A text literal where a date is expected is read as one now, as SQL Server converts it.
+    ReplaceArguments(args, [&](size_t index, size_t begin, size_t end) -> std::optional<Nodes> {
+        if (index >= from && end == begin + 1 && IsTextLiteral(args[begin]))
+            DateLiteral(args[begin]);
+        return std::nullopt;
+    });
+}
+
 bool Rewriter::ConvertedDate(const MappedType& mapped) const
 {
     // PostgreSQL's time and timestamptz keep their own casts; sqlconvert knows neither.
     return mapped.cls == TypeClass::Date && (!mTarget.convertGivesText || mapped.sql == u"timestamp" || mapped.sql == u"date");
 }
 
-void Rewriter::CastBack(Node& name, Nodes& c, const QString& type)
+void Rewriter::CastBack(Node& name, Nodes& c, const QString& type) const
 {
     // PostgreSQL's sqlconvert returns text; give the caller its type back.
     Nodes inner;
@@ -359,9 +523,24 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
             }
         }
     }
-    const bool hasStyle = styleComma < c.size();
+    bool hasStyle = styleComma < c.size();
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.valueType = SqlValueTypeOf(type->name);
+    name.dateOnly = type->name == u"DATE";
+    if (IsDayType(*type) && styleComma == typeEnd + 2 && IsTextLiteral(c[typeEnd + 1])) {
+        // Read now in its style, which the stored form then no longer needs.
+        int style = 0;
+        if (hasStyle) {
+            if (styleComma + 2 != c.size() || c[styleComma + 1].kind != NodeKind::Number)
+                Fail(u"CONVERT(%1, '...', style)"_s.arg(type->name));
+            style = c[styleComma + 1].Text().toInt();
+            if (!ReadsDateStyle(style))
+                Fail(u"CONVERT(%1, '...', %2)"_s.arg(type->name).arg(style));
+            c.erase(c.begin() + qsizetype(styleComma), c.end());
+            hasStyle = false;
+        }
+        DateLiteral(c[typeEnd + 1], false, style);
+    }
     // Text becomes a date by SQL Server's rules only through sqlconvert, on both backends.
     const bool sqlconvert = mapped.cls == TypeClass::Char || ConvertedDate(mapped);
     if (sqlconvert) {
@@ -376,8 +555,10 @@ void Rewriter::RewriteConvert(Node& name, Node& group)
         c.erase(c.begin(), c.begin() + qsizetype(typeEnd));
         c.insert(c.begin(), MakeNode(NodeKind::String, u"'%1'"_s.arg(typeText), space));
         RewriteLevel(c);
-        if (mapped.cls == TypeClass::Char)
+        if (mapped.cls == TypeClass::Char) {
+            hasStyle = DateTextStyle(c, hasStyle);
             AddNumberScale(c, hasStyle ? &c.back() : nullptr);
+        }
         if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
@@ -421,6 +602,9 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     const MappedType mapped = MapType(*type, TypeUse::Cast);
     name.textValued = mapped.cls == TypeClass::Char || mapped.cls == TypeClass::Guid;
     name.valueType = SqlValueTypeOf(type->name);
+    name.dateOnly = type->name == u"DATE";
+    if (IsDayType(*type) && as == 1 && IsTextLiteral(c[0]))
+        DateLiteral(c[0]);
     if (mapped.cls == TypeClass::Char || ConvertedDate(mapped)) {
         // SQLite would cast a date text to a number, neither backend reads every date text
         // SQL Server reads, and a date cast to text takes SQL Server's default text on
@@ -437,7 +621,7 @@ void Rewriter::RewriteCast(Node& name, Node& group)
         name.kw = Kw::None;
         RewriteLevel(c);
         if (mapped.cls == TypeClass::Char)
-            AddNumberScale(c, nullptr);
+            AddNumberScale(c, DateTextStyle(c, false) ? &c.back() : nullptr);
         if (mTarget.convertGivesText && mapped.cls == TypeClass::Date)
             CastBack(name, c, mapped.sql);
         return;
@@ -451,6 +635,106 @@ void Rewriter::RewriteCast(Node& name, Node& group)
     c.erase(c.begin() + qsizetype(as + 1), c.end());
     c.push_back(MakeRaw(mapped.sql, true));
     RewriteLevel(c);
+}
+
+Nodes Rewriter::DateText(Nodes value, bool dateOnly) const
+{
+    // sqlconvert('NVARCHAR(MAX)', value) gives SQL Server's text of a date-time; style 23
+    // gives a date's 'yyyy-mm-dd'.
+    const bool space = value.front().space;
+    value.front().space = true;
+    value.insert(value.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    value.insert(value.begin(), MakeNode(NodeKind::String, u"'NVARCHAR(MAX)'"_s, false));
+    if (dateOnly) {
+        value.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        value.push_back(MakeNode(NodeKind::Number, u"23"_s, true));
+    }
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+    out.front().textValued = true;
+    out.front().valueType = SqlValueType::Text;
+    out.push_back(MakeGroup(std::move(value), false));
+    return out;
+}
+
+std::optional<Operand> Rewriter::DateValue(const Nodes& nodes, size_t begin, size_t end) const
+{
+    end = WithoutCollation(nodes, begin, end);
+    if (begin >= end || PrimaryEnd(nodes, begin) != end)
+        return std::nullopt;
+    const Operand o = Describe(nodes, begin, end);
+    if (o.type != SqlValueType::Date)
+        return std::nullopt;
+    return o;
+}
+
+void Rewriter::DateArgumentsAsText(Nodes& args, unsigned which) const
+{
+    // A string function sees a date argument as SQL Server's text of it.
+    ReplaceArguments(args, [&](size_t index, size_t begin, size_t end) -> std::optional<Nodes> {
+        if (index >= 32 || !(which & (1u << index)))
+            return std::nullopt;
+        const std::optional<Operand> o = DateValue(args, begin, end);
+        if (!o)
+            return std::nullopt;
+        return DateText(Taken(args, begin, end), o->dateOnly);
+    });
+}
+
+bool Rewriter::DateTextStyle(Nodes& c, bool hasStyle)
+{
+    // c is 'TYPE', value[, style], rewritten. SQL Server writes a date (no time) as
+    // 'yyyy-mm-dd' without a style and in the styles that would add a time, as 'mon dd yyyy'
+    // in 100, 9 and 109, and refuses the styles of a time alone. Returns whether a style
+    // follows the value now.
+    size_t end = 2;
+    while (end < c.size() && c[end].kind != NodeKind::Comma)
+        ++end;
+    const std::optional<Operand> value = DateValue(c, 2, end);
+    if (!value || !value->dateOnly)
+        return hasStyle;
+    if (hasStyle && (end + 2 != c.size() || c.back().kind != NodeKind::Number))
+        Fail(u"CONVERT(..., date, style)"_s);
+    const int style = hasStyle ? c.back().Text().toInt() : 0;
+    switch (style) {
+    case 8:
+    case 14:
+    case 24:
+    case 108:
+    case 114:
+        Fail(u"CONVERT(..., date, %1)"_s.arg(style));
+    case 0:
+    case 20:
+    case 21:
+    case 23:
+    case 25:
+    case 120:
+    case 121:
+    case 126:
+        if (!hasStyle) {
+            c.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+            c.push_back(MakeNode(NodeKind::Number, QString(), true));
+        }
+        c.back().SetText(u"23"_s);
+        return true;
+    case 9:
+    case 100:
+    case 109: {
+        // The default text of the day, without its time.
+        Nodes value = Taken(c, 2, end);
+        value.front().space = true;
+        value.insert(value.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+        value.insert(value.begin(), MakeNode(NodeKind::String, u"'VARCHAR(11)'"_s, false));
+        value.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+        value.push_back(MakeNode(NodeKind::Number, u"100"_s, true));
+        c.resize(2);
+        c.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, true));
+        c.push_back(MakeGroup(std::move(value), false));
+        return false;
+    }
+    default:
+        return true;
+    }
 }
 
 void Rewriter::AddNumberScale(Nodes& c, const Node* style)
@@ -806,6 +1090,8 @@ void Rewriter::RewriteRound(Node& name, Node& group)
 // in descending order, as SQLite does already.
 void Rewriter::ApplyNullOrder(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.kw == Kw::kORDER; }))
+        return;
     // The level is written anew into `out`, so each added NULLS costs nothing of the rest.
     Nodes out;
     out.reserve(nodes.size());
@@ -898,6 +1184,27 @@ bool CaseIsText(const Nodes& nodes, size_t begin, size_t end)
     return false;
 }
 
+// The values a CASE gives that stand alone after its THEN and ELSE, [begin, end) each;
+// `begin` and `end` bound the CASE's words between CASE and END.
+std::vector<std::pair<size_t, size_t>> CaseValues(const Nodes& nodes, size_t begin, size_t end)
+{
+    std::vector<std::pair<size_t, size_t>> values;
+    int depth = 0;
+    for (size_t k = begin; k < end; ++k) {
+        if (nodes[k].kw == Kw::kCASE) {
+            ++depth;
+        } else if (nodes[k].kw == Kw::kEND) {
+            --depth;
+        } else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
+            const size_t valueEnd = PrimaryEnd(nodes, k + 1);
+            if (valueEnd > k + 1 && (valueEnd >= end || nodes[valueEnd].kw == Kw::kWHEN ||
+                                     nodes[valueEnd].kw == Kw::kELSE || nodes[valueEnd].kw == Kw::kEND))
+                values.emplace_back(k + 1, valueEnd);
+        }
+    }
+    return values;
+}
+
 } // namespace
 
 size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
@@ -918,6 +1225,7 @@ size_t Rewriter::ScanOperand(Nodes& nodes, size_t i, size_t& end)
                 return i;
             const size_t before = nodes.size();
             ApplyConcat(nodes, i + 1, caseEnd);
+            nodes[i].valueType = TypeCaseResults(nodes, i + 1, caseEnd);
             end += nodes.size() - before;
             nodes[i].textValued = CaseIsText(nodes, i + 1, caseEnd);
             next = caseEnd + 1;
@@ -969,6 +1277,7 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         o.type = x.valueType != SqlValueType::Unknown ? x.valueType
                  : x.textValued                       ? SqlValueType::Text
                                                       : SqlValueType::Unknown;
+        o.dateOnly = x.dateOnly;
         if (o.type != SqlValueType::Unknown || x.children.empty())
             break;
         if (x.children.front().kw == Kw::kSELECT) {
@@ -976,10 +1285,15 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
             size_t from = 1;
             while (from < x.children.size() && x.children[from].kw != Kw::kFROM)
                 ++from;
-            if (PrimaryEnd(x.children, 1) == from)
-                o.type = Describe(x.children, 1, from).type;
+            if (PrimaryEnd(x.children, 1) == from) {
+                const Operand column = Describe(x.children, 1, from);
+                o.type = column.type;
+                o.dateOnly = column.dateOnly;
+            }
         } else if (PrimaryEnd(x.children, 0) == x.children.size()) {
-            o.type = Describe(x.children, 0, x.children.size()).type;
+            const Operand inner = Describe(x.children, 0, x.children.size());
+            o.type = inner.type;
+            o.dateOnly = inner.dateOnly;
         }
         break;
     case NodeKind::Identifier:
@@ -990,7 +1304,7 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
         if (x.kw == Kw::kCASE) {
             const size_t caseEnd = MatchEnd(nodes, k, end);
             if (caseEnd != size_t(-1))
-                o.type = CaseType(nodes, k + 1, caseEnd);
+                o.type = CaseType(nodes, k + 1, caseEnd, &o.dateOnly);
             if (o.type == SqlValueType::Unknown && x.textValued)
                 o.type = SqlValueType::Text;
             break;
@@ -1009,6 +1323,7 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
             o.type = fn.valueType != SqlValueType::Unknown ? fn.valueType
                      : fn.textValued                        ? SqlValueType::Text
                                                             : SqlValueType::Unknown;
+            o.dateOnly = fn.dateOnly;
         } else if (parts.size() == 1) {
             o.type = ColumnType({}, parts[0]);
             o.dateOnly = o.type == SqlValueType::Date && ColumnDateOnly({}, parts[0]);
@@ -1024,25 +1339,90 @@ Operand Rewriter::Describe(const Nodes& nodes, size_t begin, size_t end) const
     return o;
 }
 
-SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end) const
+SqlValueType Rewriter::TypeCaseResults(Nodes& nodes, size_t begin, size_t& end)
 {
-    // The branch of highest precedence decides, as in SQL Server.
-    SqlValueType type = SqlValueType::Unknown;
+    // The results of a CASE, each [first, last).
+    std::vector<std::pair<size_t, size_t>> results;
+    size_t open = size_t(-1);
     int depth = 0;
     for (size_t k = begin; k < end; ++k) {
-        if (nodes[k].kw == Kw::kCASE) {
-            ++depth;
-        } else if (nodes[k].kw == Kw::kEND) {
-            --depth;
-        } else if (depth == 0 && (nodes[k].kw == Kw::kTHEN || nodes[k].kw == Kw::kELSE)) {
-            const size_t valueEnd = PrimaryEnd(nodes, k + 1);
-            const bool single =
-                valueEnd > k + 1 && (valueEnd >= end || nodes[valueEnd].kw == Kw::kWHEN ||
-                                     nodes[valueEnd].kw == Kw::kELSE || nodes[valueEnd].kw == Kw::kEND);
-            if (single)
-                type = Higher(type, Describe(nodes, k + 1, valueEnd).type);
+        const Kw kw = nodes[k].kw;
+        if (kw == Kw::kCASE || kw == Kw::kEND) {
+            depth += kw == Kw::kCASE ? 1 : -1;
+            continue;
         }
+        if (depth != 0)
+            continue;
+        if ((kw == Kw::kWHEN || kw == Kw::kELSE) && open != size_t(-1)) {
+            results.emplace_back(open, k);
+            open = size_t(-1);
+        }
+        if (kw == Kw::kTHEN || kw == Kw::kELSE)
+            open = k + 1;
     }
+    if (open != size_t(-1))
+        results.emplace_back(open, end);
+    if (results.empty())
+        return SqlValueType::Unknown;
+    // SQL Server gives the CASE the type of highest precedence among its results and converts
+    // the others to it when it reaches them: text beside a number or a date is converted.
+    std::vector<SqlValueType> types;
+    SqlValueType target = SqlValueType::Unknown;
+    for (size_t r = 0; r < results.size(); ++r) {
+        auto& [first, last] = results[r];
+        // A CASE inside has been typed already; reading its results again would cost as much
+        // again at every level of CASEs in CASEs.
+        const auto nested = std::find_if(nodes.begin() + qsizetype(first), nodes.begin() + qsizetype(last),
+                                         [](const Node& n) { return n.kw == Kw::kCASE; });
+        SqlValueType t = SqlValueType::Unknown;
+        if (nested == nodes.begin() + qsizetype(first) && PrimaryEnd(nodes, first) == last) {
+            t = nested->valueType;
+        } else if (nested == nodes.begin() + qsizetype(last) && first < last) {
+            const size_t before = nodes.size();
+            bool whole = false;
+            t = ApplyConcat(nodes, first, last, &whole, true);
+            t = whole ? t : SqlValueType::Unknown;
+            for (size_t later = r + 1; later < results.size(); ++later) {
+                results[later].first += nodes.size() - before;
+                results[later].second += nodes.size() - before;
+            }
+            end += nodes.size() - before;
+        }
+        types.push_back(t);
+        target = Higher(target, t);
+    }
+    if (!IsNumericType(target) && target != SqlValueType::Date)
+        return target;
+    for (size_t r = results.size(); r-- > 0;) {
+        const auto [first, last] = results[r];
+        if (types[r] != SqlValueType::Text)
+            continue;
+        Nodes part(std::make_move_iterator(nodes.begin() + qsizetype(first)),
+                   std::make_move_iterator(nodes.begin() + qsizetype(last)));
+        const bool space = part.front().space;
+        part = ToType(std::move(part), SqlValueType::Text, target, u"CASE"_s);
+        part.front().space = space;
+        nodes.erase(nodes.begin() + qsizetype(first), nodes.begin() + qsizetype(last));
+        nodes.insert(nodes.begin() + qsizetype(first), std::make_move_iterator(part.begin()),
+                     std::make_move_iterator(part.end()));
+        end = end + part.size() - (last - first);
+    }
+    return target;
+}
+
+SqlValueType Rewriter::CaseType(const Nodes& nodes, size_t begin, size_t end, bool* dateOnly) const
+{
+    // The branch of highest precedence decides, as in SQL Server. A date stays a date
+    // when no branch is a date-time.
+    SqlValueType type = SqlValueType::Unknown;
+    bool dates = true;
+    for (const auto& [valueBegin, valueEnd] : CaseValues(nodes, begin, end)) {
+        const Operand value = Describe(nodes, valueBegin, valueEnd);
+        type = Higher(type, value.type);
+        dates = dates && (value.type != SqlValueType::Date || value.dateOnly);
+    }
+    if (dateOnly)
+        *dateOnly = type == SqlValueType::Date && dates;
     return type;
 }
 
@@ -1053,10 +1433,10 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     // it is one chain (`whole`), else Unknown.
     struct Run
     {
-        std::vector<Operand> operands;
-        std::vector<size_t> ops;
+        RewriteList<Operand> operands;
+        RewriteList<size_t> ops;
     };
-    std::vector<Run> runs;
+    RewriteList<Run> runs;
     Run current;
     bool expectOperand = true;
     bool broken = false;
@@ -1109,7 +1489,7 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     // Each run reads only its own nodes, so the rewritten runs are put back in one sweep
     // rather than each spliced into the middle of the level.
     SqlValueType type = SqlValueType::Unknown;
-    std::vector<Nodes> folded(runs.size());
+    RewriteList<Nodes> folded(runs.size());
     bool changed = false;
     for (size_t r = runs.size(); r-- > 0;) {
         const SqlValueType t = FoldRun(nodes, runs[r].operands, runs[r].ops, typed && r == 0, folded[r]);
@@ -1148,15 +1528,35 @@ SqlValueType Rewriter::ApplyConcat(Nodes& nodes, size_t begin, size_t& end, bool
     return one ? type : SqlValueType::Unknown;
 }
 
+Nodes Rewriter::Failure(const QString& message, SqlValueType type, bool space) const
+{
+    // SQL Server converts a value when it reaches it, so a literal that cannot be converted
+    // fails only where it is evaluated (COALESCE(1, 'x') is 1).
+    const QString typeName = type == SqlValueType::Integer || type == SqlValueType::Bit ? u"integer"_s
+                             : type == SqlValueType::BigInt                             ? u"bigint"_s
+                             : type == SqlValueType::Date                               ? u"timestamp"_s
+                                                                                        : u"double precision"_s;
+    QString quoted = message;
+    quoted.replace(u"'"_s, u"''"_s);
+    Nodes args;
+    args.push_back(MakeNode(NodeKind::String, u"'%1'"_s.arg(quoted), false));
+    args.push_back(MakeNode(NodeKind::Comma, u","_s, false));
+    args.push_back(MakeRaw(u"CAST(NULL AS %1)"_s.arg(typeName), true));
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"kx_fail"_s, space));
+    out.front().valueType = type;
+    out.push_back(MakeGroup(std::move(args), false));
+    return out;
+}
+
 Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
 {
     const bool whole = target == SqlValueType::Integer || target == SqlValueType::BigInt ||
                        target == SqlValueType::Bit;
     const bool space = operand.front().space;
     if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
-        // A literal is converted here, once: an error for text that is no number.
-        const QStringView t = operand.front().Text();
-        const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+        // A literal is converted here, once; text that is no number fails where it is reached.
+        const QString text = LiteralText(operand.front());
         const QString trimmed = text.trimmed();
         bool ok = trimmed.isEmpty();
         QString number = u"0"_s;
@@ -1170,9 +1570,8 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
                 number += u".0"_s;
         }
         if (!ok)
-            throw EDatabaseError(EDatabaseError::Kind::Statement,
-                                 u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, whole ? u"INT"_s : u"FLOAT"_s), {},
-                                 mSql);
+            return Failure(u"'%1' değeri %2 türüne çevrilemedi."_s.arg(text, whole ? u"INT"_s : u"FLOAT"_s), target,
+                           space);
         Node n = MakeNode(NodeKind::Number, number, space);
         return {std::move(n)};
     }
@@ -1202,8 +1601,8 @@ Nodes Rewriter::ToNumber(Nodes operand, SqlValueType target) const
     return out;
 }
 
-SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, const std::vector<size_t>& ops, bool typed,
-                               Nodes& folded)
+SqlValueType Rewriter::FoldRun(Nodes& nodes, RewriteList<Operand>& operands, const RewriteList<size_t>& ops,
+                               bool typed, Nodes& folded)
 {
     if (ops.size() + 1 != operands.size())
         return SqlValueType::Unknown;
@@ -1213,12 +1612,44 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         const QStringView op = nodes[k].Text();
         return op == u"+" || op == u"-" || op == u"||";
     });
-    if (!adds && !typed)
+    const bool divides = mTarget.wholeDecimalsAreIntegers &&
+                         std::any_of(ops.begin(), ops.end(), [&](size_t k) { return nodes[k].Text() == u"/"; });
+    if (!adds && !typed && !divides)
         return SqlValueType::Unknown;
     for (Operand& o : operands)
         o = Describe(nodes, o.begin, o.end);
     if (ops.empty())
         return operands.front().type;
+    const size_t runBegin = operands.front().begin;
+    const size_t runEnd = operands.back().end;
+    // A decimal's whole value may be stored as a whole number, which the backend would divide
+    // as one: the dividend is made a fraction (`* 1.0`) wherever the quotient is a decimal.
+    std::vector<size_t> fractions;
+    const auto decimalLiteral = [&](const Operand& o) {
+        const Node& last = nodes[o.end - 1];
+        return last.kind == NodeKind::Number && NumberLiteralType(last.Text()) == SqlValueType::Decimal &&
+               o.end - o.begin <= 2;
+    };
+    const auto take = [&](size_t begin, size_t end) {
+        Nodes part;
+        part.reserve(end - begin + 2 * fractions.size());
+        auto fraction = fractions.begin();
+        for (size_t k = begin; k < end; ++k) {
+            for (; fraction != fractions.end() && *fraction <= k; ++fraction) {
+                if (*fraction != k)
+                    continue;
+                part.push_back(MakeNode(NodeKind::Operator, u"*"_s, true));
+                part.push_back(MakeNode(NodeKind::Number, u"1.0"_s, true));
+            }
+            part.push_back(std::move(nodes[k]));
+        }
+        return part;
+    };
+    const auto finish = [&](SqlValueType type) {
+        if (!fractions.empty())
+            folded = take(runBegin, runEnd);
+        return adds || typed ? type : SqlValueType::Unknown;
+    };
 
     // Terms: operands joined by * / % & | ^, which bind tighter than + and -.
     struct Term
@@ -1244,6 +1675,9 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
                       : IsNumericType(a) && (b == SqlValueType::Unknown || next.null)     ? a
                       : IsNumericType(b) && (a == SqlValueType::Unknown || term.o.null)   ? b
                                                                                          : SqlValueType::Unknown;
+        if (divides && op == u"/" && term.o.type == SqlValueType::Decimal && !decimalLiteral(operands[k]) &&
+            !decimalLiteral(next))
+            fractions.push_back(ops[k]);
         term.o.end = next.end;
         term.o.param = false;
         term.o.null = false;
@@ -1251,11 +1685,10 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
     }
     terms.push_back(term);
     if (termOps.empty())
-        return term.o.type;
+        return finish(term.o.type);
 
     enum class Step { Plain, Concat, NumberLeft, NumberRight, DateLeft, DateRight, Runtime };
     // Decide every step first: most chains need no change at all.
-    const size_t runBegin = terms.front().o.begin;
     std::vector<Step> steps;
     std::vector<SqlValueType> targets;
     Operand acc = terms[0].o;
@@ -1347,15 +1780,10 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         acc.type = result;
     }
     if (!changes)
-        return targets.back();
+        return finish(targets.back());
 
     // Rebuild the chain from its terms.
     const bool space = nodes[runBegin].space;
-    auto take = [&](const Term& t) {
-        Nodes part(std::make_move_iterator(nodes.begin() + qsizetype(t.o.begin)),
-                   std::make_move_iterator(nodes.begin() + qsizetype(t.o.end)));
-        return part;
-    };
     auto grouped = [](Nodes part, bool space) {
         if (PrimaryEnd(part, 0) == part.size())
             return part;
@@ -1376,11 +1804,11 @@ SqlValueType Rewriter::FoldRun(Nodes& nodes, std::vector<Operand>& operands, con
         out.push_back(MakeGroup(std::move(args), false));
         return out;
     };
-    Nodes accNodes = take(terms[0]);
+    Nodes accNodes = take(terms[0].o.begin, terms[0].o.end);
     bool accConcat = false;
     for (size_t k = 0; k < termOps.size(); ++k) {
         const QString& op = termOps[k];
-        Nodes rhs = take(terms[k + 1]);
+        Nodes rhs = take(terms[k + 1].o.begin, terms[k + 1].o.end);
         const bool rhsSingle = terms[k + 1].single;
         const bool rhsParam = terms[k + 1].o.param;
         const SqlValueType target = targets[k];
@@ -1585,8 +2013,36 @@ Nodes UpperOperand(Nodes operand, bool chain)
 
 } // namespace
 
+void Rewriter::ApplyDateLike(Nodes& nodes) const
+{
+    // LIKE matches a date as SQL Server's text of it. Each operand is changed where it
+    // stands, as one group, so the level is not moved.
+    const auto asText = [&](size_t begin, size_t end) {
+        const std::optional<Operand> o = end <= nodes.size() ? DateValue(nodes, begin, end) : std::nullopt;
+        if (!o)
+            return;
+        const bool space = nodes[begin].space;
+        Node text = MakeGroup(DateText(Taken(nodes, begin, end), o->dateOnly), space);
+        text.valueType = SqlValueType::Text;
+        text.textValued = true;
+        nodes[begin] = std::move(text);
+        nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+    };
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].kw != Kw::kLIKE)
+            continue;
+        asText(i + 1, PrimaryEnd(nodes, i + 1));
+        const size_t leftEnd = i > 0 && nodes[i - 1].kw == Kw::kNOT ? i - 1 : i;
+        const size_t before = nodes.size();
+        asText(PrimaryStart(nodes, leftEnd), leftEnd);
+        i -= before - nodes.size();
+    }
+}
+
 void Rewriter::ApplyLike(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return n.kw == Kw::kLIKE; }))
+        return;
     // PostgreSQL refuses LIKE on the nondeterministic Turkish collation. The level is
     // written anew as it is read: the left operand is already in `out`, the right one is
     // still in `nodes`, so each LIKE costs only its own operands.
@@ -1772,7 +2228,7 @@ void Rewriter::ApplyTextCollation(Nodes& nodes) const
     const auto marked = [&](size_t after) { return after < nodes.size() && nodes[after].kw == Kw::kCOLLATE; };
     // Positions to mark before, collected first: an operand after || may end beyond a
     // position marked later (a CASE), so they are put in order before the level is written.
-    std::vector<size_t> marks;
+    RewriteList<size_t> marks;
     const auto mark = [&](size_t at) {
         if (!marked(at))
             marks.push_back(at);
@@ -2004,6 +2460,8 @@ void Rewriter::ApplyTop(Nodes& nodes) const
 // side takes in the *, / and % before it, which bind as tightly.
 void Rewriter::ApplyModulo(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return IsOp(n, u"%"); }))
+        return;
     // The level is written anew into `out` as it is read, so a step costs only its operands.
     Nodes out;
     out.reserve(nodes.size());
@@ -2065,9 +2523,14 @@ void Rewriter::ApplyModulo(Nodes& nodes) const
 // divisor that is not a literal goes through kx_divisor, which raises on zero.
 void Rewriter::ApplyDivisor(Nodes& nodes) const
 {
+    const size_t divisions =
+        size_t(std::count_if(nodes.begin(), nodes.end(), [](const Node& n) { return IsOp(n, u"/"); }));
+    if (divisions == 0)
+        return;
     // Written anew into `out`: the divisor is read ahead, never spliced into the level.
+    // Each divisor adds at most its call's name.
     Nodes out;
-    out.reserve(nodes.size());
+    out.reserve(nodes.size() + divisions);
     for (size_t i = 0; i < nodes.size(); ++i) {
         const bool divide = i + 1 < nodes.size() && IsOp(nodes[i], u"/");
         out.push_back(std::move(nodes[i]));
@@ -2102,6 +2565,8 @@ void Rewriter::ApplyIntegerRange(Nodes& nodes) const
     const auto isArithmetic = [](const Node& n) {
         return IsOp(n, u"+") || IsOp(n, u"-") || IsOp(n, u"*") || IsOp(n, u"/") || IsOp(n, u"%");
     };
+    if (std::none_of(nodes.begin(), nodes.end(), isArithmetic))
+        return;
     const auto isSign = [](const Node& n) { return IsOp(n, u"+") || IsOp(n, u"-"); };
     // End of an operand (signs, then a primary) starting at k; k when there is none.
     const auto operandEnd = [&](size_t k) {
@@ -2282,40 +2747,58 @@ void Rewriter::CollectScope(const Nodes& nodes)
 
 size_t Rewriter::ScopeItem(const Nodes& nodes, size_t j)
 {
-    if (j >= nodes.size() || !IsNamePart(nodes[j]) || IsClauseWord(nodes, j))
+    if (IsGroupAt(nodes, j))
         return j;
-    QStringList parts{RawName(nodes[j])};
-    size_t k = j + 1;
-    while (k + 1 < nodes.size() && nodes[k].kind == NodeKind::Dot) {
-        if (IsNamePart(nodes[k + 1])) {
-            parts.append(RawName(nodes[k + 1]));
-            k += 2;
-        } else if (nodes[k + 1].kind == NodeKind::Dot) {
-            parts.append(QString());
-            ++k;
-        } else {
-            break;
-        }
-    }
-    // Only tables of the connection's own database have known columns.
+    QuerySource source;
+    const size_t k = SourceAt(nodes, j, source);
+    if (!source.table.isEmpty())
+        mScope.push_back({source.alias, source.table});
+    return k;
+}
+
+size_t Rewriter::SourceAt(const Nodes& nodes, size_t j, QuerySource& source) const
+{
+    size_t k = j;
     QString table;
-    if (parts.size() == 1)
-        table = parts[0];
-    else if (parts.size() == 2 && (EqualsCi(parts[0], u"dbo") || IsCurrentDatabase(parts[0])))
-        table = parts[1];
-    else if (parts.size() == 3 && IsCurrentDatabase(parts[0]) && (parts[1].isEmpty() || EqualsCi(parts[1], u"dbo")))
-        table = parts[2];
-    if (IsGroupAt(nodes, k) && IsHintGroup(nodes[k]))
-        ++k;
+    if (IsGroupAt(nodes, j)) {
+        ++k; // a derived table: its columns are not known
+    } else {
+        if (j >= nodes.size() || !IsNamePart(nodes[j]) || IsClauseWord(nodes, j))
+            return j;
+        QStringList parts{RawName(nodes[j])};
+        k = j + 1;
+        while (k + 1 < nodes.size() && nodes[k].kind == NodeKind::Dot) {
+            if (IsNamePart(nodes[k + 1])) {
+                parts.append(RawName(nodes[k + 1]));
+                k += 2;
+            } else if (nodes[k + 1].kind == NodeKind::Dot) {
+                parts.append(QString());
+                ++k;
+            } else {
+                break;
+            }
+        }
+        // Only tables of the connection's own database have known columns.
+        if (parts.size() == 1)
+            table = parts[0];
+        else if (parts.size() == 2 && (EqualsCi(parts[0], u"dbo") || IsCurrentDatabase(parts[0])))
+            table = parts[1];
+        else if (parts.size() == 3 && IsCurrentDatabase(parts[0]) &&
+                 (parts[1].isEmpty() || EqualsCi(parts[1], u"dbo")))
+            table = parts[2];
+        if (table.startsWith(u'#'))
+            table.clear();
+        source.alias = parts.last().toUpper();
+        if (IsGroupAt(nodes, k) && IsHintGroup(nodes[k]))
+            ++k;
+    }
     if (At(nodes, k, Kw::kAS))
         ++k;
-    QString alias;
     if (k < nodes.size() && IsNamePart(nodes[k]) && !IsClauseWord(nodes, k) && !IsGroupAt(nodes, k + 1)) {
-        alias = RawName(nodes[k]);
+        source.alias = RawName(nodes[k]).toUpper();
         ++k;
     }
-    if (!table.isEmpty() && !table.startsWith(u'#'))
-        mScope.push_back({alias.isEmpty() ? table.toUpper() : alias.toUpper(), table.toUpper()});
+    source.table = table.toUpper();
     return k;
 }
 
@@ -2419,26 +2902,124 @@ Nodes Rewriter::ToType(Nodes operand, SqlValueType from, SqlValueType target, co
         out.front().textValued = true;
         return out;
     }
-    if (target == SqlValueType::Date && from == SqlValueType::Text) {
-        if (operand.size() == 1 && operand.front().kind == NodeKind::String) {
-            DateLiteral(operand.front());
-            return operand;
-        }
-        operand.front().space = false;
-        Nodes out;
-        if (mTarget.ownCasts) {
-            operand.push_back(MakeRaw(u"AS timestamp"_s, true));
-            out.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, space, Kw::kCAST));
-        } else {
-            operand.insert(operand.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-            operand.insert(operand.begin(), MakeNode(NodeKind::String, u"'DATETIME'"_s, false));
-            operand[2].space = true;
-            out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
-        }
-        out.push_back(MakeGroup(std::move(operand), false));
-        return out;
+    if (target == SqlValueType::Text && from == SqlValueType::Date) {
+        const bool dateOnly = Describe(operand, 0, operand.size()).dateOnly;
+        return DateText(std::move(operand), dateOnly);
     }
+    if (target == SqlValueType::Date && from == SqlValueType::Text && operand.size() == 1 &&
+        IsTextLiteral(operand.front()) && !ParseDateLiteral(LiteralText(operand.front())))
+        return Failure(u"'%1' tarihe çevrilemedi."_s.arg(LiteralText(operand.front())), target, space);
+    if (target == SqlValueType::Date && from == SqlValueType::Text)
+        return TextAsDate(std::move(operand), false);
     Fail(construct);
+}
+
+Nodes Rewriter::TextAsDate(Nodes text, bool dateOnly) const
+{
+    // A literal is read now; other text as SQL Server reads a date text, by sqlconvert on
+    // both backends, to a date without its time where `dateOnly`.
+    if (text.size() == 1 && IsTextLiteral(text.front())) {
+        DateLiteral(text.front(), dateOnly);
+        return text;
+    }
+    const bool space = text.front().space;
+    text.front().space = true;
+    text.insert(text.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    text.insert(text.begin(), MakeNode(NodeKind::String, dateOnly ? u"'DATE'"_s : u"'DATETIME'"_s, false));
+    Nodes out;
+    out.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, space));
+    if (mTarget.convertGivesText)
+        CastBack(out.front(), text, dateOnly ? u"date"_s : u"timestamp"_s);
+    out.push_back(MakeGroup(std::move(text), false));
+    out.front().valueType = SqlValueType::Date;
+    out.front().dateOnly = dateOnly;
+    return out;
+}
+
+void Rewriter::ApplyTextDates(Nodes& nodes) const
+{
+    // Text that meets a date becomes a date, as SQL Server converts the operand of lower
+    // precedence: beside a comparison, as a bound of BETWEEN or an item of IN, and as a
+    // branch of a CASE whose other branches give dates. Literals were read already; each
+    // value is changed where it stands, as one group, so the level is not moved.
+
+    // The one group that stands for text [begin, end) of `list` as a date; nothing for other
+    // values.
+    const auto dateGroup = [&](Nodes& list, size_t begin, size_t end, bool dateOnly) -> std::optional<Nodes> {
+        const size_t valueEnd = end <= list.size() ? WithoutCollation(list, begin, end) : begin;
+        if (begin >= valueEnd || PrimaryEnd(list, begin) != valueEnd ||
+            (valueEnd == begin + 1 && IsTextLiteral(list[begin])) ||
+            Describe(list, begin, valueEnd).type != SqlValueType::Text)
+            return std::nullopt;
+        const bool space = list[begin].space;
+        Node date = MakeGroup(TextAsDate(Taken(list, begin, end), dateOnly), space);
+        date.valueType = SqlValueType::Date;
+        date.dateOnly = dateOnly;
+        return Nodes{std::move(date)};
+    };
+    const auto asDate = [&](Nodes& list, size_t begin, size_t end, bool dateOnly) {
+        if (std::optional<Nodes> date = dateGroup(list, begin, end, dateOnly)) {
+            list[begin] = std::move(date->front());
+            list.erase(list.begin() + qsizetype(begin + 1), list.begin() + qsizetype(end));
+        }
+    };
+    // The date beside an operator: what is known of [begin, end), when it is a whole operand.
+    const auto dateAt = [&](size_t begin, size_t end) -> std::optional<Operand> {
+        if (begin >= end || (begin > 0 && IsArithmetic(nodes[begin - 1])) ||
+            (end < nodes.size() && IsArithmetic(nodes[end])))
+            return std::nullopt;
+        return DateValue(nodes, begin, end);
+    };
+    for (size_t k = 0; k < nodes.size(); ++k) {
+        const Node& n = nodes[k];
+        if (IsComparison(n) && k > 0) {
+            const size_t leftStart = PrimaryStart(nodes, k);
+            const size_t rightEnd = PrimaryEnd(nodes, k + 1);
+            if (const std::optional<Operand> left = dateAt(leftStart, k)) {
+                asDate(nodes, k + 1, rightEnd, left->dateOnly);
+            } else if (const std::optional<Operand> right = dateAt(k + 1, rightEnd)) {
+                const size_t before = nodes.size();
+                asDate(nodes, leftStart, k, right->dateOnly);
+                k -= before - nodes.size();
+            }
+        } else if ((n.kw == Kw::kBETWEEN || n.kw == Kw::kIN) && k > 0) {
+            const size_t leftEnd = nodes[k - 1].kw == Kw::kNOT ? k - 1 : k;
+            const std::optional<Operand> left = dateAt(PrimaryStart(nodes, leftEnd), leftEnd);
+            if (!left)
+                continue;
+            if (n.kw == Kw::kBETWEEN) {
+                asDate(nodes, k + 1, PrimaryEnd(nodes, k + 1), left->dateOnly);
+                const size_t andAt = PrimaryEnd(nodes, k + 1);
+                if (At(nodes, andAt, Kw::kAND))
+                    asDate(nodes, andAt + 1, PrimaryEnd(nodes, andAt + 1), left->dateOnly);
+            } else if (IsGroupAt(nodes, k + 1)) {
+                Nodes& items = nodes[k + 1].children;
+                ReplaceArguments(items, [&](size_t, size_t begin, size_t end) {
+                    return dateGroup(items, begin, end, left->dateOnly);
+                });
+            }
+        } else if (n.kw == Kw::kCASE) {
+            const size_t caseEnd = MatchEnd(nodes, k, nodes.size());
+            bool dateOnly = false;
+            if (caseEnd == size_t(-1) || CaseType(nodes, k + 1, caseEnd, &dateOnly) != SqlValueType::Date)
+                continue;
+            // From the last branch back, so that a changed one moves none still to come.
+            const std::vector<std::pair<size_t, size_t>> values = CaseValues(nodes, k + 1, caseEnd);
+            for (auto value = values.rbegin(); value != values.rend(); ++value) {
+                if (value->second == value->first + 1 && IsTextLiteral(nodes[value->first])) {
+                    Node& literal = nodes[value->first];
+                    // SQL Server converts a branch that is no date only when a row reaches it.
+                    if (ParseDateLiteral(LiteralText(literal)))
+                        DateLiteral(literal, dateOnly);
+                    else
+                        literal = MakeGroup(Failure(u"'%1' tarihe çevrilemedi."_s.arg(LiteralText(literal)),
+                                                    SqlValueType::Date, false),
+                                            literal.space);
+                } else
+                    asDate(nodes, value->first, value->second, dateOnly);
+            }
+        }
+    }
 }
 
 void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
@@ -2484,6 +3065,16 @@ void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
         name.textValued = target == SqlValueType::Text;
     if (target == SqlValueType::Unknown)
         return;
+    // A date stays a date when it decides the type and no date-time stands beside it.
+    if (target == SqlValueType::Date) {
+        name.dateOnly = true;
+        for (size_t r = 0; r < ranges.size() && name.dateOnly; ++r) {
+            if (types[r] == SqlValueType::Date && (!isNull || r == 0)) {
+                const std::optional<Operand> value = DateValue(args, ranges[r].first, ranges[r].second);
+                name.dateOnly = value && value->dateOnly;
+            }
+        }
+    }
     const QString construct = isNull ? u"ISNULL"_s : u"COALESCE"_s;
     for (size_t r = ranges.size(); r-- > 0;) {
         const auto [b, e] = ranges[r];
@@ -2503,14 +3094,15 @@ void Rewriter::TypeNullFunction(Node& name, Nodes& args, bool isNull)
         CutToColumnLength(args);
 }
 
-size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
+size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average, SqlValueType type)
 {
     // SUM(x) of int: checked against int's range. AVG(x): that sum divided by the count,
     // which both backends cut toward zero when both are whole numbers.
+    const bool big = type == SqlValueType::BigInt;
     size_t callEnd = i + 2;
     if (At(nodes, callEnd, Kw::kOVER)) {
         if (average)
-            Fail(u"AVG(int) OVER"_s);
+            Fail(big ? u"AVG(bigint) OVER"_s : u"AVG(int) OVER"_s);
         // The window goes inside the check, rewritten like the rest of the level.
         if (IsGroupAt(nodes, callEnd + 1))
             RewriteLevel(nodes[callEnd + 1].children);
@@ -2529,13 +3121,14 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
     sum.front().space = false;
     Nodes checked;
     if (mTarget.ownCasts) {
-        sum.push_back(MakeRaw(u"AS integer"_s, true));
+        // PostgreSQL sums bigint as numeric: the cast brings back bigint's range and division.
+        sum.push_back(MakeRaw(big ? u"AS bigint"_s : u"AS integer"_s, true));
         checked.push_back(MakeNode(NodeKind::Identifier, u"CAST"_s, false, Kw::kCAST));
         checked.push_back(MakeGroup(std::move(sum), false));
     } else {
         sum.front().space = true;
         sum.insert(sum.begin(), MakeNode(NodeKind::Comma, u","_s, false));
-        sum.insert(sum.begin(), MakeNode(NodeKind::String, u"'INT'"_s, false));
+        sum.insert(sum.begin(), MakeNode(NodeKind::String, big ? u"'BIGINT'"_s : u"'INT'"_s, false));
         checked.push_back(MakeNode(NodeKind::Identifier, u"sqlconvert"_s, false));
         checked.push_back(MakeGroup(std::move(sum), false));
     }
@@ -2545,15 +3138,15 @@ size_t Rewriter::IntegerAggregate(Nodes& nodes, size_t i, bool average)
             checked.push_back(std::move(n));
     }
     nodes[i] = MakeGroup(std::move(checked), space);
-    nodes[i].valueType = SqlValueType::Integer;
+    nodes[i].valueType = type;
     return i;
 }
 
-void Rewriter::DateLiteral(Node& n, bool dateOnly) const
+void Rewriter::DateLiteral(Node& n, bool dateOnly, int style) const
 {
-    const QStringView t = n.Text();
+    const QStringView t = n.kind == NodeKind::NString ? n.Text().mid(1) : n.Text();
     const QString text = t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
-    std::optional<QDateTime> value = ParseDateLiteral(text);
+    std::optional<QDateTime> value = ParseDateLiteral(text, style);
     if (!value)
         throw EDatabaseError(EDatabaseError::Kind::Statement, u"'%1' tarihe çevrilemedi."_s.arg(text), {}, mSql);
     // A literal for a DATE loses its time, as SQL Server converts it to the date's type.
@@ -2730,7 +3323,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
                kw == Kw::kOPTION;
     };
     // The values are read ahead only, so they are put in place once at the end.
-    std::vector<Splice> splices;
+    RewriteList<Splice> splices;
     for (; k < nodes.size(); ++k) {
         if ((nodes[k].kw == Kw::kUNION && !At(nodes, k + 1, Kw::kALL)) || nodes[k].kw == Kw::kEXCEPT ||
             nodes[k].kw == Kw::kINTERSECT)
@@ -2773,7 +3366,7 @@ void Rewriter::SelectedDates(Nodes& nodes, size_t k,
     ApplySplices(nodes, splices);
 }
 
-size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, std::vector<Splice>* later) const
+size_t Rewriter::StoredDateValue(Nodes& nodes, size_t begin, size_t end, RewriteList<Splice>* later) const
 {
     // A value written into a DATE column loses its time, as SQL Server converts it to
     // the column's type. Returns the end of the value.
@@ -2834,7 +3427,7 @@ void Rewriter::UpdateDateValues(Nodes& nodes) const
     while (k < nodes.size() && nodes[k].kw != Kw::kSET)
         ++k;
     // The values are read ahead only, so they are put in place once at the end.
-    std::vector<Splice> splices;
+    RewriteList<Splice> splices;
     for (size_t item = k + 1; item < nodes.size();) {
         size_t eq = item;
         while (eq < nodes.size() && nodes[eq].kind != NodeKind::Comma && !IsOp(nodes[eq], u"="))

@@ -43,6 +43,12 @@ bool IsTextFunction(Kw kw)
     }
 }
 
+QString LiteralText(const Node& n)
+{
+    const QStringView t = n.kind == NodeKind::NString ? n.Text().mid(1) : n.Text();
+    return t.mid(1, t.size() - 2).toString().replace(u"''"_s, u"'"_s);
+}
+
 QString RawName(const Node& n)
 {
     const QStringView t = n.Text();
@@ -102,7 +108,10 @@ constexpr DatePart kDateParts[] = {
     {u"mi", u"minute"},       {u"n", u"minute"},
     {u"second", u"second"},   {u"ss", u"second"},
     {u"s", u"second"},        {u"millisecond", u"millisecond"},
-    {u"ms", u"millisecond"},
+    {u"ms", u"millisecond"},  {u"microsecond", u"microsecond"},
+    {u"mcs", u"microsecond"}, {u"nanosecond", u"nanosecond"},
+    {u"ns", u"nanosecond"},   {u"iso_week", u"iso_week"},
+    {u"isowk", u"iso_week"},  {u"isoww", u"iso_week"},
 };
 
 const char16_t* CanonicalDatePart(QStringView word)
@@ -175,7 +184,7 @@ bool IsWordChar(QChar c)
 
 } // namespace
 
-void ApplySplices(Nodes& nodes, std::vector<Splice>& splices)
+void ApplySplices(Nodes& nodes, RewriteList<Splice>& splices)
 {
     if (splices.empty())
         return;
@@ -195,28 +204,29 @@ void ApplySplices(Nodes& nodes, std::vector<Splice>& splices)
     splices.clear();
 }
 
-void EmitNodes(const Nodes& nodes, QString& out)
+void EmitNodes(const Nodes& nodes, RewriteList<char16_t>& out)
 {
     for (const Node& n : nodes) {
         const QChar first = n.kind == NodeKind::Group ? QChar(u'(') : n.Text().front();
-        if (!out.isEmpty()) {
+        if (!out.empty()) {
             const QChar last = out.back();
             if (last != u'(' && last != u' ') {
                 const bool glued = IsWordChar(last) && (IsWordChar(first) || first == u'\'' ||
                                                         first == u'"' || first == u':' || first == u'?');
                 const bool comment = (last == u'-' && first == u'-') || (last == u'/' && first == u'*');
                 if (n.space || glued || comment)
-                    out += u' ';
+                    out.push_back(u' ');
             }
         }
         if (n.kind == NodeKind::Group) {
-            out += u'(';
+            out.push_back(u'(');
             EmitNodes(n.children, out);
             if (out.back() == u' ')
-                out.chop(1);
-            out += u')';
+                out.pop_back();
+            out.push_back(u')');
         } else {
-            out += n.Text();
+            const QStringView text = n.Text();
+            out.insert(out.end(), text.utf16(), text.utf16() + text.size());
         }
     }
 }

@@ -2,6 +2,7 @@
 // built from the tokenizer's tokens, and the small helpers every pass uses.
 #pragma once
 
+#include "rewritememory.h"
 #include "sqlrewriter.h"
 #include "wordtable.h"
 
@@ -57,6 +58,12 @@ inline constexpr const char* kKeywordNames[] = {"",
 #define KX_NAME(name) #name,
                                                 KX_KEYWORDS(KX_NAME)
 #undef KX_NAME
+};
+// The same names as text that a node can point to instead of holding a copy.
+inline constexpr const char16_t* kKeywordTexts[] = {u"",
+#define KX_TEXT(name) u"" #name,
+                                                    KX_KEYWORDS(KX_TEXT)
+#undef KX_TEXT
 };
 #undef KX_KEYWORDS
 
@@ -170,16 +177,17 @@ struct Node
     bool textValued = false; // a call or group whose value is text
     bool compared = false;   // a placeholder compared with another value
     bool padded = false;     // a LIKE already given the rule of non-Unicode text
+    bool dateOnly = false;   // a call or group whose value is SQL Server's date
     // A call's (on its name) or group's type, when known.
     SqlValueType valueType = SqlValueType::Unknown;
     QStringView view;        // into the statement text, unless `own` is set
     QString own;
-    std::vector<Node> children;
+    RewriteList<Node> children;
 
     QStringView Text() const { return own.isNull() ? view : QStringView(own); }
     void SetText(const QString& text) { own = text; }
 };
-using Nodes = std::vector<Node>;
+using Nodes = RewriteList<Node>;
 
 inline Node MakeNode(NodeKind kind, const QString& text, bool space, Kw kw = Kw::None)
 {
@@ -193,7 +201,9 @@ inline Node MakeNode(NodeKind kind, const QString& text, bool space, Kw kw = Kw:
 
 inline Node MakeKw(Kw kw, bool space)
 {
-    return MakeNode(NodeKind::Identifier, QString::fromLatin1(kKeywordNames[int(kw)]), space, kw);
+    Node n = MakeNode(NodeKind::Identifier, QString(), space, kw);
+    n.view = QStringView(kKeywordTexts[int(kw)]);
+    return n;
 }
 
 inline Node MakeRaw(const QString& text, bool space)
@@ -213,6 +223,11 @@ inline Node MakeGroup(Nodes children, bool space)
 inline bool IsNamePart(const Node& n)
 {
     return n.kind == NodeKind::Identifier || n.kind == NodeKind::Bracketed || n.kind == NodeKind::Quoted;
+}
+
+inline bool IsTextLiteral(const Node& n)
+{
+    return n.kind == NodeKind::String || n.kind == NodeKind::NString;
 }
 
 inline bool IsOp(const Node& n, QStringView op)
@@ -243,6 +258,9 @@ inline bool IsClauseWord(const Nodes& nodes, size_t i)
 
 // The name a name token stands for, without its quoting.
 QString RawName(const Node& n);
+
+// The text a string literal stands for, without its quotes.
+QString LiteralText(const Node& n);
 
 bool IsPlainIdentifier(QStringView name);
 
@@ -283,6 +301,14 @@ struct MappedType
     TypeClass cls = TypeClass::Other;
     bool collatable = false; // text columns get the Turkish collation
 };
+
+// A date type that holds a day (DATETIME, SMALLDATETIME, DATETIME2, DATE): text becomes one
+// by SQL Server's reading of dates.
+inline bool IsDayType(const TypeSpec& type)
+{
+    return type.name == u"DATETIME" || type.name == u"SMALLDATETIME" || type.name == u"DATETIME2" ||
+           type.name == u"DATE";
+}
 
 // A two- or three-part name split into its parts (an empty part for "DB..T").
 struct ObjectName
@@ -352,10 +378,10 @@ struct Splice
 };
 
 // Replaces each run in one sweep; the runs are in order and do not overlap.
-void ApplySplices(Nodes& nodes, std::vector<Splice>& splices);
+void ApplySplices(Nodes& nodes, RewriteList<Splice>& splices);
 
 // Writes the nodes' text to `out`, with the spaces SQL needs between them.
-void EmitNodes(const Nodes& nodes, QString& out);
+void EmitNodes(const Nodes& nodes, RewriteList<char16_t>& out);
 
 // Expression shapes the passes share.
 // End (exclusive) of the primary expression starting at i; i when there is none.
@@ -369,5 +395,42 @@ bool IsChainOperator(const Node& n); // + or || between the parts of a text
 bool IsComparison(const Node& n);
 // Operators that bind an operand into a larger expression.
 bool IsArithmetic(const Node& n);
+
+// The clauses of one query of a level: from its SELECT to the UNION, EXCEPT or INTERSECT
+// after it, or to the level's end. Each clause is the position of its keyword, kAbsent
+// when the query has none.
+struct QueryClauses
+{
+    static constexpr size_t kAbsent = size_t(-1);
+    size_t select = 0;
+    size_t list = 0; // the select list's first node, after DISTINCT and TOP
+    size_t from = kAbsent;
+    size_t where = kAbsent;
+    size_t group = kAbsent; // GROUP of GROUP BY
+    size_t having = kAbsent;
+    size_t order = kAbsent; // ORDER of ORDER BY; of the whole level when it joins several queries
+    size_t tail = kAbsent;  // OFFSET, OPTION or FOR, the first of them
+    size_t end = 0;
+    bool distinct = false;
+
+    // Where the clause whose keyword is at `at` ends: the next clause's keyword, or the
+    // query's end. The select list ends at ClauseEnd(select).
+    size_t ClauseEnd(size_t at) const;
+};
+
+// Every query at the level (not those in parentheses), in order.
+std::vector<QueryClauses> QueriesOf(const Nodes& nodes);
+
+// The comma-separated items of [begin, end), each as [first, last).
+std::vector<std::pair<size_t, size_t>> ListItems(const Nodes& nodes, size_t begin, size_t end);
+
+// End of a select item's value, before its alias (`x AS a`, `x a`).
+size_t ItemValueEnd(const Nodes& nodes, size_t begin, size_t end);
+
+// SQL Server's aggregate functions (COUNT, SUM, MIN, ...).
+bool IsAggregateName(QStringView name);
+// An aggregate call at i (its name, then its arguments); one with OVER is a window function.
+bool IsAggregateCall(const Nodes& nodes, size_t i);
+bool IsSubquery(const Node& n);
 
 } // namespace SqlRewrite

@@ -66,6 +66,9 @@ struct RewriteTarget
     bool dateKeepsTime;
     bool sumWidensBigInt;          // SUM of bigint is numeric: cast back to bigint
     bool decimalLiteralsLoseScale; // 2.50 would reach a function as 2.5
+    // A decimal's whole value is stored as a whole number, so a division with a decimal
+    // operand must be made to divide as a fraction.
+    bool wholeDecimalsAreIntegers;
     // Written text compared with a column loses its trailing blanks, which the Turkish
     // collation would otherwise count.
     bool trimsComparedText;
@@ -77,6 +80,8 @@ struct RewriteTarget
     bool turkishLike;
     // NULL sorts last in ascending order: ORDER BY needs NULLS FIRST and NULLS LAST.
     bool nullsSortLast;
+    // HAVING without GROUP BY is refused unless the select list holds an aggregate.
+    bool havingNeedsAggregate;
     // Text expressions other than a bare column compare binary unless given the
     // Turkish collation.
     bool collatesExpressions;

@@ -1,4 +1,5 @@
-// The written-text pass: text written into a column loses its trailing blanks where the
+// The written-text pass: a date written into a text column becomes its text and text into a
+// date column a date, text written into a column loses its trailing blanks where the
 // backend's collation would count them, LIKE on non-Unicode text ignores them, and a
 // fallback takes its column's length.
 
@@ -64,9 +65,85 @@ QList<SqlColumnType> Rewriter::TargetColumns(const Nodes& nodes, size_t name, si
     return TableTypes(parts.last().toUpper());
 }
 
+std::optional<TypeSpec> Rewriter::ConvertedTo(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // The type of a CAST or CONVERT standing alone at [begin, end), before it is rewritten.
+    if (end != begin + 2 || !IsGroupAt(nodes, begin + 1))
+        return std::nullopt;
+    const Nodes& args = nodes[begin + 1].children;
+    size_t typeEnd = 0;
+    if (nodes[begin].kw == Kw::kCONVERT)
+        return ParseType(args, 0, typeEnd);
+    if (nodes[begin].kw != Kw::kCAST)
+        return std::nullopt;
+    for (size_t k = args.size(); k-- > 0;) {
+        if (args[k].kw == Kw::kAS)
+            return ParseType(args, k + 1, typeEnd);
+    }
+    return std::nullopt;
+}
+
+bool Rewriter::WritesDate(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // Read before the expressions are rewritten: a date column, GETDATE(), DATEADD(...), or a
+    // CAST or CONVERT to a date type.
+    const Node& first = nodes[begin];
+    if (end == begin + 2 && IsGroupAt(nodes, begin + 1) && first.kind == NodeKind::Identifier) {
+        const std::optional<TypeSpec> type = ConvertedTo(nodes, begin, end);
+        return first.kw == Kw::kGETDATE || first.kw == Kw::kDATEADD || (type && IsDayType(*type));
+    }
+    return first.kw == Kw::kCURRENT_TIMESTAMP || Describe(nodes, begin, end).type == SqlValueType::Date;
+}
+
+bool Rewriter::WritesText(const Nodes& nodes, size_t begin, size_t end) const
+{
+    // Read before the expressions are rewritten: a text column, a string function, or a CAST
+    // or CONVERT to a text type. A literal is read as a date when the statement is rewritten.
+    const Node& first = nodes[begin];
+    if (end == begin + 1 && IsTextLiteral(first))
+        return false;
+    if (end == begin + 2 && IsGroupAt(nodes, begin + 1) && first.kind == NodeKind::Identifier) {
+        const std::optional<TypeSpec> type = ConvertedTo(nodes, begin, end);
+        return IsTextFunction(first.kw) || (type && MapType(*type, TypeUse::Cast).cls == TypeClass::Char);
+    }
+    return Describe(nodes, begin, end).type == SqlValueType::Text;
+}
+
+size_t Rewriter::ConvertWritten(Nodes& nodes, size_t begin, size_t end, const QString& type) const
+{
+    // CONVERT(type, value) in place of the value, rewritten with the rest; returns its end.
+    Nodes args(std::make_move_iterator(nodes.begin() + qsizetype(begin)),
+               std::make_move_iterator(nodes.begin() + qsizetype(end)));
+    const bool space = args.front().space;
+    args.front().space = true;
+    args.insert(args.begin(), MakeNode(NodeKind::Comma, u","_s, false));
+    const qsizetype open = type.indexOf(u'(');
+    if (open > 0)
+        args.insert(args.begin(), MakeGroup({MakeNode(NodeKind::Identifier, type.mid(open + 1).chopped(1), false)},
+                                            false));
+    args.insert(args.begin(), MakeNode(NodeKind::Identifier, open > 0 ? type.left(open) : type, false));
+    nodes.erase(nodes.begin() + qsizetype(begin + 1), nodes.begin() + qsizetype(end));
+    nodes[begin] = MakeKw(Kw::kCONVERT, space);
+    nodes.insert(nodes.begin() + qsizetype(begin + 1), MakeGroup(std::move(args), false));
+    return begin + 2;
+}
+
+size_t Rewriter::StoredDateFromText(Nodes& nodes, size_t begin, size_t end, bool dateOnly) const
+{
+    // Text written into a date column is read as a date, as SQL Server converts it.
+    if (begin >= end || !WritesText(nodes, begin, end))
+        return end;
+    return ConvertWritten(nodes, begin, end, dateOnly ? u"DATE"_s : u"DATETIME"_s);
+}
+
 size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
 {
     if (begin >= end)
+        return end;
+    // SQL Server's text of a date.
+    if (WritesDate(nodes, begin, end))
+        end = ConvertWritten(nodes, begin, end, u"NVARCHAR(MAX)"_s);
+    if (!mTarget.trimsStoredText)
         return end;
     Node& first = nodes[begin];
     if (end == begin + 1) {
@@ -106,19 +183,26 @@ size_t Rewriter::StoredTextValue(Nodes& nodes, size_t begin, size_t end) const
     return begin + 2;
 }
 
-void Rewriter::TrimStoredText(Nodes& nodes)
+void Rewriter::StoredTextValues(Nodes& nodes)
 {
-    // PostgreSQL's collation counts trailing blanks in comparisons, grouping and unique keys,
-    // where SQL Server ignores them; so text goes into its columns without them, and the
-    // columns' indexes serve SQL Server's answers.
-    if (!mTarget.trimsStoredText)
-        return;
-    const auto isText = [](const QList<SqlColumnType>& columns, const QString& name) {
+    // A date written into a text column becomes SQL Server's text of it, and text written
+    // into a date column is read as a date. PostgreSQL's collation counts trailing blanks in
+    // comparisons, grouping and unique keys, where SQL Server ignores them; so there text goes
+    // into its columns without them, and the columns' indexes serve SQL Server's answers.
+    const auto typeOf = [](const QList<SqlColumnType>& columns, const QString& name) {
         for (const SqlColumnType& c : columns) {
             if (EqualsCi(c.name, name))
-                return c.type == SqlValueType::Text;
+                return c;
         }
-        return false;
+        return SqlColumnType();
+    };
+    // Text into a date column is read as a date, a date into a text column becomes text.
+    const auto store = [&](Nodes& list, size_t begin, size_t end, const SqlColumnType& column) {
+        if (column.type == SqlValueType::Text)
+            return StoredTextValue(list, begin, end);
+        if (column.type == SqlValueType::Date)
+            return StoredDateFromText(list, begin, end, column.dateOnly);
+        return end;
     };
     size_t k = 0;
     if (nodes[0].kw == Kw::kUPDATE) {
@@ -138,8 +222,8 @@ void Rewriter::TrimStoredText(Nodes& nodes)
             while (end < nodes.size() && nodes[end].kind != NodeKind::Comma && nodes[end].kw != Kw::kWHERE &&
                    nodes[end].kw != Kw::kOPTION)
                 ++end;
-            if (eq > item && IsNamePart(nodes[eq - 1]) && isText(columns, RawName(nodes[eq - 1])))
-                end = StoredTextValue(nodes, eq + 1, end);
+            if (eq > item && IsNamePart(nodes[eq - 1]))
+                end = store(nodes, eq + 1, end, typeOf(columns, RawName(nodes[eq - 1])));
             if (end >= nodes.size() || nodes[end].kind != NodeKind::Comma)
                 return;
             item = end + 1;
@@ -149,16 +233,15 @@ void Rewriter::TrimStoredText(Nodes& nodes)
     const QList<SqlColumnType> columns = TargetColumns(nodes, At(nodes, 1, Kw::kINTO) ? 2 : 1, k);
     if (columns.isEmpty())
         return;
-    std::vector<bool> text;
+    QList<SqlColumnType> written;
     if (IsGroupAt(nodes, k)) {
         for (const Node& c : nodes[k].children) {
             if (IsNamePart(c))
-                text.push_back(isText(columns, RawName(c)));
+                written.append(typeOf(columns, RawName(c)));
         }
         ++k;
     } else {
-        for (const SqlColumnType& c : columns)
-            text.push_back(c.type == SqlValueType::Text);
+        written = columns;
     }
     const auto items = [&](Nodes& list, size_t start, bool aliases, const auto& stops) {
         size_t column = 0;
@@ -174,8 +257,8 @@ void Rewriter::TrimStoredText(Nodes& nodes)
                 end -= 1;
             const bool star = end > start && IsOp(list[end - 1], u"*") &&
                               (end == start + 1 || list[end - 2].kind == NodeKind::Dot);
-            if (column < text.size() && text[column] && !star)
-                j = StoredTextValue(list, start, end) + (j - end);
+            if (column < size_t(written.size()) && !star)
+                j = store(list, start, end, written[column]) + (j - end);
             if (j >= list.size() || list[j].kind != NodeKind::Comma)
                 return j;
             ++column;
@@ -322,44 +405,46 @@ void Rewriter::CutToColumnLength(Nodes& args) const
     args.push_back(MakeGroup(std::move(inner), false));
 }
 
+namespace {
+
+// rtrim(<inner>), as the name and its parenthesised argument.
+Nodes RtrimCall(Nodes inner)
+{
+    const bool space = inner.front().space;
+    inner.front().space = false;
+    Nodes call;
+    call.push_back(MakeNode(NodeKind::Identifier, u"rtrim"_s, space));
+    call.back().textValued = true;
+    call.back().valueType = SqlValueType::Text;
+    call.push_back(MakeGroup(std::move(inner), false));
+    return call;
+}
+
+// rtrim() around nodes [begin, end) of `list`, in their place.
+void WrapInRtrim(Nodes& list, size_t begin, size_t end)
+{
+    Nodes call = RtrimCall(Nodes(std::make_move_iterator(list.begin() + qsizetype(begin)),
+                                 std::make_move_iterator(list.begin() + qsizetype(end))));
+    list.erase(list.begin() + qsizetype(begin), list.begin() + qsizetype(end));
+    list.insert(list.begin() + qsizetype(begin), std::make_move_iterator(call.begin()),
+                std::make_move_iterator(call.end()));
+}
+
+} // namespace
+
 void Rewriter::TrimComparedExpressions(Nodes& nodes) const
 {
+    if (std::none_of(nodes.begin(), nodes.end(), [](const Node& n) { return IsComparison(n); }))
+        return;
     // A text expression may end in blanks (a concatenation, LEFT of a text with inner
     // blanks), which PostgreSQL's collation would count; SQL Server ignores them. Columns,
     // literals and placeholders hold none by then.
     // rtrim(<v[begin, end)>), taking those nodes; empty when the operand keeps its form.
     const auto trimmed = [&](Nodes& v, size_t begin, size_t end) {
-        Nodes call;
-        if (end == begin + 1 && v[begin].kind != NodeKind::Group)
-            return call;
-        bool column = (end - begin) % 2 == 1;
-        for (size_t k = begin; column && k < end; ++k)
-            column = (k - begin) % 2 == 0 ? IsNamePart(v[k]) : v[k].kind == NodeKind::Dot;
-        if (column || Describe(v, begin, end).type != SqlValueType::Text)
-            return call;
-        // ISNULL(column, 'x'): stored text and a literal without blanks end in none.
-        if (end == begin + 2 && v[begin].kind == NodeKind::Identifier && EqualsCi(v[begin].Text(), u"COALESCE") &&
-            v[begin + 1].kind == NodeKind::Group) {
-            const Nodes& args = v[begin + 1].children;
-            bool plain = true;
-            for (size_t k = 0; plain && k < args.size(); ++k) {
-                const Node& a = args[k];
-                plain = a.kind == NodeKind::Comma || a.kind == NodeKind::Dot || IsNamePart(a) ||
-                        a.kind == NodeKind::Number ||
-                        (a.kind == NodeKind::String && !a.Text().endsWith(u" '"));
-            }
-            if (plain)
-                return call;
-        }
-        Nodes inner(std::make_move_iterator(v.begin() + qsizetype(begin)),
-                    std::make_move_iterator(v.begin() + qsizetype(end)));
-        const bool space = inner.front().space;
-        inner.front().space = false;
-        call.push_back(MakeNode(NodeKind::Identifier, u"rtrim"_s, space));
-        call.back().textValued = true;
-        call.back().valueType = SqlValueType::Text;
-        call.push_back(MakeGroup(std::move(inner), false));
-        return call;
+        if (!MayEndInBlanks(v, begin, end))
+            return Nodes();
+        return RtrimCall(Nodes(std::make_move_iterator(v.begin() + qsizetype(begin)),
+                               std::make_move_iterator(v.begin() + qsizetype(end))));
     };
     // The level is written anew into `out`: the left operand is already there, the right
     // one still in `nodes`, so each comparison costs only its own operands.
@@ -414,141 +499,82 @@ bool Rewriter::MayEndInBlanks(const Nodes& nodes, size_t begin, size_t end) cons
     bool column = (end - begin) % 2 == 1;
     for (size_t k = begin; column && k < end; ++k)
         column = (k - begin) % 2 == 0 ? IsNamePart(nodes[k]) : nodes[k].kind == NodeKind::Dot;
-    return !column && Describe(nodes, begin, end).type == SqlValueType::Text;
+    if (column || Describe(nodes, begin, end).type != SqlValueType::Text)
+        return false;
+    // ISNULL(column, 'x'): stored text and a literal without blanks end in none.
+    if (end == begin + 2 && nodes[begin].kind == NodeKind::Identifier &&
+        EqualsCi(nodes[begin].Text(), u"COALESCE") && nodes[begin + 1].kind == NodeKind::Group) {
+        const Nodes& args = nodes[begin + 1].children;
+        bool plain = true;
+        for (size_t k = 0; plain && k < args.size(); ++k) {
+            const Node& a = args[k];
+            plain = a.kind == NodeKind::Comma || a.kind == NodeKind::Dot || IsNamePart(a) ||
+                    a.kind == NodeKind::Number ||
+                    (a.kind == NodeKind::String && !a.Text().endsWith(u" '"));
+        }
+        if (plain)
+            return false;
+    }
+    return true;
 }
 
 void Rewriter::TrimGroupedExpressions(Nodes& nodes) const
 {
     // GROUP BY and DISTINCT would keep 'A' and 'A ' of a text expression apart, where SQL
     // Server ignores trailing blanks. The expression is trimmed there, and so wherever the
-    // select list, HAVING and ORDER BY repeat it, as PostgreSQL wants them the same.
-    if (nodes.empty() || nodes.front().kw != Kw::kSELECT)
-        return;
-    size_t segment = 1;
-    while (segment < nodes.size() && nodes[segment].kw != Kw::kUNION && nodes[segment].kw != Kw::kEXCEPT &&
-           nodes[segment].kw != Kw::kINTERSECT)
-        ++segment;
-    size_t group = 1;
-    while (group + 1 < segment && !(nodes[group].kw == Kw::kGROUP && nodes[group + 1].kw == Kw::kBY))
-        ++group;
-    const bool grouped = group + 1 < segment;
-    size_t select = 1;
-    const bool distinct = At(nodes, select, Kw::kDISTINCT);
-    if (!grouped && !distinct)
-        return;
-    if (distinct || At(nodes, select, Kw::kALL))
-        ++select;
-    if (At(nodes, select, Kw::kTOP))
-        select += At(nodes, select + 2, Kw::kPERCENT) ? 3 : 2;
-    size_t from = select;
-    while (from < segment && nodes[from].kw != Kw::kFROM && nodes[from].kw != Kw::kINTO)
-        ++from;
+    // select list, HAVING and ORDER BY repeat it, as PostgreSQL wants them the same. A
+    // repeat is found as SQL Server finds one: `LOWER(t.C)` repeats `lower(c)`.
+    const std::vector<QueryClauses> queries = QueriesOf(nodes);
+    // Each query's trimming moves the nodes after it: the last query first, and within a
+    // query the clauses from the last.
+    for (auto q = queries.rbegin(); q != queries.rend(); ++q) {
+        const bool grouped = q->group != QueryClauses::kAbsent;
+        if (!grouped && !q->distinct)
+            continue;
+        const std::vector<QuerySource> scope = QueryScope(nodes, *q);
+        const size_t begin = grouped ? q->group + 2 : q->list;
+        const size_t end = q->ClauseEnd(grouped ? q->group : q->select);
+        std::vector<GroupKey> keys;
+        std::vector<std::pair<size_t, size_t>> trimmed;
+        for (const auto& [item, stop] : ListItems(nodes, begin, end)) {
+            const size_t value = grouped ? stop : ItemValueEnd(nodes, item, stop);
+            if (!MayEndInBlanks(nodes, item, value))
+                continue;
+            bool unsure = false;
+            keys.push_back(ExpressionKey(nodes, item, value, scope, unsure));
+            trimmed.emplace_back(item, value);
+        }
+        if (keys.empty())
+            continue;
+        // HAVING and ORDER BY; the ORDER BY of several queries names only their columns.
+        const size_t after = grouped ? end : q->order != QueryClauses::kAbsent ? q->order : q->end;
+        const size_t last = queries.size() > 1 && q->order != QueryClauses::kAbsent ? q->order : q->end;
+        if (after < last)
+            TrimRepeats(nodes, after, last, keys, scope);
+        for (auto t = trimmed.rbegin(); t != trimmed.rend(); ++t)
+            WrapInRtrim(nodes, t->first, t->second);
+        if (grouped)
+            TrimRepeats(nodes, q->list, q->ClauseEnd(q->select), keys, scope);
+    }
+}
 
-    std::vector<std::pair<QString, size_t>> keys; // the written expression and its length
-    // The expression as written, its spacing aside: the repeats may be spaced otherwise.
-    std::function<void(Nodes&)> evenSpaces = [&](Nodes& list) {
-        for (Node& n : list) {
-            n.space = true;
-            evenSpaces(n.children);
+void Rewriter::TrimRepeats(Nodes& nodes, size_t begin, size_t end, const std::vector<GroupKey>& keys,
+                           const std::vector<QuerySource>& scope) const
+{
+    bool unsure = false;
+    const std::vector<GroupToken> tokens = GroupTokens(nodes, begin, end, scope, unsure);
+    std::vector<std::pair<size_t, size_t>> repeats;
+    for (size_t t = 0; t < tokens.size(); ++t) {
+        if (const size_t length = RepeatAt(tokens, t, keys)) {
+            repeats.emplace_back(tokens[t].begin, tokens[t + length - 1].end);
+            t += length - 1;
+        } else if (tokens[t].kind == GroupToken::Kind::Group) {
+            Nodes& inner = nodes[tokens[t].begin].children;
+            TrimRepeats(inner, 0, inner.size(), keys, scope);
         }
-    };
-    const auto written = [&](const Nodes& list, size_t begin, size_t end) {
-        Nodes part(list.begin() + qsizetype(begin), list.begin() + qsizetype(end));
-        evenSpaces(part);
-        QString text;
-        EmitNodes(part, text);
-        return text;
-    };
-    const auto wrap = [](Nodes& list, size_t begin, size_t end) {
-        Nodes inner(std::make_move_iterator(list.begin() + qsizetype(begin)),
-                    std::make_move_iterator(list.begin() + qsizetype(end)));
-        const bool space = inner.front().space;
-        inner.front().space = false;
-        list.erase(list.begin() + qsizetype(begin + 1), list.begin() + qsizetype(end));
-        list[begin] = MakeNode(NodeKind::Identifier, u"rtrim"_s, space);
-        list[begin].textValued = true;
-        list[begin].valueType = SqlValueType::Text;
-        list.insert(list.begin() + qsizetype(begin + 1), MakeGroup(std::move(inner), false));
-    };
-    // Trims each item of a comma list that may end in blanks; returns the list's new end.
-    const auto trimItems = [&](size_t begin, size_t end, bool aliases) {
-        for (size_t item = begin; item < end;) {
-            size_t stop = item;
-            while (stop < end && nodes[stop].kind != NodeKind::Comma)
-                ++stop;
-            size_t value = stop;
-            if (aliases && value >= item + 2 && nodes[value - 2].kw == Kw::kAS)
-                value -= 2;
-            else if (aliases && value >= item + 2 && IsNamePart(nodes[value - 1]) &&
-                     nodes[value - 1].kw != Kw::kEND && nodes[value - 2].kind != NodeKind::Dot &&
-                     nodes[value - 2].kind != NodeKind::Operator)
-                value -= 1;
-            if (MayEndInBlanks(nodes, item, value)) {
-                keys.emplace_back(written(nodes, item, value), value - item);
-                wrap(nodes, item, value);
-                const size_t shrink = value - item - 2;
-                stop -= shrink;
-                end -= shrink;
-            }
-            item = stop + 1;
-        }
-        return end;
-    };
-    // Trims the repeats of the trimmed expressions, also inside calls and parentheses.
-    std::function<size_t(Nodes&, size_t, size_t)> trimRepeats = [&](Nodes& list, size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k) {
-            bool found = false;
-            for (const auto& [text, length] : keys) {
-                if (k + length <= end && written(list, k, k + length) == text &&
-                    (k == 0 || list[k - 1].kind != NodeKind::Dot)) {
-                    wrap(list, k, k + length);
-                    end -= length - 2;
-                    ++k;
-                    found = true;
-                    break;
-                }
-            }
-            if (!found && list[k].kind == NodeKind::Group &&
-                (list[k].children.empty() || list[k].children.front().kw != Kw::kSELECT))
-                trimRepeats(list[k].children, 0, list[k].children.size());
-        }
-        return end;
-    };
-    const auto segmentEnd = [&] {
-        size_t k = 1;
-        while (k < nodes.size() && nodes[k].kw != Kw::kUNION && nodes[k].kw != Kw::kEXCEPT &&
-               nodes[k].kw != Kw::kINTERSECT)
-            ++k;
-        return k;
-    };
-    if (grouped) {
-        size_t end = group + 2;
-        while (end < segment && nodes[end].kw != Kw::kHAVING && nodes[end].kw != Kw::kORDER &&
-               nodes[end].kw != Kw::kOPTION)
-            ++end;
-        trimItems(group + 2, end, false);
-        if (keys.empty())
-            return;
-        trimRepeats(nodes, select, from);
-    } else {
-        trimItems(select, from, true);
-        if (keys.empty())
-            return;
     }
-    // HAVING and ORDER BY, after the GROUP BY list.
-    segment = segmentEnd();
-    size_t after = select;
-    if (grouped) {
-        while (after < segment && !(nodes[after].kw == Kw::kGROUP && At(nodes, after + 1, Kw::kBY)))
-            ++after;
-        while (after < segment && nodes[after].kw != Kw::kHAVING && nodes[after].kw != Kw::kORDER &&
-               nodes[after].kw != Kw::kOPTION)
-            ++after;
-    } else {
-        while (after < segment && nodes[after].kw != Kw::kORDER)
-            ++after;
-    }
-    trimRepeats(nodes, after, segment);
+    for (auto r = repeats.rbegin(); r != repeats.rend(); ++r)
+        WrapInRtrim(nodes, r->first, r->second);
 }
 
 } // namespace SqlRewrite

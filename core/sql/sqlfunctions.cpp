@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -63,7 +64,9 @@ constexpr DateOutputStyle kDateOutputStyles[] = {
 
 // Text read as a date: the date part (its groups' order given by the indexes; a month or
 // day index of 0 means January or the first), then an optional time. Style 0 stands for
-// "no style" and the ISO styles; there a time alone is also read, on 1900-01-01.
+// "no style" and the ISO styles; there a time alone is also read, on 1900-01-01. Without a
+// style the order is SQL Server's under us_english: a four-digit year first is year, month,
+// day; otherwise month, day, year.
 struct DateInputFormat
 {
     int style;
@@ -71,16 +74,19 @@ struct DateInputFormat
     int yearGroup;
     int monthGroup;
     int dayGroup;
-    int groups = 3;            // capture groups of the date part; the time's follow
-    bool twoDigitYear = false; // yy: 00-49 are 2000-2049, 50-99 are 1950-1999
+    int groups = 3; // capture groups of the date part; the time's follow
 };
 
 constexpr DateInputFormat kDateInputFormats[] = {
     {0, uR"((\d{4})-(\d{1,2})-(\d{1,2}))", 1, 2, 3},
     {0, uR"((\d{4})(\d{2})(\d{2}))", 1, 2, 3},
     {0, uR"((\d{4})/(\d{1,2})/(\d{1,2}))", 1, 2, 3},
-    {0, uR"((\d{2})(\d{2})(\d{2}))", 1, 2, 3, 3, true},
+    {0, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
+    {0, uR"((\d{2})(\d{2})(\d{2}))", 1, 2, 3},
     {0, uR"((\d{4}))", 1, 0, 0, 1},
+    {0, uR"((\d{1,2})/(\d{1,2})/(\d{4}|\d{2}))", 3, 1, 2},
+    {0, uR"((\d{1,2})-(\d{1,2})-(\d{4}|\d{2}))", 3, 1, 2},
+    {0, uR"((\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2}))", 3, 1, 2},
     {101, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 1, 2},
     {102, uR"((\d{4})\.(\d{1,2})\.(\d{1,2}))", 1, 2, 3},
     {103, uR"((\d{1,2})/(\d{1,2})/(\d{4}))", 3, 2, 1},
@@ -93,25 +99,24 @@ constexpr DateInputFormat kDateInputFormats[] = {
 constexpr int kIsoInputStyles[] = {0, 20, 21, 23, 25, 120, 121, 126};
 constexpr int kTimeInputStyles[] = {8, 24, 108};
 
+// Six groups: hour, minute, second, the fraction's separator, the fraction, AM or PM (with
+// or without a blank before it). An hour alone needs AM or PM ('4PM'). After a colon the
+// fraction counts milliseconds (':5' is 5 ms), after a dot it is a decimal fraction, as in
+// SQL Server. A zone offset (as PostgreSQL prints a timestamp with time zone) is accepted
+// and ignored: the wall-clock time counts.
+constexpr char16_t kTimePattern[] = uR"((\d{1,2})(?::(\d{2})(?::(\d{2})(?:([.:])(\d{1,9}))?)?)?\s*([AaPp][Mm])?)"
+                                    uR"((?:\s*(?:Z|[+-]\d{2}(?::?\d{2})?))?)";
+
 // SQL Server's default text read back: 'Dec 14 2026 12:00AM', 'Dec 14 2026 12:00:00:000AM'
-// (styles 0, 100, 9, 109). Nine groups: month name, day, year, hour, minute, second, the
-// fraction's separator, the fraction, AM or PM. After a colon the fraction counts
-// milliseconds (':5' is 5 ms), after a dot it is a decimal fraction, as in SQL Server.
-constexpr char16_t kMonthTextPattern[] = uR"(^\s*([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4}))"
-                                         uR"((?:\s+(\d{1,2}):(\d{2})(?::(\d{2})(?:([:.])(\d{1,3}))?)?)"
-                                         uR"(\s*([AaPp][Mm])?)?\s*$)";
+// (styles 0, 100, 9, 109). Month name, day and year, then the time's groups.
+constexpr char16_t kMonthTextPattern[] = uR"(([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4}))";
 constexpr int kMonthTextStyles[] = {9, 100, 109};
 constexpr char16_t kMonthLetters[] = u"janfebmaraprmayjunjulaugsepoctnovdec";
 
-// Four groups: hour, minute, second, fraction. A zone offset (as PostgreSQL prints a
-// timestamp with time zone) is accepted and ignored: the wall-clock time counts.
-constexpr char16_t kTimePattern[] =
-    uR"((\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d{1,9}))?)?(?:\s*(?:Z|[+-]\d{2}(?::?\d{2})?))?)";
-
-QString AnchoredDatePattern(const DateInputFormat& format)
+QString AnchoredDatePattern(const char16_t* datePattern)
 {
-    return u"^\\s*"_s + QString::fromUtf16(format.datePattern) + u"(?:(?:\\s+|T)"_s +
-           QString::fromUtf16(kTimePattern) + u")?\\s*$"_s;
+    return u"^\\s*"_s + QString::fromUtf16(datePattern) + u"(?:(?:\\s+|T)"_s + QString::fromUtf16(kTimePattern) +
+           u")?\\s*$"_s;
 }
 
 QString AnchoredTimePattern()
@@ -188,20 +193,32 @@ const QList<QRegularExpression>& DateInputExpressions()
     thread_local const QList<QRegularExpression> expressions = [] {
         QList<QRegularExpression> list;
         for (const DateInputFormat& format : kDateInputFormats)
-            list.append(QRegularExpression(AnchoredDatePattern(format)));
+            list.append(QRegularExpression(AnchoredDatePattern(format.datePattern)));
         return list;
     }();
     return expressions;
 }
 
+// The time of kTimePattern's groups from `first` on: midnight when there is none, an
+// invalid time when the groups hold none (an hour alone without AM or PM, 13PM).
 QTime TimeFromCaptures(const QRegularExpressionMatch& match, int first)
 {
     if (!match.hasCaptured(first))
         return QTime(0, 0);
-    const QString fraction = match.captured(first + 3);
-    const int msec = fraction.isEmpty() ? 0 : fraction.left(3).leftJustified(3, u'0').toInt();
-    return QTime(match.captured(first).toInt(), match.captured(first + 1).toInt(),
-                 match.captured(first + 2).toInt(), msec);
+    int hour = match.captured(first).toInt();
+    const QString half = match.captured(first + 5).toUpper();
+    if (half.isEmpty() ? !match.hasCaptured(first + 1) : hour > 12)
+        return QTime();
+    if (!half.isEmpty())
+        hour = hour % 12 + (half == u"PM" ? 12 : 0);
+    const QString fraction = match.captured(first + 4);
+    const bool thousandths = match.captured(first + 3) == u":";
+    if (thousandths && fraction.size() > 3)
+        return QTime();
+    const int msec = fraction.isEmpty() ? 0
+                     : thousandths      ? fraction.toInt()
+                                        : fraction.left(3).leftJustified(3, u'0').toInt();
+    return QTime(hour, match.captured(first + 1).toInt(), match.captured(first + 2).toInt(), msec);
 }
 
 // The exact storage forms 'yyyy-MM-dd', 'yyyy-MM-dd HH:mm:ss' and with '.zzz', read
@@ -239,9 +256,11 @@ bool IsStoredDateTimeText(const QString& text)
     return (text.size() == 19 || text.size() == 23) && ParseStorageForm(text).has_value();
 }
 
-int FullYear(int year, bool twoDigits)
+// A year as written: two digits 00-49 are 2000-2049, 50-99 are 1950-1999.
+int FullYear(const QString& digits)
 {
-    if (!twoDigits)
+    const int year = digits.toInt();
+    if (digits.size() > 2)
         return year;
     return year < 50 ? 2000 + year : 1900 + year;
 }
@@ -274,24 +293,13 @@ QDateTime ParseDateTime(const QString& text, int style)
     if (Contains(kTimeInputStyles, style))
         return timeAlone(true);
     const auto monthText = [&]() -> std::optional<QDateTime> {
-        thread_local const QRegularExpression expression(QString::fromUtf16(kMonthTextPattern));
+        thread_local const QRegularExpression expression(AnchoredDatePattern(kMonthTextPattern));
         const QRegularExpressionMatch match = expression.match(text);
         if (!match.hasMatch())
             return std::nullopt;
         const qsizetype letters = QStringView(kMonthLetters).indexOf(match.captured(1).toLower());
-        int hour = match.captured(4).toInt();
-        const QString half = match.captured(9).toUpper();
-        if (!half.isEmpty()) {
-            if (hour > 12)
-                throw failed();
-            hour = hour % 12 + (half == u"PM" ? 12 : 0);
-        }
-        const QString fraction = match.captured(8);
-        const int msec = fraction.isEmpty()          ? 0
-                         : match.captured(7) == u":" ? fraction.toInt()
-                                                     : fraction.leftJustified(3, u'0').toInt();
         const QDate date(match.captured(3).toInt(), int(letters / 3) + 1, match.captured(2).toInt());
-        const QTime time(hour, match.captured(5).toInt(), match.captured(6).toInt(), msec);
+        const QTime time = TimeFromCaptures(match, 4);
         if (letters < 0 || letters % 3 != 0 || !date.isValid() || !time.isValid())
             throw failed();
         return NaiveDateTime(date, time);
@@ -312,7 +320,7 @@ QDateTime ParseDateTime(const QString& text, int style)
         const QRegularExpressionMatch match = expressions[i].match(text);
         if (!match.hasMatch())
             continue;
-        const QDate date(FullYear(match.captured(format.yearGroup).toInt(), format.twoDigitYear),
+        const QDate date(FullYear(match.captured(format.yearGroup)),
                          format.monthGroup ? match.captured(format.monthGroup).toInt() : 1,
                          format.dayGroup ? match.captured(format.dayGroup).toInt() : 1);
         const QTime time = TimeFromCaptures(match, format.groups + 1);
@@ -355,18 +363,23 @@ QString FormatDate(const QDateTime& value, int style)
 
 using namespace sqlfunctions;
 
-std::optional<QDateTime> ParseDateLiteral(const QString& text)
+std::optional<QDateTime> ParseDateLiteral(const QString& text, int style)
 {
-    // The forms without a style first, then 'yyyy/mm/dd', then a time alone.
-    for (const int style : {0, 111, 108}) {
-        try {
-            const QDateTime value = ParseDateTime(text, style);
-            if (value.isValid())
-                return value;
-        } catch (const ESystemError&) {
-        }
+    try {
+        const QDateTime value = ParseDateTime(text, style);
+        if (value.isValid())
+            return value;
+    } catch (const ESystemError&) {
     }
     return std::nullopt;
+}
+
+bool ReadsDateStyle(int style)
+{
+    if (Contains(kIsoInputStyles, style) || Contains(kTimeInputStyles, style) || Contains(kMonthTextStyles, style))
+        return true;
+    return std::any_of(std::begin(kDateInputFormats), std::end(kDateInputFormats),
+                       [style](const DateInputFormat& format) { return format.style == style; });
 }
 
 void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend)

@@ -16,7 +16,7 @@ inline constexpr const char* kTurkishCollationPostgres = "public.tr_ci";
 
 // Makes the SQL Server functions the rewritten statements call (getdate, len, charindex,
 // "left", "right" (quoted: LEFT and RIGHT are join keywords in SQLite), dateadd,
-// datediff, sqlconvert for CONVERT, year, month, day, newid) and the Turkish collation
+// datediff, datepart, sqlconvert for CONVERT, year, month, day, newid) and the Turkish collation
 // available on an open connection. ISNULL is rewritten to COALESCE, so it needs no
 // function. On PostgreSQL sqlconvert always returns text; the rewriter casts it back
 // for numeric and date targets.
@@ -26,10 +26,14 @@ inline constexpr const char* kTurkishCollationPostgres = "public.tr_ci";
 // EDatabaseError when it fails.
 void InstallSqlFunctions(QSqlDatabase& db, SqlBackend backend);
 
-// Reads a date text as SQL Server reads a literal: 'yyyy-mm-dd', 'yyyymmdd' or 'yyyy/mm/dd',
-// each with an optional time 'hh:mm[:ss[.fff]]', or a time alone (on 1900-01-01).
-// Empty when the text is no date.
-std::optional<QDateTime> ParseDateLiteral(const QString& text);
+// Reads a date text as SQL Server reads a literal under us_english: 'yyyy-mm-dd', 'yyyymmdd',
+// 'yymmdd', 'yyyy/mm/dd', 'yyyy.mm.dd', 'mm/dd/yyyy' (with '-' or '.' too, and two-digit years),
+// a year alone, 'mon dd yyyy', each with an optional time 'hh:mm[:ss[.fff]]' and AM or PM, or
+// a time alone (on 1900-01-01). With a CONVERT style, the forms of that style. Empty when the
+// text is no date or the style reads none.
+std::optional<QDateTime> ParseDateLiteral(const QString& text, int style = 0);
+// Whether CONVERT reads dates written in `style` (0: no style).
+bool ReadsDateStyle(int style);
 // The form a date-time takes in the database on `backend`, as text to bind or to write
 // between quotes: 'yyyy-MM-dd hh:mm:ss.zzz', always with milliseconds. It holds the
 // value's own wall-clock date and time (never converted between zones); SQLite stores

@@ -1459,10 +1459,13 @@ const RewriteTarget kSqliteTarget{
     .dateKeepsTime = true,
     .sumWidensBigInt = false,
     .decimalLiteralsLoseScale = true,
+    // A decimal or money column keeps a whole value as an integer (numeric affinity).
+    .wholeDecimalsAreIntegers = true,
     .trimsComparedText = false,
     .trimsStoredText = false,
     .turkishLike = false,
     .nullsSortLast = false,
+    .havingNeedsAggregate = true,
     .collatesExpressions = true,
     .checksArithmetic = true,
     .offsetWithoutLimit = "LIMIT -1 OFFSET %1",

@@ -562,6 +562,14 @@ void SqliteSqrt(sqlite3_context* context, int, sqlite3_value** args)
     });
 }
 
+// kx_fail(message, sample): raises when it is reached. Registered as not deterministic, so
+// that SQLite never works it out once before the rows, where it may never be reached.
+void SqliteFail(sqlite3_context* context, int, sqlite3_value** args)
+{
+    const QByteArray message = ArgText(args[0]).toUtf8();
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+}
+
 // The divisor of / and %: SQL Server raises on zero where SQLite would give NULL.
 void SqliteDivisor(sqlite3_context* context, int, sqlite3_value** args)
 {
@@ -893,6 +901,47 @@ void SqliteDateDiff(sqlite3_context* context, int, sqlite3_value** args)
             difference > std::numeric_limits<qint32>::max())
             throw ESystemError(u"DATEDIFF sonucu tamsayı sınırlarını aşıyor."_s);
         sqlite3_result_int64(context, difference);
+    });
+}
+
+// DATEPART of the parts without a function of their own, named in full as the rewriter
+// passes them. Weeks start on Monday, as for a Turkish login (DATEFIRST 1): weekday 1 is
+// Monday, and week 1 is the one holding January 1st.
+qint64 DatePartOf(const QString& part, const QDateTime& value)
+{
+    const QDate date = value.date();
+    const QTime time = value.time();
+    if (part == u"quarter")
+        return (date.month() - 1) / 3 + 1;
+    if (part == u"dayofyear")
+        return date.dayOfYear();
+    if (part == u"week")
+        return (date.dayOfYear() - 1 + QDate(date.year(), 1, 1).dayOfWeek() - 1) / 7 + 1;
+    if (part == u"weekday")
+        return date.dayOfWeek();
+    if (part == u"iso_week")
+        return date.weekNumber();
+    if (part == u"hour")
+        return time.hour();
+    if (part == u"minute")
+        return time.minute();
+    if (part == u"second")
+        return time.second();
+    if (part == u"millisecond")
+        return time.msec();
+    if (part == u"microsecond")
+        return time.msec() * 1000LL;
+    if (part == u"nanosecond")
+        return time.msec() * 1000000LL;
+    throw ESystemError(u"Geçersiz tarih bölümü: %1"_s.arg(part));
+}
+
+void SqliteDatePart(sqlite3_context* context, int, sqlite3_value** args)
+{
+    Guarded(context, [&] {
+        if (IsNull(args[0]) || IsNull(args[1]))
+            return sqlite3_result_null(context);
+        sqlite3_result_int64(context, DatePartOf(ArgText(args[0]), DateArg(args[1])));
     });
 }
 
@@ -1291,6 +1340,7 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"charindex", 3, true, SqliteCharIndex},
     {"dateadd", 3, true, SqliteDateAdd},
     {"datediff", 3, true, SqliteDateDiff},
+    {"datepart", 2, true, SqliteDatePart},
     {"year", 1, true, SqliteYear},
     {"month", 1, true, SqliteMonth},
     {"day", 1, true, SqliteDay},
@@ -1308,6 +1358,7 @@ constexpr SqliteFunction kSqliteFunctions[] = {
     {"kx_round", 4, true, SqliteRound},
     {"kx_power", 2, true, SqlitePower},
     {"kx_divisor", 1, true, SqliteDivisor},
+    {"kx_fail", 2, false, SqliteFail},
     {"kx_int", 1, true, SqliteIntRange},
     {"kx_mod", 2, true, SqliteModulo},
     {"sqrt", 1, true, SqliteSqrt},

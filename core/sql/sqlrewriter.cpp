@@ -77,7 +77,7 @@ void Rewriter::TooComplex(const QString& limit) const
     throw EDatabaseError(EDatabaseError::Kind::Rewrite, u"SQL çok karmaşık: %1."_s.arg(limit), {}, mSql);
 }
 
-void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& out, int depth) const
+void Rewriter::Build(const RewriteList<SqlToken>& tokens, size_t& pos, Nodes& out, int depth) const
 {
     const bool inGroup = depth > 0;
     // Every pass walks the groups recursively, the passes follow a CASE to its END, and
@@ -143,7 +143,7 @@ void Rewriter::Build(const std::vector<SqlToken>& tokens, size_t& pos, Nodes& ou
 
 RewrittenSql Rewriter::Run()
 {
-    std::vector<SqlToken> tokens;
+    RewriteList<SqlToken> tokens;
     tokens.reserve(size_t(mSql.size() / 4 + 8));
     QString error;
     if (!SqlTokenizer::Tokenize(mSql, tokens, error))
@@ -152,9 +152,25 @@ RewrittenSql Rewriter::Run()
         TooComplex(u"en fazla %1 sözcük ve işaret"_s.arg(SqlRewriter::kMaxTokens));
     size_t pos = 0;
     while (pos < tokens.size()) {
+        // The statement's level: a node for each token outside parentheses, a group for
+        // each parenthesis opened there.
+        size_t count = 0;
+        int depth = 0;
+        for (size_t k = pos; k < tokens.size() && tokens[k].kind != SqlTokenKind::Semicolon; ++k) {
+            const SqlTokenKind kind = tokens[k].kind;
+            if (depth == 0 && kind != SqlTokenKind::CloseParen)
+                ++count;
+            if (kind == SqlTokenKind::OpenParen)
+                ++depth;
+            else if (kind == SqlTokenKind::CloseParen && depth > 0)
+                --depth;
+        }
         Nodes statement;
-        statement.reserve(32);
+        statement.reserve(count);
         Build(tokens, pos, statement, 0);
+        // The passes over the last statement have the tokens' memory to reuse.
+        if (pos == tokens.size())
+            RewriteList<SqlToken>().swap(tokens);
         if (!statement.empty())
             Statement(statement);
     }
@@ -166,12 +182,31 @@ RewrittenSql Rewriter::Run()
 // ---------------------------------------------------------------------------------------
 // Output
 
+namespace {
+
+// No less than EmitNodes writes for the nodes: each one's text or parentheses, and a space.
+qsizetype EmittedLengthBound(const Nodes& nodes)
+{
+    qsizetype length = 0;
+    for (const Node& n : nodes)
+        length += 1 + (n.kind == NodeKind::Group ? 2 + EmittedLengthBound(n.children) : n.Text().size());
+    return length;
+}
+
+} // namespace
+
 QString Rewriter::Emit(const Nodes& nodes) const
 {
-    QString out;
-    out.reserve(mSql.size() + 64);
-    EmitNodes(nodes, out);
-    return out;
+    // Written in the rewrite's memory, sized once (a rewrite often writes more than it
+    // read), then copied into a string of its length. A statement the rewrite leaves as it
+    // was shares the caller's text.
+    RewriteList<char16_t> text;
+    text.reserve(size_t(EmittedLengthBound(nodes)));
+    EmitNodes(nodes, text);
+    const QStringView written(text.data(), qsizetype(text.size()));
+    if (written == QStringView(mSql))
+        return mSql;
+    return written.toString();
 }
 
 namespace {
@@ -413,7 +448,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
                 Fail(u"INSERT ... EXEC"_s);
         }
         InsertDateLiterals(nodes, 0);
-        TrimStoredText(nodes);
+        StoredTextValues(nodes);
         break;
     case Kw::kUPDATE:
         for (size_t i = 1; i < nodes.size(); ++i) {
@@ -421,7 +456,7 @@ void Rewriter::DmlStatement(Nodes& nodes)
                 Fail(u"UPDATE ... FROM"_s);
         }
         UpdateDateValues(nodes);
-        TrimStoredText(nodes);
+        StoredTextValues(nodes);
         break;
     case Kw::kDELETE: {
         if (!At(nodes, 1, Kw::kFROM))
@@ -474,6 +509,8 @@ SqlValueType SqlValueTypeOf(const QString& typeName)
 RewrittenSql SqlRewriter::Rewrite(const QString& sql, SqlBackend backend, const QString& currentDatabase,
                                   SqlColumnTypes* types)
 {
+    // Declared first, so that the rewriter's nodes are freed within it.
+    RewriteMemory::Scope memory;
     Rewriter rewriter(sql, backend, currentDatabase, types);
     return rewriter.Run();
 }

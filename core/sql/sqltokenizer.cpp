@@ -1,5 +1,7 @@
 #include "sqltokenizer.h"
 
+#include "rewritememory.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -34,7 +36,8 @@ qsizetype SkipDelimited(const QChar* p, qsizetype n, qsizetype from, char16_t cl
 
 } // namespace
 
-bool SqlTokenizer::Tokenize(QStringView sql, std::vector<SqlToken>& tokens, QString& error)
+template <typename Tokens>
+bool SqlTokenizer::Tokenize(QStringView sql, Tokens& tokens, QString& error)
 {
     const QChar* p = sql.data();
     const qsizetype n = sql.size();
@@ -189,3 +192,6 @@ bool SqlTokenizer::Tokenize(QStringView sql, std::vector<SqlToken>& tokens, QStr
     }
     return true;
 }
+
+template bool SqlTokenizer::Tokenize(QStringView, std::vector<SqlToken>&, QString&);
+template bool SqlTokenizer::Tokenize(QStringView, SqlRewrite::RewriteList<SqlToken>&, QString&);

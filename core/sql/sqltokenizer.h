@@ -38,8 +38,10 @@ class SqlTokenizer
 {
 public:
     // Returns false and names the unterminated construct in `error` when the text
-    // cannot be split (an open literal, bracket or block comment).
-    static bool Tokenize(QStringView sql, std::vector<SqlToken>& tokens, QString& error);
+    // cannot be split (an open literal, bracket or block comment). `Tokens` is a
+    // std::vector of SqlToken, with the standard allocator or the rewriter's.
+    template <typename Tokens>
+    static bool Tokenize(QStringView sql, Tokens& tokens, QString& error);
 
     // Named parameter characters as Qt's placeholder parser sees them.
     static bool IsParameterChar(QChar c)

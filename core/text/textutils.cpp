@@ -82,8 +82,6 @@ QString GroupWords(int group)
 
 QString FoldTurkishLetters(const QString& text)
 {
-    static const QString turkish = u"çÇşŞıİğĞüÜöÖ"_s;
-    static const QString latin = u"cCsSiIgGuUoO"_s;
     qsizetype first = 0;
     qsizetype last = text.size();
     // Blanks and control characters at both ends, as the keys were always trimmed.
@@ -91,22 +89,31 @@ QString FoldTurkishLetters(const QString& text)
         ++first;
     while (last > first && text.at(last - 1).unicode() <= u' ')
         --last;
-    QString key;
-    key.reserve(last - first);
+    // Written in place: the key is built for every caption a form translates.
+    QString key(last - first, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(key.data());
+    qsizetype size = 0;
     for (qsizetype i = first; i < last; ++i) {
-        QChar c = text.at(i);
+        char16_t c = text.at(i).unicode();
         if (c == u'&')
             continue;
-        // Only letters outside ASCII can be Turkish ones.
-        if (c.unicode() >= 0x80) {
-            const qsizetype pos = turkish.indexOf(c);
-            if (pos >= 0)
-                c = latin.at(pos);
+        if (c >= u'a' && c <= u'z') {
+            c = char16_t(c - (u'a' - u'A'));
+        } else if (c >= 0x80) {
+            // Only letters outside ASCII can be Turkish ones.
+            switch (c) {
+            case u'ç': case u'Ç': c = u'C'; break;
+            case u'ş': case u'Ş': c = u'S'; break;
+            case u'ı': case u'İ': c = u'I'; break;
+            case u'ğ': case u'Ğ': c = u'G'; break;
+            case u'ü': case u'Ü': c = u'U'; break;
+            case u'ö': case u'Ö': c = u'O'; break;
+            default: break;
+            }
         }
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-        key += c;
+        out[size++] = c;
     }
+    key.truncate(size);
     return key;
 }
 

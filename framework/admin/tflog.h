@@ -40,6 +40,7 @@ public:
 
 protected:
     void CreateFields(QFormLayout* layout) override;
+    bool HasRecordFields() const override { return true; }
     void FormShow() override;
 
 private:

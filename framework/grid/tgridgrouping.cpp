@@ -43,7 +43,34 @@ TGridGrouping::TGridGrouping(TGridView* view)
     mFooter->setVisible(false);
     view->SetBottomWidget(mFooter);
 
-    mTree = new QTreeView(view);
+    connect(view, &TGridView::stateAboutToSave, this, [this](GridViewState& state) { SaveState(state); });
+    connect(view, &TGridView::stateRestored, this, [this](const GridViewState& state) { RestoreState(state); });
+    connect(view, &TGridView::columnsChanged, this, [this] { SyncTreeColumns(); });
+    // A dataset given to the view later is followed too.
+    if (TDataSetModel* model = view->Model())
+        connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            Bind();
+            ScheduleRefresh();
+        });
+
+    if (QHeaderView* header = view->Header())
+        header->viewport()->installEventFilter(this);
+    Bind();
+}
+
+TGridGrouping::~TGridGrouping() = default;
+
+QTreeView* TGridGrouping::GroupTree() const
+{
+    if (!mTree)
+        const_cast<TGridGrouping*>(this)->MakeTree();
+    return mTree;
+}
+
+void TGridGrouping::MakeTree()
+{
+    // Made at the first grouping: most lists are never grouped.
+    mTree = new QTreeView(mView);
     mTree->setObjectName(u"GroupTree"_s);
     mTree->setModel(mModel);
     mTree->setUniformRowHeights(true);
@@ -62,23 +89,7 @@ TGridGrouping::TGridGrouping(TGridView* view)
         if (row >= 0)
             Q_EMIT rowDoubleClicked(row);
     });
-
-    connect(view, &TGridView::stateAboutToSave, this, [this](GridViewState& state) { SaveState(state); });
-    connect(view, &TGridView::stateRestored, this, [this](const GridViewState& state) { RestoreState(state); });
-    connect(view, &TGridView::columnsChanged, this, [this] { SyncTreeColumns(); });
-    // A dataset given to the view later is followed too.
-    if (TDataSetModel* model = view->Model())
-        connect(model, &QAbstractItemModel::modelReset, this, [this] {
-            Bind();
-            ScheduleRefresh();
-        });
-
-    if (QHeaderView* header = view->Header())
-        header->viewport()->installEventFilter(this);
-    Bind();
 }
-
-TGridGrouping::~TGridGrouping() = default;
 
 void TGridGrouping::Bind()
 {
@@ -211,6 +222,7 @@ void TGridGrouping::ApplyGrouping()
         if (mView->CenterView() == mTree)
             mView->ShowTable();
     } else {
+        GroupTree();
         Refresh();
         if (mView->CenterView() != mTree) {
             mView->SetCenterView(mTree);

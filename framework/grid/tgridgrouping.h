@@ -38,7 +38,8 @@ public:
     TGridGroupBox* GroupBox() const { return mGroupBox; }
     TGridFooter* Footer() const { return mFooter; }
     TGridGroupModel* GroupModel() const { return mModel; }
-    QTreeView* GroupTree() const { return mTree; }
+    // Made on the first grouping or call.
+    QTreeView* GroupTree() const;
 
     // "Gruplama": the box is shown; hiding it removes every grouping.
     bool GroupBoxVisible() const { return mGroupBoxVisible; }
@@ -88,6 +89,7 @@ protected:
 
 private:
     void Bind();
+    void MakeTree();
     void ScheduleRefresh();
     void ApplyGrouping();
     void SyncTreeColumns();

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "dialogroutines.h"
+#include "formstyle.h"
 #include "listcondition.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
@@ -43,6 +44,18 @@ QDate BoxDate(const QDateEdit& edit)
     return edit.date() == kZeroDate ? QDate() : edit.date();
 }
 
+// The range as the two boxes would hold it: a date they cannot show is empty, and a start
+// after the end takes the end along.
+DateRange BoxRange(DateRange range)
+{
+    const auto boxed = [](const QDate& date) { return date.isValid() && date > kZeroDate ? date : QDate(); };
+    range.to = boxed(range.to);
+    range.from = boxed(range.from);
+    if (range.from.isValid() && range.to.isValid() && range.from > range.to)
+        range.to = range.from;
+    return range;
+}
+
 const SqlDialect& DialectOf(const TDDSet& list)
 {
     TSorvanaDB* db = list.Connection() ? list.Connection() : TDDSet::DefaultConnection();
@@ -52,23 +65,69 @@ const SqlDialect& DialectOf(const TDDSet& list)
 } // namespace
 
 ListFormFilter::ListFormFilter(QWidget* form)
-    : QObject(form)
+    : QObject(form), mForm(form)
 {
     setObjectName(u"ListFormFilter"_s);
-    mDateBar = new QToolBar(form);
+    mRange = BoxRange({});
+    mMenuCaption = u"Tarih  Aralığı"_s;
+}
+
+QToolBar* ListFormFilter::DateBar() const
+{
+    if (!mDateBar)
+        const_cast<ListFormFilter*>(this)->MakeDateBar();
+    return mDateBar;
+}
+
+QDateEdit* ListFormFilter::SDTP1() const
+{
+    DateBar();
+    return mStart;
+}
+
+QDateEdit* ListFormFilter::SDTP2() const
+{
+    DateBar();
+    return mEnd;
+}
+
+QToolButton* ListFormFilter::DateMenuButton() const
+{
+    DateBar();
+    return mMenuButton;
+}
+
+QTabBar* ListFormFilter::TabG() const
+{
+    if (!mTabs)
+        const_cast<ListFormFilter*>(this)->MakeTabs();
+    return mTabs;
+}
+
+QLineEdit* ListFormFilter::BESubeler() const
+{
+    if (!mBranches)
+        const_cast<ListFormFilter*>(this)->MakeBranchBox();
+    return mBranches;
+}
+
+void ListFormFilter::MakeDateBar()
+{
+    mDateBar = new QToolBar(mForm);
     mDateBar->setObjectName(u"PStdT"_s);
-    mPeriodMenu = new QMenu(mDateBar);
-    mPeriodMenu->setObjectName(u"mnuDatePeriods"_s);
+    mDateBar->setVisible(false);
+    auto* periodMenu = new QMenu(mDateBar);
+    periodMenu->setObjectName(u"mnuDatePeriods"_s);
     const QStringList captions = MenuPeriodCaptions();
     for (int i = 0; i < captions.size(); ++i) {
-        QAction* item = mPeriodMenu->addAction(captions[i]);
+        QAction* item = periodMenu->addAction(captions[i]);
         item->setObjectName(u"mnuDatePeriod%1"_s.arg(i));
         connect(item, &QAction::triggered, this, [this, i] { ChooseMenuPeriod(i); });
     }
     mMenuButton = new QToolButton(mDateBar);
     mMenuButton->setObjectName(u"mnuDateSetter"_s);
-    mMenuButton->setText(u"Tarih  Aralığı"_s);
-    mMenuButton->setMenu(mPeriodMenu);
+    mMenuButton->setText(mMenuCaption);
+    mMenuButton->setMenu(periodMenu);
     mMenuButton->setPopupMode(QToolButton::InstantPopup);
     mDateBar->addWidget(mMenuButton);
     QAction* month = mDateBar->addAction(u"Bu Ay"_s);
@@ -86,37 +145,53 @@ ListFormFilter::ListFormFilter(QWidget* form)
     next->setObjectName(u"bbSonrakiGun"_s);
     next->setToolTip(u"Sonraki Gün"_s);
     connect(next, &QAction::triggered, this, [this] { MoveDays(1); });
+    SetRange(mRange);
     // A start after the end takes the end along.
     connect(mStart, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (date != kZeroDate && BoxDate(*mEnd).isValid() && date > mEnd->date())
             mEnd->setDate(date);
     });
-    mDateBar->setVisible(false);
+    Q_EMIT PartMade(mDateBar);
+}
 
-    mTabs = new QTabBar(form);
+void ListFormFilter::MakeTabs()
+{
+    mTabs = new QTabBar(mForm);
     mTabs->setObjectName(u"TabG"_s);
     mTabs->setVisible(false);
     connect(mTabs, &QTabBar::currentChanged, this, [this](int index) {
         if (!mSetting && ChooseTab(index))
             Q_EMIT FilterRequested();
     });
+    Q_EMIT PartMade(mTabs);
+}
 
-    mBranches = new QLineEdit(form);
+void ListFormFilter::MakeBranchBox()
+{
+    mBranches = new QLineEdit(mForm);
     mBranches->setObjectName(u"BESubeler"_s);
     mBranches->setPlaceholderText(u"Şubeler"_s);
     mBranches->setFixedWidth(220);
     mBranches->setReadOnly(true);
-    QAction* pick = mBranches->addAction(form->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    mBranches->setText(mBranchCodes);
+    QAction* pick = mBranches->addAction(SharedStandardIcon(QStyle::SP_FileDialogContentsView, *mForm->style()),
                                          QLineEdit::TrailingPosition);
     pick->setObjectName(u"BESubelerButton"_s);
     connect(pick, &QAction::triggered, this, &ListFormFilter::BranchesRequested);
     mBranches->setVisible(false);
+    Q_EMIT PartMade(mBranches);
 }
 
 void ListFormFilter::SetDateField(const QString& field)
 {
     mDateField = field.trimmed();
-    mDateBar->setVisible(DateFilterActive());
+    SetDateBarShown(DateFilterActive());
+}
+
+void ListFormFilter::SetDateBarShown(bool shown)
+{
+    if (shown || mDateBar)
+        DateBar()->setVisible(shown);
 }
 
 void ListFormFilter::SetTarihAralik(int code)
@@ -130,7 +205,9 @@ void ListFormFilter::ChooseMenuPeriod(int index)
     if (index < 0 || index >= captions.size())
         return;
     SetRange(MenuPeriodRange(index, QDate::currentDate()));
-    mMenuButton->setText(captions[index]);
+    mMenuCaption = captions[index];
+    if (mMenuButton)
+        mMenuButton->setText(mMenuCaption);
     Q_EMIT FilterRequested();
 }
 
@@ -145,11 +222,15 @@ void ListFormFilter::MoveDays(int days)
 
 DateRange ListFormFilter::Range() const
 {
-    return {BoxDate(*mStart), BoxDate(*mEnd)};
+    return mStart ? DateRange{BoxDate(*mStart), BoxDate(*mEnd)} : mRange;
 }
 
 void ListFormFilter::SetRange(const DateRange& range)
 {
+    if (!mStart) {
+        mRange = BoxRange(range);
+        return;
+    }
     // The end first, so the start's rule does not move it.
     mEnd->setDate(range.to.isValid() ? range.to : kZeroDate);
     mStart->setDate(range.from.isValid() ? range.from : kZeroDate);
@@ -180,22 +261,26 @@ void ListFormFilter::SetupTabs(const QString& tabField, const QString& tabSql, c
             }
         }
     }
+    // A list without tabs never makes the strip.
+    if (captions.isEmpty() && !mTabs)
+        return;
+    QTabBar* strip = TabG();
     mSetting = true;
-    while (mTabs->count() > 0)
-        mTabs->removeTab(0);
+    while (strip->count() > 0)
+        strip->removeTab(0);
     for (const QString& caption : std::as_const(captions))
-        mTabs->addTab(caption);
+        strip->addTab(caption);
     mSetting = false;
     if (tabWidth > 0)
-        mTabs->setStyleSheet(u"QTabBar::tab { min-width: %1px; }"_s.arg(tabWidth));
-    mTabs->setVisible(!captions.isEmpty());
+        strip->setStyleSheet(u"QTabBar::tab { min-width: %1px; }"_s.arg(tabWidth));
+    strip->setVisible(!captions.isEmpty());
     if (!captions.isEmpty())
-        mTabs->setFixedHeight(24);
+        strip->setFixedHeight(24);
 }
 
 bool ListFormFilter::ChooseTab(int index)
 {
-    if (index < 0 || index >= mTabs->count())
+    if (!mTabs || index < 0 || index >= mTabs->count())
         return false;
     const std::optional<TabValue> tab =
         ParseTabText(mTabs->tabText(index), mTabField.compare(u"TARIH"_s, Qt::CaseInsensitive) == 0);
@@ -209,18 +294,21 @@ bool ListFormFilter::ChooseTab(int index)
 
 QString ListFormFilter::BranchCodes() const
 {
-    return mBranches->text();
+    return mBranches ? mBranches->text() : mBranchCodes;
 }
 
 void ListFormFilter::SetBranchCodes(const QString& codes)
 {
-    mBranches->setText(codes);
+    mBranchCodes = codes;
+    if (mBranches)
+        mBranches->setText(codes);
 }
 
 void ListFormFilter::SetBranchBoxShown(bool shown)
 {
     mBranchBoxShown = shown;
-    mBranches->setVisible(shown);
+    if (shown || mBranches)
+        BESubeler()->setVisible(shown);
 }
 
 ListQueryParts ListFormFilter::Parts(const TDDSet& design, const TDDSet& list, const TCriteriaGroup& criteria) const

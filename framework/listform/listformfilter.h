@@ -33,21 +33,28 @@ class ListFormFilter : public QObject
     Q_OBJECT
 
 public:
-    // Creates the date bar "PStdT", the tab strip "TabG" and the branch box "BESubeler" as
-    // children of `form`; the form places them.
+    // The date bar "PStdT", the tab strip "TabG" and the branch box "BESubeler" are made as
+    // children of `form` when first shown or asked for (most lists show none of them);
+    // PartMade tells the form to place each. Until then their values are kept here.
     explicit ListFormFilter(QWidget* form);
 
-    QToolBar* DateBar() const { return mDateBar; }
-    QDateEdit* SDTP1() const { return mStart; }
-    QDateEdit* SDTP2() const { return mEnd; }
-    QToolButton* DateMenuButton() const { return mMenuButton; }
-    QTabBar* TabG() const { return mTabs; }
-    QLineEdit* BESubeler() const { return mBranches; }
+    QToolBar* DateBar() const;
+    QDateEdit* SDTP1() const;
+    QDateEdit* SDTP2() const;
+    QToolButton* DateMenuButton() const;
+    QTabBar* TabG() const;
+    QLineEdit* BESubeler() const;
+    // Whether the part was made; a part never made is not shown.
+    bool HasDateBar() const { return mDateBar != nullptr; }
+    bool HasTabs() const { return mTabs != nullptr; }
+    bool HasBranchBox() const { return mBranches != nullptr; }
 
     // The field the date range filters on (TARIHALANI); empty: no date bar.
     void SetDateField(const QString& field);
     const QString& DateField() const { return mDateField; }
     bool DateFilterActive() const { return !mDateField.isEmpty(); }
+    // Shows or hides the date bar (the form shows it on its detail page too).
+    void SetDateBarShown(bool shown);
     // SetTarihAralik: both boxes from a registry period code (1 today, 2 this month, 3 this
     // year, 4 today to the month's end, other codes empty boxes).
     void SetTarihAralik(int code);
@@ -101,19 +108,27 @@ public:
 Q_SIGNALS:
     // A part changed: the form runs Filitrele.
     void FilterRequested();
+    // A part was made (before it is shown or filled); the form puts it in its place.
+    void PartMade(QWidget* part);
     // The branch box's button: the form asks for the branches.
     void BranchesRequested();
 
 private:
-    void PeriodChosen(int index);
+    void MakeDateBar();
+    void MakeTabs();
+    void MakeBranchBox();
 
-    QToolBar* mDateBar;
-    QDateEdit* mStart;
-    QDateEdit* mEnd;
-    QToolButton* mMenuButton;
-    QMenu* mPeriodMenu;
-    QTabBar* mTabs;
-    QLineEdit* mBranches;
+    QWidget* mForm;
+    QToolBar* mDateBar = nullptr;
+    QDateEdit* mStart = nullptr;
+    QDateEdit* mEnd = nullptr;
+    QToolButton* mMenuButton = nullptr;
+    QTabBar* mTabs = nullptr;
+    QLineEdit* mBranches = nullptr;
+    // The values of the parts not made yet.
+    DateRange mRange;
+    QString mMenuCaption;
+    QString mBranchCodes;
     QString mDateField;
     QString mTabField;
     std::optional<TabValue> mTab;

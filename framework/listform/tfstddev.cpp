@@ -59,6 +59,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcListForm, "kavix.listform", QtWarningMsg)
@@ -149,6 +151,10 @@ struct TFStdDev::Private
     bool hideRequested = false;
     bool readOnly = false;
     bool fieldsCreated = false;
+    // The detail grid takes edits (DGIRIS); kept for a grid made later.
+    bool detailEditable = false;
+    // DropEmptyPages ran: the record grid shows when it has a dataset.
+    bool pagesSettled = false;
     QList<TDDSet*> savedDetails;
 
     Private() : dsDBG(&tDBG), dsDBD(&TDBD) {}
@@ -249,7 +255,6 @@ void TFStdDev::BuildControls()
     mDBG->Table()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     d->grouping = new TGridGrouping(mDBG);
     listLayout->addWidget(mDBG, 1);
-    listLayout->addWidget(d->filter->TabG());
     d->PC->addTab(d->TSG, u"Liste"_s);
 
     d->TSR = new QWidget;
@@ -260,25 +265,15 @@ void TFStdDev::BuildControls()
     d->lcLayout = new QFormLayout(d->LC);
     d->LC->hide();
     recordLayout->addWidget(d->LC);
-    mRDBD = new TGridView(d->TSR);
-    mRDBD->setObjectName(u"RDBD"_s);
-    mRDBD->SetDataSource(&d->dsRec);
-    mRDBD->SetFilterRowVisible(true);
-    mRDBD->hide();
-    recordLayout->addWidget(mRDBD, 1);
     recordLayout->addStretch(0);
     d->PC->addTab(d->TSR, u"Kayit"_s);
 
+    // The record page's grid and the detail grid are made when a dataset is bound to them
+    // (or they are asked for): most lists have neither.
     d->TSD = new QWidget;
     d->TSD->setObjectName(u"TSD"_s);
     auto* detailLayout = new QVBoxLayout(d->TSD);
     detailLayout->setContentsMargins(0, 0, 0, 0);
-    mDBD = new TGridView(d->TSD);
-    mDBD->setObjectName(u"DBD"_s);
-    mDBD->SetEmptyText(u"Kayıt Yok"_s);
-    mDBD->SetFilterRowVisible(true);
-    mDBD->Table()->SetReadOnly(true);
-    detailLayout->addWidget(mDBD, 1);
     d->PC->addTab(d->TSD, u"Detay"_s);
 
     d->mnuFormCaption = new QLabel(this);
@@ -294,14 +289,12 @@ void TFStdDev::BuildControls()
 
     d->layout->addWidget(d->captionBar);
     d->layout->addWidget(d->stdBar);
-    d->layout->addWidget(d->filter->DateBar());
     d->layout->addWidget(d->PC, 1);
     d->layout->addWidget(d->navBar);
     d->layout->addWidget(d->SBar);
 
     // Only the form's own grids turn the wheel into row moves.
-    for (TGridView* view : {mDBG, mRDBD, mDBD})
-        d->keys->WatchWheel(view->Table());
+    d->keys->WatchWheel(mDBG->Table());
     d->keys->OnEndHome = [this](bool last) {
         TDDSet* dataSet = ActivePage() == PageDetail ? mDetay : tGrid();
         if (dataSet && dataSet->Active())
@@ -316,6 +309,7 @@ void TFStdDev::BuildControls()
     };
     d->keys->OnAddressBook = [] { CurrentListFormOutput().ShowAddressBook(); };
 
+    connect(d->filter, &ListFormFilter::PartMade, this, [this](QWidget* part) { PlaceFilterPart(part); });
     connect(d->filter, &ListFormFilter::FilterRequested, this, [this] { RunGuarded([this] { Filitrele(); }); });
     connect(d->filter, &ListFormFilter::BranchesRequested, this, [this] { RunGuarded([this] { PickBranches(); }); });
     connect(mDBG, &TGridView::criteriaChanged, this, [this] { RunGuarded([this] { Filitrele(); }); });
@@ -325,10 +319,6 @@ void TFStdDev::BuildControls()
     connect(d->grouping, &TGridGrouping::rowDoubleClicked, this, [this](int row) {
         RunGuarded([this, row] { tGrid()->SetRecNo(row + 1); });
         Execute(u"AYenile"_s);
-    });
-    connect(mRDBD->Table(), &QAbstractItemView::doubleClicked, this, [this] {
-        if (mFtRec && mFtRec->Active())
-            RunGuarded([this] { mFtRec->Append(); });
     });
     connect(d->PC, &QTabWidget::currentChanged, this, [this] {
         if (!d->settingUp)
@@ -445,7 +435,8 @@ void TFStdDev::BuildActions()
          }},
         {u"ADYazdir", u"Yazdyr", [this] { Print(); }},
         {u"ARecSatirSil", u"Satyr Sil", [this] {
-             d->controller.DeleteRecordGridRows(SelectedBookmarks(mRDBD));
+             if (mRDBD)
+                 d->controller.DeleteRecordGridRows(SelectedBookmarks(mRDBD));
          }},
     };
     for (const Item& item : items) {
@@ -490,7 +481,6 @@ void TFStdDev::BuildActions()
     auto* spacer = new QWidget(d->captionBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     d->captionBar->addWidget(spacer);
-    d->captionBar->addWidget(d->filter->BESubeler());
 
     // The standard bar.
     for (const char16_t* name : {u"AEkle", u"AYenile", u"AGor", u"ASil", u"ASec", u"ACogalt", u"ADetay", u"ABelgeler",
@@ -540,8 +530,21 @@ void TFStdDev::BuildActions()
     d->navBar->addAction(Action(u"ASonKayit"_s));
     for (const char16_t* name : {u"AGruplama", u"AGrupAltBilgi", u"AAltBilgi", u"AGFilitre", u"AHizliMod"})
         d->navBar->addAction(Action(QString::fromUtf16(name)));
+}
 
-    d->filter->DateBar()->addAction(Action(u"AFilitre"_s));
+void TFStdDev::PlaceFilterPart(QWidget* part)
+{
+    // Where the parts stood when every form made them at once.
+    if (part->objectName() == u"PStdT"_s) {
+        d->layout->insertWidget(d->layout->indexOf(d->PC), part);
+        if (QAction* filter = Action(u"AFilitre"_s))
+            static_cast<QToolBar*>(part)->addAction(filter);
+    } else if (part->objectName() == u"TabG"_s) {
+        d->TSG->layout()->addWidget(part);
+    } else if (part->objectName() == u"BESubeler"_s) {
+        d->captionBar->addWidget(part);
+    }
+    AdoptControls(part);
 }
 
 TDDSet& TFStdDev::ListDataSet()
@@ -599,6 +602,71 @@ TDDSet& TFStdDev::TDBD()
     return d->TDBD;
 }
 
+TGridView* TFStdDev::RDBD() const
+{
+    if (!mRDBD)
+        const_cast<TFStdDev*>(this)->MakeRecordGrid();
+    return mRDBD;
+}
+
+TGridView* TFStdDev::DBD() const
+{
+    if (!mDBD)
+        const_cast<TFStdDev*>(this)->MakeDetailGrid();
+    return mDBD;
+}
+
+void TFStdDev::MakeAllParts()
+{
+    MakeRecordFields();
+    RDBD();
+    DBD();
+    d->filter->DateBar();
+    d->filter->TabG();
+    d->filter->BESubeler();
+}
+
+void TFStdDev::MakeRecordFields()
+{
+    // Made at the record page's first showing: most list forms are only looked through.
+    // Not before the list's fields are known, which the editors follow.
+    if (d->fieldsCreated || tGrid()->Fields().isEmpty())
+        return;
+    d->fieldsCreated = true;
+    CreateFields(d->lcLayout);
+    d->LC->setVisible(d->lcLayout->rowCount() > 0);
+    AdoptControls(d->LC);
+}
+
+void TFStdDev::MakeRecordGrid()
+{
+    mRDBD = new TGridView(d->TSR);
+    mRDBD->setObjectName(u"RDBD"_s);
+    mRDBD->SetDataSource(&d->dsRec);
+    mRDBD->SetFilterRowVisible(true);
+    // Shown with its dataset once the form has decided its pages.
+    mRDBD->setVisible(d->pagesSettled && mFtRec != nullptr);
+    static_cast<QVBoxLayout*>(d->TSR->layout())->insertWidget(1, mRDBD, 1);
+    d->keys->WatchWheel(mRDBD->Table());
+    connect(mRDBD->Table(), &QAbstractItemView::doubleClicked, this, [this] {
+        if (mFtRec && mFtRec->Active())
+            RunGuarded([this] { mFtRec->Append(); });
+    });
+    AdoptControls(mRDBD);
+}
+
+void TFStdDev::MakeDetailGrid()
+{
+    mDBD = new TGridView(d->TSD);
+    mDBD->setObjectName(u"DBD"_s);
+    mDBD->SetEmptyText(u"Kayıt Yok"_s);
+    mDBD->SetFilterRowVisible(true);
+    mDBD->Table()->SetReadOnly(!d->detailEditable);
+    static_cast<QVBoxLayout*>(d->TSD->layout())->addWidget(mDBD, 1);
+    d->keys->WatchWheel(mDBD->Table());
+    AdoptControls(mDBD);
+}
+
 TDDSet* TFStdDev::tGrid() const
 {
     auto* bound = dynamic_cast<TDDSet*>(mDBG->DataSet());
@@ -610,6 +678,10 @@ void TFStdDev::SetRecordDataSet(TDDSet* dataSet)
     // A row added to a new record is written with the record, in the save's one
     // transaction (the engine gives it the record's key then), never ahead of it.
     mFtRec = dataSet;
+    if (dataSet)
+        RDBD();
+    if (mRDBD && d->pagesSettled)
+        mRDBD->setVisible(dataSet != nullptr);
     d->dsRec.SetDataSet(dataSet);
     d->controller.SetRecordDataSet(dataSet);
 }
@@ -618,7 +690,7 @@ void TFStdDev::SetDetailDataSet(TDDSet* dataSet)
 {
     mDetay = dataSet;
     d->dsDBD.SetDataSet(dataSet);
-    mDBD->SetDataSource(&d->dsDBD);
+    DBD()->SetDataSource(&d->dsDBD);
 }
 
 void TFStdDev::AddSavedDetail(TDDSet* dataSet)
@@ -669,6 +741,8 @@ void TFStdDev::ShowPage(int page)
     QWidget* widget = PageWidget(page);
     if (!widget)
         widget = d->TSG;
+    if (widget == d->TSR)
+        MakeRecordFields();
     d->settingUp = true;
     d->PC->setCurrentWidget(widget);
     d->settingUp = false;
@@ -679,9 +753,9 @@ TGridView* TFStdDev::AktifTblView() const
 {
     switch (ActivePage()) {
     case PageRecord:
-        return mRDBD->isVisibleTo(d->TSR) ? mRDBD : mDBG;
+        return mRDBD && mRDBD->isVisibleTo(d->TSR) ? mRDBD : mDBG;
     case PageDetail:
-        return mDBD;
+        return DBD();
     default:
         return mDBG;
     }
@@ -785,7 +859,7 @@ void TFStdDev::ReadFormValues()
     design.kBaslik = design.stdKayitFormCaption;
     design.dBaslik = design.stdDetayFormCaption;
     design.lGiris = !mDBG->Table()->ReadOnly();
-    design.dGiris = !mDBD->Table()->ReadOnly();
+    design.dGiris = mDBD ? !mDBD->Table()->ReadOnly() : d->detailEditable;
     design.eTableName = d->tDBG.eTableName;
     design.eFilter = d->tDBG.eFilter;
     design.eColumns = d->tDBG.eColumns;
@@ -816,7 +890,9 @@ void TFStdDev::ApplyRegistryValues()
     d->filter->SetMaxKayit(values.maxKayit);
     mDBG->Table()->SetReadOnly(!values.lGiris);
     mDBG->SetNewItemRowVisible(values.lGiris);
-    mDBD->Table()->SetReadOnly(!values.dGiris);
+    d->detailEditable = values.dGiris;
+    if (mDBD)
+        mDBD->Table()->SetReadOnly(!values.dGiris);
     d->filter->SetDateField(values.tarihAlani);
     d->filter->SetTarihAralik(values.tarihAraligi);
     d->controller.SetRequiredFields(values.zorunluAlan);
@@ -832,6 +908,11 @@ void TFStdDev::ApplyEtiketler(const QString& etiketler)
 {
     for (const CaptionOverride& pair : ParseEtiketler(etiketler)) {
         QObject* target = findChild<QObject*>(pair.component);
+        if (!target) {
+            // The caption may belong to a part not made yet.
+            MakeAllParts();
+            target = findChild<QObject*>(pair.component);
+        }
         if (!target)
             continue;
         if (auto* action = qobject_cast<QAction*>(target))
@@ -899,12 +980,6 @@ void TFStdDev::FormShow()
     const bool branchList = std::any_of(branchFields.begin(), branchFields.end(),
                                         [this](const QString& name) { return d->tDBG.FindField(name); });
     d->filter->SetBranchBoxShown(branchList);
-    if (!d->fieldsCreated) {
-        d->fieldsCreated = true;
-        CreateFields(d->lcLayout);
-        d->LC->setVisible(d->lcLayout->rowCount() > 0);
-        AdoptControls(d->LC);
-    }
     Trace(u"FormShow_2  "_s);
     AlanlariOku();
     Trace(u"FormShow_3  "_s);
@@ -951,11 +1026,13 @@ void TFStdDev::DropEmptyPages()
         d->TSD->hide();
     }
     if (HasRecordPage() &&
-        !KeepRecordPage(d->values.kayitSayfasiAktif, 0, mFtRec ? 3 : 0, d->LC->isVisibleTo(d->TSR))) {
+        !KeepRecordPage(d->values.kayitSayfasiAktif, 0, mFtRec ? 3 : 0, HasRecordFields())) {
         d->PC->removeTab(d->PC->indexOf(d->TSR));
         d->TSR->hide();
     }
-    mRDBD->setVisible(mFtRec != nullptr);
+    d->pagesSettled = true;
+    if (mRDBD)
+        mRDBD->setVisible(mFtRec != nullptr);
     d->controller.SetRecordGridShown(mFtRec != nullptr && HasRecordPage());
 }
 
@@ -1047,6 +1124,7 @@ void TFStdDev::RecordShow()
     if (HasRecordPage()) {
         // "Göster" shows the record to be read, not changed.
         const bool viewOnly = d->readOnly || d->controller.ViewOnly();
+        MakeRecordFields();
         for (TDBEdit* edit : d->LC->findChildren<TDBEdit*>())
             edit->SetReadOnlyField(viewOnly);
         ShowPage(PageRecord);
@@ -1097,7 +1175,7 @@ void TFStdDev::PCChange()
 {
     const int page = ActivePage();
     d->controller.SetPage(ToListPage(page));
-    d->filter->DateBar()->setVisible(page == PageDetail || (page == PageList && d->filter->DateFilterActive()));
+    d->filter->SetDateBarShown(page == PageDetail || (page == PageList && d->filter->DateFilterActive()));
     if (mDetay) {
         OpenPageDataSet(mDetay, page == PageDetail);
         if (page == PageDetail && mDetay->Active())
@@ -1194,7 +1272,7 @@ QList<qint64> TFStdDev::SelectedBookmarks(TGridView* view) const
 
 void TFStdDev::DeleteRows()
 {
-    if (ActivePage() == PageRecord && mFtRec && mRDBD->isVisibleTo(d->TSR)) {
+    if (ActivePage() == PageRecord && mFtRec && mRDBD && mRDBD->isVisibleTo(d->TSR)) {
         d->controller.DeleteRecordGridRows(SelectedBookmarks(mRDBD));
     } else if (ActivePage() == PageList) {
         d->controller.Delete(SelectedBookmarks(mDBG));
@@ -1398,8 +1476,8 @@ QList<std::pair<QString, TGridView*>> TFStdDev::LayoutViews() const
 {
     QList<std::pair<QString, TGridView*>> views;
     for (TGridView* view : {mDBG, mRDBD, mDBD}) {
-        // A view without a dataset has no columns to keep.
-        if (view->DataSet())
+        // A view without a dataset (or never made) has no columns to keep.
+        if (view && view->DataSet())
             views.append({view->objectName(), view});
     }
     return views;
@@ -1499,6 +1577,13 @@ void TFStdDev::PickBranches()
         mDetay->CloseOpen();
     else
         Filitrele();
+}
+
+bool TFStdDev::HasRecordFields() const
+{
+    const QList<TField*>& fields = tGrid()->Fields();
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const TField* field) { return field->Visible() && field->FieldKind() == fkData; });
 }
 
 void TFStdDev::CreateFields(QFormLayout* layout)

@@ -66,10 +66,11 @@ public:
     TDDSet* FtRec() const { return mFtRec; }
     TDDSet* tDetay() const { return mDetay; }
 
-    // The grids: the list "DBG", the record page's "RDBD" and the detail "DBD".
+    // The grids: the list "DBG", the record page's "RDBD" and the detail "DBD". The last
+    // two are made when a dataset is bound to them or on the first call here.
     TGridView* DBG() const { return mDBG; }
-    TGridView* RDBD() const { return mRDBD; }
-    TGridView* DBD() const { return mDBD; }
+    TGridView* RDBD() const;
+    TGridView* DBD() const;
 
     // Binds the record page's grid to `dataSet` (not owned; null unbinds): it is opened on
     // the record page, saved and cancelled with the record.
@@ -118,6 +119,10 @@ public:
     // refused or failed.
     bool Execute(const QString& actionName);
 
+    // The record page's editors (once the list's fields are known), the record and detail
+    // grids and the list's date bar, tab strip and branch box.
+    void MakeAllParts() override;
+
     // The texts the form shows, for tests and children.
     QString RecInfoText() const;
     QString StatusText() const;
@@ -141,9 +146,13 @@ protected:
     // Hooks for children, in the order they run at creation.
     // Sets up tDBG (table, filter, columns, order), binds other datasets, adds actions.
     virtual void SetupDataSets() {}
-    // Puts editors for the record onto the record page's layout. The base form builds one
-    // editor per visible field of tGrid when the child leaves the layout empty.
+    // Puts editors for the record onto the record page's layout, when the page is first
+    // shown. The base form builds one editor per visible data field of tGrid.
     virtual void CreateFields(QFormLayout* layout);
+    // Whether CreateFields puts any editor on the page; asked when the form decides its
+    // pages, before any editor is made. The base answers for its own editors; a child that
+    // makes others answers for them.
+    virtual bool HasRecordFields() const;
     // After the list was opened or reopened by Filitrele.
     virtual void AfterOpenList() {}
     // Before the record is saved; throw (EAbort after a message) to refuse the save.
@@ -164,6 +173,13 @@ private:
 
     void BuildControls();
     void BuildActions();
+    void MakeRecordGrid();
+    // The record page's editors, made once.
+    void MakeRecordFields();
+    void MakeDetailGrid();
+    // Puts a part of the list's conditions made later (date bar, tab strip, branch box)
+    // where it belongs.
+    void PlaceFilterPart(QWidget* part);
     void EnsureDataSets();
     void OpenList();
     void ReopenList();

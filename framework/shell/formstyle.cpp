@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QHash>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +133,20 @@ QFont FormFont(qreal relativeSize, bool bold)
         font.setPixelSize(int(std::lround(font.pixelSize() * factor)));
     font.setBold(bold);
     return font;
+}
+
+const QIcon& SharedStandardIcon(QStyle::StandardPixmap which, const QStyle& style)
+{
+    static QHash<std::pair<QString, int>, QIcon> icons;
+    if (icons.isEmpty()) {
+        // A picture must not outlive the application.
+        qAddPostRoutine([] { icons.clear(); });
+    }
+    const std::pair<QString, int> key{style.name(), int(which)};
+    auto known = icons.find(key);
+    if (known == icons.end())
+        known = icons.insert(key, style.standardIcon(which));
+    return *known;
 }
 
 QFont FixedPitchFont(int pointSize)

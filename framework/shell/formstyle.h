@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QFont>
+#include <QStyle>
 
+class QIcon;
 class QPushButton;
 class QString;
 class QWidget;
@@ -32,6 +34,10 @@ void FitForTouch(QWidget* form);
 // when asked. Forms never name a font family of their own, so every screen uses the
 // font the desktop gives.
 QFont FormFont(qreal relativeSize = 1.0, bool bold = false);
+
+// The style's standard picture `which`, decoded once per style and shared by every control
+// that shows it (decoding is most of making a small control); let go with the application.
+const QIcon& SharedStandardIcon(QStyle::StandardPixmap which, const QStyle& style);
 
 // The platform's fixed-pitch font, for text laid out in columns; `pointSize` when above
 // zero. Without a desktop theme the platform may answer with its proportional default, so

@@ -65,6 +65,11 @@ public:
     // The window state, size and position the form host stores for this form.
     FormGeometry Geometry() const;
 
+    // Makes the parts a form makes only when they are first shown or asked for (pages,
+    // detail grids, bars); a walk over every control of the form by name (the dictionary's
+    // word list, captions set by name) calls it first.
+    virtual void MakeAllParts() {}
+
 protected:
     // Once, before the form is first shown, when the descendant has built its controls:
     // the handles, solar date editors and the caption editor's mouse handling.

@@ -6,6 +6,7 @@
 #include "tdbgrid.h"
 #include "tdblookupcombobox.h"
 #include "tflangdict.h"
+#include "tformml.h"
 #include "translate.h"
 
 #include <QAbstractButton>
@@ -109,51 +110,66 @@ QString Designed(const QObject* object, int slot, const QString& current)
     return current;
 }
 
-// The text for one caption slot, remembering what it was designed as.
-QString Translated(QObject* object, int slot, const QString& current)
+// The text for one caption slot, remembering what it was designed as. `memory` is the
+// object's memory found by the caller (null: none yet); it is set when one is made.
+QString Translated(QObject* object, ObjectMemory*& memory, int slot, const QString& current)
 {
     if (current.isEmpty())
         return current;
-    ObjectMemory* memory = FindMemory(object);
     const SlotMemory* known = memory ? memory->Find(slot) : nullptr;
     if (!TranslationActive && !known)
         return current;
     const QString designed = known && known->shown == current ? known->designed : current;
     const QString result = TranslationActive ? Translate(designed) : designed;
-    SlotMemory& kept = (memory ? *memory : EnsureMemory(object)).Ensure(slot);
-    kept.designed = designed;
-    kept.shown = result;
+    if (!memory)
+        memory = &EnsureMemory(object);
+    SlotMemory& kept = memory->Ensure(slot);
+    // A form translated again mostly keeps what it remembered.
+    if (!kept.designed.isSharedWith(designed))
+        kept.designed = designed;
+    if (!kept.shown.isSharedWith(result))
+        kept.shown = result;
     return result;
 }
 
-// The designed items of a list of `object` whose items are `current` now.
-QStringList DesignedList(const QObject* object, const QStringList& current)
+QString Translated(QObject* object, int slot, const QString& current)
 {
-    const ObjectMemory* memory = FindMemory(object);
+    ObjectMemory* memory = current.isEmpty() ? nullptr : FindMemory(object);
+    return Translated(object, memory, slot, current);
+}
+
+// The designed items of a list whose items are `current` now; `memory` is its object's.
+QStringList DesignedList(const ObjectMemory* memory, const QStringList& current)
+{
     if (memory && memory->hasItems && memory->shownItems == current)
         return memory->designedItems;
     return current;
 }
 
+QStringList DesignedList(const QObject* object, const QStringList& current)
+{
+    return DesignedList(FindMemory(object), current);
+}
+
 // The items for a list by the list rule (TranslateList), remembering the designed ones;
-// std::nullopt when the list is to stay as it is.
-std::optional<QStringList> TranslatedList(QObject* object, const QStringList& current)
+// std::nullopt when the list is to stay as it is. `memory` as for Translated.
+std::optional<QStringList> TranslatedList(QObject* object, ObjectMemory*& memory, const QStringList& current)
 {
     if (current.isEmpty())
         return std::nullopt;
-    const ObjectMemory* known = FindMemory(object);
-    if (!TranslationActive && !(known && known->hasItems))
+    if (!TranslationActive && !(memory && memory->hasItems))
         return std::nullopt;
-    const QStringList designed = DesignedList(object, current);
+    const QStringList designed = DesignedList(memory, current);
     QStringList result = designed;
     if (TranslationActive) {
         if (const std::optional<QStringList> translated = TranslateList(designed))
             result = *translated;
     }
-    ObjectMemory& memory = EnsureMemory(object);
-    memory.hasItems = true;
-    memory.designedItems = designed;
-    memory.shownItems = result;
+    if (!memory)
+        memory = &EnsureMemory(object);
+    memory->hasItems = true;
+    memory->designedItems = designed;
+    memory->shownItems = result;
     if (result == current)
         return std::nullopt;
     return result;
@@ -223,24 +239,24 @@ void Apply(const QString& current, const QString& text, Set set)
         set(text);
 }
 
-void TranslateLists(QWidget* widget)
+void TranslateLists(QWidget* widget, ObjectMemory*& memory)
 {
     if (auto* combo = qobject_cast<QComboBox*>(widget); combo && HasDesignedItems(combo)) {
-        if (const std::optional<QStringList> items = TranslatedList(combo, ComboItems(combo))) {
+        if (const std::optional<QStringList> items = TranslatedList(combo, memory, ComboItems(combo))) {
             const QSignalBlocker blocker(combo);
             for (int i = 0; i < items->size(); ++i)
                 combo->setItemText(i, items->at(i));
         }
     } else if (auto* bar = qobject_cast<QTabBar*>(widget); bar && !qobject_cast<QTabWidget*>(bar->parentWidget())) {
         // A tab control's tabs are one list; a page control's pages are captions.
-        if (const std::optional<QStringList> items = TranslatedList(bar, TabItems(bar))) {
+        if (const std::optional<QStringList> items = TranslatedList(bar, memory, TabItems(bar))) {
             for (int i = 0; i < items->size(); ++i)
                 bar->setTabText(i, items->at(i));
         }
     } else if (auto* grid = qobject_cast<TDBGrid*>(widget); grid && !grid->Columns().isEmpty()) {
         const QStringList titles = GridTitles(grid);
         if (std::any_of(titles.begin(), titles.end(), [](const QString& t) { return !t.isEmpty(); })) {
-            if (const std::optional<QStringList> items = TranslatedList(grid, titles)) {
+            if (const std::optional<QStringList> items = TranslatedList(grid, memory, titles)) {
                 QList<TDBGridColumn> columns = grid->Columns();
                 for (int i = 0; i < columns.size(); ++i)
                     columns[i].title = items->at(i);
@@ -252,31 +268,35 @@ void TranslateLists(QWidget* widget)
 
 void TranslateWidget(QWidget* widget, const QSet<QAbstractButton*>& listed)
 {
-    if (NoTranslate(widget))
+    // Looked up once for all the widget's captions.
+    ObjectMemory* memory = FindMemory(widget);
+    if (memory && memory->noTranslate)
         return;
     if (auto* label = qobject_cast<QLabel*>(widget)) {
         const QString text = label->text();
-        Apply(text, Translated(label, kText, text), [label](const QString& t) { label->setText(t); });
+        Apply(text, Translated(label, memory, kText, text), [label](const QString& t) { label->setText(t); });
     } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         const QString text = button->text();
         if (!listed.contains(button))
-            Apply(text, Translated(button, kText, text), [button](const QString& t) { button->setText(t); });
+            Apply(text, Translated(button, memory, kText, text), [button](const QString& t) { button->setText(t); });
     } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
         const QString text = group->title();
-        Apply(text, Translated(group, kText, text), [group](const QString& t) { group->setTitle(t); });
+        Apply(text, Translated(group, memory, kText, text), [group](const QString& t) { group->setTitle(t); });
     } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         const QString text = edit->placeholderText();
-        Apply(text, Translated(edit, kPlaceholder, text), [edit](const QString& t) { edit->setPlaceholderText(t); });
-    }
-    if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
+        Apply(text, Translated(edit, memory, kPlaceholder, text),
+              [edit](const QString& t) { edit->setPlaceholderText(t); });
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(widget)) {
         for (int i = 0; i < tabs->count(); ++i) {
             const QString text = tabs->tabText(i);
-            Apply(text, Translated(tabs, kTab + i, text), [tabs, i](const QString& t) { tabs->setTabText(i, t); });
+            Apply(text, Translated(tabs, memory, kTab + i, text),
+                  [tabs, i](const QString& t) { tabs->setTabText(i, t); });
         }
+    } else {
+        TranslateLists(widget, memory);
     }
-    TranslateLists(widget);
     const QString tip = widget->toolTip();
-    Apply(tip, Translated(widget, kToolTip, tip), [widget](const QString& t) { widget->setToolTip(t); });
+    Apply(tip, Translated(widget, memory, kToolTip, tip), [widget](const QString& t) { widget->setToolTip(t); });
 }
 
 // The radio groups among `children`, translated as lists; returns their buttons.
@@ -290,7 +310,8 @@ QSet<QAbstractButton*> TranslateRadioGroups(const QList<QObject*>& children)
         const QList<QAbstractButton*> buttons = group->buttons();
         for (QAbstractButton* button : buttons)
             listed.insert(button);
-        if (const std::optional<QStringList> items = TranslatedList(group, RadioItems(group))) {
+        ObjectMemory* memory = FindMemory(group);
+        if (const std::optional<QStringList> items = TranslatedList(group, memory, RadioItems(group))) {
             for (int i = 0; i < items->size(); ++i)
                 buttons.at(i)->setText(items->at(i));
         }
@@ -364,6 +385,9 @@ bool AddFormWordsToDictionary(QObject* component)
     if (!component)
         return true;
     ShowWaitForm(component->objectName() + u" is translated now..."_s);
+    // Parts made later say their words too.
+    if (auto* form = qobject_cast<TFormML*>(component))
+        form->MakeAllParts();
     const auto word = [](const QString& text) {
         if (!text.trimmed().isEmpty())
             AddDictionaryWord(text, LanguageDictionary::WordKind);

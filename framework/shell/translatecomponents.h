@@ -32,7 +32,7 @@ bool SetWidgetCaption(QWidget* widget, const QString& caption);
 
 // Registers every text of `component` and its children as a word of the dictionary
 // (AddDictionaryWord): captions, titles, tool tips and the comma-joined lists the walk
-// translates, each as designed. Shows the wait form, which the caller closes. Returns
+// translates, each as designed; a form's parts made later are made first. Shows the wait form, which the caller closes. Returns
 // false, with kChooseLanguageFirst (tflangdict.h) shown, while the language is Turkish or
 // blank.
 bool AddFormWordsToDictionary(QObject* component);

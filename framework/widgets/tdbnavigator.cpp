@@ -36,29 +36,6 @@ constexpr std::array<ButtonLook, 6> kLooks{{
     {u"Refresh", u"Yenile", QStyle::SP_BrowserReload},
 }};
 
-// Decoding the style's pictures is most of a navigator's making, and a window holds several
-// navigators: every navigator shares one set, made on first use and let go with the application
-// (a picture must not outlive it).
-std::array<QIcon, kLooks.size()> gIcons;
-bool gIconsMade = false;
-
-void DropIcons()
-{
-    gIcons = {};
-    gIconsMade = false;
-}
-
-const QIcon& ButtonIcon(int button, const QStyle& style)
-{
-    if (!gIconsMade) {
-        for (size_t i = 0; i < kLooks.size(); ++i)
-            gIcons.at(i) = style.standardIcon(kLooks.at(i).icon);
-        gIconsMade = true;
-        qAddPostRoutine(DropIcons);
-    }
-    return gIcons.at(button);
-}
-
 bool Editing(const TDataSet& dataSet)
 {
     return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
@@ -77,7 +54,7 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
         button->setFont(FormFont());
         button->setText(QString::fromUtf16(look.text));
         button->setToolTip(QString::fromUtf16(look.text));
-        button->setIcon(ButtonIcon(i, *style()));
+        button->setIcon(SharedStandardIcon(look.icon, *style()));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setMinimumHeight(TouchSize(32));
         button->setFocusPolicy(Qt::NoFocus);

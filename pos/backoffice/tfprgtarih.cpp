@@ -67,8 +67,12 @@ bool ChangeProgramDate(const QDate& picked)
     SetProgramDate(picked);
     ShowMsg(u"Program tarihi "_s + pickedText + u" olarak değiştirildi"_s);
     const QString user = FSDM ? FSDM->User : QString();
-    LogAction(u"TARIH.ACT"_s, user + u" KODLU KULLANICI PROGRAM TARIHINI "_s + oldText + u" DEN "_s +
-                                  GetProgramDate().toString(kDateFormat) + u" GüNüNE DEĞİŞTİRDİ"_s);
+    const QString newText = GetProgramDate().toString(kDateFormat);
+    LogAction(u"TARIH.ACT"_s,
+              user + u" KODLU KULLANICI PROGRAM TARIHINI "_s + oldText + u" DEN "_s + newText + u" GüNüNE DEĞİŞTİRDİ"_s);
+    // The action file stays on this computer; the audit row names the waiter and terminal
+    // for every site.
+    WriteAuditLog(u"PTARIH"_s, u"0"_s, u"PROGRAMTARIHI"_s, oldText + u" -> "_s + newText);
     return true;
 }
 

@@ -235,15 +235,11 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     // Enter in a grid finishes the cell, it never presses a button of the window.
     btnKapat->setAutoDefault(false);
 
-    pnlDepartman = new TUrunDepartmanPanel(this);
-    pnlDepartman->hide();
 
     connect(btnKapat, &QPushButton::clicked, this, &TFUrunGiris::close);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int page) {
         RunGuarded([this, page] { OpenPage(page); });
     });
-    connect(pnlDepartman, &TUrunDepartmanPanel::Accepted, this, [this] { RunGuarded([this] { AcceptDepartments(); }); });
-    connect(pnlDepartman, &TUrunDepartmanPanel::Cancelled, this, [this] { HideDepartmentChoice(); });
     dbgUrun->installEventFilter(this);
     // The ticks belong to the product they were shown for: another product closes them.
     for (auto signal : {&TDataSource::DataSetScrolled, &TDataSource::DataSetChanged})
@@ -262,6 +258,24 @@ TFUrunGiris::~TFUrunGiris()
         if (navigator)
             navigator->SetDataSource(nullptr);
     }
+}
+
+void TFUrunGiris::MakeAllParts()
+{
+    for (int page = 0; page < PageControl1->count(); ++page)
+        BuildPage(page);
+    MakeDepartmentPanel();
+}
+
+void TFUrunGiris::MakeDepartmentPanel()
+{
+    if (pnlDepartman)
+        return;
+    pnlDepartman = new TUrunDepartmanPanel(this);
+    pnlDepartman->hide();
+    connect(pnlDepartman, &TUrunDepartmanPanel::Accepted, this, [this] { RunGuarded([this] { AcceptDepartments(); }); });
+    connect(pnlDepartman, &TUrunDepartmanPanel::Cancelled, this, [this] { HideDepartmentChoice(); });
+    AdoptControls(pnlDepartman);
 }
 
 void TFUrunGiris::BuildPage(int page)
@@ -448,6 +462,7 @@ void TFUrunGiris::ShowDepartmentChoice()
     TDDSet& card = *FDM->tUrunKart;
     if (!card.Active() || card.IsEmpty())
         return;
+    MakeDepartmentPanel();
     pnlDepartman->Fill(SaleDepartmentChoices(*card.Connection()),
                        SaleDepartmentItems(card.FieldByName(u"SDEPART"_s).AsString()));
     pnlDepartman->lblUrun->setText(card.FieldByName(u"KODU"_s).AsString() + u"  "_s
@@ -471,7 +486,7 @@ void TFUrunGiris::AcceptDepartments()
 
 void TFUrunGiris::HideDepartmentChoice()
 {
-    if (!pnlDepartman->isVisible())
+    if (!pnlDepartman || !pnlDepartman->isVisible())
         return;
     pnlDepartman->hide();
     dbgUrun->setFocus();
@@ -490,7 +505,7 @@ bool TFUrunGiris::eventFilter(QObject* watched, QEvent* event)
 void TFUrunGiris::keyPressEvent(QKeyEvent* event)
 {
     // Esc with the department panel open closes the panel, not the window.
-    if (pnlDepartman->isVisible() && event->key() == Qt::Key_Escape) {
+    if (pnlDepartman && pnlDepartman->isVisible() && event->key() == Qt::Key_Escape) {
         HideDepartmentChoice();
         return;
     }

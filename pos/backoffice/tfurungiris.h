@@ -27,7 +27,7 @@ public:
     ~TFUrunGiris() override;
 
     // The controls of the prices, recipe and movements pages are made when the page is first
-    // looked at; null until then.
+    // looked at, the department panel at its first F11; null until then.
     QSplitter* splGrupUrun = nullptr;
     TDBGrid* dbgGrup = nullptr;
     TDBGrid* dbgUrun = nullptr;
@@ -51,6 +51,9 @@ public:
     // F11 on the products: the panel of sales departments for the product in hand.
     void ShowDepartmentChoice();
 
+    // Every page's controls and the department panel.
+    void MakeAllParts() override;
+
 protected:
     void FormShow() override;
     // Pending edits are posted or dropped as the user answers; "Vazgeç" keeps the window.
@@ -61,6 +64,7 @@ protected:
 private:
     // Makes the controls of a page, once.
     void BuildPage(int page);
+    void MakeDepartmentPanel();
     void BuildOptionsPage(QWidget* options);
     void BuildPricesPage(QWidget* prices);
     void BuildRecipePage(QWidget* recipe);

@@ -1,5 +1,6 @@
 #include "possalescommands.h"
 
+#include "classiclistoutput.h"
 #include "dialogroutines.h"
 #include "expenseentry.h"
 #include "formopener.h"
@@ -19,6 +20,7 @@
 #include "tfmain.h"
 #include "tfodano.h"
 #include "tfodemeal.h"
+#include "tfplan.h"
 #include "tfposodeme.h"
 #include "tfprgtarih.h"
 #include "tfsalonmasa.h"
@@ -164,6 +166,12 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         return;
     case MenuItem::ProgramTarihiDegistir:
         ShowProgramDateForm(&screen);
+        return;
+    case MenuItem::OdemeTahsilatPlani:
+        ShowPaymentPlan(&screen);
+        return;
+    case MenuItem::RaporTasarim:
+        CurrentClassicListOutput().ShowReportDesigner(QString());
         return;
     case MenuItem::XRaporu:
         ShowXReport(false, &screen);

@@ -9,26 +9,29 @@
 #include "typedsettings.h"
 
 #include <QSqlQuery>
+#include <QStringList>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString kProductColumns = u"SELECT STOKID, SDOVIZ, SFIYAT1, MALIYET, GGRUP, SERVIS FROM STOK"_s;
+// Products with their department price (the first entered; 0 for one without a price, NULL
+// for none) and, one row each, their happy-hour rules in entry order. The price is a subquery
+// of its own, so it is found by key for each product, never by joining the whole price list.
+const QString kProductPricing =
+    u"SELECT S.STOKID, S.SDOVIZ, S.SFIYAT1, S.MALIYET, S.GGRUP, S.SERVIS, "
+    u"(SELECT ISNULL(U.FIYAT, 0) FROM UFIYAT U WHERE U.UFIYATID = (SELECT MIN(F.UFIYATID) FROM UFIYAT F WHERE "
+    u"F.STOKID = S.STOKID AND F.DEPART = ?)), "
+    u"H.HHOURID, H.HFIYAT, H.HORAN, H.GUNLER, H.HBASSAAT, H.HBITSAAT FROM STOK S "
+    u"LEFT JOIN HHOUR H ON H.STOKID = S.STOKID AND H.DEPART = ? "
+    u"WHERE S.STOKID IN (%1) ORDER BY S.STOKID, H.HHOURID"_s;
+// Products priced lately that a bill's first question reads along.
+constexpr std::size_t kRecentProducts = 64;
 const QString kSaleBillType = u"SATIS"_s;
 const QString kBillRateType = u"KUR4"_s;
-
-ProductPriceData ReadProduct(const QSqlQuery& q)
-{
-    ProductPriceData product;
-    product.stokId = q.value(0).toLongLong();
-    product.currency = q.value(1).toString().trimmed();
-    product.salePrice = q.value(2).toDouble();
-    product.cost = q.value(3).toDouble();
-    product.incomeGroup = q.value(4).toString();
-    product.course = q.value(5).toInt();
-    return product;
-}
 
 QTime TimeOfDay(const QVariant& value)
 {
@@ -44,86 +47,104 @@ LinePricingSource::LinePricingSource(TSorvanaDB& db, const QString& dept) : mDb(
 
 void LinePricingSource::Refresh()
 {
-    mProductsLoaded = false;
-    mDepartmentLoaded = false;
     mProducts.clear();
-    mRules.clear();
-    mDeptPrices.clear();
+    mBillRead = false;
     mRates.clear();
     mRateDate = {};
 }
 
-void LinePricingSource::LoadProducts()
+void LinePricingSource::Read(const std::vector<qint64>& ids)
 {
-    if (mProductsLoaded)
-        return;
-    mDb.ExecRead(kProductColumns, QVariantList(), [&](QSqlQuery& q) {
+    // The key list comes in a few lengths, each a statement kept prepared: the first key
+    // fills the places beyond the ids.
+    qsizetype places = 1;
+    while (places < qsizetype(ids.size()))
+        places *= 2;
+    QVariantList params{mDept, mDept};
+    for (qsizetype i = 0; i < places; ++i)
+        params.append(i < qsizetype(ids.size()) ? ids[size_t(i)] : ids.front());
+    const QString sql = kProductPricing.arg(QStringList(places, u"?"_s).join(u", "_s));
+    mDb.ExecRead(sql, params, [&](QSqlQuery& q) {
+        ProductPricing* entry = nullptr;
+        qint64 current = 0;
         while (mDb.Next(q)) {
-            const ProductPriceData product = ReadProduct(q);
-            mProducts.insert(product.stokId, product);
+            const qint64 stokId = q.value(0).toLongLong();
+            if (!entry || stokId != current) {
+                current = stokId;
+                entry = &mProducts[stokId];
+                *entry = ProductPricing();
+                ProductPriceData& product = entry->product;
+                product.stokId = stokId;
+                product.currency = q.value(1).toString().trimmed();
+                product.salePrice = q.value(2).toDouble();
+                product.cost = q.value(3).toDouble();
+                product.incomeGroup = q.value(4).toString();
+                product.course = q.value(5).toInt();
+                if (!q.value(6).isNull())
+                    entry->deptPrice = q.value(6).toDouble();
+            }
+            if (q.value(7).isNull())
+                continue;
+            HappyHourRule rule;
+            rule.fixedPrice = q.value(8).toDouble();
+            rule.percent = q.value(9).toDouble();
+            rule.weekdays = q.value(10).toString();
+            rule.start = TimeOfDay(q.value(11));
+            rule.end = TimeOfDay(q.value(12));
+            entry->rules.push_back(rule);
         }
     });
-    mProductsLoaded = true;
 }
 
-void LinePricingSource::LoadDepartment()
+void LinePricingSource::Remember(qint64 stokId)
 {
-    if (mDepartmentLoaded)
-        return;
-    // Read at every bill's open, like the products: kept prepared, they cost one round trip each.
-    mDb.ExecRead(u"SELECT STOKID, HFIYAT, HORAN, GUNLER, HBASSAAT, HBITSAAT FROM HHOUR WHERE DEPART = ? ORDER BY HHOURID"_s,
-                 {mDept}, [&](QSqlQuery& rules) {
-                     while (mDb.Next(rules)) {
-                         HappyHourRule rule;
-                         rule.fixedPrice = rules.value(1).toDouble();
-                         rule.percent = rules.value(2).toDouble();
-                         rule.weekdays = rules.value(3).toString();
-                         rule.start = TimeOfDay(rules.value(4));
-                         rule.end = TimeOfDay(rules.value(5));
-                         mRules[rules.value(0).toLongLong()].push_back(rule);
-                     }
-                 });
-    mDb.ExecRead(u"SELECT STOKID, FIYAT FROM UFIYAT WHERE DEPART = ? ORDER BY UFIYATID"_s, {mDept},
-                 [&](QSqlQuery& prices) {
-                     while (mDb.Next(prices)) {
-                         const qint64 stokId = prices.value(0).toLongLong();
-                         if (!mDeptPrices.contains(stokId))
-                             mDeptPrices.insert(stokId, prices.value(1).toDouble());
-                     }
-                 });
-    mDepartmentLoaded = true;
+    const auto found = std::find(mRecent.begin(), mRecent.end(), stokId);
+    if (found != mRecent.end())
+        mRecent.erase(found);
+    else if (mRecent.size() >= kRecentProducts)
+        mRecent.pop_back();
+    mRecent.insert(mRecent.begin(), stokId);
+}
+
+const LinePricingSource::ProductPricing* LinePricingSource::Find(qint64 stokId)
+{
+    auto found = mProducts.find(stokId);
+    if (found == mProducts.end()) {
+        std::vector<qint64> ids{stokId};
+        if (!std::exchange(mBillRead, true)) {
+            for (const qint64 recent : mRecent) {
+                if (recent != stokId)
+                    ids.push_back(recent);
+            }
+        }
+        Read(ids);
+        found = mProducts.find(stokId);
+        // An unknown product is not kept: one entered meanwhile is found on the next question.
+        if (found == mProducts.end())
+            return nullptr;
+    }
+    Remember(stokId);
+    return &found->second;
 }
 
 std::optional<ProductPriceData> LinePricingSource::Product(qint64 stokId)
 {
-    LoadProducts();
-    if (const auto found = mProducts.constFind(stokId); found != mProducts.cend())
-        return *found;
-    // A product entered since the list was read.
-    std::optional<ProductPriceData> product;
-    mDb.ExecRead(kProductColumns + u" WHERE STOKID = ?"_s, {stokId}, [&](QSqlQuery& q) {
-        if (mDb.Next(q))
-            product = ReadProduct(q);
-    });
-    if (product)
-        mProducts.insert(stokId, *product);
-    return product;
+    if (const ProductPricing* found = Find(stokId))
+        return found->product;
+    return std::nullopt;
 }
 
 const std::vector<HappyHourRule>& LinePricingSource::Rules(qint64 stokId)
 {
     static const std::vector<HappyHourRule> kNone;
-    LoadDepartment();
-    const auto found = mRules.constFind(stokId);
-    return found == mRules.cend() ? kNone : *found;
+    const ProductPricing* found = Find(stokId);
+    return found ? found->rules : kNone;
 }
 
 std::optional<double> LinePricingSource::DeptPrice(qint64 stokId)
 {
-    LoadDepartment();
-    if (const auto found = mDeptPrices.constFind(stokId); found != mDeptPrices.cend())
-        return *found;
-    return std::nullopt;
+    const ProductPricing* found = Find(stokId);
+    return found ? found->deptPrice : std::nullopt;
 }
 
 double LinePricingSource::Rate(const QString& currency)

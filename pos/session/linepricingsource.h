@@ -6,30 +6,35 @@
 #include <QHash>
 #include <QString>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TSorvanaDB;
 struct PosSession;
 
-// The database side of line pricing for one department: the products, the department's
-// happy-hour rules (HHOUR) and prices (UFIYAT) and the rates of foreign currencies, each
-// read once and kept, so adding a line costs no query. A bill module keeps one while a bill
-// is open and calls Refresh when it opens the next one.
+// The database side of line pricing for one department: a product's pricing columns, the
+// department's happy-hour rules (HHOUR) and price (UFIYAT) of it, read by key the first time a
+// bill asks for the product and kept for the bill, and the rates of foreign currencies. The
+// bill's first question also reads the products this source priced lately, in the same
+// statement, since a terminal sells much the same products bill after bill. Only products
+// asked for are read, so the cost follows the bills, not the catalogue. A bill module keeps
+// one while a bill is open and calls Refresh when it opens the next one.
 class LinePricingSource
 {
 public:
-    // Reads nothing yet; the first question loads what it needs.
+    // Reads nothing yet; the first question about a product reads it.
     LinePricingSource(TSorvanaDB& db, const QString& dept);
 
     const QString& Department() const { return mDept; }
-    // Forgets everything read, so the next question reads the tables again.
+    // Forgets everything read, so the next question reads the tables again; which products
+    // were priced lately is kept.
     void Refresh();
 
-    // The product's pricing columns; std::nullopt when STOK has no such product. A product
-    // added after the products were loaded is read on its own. Throws on database errors.
+    // The product's pricing columns; std::nullopt when STOK has no such product, which is
+    // asked again next time (a product entered meanwhile is found). Throws on database errors.
     std::optional<ProductPriceData> Product(qint64 stokId);
-    // The department's happy-hour rules of the product, in the order they were entered;
-    // valid until Refresh.
+    // The department's happy-hour rules of the product, in the order they were entered; none
+    // for a product STOK does not have. Valid until Refresh.
     const std::vector<HappyHourRule>& Rules(qint64 stokId);
     // The department's own price of the product, the first entered when there are several.
     std::optional<double> DeptPrice(qint64 stokId);
@@ -47,16 +52,25 @@ public:
     LinePrice Price(qint64 stokId, const QString& billType, const PosSession& session, const QDateTime& now);
 
 private:
-    void LoadProducts();
-    void LoadDepartment();
+    struct ProductPricing
+    {
+        ProductPriceData product;
+        std::vector<HappyHourRule> rules;
+        std::optional<double> deptPrice;
+    };
+    // The product's entry, read on first use; null when STOK has no such product.
+    const ProductPricing* Find(qint64 stokId);
+    // Reads the entries of `ids` (the first one asked for) in one statement.
+    void Read(const std::vector<qint64>& ids);
+    // Puts the product first among those priced lately.
+    void Remember(qint64 stokId);
 
     TSorvanaDB& mDb;
     QString mDept;
-    bool mProductsLoaded = false;
-    bool mDepartmentLoaded = false;
-    QHash<qint64, ProductPriceData> mProducts;
-    QHash<qint64, std::vector<HappyHourRule>> mRules;
-    QHash<qint64, double> mDeptPrices;
+    // Node-based, so the rules handed out stay valid while other products are read.
+    std::unordered_map<qint64, ProductPricing> mProducts;
+    bool mBillRead = false; // a product was read since Refresh
+    std::vector<qint64> mRecent; // products priced lately, the latest first
     QHash<QString, double> mRates;
     QDate mRateDate;
 };

@@ -242,6 +242,13 @@ QString Trimmed(const QVariant& value)
     return value.toString().trimmed();
 }
 
+// The product is one the lines' product lists hold (a sale product, TURU 'Mamul').
+bool IsSaleProduct(TSorvanaDB& db, qint64 stokId)
+{
+    const QVariant count = db.Scalar(u"SELECT COUNT(*) FROM STOK WHERE STOKID = ? AND TURU = 'Mamul'"_s, {stokId});
+    return count.toInt() > 0;
+}
+
 } // namespace
 
 TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
@@ -478,10 +485,17 @@ void TFDM::DeclareLineFields()
         const qint64 id = field.AsLargeInt();
         if (id <= 0)
             return;
+        std::vector<TDDSet*> lacking;
         for (TDDSet* list : {tLUrun.get(), tUrun.get()}) {
             if (list->Active() && !list->Locate(u"STOKID"_s, id))
-                list->Requery();
+                lacking.push_back(list);
         }
+        // The lists hold the whole catalogue's sale products: read again only for one of those,
+        // never for a product they leave out (another type, or deleted meanwhile).
+        if (lacking.empty() || !IsSaleProduct(Db(), id))
+            return;
+        for (TDDSet* list : lacking)
+            list->Requery();
     };
     lines.FieldByName(u"STOKID"_s).OnValidate = [this](TField& field) { tAdsSatirSTOKIDValidate(field); };
     lines.FieldByName(u"BIRIMFIYAT"_s).OnValidate = [this](TField& field) { tAdsSatirBIRIMFIYATValidate(field); };
@@ -1193,6 +1207,11 @@ void TFDM::DeclareRecipeFields(TDDSet& recipe)
     lastPurchase->SetKeyFields(u"STOKID"_s);
     lastPurchase->SetLookupKeyFields(u"STOKID"_s);
     lastPurchase->SetLookupResultField(u"SONALISF"_s);
+    // The stock list is read when a recipe is first read, not with the window.
+    recipe.BeforeOpen = [this](TDataSet&) {
+        if (!tLuStok->Active())
+            tLuStok->Open();
+    };
     recipe.AddField(u"MALIYET"_s, ftFloat, 0, fkCalculated);
     recipe.OnCalcFields = [](TDataSet& ds) {
         ds.FieldByName(u"MALIYET"_s).SetAsFloat(
@@ -1496,7 +1515,8 @@ void TFDM::tUFiyatBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
 void TFDM::OpenProductCards()
 {
     mRoundTargetPrice = ProductSettings::RoundTargetPrice();
-    for (TDDSet* lookup : {tLuStok.get(), tDepartL.get(), tGelirGrup.get()}) {
+    // The stock list only the recipe looks up opens with the recipe.
+    for (TDDSet* lookup : {tDepartL.get(), tGelirGrup.get()}) {
         if (!lookup->Active())
             lookup->Open();
     }

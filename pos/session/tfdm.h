@@ -144,7 +144,8 @@ public:
     void MarkLinesPrinted();
 
     // The product window's datasets: groups, the group's product cards, the card's options
-    // and prices, and the lookups they show; the recipe and movements open with their tabs.
+    // and prices, and the lookups they show; the recipe (with the stock list it looks up)
+    // and movements open with their tabs.
     void OpenProductCards();
     // Closes what OpenProductCards opened, with the recipe and movement lists.
     void CloseProductCards();

@@ -20,6 +20,17 @@ END
 $f$
 ;;
 
+-- Raises when it is reached, never while the statement is planned (volatile: the planner does not
+-- work it out ahead from its constant arguments). Stands for a value SQL Server converts only when
+-- it needs it, such as a later argument of COALESCE.
+CREATE OR REPLACE FUNCTION public.kx_fail(message text, sample anyelement) RETURNS anyelement
+LANGUAGE plpgsql VOLATILE PARALLEL SAFE AS $f$
+BEGIN
+    RAISE EXCEPTION USING MESSAGE = message, ERRCODE = '22018';
+END
+$f$
+;;
+
 -- The statement's start, with milliseconds, as SQL Server's datetime holds them.
 CREATE OR REPLACE FUNCTION public.getdate() RETURNS timestamp LANGUAGE sql STABLE PARALLEL SAFE AS $f$
 SELECT CAST(statement_timestamp() AS timestamp(3))

@@ -1,6 +1,162 @@
--- DATEADD, DATEDIFF, YEAR, MONTH and DAY.
+-- DATEADD, DATEDIFF, DATEPART, YEAR, MONTH and DAY, and date texts read as SQL Server reads them.
 -- Statements end with a line holding only ';;'. The files run in a fixed order
 -- (postgresfunctions.cpp), so each may call the functions of those before it.
+
+-- Date texts are read by the same patterns as ParseDateTime in sqlfunctions.cpp, so that both
+-- backends read the same texts: change both together.
+
+-- The time after a date, or alone. Six groups: hour, minute, second, the fraction's separator, the
+-- fraction, AM or PM. A zone offset is accepted and ignored: the wall-clock time counts.
+CREATE OR REPLACE FUNCTION public.kx_timepattern() RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT '(\d{1,2})(?::(\d{2})(?::(\d{2})(?:([.:])(\d{1,9}))?)?)?\s*([AaPp][Mm])?(?:\s*(?:Z|[+-]\d{2}(?::?\d{2})?))?'
+$f$
+;;
+
+-- The date-time of a matched text. `parts` gives the order of the date's groups (y, m, d; M for a
+-- month's name; empty for a time alone, on 1900-01-01); the time's groups follow. NULL when nothing
+-- matched, '-infinity' when the text matched but holds no date or time: 2021-02-30, 13PM, an hour
+-- alone without AM or PM. Two-digit years 00-49 are 2000-2049. After a colon the fraction counts
+-- milliseconds. PL/pgSQL, so that the match is not repeated for each of its groups.
+CREATE OR REPLACE FUNCTION public.kx_datefrom(m text[], parts text) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    n integer := length(parts);
+    y integer := 1900;
+    mo integer := 1;
+    d integer := 1;
+    h integer;
+    mi integer;
+    s integer;
+    ms integer := 0;
+BEGIN
+    IF m IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF strpos(parts, 'y') > 0 THEN
+        y := CAST(m[strpos(parts, 'y')] AS integer);
+        IF length(m[strpos(parts, 'y')]) <= 2 THEN
+            y := y + CASE WHEN y < 50 THEN 2000 ELSE 1900 END;
+        END IF;
+    END IF;
+    IF strpos(parts, 'M') > 0 THEN
+        mo := position(lower(m[strpos(parts, 'M')]) IN 'janfebmaraprmayjunjulaugsepoctnovdec');
+        mo := CASE WHEN mo % 3 = 1 THEN (mo + 2) / 3 ELSE 0 END;
+    ELSIF strpos(parts, 'm') > 0 THEN
+        mo := CAST(m[strpos(parts, 'm')] AS integer);
+    END IF;
+    IF strpos(parts, 'd') > 0 THEN
+        d := CAST(m[strpos(parts, 'd')] AS integer);
+    END IF;
+    h := coalesce(CAST(m[n + 1] AS integer), 0);
+    mi := coalesce(CAST(m[n + 2] AS integer), 0);
+    s := coalesce(CAST(m[n + 3] AS integer), 0);
+    IF m[n + 6] IS NOT NULL THEN
+        IF h > 12 THEN
+            RETURN '-infinity';
+        END IF;
+        h := h % 12 + CASE WHEN upper(m[n + 6]) = 'PM' THEN 12 ELSE 0 END;
+    ELSIF m[n + 1] IS NOT NULL AND m[n + 2] IS NULL THEN
+        RETURN '-infinity';
+    END IF;
+    IF m[n + 4] = ':' THEN
+        IF length(m[n + 5]) > 3 THEN
+            RETURN '-infinity';
+        END IF;
+        ms := CAST(m[n + 5] AS integer);
+    ELSIF m[n + 5] IS NOT NULL THEN
+        ms := CAST(rpad(left(m[n + 5], 3), 3, '0') AS integer);
+    END IF;
+    IF y < 1 OR mo < 1 OR mo > 12 OR d < 1 OR d > extract(day FROM make_date(y, mo, 1) + INTERVAL '1 month - 1 day')
+       OR h > 23 OR mi > 59 OR s > 59 THEN
+        RETURN '-infinity';
+    END IF;
+    RETURN make_timestamp(y, mo, d, h, mi, s + ms / 1000.0);
+END
+$f$
+;;
+
+-- A date text read by one pattern of its date part (`parts` as for kx_datefrom), with an optional
+-- time after a blank or a T; an empty `parts` reads a time alone.
+CREATE OR REPLACE FUNCTION public.kx_readdate(v text, pattern text, parts text) RETURNS timestamp
+LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT public.kx_datefrom(regexp_match(v COLLATE "C",
+    CASE WHEN parts = '' THEN '^\s*' || public.kx_timepattern() || '\s*$'
+         ELSE '^\s*' || pattern || '(?:(?:\s+|T)' || public.kx_timepattern() || ')?\s*$' END), parts)
+$f$
+;;
+
+-- Text in a CONVERT style (NULL or 0: none) to a timestamp. Without a style the order is SQL
+-- Server's under us_english: a four-digit year first is year, month, day; otherwise month, day,
+-- year; then SQL Server's default text ('Dec 14 2026 12:00AM'), then a time alone.
+CREATE OR REPLACE FUNCTION public.kx_parse_datetime(v text, style integer) RETURNS timestamp
+LANGUAGE plpgsql IMMUTABLE PARALLEL SAFE AS $f$
+DECLARE
+    k integer := CASE WHEN style IN (20, 21, 23, 25, 120, 121, 126) THEN 0 ELSE coalesce(style, 0) END;
+    f text[];
+    r timestamp;
+    known boolean := false;
+BEGIN
+    IF v IS NULL THEN
+        RETURN NULL;
+    END IF;
+    IF btrim(v COLLATE "C") = '' THEN
+        RETURN TIMESTAMP '1900-01-01';
+    END IF;
+    -- Each format: the style that reads it, the date's pattern, the order of its groups.
+    FOREACH f SLICE 1 IN ARRAY ARRAY[
+        ['0', '(\d{4})-(\d{1,2})-(\d{1,2})', 'ymd'],
+        ['0', '(\d{4})(\d{2})(\d{2})', 'ymd'],
+        ['0', '(\d{4})/(\d{1,2})/(\d{1,2})', 'ymd'],
+        ['0', '(\d{4})\.(\d{1,2})\.(\d{1,2})', 'ymd'],
+        ['0', '(\d{2})(\d{2})(\d{2})', 'ymd'],
+        ['0', '(\d{4})', 'y'],
+        ['0', '(\d{1,2})/(\d{1,2})/(\d{4}|\d{2})', 'mdy'],
+        ['0', '(\d{1,2})-(\d{1,2})-(\d{4}|\d{2})', 'mdy'],
+        ['0', '(\d{1,2})\.(\d{1,2})\.(\d{4}|\d{2})', 'mdy'],
+        ['0', '([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4})', 'Mdy'],
+        ['0', '', ''],
+        ['9', '([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4})', 'Mdy'],
+        ['100', '([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4})', 'Mdy'],
+        ['109', '([A-Za-z]{3})[A-Za-z]*\s+(\d{1,2}),?\s+(\d{4})', 'Mdy'],
+        ['8', '', ''],
+        ['24', '', ''],
+        ['108', '', ''],
+        ['101', '(\d{1,2})/(\d{1,2})/(\d{4})', 'mdy'],
+        ['102', '(\d{4})\.(\d{1,2})\.(\d{1,2})', 'ymd'],
+        ['103', '(\d{1,2})/(\d{1,2})/(\d{4})', 'dmy'],
+        ['104', '(\d{1,2})\.(\d{1,2})\.(\d{4})', 'dmy'],
+        ['105', '(\d{1,2})-(\d{1,2})-(\d{4})', 'dmy'],
+        ['110', '(\d{1,2})-(\d{1,2})-(\d{4})', 'mdy'],
+        ['111', '(\d{4})/(\d{1,2})/(\d{1,2})', 'ymd'],
+        ['112', '(\d{4})(\d{2})(\d{2})', 'ymd']
+    ] LOOP
+        IF CAST(f[1] AS integer) = k THEN
+            known := true;
+            r := public.kx_readdate(v, f[2], f[3]);
+            EXIT WHEN r IS NOT NULL;
+        END IF;
+    END LOOP;
+    IF NOT known THEN
+        RAISE EXCEPTION 'Desteklenmeyen tarih stili: %', style USING ERRCODE = '22023';
+    END IF;
+    IF r IS NULL OR r = '-infinity' THEN
+        RAISE EXCEPTION '''%'' tarihe çevrilemedi.', v USING ERRCODE = '22007';
+    END IF;
+    RETURN r;
+END
+$f$
+;;
+
+-- The stored form itself (a day up to the 28th; later days may not exist) is read by a cast, which
+-- the planner can inline.
+CREATE OR REPLACE FUNCTION public.kx_textdate(v text, style integer) RETURNS timestamp
+LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CASE WHEN coalesce(style, 0) IN (0, 20, 21, 23, 25, 120, 121, 126)
+                 AND (v COLLATE "C") ~ '^(?!0000)\d{4}-(0[1-9]|1[0-2])-(0[1-9]|1\d|2[0-8])( ([01]\d|2[0-3]):[0-5]\d:[0-5]\d(\.\d{3})?)?$'
+            THEN CAST(v AS timestamp)
+            ELSE public.kx_parse_datetime(v, style) END
+$f$
+;;
 
 -- DATEADD/DATEDIFF part names and SQL Server's abbreviations, as the SQLite functions know them.
 -- dayofyear and weekday add and count days, as in SQL Server.
@@ -71,7 +227,7 @@ $f$
 
 CREATE OR REPLACE FUNCTION public.dateadd(part text, n double precision, d text)
 RETURNS timestamp LANGUAGE sql STABLE PARALLEL SAFE AS $f$
-SELECT public.dateadd(part, n, CAST(d AS timestamp))
+SELECT public.dateadd(part, n, public.kx_textdate(d, 0))
 $f$
 ;;
 
@@ -99,7 +255,7 @@ $f$
 
 CREATE OR REPLACE FUNCTION public.datediff(part text, a text, b text)
 RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE AS $f$
-SELECT public.datediff(part, CAST(a AS timestamp), CAST(b AS timestamp))
+SELECT public.datediff(part, public.kx_textdate(a, 0), public.kx_textdate(b, 0))
 $f$
 ;;
 
@@ -110,7 +266,7 @@ $f$
 ;;
 
 CREATE OR REPLACE FUNCTION public.year(d text) RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE AS $f$
-SELECT public.year(CAST(d AS timestamp))
+SELECT public.year(public.kx_textdate(d, 0))
 $f$
 ;;
 
@@ -121,7 +277,7 @@ $f$
 ;;
 
 CREATE OR REPLACE FUNCTION public.month(d text) RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE AS $f$
-SELECT public.month(CAST(d AS timestamp))
+SELECT public.month(public.kx_textdate(d, 0))
 $f$
 ;;
 
@@ -131,6 +287,33 @@ $f$
 ;;
 
 CREATE OR REPLACE FUNCTION public.day(d text) RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE AS $f$
-SELECT public.day(CAST(d AS timestamp))
+SELECT public.day(public.kx_textdate(d, 0))
+$f$
+;;
+
+-- DATEPART of the parts without a function of their own, named in full as the rewriter passes them.
+-- Weeks start on Monday, as for a Turkish login (DATEFIRST 1): weekday 1 is Monday, and week 1 is
+-- the one holding January 1st. As DatePartOf in sqlitefunctions.cpp.
+CREATE OR REPLACE FUNCTION public.datepart(part text, d timestamp)
+RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS $f$
+SELECT CAST(CASE part
+    WHEN 'quarter' THEN extract(quarter FROM d)
+    WHEN 'dayofyear' THEN extract(doy FROM d)
+    WHEN 'week' THEN floor((extract(doy FROM d) + extract(isodow FROM date_trunc('year', d)) - 2) / 7) + 1
+    WHEN 'weekday' THEN extract(isodow FROM d)
+    WHEN 'iso_week' THEN extract(week FROM d)
+    WHEN 'hour' THEN extract(hour FROM d)
+    WHEN 'minute' THEN extract(minute FROM d)
+    WHEN 'second' THEN floor(extract(second FROM d))
+    WHEN 'millisecond' THEN mod(floor(extract(milliseconds FROM d)), 1000)
+    WHEN 'microsecond' THEN mod(floor(extract(milliseconds FROM d)), 1000) * 1000
+    WHEN 'nanosecond' THEN mod(floor(extract(milliseconds FROM d)), 1000) * 1000000
+    ELSE public.kx_raise('Geçersiz tarih bölümü: ' || part, CAST(NULL AS numeric))
+END AS integer)
+$f$
+;;
+
+CREATE OR REPLACE FUNCTION public.datepart(part text, d text) RETURNS integer LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT public.datepart(part, public.kx_textdate(d, 0))
 $f$
 ;;

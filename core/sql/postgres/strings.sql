@@ -104,16 +104,16 @@ END
 $f$
 ;;
 
--- LEFT and RIGHT refuse a negative length.
+-- LEFT and RIGHT refuse a negative length; a NULL length gives NULL.
 CREATE OR REPLACE FUNCTION public.kx_left(s text, n integer) RETURNS text LANGUAGE sql
 IMMUTABLE PARALLEL SAFE AS $f$
-SELECT public.kx_raise(CASE WHEN n < 0 THEN 'LEFT işlevine geçersiz uzunluk verildi.' END, left(s, greatest(n, 0)))
+SELECT public.kx_raise(CASE WHEN n < 0 THEN 'LEFT işlevine geçersiz uzunluk verildi.' END, left(s, n))
 $f$
 ;;
 
 CREATE OR REPLACE FUNCTION public.kx_right(s text, n integer) RETURNS text LANGUAGE sql
 IMMUTABLE PARALLEL SAFE AS $f$
-SELECT public.kx_raise(CASE WHEN n < 0 THEN 'RIGHT işlevine geçersiz uzunluk verildi.' END, right(s, greatest(n, 0)))
+SELECT public.kx_raise(CASE WHEN n < 0 THEN 'RIGHT işlevine geçersiz uzunluk verildi.' END, right(s, n))
 $f$
 ;;
 

@@ -352,6 +352,18 @@ TEST_P(DatabaseMessages, OtherStatementFailuresShowNoEngineText)
     EXPECT_FALSE(mDialogs.Errors().first().contains(u"STOK"_s, Qt::CaseInsensitive));
 }
 
+// A report statement that SQL Server would refuse for its grouping fails before it runs,
+// with the column named: there is no engine text to hide.
+TEST_P(DatabaseMessages, RefusedGroupingNamesTheColumn)
+{
+    mDialogs.Clear();
+    EXPECT_THROW(RunSql(u"SELECT ADI, ID FROM STOK GROUP BY ADI"_s), EAbort);
+    ASSERT_EQ(mDialogs.Errors().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QString shown = mDialogs.Errors().first();
+    EXPECT_TRUE(shown.contains(u"GROUP BY'da da toplama işlevinde de olmayan sütun (ID)"_s)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(EDatabaseError::UserText(Kind::Statement))) << shown.toStdString();
+}
+
 // ---------------------------------------------------------------------------------------
 // Failures of the connection, as the start-up reports them.
 

@@ -14,6 +14,7 @@
 #include <QThread>
 #include <QTimeZone>
 #include <ctime>
+#include <functional>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +96,18 @@ protected:
             db->SetPassword(server->password);
         db->Open();
         return db;
+    }
+
+    // Runs `body` on a connection opened with the terminal east of UTC, then on one opened
+    // west of it.
+    void InZonesEastAndWest(const std::function<void(TSorvanaDB&)>& body)
+    {
+        for (const QByteArray& zone : {QByteArray("Europe/Istanbul"), QByteArray("America/New_York")}) {
+            SCOPED_TRACE(zone.toStdString());
+            const ProcessTimeZone inZone(zone);
+            const std::unique_ptr<TSorvanaDB> db = OpenSecondConnection();
+            body(*db);
+        }
     }
 };
 
@@ -383,6 +396,365 @@ TEST_P(SqlDatesTest, ADateColumnHoldsTheDayWithoutItsTime)
         Count(u"SELECT COUNT(*) FROM GUNLER WHERE GUN IN (?, ?)"_s,
               {QDateTime(QDate(2026, 12, 14), QTime(10, 30)), QDateTime(QDate(2026, 12, 15), QTime(0, 0))}),
         1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Texts read as dates, and date parts, as SQL Server gives them under us_english with a
+// Turkish login's first day of the week (Monday).
+
+// The answer of each case as SQL Server gives it: text, or a failure. A failure names the
+// construct the rewriter refuses; an empty construct is the date-conversion error.
+struct AnswerCase
+{
+    const char* sql;
+    const char* expected;  // null when the statement fails
+    const char* construct; // for a failure: the refused construct, "" for the conversion error
+};
+
+// Runs the cases on `db` and checks each answer.
+void ExpectAnswers(TSorvanaDB& db, const std::vector<AnswerCase>& cases)
+{
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const QString sql = QString::fromUtf8(c.sql);
+        try {
+            const QString answer = db.Scalar(sql).toString();
+            if (c.expected)
+                EXPECT_EQ(answer, QString::fromUtf8(c.expected));
+            else
+                ADD_FAILURE() << "answered " << answer.toStdString();
+        } catch (const EDatabaseError& error) {
+            if (c.expected) {
+                ADD_FAILURE() << error.Message().toStdString();
+            } else if (*c.construct) {
+                EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Rewrite) << error.Message().toStdString();
+                EXPECT_TRUE(error.Message().contains(QString::fromUtf8(c.construct))) << error.Message().toStdString();
+            } else {
+                EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement) << error.Message().toStdString();
+                EXPECT_TRUE(error.Message().endsWith(u"tarihe çevrilemedi."_s)) << error.Message().toStdString();
+            }
+        }
+    }
+}
+
+TEST_P(SqlDatesTest, DateTextsAreReadWhereverTextBecomesADate)
+{
+    Db().Exec(u"CREATE TABLE OKUNAN (ID INT NOT NULL PRIMARY KEY, GUN DATE, ZAMAN DATETIME, METIN NVARCHAR(40))"_s);
+    // Separators '-', '/' and '.'; a four-digit year first is year, month, day, otherwise
+    // month, day, year (us_english); AM or PM after the time, with or without a blank.
+    const std::vector<AnswerCase> read = {
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2021.12.30'), 121)", "2021-12-30 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CAST('2021.12.30 10:20' AS DATETIME), 121)", "2021-12-30 10:20:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017-08-25 01:01:59PM'), 121)", "2017-08-25 13:01:59.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017-08-25 01:01:59 pm'), 121)", "2017-08-25 13:01:59.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017-08-25 01:01:59PM', 120), 121)",
+         "2017-08-25 13:01:59.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017/08/25 12:00AM'), 121)", "2017-08-25 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017.08.25 12:30 PM'), 121)", "2017-08-25 12:30:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '2017-08-25 4PM'), 121)", "2017-08-25 16:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '20170825 11:59:59.5 PM'), 121)", "2017-08-25 23:59:59.500"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME2, '2017-08-25 10:20:30:5'), 121)", "2017-08-25 10:20:30.005"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '12/30/2021'), 121)", "2021-12-30 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '12-30-2021 10:15'), 121)", "2021-12-30 10:15:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '8.5.2021 8:05AM'), 121)", "2021-08-05 08:05:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '12/30/21'), 121)", "2021-12-30 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '1/2/49'), 121)", "2049-01-02 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '1/2/50'), 121)", "1950-01-02 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '1:01PM'), 121)", "1900-01-01 13:01:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '12 AM'), 121)", "1900-01-01 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(10), CAST('2021.12.30 11PM' AS DATE), 121)", "2021-12-30"},
+        {"SELECT CONVERT(VARCHAR(10), CONVERT(DATE, '12.30.2021'), 121)", "2021-12-30"},
+        {"SELECT CONVERT(VARCHAR(16), CONVERT(SMALLDATETIME, '2021.12.30 10:20PM'), 120)", "2021-12-30 22:20"},
+        {"SELECT CONVERT(VARCHAR(23), DATEADD(day, 1, '2021.12.30'), 121)", "2021-12-31 00:00:00.000"},
+        {"SELECT DATEDIFF(hour, '2021.12.30 10PM', '12/31/2021 1:00AM')", "3"},
+        {"SELECT DATEPART(quarter, '2021.12.30')", "4"},
+        {"SELECT YEAR('12/30/2021') * 100 + MONTH('2021.12.30')", "202112"},
+        {"SELECT DAY('2021.12.30 11:59PM')", "30"},
+        // A style still reads its own order.
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '30.12.2021 10:20PM', 104), 121)", "2021-12-30 22:20:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, '30/12/2021', 103), 121)", "2021-12-30 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, 'Dec 30 2021  4:05PM', 100), 121)",
+         "2021-12-30 16:05:00.000"},
+    };
+    // A text that is no date fails with the date-conversion error, wherever it is read.
+    const std::vector<AnswerCase> refused = {
+        {"SELECT CONVERT(DATETIME, 'yarın')", nullptr, ""},
+        {"SELECT CAST('x' AS DATE)", nullptr, ""},
+        {"SELECT CAST(N'2021.13.30' AS DATETIME)", nullptr, ""},
+        {"SELECT CONVERT(DATETIME, '30.12.2021')", nullptr, ""},
+        {"SELECT CONVERT(DATETIME, '2021-02-29')", nullptr, ""},
+        {"SELECT CONVERT(DATETIME, '2021-12-30 13PM')", nullptr, ""},
+        {"SELECT CONVERT(DATETIME, '2021-12-30 10')", nullptr, ""},
+        {"SELECT CONVERT(DATETIME, '2021-12-30 10:61')", nullptr, ""},
+        {"SELECT CONVERT(DATETIME, '2021-12-30 10:20:30:1234')", nullptr, ""},
+        {"SELECT CONVERT(DATETIME, '12/30/2021', 104)", nullptr, ""},
+        {"SELECT DATEADD(day, 1, 'yarın')", nullptr, ""},
+        {"SELECT DATEDIFF(day, GETDATE(), '2021.02.30')", nullptr, ""},
+        {"SELECT DATEPART(week, 'bugün')", nullptr, ""},
+        {"SELECT MONTH('13/01/2021')", nullptr, ""},
+        {"SELECT COUNT(*) FROM OKUNAN WHERE ZAMAN > '30.12.2021'", nullptr, ""},
+        {"SELECT COUNT(*) FROM OKUNAN WHERE GUN BETWEEN 'dün' AND '2021.12.30'", nullptr, ""},
+        // A style this system does not read is refused by name.
+        {"SELECT CONVERT(DATETIME, '30/12/21', 3)", nullptr, "3)"},
+    };
+    InZonesEastAndWest([&](TSorvanaDB& db) {
+        ExpectAnswers(db, read);
+        ExpectAnswers(db, refused);
+    });
+
+    // Written into date columns, compared with them and read back from text columns.
+    Db().Exec(u"INSERT INTO OKUNAN (ID, GUN, ZAMAN, METIN) VALUES (1, '2021.12.30 11PM', '12/30/2021 10:20:30PM', "
+              u"'2021.12.30 10:20PM')"_s);
+    Db().Exec(u"INSERT INTO OKUNAN (ID, GUN, ZAMAN, METIN) VALUES (2, N'12.31.2021', N'2021/12/31 12:00 AM', "
+              u"'12/31/2021 1AM')"_s);
+    Db().Exec(u"UPDATE OKUNAN SET ZAMAN = '2022.01.01 01:02:03 PM' WHERE ID = 2"_s);
+    Db().Exec(u"INSERT INTO OKUNAN (ID, METIN) VALUES (3, 'yarın')"_s);
+    const std::vector<AnswerCase> stored = {
+        {"SELECT CONVERT(VARCHAR(10), GUN, 121) FROM OKUNAN WHERE ID = 1", "2021-12-30"},
+        {"SELECT CONVERT(VARCHAR(23), ZAMAN, 121) FROM OKUNAN WHERE ID = 1", "2021-12-30 22:20:30.000"},
+        {"SELECT CONVERT(VARCHAR(10), GUN, 121) FROM OKUNAN WHERE ID = 2", "2021-12-31"},
+        {"SELECT CONVERT(VARCHAR(23), ZAMAN, 121) FROM OKUNAN WHERE ID = 2", "2022-01-01 13:02:03.000"},
+        {"SELECT COUNT(*) FROM OKUNAN WHERE GUN = '12/30/2021 8:00 PM'", "1"},
+        {"SELECT COUNT(*) FROM OKUNAN WHERE ZAMAN >= '2021.12.30 10:20:30PM'", "2"},
+        {"SELECT COUNT(*) FROM OKUNAN WHERE ZAMAN IN ('2021.12.30 10:20:30 PM', '1/1/22 1:02:03PM')", "2"},
+        {"SELECT CONVERT(VARCHAR(23), CAST(METIN AS DATETIME), 121) FROM OKUNAN WHERE ID = 1",
+         "2021-12-30 22:20:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CONVERT(DATETIME, METIN), 121) FROM OKUNAN WHERE ID = 2",
+         "2021-12-31 01:00:00.000"},
+        {"SELECT DATEDIFF(minute, METIN, ZAMAN) FROM OKUNAN WHERE ID = 1", "0"},
+        {"SELECT CONVERT(VARCHAR(23), DATEADD(hour, 1, METIN), 121) FROM OKUNAN WHERE ID = 2",
+         "2021-12-31 02:00:00.000"},
+        {"SELECT DATEPART(hour, METIN) FROM OKUNAN WHERE ID = 1", "22"},
+    };
+    InZonesEastAndWest([&](TSorvanaDB& db) { ExpectAnswers(db, stored); });
+    // A text read from a column that is no date fails as a statement, never silently.
+    EXPECT_THROW(Db().Scalar(u"SELECT CAST(METIN AS DATETIME) FROM OKUNAN WHERE ID = 3"_s), EDatabaseError);
+    EXPECT_THROW(Db().Scalar(u"SELECT DATEADD(day, 1, METIN) FROM OKUNAN WHERE ID = 3"_s), EDatabaseError);
+    EXPECT_THROW(Db().Exec(u"UPDATE OKUNAN SET ZAMAN = 'yarın' WHERE ID = 1"_s), EDatabaseError);
+    EXPECT_THROW(Db().Exec(u"INSERT INTO OKUNAN (ID, ZAMAN) VALUES (4, '2021.02.30')"_s), EDatabaseError);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OKUNAN"_s), 3);
+}
+
+TEST_P(SqlDatesTest, TextFromColumnsAndFunctionsMeetingADateIsReadAsADate)
+{
+    // SQL Server converts the text, of lower precedence, to the date's type.
+    Db().Exec(u"CREATE TABLE METINTARIH (ID INT NOT NULL PRIMARY KEY, GUN DATE, ZAMAN DATETIME, METIN NVARCHAR(40))"_s);
+    Db().Exec(u"INSERT INTO METINTARIH (ID, GUN, ZAMAN, METIN) VALUES (1, '2021-12-30', '2021-12-30 22:20', "
+              u"'2021.12.30 10:20PM'), (2, '2021-12-31', '2021-12-31 00:00', '12/31/2021')"_s);
+    const std::vector<AnswerCase> compared = {
+        {"SELECT COUNT(*) FROM METINTARIH WHERE ZAMAN = METIN", "2"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE METIN >= ZAMAN", "2"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE GUN = METIN", "2"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE ZAMAN BETWEEN METIN AND '2022-01-01'", "2"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE ZAMAN NOT IN (METIN, '2000-01-01')", "0"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE ZAMAN IN (LEFT(METIN, 10), '2000-01-01')", "1"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE ZAMAN BETWEEN LEFT(METIN, 10) AND RTRIM(METIN)", "2"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE GUN > REPLACE(METIN, '2021', '2020')", "2"},
+        {"SELECT COUNT(*) FROM METINTARIH WHERE ZAMAN > SUBSTRING(METIN, 1, 10)", "1"},
+        {"SELECT CONVERT(VARCHAR(23), CASE WHEN ID = 1 THEN METIN ELSE ZAMAN END, 121) FROM METINTARIH WHERE ID = 1",
+         "2021-12-30 22:20:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), CASE WHEN ID = 1 THEN LEFT(METIN, 10) WHEN ID = 3 THEN RTRIM(METIN) ELSE "
+         "ZAMAN END, 121) FROM METINTARIH WHERE ID = 1",
+         "2021-12-30 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(23), COALESCE(METIN, ZAMAN), 121) FROM METINTARIH WHERE ID = 2",
+         "2021-12-31 00:00:00.000"},
+        {"SELECT CONVERT(VARCHAR(10), CASE WHEN ID = 1 THEN GUN ELSE '2021.01.01 10AM' END, 121) FROM METINTARIH "
+         "WHERE ID = 2",
+         "2021-01-01"},
+        {"SELECT DATEDIFF(hour, METIN, ZAMAN) FROM METINTARIH WHERE ID = 2", "0"},
+    };
+    InZonesEastAndWest([&](TSorvanaDB& db) { ExpectAnswers(db, compared); });
+
+    Db().Exec(u"UPDATE METINTARIH SET ZAMAN = METIN, GUN = METIN WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO METINTARIH (ID, ZAMAN, GUN) SELECT 3, METIN, METIN FROM METINTARIH WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO METINTARIH (ID, ZAMAN, GUN) VALUES (4, LEFT('2021.12.31 xx', 10), "
+              u"RTRIM('12/31/2021 10PM  '))"_s);
+    const std::vector<AnswerCase> written = {
+        {"SELECT CONVERT(VARCHAR(23), ZAMAN, 121) + ' ' + CONVERT(VARCHAR(10), GUN, 121) FROM METINTARIH WHERE ID = 1",
+         "2021-12-30 22:20:00.000 2021-12-30"},
+        {"SELECT CONVERT(VARCHAR(23), ZAMAN, 121) + ' ' + CONVERT(VARCHAR(10), GUN, 121) FROM METINTARIH WHERE ID = 3",
+         "2021-12-30 22:20:00.000 2021-12-30"},
+        {"SELECT CONVERT(VARCHAR(23), ZAMAN, 121) + ' ' + CONVERT(VARCHAR(10), GUN, 121) FROM METINTARIH WHERE ID = 4",
+         "2021-12-31 00:00:00.000 2021-12-31"},
+    };
+    ExpectAnswers(Db(), written);
+
+    // A text that is no date fails when it is read, never compares silently as text.
+    Db().Exec(u"INSERT INTO METINTARIH (ID, METIN) VALUES (5, 'yarın')"_s);
+    EXPECT_THROW(Db().Scalar(u"SELECT COUNT(*) FROM METINTARIH WHERE ZAMAN = METIN"_s), EDatabaseError);
+    EXPECT_THROW(Db().Exec(u"INSERT INTO METINTARIH (ID, ZAMAN) SELECT 6, METIN FROM METINTARIH WHERE ID = 5"_s),
+                 EDatabaseError);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM METINTARIH"_s), 5);
+}
+
+TEST_P(SqlDatesTest, DatePartsAreSqlServersWithMondayAsTheFirstDay)
+{
+    Db().Exec(u"CREATE TABLE PARCALAR (ID INT NOT NULL PRIMARY KEY, GUN DATE, ZAMAN DATETIME)"_s);
+    Db().Exec(u"INSERT INTO PARCALAR (ID, GUN, ZAMAN) VALUES (1, '2016-12-26', '2016-12-26 23:30:05.250')"_s);
+    // 2016-12-26 is a Monday; 2016 began on a Friday.
+    const std::vector<AnswerCase> parts = {
+        {"SELECT DATEPART(quarter, ZAMAN) FROM PARCALAR", "4"},
+        {"SELECT DATEPART(qq, ZAMAN) * 10 + DATEPART(q, GUN) FROM PARCALAR", "44"},
+        {"SELECT DATEPART(dayofyear, ZAMAN) FROM PARCALAR", "361"},
+        {"SELECT DATEPART(dy, GUN) + DATEPART(y, ZAMAN) FROM PARCALAR", "722"},
+        {"SELECT DATEPART(week, ZAMAN) FROM PARCALAR", "53"},
+        {"SELECT DATEPART(wk, GUN) + DATEPART(ww, ZAMAN) FROM PARCALAR", "106"},
+        {"SELECT DATEPART(weekday, ZAMAN) FROM PARCALAR", "1"},
+        {"SELECT DATEPART(dw, GUN) + DATEPART(w, ZAMAN) FROM PARCALAR", "2"},
+        {"SELECT DATEPART(hour, ZAMAN) FROM PARCALAR", "23"},
+        {"SELECT DATEPART(hh, ZAMAN) FROM PARCALAR", "23"},
+        {"SELECT DATEPART(minute, ZAMAN) FROM PARCALAR", "30"},
+        {"SELECT DATEPART(mi, ZAMAN) + DATEPART(n, ZAMAN) FROM PARCALAR", "60"},
+        {"SELECT DATEPART(second, ZAMAN) FROM PARCALAR", "5"},
+        {"SELECT DATEPART(ss, ZAMAN) + DATEPART(s, ZAMAN) FROM PARCALAR", "10"},
+        {"SELECT DATEPART(millisecond, ZAMAN) FROM PARCALAR", "250"},
+        {"SELECT DATEPART(ms, ZAMAN) FROM PARCALAR", "250"},
+        {"SELECT DATEPART(microsecond, ZAMAN) FROM PARCALAR", "250000"},
+        {"SELECT DATEPART(ns, ZAMAN) FROM PARCALAR", "250000000"},
+        {"SELECT DATEPART(iso_week, ZAMAN) FROM PARCALAR", "52"},
+        {"SELECT DATEPART(yy, GUN) * 10000 + DATEPART(mm, GUN) * 100 + DATEPART(dd, ZAMAN) FROM PARCALAR",
+         "20161226"},
+        {"SELECT DATEPART(hour, CONVERT(DATETIME, '2016-12-26')) FROM PARCALAR", "0"},
+        // Week 1 holds January 1st; each week starts on a Monday.
+        {"SELECT DATEPART(week, '2007-01-01') * 10 + DATEPART(weekday, '2007-01-01')", "11"},
+        {"SELECT DATEPART(week, '2007-01-07') * 10 + DATEPART(weekday, '2007-01-07')", "17"},
+        {"SELECT DATEPART(week, '2007-01-08') * 10 + DATEPART(weekday, '2007-01-08')", "21"},
+        {"SELECT DATEPART(week, '2007-04-21') * 10 + DATEPART(weekday, '2007-04-21')", "166"},
+        {"SELECT DATEPART(week, '2017-01-01') * 10 + DATEPART(dw, '2017-01-01')", "17"},
+        {"SELECT DATEPART(week, '2017-01-02') * 10 + DATEPART(dw, '2017-01-02')", "21"},
+        {"SELECT DATEPART(wk, '2016-01-03') * 10 + DATEPART(dw, '2016-01-03')", "17"},
+        {"SELECT DATEPART(wk, '2016-01-04') * 10 + DATEPART(dw, '2016-01-04')", "21"},
+        {"SELECT DATEPART(wk, '2020-12-31') * 10 + DATEPART(dw, '2020-12-31')", "534"},
+        {"SELECT DATEPART(wk, '2021-01-01') * 10 + DATEPART(dw, '2021-01-01')", "15"},
+        {"SELECT DATEPART(wk, '2018-12-31 23:59:59.999') * 10 + DATEPART(dw, '2018-12-31 23:59:59.999')", "531"},
+        {"SELECT DATEPART(dy, '2024-12-31') * 10 + DATEPART(q, '2024-04-01')", "3662"},
+        // DATENAME gives the number as text for parts that do not depend on the language.
+        {"SELECT DATENAME(year, ZAMAN) + '/' + DATENAME(quarter, GUN) FROM PARCALAR", "2016/4"},
+        {"SELECT DATENAME(week, ZAMAN) + DATENAME(dw, '2017-01-01') FROM PARCALAR", nullptr, "DATENAME(dw)"},
+        {"SELECT DATENAME(dy, ZAMAN) + ':' + DATENAME(hh, ZAMAN) + ':' + DATENAME(ms, ZAMAN) FROM PARCALAR",
+         "361:23:250"},
+        {"SELECT LEN(DATENAME(day, GUN)) FROM PARCALAR", "2"},
+        {"SELECT DATENAME(month, ZAMAN) FROM PARCALAR", nullptr, "DATENAME(month)"},
+        {"SELECT DATENAME(weekday, ZAMAN) FROM PARCALAR", nullptr, "DATENAME(weekday)"},
+        // SQL Server's date has no time: its time parts are errors.
+        {"SELECT DATEPART(hour, GUN) FROM PARCALAR", nullptr, "DATEPART(hour, date)"},
+        {"SELECT DATEPART(n, CAST(ZAMAN AS DATE)) FROM PARCALAR", nullptr, "DATEPART(n, date)"},
+        {"SELECT DATENAME(ms, GUN) FROM PARCALAR", nullptr, "DATENAME(ms, date)"},
+        {"SELECT DATEADD(minute, 1, GUN) FROM PARCALAR", nullptr, "DATEADD(minute, date)"},
+        {"SELECT DATEPART(tzoffset, ZAMAN) FROM PARCALAR", nullptr, "DATEPART(tzoffset)"},
+        {"SELECT DATEADD(iso_week, 1, ZAMAN) FROM PARCALAR", nullptr, "DATEADD(iso_week)"},
+        // DATEDIFF counts the boundaries of every part; weeks end on Saturday whatever the
+        // first day of the week.
+        {"SELECT DATEDIFF(week, '2016-12-31', '2017-01-01')", "1"},
+        {"SELECT DATEDIFF(wk, '2017-01-01', '2017-01-07')", "0"},
+        {"SELECT DATEDIFF(quarter, '2016-12-31', '2017-01-01')", "1"},
+        {"SELECT DATEDIFF(dayofyear, '2016-12-31 23:59', '2017-01-01 00:01')", "1"},
+        {"SELECT DATEDIFF(weekday, '2016-12-26', '2017-01-02')", "7"},
+        {"SELECT DATEDIFF(hour, '2016-12-31 23:59', '2017-01-01 00:01')", "1"},
+        {"SELECT DATEDIFF(minute, '2016-12-31 23:59:59', '2017-01-01 00:00:00')", "1"},
+        {"SELECT DATEDIFF(second, '2016-12-31 23:59:59.999', '2017-01-01 00:00:00')", "1"},
+        {"SELECT DATEDIFF(millisecond, '2016-12-31 23:59:59.250', '2017-01-01 00:00:00.500')", "1250"},
+        {"SELECT DATEDIFF(day, GUN, ZAMAN) FROM PARCALAR", "0"},
+        {"SELECT DATEDIFF(hour, GUN, ZAMAN) FROM PARCALAR", "23"},
+    };
+    InZonesEastAndWest([&](TSorvanaDB& db) { ExpectAnswers(db, parts); });
+}
+
+TEST_P(SqlDatesTest, ADateBecomesTextAsSqlServerWritesIt)
+{
+    // SQL Server writes a date (no time) as 'yyyy-mm-dd', a datetime and smalldatetime as
+    // 'mon dd yyyy hh:miAM', wherever it turns them into text.
+    Db().Exec(u"CREATE TABLE DATEMETIN (ID INT NOT NULL PRIMARY KEY, GUN DATE, ZAMAN DATETIME, KISA SMALLDATETIME, "
+              u"METIN NVARCHAR(40))"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, GUN, ZAMAN, KISA) VALUES (1, '2017-08-25', '2017-08-25 13:01:59.123', "
+              u"'2017-08-25 13:01')"_s);
+    const std::vector<AnswerCase> cases = {
+        // CAST and CONVERT without a style.
+        {"SELECT CAST(CAST('2017-08-25' AS date) AS varchar(30))", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), CAST('2017-08-25' AS date))", "2017-08-25"},
+        {"SELECT CAST(GUN AS nvarchar(30)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(GUN AS varchar) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(GUN AS char(12)) FROM DATEMETIN", "2017-08-25  "},
+        {"SELECT CAST(GUN AS varchar(4)) FROM DATEMETIN", "2017"},
+        {"SELECT CAST(ZAMAN AS varchar(30)) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CONVERT(nvarchar(30), KISA) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CONVERT(varchar(30), CONVERT(DATE, ZAMAN)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(DATEADD(day, 1, GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-26"},
+        {"SELECT CAST(DATEADD(month, 1, CAST('2017-08-31' AS date)) AS varchar(10))", "2017-09-30"},
+        {"SELECT CAST(DATEADD(day, 1, ZAMAN) AS varchar(30)) FROM DATEMETIN", "Aug 26 2017  1:01PM"},
+        {"SELECT CAST(MAX(GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(ISNULL(GUN, '2000-01-01') AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(COALESCE(NULL, GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(CASE WHEN ID = 1 THEN GUN END AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CAST(CASE WHEN ID = 1 THEN ZAMAN ELSE GUN END AS varchar(30)) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CAST((SELECT GUN FROM DATEMETIN WHERE ID = 1) AS varchar(10))", "2017-08-25"},
+        {"SELECT CAST((GUN) AS varchar(10)) FROM DATEMETIN", "2017-08-25"},
+        // CONVERT's styles: a date has no time to write.
+        {"SELECT CONVERT(varchar(30), GUN, 0) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 100) FROM DATEMETIN", "Aug 25 2017"},
+        {"SELECT CONVERT(varchar(30), GUN, 109) FROM DATEMETIN", "Aug 25 2017"},
+        {"SELECT CONVERT(varchar(5), GUN, 9) FROM DATEMETIN", "Aug 2"},
+        {"SELECT CONVERT(varchar(30), GUN, 120) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 121) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 23) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT CONVERT(varchar(30), GUN, 104) FROM DATEMETIN", "25.08.2017"},
+        {"SELECT CONVERT(varchar(30), GUN, 101) FROM DATEMETIN", "08/25/2017"},
+        {"SELECT CONVERT(varchar(30), GUN, 112) FROM DATEMETIN", "20170825"},
+        {"SELECT CONVERT(varchar(8), GUN, 3) FROM DATEMETIN", "25/08/17"},
+        {"SELECT CONVERT(varchar(30), CAST(ZAMAN AS date), 102) FROM DATEMETIN", "2017.08.25"},
+        {"SELECT CONVERT(varchar(30), GUN, 108) FROM DATEMETIN", nullptr, "CONVERT(..., date, 108)"},
+        {"SELECT CONVERT(varchar(30), GUN, 114) FROM DATEMETIN", nullptr, "CONVERT(..., date, 114)"},
+        {"SELECT CONVERT(varchar(30), ZAMAN, 120) FROM DATEMETIN", "2017-08-25 13:01:59"},
+        {"SELECT CONVERT(varchar(30), ZAMAN, 100) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+        {"SELECT CONVERT(varchar(30), ZAMAN, 108) FROM DATEMETIN", "13:01:59"},
+        // String functions see the same text.
+        {"SELECT RIGHT(CAST('2017-08-25' AS date), 3)", "-25"},
+        {"SELECT LEFT(GUN, 4) FROM DATEMETIN", "2017"},
+        {"SELECT LEN(GUN) FROM DATEMETIN", "10"},
+        {"SELECT SUBSTRING(GUN, 6, 2) FROM DATEMETIN", "08"},
+        {"SELECT REVERSE(GUN) FROM DATEMETIN", "52-80-7102"},
+        {"SELECT REPLACE(GUN, '-', '.') FROM DATEMETIN", "2017.08.25"},
+        {"SELECT CHARINDEX('08', GUN) FROM DATEMETIN", "6"},
+        {"SELECT LTRIM(GUN) + '|' + UPPER(GUN) FROM DATEMETIN", "2017-08-25|2017-08-25"},
+        {"SELECT STUFF(GUN, 1, 2, '') FROM DATEMETIN", "17-08-25"},
+        {"SELECT REPLICATE(GUN, 2) FROM DATEMETIN", "2017-08-252017-08-25"},
+        {"SELECT CONCAT(GUN, '/', ZAMAN, '/', KISA) FROM DATEMETIN",
+         "2017-08-25/Aug 25 2017  1:01PM/Aug 25 2017  1:01PM"},
+        {"SELECT RIGHT(ZAMAN, 3) FROM DATEMETIN", "1PM"},
+        {"SELECT LEN(ZAMAN) FROM DATEMETIN", "19"},
+        {"SELECT LEFT(KISA, 6) FROM DATEMETIN", "Aug 25"},
+        {"SELECT UPPER(ZAMAN) FROM DATEMETIN", "AUG 25 2017  1:01PM"},
+        {"SELECT LEN(DATEADD(day, 1, GUN)) FROM DATEMETIN", "10"},
+        {"SELECT RIGHT(CAST(ZAMAN AS date), 2) FROM DATEMETIN", "25"},
+        // Concatenated after a conversion; + of text and a date is refused.
+        {"SELECT 'Gün: ' + CAST(GUN AS varchar(10)) FROM DATEMETIN", "Gün: 2017-08-25"},
+        {"SELECT N'Gün: ' + CONVERT(nvarchar(30), ZAMAN) FROM DATEMETIN", "Gün: Aug 25 2017  1:01PM"},
+        {"SELECT 'Gün: ' + GUN FROM DATEMETIN", nullptr, "metin + tarih"},
+        // LIKE matches the text.
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE GUN LIKE '2017-08%'", "1"},
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE ZAMAN LIKE 'Aug 25 2017%'", "1"},
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE ZAMAN LIKE '2017%'", "0"},
+        {"SELECT COUNT(*) FROM DATEMETIN WHERE CAST(ZAMAN AS DATE) NOT LIKE '%-25'", "0"},
+        // ISNULL takes its first argument's type.
+        {"SELECT ISNULL(METIN, GUN) FROM DATEMETIN", "2017-08-25"},
+        {"SELECT ISNULL(METIN, ZAMAN) FROM DATEMETIN", "Aug 25 2017  1:01PM"},
+    };
+    InZonesEastAndWest([&](TSorvanaDB& db) { ExpectAnswers(db, cases); });
+
+    // Written into a text column.
+    Db().Exec(u"UPDATE DATEMETIN SET METIN = GUN WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) SELECT 2, ZAMAN FROM DATEMETIN WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) VALUES (3, CAST('2017-08-25 10:00' AS DATE))"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) SELECT 4, DATEADD(day, 1, GUN) FROM DATEMETIN WHERE ID = 1"_s);
+    Db().Exec(u"INSERT INTO DATEMETIN (ID, METIN) SELECT 5, KISA FROM DATEMETIN WHERE ID = 1"_s);
+    const std::vector<AnswerCase> written = {
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 1", "2017-08-25"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 2", "Aug 25 2017  1:01PM"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 3", "2017-08-25"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 4", "2017-08-26"},
+        {"SELECT METIN FROM DATEMETIN WHERE ID = 5", "Aug 25 2017  1:01PM"},
+    };
+    ExpectAnswers(Db(), written);
 }
 
 KAVIX_BOTH_BACKENDS(SqlDatesTest);

@@ -112,6 +112,17 @@ protected:
             Check(c);
     }
 
+    // A statement the rewriter refuses, naming what it cannot write for the backend.
+    void ExpectRefused(const char* sql)
+    {
+        try {
+            Db().Exec(QString::fromUtf8(sql));
+            ADD_FAILURE() << sql << " ran";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Rewrite) << sql << ": " << error.Message().toStdString();
+        }
+    }
+
     // The values of a one-column statement as one text, NULL as "-".
     QString Column(const QString& sql)
     {
@@ -565,6 +576,215 @@ TEST_P(SqlNumeric, TablesNamedLikeFunctionsAreNoCalls)
     EXPECT_EQ(Column(u"SELECT ROUND(ROUND * 1.25, 0) FROM LOG"_s).toDouble(), 6.0);
     EXPECT_EQ(Column(u"SELECT L.ID FROM NUMS N JOIN LOG L ON ROUND(L.ROUND / 2.0, 0) = 3 WHERE N.ID = 1"_s),
               u"1"_s);
+}
+
+// LEFT and RIGHT give NULL for a NULL length.
+TEST_P(SqlNumeric, LeftAndRightOfNullLength)
+{
+    CheckAll({
+        {"SELECT LEFT('abc', NULL)", Null()},
+        {"SELECT RIGHT('abc', NULL)", Null()},
+        {"SELECT LEFT(S, I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT LEFT(N'abc', I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT RIGHT(S, CAST(NULL AS INT)) FROM NUMS WHERE ID = 2", Null()},
+        {"SELECT LEFT(12345, CAST(NULL AS INT))", Null()},
+        {"SELECT RIGHT(D, I) FROM NUMS WHERE ID = 3", Null()},
+        {"SELECT LEFT(D, CAST(NULL AS INT)) FROM NUMS WHERE ID = 2", Null()},
+        {"SELECT RIGHT(F, CAST(NULL AS INT)) FROM NUMS WHERE ID = 1", Null()},
+        {"SELECT LEN(LEFT('abc', NULL))", Null()},
+        {"SELECT ISNULL(RIGHT('abc', NULL), 'x')", Text(u"x"_s)},
+        {"SELECT LEFT('abc', 0)", Text(u""_s)},
+        {"SELECT RIGHT('abc', 0)", Text(u""_s)},
+    });
+}
+
+// AVG of a whole-number column is a whole number of that type, cut toward zero.
+TEST_P(SqlNumeric, AverageOfWholeNumbersIsCut)
+{
+    Db().Exec(u"CREATE TABLE ORTALAMA (ID INT NOT NULL, B BIGINT NULL, S SMALLINT NULL, T TINYINT NULL, "
+              "I INT NULL)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (1, 7, 7, 7, 7)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (2, 4, 4, 4, 4)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (3, -7, -7, 0, -7)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B, S, T, I) VALUES (4, -4, -4, 1, -4)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B) VALUES (5, 9000000000)"_s);
+    Db().Exec(u"INSERT INTO ORTALAMA (ID, B) VALUES (6, 9000000001)"_s);
+    CheckAll({
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(S) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(T) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(I) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID IN (3, 4)", Num(-5)},
+        {"SELECT AVG(S) FROM ORTALAMA WHERE ID IN (3, 4)", Num(-5)},
+        {"SELECT AVG(T) FROM ORTALAMA WHERE ID IN (2, 4)", Num(2)},
+        {"SELECT AVG(-B) FROM ORTALAMA WHERE ID < 3", Num(-5)},
+        {"SELECT AVG(B + 1) FROM ORTALAMA WHERE ID < 3", Num(6)},
+        {"SELECT AVG(CAST(I AS BIGINT)) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(DISTINCT B) FROM ORTALAMA WHERE ID < 3", Num(5)},
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID > 4", Num(9000000000.0)},
+        {"SELECT AVG(B) FROM ORTALAMA WHERE ID > 10", Null()},
+        {"SELECT AVG(B) * 2 FROM ORTALAMA WHERE ID < 3", Num(10)},
+        {"SELECT MAX(X) FROM (SELECT AVG(B) AS X FROM ORTALAMA WHERE ID < 5 GROUP BY ID / 3) A", Num(5)},
+        {"SELECT AVG(CAST(B AS FLOAT)) FROM ORTALAMA WHERE ID < 3", Num(5.5)},
+    });
+    ExpectRefused("SELECT AVG(B) OVER () FROM ORTALAMA");
+}
+
+// time: SQL Server refuses it, and so does the rewriter, naming the call.
+TEST_P(SqlNumeric, TimePartsOfADateAreRefused)
+{
+    Db().Exec(u"CREATE TABLE GUNLUK (ID INT NOT NULL, G DATE NULL, T DATETIME NULL)"_s);
+    Db().Exec(u"INSERT INTO GUNLUK (ID, G, T) VALUES (1, '2026-12-14', '2026-12-14 10:30')"_s);
+    for (const char* sql : {
+             "SELECT DATEADD(hour, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(hh, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(minute, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(mi, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(n, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(second, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(ss, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(millisecond, 1, G) FROM GUNLUK",
+             "SELECT DATEADD(ms, 1, G) FROM GUNLUK",
+             "SELECT DATEADD([hour], 1, [G]) FROM GUNLUK",
+             "SELECT DATEADD(hour, 1, U.G) FROM GUNLUK U",
+             "SELECT DATEADD(hour, 1, (G)) FROM GUNLUK",
+             "SELECT DATEADD(hour, 1, CAST(T AS DATE)) FROM GUNLUK",
+             "SELECT DATEADD(minute, 1, CONVERT(DATE, T)) FROM GUNLUK",
+             "SELECT DATEADD(second, 1, CONVERT(date, '2026-12-14', 23))",
+             "SELECT DATEADD(hour, 1, DATEADD(day, 1, G)) FROM GUNLUK",
+             "SELECT DATEADD(hour, 1, ISNULL(G, '2026-01-01')) FROM GUNLUK",
+             "SELECT ID FROM GUNLUK WHERE DATEADD(hour, 2, G) > T",
+         })
+        ExpectRefused(sql);
+    CheckAll({
+        {"SELECT CONVERT(VARCHAR(19), DATEADD(hour, 1, T), 120) FROM GUNLUK", Text(u"2026-12-14 11:30:00"_s)},
+        {"SELECT CONVERT(VARCHAR(19), DATEADD(hour, 1, CAST(G AS DATETIME)), 120) FROM GUNLUK",
+         Text(u"2026-12-14 01:00:00"_s)},
+        {"SELECT CONVERT(VARCHAR(19), DATEADD(minute, 90, '2026-12-14'), 120)", Text(u"2026-12-14 01:30:00"_s)},
+        {"SELECT CONVERT(VARCHAR(10), DATEADD(day, 1, G), 120) FROM GUNLUK", Text(u"2026-12-15"_s)},
+        {"SELECT CONVERT(VARCHAR(10), DATEADD(month, 1, G), 120) FROM GUNLUK", Text(u"2027-01-14"_s)},
+        {"SELECT DATEDIFF(hour, G, T) FROM GUNLUK", Num(10)},
+    });
+}
+
+// of a decimal column divides as a decimal, never as a whole number. Only int by int cuts.
+TEST_P(SqlNumeric, DecimalDivisionKeepsTheFraction)
+{
+    Db().Exec(u"CREATE TABLE BOLME (ID INT NOT NULL, D DECIMAL(18,2) NULL, P NUMERIC(6,4) NULL, "
+              "Q NUMERIC(6,3) NULL, M MONEY NULL, W DECIMAL(10,0) NULL, I INT NULL, B BIGINT NULL)"_s);
+    Db().Exec(u"INSERT INTO BOLME (ID, D, P, Q, M, W, I, B) VALUES (1, 4, 4, 16, 5, 7, 10, 7)"_s);
+    Db().Exec(u"INSERT INTO BOLME (ID, D, P, Q, M, W, I, B) VALUES (2, 5, 0.5, 0.125, 2.5, 2, 3, 4)"_s);
+    Db().Exec(u"INSERT INTO BOLME (ID) VALUES (3)"_s);
+    CheckAll({
+        // Whole values of decimal columns.
+        {"SELECT D / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT P / Q FROM BOLME WHERE ID = 1", Num(0.25)},
+        {"SELECT Q / P FROM BOLME WHERE ID = 1", Num(4)},
+        {"SELECT W / 2 FROM BOLME WHERE ID = 1", Num(3.5)},
+        {"SELECT -W / 2 FROM BOLME WHERE ID = 1", Num(-3.5)},
+        {"SELECT T.D / 8 FROM BOLME T WHERE T.ID = 1", Num(0.5)},
+        {"SELECT [D] / 8 FROM [BOLME] WHERE ID = 1", Num(0.5)},
+        {"SELECT (D) / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT D / 8 FROM BOLME WHERE ID = 3", Null()},
+        // Decimal beside int, either side.
+        {"SELECT D / I FROM BOLME WHERE ID = 1", Num(0.4)},
+        {"SELECT I / D FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT 15 / D FROM BOLME WHERE ID = 1", Num(3.75)},
+        {"SELECT D / B FROM BOLME WHERE ID = 2", Num(1.25)},
+        {"SELECT B / D FROM BOLME WHERE ID = 1", Num(1.75)},
+        // Money.
+        {"SELECT M / 8 FROM BOLME WHERE ID = 1", Num(0.625)},
+        {"SELECT M / 2 FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT M / D FROM BOLME WHERE ID = 1", Num(1.25)},
+        {"SELECT D / M FROM BOLME WHERE ID = 1", Num(0.8)},
+        {"SELECT B / M FROM BOLME WHERE ID = 1", Num(1.4)},
+        // Non-whole values.
+        {"SELECT D / 8 FROM BOLME WHERE ID = 2", Num(0.625)},
+        {"SELECT P / Q FROM BOLME WHERE ID = 2", Num(4)},
+        {"SELECT M / 2 FROM BOLME WHERE ID = 2", Num(1.25)},
+        // Expressions of decimal columns.
+        {"SELECT SUM(D) / COUNT(*) FROM BOLME WHERE ID < 3", Num(4.5)},
+        {"SELECT SUM(D) / COUNT(D) FROM BOLME", Num(4.5)},
+        {"SELECT SUM(W) / 2 FROM BOLME", Num(4.5)},
+        {"SELECT MAX(D) / 8 FROM BOLME", Num(0.625)},
+        {"SELECT SUM(M) / 3 FROM BOLME", Num(2.5)},
+        {"SELECT AVG(D) FROM BOLME", Num(4.5)},
+        {"SELECT (D + W) / 2 FROM BOLME WHERE ID = 1", Num(5.5)},
+        {"SELECT D * I / 16 FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT ISNULL(D, 0) / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT COALESCE(W, D) / 2 FROM BOLME WHERE ID = 1", Num(3.5)},
+        {"SELECT CASE WHEN ID = 1 THEN D END / 8 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT (SELECT D FROM BOLME WHERE ID = 1) / 8", Num(0.5)},
+        {"SELECT ROUND(W / 2, 0) FROM BOLME WHERE ID = 1", Num(4)},
+        {"SELECT ID FROM BOLME WHERE D / 8 = 0.5", Num(1)},
+        {"SELECT CAST(D AS INT) / 8 FROM BOLME WHERE ID = 1", Num(0)},
+        {"SELECT CAST(I AS DECIMAL(10,2)) / 4 FROM BOLME WHERE ID = 1", Num(2.5)},
+        {"SELECT CAST(X.D AS DECIMAL(18,2)) / 8 FROM (SELECT D FROM BOLME WHERE ID = 1) X", Num(0.5)},
+        {"SELECT D / 8 FROM (SELECT D FROM BOLME WHERE ID = 1) X", Num(0.5)},
+        {"SELECT SUM(D / 8) FROM BOLME", Num(1.125)},
+        // Int by int stays a whole number, also before a decimal in the same chain.
+        {"SELECT I / 4 FROM BOLME WHERE ID = 1", Num(2)},
+        {"SELECT B / 2 FROM BOLME WHERE ID = 1", Num(3)},
+        {"SELECT I / B FROM BOLME WHERE ID = 1", Num(1)},
+        {"SELECT SUM(I) / COUNT(I) FROM BOLME", Num(6)},
+        {"SELECT I / 4 * D FROM BOLME WHERE ID = 1", Num(8)},
+        {"SELECT I / 4 * D / 16 FROM BOLME WHERE ID = 1", Num(0.5)},
+        {"SELECT W / 2 + I / 4 FROM BOLME WHERE ID = 1", Num(5.5)},
+        // A zero divisor still raises.
+        {"SELECT D / (I - 10) FROM BOLME WHERE ID = 1", Error()},
+        {"SELECT I / (D - 4) FROM BOLME WHERE ID = 1", Error()},
+    });
+}
+
+// as SQL Server does: text that is no number fails only on the rows that need it.
+TEST_P(SqlNumeric, MixedTypesConvertOnlyTheValuesReached)
+{
+    CheckAll({
+        {"SELECT COALESCE(NULL, 1, 2, 'x')", Num(1)},
+        {"SELECT COALESCE(1, 'x')", Num(1)},
+        {"SELECT ISNULL(1, 'x')", Num(1)},
+        {"SELECT COALESCE(NULL, 'x', 1)", Error()},
+        {"SELECT COALESCE(I, 'x') FROM NUMS WHERE ID = 2", Num(-7)},
+        {"SELECT COALESCE(I, 'x') FROM NUMS WHERE ID = 3", Error()},
+        {"SELECT ISNULL(I, 'x') FROM NUMS WHERE ID = 2", Num(-7)},
+        {"SELECT ISNULL(I, 'x') FROM NUMS WHERE ID = 3", Error()},
+        {"SELECT COALESCE(I, 'x') + 1 FROM NUMS WHERE ID = 2", Num(-6)},
+        {"SELECT COALESCE(F, 'x') FROM NUMS WHERE ID = 1", Num(2.7)},
+        {"SELECT ISNULL(D, 'x') FROM NUMS WHERE ID = 1", Num(-2.75)},
+        {"SELECT ISNULL(D, 'x') FROM NUMS WHERE ID = 3", Error()},
+        {"SELECT COALESCE(S, I) FROM NUMS WHERE ID = 1", Num(12)},
+        {"SELECT COALESCE(S, I) FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CONVERT(VARCHAR(19), COALESCE(DT, 'x'), 120) FROM NUMS WHERE ID = 1",
+         Text(u"2024-03-05 14:30:00"_s)},
+        {"SELECT COALESCE(DT, 'x') FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'x' END FROM NUMS WHERE ID = 1", Num(1)},
+        {"SELECT CASE WHEN ID = 1 THEN 1 ELSE 'x' END FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN 1 = 1 THEN 1 ELSE 'x' END", Num(1)},
+        {"SELECT CASE ID WHEN 1 THEN I ELSE 'x' END FROM NUMS WHERE ID = 1", Num(2147483647)},
+        {"SELECT CASE WHEN ID = 1 THEN '5' ELSE I END FROM NUMS WHERE ID = 1", Num(5)},
+        {"SELECT CASE WHEN ID = 1 THEN '5' ELSE I END + 1 FROM NUMS WHERE ID = 1", Num(6)},
+        {"SELECT CASE ID WHEN 2 THEN 'x' ELSE F END FROM NUMS WHERE ID = 1", Num(2.7)},
+        {"SELECT CASE WHEN ID = 1 THEN S ELSE I END FROM NUMS WHERE ID = 1", Num(12)},
+        {"SELECT CASE WHEN ID = 1 THEN S ELSE I END FROM NUMS WHERE ID = 2", Num(-7)},
+        {"SELECT CASE WHEN ID = 2 THEN S ELSE I END FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN ID = 1 THEN 1 WHEN ID = 2 THEN 2.5 ELSE 'x' END FROM NUMS WHERE ID = 2", Num(2.5)},
+        {"SELECT CASE WHEN ID = 1 THEN I + 1 ELSE 'x' END FROM NUMS WHERE ID = 2", Error()},
+        {"SELECT CASE WHEN ID = 2 THEN I + 1 ELSE 'x' END FROM NUMS WHERE ID = 2", Num(-6)},
+        {"SELECT CASE WHEN ID = 1 THEN N'x' ELSE DT END FROM NUMS WHERE ID = 2", Null()},
+        {"SELECT CASE WHEN ID = 1 THEN N'x' ELSE DT END FROM NUMS WHERE ID = 1", Error()},
+        {"SELECT CONVERT(VARCHAR(10), CASE WHEN ID = 1 THEN N'2017-08-25' ELSE DT END, 120) FROM NUMS WHERE ID = 1",
+         Text(u"2017-08-25"_s)},
+        {"SELECT CONVERT(VARCHAR(10), COALESCE(DT, N'2017-08-25'), 120) FROM NUMS WHERE ID = 2", Text(u"2017-08-25"_s)},
+        {"SELECT CASE WHEN ID = 1 THEN 'a' ELSE 'b' END FROM NUMS WHERE ID = 2", Text(u"b"_s)},
+        {"SELECT CASE WHEN ID = 1 THEN CASE WHEN I > 0 THEN I ELSE 'x' END ELSE 'y' END FROM NUMS WHERE ID = 1",
+         Num(2147483647)},
+        {"SELECT CASE WHEN ID = 1 THEN CASE WHEN I > 0 THEN I ELSE 'x' END ELSE 'y' END FROM NUMS WHERE ID = 2",
+         Error()},
+        {"SELECT CASE WHEN ID = 1 THEN (CASE WHEN I > 0 THEN 'x' ELSE 'y' END) ELSE I END FROM NUMS WHERE ID = 2",
+         Num(-7)},
+        // Text that is no number, reached on every row, still fails.
+        {"SELECT 'x' + I FROM NUMS WHERE ID = 2", Error()},
+    });
 }
 
 KAVIX_BOTH_BACKENDS(SqlNumeric);

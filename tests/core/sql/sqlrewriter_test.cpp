@@ -464,7 +464,7 @@ const RewriteCase kRefused[] = {
     {"TempTable", "SELECT * FROM #TMP", "error: geçici tablo (#TMP)", kSame},
     {"DoubleColonCast", "SELECT A::int FROM T", "error: ::", kSame},
     {"BinaryLiteral", "SELECT 0x1F", "error: ikili sabit 0x1F", kSame},
-    {"DatePartWithoutFunction", "SELECT DATEPART(hh, TARIH) FROM T", "error: DATEPART(hh)", kSame},
+    {"DatePartWithoutFunction", "SELECT DATEPART(tz, TARIH) FROM T", "error: DATEPART(tz)", kSame},
     {"UnknownDatePart", "SELECT DATEADD(fortnight, 1, A) FROM T", "error: DATEADD(fortnight)", kSame},
     {"RowVersionColumn", "CREATE TABLE T (A TIMESTAMP)", "error: TIMESTAMP türü", kSame},
     {"IdentityStepOnKey", "CREATE TABLE T (ID INT IDENTITY(1,2) PRIMARY KEY)",

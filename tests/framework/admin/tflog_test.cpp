@@ -173,6 +173,8 @@ TEST_P(LogFormDb, ADeletedRowIsPutBackFromItsLogRowAfterThePassword)
     AddLogRow(u"YENILE"_s, u"TESTKART"_s, u"1"_s, u"KODU        : K1\r"_s);
     ASSERT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART"_s), 2);
     auto form = Open();
+    EXPECT_EQ(form->findChild<QPushButton*>(u"SpeedButton1"_s), nullptr) << "made with the record page";
+    form->EditRecClick();
     auto* button = form->findChild<QPushButton*>(u"SpeedButton1"_s);
     ASSERT_NE(button, nullptr);
 

@@ -84,6 +84,7 @@ protected:
         if (withEditors)
             TFStdDev::CreateFields(layout);
     }
+    bool HasRecordFields() const override { return withEditors && TFStdDev::HasRecordFields(); }
 };
 
 class ListFormDb : public FsdmTest
@@ -131,6 +132,15 @@ protected:
     }
 
     int Count(const QString& sql) { return Db().Scalar(sql).toInt(); }
+
+    // The form's registry row with its captions, a row limit of 1000 and the further
+    // `columns` (each after a comma) set to `values`.
+    void RegistryRow(const QString& columns, const QString& values)
+    {
+        Db().Exec(u"INSERT INTO FORMLAR (FORMADI, CAPTION, LBASLIK, KBASLIK, DBASLIK, MAXKAYIT%1) VALUES "
+                  u"('FTESTKART', 'Test Kartları', 'Test Kartları', 'Test Kartları', 'Test Kartları', 1000%2)"_s
+                      .arg(columns, values));
+    }
 
     // A shown form; the caller owns it.
     std::unique_ptr<TFTestKart> Open(bool withEditors = true, TDDSet* recordRows = nullptr, bool extraColumn = false)
@@ -391,6 +401,137 @@ TEST_P(ListFormDb, TheDetailPageFollowsTheRegistrysDetailTable)
     EXPECT_EQ(form->tDetay()->RecordCount(), 2);
     // DBASLIK names a list field: its value captions the page.
     EXPECT_EQ(form->FormCaptionText(), u"Elma"_s);
+}
+
+// A part of the list form the first screen may not show: made at the opening only when the
+// form's design shows it there, otherwise at the user's first step to it, then with its rows.
+struct LazyPartCase
+{
+    const char* name;
+    // Columns and values of the form's registry row besides its captions; none: no row.
+    QString registryColumns;
+    QString registryValues;
+    // A table change the case needs before the form opens; it stays for the cases after it.
+    QString tableChange;
+    bool recordGrid = false;
+    const char16_t* part;
+    bool madeAtOpening;
+    // The user's step after the opening (an action's name); none: the part is only looked for.
+    const char16_t* step;
+    bool madeAfterStep;
+    bool shownAfterStep;
+    // The rows the part's grid holds once shown; -1: the part has no grid.
+    int gridRows;
+};
+
+TEST_P(ListFormDb, PartsAreMadeWhenFirstShownWithTheirRows)
+{
+    Db().Exec(u"INSERT INTO TESTHAR (TESTHARID, TESTKARTID, MIKTAR) VALUES (1, 1, 2), (2, 1, 3), (3, 2, 1)"_s);
+    const QString detail = u", DETAYTABLO, DETAYKEY, MASTERKEY"_s;
+    const QString detailValues = u", 'TESTHAR', 'TESTKARTID', 'TESTKARTID'"_s;
+    const LazyPartCase cases[] = {
+        {"no detail table: no detail grid", {}, {}, {}, false, u"DBD", false, nullptr, false, false, -1},
+        {"the detail grid reads its rows on its page", detail, detailValues, {}, false, u"DBD", true, u"ADetay",
+         true, true, 2},
+        {"the record's editors are made with the record page", {}, {}, {}, false, u"edADI", false, u"AYenile", true,
+         true, -1},
+        {"no record rows: no record grid", {}, {}, {}, false, u"RDBD", false, u"AYenile", false, false, -1},
+        {"the record grid reads its rows on the record page", {}, {}, {}, true, u"RDBD", true, u"AYenile", true,
+         true, 2},
+        {"no date field: no date bar", {}, {}, {}, false, u"PStdT", false, u"AYenile", false, false, -1},
+        {"the registry's date field shows the date bar", u", TARIHALANI, TARIHARALIGI"_s, u", 'TARIH', 1"_s, {},
+         false, u"PStdT", true, nullptr, true, true, -1},
+        {"the detail page shows the date bar", detail, detailValues, {}, false, u"PStdT", false, u"ADetay", true,
+         true, -1},
+        {"no tab field: no tab strip", {}, {}, {}, false, u"TabG", false, nullptr, false, false, -1},
+        {"the registry's tabs show the tab strip", u", TABALAN, TABS"_s, u", 'KODU', 'A1'"_s, {}, false, u"TabG",
+         true, nullptr, true, true, -1},
+        {"no branch field: no branch box", {}, {}, {}, false, u"BESubeler", false, nullptr, false, false, -1},
+        {"a list with branches shows the branch box", {}, {}, u"ALTER TABLE TESTKART ADD SKODU NVARCHAR(10)"_s,
+         false, u"BESubeler", true, nullptr, true, true, -1},
+    };
+    for (const LazyPartCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Exec(u"DELETE FROM FORMLAR"_s);
+        if (!c.registryColumns.isEmpty())
+            RegistryRow(c.registryColumns, c.registryValues);
+        if (!c.tableChange.isEmpty())
+            Db().Exec(c.tableChange);
+        TDDSet har;
+        har.eTableName = u"TESTHAR"_s;
+        har.eMasterDetayFilter = u"TESTKARTID=:TESTKARTID"_s;
+        auto form = Open(true, c.recordGrid ? &har : nullptr);
+        if (c.recordGrid)
+            har.SetMasterSource(form->findChild<TGridView*>(u"DBG"_s)->DataSource());
+        const QString part = QString::fromUtf16(c.part);
+        EXPECT_EQ(form->findChild<QWidget*>(part) != nullptr, c.madeAtOpening);
+        if (c.step) {
+            ASSERT_TRUE(form->tGrid()->Locate(u"KODU"_s, u"A1"_s));
+            EXPECT_TRUE(form->Execute(QString::fromUtf16(c.step)));
+        }
+        auto* made = form->findChild<QWidget*>(part);
+        ASSERT_EQ(made != nullptr, c.madeAfterStep);
+        if (made)
+            EXPECT_EQ(made->isVisible(), c.shownAfterStep);
+        if (c.gridRows >= 0)
+            EXPECT_EQ(qobject_cast<TGridView*>(made)->Table()->model()->rowCount(), c.gridRows);
+        EXPECT_TRUE(mDialogs.Errors().isEmpty()) << mDialogs.Errors().join(u" | "_s).toStdString();
+        form->tGrid()->Cancel();
+        form->close();
+    }
+}
+
+// A record saved while a part was never shown keeps the rows that part would have shown.
+TEST_P(ListFormDb, ARecordSavedWithoutItsDetailPageKeepsTheDetailRows)
+{
+    const QString rows = u"SELECT TESTHARID, TESTKARTID, MIKTAR FROM TESTHAR ORDER BY TESTHARID"_s;
+    Db().Exec(u"INSERT INTO TESTHAR (TESTHARID, TESTKARTID, MIKTAR) VALUES (1, 1, 2), (2, 1, 3), (3, 2, 1)"_s);
+    RegistryRow(u", DETAYTABLO, DETAYKEY, MASTERKEY"_s, u", 'TESTHAR', 'TESTKARTID', 'TESTKARTID'"_s);
+    const QList<QVariantList> before = TableRows(Db(), rows);
+    auto form = Open();
+    ASSERT_TRUE(form->tGrid()->Locate(u"KODU"_s, u"A1"_s));
+    form->Action(u"AYenile"_s)->trigger();
+    ASSERT_EQ(form->ActivePage(), TFStdDev::PageRecord);
+    Type(*form, u"ADI"_s, u"Kirmizi Elma"_s);
+    form->Action(u"AKaydet"_s)->trigger();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TESTKART WHERE ADI = 'Kirmizi Elma'"_s), 1)
+        << mDialogs.Texts().join(u" | "_s).toStdString();
+    ASSERT_NE(form->tDetay(), nullptr);
+    EXPECT_FALSE(form->tDetay()->Active()) << "the detail page was never shown";
+    EXPECT_EQ(TableRows(Db(), rows), before);
+    // Shown afterwards, the page has the record's rows as they were.
+    form->Action(u"ADetay"_s)->trigger();
+    EXPECT_EQ(form->tDetay()->RecordCount(), 2);
+}
+
+// A caption the registry sets by name reaches a part that is made later, and a walk over the
+// form's words sees every part.
+TEST_P(ListFormDb, CaptionsByNameReachPartsMadeLater)
+{
+    RegistryRow(u", ETIKETLER"_s, u", 'bbOncekGun=Dün;BESubeler=Mağazalar'"_s);
+    auto form = Open();
+    auto* back = form->findChild<QAction*>(u"bbOncekGun"_s);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->text(), u"Dün"_s);
+    EXPECT_FALSE(form->findChild<QWidget*>(u"PStdT"_s)->isVisible()) << "made for its caption, not shown";
+    ASSERT_NE(form->findChild<QLineEdit*>(u"BESubeler"_s), nullptr);
+    EXPECT_EQ(form->findChild<QLineEdit*>(u"BESubeler"_s)->windowTitle(), u"Mağazalar"_s);
+    // Parts made before the list was read leave the record's editors to the record page.
+    ASSERT_TRUE(form->tGrid()->Locate(u"KODU"_s, u"A1"_s));
+    EXPECT_TRUE(form->Execute(u"AYenile"_s));
+    auto* name = form->findChild<QLineEdit*>(u"edADI"_s);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), u"Elma"_s);
+    form->tGrid()->Cancel();
+
+    TFTestKart fresh;
+    const QStringList parts = {u"RDBD"_s, u"DBD"_s, u"PStdT"_s, u"TabG"_s, u"BESubeler"_s};
+    const auto made = [&fresh](const QString& name) { return fresh.findChild<QWidget*>(name) != nullptr; };
+    for (const QString& name : parts)
+        EXPECT_FALSE(made(name)) << name.toStdString();
+    fresh.MakeAllParts();
+    for (const QString& name : parts)
+        EXPECT_TRUE(made(name)) << name.toStdString();
 }
 
 TEST_P(ListFormDb, TheWheelMovesOnlyTheFormsOwnGrids)

@@ -73,6 +73,14 @@ TEST_P(ProgramDateTest, YesThenNoChangesTheDateShowsAndLogsIt)
     EXPECT_EQ(
         LoggedLines(),
         QStringList{u"MUDUR KODLU KULLANICI PROGRAM TARIHINI 13.12.2026 DEN 20.12.2026 GüNüNE DEĞİŞTİRDİ"_s});
+    // The audit row names the waiter and the terminal.
+    QSqlQuery audit = Main().Exec(u"SELECT [TABLE], ISLEM, DEGISIKLIK, [USER] FROM LOG"_s);
+    ASSERT_TRUE(audit.next());
+    EXPECT_EQ(audit.value(0).toString(), u"PTARIH"_s);
+    EXPECT_EQ(audit.value(1).toString(), u"PROGRAMTARIHI"_s);
+    EXPECT_EQ(audit.value(2).toString(), u"13.12.2026 -> 20.12.2026"_s);
+    EXPECT_TRUE(audit.value(3).toString().startsWith(u"MUDUR("_s)) << audit.value(3).toString().toStdString();
+    EXPECT_FALSE(audit.next());
 }
 
 TEST_P(ProgramDateTest, YesToGivingUpKeepsTheOldDateAndLogsNothing)

@@ -108,6 +108,8 @@ protected:
     QString Stored(const QString& sql, const QVariantList& params = {}) { return Scalar(sql, params).toString(); }
 
     TUrunDepartmanPanel* Panel() { return Control<TUrunDepartmanPanel>(u"pnlDepartman"_s); }
+    // The panel is made at its first F11.
+    bool PanelMade() { return mShown && mShown->findChild<TUrunDepartmanPanel*>(u"pnlDepartman"_s) != nullptr; }
     QListWidget* DepartmentList() { return Control<QListWidget>(u"lstDepartman"_s); }
 
     QList<bool> Ticks()
@@ -150,10 +152,37 @@ TEST_P(TFUrunGirisTest, OpensMaximisedOnTheFirstGroupAndItsProducts)
     EXPECT_EQ(form->splGrupUrun->widget(0)->objectName(), u"pnlGrup"_s);
     EXPECT_EQ(form->splGrupUrun->widget(1)->objectName(), u"pnlUrun"_s);
     EXPECT_LE(form->splGrupUrun->sizes().value(0), form->splGrupUrun->sizes().value(1));
-    // The recipe is read once its page is looked at.
+    // The recipe, and the stock list its rows look up, are read once its page is looked at.
     EXPECT_FALSE(Fdm().tRecete->Active());
+    EXPECT_FALSE(Fdm().tLuStok->Active());
     ShowPage(kRecipe);
     EXPECT_TRUE(Fdm().tRecete->Active());
+    EXPECT_TRUE(Fdm().tLuStok->Active());
+}
+
+// Pages never looked at and the department panel are made all at once for a walk over the
+// window's controls, without reading their lists.
+TEST_P(TFUrunGirisTest, EveryPartIsMadeForAWalkOverTheControls)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    TFUrunGiris* form = Show();
+    const QStringList later = {u"dbgFiyat"_s, u"btnTumDepartmanlar"_s, u"dbgRecete"_s, u"navRecete"_s,
+                               u"dbgIslem"_s, u"chkArsiv"_s, u"pnlDepartman"_s, u"lstDepartman"_s};
+    for (const QString& name : later)
+        EXPECT_EQ(form->findChild<QWidget*>(name), nullptr) << name.toStdString();
+    form->MakeAllParts();
+    for (const QString& name : later)
+        EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name.toStdString();
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_FALSE(Fdm().tRecete->Active());
+    EXPECT_FALSE(Fdm().tUrunIslem->Active());
+    // Made early, a page still reads its rows when it is looked at.
+    Ingredient(10, u"UN"_s, u"Un"_s, 2.5);
+    Recipe(1, 10, 1);
+    ShowPage(kRecipe);
+    ASSERT_EQ(Rows(u"dbgRecete"_s), 1);
+    EXPECT_EQ(Cell(u"dbgRecete"_s, u"STOKADI"_s, 0), u"Un"_s);
 }
 
 TEST_P(TFUrunGirisTest, NavigatorInsertShowsTheProposedCodeAndPostsTheCard)
@@ -310,7 +339,7 @@ TEST_P(TFUrunGirisTest, DepartmentPanelTicksWholeCodesAndEnterWritesThem)
     Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
     Main().Exec(u"UPDATE STOK SET SDEPART = '010' WHERE STOKID = 1"_s);
     Show();
-    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_FALSE(PanelMade());
     Grid(u"dbgUrun"_s)->setFocus();
     QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
     ASSERT_TRUE(Panel()->isVisible());
@@ -375,7 +404,7 @@ TEST_P(TFUrunGirisTest, DepartmentPanelNeedsAProduct)
     Group(u"01"_s, u"Yemek"_s);
     Show();
     QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
-    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_FALSE(PanelMade() && Panel()->isVisible());
 }
 
 TEST_P(TFUrunGirisTest, AllDepartmentsButtonAddsTheMissingPricesOnce)

@@ -6,6 +6,7 @@
 #include "accountvoucherform.h"
 #include "appglobals.h"
 #include "businessroutines.h"
+#include "classiclistoutput.h"
 #include "dialogroutines.h"
 #include "laidoutreports.h"
 #include "loginfixture.h"
@@ -666,6 +667,23 @@ TEST_P(PosMenuTest, ThePriceListsAndTheProgramDateOpenTheirWindows)
     Item(u"ProgramTarihiDegistir1"_s)->trigger();
     EXPECT_EQ(Dialogs().FormsShown(), (QStringList{u"TFDepFiyat"_s, u"TFHHour"_s, u"TFPrgTarih"_s}));
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
+// The payment plan opens once its named password passed; the report designer behind the
+// system password is the one the list forms open.
+TEST_P(PosMenuTest, ThePaymentPlanAndTheReportDesignerOpen)
+{
+    // The point of sale's rights are the waiters'; the list form opens on the password held.
+    SetRightsHolders(RightsHolders::Waiters);
+    const auto restore = qScopeGuard([] { SetRightsHolders(RightsHolders::FrameworkUsers); });
+    Dialogs().QueueModalForm(u"TFPlan"_s, QDialog::Rejected);
+    Item(u"OdemeTahsilatPlani1"_s)->trigger();
+    EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFPlan"_s});
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+
+    Dialogs().QueueText(kSystemPassword);
+    Item(u"RaporTasarim1"_s)->trigger();
+    EXPECT_EQ(Dialogs().Texts(), QStringList{QString::fromUtf16(kNoClassicReportDesigner)});
 }
 
 // The screen's lists after the two back-office windows, on a menu of one group with one

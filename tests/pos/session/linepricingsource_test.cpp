@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -205,6 +206,135 @@ TEST_P(LinePricing, HappyHourAndDepartmentPrice)
     // Another department has neither.
     LinePricingSource other(Db(), u"02"_s);
     EXPECT_DOUBLE_EQ(other.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 25);
+}
+
+// The stored rules of product 1 (card price 25) against the clock, read back from the
+// database: the weekday and window of each, a window across midnight, the first that holds.
+TEST_P(LinePricing, StoredRulesByWeekdayAndTime)
+{
+    ASSERT_TRUE(WriteConfig(u"Urun"_s, u"01 Nolu Departmanda Happy Hour Uygula"_s, u"1"_s));
+    struct StoredRule
+    {
+        double fixedPrice;
+        double percent;
+        const char16_t* days;
+        QDateTime start;
+        QDateTime end;
+    };
+    const QDateTime wednesday1800(QDate(2026, 12, 16), QTime(18, 0));
+    const QDateTime thursday0130(QDate(2026, 12, 17), QTime(1, 30));
+    const struct
+    {
+        const char* name;
+        std::vector<StoredRule> rules;
+        QDateTime now;
+        double price;
+        bool happyHour;
+    } cases[] = {
+        {"inside the hour on a listed day",
+         {{0, 40, u"3", TimeOfDay(17, 0), TimeOfDay(19, 0)}},
+         wednesday1800,
+         10,
+         true},
+        {"on a day not listed",
+         {{0, 40, u"124567", TimeOfDay(17, 0), TimeOfDay(19, 0)}},
+         wednesday1800,
+         25,
+         false},
+        {"before the hour",
+         {{0, 40, u"1234567", TimeOfDay(18, 30), TimeOfDay(19, 0)}},
+         wednesday1800,
+         25,
+         false},
+        {"at the window's end", {{0, 40, u"3", TimeOfDay(17, 0), TimeOfDay(18, 0)}}, wednesday1800, 10, true},
+        {"after midnight in a window begun the day before",
+         {{6, 0, u"3", TimeOfDay(22, 0), TimeOfDay(2, 0)}},
+         thursday0130,
+         6,
+         true},
+        {"after midnight in a window of the day itself",
+         {{6, 0, u"4", TimeOfDay(22, 0), TimeOfDay(2, 0)}},
+         thursday0130,
+         25,
+         false},
+        {"the first rule entered that holds",
+         {{3, 0, u"1234567", TimeOfDay(9, 0), TimeOfDay(10, 0)},
+          {0, 80, u"3", TimeOfDay(17, 0), TimeOfDay(19, 0)},
+          {2, 0, u"1234567", TimeOfDay(0, 0), TimeOfDay(23, 59)}},
+         wednesday1800,
+         20,
+         true},
+        {"a rule without times", {{0, 40, u"1234567", QDateTime(), QDateTime()}}, wednesday1800, 25, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Exec(u"DELETE FROM HHOUR"_s);
+        for (const StoredRule& rule : c.rules)
+            AddHappyHour(u"01"_s, 1, rule.fixedPrice, rule.percent, QString::fromUtf16(rule.days), rule.start,
+                         rule.end);
+        LinePricingSource source(Db(), u"01"_s);
+        const LinePrice line = source.Price(1, u"SATIS"_s, Pos, c.now);
+        EXPECT_DOUBLE_EQ(line.unitPrice, c.price);
+        EXPECT_EQ(line.happyHour, c.happyHour);
+    }
+}
+
+// A source reads a product the first time it is asked about it, so a change made after
+// other products were priced reaches it; what it read stays until Refresh.
+TEST_P(LinePricing, EachProductIsReadWhenFirstAskedFor)
+{
+    Pos.DeptPricesActive = true;
+    ASSERT_TRUE(WriteConfig(u"Urun"_s, u"01 Nolu Departmanda Happy Hour Uygula"_s, u"1"_s));
+    LinePricingSource source(Db(), u"01"_s);
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 25);
+
+    Db().Exec(u"UPDATE STOK SET SFIYAT1 = 14 WHERE STOKID IN (1, 5)"_s);
+    AddProduct(5, u"TL"_s, 12, 3, u"TTL"_s, 3);
+    AddProduct(6, u"TL"_s, 30, 3, u"TTL"_s, 3);
+    AddProduct(7, u"TL"_s, 30, 3, u"TTL"_s, 3);
+    AddDeptPrice(u"01"_s, 6, 33);
+    AddHappyHour(u"01"_s, 7, 0, 50, u"1234567"_s, TimeOfDay(17, 0), TimeOfDay(19, 0));
+    EXPECT_DOUBLE_EQ(source.Price(5, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 12);
+    EXPECT_DOUBLE_EQ(source.Price(6, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 33);
+    EXPECT_DOUBLE_EQ(source.Price(7, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 15);
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 25);
+
+    // A product deleted after it was read is still priced from what was read.
+    Db().Exec(u"DELETE FROM STOK WHERE STOKID = 5"_s);
+    EXPECT_DOUBLE_EQ(source.Price(5, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 12);
+    source.Refresh();
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 14);
+    EXPECT_EQ(Refusal(source, 5), u"Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."_s);
+}
+
+// A bill's first question reads the products priced on the earlier bills along with its
+// own, as they stand then: they cost the bill no statement of their own, and what changes
+// later reaches the next bill.
+TEST_P(LinePricing, ABillsFirstQuestionReadsTheProductsPricedLately)
+{
+    AddProduct(6, u"TL"_s, 20, 3, u"TTL"_s, 3);
+    LinePricingSource source(Db(), u"01"_s);
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 25);
+    EXPECT_DOUBLE_EQ(source.Price(6, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 20);
+
+    source.Refresh();
+    Db().Exec(u"UPDATE STOK SET SFIYAT1 = 21 WHERE STOKID = 6"_s);
+    Db().Exec(u"DELETE FROM STOK WHERE STOKID = 1"_s);
+    AddProduct(5, u"TL"_s, 12, 3, u"TTL"_s, 3);
+    EXPECT_DOUBLE_EQ(source.Price(5, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 12);
+    Db().Exec(u"UPDATE STOK SET SFIYAT1 = 22 WHERE STOKID = 6"_s);
+
+    QStringList statements;
+    Db().OnWillExecute = [&statements](const QString& sql) { statements << sql; };
+    const LinePrice lately = source.Price(6, u"SATIS"_s, Pos, kHappyHourNow);
+    Db().OnWillExecute = nullptr;
+    EXPECT_DOUBLE_EQ(lately.unitPrice, 21);
+    EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
+    // Deleted before the bill's first question: not read along, and refused.
+    EXPECT_EQ(Refusal(source, 1), u"Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."_s);
+
+    source.Refresh();
+    EXPECT_DOUBLE_EQ(source.Price(6, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 22);
 }
 
 TEST_P(LinePricing, ForeignCurrencyAtTheProgramDate)

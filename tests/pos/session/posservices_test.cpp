@@ -25,7 +25,8 @@ constexpr MenuItem kBuilt[] = {
     MenuItem::AdisyonDosyasiDuzelt,   MenuItem::UrunKartveGruplari,      MenuItem::DepartmansalFiyatListesi,
     MenuItem::SalonMasaveGarson,      MenuItem::CariIslem,               MenuItem::HappyHourFiyatTanimlama,
     MenuItem::GiderKaydi,             MenuItem::ProgramTarihiDegistir,   MenuItem::XRaporu,
-    MenuItem::GenelXRaporu,           MenuItem::EskiXRaporlari,          MenuItem::Cikis,
+    MenuItem::GenelXRaporu,           MenuItem::EskiXRaporlari,          MenuItem::OdemeTahsilatPlani,
+    MenuItem::RaporTasarim,           MenuItem::Cikis,
 };
 
 // The menu items of the back office, still to come, with the caption the user is told.
@@ -40,8 +41,6 @@ constexpr NotBuilt kNotBuiltYet[] = {
     {MenuItem::PersonelveUyeKart, u"Personel ve Üye Kart"},
     {MenuItem::Kasa, u"Kasa"},
     {MenuItem::CariKartlar, u"Cari Kartlar"},
-    {MenuItem::OdemeTahsilatPlani, u"Ödeme Tahsilat Planı"},
-    {MenuItem::RaporTasarim, u"Rapor Tasarım"},
     // The list reports: their report files do not ship yet.
     {MenuItem::GenelIslemRaporu, u"Genel İşlem Raporu"},
     {MenuItem::AcikAdisyonlar, u"Açık Adisyonlar"},
