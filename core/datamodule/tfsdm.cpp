@@ -11,6 +11,7 @@
 #include "edatabaseerror.h"
 #include "editors.h"
 #include "look.h"
+#include "runmarker.h"
 #include "schemabuilder.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
@@ -249,6 +250,7 @@ void TFSDM::DataModuleCreate()
 void TFSDM::DataModuleDestroy()
 {
     DB.Close();
+    RunningMarker.reset();
 }
 
 void TFSDM::GorunumuAyarla()

@@ -430,6 +430,10 @@ bool PostgresDialect::MayBuildInEmptyDatabase(TSorvanaDB&) const
     return true;
 }
 
+void PostgresDialect::UseWorkingJournal(TSorvanaDB&) const
+{
+}
+
 int PostgresDialect::TrimStoredTrailingBlanks(TSorvanaDB& db) const
 {
     const auto isText = [](const TableColumn& column) {

@@ -100,6 +100,7 @@ struct SessionSettings
     int commandTimeout = 0; // seconds, 0: none
     int lockWaitMs = 0;     // how long SQLite waits for another terminal's lock
     int connectTimeout = 10; // seconds a server has to answer a connect and its login
+    bool unchanged = false;  // nothing written at the open: an SQLite file keeps its journal
 };
 
 // What a stored routine is.
@@ -369,6 +370,12 @@ public:
     // so that a file emptied or replaced by a failed copy is never filled in; on a server
     // any schema, since an administrator creates it empty.
     virtual bool MayBuildInEmptyDatabase(TSorvanaDB& db) const = 0;
+
+    // Puts the files of the connection's databases in the journal the program works with
+    // (SQLite: the write-ahead log, every attached file too), as an open does unless the
+    // session opened them unchanged. A file another program holds keeps its journal until a
+    // later open. Nothing to do on a server. Never throws.
+    virtual void UseWorkingJournal(TSorvanaDB& db) const = 0;
 
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);

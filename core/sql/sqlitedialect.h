@@ -53,6 +53,7 @@ public:
     DatabaseFileCheck CheckDatabaseFiles(TSorvanaDB& db, int limitMs) const override;
     QString ExistingDatabaseProblem(const ConnectionDescriptor& descriptor) const override;
     bool MayBuildInEmptyDatabase(TSorvanaDB& db) const override;
+    void UseWorkingJournal(TSorvanaDB& db) const override;
     void OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
                         const SessionSettings& settings, QStringList& attached) const override;
     void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,

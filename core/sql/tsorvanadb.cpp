@@ -351,7 +351,7 @@ void TSorvanaDB::Open()
                                  ? QStringLiteral("Veritabanı bağlantı bilgileri tanımlı değil.")
                                  : QStringLiteral("Bağlantı bilgisi anlaşılamadı."));
     }
-    mDialect->OpenConnection(mQtName, *mDescriptor, {mPassword, mCommandTimeout, mLockWaitMs, mConnectTimeout}, mAttached);
+    mDialect->OpenConnection(mQtName, *mDescriptor, {mPassword, mCommandTimeout, mLockWaitMs, mConnectTimeout, mOpenUnchanged}, mAttached);
     // Kept so that the statement path needs no look-up by name.
     mDb = QSqlDatabase::database(mQtName, false);
     if (AfterConnect)

@@ -71,6 +71,10 @@ public:
     // How long a server has to answer a connect and its login (seconds, default 10);
     // beyond it the connect fails as timed out.
     void SetConnectTimeout(int seconds) { mConnectTimeout = seconds; }
+    // Opens write nothing into the database while set (an SQLite file keeps its journal):
+    // for a database the start may still refuse. SqlDialect::UseWorkingJournal follows once
+    // it is taken.
+    void SetOpenUnchanged(bool unchanged) { mOpenUnchanged = unchanged; }
 
     // Runs BeforeConnect, then opens. Throws EDatabaseError with a Turkish message; while
     // a lost transaction's levels are still open (TransactionLost) it refuses to connect.
@@ -234,6 +238,7 @@ private:
     int mCommandTimeout = 300;
     int mLockWaitMs = 10000;
     int mConnectTimeout = 10;
+    bool mOpenUnchanged = false;
     int mDepth = 0;
     bool mLost = false;
     bool mBeginPending = false; // the outermost level's BEGIN waits for its first statement

@@ -468,12 +468,14 @@ TEST(TSorvanaDBOpen, SqliteFailuresAreClassified)
     EXPECT_EQ(OpenKind(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(garbage)),
               EDatabaseError::Kind::Damaged);
 
-    // Another terminal holding an exclusive lock.
+    // Another program holding the file to itself: in the write-ahead log a write
+    // transaction leaves readers alone, only the exclusive locking mode locks them out.
     const QString locked = QDir(temp.path()).filePath(QStringLiteral("KILITLI.db"));
     TSorvanaDB holder(QStringLiteral("HOLDER"));
     holder.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(locked));
     holder.Exec(QStringLiteral("CREATE TABLE T (A INT)"));
     QSqlQuery lock(holder.Database());
+    ASSERT_TRUE(lock.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
     EXPECT_EQ(OpenKind(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(locked)), EDatabaseError::Kind::Locked);
     lock.exec(QStringLiteral("ROLLBACK"));
