@@ -86,7 +86,6 @@ std::optional<QString> LoginPassword(const MailServerConfig& config)
 
 MailOutcome SendMailMessage(MailMessage message, int messageNo, const MailSendOptions& options)
 {
-    MessageProgress progress(options.progress);
     // The messages of a run come with their recipients: the form asks only for a single one.
     if (message.to.isEmpty() && !options.progress && !TFMailForm::Ask(message))
         return {MailStatus::Cancelled, {}};
@@ -119,6 +118,8 @@ MailOutcome SendMailMessage(MailMessage message, int messageNo, const MailSendOp
     const QByteArray mail = ComposeMail(message, config.senderAddress, config.senderName,
                                         QDateTime::currentDateTime(), attachmentName, attachmentBytes);
 
+    // The wait window (and its busy cursor) comes after the questions, which need the mouse.
+    MessageProgress progress(options.progress);
     const int perConnection = qMax(1, config.maxMailsPerConnection);
     const bool newConnection = (qMax(1, messageNo) - 1) % perConnection == 0 || !Session().Open();
     progress.Text(newConnection ? kMailConnecting : kMailSending);
@@ -165,6 +166,7 @@ MailRunResult SendMailRun(const QList<MailMessage>& messages, MailRunProgress& p
 {
     MailRunResult result;
     const int total = int(messages.size());
+    int done = 0;
     for (int i = 0; i < total; ++i) {
         if (!result.stopped && progress.StopRequested())
             result.stopped = true;
@@ -179,8 +181,9 @@ MailRunResult SendMailRun(const QList<MailMessage>& messages, MailRunProgress& p
             result.sent.append(i);
         else
             result.notSent.append({i, outcome.error});
+        ++done;
     }
-    progress.Step(total, total);
+    progress.Step(done, total);
     return result;
 }
 

@@ -32,6 +32,15 @@ size_t ReadMail(char* buffer, size_t size, size_t count, void* data)
     return size_t(length);
 }
 
+// Keeps the server's last refusal (a 4xx or 5xx reply), which says why in the server's words.
+// Only what the server sent is looked at: the client's lines carry the login.
+int KeepServerRefusal(CURL*, curl_infotype type, char* data, size_t size, void* refusal)
+{
+    if (type == CURLINFO_HEADER_IN && size > 0 && (data[0] == '4' || data[0] == '5'))
+        *static_cast<QByteArray*>(refusal) = QByteArray(data, qsizetype(size)).trimmed();
+    return 0;
+}
+
 int Connected(void* data, char*, char*, int, int)
 {
     const auto* hooks = static_cast<const SmtpSession::Hooks*>(data);
@@ -52,9 +61,13 @@ QString UrlHost(const QString& host)
     return {};
 }
 
-QString Reason(CURLcode code, const char* detail, const MailServerConfig& config)
+// `error` is libcurl's text, `reply` the server's last refusal: for a refusal the server's
+// own words say more.
+QString Reason(CURLcode code, const QByteArray& error, const QByteArray& reply, const MailServerConfig& config)
 {
-    const QString more = QString::fromUtf8(detail).trimmed();
+    const bool refused = code == CURLE_LOGIN_DENIED || code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
+                         code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UPLOAD_FAILED;
+    const QString more = QString::fromUtf8(refused && !reply.isEmpty() ? reply : error).trimmed();
     const QString server = config.host + u':' + QString::number(config.port);
     const auto with = [&more](const QString& text) { return more.isEmpty() ? text : text + u" ("_s + more + u')'; };
     switch (code) {
@@ -136,6 +149,7 @@ QString SmtpSession::Send(const MailServerConfig& config, const QStringList& rec
         rcpt = curl_slist_append(rcpt, ('<' + recipient.toLatin1() + '>').constData());
     Upload upload{&mail, 0};
     char error[CURL_ERROR_SIZE] = {};
+    QByteArray refusal;
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -164,24 +178,26 @@ QString SmtpSession::Send(const MailServerConfig& config, const QStringList& rec
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadMail);
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.size()));
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, KeepServerRefusal);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &refusal);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, Connected);
     curl_easy_setopt(curl, CURLOPT_PREREQDATA, &hooks);
 
     const CURLcode code = curl_easy_perform(curl);
-    long made = 0;
-    curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &made);
-    mConnections += int(made);
 
     // Nothing the next call could trip over stays set: the buffers here end with this call.
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
     curl_slist_free_all(rcpt);
     password.fill('\0');
 
     if (code == CURLE_OK)
         return {};
-    const QString reason = Reason(code, error, config);
+    const QString reason = Reason(code, QByteArray(error), refusal, config);
     mHandle.reset();
     return reason;
 }

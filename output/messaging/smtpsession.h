@@ -35,11 +35,8 @@ public:
     // Ends the open connection (QUIT), when there is one.
     void Close();
     bool Open() const;
-    // How many connections this session has made.
-    int Connections() const { return mConnections; }
 
 private:
     struct Handle;
     std::unique_ptr<Handle> mHandle;
-    int mConnections = 0;
 };

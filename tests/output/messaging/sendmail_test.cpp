@@ -272,6 +272,42 @@ TEST_P(MailTest, ARefusedLoginIsAnErrorNeverASentMessage)
     ExpectPasswordNowhere();
 }
 
+TEST_P(MailTest, AMessageTheServerRefusesIsNeverReportedSent)
+{
+    struct Case
+    {
+        QString name;
+        MailMessage message;
+        QString reason;
+    };
+    const Case cases[] = {
+        {u"unknown recipient"_s, Message(u"yok@otel.test"_s, u"Rapor"_s), u"(550 5.1.1 No such user)"_s},
+        {u"one of two recipients unknown"_s, [] {
+             MailMessage message = Message(u"kasa@otel.test"_s, u"Rapor"_s);
+             message.cc = {u"yok2@otel.test"_s};
+             return message;
+         }(), u"(550 5.1.1 No such user)"_s},
+        {u"text refused after DATA"_s, Message(u"kasa@otel.test"_s, u"Rapor"_s, u"REDDET"_s), u"(554 5.7.1 Message refused)"_s},
+    };
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword);
+    UseServer(server);
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.name.toStdString());
+        mWait.texts.clear();
+        const MailOutcome outcome = SendMailMessage(entry.message, 1, Trusting());
+        EXPECT_EQ(outcome.status, MailStatus::Failed);
+        EXPECT_TRUE(outcome.error.startsWith(u"Mail Gönderilemedi. Nedeni: Mail sunucusu mesajı kabul etmedi."_s))
+            << outcome.error.toStdString();
+        EXPECT_TRUE(outcome.error.contains(entry.reason)) << outcome.error.toStdString();
+        EXPECT_FALSE(mWait.texts.contains(u"Mesaj Gönderildi."_s));
+    }
+    EXPECT_TRUE(server.Messages().isEmpty());
+    EXPECT_FALSE(MailLog().contains(u"Gönderildi:"_s)) << MailLog().toStdString();
+    // The next message goes over a new connection.
+    EXPECT_EQ(SendMailMessage(Message(u"kasa@otel.test"_s, u"Rapor"_s), 2, Trusting()).status, MailStatus::Sent);
+    EXPECT_EQ(server.Messages().size(), 1);
+}
+
 // Which message numbers open a connection, with "Mail Server Max Mail Sayısı" = N.
 struct RenewalCase
 {
@@ -347,7 +383,7 @@ TEST_P(MailRenewalTest, ARunShowsItsProgressCanBeStoppedAndListsWhatWasNotSent)
     EXPECT_TRUE(result.stopped);
     EXPECT_EQ(server.Messages().size(), 3);
     EXPECT_EQ(server.Connections(), 2) << "a new connection after two messages";
-    EXPECT_EQ(progress.steps, (QStringList{u"0/5"_s, u"1/5"_s, u"2/5"_s, u"3/5"_s, u"5/5"_s}));
+    EXPECT_EQ(progress.steps, (QStringList{u"0/5"_s, u"1/5"_s, u"2/5"_s, u"3/5"_s, u"4/5"_s}));
     EXPECT_TRUE(progress.texts.contains(u"Mesaj Gönderildi."_s));
     EXPECT_TRUE(mWait.texts.isEmpty()) << "a run shows its own progress";
     EXPECT_EQ(MailRunReport(messages, result),
@@ -368,17 +404,24 @@ TEST_P(MailRenewalTest, TheRunWindowStopsOnDurdur)
         messages.append(Message(u"kasa@otel.test"_s, u"Rapor %1"_s.arg(i)));
     MailRunDialog dialog;
     dialog.show();
-    // "Durdur" pressed as the run starts.
-    QTimer::singleShot(0, &dialog, [&dialog] {
+    // "Durdur" pressed once the first message went.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &dialog, [&dialog, &watch] {
+        if (!dialog.labelText().contains(u"Mesaj Gönderildi."_s))
+            return;
+        watch.stop();
         auto* stop = dialog.findChild<QPushButton*>();
         ASSERT_NE(stop, nullptr);
         EXPECT_EQ(stop->text(), u"Durdur"_s);
         stop->click();
     });
+    watch.start(0);
     const MailRunResult result = SendMailRun(messages, dialog, MailTestCertificates::Get().caFile);
     EXPECT_TRUE(result.stopped);
-    EXPECT_LT(server.Messages().size(), 4);
-    EXPECT_EQ(result.sent.size() + result.notSent.size(), 4);
+    EXPECT_EQ(result.sent, QList<int>{0});
+    EXPECT_EQ(server.Messages().size(), 1);
+    EXPECT_EQ(result.notSent.size(), 3);
+    EXPECT_TRUE(dialog.labelText().startsWith(u"1 / 4"_s)) << dialog.labelText().toStdString();
 }
 
 TEST_P(MailTest, WithoutARecipientTheMailFormAsksForTheMessage)

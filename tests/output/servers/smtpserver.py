@@ -1,7 +1,8 @@
 """A local SMTP server for the mail tests (aiosmtpd).
 
 Listens on 127.0.0.1 on a free port, prints "READY <port>" and serves until its standard
-input closes. Every message accepted is written to the output folder as <n>.eml, with
+input closes. Recipients beginning with "yok" are refused, and so is a
+message whose text is "REDDET". Every message accepted is written to the output folder as <n>.eml, with
 <n>.json beside it holding what a reader of the mail sees: the envelope, the decoded
 headers, the text and, per attachment, its name, type and a copy of its bytes (<n>-<i>.bin),
 and the client port of the connection it came over.
@@ -40,13 +41,23 @@ class Recorder:
         self.folder = folder
         self.count = 0
 
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        # A recipient beginning with "yok" does not exist here.
+        if address.startswith("yok"):
+            return "550 5.1.1 No such user"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
+
     async def handle_DATA(self, server, session, envelope):
+        raw = envelope.original_content or envelope.content
+        message = email.message_from_bytes(raw, policy=email.policy.default)
+        body = message.get_body(preferencelist=("plain", "html"))
+        if body is not None and body.get_content().strip() == "REDDET":
+            return "554 5.7.1 Message refused"
         self.count += 1
         n = self.count
-        raw = envelope.original_content or envelope.content
         with open(os.path.join(self.folder, f"{n}.eml"), "wb") as f:
             f.write(raw)
-        message = email.message_from_bytes(raw, policy=email.policy.default)
         record = {
             "mail_from": envelope.mail_from,
             "rcpt_tos": list(envelope.rcpt_tos),
@@ -61,7 +72,6 @@ class Recorder:
             "body_type": "",
             "attachments": [],
         }
-        body = message.get_body(preferencelist=("plain", "html"))
         if body is not None:
             record["body"] = body.get_content()
             record["body_type"] = body.get_content_type()
