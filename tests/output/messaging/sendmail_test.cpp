@@ -507,6 +507,21 @@ TEST_P(MailTest, AMissingPasswordIsAskedMaskedAndKeptSealed)
     ExpectPasswordNowhere();
 }
 
+TEST_P(MailTest, APasswordTheSiteKeyNoLongerOpensIsAskedAgain)
+{
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword);
+    UseServer(server);
+    ASSERT_TRUE(QFile::remove(QDir(SitePath()).filePath(u".kavix.key"_s)));
+    ConfigCacheClear();
+    EXPECT_EQ(MailServerPassword(), std::nullopt);
+    mDialogs.QueueText(kPassword);
+    const MailOutcome outcome = SendMailMessage(Message(u"kasa@otel.test"_s, u"Rapor"_s), 1, Trusting());
+    ASSERT_EQ(outcome.status, MailStatus::Sent) << outcome.error.toStdString();
+    EXPECT_EQ(mDialogs.Prompts(), QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password});
+    EXPECT_EQ(MailServerPassword(), kPassword) << "sealed again with the new key";
+    ExpectPasswordNowhere();
+}
+
 TEST_P(MailTest, APasswordStoredInClearIsReadAndSealed)
 {
     Store(QString::fromUtf16(MailSettings::kPasswordKey), kPassword);
