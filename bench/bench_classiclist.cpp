@@ -20,6 +20,7 @@
 #include "tfstdado.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "windowbench.h"
 
 #include <QApplication>
 #include <QDateTimeEdit>
@@ -180,15 +181,5 @@ void Measure(const BenchDatabase& database)
 
 int main(int argc, char** argv)
 {
-    DropPlatformNotes();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    BenchSite site;
-    InitPointOfSaleProcess();
-    QuietDialogs dialogs;
-    DialogsScope scope(dialogs);
-    ForEachBenchDatabase(u"bench_classiclist"_s, [](const BenchDatabase& database) { Measure(database); });
-    return 0;
+    return RunWindowBench(argc, argv, u"bench_classiclist"_s, Measure);
 }
