@@ -3,6 +3,7 @@
 #include "addressbook.h"
 #include "ftpexchange.h"
 #include "menureports.h"
+#include "programftpexchange.h"
 #include "reportmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
@@ -29,12 +30,13 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // program to open them with, and the default says so.
     SetSpreadsheetExport(&mSpreadsheetExport);
     SetExportedFileOpener(display == ProgramServices::Display::Screen ? &mExportedFileOpener : nullptr);
-    // The menu reports' query dialog, the phone book, the update server and the
-    // report and text mail come later: their defaults tell the caller. The laid-out
-    // reports are wired by the program body beside these (InstallLaidOutReports).
+    // Report files are exchanged with the update server the settings name.
+    SetFtpExchange(&mFtpExchange);
+    // The menu reports' query dialog, the phone book and the report and text mail come
+    // later: their defaults tell the caller. The laid-out reports are wired by the program
+    // body beside these (InstallLaidOutReports).
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
-    SetFtpExchange(nullptr);
     SetReportMail(nullptr);
     SetTextMail(nullptr);
     mServices = {
@@ -48,7 +50,7 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"ExportedFileOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
-        {u"FtpExchange"_s, State::NotBuiltYet},
+        {u"FtpExchange"_s, State::Installed},
         {u"ReportMail"_s, State::NotBuiltYet},
         {u"TextMail"_s, State::NotBuiltYet},
     };
@@ -63,6 +65,7 @@ OutputServices::~OutputServices()
     SetClassicListOutput(nullptr);
     SetSpreadsheetExport(nullptr);
     SetExportedFileOpener(nullptr);
+    SetFtpExchange(nullptr);
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)

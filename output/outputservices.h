@@ -4,6 +4,7 @@
 #include "gridexport.h"
 #include "guisavefiledialog.h"
 #include "listformexports.h"
+#include "programftpexchange.h"
 #include "programservices.h"
 #include "textprinter.h"
 #include "tfcikti.h"
@@ -41,6 +42,7 @@ private:
     ProgramListFormOutput mListFormOutput;
     // Classic list forms: text and laid-out record prints.
     ProgramClassicListOutput mClassicListOutput;
+    ProgramFtpExchange mFtpExchange;
     QList<ProgramServices::Service> mServices;
 };
 

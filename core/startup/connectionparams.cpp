@@ -811,3 +811,17 @@ QString ComputerName()
 {
     return QSysInfo::machineHostName().left(50);
 }
+
+QString SealWithSiteKey(const QString& text)
+{
+    return Seal(text);
+}
+
+std::optional<QString> OpenWithSiteKey(const QString& sealed)
+{
+    try {
+        return OpenSealed(sealed);
+    } catch (const ESystemError&) {
+        return std::nullopt;
+    }
+}

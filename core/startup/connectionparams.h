@@ -95,6 +95,13 @@ QString SqlPasswordForLogin();
 // the sealed value. Throws ESystemError when the site key or the file cannot be written.
 void WriteSqlPassword(const QString& password);
 
+// `text` sealed (libsodium secret box) with the site key, created on first use, as base64,
+// for a secret kept in a settings file. Throws ESystemError when no site key can be had.
+QString SealWithSiteKey(const QString& text);
+// The text SealWithSiteKey sealed; std::nullopt when it does not open with this site's key
+// (key lost or replaced, value damaged). Never throws.
+std::optional<QString> OpenWithSiteKey(const QString& sealed);
+
 // The PostgreSQL descriptor text for `dbName` (DatabaseName when empty) after
 // LoadConnectionParams; empty when the login, the database or the server is empty. Never
 // carries the password.
