@@ -182,8 +182,8 @@ QList<ListJob> ListJobs(const QStringList& entries, const QString& defaultFolder
     return jobs;
 }
 
-// The lines of `refused` and of the jobs a stop left undone, so the list shows each file.
-void ListUndone(FtpBatch& batch, const QList<FtpLine>& refused)
+// The lines of the entries refused before the batch, so the window lists every file.
+void ListRefused(FtpBatch& batch, const QList<FtpLine>& refused)
 {
     for (const FtpLine& line : refused)
         batch.Fail(line.subject, line.fixed, line.reason);
@@ -222,7 +222,7 @@ FtpResult TransferList(const QString& fileList, const QString& defaultFolder, Ft
     }
     QPointer<TFStdFtp> window = OpenWindow(!upload);
     const BatchOutcome outcome = RunBatch(window, *connection, typed, [&](FtpBatch& batch, BatchOutcome& out) {
-        ListUndone(batch, refused);
+        ListRefused(batch, refused);
         for (const ListJob& job : jobs) {
             if (batch.Cancelled()) {
                 batch.Fail(job.job.localPath, refusedText, QString::fromUtf16(kFtpCancelled));

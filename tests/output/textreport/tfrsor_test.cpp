@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "tfrsor.h"
 #include "tfsdm.h"
+#include "userdtable.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -141,9 +142,7 @@ protected:
         Fr3FolderName = u"FR3_en"_s;
         ASSERT_TRUE(SetSystemPassword(u"sistem"_s));
         // The group KASA may change layouts: the design right.
-        Db().Exec(u"CREATE TABLE USERD (USERDID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, USERID INT, "
-                  "FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
-                  "EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
+        CreateUserdTable(Db());
         Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, YENILE) VALUES ('KASA', ?, 1, 1)"_s,
                   {RightsFormKey(u"FR Rapor Tasarım"_s)});
         RightsFormColumn = u" FORM "_s;
