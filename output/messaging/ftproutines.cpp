@@ -57,7 +57,9 @@ TFStdFtp* OpenWindow(bool shared)
         return nullptr;
     TFStdFtp* window = shared ? DownloadWindow().data() : nullptr;
     if (!window) {
-        window = new TFStdFtp();
+        // Above a modal form (the destination question) it must stay usable once the batch
+        // has ended, so it belongs to that form.
+        window = new TFStdFtp(QApplication::activeModalWidget());
         if (shared)
             DownloadWindow() = window;
     }

@@ -6,17 +6,19 @@
 #include "laidoutroutines.h"
 #include "localftpserver.h"
 #include "programftpexchange.h"
+#include "rights.h"
 #include "scripteddialogs.h"
 #include "settings.h"
+#include "tfrsor.h"
 #include "tfsdm.h"
 #include "tfstdftp.h"
+#include "userdtable.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTimer>
@@ -151,6 +153,28 @@ TEST_P(FtpRoutines, ALayoutGoesUpAndComesBackThroughTheWindow)
     EXPECT_EQ(missing.error, Lines(window, u"mmGelmedi"_s).first());
     window->findChild<QPushButton*>(u"btnKapat"_s)->click();
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST_P(FtpRoutines, EachEntryGoesToItsFolderAndKeptCopiesStayOnTheServer)
+{
+    LocalFtpServer server({});
+    KAVIX_REQUIRE_SERVER(server);
+    UseServer(server);
+    const QStringList files{u"RPR/A.RPR"_s, u"FR3/A.FR3"_s, u"FR3/SIL_A.FR3"_s, u"FR3/A_SIL_.FR3"_s};
+    for (const QString& file : files)
+        WriteSite(file, file.toUtf8());
+    mDialogs.QueueConfirm(true);
+    ASSERT_TRUE(FtpUploadFiles(files.join(u';'), QString()).ok) << "an upload list skips nothing";
+    QDir(SitePath() + u"/RPR"_s).removeRecursively();
+    QDir(SitePath() + u"/FR3"_s).removeRecursively();
+
+    mDialogs.QueueConfirm(true);
+    const FtpResult result = FtpDownloadFiles(u"RPR\\A.RPR;FR3\\A.FR3;FR3\\SIL_A.FR3;A_SIL_.FR3"_s, QString());
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_EQ(result.transferred, (QStringList{u"RPR/A.RPR"_s, u"FR3/A.FR3"_s}));
+    EXPECT_EQ(ReadSite(u"RPR/A.RPR"_s), "RPR/A.RPR");
+    EXPECT_EQ(ReadSite(u"FR3/A.FR3"_s), "FR3/A.FR3");
+    EXPECT_EQ(QDir(SitePath() + u"/FR3"_s).entryList(QDir::Files), QStringList{u"A.FR3"_s});
 }
 
 TEST_P(FtpRoutines, ThePasswordIsSealedAndNeverShown)
@@ -317,6 +341,42 @@ TEST_P(FtpRoutines, TheRefreshRecordsAVersionOnlyForALayoutThatArrived)
     mDialogs.Clear();
     EXPECT_FALSE(UpdateReportFileFromFtp(u"XRAP.FR3"_s, u"FR3"_s, u"2.0"_s));
     EXPECT_TRUE(mDialogs.Questions().isEmpty());
+}
+
+TEST_P(FtpRoutines, TheDestinationQuestionsButtonsExchangeItsLayout)
+{
+    LocalFtpServer server({});
+    KAVIX_REQUIRE_SERVER(server);
+    UseServer(server);
+    CreateUserdTable(Db());
+    Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, YENILE) VALUES ('KASA', ?, 1, 1)"_s,
+              {RightsFormKey(u"FR Rapor Tasarım"_s)});
+    RightsFormColumn = u" FORM "_s;
+    Fsdm().UserG = u"KASA"_s;
+    RightsCacheClear();
+    ASSERT_TRUE(SetSystemPassword(u"sistem"_s));
+    ASSERT_TRUE(SetNamedPassword(u"FTP Upload Şifresi"_s, u"2468"_s));
+    CurrentReportFile = u"CISLEM.FR3"_s;
+    WriteSite(u"FR3/CISLEM.FR3"_s, "<rapor/>");
+
+    TFRSor question;
+    question.show();
+    mDialogs.QueueText(u"2468"_s);
+    mDialogs.QueueConfirm(true);
+    question.findChild<QPushButton*>(u"btnUpload"_s)->click();
+    EXPECT_EQ(server.Get(u"Plimo/Plimo/FR3/CISLEM.FR3"_s), "<rapor/>");
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Dosyalar başarı ile yüklendi."_s});
+
+    WriteSite(u"FR3/CISLEM.FR3"_s, "bozuk");
+    mDialogs.Clear();
+    mDialogs.QueueText(u"sistem"_s);
+    mDialogs.QueueConfirm(true);
+    question.findChild<QPushButton*>(u"btnftpguncelle"_s)->click();
+    EXPECT_EQ(ReadSite(u"FR3/CISLEM.FR3"_s), "<rapor/>");
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(question.isVisible()) << "the question still waits for its answer";
+    CurrentReportFile.clear();
+    RightsCacheClear();
 }
 
 KAVIX_BOTH_BACKENDS(FtpRoutines);
