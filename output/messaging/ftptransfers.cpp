@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <system_error>
 
