@@ -5,6 +5,7 @@
 #include "menureports.h"
 #include "programftpexchange.h"
 #include "reportmail.h"
+#include "sendmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textmail.h"
@@ -30,15 +31,16 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // program to open them with, and the default says so.
     SetSpreadsheetExport(&mSpreadsheetExport);
     SetExportedFileOpener(display == ProgramServices::Display::Screen ? &mExportedFileOpener : nullptr);
+    // Reports and texts are mailed over the site's mail account ("MailServer").
+    SetReportMail(&mReportMail);
+    SetTextMail(&mTextMail);
     // Report files are exchanged with the update server the settings name.
     SetFtpExchange(&mFtpExchange);
-    // The menu reports' query dialog, the phone book and the report and text mail come
-    // later: their defaults tell the caller. The laid-out reports are wired by the program
-    // body beside these (InstallLaidOutReports).
+    // The menu reports' query dialog and the phone book come later: their defaults tell the
+    // caller. The laid-out reports are wired by the program body beside these
+    // (InstallLaidOutReports).
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
-    SetReportMail(nullptr);
-    SetTextMail(nullptr);
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
@@ -48,11 +50,11 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"ClassicListOutput"_s, State::Installed},
         {u"SpreadsheetExport"_s, State::Installed},
         {u"ExportedFileOpener"_s, State::Installed},
+        {u"ReportMail"_s, State::Installed},
+        {u"TextMail"_s, State::Installed},
+        {u"FtpExchange"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
-        {u"FtpExchange"_s, State::Installed},
-        {u"ReportMail"_s, State::NotBuiltYet},
-        {u"TextMail"_s, State::NotBuiltYet},
     };
 }
 
@@ -65,6 +67,9 @@ OutputServices::~OutputServices()
     SetClassicListOutput(nullptr);
     SetSpreadsheetExport(nullptr);
     SetExportedFileOpener(nullptr);
+    SetReportMail(nullptr);
+    SetTextMail(nullptr);
+    CloseMailConnection();
     SetFtpExchange(nullptr);
 }
 

@@ -6,6 +6,8 @@
 #include "listformexports.h"
 #include "programftpexchange.h"
 #include "programservices.h"
+#include "smtpreportmail.h"
+#include "smtptextmail.h"
 #include "textprinter.h"
 #include "tfcikti.h"
 #include "xlsxspreadsheetexport.h"
@@ -16,9 +18,8 @@
 
 // The output services the program body installs, for as long as this object lives: the
 // text report window, the text printer, the spreadsheet export, the opener of exported
-// files, the menu reports' query
-// dialog, the phone book, the update server, the report and text mail, the save question
-// and the template editor
+// files, the report and text mail over the site's mail account, the menu reports' query
+// dialog, the phone book, the update server, the save question and the template editor
 // (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
 // the caller so. Destroying it restores every default.
@@ -43,6 +44,8 @@ private:
     // Classic list forms: text and laid-out record prints.
     ProgramClassicListOutput mClassicListOutput;
     ProgramFtpExchange mFtpExchange;
+    SmtpReportMail mReportMail;
+    SmtpTextMail mTextMail;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -250,6 +250,24 @@ std::optional<QString> OpenSealed(const QString& text)
     return password;
 }
 
+} // namespace
+
+QString SealWithSiteKey(const QString& secret)
+{
+    return Seal(secret);
+}
+
+std::optional<QString> OpenWithSiteKey(const QString& sealed)
+{
+    try {
+        return OpenSealed(sealed);
+    } catch (const ESystemError&) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
 // Seals `password` into `ini` and drops the older keys; the caller saves.
 void StoreSealed(IniFile& ini, const QString& password)
 {
@@ -810,18 +828,4 @@ QString DataSourceOfMainConnection(const TSorvanaDB& db)
 QString ComputerName()
 {
     return QSysInfo::machineHostName().left(50);
-}
-
-QString SealWithSiteKey(const QString& text)
-{
-    return Seal(text);
-}
-
-std::optional<QString> OpenWithSiteKey(const QString& sealed)
-{
-    try {
-        return OpenSealed(sealed);
-    } catch (const ESystemError&) {
-        return std::nullopt;
-    }
 }

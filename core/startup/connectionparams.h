@@ -95,11 +95,11 @@ QString SqlPasswordForLogin();
 // the sealed value. Throws ESystemError when the site key or the file cannot be written.
 void WriteSqlPassword(const QString& password);
 
-// `text` sealed (libsodium secret box) with the site key, created on first use, as base64,
-// for a secret kept in a settings file. Throws ESystemError when no site key can be had.
-QString SealWithSiteKey(const QString& text);
-// The text SealWithSiteKey sealed; std::nullopt when it does not open with this site's key
-// (key lost or replaced, value damaged). Never throws.
+// Any other secret of the site that must be kept at rest (a mail password), sealed the
+// same way with the site key. SealWithSiteKey creates the key on first use and throws
+// ESystemError when it cannot; OpenWithSiteKey gives std::nullopt for text that the key does
+// not open (not sealed, key lost or replaced). Never throws.
+QString SealWithSiteKey(const QString& secret);
 std::optional<QString> OpenWithSiteKey(const QString& sealed);
 
 // The PostgreSQL descriptor text for `dbName` (DatabaseName when empty) after

@@ -13,6 +13,8 @@
 #include "reportmail.h"
 #include "savefiledialog.h"
 #include "scripteddialogs.h"
+#include "smtpreportmail.h"
+#include "smtptextmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textmail.h"
@@ -68,11 +70,10 @@ std::vector<WiredOutput> OutputWiring()
         {u"ExportedFileOpener"_s, State::Installed,
          [] { return dynamic_cast<DesktopExportedFileOpener*>(&CurrentExportedFileOpener()) != nullptr; }, {}, {},
          {}},
-        {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
-         [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
-         QString::fromUtf16(kNoMenuReports)},
-        {u"AddressBook.ShowRehber"_s, State::NotBuiltYet, {}, [] { return CurrentAddressBook().ShowRehber(); },
-         [] { return ShowRehber(); }, QString::fromUtf16(kNoAddressBook)},
+        {u"ReportMail"_s, State::Installed,
+         [] { return dynamic_cast<SmtpReportMail*>(&CurrentReportMail()) != nullptr; }, {}, {}, {}},
+        {u"TextMail"_s, State::Installed,
+         [] { return dynamic_cast<SmtpTextMail*>(&CurrentTextMail()) != nullptr; }, {}, {}, {}},
         {u"FtpExchange"_s, State::Installed,
          [] {
              // No server is built in: until a site names one, no refresh waits on it.
@@ -80,11 +81,11 @@ std::vector<WiredOutput> OutputWiring()
              return dynamic_cast<ProgramFtpExchange*>(&CurrentFtpExchange()) != nullptr;
          },
          {}, {}, {}},
-        {u"ReportMail.SendReportMail"_s, State::NotBuiltYet, {},
-         [] { return CurrentReportMail().SendReportMail(u"/nowhere/CISLEM.pdf"_s, u"CISLEM.FR3"_s); }, {},
-         QString::fromUtf16(kNoReportMail)},
-        {u"TextMail.SendText"_s, State::NotBuiltYet, {},
-         [] { return CurrentTextMail().SendText(u"X RAPORU"_s, u"TOPLAM"_s); }, {}, QString::fromUtf16(kNoTextMail)},
+        {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
+         [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
+         QString::fromUtf16(kNoMenuReports)},
+        {u"AddressBook.ShowRehber"_s, State::NotBuiltYet, {}, [] { return CurrentAddressBook().ShowRehber(); },
+         [] { return ShowRehber(); }, QString::fromUtf16(kNoAddressBook)},
     };
 }
 
@@ -154,6 +155,8 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()), nullptr);
     EXPECT_EQ(dynamic_cast<ProgramClassicListOutput*>(&CurrentClassicListOutput()), nullptr);
     EXPECT_EQ(typeid(CurrentFtpExchange()), typeid(FtpExchange));
+    EXPECT_EQ(typeid(CurrentReportMail()), typeid(ReportMail));
+    EXPECT_EQ(typeid(CurrentTextMail()), typeid(TextMail));
 }
 
 } // namespace
