@@ -57,11 +57,13 @@ bool RefreshAllowed()
     return CurrentFtpExchange().Configured() && Settings::ReportAutoFtpRefresh();
 }
 
-void Download(const QStringList& files)
+// A failure is logged and the local copy used: printing goes on without the server.
+FtpResult Download(const QStringList& files)
 {
-    const PrintResult result = CurrentFtpExchange().DownloadFiles(files);
+    const FtpResult result = CurrentFtpExchange().DownloadFiles(files, FtpUse::BeforePrinting);
     if (!result.ok)
         LogAction(u"FtpGuncelleme.Log"_s, files.join(u';') + u" : "_s + result.error);
+    return result;
 }
 
 } // namespace
@@ -118,8 +120,8 @@ bool UpdateReportFileFromFtp(const QString& fileName, const QString& folder, con
     QStringList files;
     for (const QString& part : parts)
         files.append(folderName + u'/' + part);
-    Download(files);
-    if (SiteFileExists(local))
+    // An old copy left by a failed download is no reason to record the new version.
+    if (Download(files).Transferred(local))
         Settings::SetReportVersion(fileName, version);
     return true;
 }
@@ -203,15 +205,13 @@ PrintResult RunReportByFile(const QString& fileName, const QString& version)
         const QString reportLayout = LayoutFolderName() + u'/' + layout;
         if (SiteFileExists(report)) {
             if (Settings::ReportVersion(fileName, version) != version) {
-                Download({report});
+                const bool fetched = Download({report}).Transferred(report);
                 Download({reportLayout});
-                if (SiteFileExists(report))
+                if (fetched)
                     Settings::SetReportVersion(fileName, version);
             }
-        } else {
-            Download({report, reportLayout});
-            if (SiteFileExists(report))
-                Settings::SetReportVersion(fileName, version);
+        } else if (Download({report, reportLayout}).Transferred(report)) {
+            Settings::SetReportVersion(fileName, version);
         }
     }
     return CheckReportMenuRight(fileName);

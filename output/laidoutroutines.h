@@ -28,9 +28,9 @@ QString LayoutMissingText(const QString& fileName);
 // Refreshes `fileName` under the site folder's `folder` ("FR3", "RPR_en") from the update
 // server when the switch "Raporlari Otomatik ftp sitesinden guncelle" is on and a server is
 // configured: when the file is missing or its stored "Rapor Versiyon" differs from
-// `version`. A list "A;B" tests only A and fetches every part. The version is stored when
-// the file exists afterwards. True when a download was started. A failed transfer is
-// logged and the local copy is used.
+// `version`. A list "A;B" tests only A and fetches every part. The version is stored only
+// when A arrived. True when a download was started. The download gives up quickly on an
+// unreachable server (FtpUse::BeforePrinting); a failure is logged and the local copy used.
 bool UpdateReportFileFromFtp(const QString& fileName, const QString& folder, const QString& version);
 
 // The list-right check of a layout or a menu report on its file name, while "Menudeki
@@ -64,5 +64,6 @@ PrintResult CheckReportMenuRight(const QString& fileName);
 
 // The report menu's entry: `fileName` and its layout are fetched again when the .RPR is
 // missing or its stored version differs from `version` (only with a configured server and
-// the automatic refresh on), then CheckReportMenuRight.
+// the automatic refresh on; the version is stored once the .RPR arrived), then
+// CheckReportMenuRight.
 PrintResult RunReportByFile(const QString& fileName, const QString& version);

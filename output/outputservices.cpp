@@ -3,6 +3,7 @@
 #include "addressbook.h"
 #include "ftpexchange.h"
 #include "menureports.h"
+#include "programftpexchange.h"
 #include "reportmail.h"
 #include "sendmail.h"
 #include "spreadsheetexport.h"
@@ -33,12 +34,13 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // Reports and texts are mailed over the site's mail account ("MailServer").
     SetReportMail(&mReportMail);
     SetTextMail(&mTextMail);
-    // The menu reports' query dialog, the phone book and the update server come later:
-    // their defaults tell the caller. The laid-out reports are wired by the program body
-    // beside these (InstallLaidOutReports).
+    // Report files are exchanged with the update server the settings name.
+    SetFtpExchange(&mFtpExchange);
+    // The menu reports' query dialog and the phone book come later: their defaults tell the
+    // caller. The laid-out reports are wired by the program body beside these
+    // (InstallLaidOutReports).
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
-    SetFtpExchange(nullptr);
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
@@ -50,9 +52,9 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"ExportedFileOpener"_s, State::Installed},
         {u"ReportMail"_s, State::Installed},
         {u"TextMail"_s, State::Installed},
+        {u"FtpExchange"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
-        {u"FtpExchange"_s, State::NotBuiltYet},
     };
 }
 
@@ -68,6 +70,7 @@ OutputServices::~OutputServices()
     SetReportMail(nullptr);
     SetTextMail(nullptr);
     CloseMailConnection();
+    SetFtpExchange(nullptr);
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)

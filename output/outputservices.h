@@ -4,6 +4,7 @@
 #include "gridexport.h"
 #include "guisavefiledialog.h"
 #include "listformexports.h"
+#include "programftpexchange.h"
 #include "programservices.h"
 #include "smtpreportmail.h"
 #include "smtptextmail.h"
@@ -42,6 +43,7 @@ private:
     ProgramListFormOutput mListFormOutput;
     // Classic list forms: text and laid-out record prints.
     ProgramClassicListOutput mClassicListOutput;
+    ProgramFtpExchange mFtpExchange;
     SmtpReportMail mReportMail;
     SmtpTextMail mTextMail;
     QList<ProgramServices::Service> mServices;

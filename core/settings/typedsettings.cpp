@@ -102,6 +102,11 @@ const Switch ReportListRightByUser{u"Raporlar"_s, u"Menudeki Raporlarda Liste Ye
 const Switch ReportAutoFtpRefresh{u"ftp"_s, u"Raporlari Otomatik ftp sitesinden guncelle"_s, u"1"_s};
 const Switch BillPreviewFirst{u"Adisyon"_s, u"Once Ekranda Goster"_s, u"0"_s};
 const Switch ShowOrderPrinterName{u"Yazdir"_s, u"Siparis Yazici Adini Goster"_s, u"0"_s};
+// No update server is built in: a site names its own.
+const Text FtpHost{u"ftp params"_s, u"host II"_s, QString()};
+const Text FtpUserName{u"ftp params"_s, u"username II"_s, QString()};
+const Switch FtpTlsRequired{u"ftp params"_s, u"FTPS Zorunlu"_s, u"1"_s};
+const Text FtpCaFile{u"ftp params"_s, u"CA Sertifika Dosyasi"_s, QString()};
 
 const Switch OrderSlipLaidOut{u"Siparis"_s, u"Siparis Ciktisi FR3 Aktif"_s, u"0"_s};
 const Switch MergeOnlyUnprinted{u"Adisyon"_s, u"Sadece Yazilmayanlari Birlestir"_s, u"0"_s};
@@ -695,6 +700,26 @@ QString ReportVersion(const QString& fileName, const QString& version)
 bool SetReportVersion(const QString& fileName, const QString& version)
 {
     return WriteConfig(kReportVersionSection, fileName, version);
+}
+
+QString FtpHost()
+{
+    return Value(Keys::FtpHost).trimmed();
+}
+
+QString FtpUserName()
+{
+    return Value(Keys::FtpUserName).trimmed();
+}
+
+bool FtpTlsRequired()
+{
+    return Value(Keys::FtpTlsRequired);
+}
+
+QString FtpCaFile()
+{
+    return Value(Keys::FtpCaFile).trimmed();
 }
 
 QString PrinterCodePage(const QString& printerName)

@@ -137,6 +137,11 @@ extern const Switch ReportListRightByUser;
 extern const Switch ReportAutoFtpRefresh;
 extern const Switch BillPreviewFirst;
 extern const Switch ShowOrderPrinterName;
+// The update server of report layouts.
+extern const Text FtpHost;
+extern const Text FtpUserName;
+extern const Switch FtpTlsRequired;
+extern const Text FtpCaFile;
 
 // Kitchen orders and line merging of the point of sale.
 extern const Switch MergeOnlyUnprinted;
@@ -277,6 +282,17 @@ bool ShowOrderPrinterName();
 QString ReportVersion(const QString& fileName, const QString& version);
 // Stores `version` for `fileName`; false when it could not be written (the error is shown).
 bool SetReportVersion(const QString& fileName, const QString& version);
+
+// --- the update server of report layouts (its password is sealed in Database.Ini: ftpconfig.h)
+
+// "name" or "name:port"; empty: no update server, nothing is ever fetched or sent.
+QString FtpHost();
+// Empty logs in anonymously.
+QString FtpUserName();
+// The session is encrypted (explicit TLS, the server's certificate checked) or refused.
+bool FtpTlsRequired();
+// A file of trusted certificates for the server's; empty: the system's.
+QString FtpCaFile();
 
 // --- POS printers (the assignment keys themselves: output/printerkeys.h)
 

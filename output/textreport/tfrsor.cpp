@@ -3,9 +3,13 @@
 #include "appglobals.h"
 #include "dialogroutines.h"
 #include "ftpexchange.h"
+#include "edatabaseerror.h"
 #include "guard.h"
+#include "laidoutroutines.h"
+#include "rights.h"
 #include "shownresult.h"
 #include "translate.h"
+#include "tfsdm.h"
 #include "typedsettings.h"
 
 #include <QApplication>
@@ -21,6 +25,16 @@ namespace {
 QString LayoutOnServer()
 {
     return u"FR3/"_s + CurrentReportFile;
+}
+
+// Sending a layout up changes it for every site that fetches it: the design right.
+bool MayUploadLayouts()
+{
+    try {
+        return FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
+    } catch (const EDatabaseError&) {
+        return false;
+    }
 }
 
 bool UploadCodeMatches(const QString& typed)
@@ -127,6 +141,10 @@ void TFRSor::btnftpguncelleClick()
 
 void TFRSor::btnUploadClick()
 {
+    if (!MayUploadLayouts()) {
+        ShowMsg(QString::fromUtf16(kLayoutDesignRefused));
+        return;
+    }
     const std::optional<QString> typed =
         CurrentDialogs().AskPassword(u"Zelto"_s, Translate(u"ftp upload şifresi"_s));
     if (!typed)

@@ -30,8 +30,9 @@ enum class ReportDestination
 // of a form that could not be shown) is the screen.
 ReportDestination DestinationOf(int modalResult);
 
-// The name the upload access code is stored under ("Sistem" section, as a hash). An empty
-// code refuses every upload.
+// The name the installation's upload access code is stored under ("Sistem" section, as a
+// hash). An empty code refuses every upload; so does a user without the design right
+// ("FR Rapor Tasarım", right 3).
 inline constexpr char16_t kUploadCodeName[] = u"FTP Upload Şifresi";
 inline constexpr char16_t kWrongUploadCode[] = u"Upload şifresi yanlış.";
 
@@ -63,7 +64,8 @@ protected:
 private:
     // Fetches the layout again once the system password is given; a failure is shown.
     void btnftpguncelleClick();
-    // Sends the layout up once the upload access code is typed; a wrong code is told.
+    // Sends the layout up for a user with the design right once the upload access code is
+    // typed; a missing right or a wrong code is told.
     void btnUploadClick();
 };
 

@@ -8,6 +8,7 @@
 #include "settings.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
+#include "userdtable.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,13 +117,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrintsPageByPageTest,
                          [](const ::testing::TestParamInfo<PagesCase>& info) {
                              return std::string(info.param.name);
                          });
-
-void CreateUserdTable(TSorvanaDB& db)
-{
-    db.Exec(u"CREATE TABLE USERD (USERDID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, USERID INT, "
-            "FGRUBU NVARCHAR(15), KODU NVARCHAR(15), FORM NVARCHAR(100), GORUNTULE BIT, LISTE BIT, "
-            "EKLE BIT, YENILE BIT, SIL BIT, SEC BIT, COGALT BIT, YAZDIR BIT, DETAY BIT, RAPOR BIT)"_s);
-}
 
 // The checks on a company database with rights on, a user ALI of the group KASA at level 0
 // (no right without a row) and an empty site folder.

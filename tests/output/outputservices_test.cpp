@@ -9,6 +9,7 @@
 #include "guisavefiledialog.h"
 #include "listformexports.h"
 #include "menureports.h"
+#include "programftpexchange.h"
 #include "reportmail.h"
 #include "savefiledialog.h"
 #include "scripteddialogs.h"
@@ -73,20 +74,18 @@ std::vector<WiredOutput> OutputWiring()
          [] { return dynamic_cast<SmtpReportMail*>(&CurrentReportMail()) != nullptr; }, {}, {}, {}},
         {u"TextMail"_s, State::Installed,
          [] { return dynamic_cast<SmtpTextMail*>(&CurrentTextMail()) != nullptr; }, {}, {}, {}},
+        {u"FtpExchange"_s, State::Installed,
+         [] {
+             // No server is built in: until a site names one, no refresh waits on it.
+             EXPECT_FALSE(CurrentFtpExchange().Configured());
+             return dynamic_cast<ProgramFtpExchange*>(&CurrentFtpExchange()) != nullptr;
+         },
+         {}, {}, {}},
         {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
          [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
          QString::fromUtf16(kNoMenuReports)},
         {u"AddressBook.ShowRehber"_s, State::NotBuiltYet, {}, [] { return CurrentAddressBook().ShowRehber(); },
          [] { return ShowRehber(); }, QString::fromUtf16(kNoAddressBook)},
-        {u"FtpExchange.DownloadFiles"_s, State::NotBuiltYet, {},
-         [] {
-             EXPECT_FALSE(CurrentFtpExchange().Configured()) << "no refresh waits on a server that is not there";
-             return CurrentFtpExchange().DownloadFiles({u"FR3/ADISYON.FR3"_s});
-         },
-         {}, QString::fromUtf16(kNoFtpExchange)},
-        {u"FtpExchange.UploadFiles"_s, State::NotBuiltYet, {},
-         [] { return CurrentFtpExchange().UploadFiles({u"FR3/ADISYON.FR3"_s}); }, {},
-         QString::fromUtf16(kNoFtpExchange)},
     };
 }
 
@@ -155,6 +154,7 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentExportedFileOpener()), typeid(ExportedFileOpener));
     EXPECT_EQ(dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()), nullptr);
     EXPECT_EQ(dynamic_cast<ProgramClassicListOutput*>(&CurrentClassicListOutput()), nullptr);
+    EXPECT_EQ(typeid(CurrentFtpExchange()), typeid(FtpExchange));
     EXPECT_EQ(typeid(CurrentReportMail()), typeid(ReportMail));
     EXPECT_EQ(typeid(CurrentTextMail()), typeid(TextMail));
 }

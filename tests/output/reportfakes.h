@@ -27,27 +27,36 @@ public:
     FakeFtpExchange& operator=(const FakeFtpExchange&) = delete;
 
     bool Configured() const override { return mConfigured; }
-    PrintResult DownloadFiles(const QStringList& files) override
+    FtpResult DownloadFiles(const QStringList& files, FtpUse use) override
     {
         downloads.append(files);
+        uses.append(use);
+        FtpResult result;
         for (const QString& file : files) {
-            if (missingOnServer.contains(file))
+            if (missingOnServer.contains(file)) {
+                result.ok = false;
+                result.error = file + QStringLiteral(" alınamadı");
                 continue;
+            }
             const QString path = SiteFolder() + file;
             QDir().mkpath(QFileInfo(path).absolutePath());
             QFile out(path);
             if (out.open(QIODevice::WriteOnly))
                 out.write(content);
+            result.transferred.append(file);
         }
-        return PrintResult::Success();
+        return result;
     }
-    PrintResult UploadFiles(const QStringList& files) override
+    FtpResult UploadFiles(const QStringList& files) override
     {
         uploads.append(files);
-        return PrintResult::Success();
+        FtpResult result;
+        result.transferred = files;
+        return result;
     }
 
     QList<QStringList> downloads;
+    QList<FtpUse> uses;
     QList<QStringList> uploads;
     QStringList missingOnServer;
     QByteArray content = "server";

@@ -2,9 +2,12 @@
 #include "configtable.h"
 #include "dialogroutines.h"
 #include "reportfakes.h"
+#include "rights.h"
 #include "scripteddialogs.h"
+#include "settings.h"
 #include "tfrsor.h"
 #include "tfsdm.h"
+#include "userdtable.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -119,10 +122,10 @@ TEST_F(TFRSorTest, WithoutAServerTheFtpButtonsSaySo)
 {
     TFRSor form;
     form.show();
-    mDialogs.QueueText(u"yanlış"_s);
     form.findChild<QPushButton*>(u"btnUpload"_s)->click();
-    // No database: no code is stored, so no code opens the upload.
-    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Upload şifresi yanlış."_s});
+    // No database: nobody holds the design right, so no code is even asked.
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s});
+    EXPECT_TRUE(mDialogs.Prompts().isEmpty());
     EXPECT_TRUE(form.isVisible()) << "the question stays open";
 }
 
@@ -138,12 +141,21 @@ protected:
         CurrentReportFile = u"ADISYON.FR3"_s;
         Fr3FolderName = u"FR3_en"_s;
         ASSERT_TRUE(SetSystemPassword(u"sistem"_s));
+        // The group KASA may change layouts: the design right.
+        CreateUserdTable(Db());
+        Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, YENILE) VALUES ('KASA', ?, 1, 1)"_s,
+                  {RightsFormKey(u"FR Rapor Tasarım"_s)});
+        RightsFormColumn = u" FORM "_s;
+        UserLevel = 0;
+        Fsdm().UserG = u"KASA"_s;
+        RightsCacheClear();
         mForm = std::make_unique<TFRSor>();
         mForm->show();
     }
     void TearDown() override
     {
         mForm.reset();
+        RightsCacheClear();
         ConfigTest::TearDown();
     }
     void Click(const QString& name) { mForm->findChild<QPushButton*>(name)->click(); }
@@ -199,6 +211,19 @@ TEST_P(TFRSorFtp, UploadingNeedsTheUploadCode)
     Click(u"btnUpload"_s);
     EXPECT_EQ(ftp.uploads, (QList<QStringList>{{u"FR3/ADISYON.FR3"_s}}));
     EXPECT_EQ(mDialogs.Prompts().last(), ScriptedDialogs::Prompt::Password) << "the code is typed masked";
+    EXPECT_TRUE(mForm->isVisible());
+}
+
+TEST_P(TFRSorFtp, UploadingNeedsTheDesignRightBeforeTheCode)
+{
+    FakeFtpExchange ftp;
+    ASSERT_TRUE(SetNamedPassword(u"FTP Upload Şifresi"_s, u"2468"_s));
+    Fsdm().UserG = u"GARSON"_s;
+    RightsCacheClear();
+    Click(u"btnUpload"_s);
+    EXPECT_TRUE(mDialogs.Prompts().isEmpty()) << "the code is asked only of a user who may upload";
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s});
+    EXPECT_TRUE(ftp.uploads.isEmpty());
     EXPECT_TRUE(mForm->isVisible());
 }
 

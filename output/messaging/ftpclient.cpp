@@ -1,0 +1,282 @@
+#include "ftpclient.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Hash lists and other small files read into memory stay below this.
+constexpr qsizetype kMaxFetchBytes = 4 * 1024 * 1024;
+
+void EnsureCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A list of strings for libcurl, freed with the object.
+class CurlList
+{
+public:
+    CurlList() = default;
+    ~CurlList() { curl_slist_free_all(mList); }
+    CurlList(const CurlList&) = delete;
+    CurlList& operator=(const CurlList&) = delete;
+    void Append(const QString& text) { mList = curl_slist_append(mList, text.toUtf8().constData()); }
+    curl_slist* Get() const { return mList; }
+
+private:
+    curl_slist* mList = nullptr;
+};
+
+// Each folder and the name percent-encoded, the slashes kept.
+QByteArray EncodedPath(const QString& path)
+{
+    QByteArray encoded;
+    const QStringList parts = path.split(u'/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            encoded += '/';
+        encoded += QUrl::toPercentEncoding(parts[i]);
+    }
+    return encoded;
+}
+
+size_t WriteToFile(char* data, size_t size, size_t count, void* user)
+{
+    auto* file = static_cast<QFile*>(user);
+    const qint64 bytes = qint64(size * count);
+    return file->write(data, bytes) == bytes ? size_t(bytes) : 0;
+}
+
+size_t WriteToBytes(char* data, size_t size, size_t count, void* user)
+{
+    auto* bytes = static_cast<QByteArray*>(user);
+    const qsizetype length = qsizetype(size * count);
+    if (bytes->size() + length > kMaxFetchBytes)
+        return 0;
+    bytes->append(data, length);
+    return size_t(length);
+}
+
+size_t Discard(char* /*data*/, size_t size, size_t count, void* /*user*/)
+{
+    return size * count;
+}
+
+struct Source
+{
+    const QByteArray* bytes;
+    qsizetype position = 0;
+};
+
+size_t ReadFromBytes(char* buffer, size_t size, size_t count, void* user)
+{
+    auto* source = static_cast<Source*>(user);
+    const qsizetype length =
+        std::min(qsizetype(size * count), source->bytes->size() - source->position);
+    memcpy(buffer, source->bytes->constData() + source->position, size_t(length));
+    source->position += length;
+    return size_t(length);
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancel = static_cast<const std::atomic_bool*>(user);
+    return cancel && cancel->load() ? 1 : 0;
+}
+
+// libcurl's reading of the folder listing, one entry at a time; every entry is skipped, so
+// nothing is transferred.
+long ListEntry(const void* transferInfo, void* user, int /*remains*/)
+{
+    const auto* info = static_cast<const curl_fileinfo*>(transferInfo);
+    auto* entries = static_cast<std::vector<FtpListEntry>*>(user);
+    const QString name = QString::fromUtf8(info->filename);
+    if (name != u"."_s && name != u".."_s)
+        entries->push_back({name, info->filetype == CURLFILETYPE_DIRECTORY});
+    return CURL_CHUNK_BGN_FUNC_SKIP;
+}
+
+} // namespace
+
+struct FtpClient::Private
+{
+    FtpConnection connection;
+    const std::atomic_bool* cancel = nullptr;
+    CURL* handle = nullptr;
+    char errors[CURL_ERROR_SIZE] = {};
+    CURLcode lastResult = CURLE_OK;
+    // The home folder the server put the session in; commands sent as such start wherever
+    // the last transfer left the session, so their paths are made absolute from it.
+    QString entryPath;
+
+    QByteArray Url(const QString& path) const
+    {
+        return "ftp://" + connection.host.toUtf8() + '/' + EncodedPath(path);
+    }
+
+    // A request on the kept handle: the connection stays, every option is set again.
+    void Prepare(const QByteArray& url)
+    {
+        curl_easy_reset(handle);
+        errors[0] = 0;
+        curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errors);
+        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(handle, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+        curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(connection.connectSeconds));
+        curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(connection.readSeconds));
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(connection.readSeconds));
+        if (!connection.userName.isEmpty()) {
+            curl_easy_setopt(handle, CURLOPT_USERNAME, connection.userName.toUtf8().constData());
+            curl_easy_setopt(handle, CURLOPT_PASSWORD, connection.password.toUtf8().constData());
+        }
+        if (connection.tlsRequired) {
+            curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+            if (!connection.caFile.isEmpty())
+                curl_easy_setopt(handle, CURLOPT_CAINFO, QFile::encodeName(connection.caFile).constData());
+        } else {
+            curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+        }
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, cancel);
+        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Discard);
+    }
+
+    FtpReply Perform()
+    {
+        const CURLcode result = curl_easy_perform(handle);
+        lastResult = result;
+        long code = 0;
+        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+        FtpReply reply;
+        reply.code = int(code);
+        if (entryPath.isEmpty()) {
+            const char* path = nullptr;
+            if (curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &path) == CURLE_OK && path)
+                entryPath = QString::fromUtf8(path);
+        }
+        if (result == CURLE_OK)
+            return reply;
+        reply.ok = false;
+        if (result == CURLE_ABORTED_BY_CALLBACK && cancel && cancel->load()) {
+            reply.cancelled = true;
+            reply.reason = QString::fromUtf16(kFtpCancelled);
+            return reply;
+        }
+        if (result == CURLE_REMOTE_FILE_NOT_FOUND)
+            reply.code = 550;
+        const QString detail = QString::fromUtf8(errors).trimmed();
+        reply.reason = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail;
+        // No server is expected to echo it, but a reason is shown and logged.
+        if (!connection.password.isEmpty())
+            reply.reason.replace(connection.password, u"***"_s);
+        return reply;
+    }
+};
+
+FtpClient::FtpClient(FtpConnection connection, const std::atomic_bool* cancel) : d(std::make_unique<Private>())
+{
+    EnsureCurl();
+    d->connection = std::move(connection);
+    d->cancel = cancel;
+    d->handle = curl_easy_init();
+}
+
+FtpClient::~FtpClient()
+{
+    if (d->handle)
+        curl_easy_cleanup(d->handle);
+}
+
+FtpReply FtpClient::Connect()
+{
+    d->Prepare(d->Url(QString()));
+    curl_easy_setopt(d->handle, CURLOPT_NOBODY, 1L);
+    return d->Perform();
+}
+
+FtpReply FtpClient::Download(const QString& remotePath, const QString& localFile)
+{
+    QFile file(localFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {false, 0, file.errorString()};
+    d->Prepare(d->Url(remotePath));
+    curl_easy_setopt(d->handle, CURLOPT_WRITEFUNCTION, WriteToFile);
+    curl_easy_setopt(d->handle, CURLOPT_WRITEDATA, &file);
+    FtpReply reply = d->Perform();
+    if (!file.flush() && reply.ok)
+        reply = {false, reply.code, file.errorString()};
+    return reply;
+}
+
+FtpReply FtpClient::Fetch(const QString& remotePath, QByteArray& content)
+{
+    content.clear();
+    d->Prepare(d->Url(remotePath));
+    curl_easy_setopt(d->handle, CURLOPT_WRITEFUNCTION, WriteToBytes);
+    curl_easy_setopt(d->handle, CURLOPT_WRITEDATA, &content);
+    return d->Perform();
+}
+
+FtpReply FtpClient::Upload(const QByteArray& content, const QString& remotePath)
+{
+    Source source{&content};
+    d->Prepare(d->Url(remotePath));
+    curl_easy_setopt(d->handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(d->handle, CURLOPT_READFUNCTION, ReadFromBytes);
+    curl_easy_setopt(d->handle, CURLOPT_READDATA, &source);
+    curl_easy_setopt(d->handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
+    curl_easy_setopt(d->handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    return d->Perform();
+}
+
+FtpReply FtpClient::Rename(const QString& from, const QString& to)
+{
+    if (d->entryPath.isEmpty()) {
+        if (const FtpReply connected = Connect(); !connected.ok)
+            return connected;
+    }
+    QString home = d->entryPath.isEmpty() ? u"/"_s : d->entryPath;
+    if (!home.endsWith(u'/'))
+        home += u'/';
+    CurlList commands;
+    commands.Append(u"RNFR "_s + home + from);
+    commands.Append(u"RNTO "_s + home + to);
+    d->Prepare(d->Url(QString()));
+    curl_easy_setopt(d->handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(d->handle, CURLOPT_QUOTE, commands.Get());
+    return d->Perform();
+}
+
+FtpReply FtpClient::List(const QString& remoteFolder, std::vector<FtpListEntry>& entries)
+{
+    entries.clear();
+    QString folder = remoteFolder;
+    while (folder.endsWith(u'/'))
+        folder.chop(1);
+    d->Prepare(folder.isEmpty() ? d->Url(QString()) + '*' : d->Url(folder) + "/*");
+    curl_easy_setopt(d->handle, CURLOPT_WILDCARDMATCH, 1L);
+    curl_easy_setopt(d->handle, CURLOPT_CHUNK_BGN_FUNCTION, ListEntry);
+    curl_easy_setopt(d->handle, CURLOPT_CHUNK_DATA, &entries);
+    const FtpReply reply = d->Perform();
+    // libcurl reports a folder without entries as a file not found once it has entered it; a
+    // missing folder is refused at the change of folder.
+    if (d->lastResult == CURLE_REMOTE_FILE_NOT_FOUND && entries.empty())
+        return {};
+    return reply;
+}
