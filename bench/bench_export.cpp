@@ -23,6 +23,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -253,16 +254,19 @@ void HandCsv(const TDataSet& ds, const QString& path)
                 continue;
             }
             switch (kinds[c]) {
-            case Kind::Whole:
-                std::snprintf(buffer, sizeof buffer, "\"%lld\";", value.toLongLong());
-                out += buffer;
+            case Kind::Whole: {
+                out += '"';
+                out.append(buffer, std::to_chars(buffer, buffer + sizeof buffer, value.toLongLong()).ptr);
+                out += "\";";
                 break;
+            }
             case Kind::Amount: {
-                std::snprintf(buffer, sizeof buffer, "\"%.15g\";", value.toDouble());
-                for (char* p = buffer; *p; ++p)
-                    if (*p == '.')
-                        *p = ',';
-                out += buffer;
+                char* const end =
+                    std::to_chars(buffer, buffer + sizeof buffer, value.toDouble(), std::chars_format::general, 15).ptr;
+                std::replace(buffer, end, '.', ',');
+                out += '"';
+                out.append(buffer, end);
+                out += "\";";
                 break;
             }
             case Kind::Stamp: {

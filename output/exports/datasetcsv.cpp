@@ -5,8 +5,11 @@
 #include "tdataset.h"
 #include "tfield.h"
 
-#include <QSaveFile>
+#include <QFile>
+#include <QFileInfo>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -89,7 +92,9 @@ void AppendValue(QByteArray& out, const QVariant& value, GridValueKind kind)
         const qlonglong number = value.toLongLong(&ok);
         if (!ok)
             break;
-        AppendPlain(out, [&] { out += QByteArray::number(number); });
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+        AppendPlain(out, [&] { out.append(digits, end - digits); });
         return;
     }
     case GridValueKind::Number: {
@@ -97,7 +102,11 @@ void AppendValue(QByteArray& out, const QVariant& value, GridValueKind kind)
         const double number = value.toDouble(&ok);
         if (!ok || !std::isfinite(number))
             break;
-        AppendPlain(out, [&] { out += QByteArray::number(number, 'g', 15).replace('.', ','); });
+        // Fifteen significant digits, as printf's %.15g gives them, with a decimal comma.
+        char digits[32];
+        char* const end = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::general, 15).ptr;
+        std::replace(digits, end, '.', ',');
+        AppendPlain(out, [&] { out.append(digits, end - digits); });
         return;
     }
     case GridValueKind::Date:
@@ -133,12 +142,21 @@ void AppendValue(QByteArray& out, const QVariant& value, GridValueKind kind)
 
 void WriteDataSetCsv(const QString& fileName, const TDataSet& dataSet)
 {
-    QSaveFile file(fileName);
-    const auto fail = [&file, &fileName] {
-        throw ESystemError(u"%1 yazılamadı: %2"_s.arg(fileName, file.errorString()));
+    QFile file(fileName);
+    bool opened = false;
+    const auto fail = [&file, &fileName, &opened] {
+        const QString reason = file.errorString();
+        // A half-written file is no export.
+        if (opened) {
+            file.close();
+            file.remove();
+        }
+        throw ESystemError(u"%1 yazılamadı: %2"_s.arg(fileName, reason));
     };
-    if (!OpenOwnerOnly(file, QIODevice::WriteOnly))
+    // A folder in the file's place would be opened and then refused; it is named at once.
+    if (QFileInfo(fileName).isDir() || !OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Truncate))
         fail();
+    opened = true;
     std::vector<const TField*> fields;
     std::vector<GridValueKind> kinds;
     for (const TField* field : dataSet.Fields()) {
@@ -166,8 +184,9 @@ void WriteDataSetCsv(const QString& fileName, const TDataSet& dataSet)
             flush();
     }
     flush();
-    if (!file.commit())
+    if (!file.flush())
         fail();
+    file.close();
 }
 
 QString CsvBaseName(const QString& sheetName)

@@ -13,8 +13,8 @@ class TDataSet;
 // lines ending with CR LF.
 
 // Writes a header line of every field name of `dataSet` (visible or not, in field order),
-// then one line per row after its filter, whatever its cursor. Throws ESystemError naming
-// the file; an earlier file of that name stays until the new one is whole.
+// then one line per row after its filter, whatever its cursor; an existing file is
+// replaced. Throws ESystemError naming the file; a half-written file is removed.
 void WriteDataSetCsv(const QString& fileName, const TDataSet& dataSet);
 
 // The name a CSV export takes from a sheet name: a to z upper-cased, every ".XLS" and
