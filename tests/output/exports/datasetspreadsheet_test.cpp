@@ -304,6 +304,21 @@ TEST_P(SpreadsheetExportTest, TheBlockEndsAtTheLastExportedColumn)
     }
 }
 
+TEST_P(SpreadsheetExportTest, TextsComeBackAsWritten)
+{
+    Add(4, u"zil\x07sesi"_s, u"  iki boşluk  "_s, 1, 1.0, QVariant(), QVariant());
+    Add(5, u"<b>&amp;</b>"_s, u"satır 1\nsatır 2"_s, 1, 1.0, QVariant(), QVariant());
+    const std::unique_ptr<TDataSet> ds = OpenSatis();
+
+    ASSERT_TRUE(mExport.ExportGridToExcel(ds.get(), u"Metin"_s).ok);
+
+    const XlsxReadBack book(mExport.LastPath());
+    EXPECT_EQ(book.Text(u"B9"_s), u"zil_x0007_sesi"_s) << "the spreadsheet's escape of a control character";
+    EXPECT_EQ(book.Text(u"C9"_s), StoredText(u"  iki boşluk  "_s));
+    EXPECT_EQ(book.Text(u"B10"_s), u"<b>&amp;</b>"_s);
+    EXPECT_EQ(book.Text(u"C10"_s), u"satır 1\nsatır 2"_s);
+}
+
 TEST_P(SpreadsheetExportTest, AnEmptyListHasTitlesAndNoSumRow)
 {
     const std::unique_ptr<TDataSet> ds = OpenSatis(u"SELECT * FROM SATIS WHERE 1 = 0"_s);
