@@ -25,16 +25,6 @@ const Settings::Switch kGridSaveOnly = StationSwitch(u"Exceli acmadan kaydet"_s)
 const Settings::Switch kGridAsCsv = StationSwitch(u"CSV formatinda kaydet"_s);
 const Settings::Switch kCsvOpen = StationSwitch(u"CSV formatini Open Office ile ac"_s);
 
-// The busy cursor while a spreadsheet is written.
-class WaitScope
-{
-public:
-    WaitScope() { BeginWait(); }
-    ~WaitScope() { EndWait(); }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-};
-
 PrintResult NothingToSend()
 {
     return PrintResult::Failure(u"Gönderilecek Kayıt Yok ! "_s);

@@ -5,6 +5,7 @@
 #include "datasetcsv.h"
 #include "eabort.h"
 #include "gridexport.h"
+#include "recordingopener.h"
 #include "settings.h"
 #include "tdataset.h"
 #include "tfield.h"
@@ -89,17 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SheetNameCase>& info) { return std::string(info.param.name); });
 
 // --- the export on both backends -------------------------------------------------------------
-
-class RecordingOpener : public ExportedFileOpener
-{
-public:
-    PrintResult OpenExportedFile(const QString& path) override
-    {
-        opened.append(path);
-        return PrintResult::Success();
-    }
-    QStringList opened;
-};
 
 const QDateTime kNow(QDate(2026, 12, 15), QTime(10, 20, 30));
 

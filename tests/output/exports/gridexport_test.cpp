@@ -4,6 +4,7 @@
 #include "datasetfixture.h"
 #include "eabort.h"
 #include "filemodes.h"
+#include "recordingopener.h"
 #include "sitefolder.h"
 #include "tfield.h"
 #include "xlsxspreadsheetexport.h"
@@ -425,24 +426,6 @@ TEST_F(XlsxExportTest, AFolderThatCannotBeWrittenLeavesNoFile)
 }
 
 // --- the whole export -------------------------------------------------------------------------
-
-class RecordingOpener : public ExportedFileOpener
-{
-public:
-    PrintResult OpenExportedFile(const QString& path) override
-    {
-        opened.append(path);
-        return PrintResult::Success();
-    }
-    QStringList opened;
-};
-
-class OpenerScope
-{
-public:
-    explicit OpenerScope(ExportedFileOpener& opener) { SetExportedFileOpener(&opener); }
-    ~OpenerScope() { SetExportedFileOpener(nullptr); }
-};
 
 TEST(ExportGridTest, WritesANewFileEachTimeAndOpensIt)
 {
