@@ -145,23 +145,24 @@ void HandXlsx(const TDataSet& ds, const QString& path)
     lxw_format* head = workbook_add_format(book);
     SetFont(head, 13, true, LXW_COLOR_WHITE, 0x004080, LXW_BORDER_THIN);
     std::vector<Kind> kinds;
+    // One format for plain cells, one for dates and one for the sums: the library looks a
+    // format up by its whole content at every cell unless it is the first of its kind.
+    lxw_format* plain = workbook_add_format(book);
+    SetFont(plain, 11, false, LXW_COLOR_BLACK, 0xFFFFCC, LXW_BORDER_THIN);
+    lxw_format* stamp = workbook_add_format(book);
+    SetFont(stamp, 11, false, LXW_COLOR_BLACK, 0xFFFFCC, LXW_BORDER_THIN);
+    format_set_num_format(stamp, "dd.mm.yyyy hh:mm:ss");
+    lxw_format* sum = workbook_add_format(book);
+    SetFont(sum, 15, true, LXW_COLOR_WHITE, 0x800040, LXW_BORDER_DOUBLE);
+    format_set_text_wrap(sum);
     std::vector<lxw_format*> data;
-    std::vector<lxw_format*> sums;
     std::vector<size_t> widest(size_t(columns), 0);
     std::vector<double> totals(size_t(columns), 0);
     for (int c = 0; c < columns; ++c) {
         const TField& field = *ds.Fields()[c];
         kinds.push_back(KindOf(field));
         Check(worksheet_write_string(sheet, 4, lxw_col_t(c), field.FieldName().toUtf8().constData(), head));
-        lxw_format* cell = workbook_add_format(book);
-        SetFont(cell, 11, false, LXW_COLOR_BLACK, 0xFFFFCC, LXW_BORDER_THIN);
-        if (kinds.back() == Kind::Stamp)
-            format_set_num_format(cell, "dd.mm.yyyy hh:mm:ss");
-        data.push_back(cell);
-        lxw_format* sum = workbook_add_format(book);
-        SetFont(sum, 15, true, LXW_COLOR_WHITE, 0x800040, LXW_BORDER_DOUBLE);
-        format_set_text_wrap(sum);
-        sums.push_back(sum);
+        data.push_back(kinds.back() == Kind::Stamp ? stamp : plain);
     }
     const int rows = ds.RecordCount();
     for (int r = 0; r < rows; ++r) {
@@ -204,9 +205,9 @@ void HandXlsx(const TDataSet& ds, const QString& path)
             char range[32];
             lxw_rowcol_to_range(range, 5, lxw_col_t(c), sumRow - 1, lxw_col_t(c));
             const std::string formula = std::string("=SUM(") + range + ")";
-            Check(worksheet_write_formula_num(sheet, sumRow, lxw_col_t(c), formula.c_str(), sums[c], totals[c]));
+            Check(worksheet_write_formula_num(sheet, sumRow, lxw_col_t(c), formula.c_str(), sum, totals[c]));
         } else {
-            Check(worksheet_write_blank(sheet, sumRow, lxw_col_t(c), sums[c]));
+            Check(worksheet_write_blank(sheet, sumRow, lxw_col_t(c), sum));
         }
         Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::min(255.0, widest[c] * 1.05 + 2), nullptr));
     }

@@ -168,7 +168,8 @@ void WriteDataSetCsv(const QString& fileName, const TDataSet& dataSet)
     const auto flush = [&] {
         if (file.write(buffer) != buffer.size())
             fail();
-        buffer.clear();
+        // Keeps its room for the next lines.
+        buffer.resize(0);
     };
     // The mark tells spreadsheet programs the file is UTF-8.
     buffer += "\xEF\xBB\xBF";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -139,11 +140,9 @@ public:
             column.look = SnapshotColumn(*field);
             const QString picture = XlsxCellPicture(column.look, header.gridNumberFormat);
             column.pictureChars = picture.size();
-            column.data = mBook.AddFormat(picture);
-            SetDataLook(column.data);
+            column.data = Format(mDataFormats, picture, SetDataLook);
             if (IsNumberKind(column.look.kind)) {
-                column.summary = mBook.AddFormat(picture);
-                SetSummaryLook(column.summary);
+                column.summary = Format(mSummaryFormats, picture, SetSummaryLook);
                 mHasNumbers = true;
             }
             mColumns.push_back(column);
@@ -174,6 +173,18 @@ public:
     }
 
 private:
+    // One format for each look and picture: the library looks a format up by its whole
+    // content at every cell unless the format object is the first of its kind.
+    lxw_format* Format(std::map<QString, lxw_format*>& formats, const QString& picture, void (*look)(lxw_format*))
+    {
+        lxw_format*& format = formats[picture];
+        if (!format) {
+            format = mBook.AddFormat(picture);
+            look(format);
+        }
+        return format;
+    }
+
     // Rows 1 and 2 in a small font to column Z: the name and the date in row 1, the
     // installation title and the time in row 2, the last two right-aligned in the last
     // column (where a single column puts them over the first).
@@ -256,8 +267,7 @@ private:
         if (mRows == 0 || !mHasNumbers)
             return;
         const lxw_row_t row = kFirstDataRow + lxw_row_t(mRows);
-        lxw_format* blank = mBook.AddFormat();
-        SetSummaryLook(blank);
+        lxw_format* blank = Format(mSummaryFormats, {}, SetSummaryLook);
         for (std::size_t c = 0; c < mColumns.size(); ++c) {
             const Column& column = mColumns[c];
             if (!column.summary) {
@@ -276,6 +286,8 @@ private:
     const SpreadsheetHeader& mHeader;
     XlsxBook mBook;
     lxw_worksheet* mSheet = nullptr;
+    std::map<QString, lxw_format*> mDataFormats;
+    std::map<QString, lxw_format*> mSummaryFormats;
     std::vector<Column> mColumns;
     lxw_col_t mLastColumn = 0;
     int mRows = 0;
