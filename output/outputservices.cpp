@@ -4,6 +4,7 @@
 #include "ftpexchange.h"
 #include "menureports.h"
 #include "reportmail.h"
+#include "sendmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textmail.h"
@@ -29,14 +30,15 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // program to open them with, and the default says so.
     SetSpreadsheetExport(&mSpreadsheetExport);
     SetExportedFileOpener(display == ProgramServices::Display::Screen ? &mExportedFileOpener : nullptr);
-    // The menu reports' query dialog, the phone book, the update server and the
-    // report and text mail come later: their defaults tell the caller. The laid-out
-    // reports are wired by the program body beside these (InstallLaidOutReports).
+    // Reports and texts are mailed over the site's mail account ("MailServer").
+    SetReportMail(&mReportMail);
+    SetTextMail(&mTextMail);
+    // The menu reports' query dialog, the phone book and the update server come later:
+    // their defaults tell the caller. The laid-out reports are wired by the program body
+    // beside these (InstallLaidOutReports).
     SetMenuReports(nullptr);
     SetAddressBook(nullptr);
     SetFtpExchange(nullptr);
-    SetReportMail(nullptr);
-    SetTextMail(nullptr);
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
@@ -46,11 +48,11 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"ClassicListOutput"_s, State::Installed},
         {u"SpreadsheetExport"_s, State::Installed},
         {u"ExportedFileOpener"_s, State::Installed},
+        {u"ReportMail"_s, State::Installed},
+        {u"TextMail"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"AddressBook"_s, State::NotBuiltYet},
         {u"FtpExchange"_s, State::NotBuiltYet},
-        {u"ReportMail"_s, State::NotBuiltYet},
-        {u"TextMail"_s, State::NotBuiltYet},
     };
 }
 
@@ -63,6 +65,9 @@ OutputServices::~OutputServices()
     SetClassicListOutput(nullptr);
     SetSpreadsheetExport(nullptr);
     SetExportedFileOpener(nullptr);
+    SetReportMail(nullptr);
+    SetTextMail(nullptr);
+    CloseMailConnection();
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)

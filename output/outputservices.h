@@ -5,6 +5,8 @@
 #include "guisavefiledialog.h"
 #include "listformexports.h"
 #include "programservices.h"
+#include "smtpreportmail.h"
+#include "smtptextmail.h"
 #include "textprinter.h"
 #include "tfcikti.h"
 #include "xlsxspreadsheetexport.h"
@@ -15,9 +17,8 @@
 
 // The output services the program body installs, for as long as this object lives: the
 // text report window, the text printer, the spreadsheet export, the opener of exported
-// files, the menu reports' query
-// dialog, the phone book, the update server, the report and text mail, the save question
-// and the template editor
+// files, the report and text mail over the site's mail account, the menu reports' query
+// dialog, the phone book, the update server, the save question and the template editor
 // (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
 // the caller so. Destroying it restores every default.
@@ -41,6 +42,8 @@ private:
     ProgramListFormOutput mListFormOutput;
     // Classic list forms: text and laid-out record prints.
     ProgramClassicListOutput mClassicListOutput;
+    SmtpReportMail mReportMail;
+    SmtpTextMail mTextMail;
     QList<ProgramServices::Service> mServices;
 };
 

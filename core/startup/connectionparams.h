@@ -95,6 +95,13 @@ QString SqlPasswordForLogin();
 // the sealed value. Throws ESystemError when the site key or the file cannot be written.
 void WriteSqlPassword(const QString& password);
 
+// Any other secret of the site that must be kept at rest (a mail password), sealed the
+// same way with the site key. SealWithSiteKey creates the key on first use and throws
+// ESystemError when it cannot; OpenWithSiteKey gives std::nullopt for text that the key does
+// not open (not sealed, key lost or replaced). Never throws.
+QString SealWithSiteKey(const QString& secret);
+std::optional<QString> OpenWithSiteKey(const QString& sealed);
+
 // The PostgreSQL descriptor text for `dbName` (DatabaseName when empty) after
 // LoadConnectionParams; empty when the login, the database or the server is empty. Never
 // carries the password.
