@@ -47,16 +47,6 @@ QString QueryFailedText(const QString& message)
     return Translate(u"Query Calismadi"_s) + u" : "_s + message;
 }
 
-// The SQL-wait cursor for the length of a routine, also when it fails.
-class WaitScope
-{
-public:
-    WaitScope() { BeginWait(u"SQL"_s); }
-    ~WaitScope() { EndWait(); }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-};
-
 bool ConnectionLost(const ESystemError& error)
 {
     const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
@@ -253,7 +243,7 @@ void Attempt(Failure failure, TSorvanaDB& connection, const QString& sql, const 
 
 void Run(const Runner& runner, TSorvanaDB& connection, const QString& sql, const QVariantList& params)
 {
-    WaitScope wait;
+    WaitScope wait(u"SQL"_s);
     TDataSet& dataSet = *(Module().*runner.dataSet);
     dataSet.Close();
     if (IsSelectStatement(sql, runner.normalise)) {
@@ -271,7 +261,7 @@ void Run(const Runner& runner, TSorvanaDB& connection, const QString& sql, const
 
 bool Open(SharedDataSet member, Failure failure, TSorvanaDB& connection, const QString& sql, const QVariantList& params)
 {
-    WaitScope wait;
+    WaitScope wait(u"SQL"_s);
     TDataSet& dataSet = *(Module().*member);
     bool found = false;
     Attempt(failure, connection, sql, QueryFailedText,
@@ -293,7 +283,7 @@ const Runner kRunSql6{&TFSDM::q6, false, Timeout::None, Failure::Inform, Failure
 QVariant LookupValue(TSorvanaDB& connection, const QString& sql, const QVariantList& params,
                      const ErrorText& errorText, const QString& logPrefix = {})
 {
-    WaitScope wait;
+    WaitScope wait(u"SQL"_s);
     try {
         QSqlQuery query = connection.Exec(sql, params);
         if (query.next())
@@ -455,7 +445,7 @@ bool OpenRaporQuiet(const QString& sql, const QVariantList& params)
 bool OpenDataSetSql(std::unique_ptr<TDataSet>& dataSet, const QString& sql, TSorvanaDB* connection,
                     const QVariantList& params)
 {
-    WaitScope wait;
+    WaitScope wait(u"SQL"_s);
     TSorvanaDB& db = connection ? *connection : Module().DB;
     if (!dataSet)
         dataSet = std::make_unique<TDataSet>(&db);

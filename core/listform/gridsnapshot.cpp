@@ -76,6 +76,18 @@ QString SnapshotText(const GridSnapshotColumn& column, const QVariant& value)
     return FormatDisplay(column.displayFormat, value.toString());
 }
 
+GridSnapshotColumn SnapshotColumn(const TField& field)
+{
+    GridSnapshotColumn column;
+    column.fieldName = field.FieldName();
+    column.caption = field.DisplayLabel();
+    column.width = field.DisplayWidth();
+    column.kind = ValueKindOfType(field.DataType());
+    const bool number = column.kind == GridValueKind::Integer || column.kind == GridValueKind::Number;
+    column.alignment = number ? Qt::AlignRight : Qt::AlignLeft;
+    return column;
+}
+
 GridSnapshot SnapshotDataSet(const TDataSet& dataSet, const QStringList& fieldNames, const QString& title)
 {
     GridSnapshot snapshot;
@@ -85,14 +97,7 @@ GridSnapshot SnapshotDataSet(const TDataSet& dataSet, const QStringList& fieldNa
         const TField* field = dataSet.FindField(name);
         if (!field)
             continue;
-        GridSnapshotColumn column;
-        column.fieldName = field->FieldName();
-        column.caption = field->DisplayLabel();
-        column.width = field->DisplayWidth();
-        column.kind = ValueKindOfType(field->DataType());
-        const bool number = column.kind == GridValueKind::Integer || column.kind == GridValueKind::Number;
-        column.alignment = number ? Qt::AlignRight : Qt::AlignLeft;
-        snapshot.columns.push_back(column);
+        snapshot.columns.push_back(SnapshotColumn(*field));
         fields.push_back(field);
     }
     const int rowCount = dataSet.Active() ? dataSet.RecordCount() : 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class TDataSet;
+class TField;
 
 // What a list's grid shows, as plain data: the columns in view order and every row's values
 // and display texts. Exports and the grid printer work from it, so they need no widgets.
@@ -52,6 +53,10 @@ GridValueKind ValueKindOfType(TFieldType type);
 QStringList VisibleFieldNames(const TDataSet& dataSet);
 // The names of every field of the dataset, in field order.
 QStringList AllFieldNames(const TDataSet& dataSet);
+
+// The column a snapshot makes of `field`: its name, display label and width, the kind of
+// its type, numbers aligned right.
+GridSnapshotColumn SnapshotColumn(const TField& field);
 
 // Every visible row of `dataSet` (after its filter) for the fields `fieldNames`, in that
 // order; names the dataset lacks are left out. The cursor does not move. Texts are the

@@ -132,6 +132,16 @@ void BeginWait(const QString& text = {});
 void EndWait();
 int WaitDepth();
 
+// The busy cursor for as long as it lives (BeginWait, then EndWait however the scope ends).
+class WaitScope
+{
+public:
+    explicit WaitScope(const QString& text = {}) { BeginWait(text); }
+    ~WaitScope() { EndWait(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
 // Opens a text file in the editor given by "Sistem" / "Metin Editörü Komutu" (default
 // "xdg-open") and returns at once. RunCalculator starts "Sistem" / "Hesap Makinesi
 // Komutu" (default "gnome-calculator"). A setting may carry arguments (quoted as on a

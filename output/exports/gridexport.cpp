@@ -7,6 +7,7 @@
 #include "tdataset.h"
 #include "tfield.h"
 #include "typedsettings.h"
+#include "xlsxbook.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -17,10 +18,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <xlsxwriter.h>
-
 #include <algorithm>
-#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -30,16 +28,6 @@ ExportedFileOpener gNotInstalled;
 ExportedFileOpener* gOpener = nullptr;
 
 const Settings::Switch kExcelNumberFormatAsGrid{u"Excel"_s, u"Sayi Formati Griddeki Gibi Olsun"_s, u"0"_s};
-
-bool IsNumberKind(GridValueKind kind)
-{
-    return kind == GridValueKind::Integer || kind == GridValueKind::Number;
-}
-
-bool IsDateKind(GridValueKind kind)
-{
-    return kind == GridValueKind::Date || kind == GridValueKind::Time || kind == GridValueKind::DateTime;
-}
 
 // `text` with control characters and `unsafe` ones replaced by '_'.
 QString ReplaceUnsafe(QString text, QStringView unsafe)
@@ -168,30 +156,6 @@ QVariant ParseXmlValue(const XmlRecordSetField& field, const QString& text, cons
 
 // --- xlsx --------------------------------------------------------------------------------
 
-// A picture of the grid in the spreadsheet's terms: minutes are "mm" there, and the
-// spreadsheet has no milliseconds. A printf-style picture has no equivalent: empty.
-QString SpreadsheetPicture(const QString& picture)
-{
-    if (picture.contains(u'%'))
-        return {};
-    QString result = picture;
-    result.replace(u"nn"_s, u"mm"_s, Qt::CaseInsensitive);
-    result.remove(u"zzz"_s, Qt::CaseInsensitive);
-    return result;
-}
-
-QString DefaultDatePicture(GridValueKind kind)
-{
-    switch (kind) {
-    case GridValueKind::Date:
-        return u"dd.mm.yyyy"_s;
-    case GridValueKind::Time:
-        return u"hh:mm:ss"_s;
-    default:
-        return u"dd.mm.yyyy hh:mm:ss"_s;
-    }
-}
-
 // A sheet name the spreadsheet takes: at most 31 characters, none of []:*?/\.
 QString SheetName(const QString& title)
 {
@@ -204,144 +168,40 @@ QString SheetName(const QString& title)
     return name.isEmpty() ? u"Sayfa1"_s : name;
 }
 
-constexpr int kMaxCellText = 32767;
-constexpr int kMaxSheetRows = 1048576;
-
-class XlsxWriter
+// The rows of a snapshot into one sheet, the headers and footer bold.
+void WriteXlsx(const GridSnapshot& snapshot, const QString& path, const GridExportOptions& options)
 {
-public:
-    XlsxWriter(const QString& path, const GridExportOptions& options)
-        : mPath(path), mOptions(options)
-    {
-        // The library reports a missing folder only on stderr at the end.
-        if (!QFileInfo(path).absoluteDir().exists())
-            throw ESystemError(u"%1 yazılamadı: klasör yok"_s.arg(path));
-        // The library writes the file by name and keeps the mode of the one it finds.
-        if (!ReserveOwnerOnlyFile(path))
-            throw ESystemError(u"%1 yazılamadı"_s.arg(path));
-        const QByteArray name = QFile::encodeName(path);
-        mBook = workbook_new(name.constData());
-        if (!mBook)
-            throw ESystemError(u"%1 yazılamadı"_s.arg(path));
+    XlsxBook book(path, false);
+    const int headerRow = std::max(0, options.titleRows);
+    const qint64 lastRow = qint64(headerRow) + qint64(snapshot.rows.size()) + (snapshot.footer.isEmpty() ? 0 : 1);
+    if (lastRow >= kMaxSheetRows)
+        throw ESystemError(u"%1 yazılamadı: Excel sayfasına en çok %2 satır sığar"_s.arg(path).arg(kMaxSheetRows));
+    lxw_worksheet* sheet = book.AddSheet(SheetName(snapshot.title));
+    lxw_format* bold = book.AddFormat();
+    format_set_bold(bold);
+    if (headerRow > 0)
+        book.WriteText(sheet, 0, 0, snapshot.title, bold);
+    std::vector<lxw_format*> formats;
+    for (std::size_t c = 0; c < snapshot.columns.size(); ++c) {
+        const GridSnapshotColumn& column = snapshot.columns[c];
+        book.WriteText(sheet, lxw_row_t(headerRow), lxw_col_t(c), column.caption, bold);
+        const QString picture = XlsxCellPicture(column, options.gridNumberFormat);
+        formats.push_back(picture.isEmpty() ? nullptr : book.AddFormat(picture));
+        const double width =
+            std::clamp(double(std::max<qsizetype>(column.width, column.caption.size())) + 2, 6.0, 60.0);
+        book.Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
     }
-    ~XlsxWriter()
-    {
-        // Only when Write did not finish: the half-made book is dropped.
-        if (mBook) {
-            workbook_close(mBook);
-            QFile::remove(mPath);
-        }
+    lxw_row_t row = lxw_row_t(headerRow + 1);
+    for (const GridSnapshotRow& line : snapshot.rows) {
+        for (std::size_t c = 0; c < snapshot.columns.size() && c < line.values.size(); ++c)
+            book.WriteCell(sheet, row, lxw_col_t(c), snapshot.columns[c], line.values[c], formats[c]);
+        ++row;
     }
-    XlsxWriter(const XlsxWriter&) = delete;
-    XlsxWriter& operator=(const XlsxWriter&) = delete;
-
-    void Write(const GridSnapshot& snapshot)
-    {
-        const int headerRow = std::max(0, mOptions.titleRows);
-        const qint64 lastRow = qint64(headerRow) + qint64(snapshot.rows.size()) + (snapshot.footer.isEmpty() ? 0 : 1);
-        if (lastRow >= kMaxSheetRows)
-            throw ESystemError(u"%1 yazılamadı: Excel sayfasına en çok %2 satır sığar"_s.arg(mPath).arg(kMaxSheetRows));
-        lxw_worksheet* sheet = workbook_add_worksheet(mBook, SheetName(snapshot.title).toUtf8().constData());
-        if (!sheet)
-            throw ESystemError(u"%1 yazılamadı"_s.arg(mPath));
-        lxw_format* bold = workbook_add_format(mBook);
-        format_set_bold(bold);
-        if (headerRow > 0)
-            Check(worksheet_write_string(sheet, 0, 0, Utf8(snapshot.title).constData(), bold));
-        std::vector<lxw_format*> formats;
-        for (std::size_t c = 0; c < snapshot.columns.size(); ++c) {
-            const GridSnapshotColumn& column = snapshot.columns[c];
-            Check(worksheet_write_string(sheet, lxw_row_t(headerRow), lxw_col_t(c), Utf8(column.caption).constData(),
-                                         bold));
-            formats.push_back(CellFormat(column));
-            const double width = std::clamp(double(std::max<qsizetype>(column.width, column.caption.size())) + 2, 6.0,
-                                            60.0);
-            Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
-        }
-        lxw_row_t row = lxw_row_t(headerRow + 1);
-        for (const GridSnapshotRow& line : snapshot.rows) {
-            for (std::size_t c = 0; c < snapshot.columns.size() && c < line.values.size(); ++c)
-                WriteCell(sheet, row, lxw_col_t(c), snapshot.columns[c], line.values[c],
-                          c < std::size_t(line.texts.size()) ? line.texts[int(c)] : QString(), formats[c]);
-            ++row;
-        }
-        for (int c = 0; c < snapshot.footer.size(); ++c)
-            if (!snapshot.footer[c].isEmpty())
-                Check(worksheet_write_string(sheet, row, lxw_col_t(c), Utf8(snapshot.footer[c]).constData(), bold));
-        lxw_workbook* book = mBook;
-        mBook = nullptr;
-        const lxw_error closed = workbook_close(book);
-        if (closed != LXW_NO_ERROR) {
-            QFile::remove(mPath);
-            throw ESystemError(u"%1 yazılamadı: %2"_s.arg(mPath, QString::fromUtf8(lxw_strerror(closed))));
-        }
-    }
-
-private:
-    static QByteArray Utf8(const QString& text) { return text.left(kMaxCellText).toUtf8(); }
-
-    void Check(lxw_error error) const
-    {
-        if (error != LXW_NO_ERROR)
-            throw ESystemError(u"%1 yazılamadı: %2"_s.arg(mPath, QString::fromUtf8(lxw_strerror(error))));
-    }
-
-    lxw_format* CellFormat(const GridSnapshotColumn& column)
-    {
-        QString picture;
-        if (IsDateKind(column.kind)) {
-            if (mOptions.gridNumberFormat)
-                picture = SpreadsheetPicture(column.displayFormat);
-            if (picture.isEmpty())
-                picture = DefaultDatePicture(column.kind);
-        } else if (IsNumberKind(column.kind) && mOptions.gridNumberFormat) {
-            picture = SpreadsheetPicture(column.displayFormat);
-        }
-        if (picture.isEmpty())
-            return nullptr;
-        lxw_format* format = workbook_add_format(mBook);
-        format_set_num_format(format, picture.toUtf8().constData());
-        return format;
-    }
-
-    void WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const GridSnapshotColumn& column,
-                   const QVariant& value, const QString& text, lxw_format* format)
-    {
-        if (!value.isValid() || value.isNull())
-            return;
-        if (IsNumberKind(column.kind)) {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            if (ok && std::isfinite(number)) {
-                Check(worksheet_write_number(sheet, row, col, number, format));
-                return;
-            }
-        } else if (IsDateKind(column.kind)) {
-            const QDateTime dateTime = value.toDateTime();
-            // The spreadsheet counts days from 1900; a time alone sits on its first day.
-            if (dateTime.isValid() && (column.kind == GridValueKind::Time || dateTime.date().year() >= 1900)) {
-                lxw_datetime cell{};
-                if (column.kind != GridValueKind::Time) {
-                    cell.year = dateTime.date().year();
-                    cell.month = dateTime.date().month();
-                    cell.day = dateTime.date().day();
-                }
-                const QTime time = dateTime.time();
-                cell.hour = time.hour();
-                cell.min = time.minute();
-                cell.sec = time.second() + time.msec() / 1000.0;
-                Check(worksheet_write_datetime(sheet, row, col, &cell, format));
-                return;
-            }
-        }
-        const QString shown = column.kind == GridValueKind::Text ? value.toString() : text;
-        Check(worksheet_write_string(sheet, row, col, Utf8(shown).constData(), nullptr));
-    }
-
-    QString mPath;
-    GridExportOptions mOptions;
-    lxw_workbook* mBook = nullptr;
-};
+    for (int c = 0; c < snapshot.footer.size(); ++c)
+        if (!snapshot.footer[c].isEmpty())
+            book.WriteText(sheet, row, lxw_col_t(c), snapshot.footer[c], bold);
+    book.Close();
+}
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
@@ -487,11 +347,9 @@ void WriteGridExport(const GridSnapshot& snapshot, GridExportFormat format, cons
                      const GridExportOptions& options)
 {
     switch (format) {
-    case GridExportFormat::Xlsx: {
-        XlsxWriter writer(path, options);
-        writer.Write(snapshot);
+    case GridExportFormat::Xlsx:
+        WriteXlsx(snapshot, path, options);
         return;
-    }
     case GridExportFormat::Text:
         WriteBytes(path, GridText(snapshot));
         return;

@@ -88,17 +88,6 @@ void AppendFinalFormFeed(QStringList& lines, const DosPrintSettings& settings)
         lines.append(QString(kFormFeed));
 }
 
-// The hourglass while a job is handed over; no other screen event runs meanwhile, as the
-// sinks block until the job is taken.
-class WaitScope
-{
-public:
-    WaitScope() { BeginWait(); }
-    ~WaitScope() { EndWait(); }
-    WaitScope(const WaitScope&) = delete;
-    WaitScope& operator=(const WaitScope&) = delete;
-};
-
 void LogNotes(const QStringList& notes)
 {
     for (const QString& note : notes)
@@ -121,6 +110,7 @@ PrintResult SendJobs(const std::optional<std::vector<QByteArray>>& laidOut, cons
             ShowMsg(QString::fromUtf16(kSecondSheetPrompt));
         PrintResult result;
         {
+            // No other screen event runs meanwhile, as the sinks block until the job is taken.
             WaitScope wait;
             result = sink->Print(jobs[i], documentName);
         }

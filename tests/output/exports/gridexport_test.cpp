@@ -4,6 +4,7 @@
 #include "datasetfixture.h"
 #include "eabort.h"
 #include "filemodes.h"
+#include "recordingopener.h"
 #include "sitefolder.h"
 #include "tfield.h"
 #include "xlsxspreadsheetexport.h"
@@ -313,6 +314,12 @@ struct Sheet
     QByteArray workbookXml;
 };
 
+QString Unescaped(QString text)
+{
+    text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
+    return text.replace(u"&amp;"_s, u"&"_s);
+}
+
 Sheet ReadSheet(const QString& path)
 {
     const QMap<QString, QByteArray> entries = ZipEntries(ReadBytes(path));
@@ -323,19 +330,18 @@ Sheet ReadSheet(const QString& path)
     const QString strings = QString::fromUtf8(entries.value(u"xl/sharedStrings.xml"_s));
     static const QRegularExpression si(u"<si><t(?: [^>]*)?>(.*?)</t></si>"_s,
                                        QRegularExpression::DotMatchesEverythingOption);
-    for (auto it = si.globalMatch(strings); it.hasNext();) {
-        QString text = it.next().captured(1);
-        text.replace(u"&lt;"_s, u"<"_s).replace(u"&gt;"_s, u">"_s).replace(u"&quot;"_s, u"\""_s);
-        text.replace(u"&amp;"_s, u"&"_s);
-        shared.append(text);
-    }
+    for (auto it = si.globalMatch(strings); it.hasNext();)
+        shared.append(Unescaped(it.next().captured(1)));
     const QString xml = QString::fromUtf8(entries.value(u"xl/worksheets/sheet1.xml"_s));
-    static const QRegularExpression cell(u"<c r=\"([A-Z]+[0-9]+)\"([^>]*)>(?:<v>([^<]*)</v>)?</c>"_s);
+    // A value, or a string written inline as a sheet written row by row holds it.
+    static const QRegularExpression cell(
+        u"<c r=\"([A-Z]+[0-9]+)\"([^>]*)>(?:<v>([^<]*)</v>|<is><t(?: [^>]*)?>([^<]*)</t></is>)?</c>"_s);
     static const QRegularExpression style(u"s=\"([0-9]+)\""_s);
     for (auto it = cell.globalMatch(xml); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         const bool isShared = m.captured(2).contains(u"t=\"s\""_s);
-        sheet.cells.insert(m.captured(1), isShared ? shared.value(m.captured(3).toInt()) : m.captured(3));
+        const QString value = m.capturedLength(4) > 0 ? Unescaped(m.captured(4)) : m.captured(3);
+        sheet.cells.insert(m.captured(1), isShared ? shared.value(m.captured(3).toInt()) : value);
         if (const QRegularExpressionMatch s = style.match(m.captured(2)); s.hasMatch())
             sheet.styles.insert(m.captured(1), s.captured(1));
     }
@@ -420,24 +426,6 @@ TEST_F(XlsxExportTest, AFolderThatCannotBeWrittenLeavesNoFile)
 }
 
 // --- the whole export -------------------------------------------------------------------------
-
-class RecordingOpener : public ExportedFileOpener
-{
-public:
-    PrintResult OpenExportedFile(const QString& path) override
-    {
-        opened.append(path);
-        return PrintResult::Success();
-    }
-    QStringList opened;
-};
-
-class OpenerScope
-{
-public:
-    explicit OpenerScope(ExportedFileOpener& opener) { SetExportedFileOpener(&opener); }
-    ~OpenerScope() { SetExportedFileOpener(nullptr); }
-};
 
 TEST(ExportGridTest, WritesANewFileEachTimeAndOpensIt)
 {
@@ -540,15 +528,15 @@ TEST_P(DataSetExportTest, GridExportHasTheVisibleFieldsOnly)
 
     ASSERT_TRUE(first.ok) << first.error.toStdString();
     ASSERT_TRUE(second.ok);
-    EXPECT_EQ(firstPath, UserFolder + u"Stok_Kart_20261215-100000.xlsx"_s);
-    EXPECT_EQ(exporter.LastPath(), UserFolder + u"Stok_Kart_20261215-100000-2.xlsx"_s);
+    EXPECT_EQ(firstPath, UserFolder + u"StokKart_20261215-100000.xlsx"_s) << "the sheet name, which has no slash";
+    EXPECT_EQ(exporter.LastPath(), UserFolder + u"StokKart_20261215-100000-2.xlsx"_s);
     EXPECT_EQ(opener.opened, (QStringList{firstPath, exporter.LastPath()}));
     const Sheet sheet = ReadSheet(firstPath);
-    EXPECT_EQ(sheet.cells.value(u"A1"_s), u"KODU"_s);
-    EXPECT_EQ(sheet.cells.value(u"B1"_s), u"Ürün Adı"_s);
-    EXPECT_EQ(sheet.cells.value(u"A5"_s), u"Ş4"_s);
-    EXPECT_EQ(sheet.cells.value(u"C2"_s), u"10"_s);
-    EXPECT_FALSE(sheet.cells.contains(u"B5"_s));
+    EXPECT_EQ(sheet.cells.value(u"A5"_s), u"KODU"_s);
+    EXPECT_EQ(sheet.cells.value(u"B5"_s), u"Ürün Adı"_s);
+    EXPECT_EQ(sheet.cells.value(u"A9"_s), u"Ş4"_s);
+    EXPECT_EQ(sheet.cells.value(u"C6"_s), u"10"_s);
+    EXPECT_FALSE(sheet.cells.contains(u"B9"_s));
     for (const QString& text : sheet.cells)
         EXPECT_NE(text, u"STOKID"_s);
 }
@@ -564,9 +552,9 @@ TEST_P(DataSetExportTest, DataSetExportHasEveryFieldUnderTheTitle)
     ASSERT_TRUE(exporter.ExportDataSetToExcel(ds.get(), u"Stok Listesi"_s).ok);
 
     const Sheet sheet = ReadSheet(exporter.LastPath());
-    EXPECT_EQ(sheet.cells.value(u"A1"_s), u"Stok Listesi"_s);
-    EXPECT_EQ(sheet.cells.value(u"A3"_s), u"STOKID"_s);
-    EXPECT_EQ(sheet.cells.value(u"A4"_s), u"1"_s);
+    EXPECT_EQ(sheet.cells.value(u"A3"_s), u"Stok Listesi"_s);
+    EXPECT_EQ(sheet.cells.value(u"A5"_s), u"STOKID"_s);
+    EXPECT_EQ(sheet.cells.value(u"A6"_s), u"1"_s);
 }
 
 TEST_P(DataSetExportTest, NoDataSetNoFile)

@@ -4,6 +4,7 @@
 #include "configtable.h"
 #include "dbtest.h"
 #include "gridexport.h"
+#include "recordingopener.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
 #include "settings.h"
@@ -37,18 +38,6 @@ public:
 
 protected:
     void SetupDataSets() override { tDBG().eTableName = u"TESTKART"_s; }
-};
-
-// Remembers the files it is asked to open instead of starting a program.
-class RecordingOpener : public ExportedFileOpener
-{
-public:
-    PrintResult OpenExportedFile(const QString& path) override
-    {
-        opened.append(path);
-        return PrintResult::Success();
-    }
-    QStringList opened;
 };
 
 class ListFormExportsDb : public FsdmTest
