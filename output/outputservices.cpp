@@ -2,6 +2,7 @@
 
 #include "addressbook.h"
 #include "ftpexchange.h"
+#include "linkopener.h"
 #include "menureports.h"
 #include "reportmail.h"
 #include "spreadsheetexport.h"
@@ -29,11 +30,14 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // program to open them with, and the default says so.
     SetSpreadsheetExport(&mSpreadsheetExport);
     SetExportedFileOpener(display == ProgramServices::Display::Screen ? &mExportedFileOpener : nullptr);
-    // The menu reports' query dialog, the phone book, the update server and the
-    // report and text mail come later: their defaults tell the caller. The laid-out
-    // reports are wired by the program body beside these (InstallLaidOutReports).
+    // The phone book opens its mail and web links in the desktop's programs; without a
+    // display there are none.
+    SetAddressBook(&mAddressBook);
+    SetLinkOpener(display == ProgramServices::Display::Screen ? &mLinkOpener : nullptr);
+    // The menu reports' query dialog, the update server and the report and text mail come
+    // later: their defaults tell the caller. The laid-out reports are wired by the program
+    // body beside these (InstallLaidOutReports).
     SetMenuReports(nullptr);
-    SetAddressBook(nullptr);
     SetFtpExchange(nullptr);
     SetReportMail(nullptr);
     SetTextMail(nullptr);
@@ -46,8 +50,9 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"ClassicListOutput"_s, State::Installed},
         {u"SpreadsheetExport"_s, State::Installed},
         {u"ExportedFileOpener"_s, State::Installed},
+        {u"AddressBook"_s, State::Installed},
+        {u"LinkOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
-        {u"AddressBook"_s, State::NotBuiltYet},
         {u"FtpExchange"_s, State::NotBuiltYet},
         {u"ReportMail"_s, State::NotBuiltYet},
         {u"TextMail"_s, State::NotBuiltYet},
@@ -63,6 +68,8 @@ OutputServices::~OutputServices()
     SetClassicListOutput(nullptr);
     SetSpreadsheetExport(nullptr);
     SetExportedFileOpener(nullptr);
+    SetAddressBook(nullptr);
+    SetLinkOpener(nullptr);
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)

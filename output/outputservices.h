@@ -1,8 +1,10 @@
 #pragma once
 
+#include "addressbook.h"
 #include "classiclistprint.h"
 #include "gridexport.h"
 #include "guisavefiledialog.h"
+#include "linkopener.h"
 #include "listformexports.h"
 #include "programservices.h"
 #include "textprinter.h"
@@ -15,8 +17,8 @@
 
 // The output services the program body installs, for as long as this object lives: the
 // text report window, the text printer, the spreadsheet export, the opener of exported
-// files, the menu reports' query
-// dialog, the phone book, the update server, the report and text mail, the save question
+// files, the phone book and its link opener, the menu reports' query
+// dialog, the update server, the report and text mail, the save question
 // and the template editor
 // (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
@@ -41,6 +43,8 @@ private:
     ProgramListFormOutput mListFormOutput;
     // Classic list forms: text and laid-out record prints.
     ProgramClassicListOutput mClassicListOutput;
+    ProgramAddressBook mAddressBook;
+    DesktopLinkOpener mLinkOpener;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -720,6 +720,16 @@ void WriteSqlPassword(const QString& password)
     ForgetConnectionParams();
 }
 
+QString SealWithSiteKey(const QString& secret)
+{
+    return Seal(secret);
+}
+
+std::optional<QString> OpenWithSiteKey(const QString& sealed)
+{
+    return OpenSealed(sealed);
+}
+
 QString ConnectionStringFor(const QString& dbName)
 {
     LoadConnectionParams();

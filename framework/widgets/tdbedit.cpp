@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "tfield.h"
 #include "tfielddatalink.h"
+#include "turkishtext.h"
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), mLink(new TFieldDataLink(this))
 {
@@ -72,6 +73,14 @@ void TDBEdit::StateChanged()
 
 void TDBEdit::TextEdited()
 {
+    if (mUpperCase) {
+        const QString upper = TurkishUpper(text());
+        if (upper != text()) {
+            const int cursor = cursorPosition();
+            setText(upper);
+            setCursorPosition(qMin(cursor, int(upper.size())));
+        }
+    }
     mModified = true;
     if (!mLink->Editing()) {
         try {
@@ -95,4 +104,13 @@ bool TDBEdit::UpdateRecord()
         mModified = false;
     });
     return written && !mModified;
+}
+
+bool TDBEdit::SetTypedText(const QString& typed)
+{
+    if (!RunGuarded([this] { TextEdited(); }))
+        return false;
+    setText(typed);
+    mModified = true;
+    return UpdateRecord();
 }
