@@ -250,6 +250,24 @@ std::optional<QString> OpenSealed(const QString& text)
     return password;
 }
 
+} // namespace
+
+QString SealWithSiteKey(const QString& secret)
+{
+    return Seal(secret);
+}
+
+std::optional<QString> OpenWithSiteKey(const QString& sealed)
+{
+    try {
+        return OpenSealed(sealed);
+    } catch (const ESystemError&) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
 // Seals `password` into `ini` and drops the older keys; the caller saves.
 void StoreSealed(IniFile& ini, const QString& password)
 {
@@ -718,16 +736,6 @@ void WriteSqlPassword(const QString& password)
     StoreSealed(ini, password);
     ini.Save();
     ForgetConnectionParams();
-}
-
-QString SealWithSiteKey(const QString& secret)
-{
-    return Seal(secret);
-}
-
-std::optional<QString> OpenWithSiteKey(const QString& sealed)
-{
-    return OpenSealed(sealed);
 }
 
 QString ConnectionStringFor(const QString& dbName)

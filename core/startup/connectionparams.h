@@ -95,12 +95,11 @@ QString SqlPasswordForLogin();
 // the sealed value. Throws ESystemError when the site key or the file cannot be written.
 void WriteSqlPassword(const QString& password);
 
-// Another secret of the site (a mail, FTP or SMS account's password) sealed with the
-// site key as the SQL password is, as base64 text. Throws ESystemError when the site key
-// cannot be made.
+// Any other secret of the site that must be kept at rest (a mail password), sealed the
+// same way with the site key. SealWithSiteKey creates the key on first use and throws
+// ESystemError when it cannot; OpenWithSiteKey gives std::nullopt for text that the key does
+// not open (not sealed, key lost or replaced). Never throws.
 QString SealWithSiteKey(const QString& secret);
-// The secret a SealWithSiteKey text holds; std::nullopt when it does not open (not sealed
-// text, or the site key lost or replaced).
 std::optional<QString> OpenWithSiteKey(const QString& sealed);
 
 // The PostgreSQL descriptor text for `dbName` (DatabaseName when empty) after

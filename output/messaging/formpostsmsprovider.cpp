@@ -8,12 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The stop text of a post that got no reply: the address and libcurl's reason.
-QString PageFailure(const QString& url, const HttpReply& reply)
-{
-    return u"<%1> Sayfa Açılamadı.%2"_s.arg(ShownAddress(url), reply.error);
-}
-
 HttpReply Post(const QString& url, const QByteArray& body)
 {
     HttpRequest request;
@@ -49,7 +43,7 @@ SmsResult FormPostSmsProvider::Send(const SmsAccount& account, const QString& nu
                                                 {u"baslik"_s, account.originator}}));
     SmsResult result = GatewayAnswer(reply);
     if (result.outcome == SmsResult::Outcome::Unreachable)
-        result.reason = PageFailure(mUrl, reply);
+        result.reason = PageNotOpenedText(mUrl, reply);
     return result;
 }
 
@@ -59,7 +53,7 @@ SmsCredit FormPostSmsProvider::Credit(const SmsAccount& account)
     const HttpReply reply =
         Post(mUrl, FormBody({{u"apiNo"_s, u"2"_s}, {u"user"_s, account.user}, {u"pass"_s, account.password}}));
     if (!reply.Answered())
-        credit.error = PageFailure(mUrl, reply);
+        credit.error = PageNotOpenedText(mUrl, reply);
     else if (!reply.Success())
         credit.error = u"Sunucu HTTP %1 döndü."_s.arg(reply.status);
     else

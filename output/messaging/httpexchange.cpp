@@ -104,6 +104,11 @@ QString ShownAddress(const QString& url)
     return parsed.toDisplayString(QUrl::RemoveUserInfo);
 }
 
+QString PageNotOpenedText(const QString& url, const HttpReply& reply)
+{
+    return u"<%1> Sayfa Açılamadı.%2"_s.arg(ShownAddress(url), reply.error);
+}
+
 QString CredentialAddressProblem(const QString& url)
 {
     if (url.trimmed().isEmpty())

@@ -38,6 +38,9 @@ HttpReply HttpExchange(const HttpRequest& request);
 
 // The address as it may be shown or logged: without a user name or password in it.
 QString ShownAddress(const QString& url);
+// The stop text of a request to `url` that got no reply: "<address> Sayfa Açılamadı." and
+// the reason.
+QString PageNotOpenedText(const QString& url, const HttpReply& reply);
 
 // Why account credentials cannot be sent to `url`, empty when they may: an empty address
 // is not set up, and only https, or plain http to this computer (127.0.0.1, ::1,

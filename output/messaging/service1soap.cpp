@@ -93,7 +93,7 @@ SoapNode Service1Soap::Invoke(const QString& operation, const QStringList& value
     request.body = SoapRequestEnvelope(ns, operation, parameters);
     const HttpReply http = CredentialExchange(request);
     if (!http.Answered())
-        throw ESystemError(u"<%1> Sayfa Açılamadı.%2"_s.arg(ShownAddress(mEndpoint), http.error));
+        throw ESystemError(PageNotOpenedText(mEndpoint, http));
     const SoapReply reply = ParseSoapReply(http.body, operation);
     if (reply.fault)
         throw ESoapFault(u"SMS servisi hata verdi: %1"_s.arg(reply.faultString));

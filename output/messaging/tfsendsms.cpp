@@ -121,7 +121,6 @@ TFSendSMS::TFSendSMS(const QStringList& numbers, QWidget* parent) : TFormML(pare
     connect(btnSend, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnSendClick(); }); });
     connect(btnGetCreditOriginator, &QPushButton::clicked, this,
             [this] { RunGuarded([this] { btnGetCreditOriginatorClick(); }); });
-    FormCreate();
 }
 
 QStringList TFSendSMS::MessageLines() const

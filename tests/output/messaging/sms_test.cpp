@@ -134,13 +134,7 @@ protected:
         ASSERT_GT(mServer->Port(), 0) << mServer->Error().toStdString();
         mBase = u"http://127.0.0.1:%1"_s.arg(mServer->Port());
         mOpened = QDir(SitePath()).filePath(u"opened.txt"_s);
-        const QString editor = QDir(SitePath()).filePath(u"editor.sh"_s);
-        QFile script(editor);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(u"#!/bin/sh\nprintf '%s' \"$1\" > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n"_s.arg(mOpened).toUtf8());
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        Set(u"Sistem"_s, u"Metin Editörü Komutu"_s, u"\""_s + editor + u"\""_s);
+        Set(u"Sistem"_s, u"Metin Editörü Komutu"_s, u"\""_s + WriteRecordingEditor(SitePath(), mOpened) + u"\""_s);
         Set(u"SMS"_s, u"SMS Kullanıcı Kodu"_s, u"ali"_s);
         Set(u"SMS"_s, u"SMS Şirket"_s, u"BN1"_s);
         Set(u"SMS"_s, u"SMS Şifre"_s, u"gizli&1"_s);
@@ -227,14 +221,7 @@ protected:
     }
 
     // The file the editor was asked to open; empty when it was not started.
-    QString Opened() const
-    {
-        QDeadlineTimer deadline(5000);
-        while (!QFile::exists(mOpened) && !deadline.hasExpired())
-            QThread::msleep(20);
-        QFile file(mOpened);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString Opened() const { return WrittenFileText(mOpened); }
 
     static QString NumberOf(const QJsonObject& request)
     {

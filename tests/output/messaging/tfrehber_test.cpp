@@ -109,14 +109,8 @@ protected:
         UserLevel = 9;
         RightsCacheClear();
         mEditorOutput = QDir(SitePath()).filePath(u"opened.txt"_s);
-        const QString editor = QDir(SitePath()).filePath(u"editor.sh"_s);
-        QFile script(editor);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(
-            u"#!/bin/sh\nprintf '%s' \"$1\" > \"%1.tmp\" && mv \"%1.tmp\" \"%1\"\n"_s.arg(mEditorOutput).toUtf8());
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Metin Editörü Komutu"_s, u"\""_s + editor + u"\""_s));
+        ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Metin Editörü Komutu"_s,
+                                u"\""_s + WriteRecordingEditor(SitePath(), mEditorOutput) + u"\""_s));
     }
     void TearDown() override
     {
@@ -165,14 +159,7 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    QString EditorOpened() const
-    {
-        QDeadlineTimer deadline(5000);
-        while (!QFile::exists(mEditorOutput) && !deadline.hasExpired())
-            QThread::msleep(20);
-        QFile file(mEditorOutput);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
+    QString EditorOpened() const { return WrittenFileText(mEditorOutput); }
 
     QString mEditorOutput;
     ScriptedDialogs mDialogs;
