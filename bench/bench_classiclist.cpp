@@ -9,6 +9,7 @@
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
+#include "classiclistbench.h"
 #include "dialogs.h"
 #include "quietdialogs.h"
 #include "schemabuilder.h"
@@ -112,11 +113,6 @@ std::unique_ptr<TFBenchKlasik> OpenForm()
     return form;
 }
 
-double GridPaint(TFStdAdo& form)
-{
-    return Milliseconds([&] { form.DBG()->viewport()->repaint(); });
-}
-
 void Measure(const BenchDatabase& database)
 {
     CompanyConnStr = database.connectionString;
@@ -152,20 +148,7 @@ void Measure(const BenchDatabase& database)
     std::printf("%-10s list shows %d of %d rows; the filter row keeps %d\n", qPrintable(database.label), firstRows,
                 kRows, filteredRows);
 
-    Comparison opening;
-    for (int round = 1; round <= kRounds; ++round) {
-        double paintMs = 0;
-        opening.Round(
-            round, [&] { return RawRead(db, first); },
-            [&] {
-                std::unique_ptr<TFBenchKlasik> form;
-                const double ms = Milliseconds([&] { form = OpenForm(); });
-                paintMs = GridPaint(*form);
-                form->close();
-                return ms;
-            },
-            [&] { return paintMs; });
-    }
+    const Comparison opening = CompareOpenings(db, first, [] { return OpenForm(); }, kRounds);
     // Reported for where the time goes; the goal is the filter's.
     opening.Print(database, "open the classic list and show the first screen", "raw", "classic list", {}, kRounds);
 

@@ -7,12 +7,10 @@
 // and, without a goal, the first bill of a data module new to each, which reads the lines'
 // product lists whole.
 #include "appglobals.h"
+#include "benchbills.h"
 #include "benchschema.h"
 #include "benchsupport.h"
 #include "benchsite.h"
-#include "possession.h"
-#include "schemabuilder.h"
-#include "tabledefs.h"
 #include "tfdm.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
@@ -26,15 +24,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
 namespace {
 
 constexpr int kBills = 100;
-constexpr int kLines = 20;
-constexpr int kProducts = 50;
+constexpr int kLines = kBillLines;
+constexpr int kProducts = kBillProducts;
 constexpr int kRounds = 3;
 // The large catalogue: every tenth product has a happy-hour rule and two in five a department
 // price, so the 50 products sold have the same rules in both catalogues.
@@ -42,44 +39,12 @@ constexpr int kLargeCatalogue = 5000;
 constexpr int kCatalogueRounds = 15;
 constexpr int kCatalogueBills = 20;
 
-void CreateTables(TSorvanaDB& db)
-{
-    std::vector<const schema::TableDef*> tables;
-    for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON", "INDTANIM", "HHOUR", "UFIYAT"})
-        tables.push_back(schema::FindTable(name));
-    CreateTablesOfForm(tables, db);
-    TransactionScope scope(db);
-    for (int id = 1; id <= kProducts; ++id)
-        db.Exec(QStringLiteral("INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ) VALUES (?, ?, ?, ?, "
-                               "'Mamul', 'TL')"),
-                {id, QStringLiteral("K%1").arg(id), QStringLiteral("Ürün %1").arg(id), 5.0 + id});
-    db.Exec(QStringLiteral("INSERT INTO DEPART (KODU, ADI) VALUES ('01', 'Restoran')"));
-    db.Exec(QStringLiteral("INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Garson', 1)"));
-    scope.Commit();
-}
-
-// kLines lines of bill `b` as the sales screen adds them: product, then price.
-void AddLines(TFDM& fdm, int b)
-{
-    TDDSet& lines = *fdm.tAdsSatir;
-    for (int l = 0; l < kLines; ++l) {
-        lines.Append();
-        lines.FieldByName(QStringLiteral("STOKID")).SetAsInteger(1 + (b + l) % kProducts);
-        lines.FieldByName(QStringLiteral("BIRIMFIYAT")).SetAsFloat(5.0 + l);
-        lines.Post();
-    }
-}
-
 // `bills` bills of kLines lines through the data module, on tables numbered from `firstTable`.
 double ThroughDataModule(TFDM& fdm, int firstTable, int bills = kBills)
 {
     return Milliseconds([&] {
         for (int b = 0; b < bills; ++b) {
-            if (!fdm.OpenOrCreateBill(QStringLiteral("T%1").arg(firstTable + b)))
-                FailBench(QStringLiteral("the bill could not be opened"));
-            AddLines(fdm, b);
-            fdm.PostBill();
-            fdm.CloseBill();
+            PostBillThroughDataModule(fdm, QStringLiteral("T%1").arg(firstTable + b), b);
         }
     });
 }
@@ -93,7 +58,7 @@ double PostOnOpenBills(TFDM& fdm, int firstTable)
         if (!fdm.OpenBill(QStringLiteral("T%1").arg(firstTable + b), 0))
             FailBench(QStringLiteral("the bill could not be opened again"));
         total += Milliseconds([&] {
-            AddLines(fdm, b);
+            AddBillLines(fdm, b);
             fdm.PostBill();
         });
         fdm.CloseBill();
@@ -197,7 +162,7 @@ bool HasDeptPrice(int id)
 // of all of them.
 void FillCatalogue(TSorvanaDB& db, int products)
 {
-    CreateTables(db);
+    CreateBillTables(db, QStringLiteral("RAWBILL"));
     TransactionScope scope(db);
     for (int id = kProducts + 1; id <= products; ++id) {
         db.Exec(
@@ -303,14 +268,8 @@ void Measure(const BenchDatabase& database)
     CompanyConnStr = database.connectionString;
     TFSDM dm;
     TSorvanaDB& db = dm.DB;
-    CreateTables(db);
-    db.Exec(QStringLiteral("INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('RAWBILL', 1000000)"));
-    // The products are priced in the site's own currency: no exchange rate is read.
-    BaseCurrency = QStringLiteral("TL");
-    ResetPosSession();
-    Pos.CurrentDepartmentCode = QStringLiteral("01");
-    Pos.CurrentWaiterCode = QStringLiteral("G1");
-    Pos.CurrentCashierCode = QStringLiteral("G1");
+    CreateBillTables(db, QStringLiteral("RAWBILL"));
+    SetBillSession();
     TFDM fdm(&db);
     FDM = &fdm;
 

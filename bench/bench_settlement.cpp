@@ -4,16 +4,12 @@
 // same statements as raw prepared statements in one transaction, the median of alternating
 // rounds. Then, on PostgreSQL, 8 processes settling different bills at once: every bill
 // closed once, receipt numbers unique and gap-free, no folio row lost or doubled.
-#include "appglobals.h"
-#include "benchsite.h"
 #include "benchsupport.h"
-#include "possession.h"
+#include "benchterminal.h"
 #include "schemabuilder.h"
 #include "settlement.h"
 #include "sqldialect.h"
 #include "tabledefs.h"
-#include "tfdm.h"
-#include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
@@ -53,26 +49,12 @@ public:
 
 void CreateTables(TSorvanaDB& db)
 {
-    std::vector<const schema::TableDef*> tables;
-    for (std::string_view name : {"SAYACLAR", "CONFIG", "ADISYON", "ADSSATIR", "STOK", "DEPART", "GARSON",
-                                  "INDTANIM", "HHOUR", "UFIYAT", "CIN", "RES", "FOLYOISL", "GELIRGRUP", "CARIISL",
-                                  "CARIISLEM", "JOQ_CARI", "KNO", "DOVIZISL", "MASALAR"})
-        tables.push_back(schema::FindTable(name));
-    CreateTablesOfForm(tables, db);
-    TransactionScope scope(db);
+    QStringList groups;
     for (const char* group : kGroups)
-        db.Exec(u"INSERT INTO GELIRGRUP (KODU, ADI) VALUES (?, ?)"_s, {QString::fromLatin1(group), QString::fromLatin1(group)});
-    for (int id = 1; id <= kLines; ++id)
-        db.Exec(u"INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ, GGRUP) VALUES (?, ?, ?, ?, 'Mamul', 'TL', ?)"_s,
-                {id, u"K%1"_s.arg(id), u"Ürün %1"_s.arg(id), 5.0 + id, QString::fromLatin1(kGroups[id % 3])});
-    db.Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('01', 'Restoran')"_s);
-    db.Exec(u"INSERT INTO DEPART (KODU, ADI) VALUES ('090', 'Nakit')"_s);
+        groups << QString::fromLatin1(group);
+    CreateSaleTables(db, groups, kLines);
     db.Exec(u"INSERT INTO DEPART (KODU, ADI, GRUBU) VALUES ('K1', 'Visa', 'KK')"_s);
-    db.Exec(u"INSERT INTO GARSON (GKODU, GADI, GGRUPID) VALUES ('G1', 'Garson', 1)"_s);
-    db.Exec(u"INSERT INTO CIN (KNO, ODANO, MADI1) VALUES (900, 'T9999', 'Cash')"_s);
-    db.Exec(u"INSERT INTO RES (KNO, ODANO, MADI1, DURUM) VALUES (900, 'T9999', 'Cash', 'I')"_s);
     db.Exec(u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('RAWFISNO', 1000000)"_s);
-    scope.Commit();
 }
 
 // A bill's total in kuruş: line l costs 5 + l + 1.
@@ -355,21 +337,10 @@ double Raw(TSorvanaDB& db, qint64 first)
 // A child process: settles bills first … first + count - 1 and ends 0 when all were settled.
 int RunWorker(const QString& connectionString, qint64 first, int count)
 {
-    BenchSite site;
-    InitPointOfSaleProcess();
-    CompanyConnStr = connectionString;
-    TFSDM dm;
-    BaseCurrency = u"TL"_s;
-    ResetPosSession();
-    Pos.CurrentDepartmentCode = u"01"_s;
-    Pos.CurrentWaiterCode = u"G1"_s;
-    Pos.CurrentCashierCode = u"G1"_s;
-    TFDM fdm(&dm.DB);
-    FDM = &fdm;
+    BenchTerminal terminal(connectionString);
     int failed = 0;
     for (qint64 counter = first; counter < first + count; ++counter)
-        failed += SettleThroughService(fdm, dm.DB, counter) ? 0 : 1;
-    FDM = nullptr;
+        failed += SettleThroughService(terminal.Fdm(), terminal.Db(), counter) ? 0 : 1;
     return failed == 0 ? 0 : 3;
 }
 
@@ -418,18 +389,10 @@ void SettleFromProcesses(TSorvanaDB& db, const QString& connectionString, qint64
 
 void Measure(const BenchDatabase& database)
 {
-    CompanyConnStr = database.connectionString;
-    TFSDM dm;
-    TSorvanaDB& db = dm.DB;
+    BenchTerminal terminal(database.connectionString);
+    TSorvanaDB& db = terminal.Db();
+    TFDM& fdm = terminal.Fdm();
     CreateTables(db);
-    BaseCurrency = u"TL"_s;
-    ResetPosSession();
-    Pos.CurrentDepartmentCode = u"01"_s;
-    Pos.CurrentWaiterCode = u"G1"_s;
-    Pos.CurrentCashierCode = u"G1"_s;
-    Pos.CurrentDepartmentName = u"Restoran"_s;
-    TFDM fdm(&db);
-    FDM = &fdm;
 
     // Fresh bills for every run; one warm-up round each, then rounds that take turns at going
     // first, so drift in the server (a growing folio table, its own caches) falls on both
@@ -471,20 +434,14 @@ void Measure(const BenchDatabase& database)
                 qPrintable(database.label), kBills, kLines, rawMs, serviceMs, ratio, kRounds);
     if (database.backend == SqlBackend::Postgres)
         SettleFromProcesses(db, database.connectionString, next);
-    FDM = nullptr;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    if (args.size() == 5 && args[1] == kWorkerFlag)
-        return RunWorker(args[2], args[3].toLongLong(), args[4].toInt());
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    BenchSite site;
-    InitPointOfSaleProcess();
-    ForEachBenchDatabase(u"bench_settlement"_s, [](const BenchDatabase& database) { Measure(database); });
-    return 0;
+    return RunBenchOrWorker(
+        argc, argv, kWorkerFlag, 3,
+        [](const QStringList& args) { return RunWorker(args[0], args[1].toLongLong(), args[2].toInt()); },
+        [] { ForEachBenchDatabase(u"bench_settlement"_s, [](const BenchDatabase& database) { Measure(database); }); });
 }

@@ -1,6 +1,9 @@
 // The main data module's start-up on an existing database, as every terminal runs it at
 // every program start: from creating TFSDM to the end of DataModuleCreate, with the
-// statements it sends; and the cost of a cached form-right check.
+// statements it sends; and the cost of a cached form-right check. On SQLite also the whole
+// program's start to the waiter login, on a company file holding 1,000,000 archived bill
+// lines, against a plain Qt Widgets program (bench_startup_plain) that opens the same file and
+// shows one dialog; and the same start after a terminal of the site was killed.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
@@ -8,20 +11,27 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "rights.h"
+#include "salesprogram.h"
 #include "schemabuilder.h"
 #include "settings.h"
+#include "sqldialect.h"
 #include "sitefolder.h"
 #include "tabledefs.h"
 #include "tfsdm.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QStringList>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +46,10 @@ namespace {
 constexpr int kStarts = 20;
 constexpr int kProcessStarts = 5;
 const char* const kStartOnce = "--start-once";
+const char* const kToLogin = "--to-login";
 constexpr int kRightChecks = 1000000;
+constexpr int kArchivedLines = 1000000;
+constexpr int kLoginStarts = 7;
 
 // Keeps every message of a start for the report and answers every question with "no", as
 // nobody is there to answer.
@@ -157,6 +170,130 @@ double MeasureProcessStarts(const QString& site)
     return bestMs;
 }
 
+// In the process that runs the program to its login: tells the parent when the waiter login
+// has first been painted (a line "login" on standard output) and leaves it, so the program
+// ends as a login left at the start ends it: cleanly.
+bool gWatchLogin = false;
+
+class LoginWatch : public QObject
+{
+public:
+    explicit LoginWatch(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->inherits("TFTSLogin") && !mSeen) {
+            mSeen = true;
+            std::fputs("login\n", stdout);
+            std::fflush(stdout);
+            QTimer::singleShot(0, watched, [login = qobject_cast<QDialog*>(watched)] { login->reject(); });
+        }
+        return false;
+    }
+
+private:
+    bool mSeen = false;
+};
+
+void InstallLoginWatch()
+{
+    if (gWatchLogin)
+        QCoreApplication::instance()->installEventFilter(new LoginWatch(QCoreApplication::instance()));
+}
+Q_COREAPP_STARTUP_FUNCTION(InstallLoginWatch)
+
+// The program body (RunSalesProgram) on the screen the offscreen platform gives, up to the
+// waiter login. The site is the one KAVIX_SITE names.
+int RunToLogin(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    gWatchLogin = true;
+    return RunSalesProgram(argc, argv, ProgramServices::Display::Screen);
+}
+
+// Milliseconds from starting `program` until it writes the line `mark`, which it must; it is
+// then left to end by itself with 0, or killed when `kill` is set.
+double TimeToLine(const QString& program, const QStringList& arguments, const QString& site, const QByteArray& mark,
+                  bool kill = false)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("KAVIX_SITE"), site);
+    if (!environment.contains(QStringLiteral("QT_QPA_PLATFORM")))
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, arguments);
+    for (;;) {
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(120000))
+                FailBench(QStringLiteral("%1 showed no window").arg(program));
+        }
+        if (process.readLine().trimmed() == mark)
+            break;
+    }
+    const double ms = timer.nsecsElapsed() / 1e6;
+    if (kill)
+        process.kill();
+    if (!process.waitForFinished(120000) || (!kill && (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)))
+        FailBench(QStringLiteral("%1 did not end cleanly (%2)").arg(program).arg(process.exitCode()));
+    return ms;
+}
+
+// kArchivedLines lines in the archive of closed bills, as years of Z reports leave them.
+void FillArchive(TSorvanaDB& db)
+{
+    TransactionScope scope(db);
+    QSqlQuery fill(db.Database());
+    CheckStatement(fill.exec(QStringLiteral(
+                       "WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < %1) "
+                       "INSERT INTO FSSTRARV (FISCOUNTER, STOKID, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, YAZ, GARSONKODU, "
+                       "SIP, GGRUP, SAAT) SELECT I / 12, I % 400, 'Arşiv satırı ' || I, 1, 12.5, 12.5, 1, '01', 1, "
+                       "'YEM', '2023-01-01 12:00:00.000' FROM N")
+                       .arg(kArchivedLines)),
+                   fill);
+    scope.Commit();
+}
+
+// The program's start to its painted login against the plain program's start to its painted
+// dialog, taking turns; the best of each. Then one start after a terminal was killed at its
+// login.
+void MeasureToLogin(const QString& site, const QString& databaseFile)
+{
+    {
+        ProgramBody();
+        TFSDM dm;
+        FillArchive(dm.DB);
+    }
+    const QString self = QCoreApplication::applicationFilePath();
+    const QString plain = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_plain"));
+    const QStringList toLogin{QString::fromLatin1(kToLogin)};
+    // The sales screen's first start on the site does its once-only steps.
+    TimeToLine(self, toLogin, site, "login");
+    double bestPlain = 1e300, bestProgram = 1e300;
+    for (int round = 0; round < kLoginStarts; ++round) {
+        const auto plainStart = [&] { bestPlain = std::min(bestPlain, TimeToLine(plain, {databaseFile}, site, "shown")); };
+        const auto programStart = [&] { bestProgram = std::min(bestProgram, TimeToLine(self, toLogin, site, "login")); };
+        if (round % 2 == 0) {
+            plainStart();
+            programStart();
+        } else {
+            programStart();
+            plainStart();
+        }
+    }
+    std::printf("SQLite     start to the waiter login, %d archived bill lines: plain Qt program %7.1f ms   program "
+                "%7.1f ms   ratio %.2f (goal <= 2, best of %d)\n",
+                kArchivedLines, bestPlain, bestProgram, bestProgram / bestPlain, kLoginStarts);
+    TimeToLine(self, toLogin, site, "login", true);
+    std::printf("           start to the login after a terminal was killed (every page checked): %7.1f ms "
+                "(reported, no goal)\n",
+                TimeToLine(self, toLogin, site, "login"));
+}
+
 void Measure(const QString& label, const QString& site)
 {
     // The first start on the new database creates its settings and rows; the starts
@@ -175,7 +312,7 @@ void Measure(const QString& label, const QString& site)
     }
     const StartFigures figures = MeasureStarts();
     std::printf("%-10s start-up to TFSDM ready: best %7.1f ms, median %7.1f ms over %d starts (goal < 150 ms on "
-                "SQLite)\n",
+                "SQLite; reported on PostgreSQL)\n",
                 qPrintable(label), figures.bestMs, figures.medianMs, kStarts);
     std::printf("           from process start to TFSDM ready and exit: best %7.1f ms over %d runs\n",
                 MeasureProcessStarts(site), kProcessStarts);
@@ -198,6 +335,8 @@ void Measure(const QString& label, const QString& site)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && qstrcmp(argv[1], kToLogin) == 0)
+        return RunToLogin(argc, argv);
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], kStartOnce) == 0) {
         SetSiteFolder(QString::fromLocal8Bit(argv[2]));
@@ -217,11 +356,11 @@ int main(int argc, char** argv)
     ForEachBenchDatabase(QStringLiteral("bench_startup"), [](const BenchDatabase& database) {
         BenchSite site;
         if (database.backend == SqlBackend::Sqlite) {
-            // The database the settings name must exist: an empty file is an empty database.
-            QDir().mkpath(QDir(site.Path()).filePath(QStringLiteral("DB")));
-            QFile file(QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));
-            if (!file.open(QIODevice::WriteOnly))
-                std::fprintf(stderr, "%s cannot be made\n", qPrintable(file.fileName()));
+            // The database the settings name must exist, made as the program makes a new one: an
+            // empty file is refused as emptied by a failed copy.
+            DialectFor(SqlBackend::Sqlite)
+                .CreateDatabase(ConnectionDescriptor::ForFile(QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db"))),
+                                QString());
             WriteDatabaseIni(QStringLiteral("Database"), QStringLiteral("SQL Server 2000"), QStringLiteral("0"));
             WriteDatabaseIni(QStringLiteral("Hotel"), QStringLiteral("Veri Tabanı Dosyası"),
                              QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));
@@ -237,6 +376,8 @@ int main(int argc, char** argv)
                 WriteSqlPassword(server.password);
         }
         Measure(database.label, site.Path());
+        if (database.backend == SqlBackend::Sqlite)
+            MeasureToLogin(site.Path(), QDir(site.Path()).filePath(QStringLiteral("DB/BENCH.db")));
     });
     for (const QString& text : dialogs.Texts())
         std::fprintf(stderr, "message during the start: %s\n", qPrintable(text));

@@ -1065,30 +1065,6 @@ constexpr ColumnDef kCOMOSENSE_ASSETS[] = {
 };
 
 
-// TUMADSSTR holds lines copied from ADSSATIR and FSSTRARV, so its key is a plain integer.
-constexpr ColumnDef kTUMADSSTR[] = {
-    {"COUNTER", Integer},
-    {"FISCOUNTER", Integer},
-    {"STOKID", Integer},
-    {"ACIKLAMA", String, 100},
-    {"ADET", Float},
-    {"BIRIMFIYAT", Float},
-    {"YAZ", Boolean},
-    {"GARSONKODU", String, 15},
-    {"BARKOD", String, 25},
-    {"H", SmallInt},
-    {"SIP", Boolean},
-    {"INDORAN", Float},
-    {"INDID", String, 200},
-    {"GGRUP", String, 5},
-    {"HHOUR", Boolean},
-    {"SAAT", DateTime},
-    {"SERVIS", Integer},
-    {"GONDERILDI", Boolean},
-    {"ZAYII", Boolean},
-    {"TUTAR", Float},
-};
-
 constexpr ColumnDef kMUSTISL[] = {
     {"COUNTER", AutoInc},
     {"KODU", String, 25},
@@ -1099,6 +1075,10 @@ constexpr ColumnDef kMUSTISL[] = {
     {"BORC", Float},
     {"ALACAK", Float},
 };
+
+constexpr std::string_view kMustIslCustomerColumns[] = {"KODU"};
+// A customer's movements are listed and summed by the customer's code.
+constexpr IndexDef kMustIslIndexes[] = {{.name = "IX_MUSTISL_KODU", .columns = kMustIslCustomerColumns}};
 
 constexpr ColumnDef kTPKASA[] = {
     {"TPKASAID", AutoInc},  // no listed column is unique
@@ -1202,11 +1182,7 @@ constexpr TableDef kTables[] = {
      .description = "Product groups."},
     {.name = "COMOSENSE_ASSETS", .columns = kCOMOSENSE_ASSETS, .sets = kInPos,
      .description = "Assets of the loyalty service."},
-    {.name = "TUMADS", .columns = kADISYON, .sets = kInPos,
-     .description = "Current and archived bills together."},
-    {.name = "TUMADSSTR", .columns = kTUMADSSTR, .sets = kInPos,
-     .description = "Current and archived bill lines together."},
-    {.name = "MUSTISL", .columns = kMUSTISL, .sets = kInPos, .partial = true,
+    {.name = "MUSTISL", .columns = kMUSTISL, .indexes = kMustIslIndexes, .sets = kInPos, .partial = true,
      .description = "Movements of POS customers and cash expenses."},
     {.name = "TPKASA", .columns = kTPKASA, .sets = kInPos, .partial = true, .description = "Cash movements."},
     {.name = "URUNISL", .columns = kURUNISL, .sets = kInPos, .partial = true,
@@ -1217,6 +1193,16 @@ constexpr TableDef kTables[] = {
      .description = "Table reservations."},
 };
 
+constexpr std::string_view kTumAdsSources[] = {"ADISYON", "FISARSIV"};
+constexpr std::string_view kTumAdsStrSources[] = {"ADSSATIR", "FSSTRARV"};
+
+constexpr ViewDef kViews[] = {
+    {.name = "TUMADS", .sources = kTumAdsSources, .sets = kInPos,
+     .description = "Current and archived bills together."},
+    {.name = "TUMADSSTR", .sources = kTumAdsStrSources, .sets = kInPos,
+     .description = "Current and archived bill lines together."},
+};
+
 // clang-format on
 
 } // namespace
@@ -1224,6 +1210,11 @@ constexpr TableDef kTables[] = {
 std::span<const TableDef> PosTableDefs()
 {
     return kTables;
+}
+
+std::span<const ViewDef> PosViewDefs()
+{
+    return kViews;
 }
 
 } // namespace schema

@@ -2,6 +2,7 @@
 
 #include "tablestore.h"
 
+#include <algorithm>
 #include <array>
 
 namespace schema {
@@ -175,6 +176,67 @@ std::string ColumnList(std::span<const std::string_view> columns, std::string_vi
         list += column;
     }
     return list;
+}
+
+std::span<const ViewDef> Views()
+{
+    return PosViewDefs();
+}
+
+const ViewDef* FindView(std::string_view name)
+{
+    for (const ViewDef& view : Views()) {
+        if (SameName(view.name, name)) {
+            return &view;
+        }
+    }
+    return nullptr;
+}
+
+namespace {
+
+std::vector<std::string_view> CommonColumns(std::span<const std::string_view> sources)
+{
+    std::vector<std::string_view> columns;
+    const TableDef* first = sources.empty() ? nullptr : FindTable(sources.front());
+    if (first == nullptr) {
+        return columns;
+    }
+    for (const ColumnDef& column : first->columns) {
+        const bool everywhere = std::all_of(sources.begin() + 1, sources.end(), [&](std::string_view source) {
+            const TableDef* other = FindTable(source);
+            return other != nullptr && FindColumn(*other, column.name) != nullptr;
+        });
+        if (everywhere) {
+            columns.push_back(column.name);
+        }
+    }
+    return columns;
+}
+
+} // namespace
+
+std::vector<std::string_view> ViewColumns(const ViewDef& view)
+{
+    return CommonColumns(view.sources);
+}
+
+std::string ViewSelect(const ViewDef& view)
+{
+    return UnionAllSelect(view.sources);
+}
+
+std::string UnionAllSelect(std::span<const std::string_view> sources)
+{
+    const std::string columns = ColumnList(CommonColumns(sources));
+    std::string select;
+    for (const std::string_view source : sources) {
+        if (!select.empty()) {
+            select += " UNION ALL ";
+        }
+        select += "SELECT " + columns + " FROM " + std::string(source);
+    }
+    return select;
 }
 
 } // namespace schema

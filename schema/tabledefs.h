@@ -107,6 +107,28 @@ struct TableDef
     std::string_view description = {};
 };
 
+// A view that lists the rows of several tables as one: UNION ALL of the same columns of
+// each source, the columns of the first source that every other source has too, in the
+// first source's order (ViewColumns). The builder creates it once its sources exist.
+struct ViewDef
+{
+    std::string_view name;
+    std::span<const std::string_view> sources; // the first one gives the columns
+    TableSets sets = 0;
+    std::string_view description = {};
+};
+
+// Every view of the company database.
+std::span<const ViewDef> Views();
+// The view of that name (ASCII letters compared without case); nullptr when there is none.
+const ViewDef* FindView(std::string_view name);
+// The columns of a view: those of its first source that every other source has too.
+std::vector<std::string_view> ViewColumns(const ViewDef& view);
+// The view's SELECT in the system's SQL: each source's ViewColumns joined by UNION ALL.
+std::string ViewSelect(const ViewDef& view);
+// The same union of `sources` without a view: the rows of a bill table and its archive, say.
+std::string UnionAllSelect(std::span<const std::string_view> sources);
+
 // Every table a group builds, each once, framework definitions first. A table shared by
 // several groups (such as DEPO, built by the framework and the POS) has one definition, the
 // fullest any of them gives.

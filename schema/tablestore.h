@@ -12,5 +12,6 @@ std::span<const TableDef> FrameworkTableDefs();
 std::span<const TableDef> SetupTableDefs();
 std::span<const TableDef> PosTableDefs();
 std::span<const TableDef> OtherTableDefs();
+std::span<const ViewDef> PosViewDefs();
 
 } // namespace schema

@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 benches=("$@")
 if [ ${#benches[@]} -eq 0 ]; then
-    benches=(bench_sql bench_rewrite bench_lookup bench_query bench_dataset bench_settings bench_counters bench_schema bench_startup bench_grid bench_errorlog bench_output bench_totals bench_pos bench_billentry bench_settlement bench_roomcharge bench_zreport bench_tablemap bench_expression bench_report bench_products bench_translate bench_listform bench_classiclist)
+    benches=(bench_sql bench_rewrite bench_lookup bench_query bench_dataset bench_settings bench_counters bench_schema bench_startup bench_grid bench_errorlog bench_output bench_totals bench_pos bench_floor bench_terminals bench_billentry bench_settlement bench_sqlite_terminals bench_roomcharge bench_zreport bench_tablemap bench_expression bench_report bench_products bench_translate bench_listform bench_classiclist bench_billarchive)
 fi
 out=$(mktemp)
 trap 'rm -f "$out"; pg_stop' EXIT
@@ -29,7 +29,11 @@ done
 python3 - "$out" <<'PY'
 import re, sys
 
-goal_re = re.compile(r"goal\s*(<=|<)\s*([\d.]+)\s*(%|ns|us|µs|ms|s|B)?")
+# A goal may name the backend it is for ("goal < 150 ms on SQLite"); one that names none is
+# every backend's. A line's backend is the first one it names; a line naming none belongs to
+# the backend of the line before it.
+goal_re = re.compile(r"goal\s*(<=|<|>=|>)\s*([\d.]+)\s*(%|ns|us|µs|ms|s|B)?(?:\s+on\s+(SQLite|PostgreSQL))?")
+backend_re = re.compile(r"SQLite|PostgreSQL")
 equal_re = re.compile(r"goal\s+(\d+)\)")
 rows, bench, backend, missed = [], "", "", 0
 for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
@@ -41,11 +45,16 @@ for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
     if line.startswith("@@ "):
         bench, backend = line[3:], ""
         continue
-    for name in ("SQLite", "PostgreSQL"):
-        if name in line:
-            backend = name
+    named = backend_re.search(line)
+    if named:
+        backend = named.group(0)
     figure = goal = None
-    m = goal_re.search(line)
+    goals = list(goal_re.finditer(line))
+    m = next((g for g in goals if g.group(4) in (None, backend)), None)
+    # Every goal of the line is another backend's: the figure is only reported.
+    foreign = bool(goals) and m is None
+    if foreign:
+        m = goals[0]
     if m:
         op, goal, unit = m.group(1), float(m.group(2)), m.group(3) or ""
         head = line[: m.start()]
@@ -55,8 +64,12 @@ for line in open(sys.argv[1], encoding="utf-8", errors="replace"):
         elif unit:
             u = re.search(r"([\d.]+)\s*" + re.escape(unit) + r"\b", head)
             figure = float(u.group(1)) if u else None
-        ok = figure is not None and (figure <= goal if op == "<=" else figure < goal)
+        checks = {"<=": figure is not None and figure <= goal, "<": figure is not None and figure < goal,
+                  ">=": figure is not None and figure >= goal, ">": figure is not None and figure > goal}
+        ok = checks[op]
         goal_text = f"{op} {m.group(2)} {unit}".strip()
+        if foreign:
+            ok, goal_text = True, "none here"
     else:
         m = equal_re.search(line)
         if not m:

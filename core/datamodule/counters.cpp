@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -24,15 +26,41 @@ TSorvanaDB& CounterConnection(TSorvanaDB* connection)
 
 } // namespace
 
+namespace {
+
+[[noreturn]] void CounterFailed(const ESystemError& error)
+{
+    const QString shown = u"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("_s;
+    HandleError(shown + error.Message() + u')', shown + ErrorLogText(error) + u')');
+}
+
+} // namespace
+
 qint64 NextCounter(const QString& name, TSorvanaDB* connection)
 {
     try {
         TSorvanaDB& db = CounterConnection(connection);
         return DialectFor(db).DrawCounter(db, name);
     } catch (const ESystemError& error) {
-        const QString shown = u"Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.("_s;
-        HandleError(shown + error.Message() + u')', shown + ErrorLogText(error) + u')');
+        CounterFailed(error);
     }
+}
+
+qint64 NextCounterAfter(QList<BatchStatement>& batch, const QString& name, TSorvanaDB& connection)
+{
+    batch.append(SqlDialect::DrawCounterStatement(name));
+    try {
+        connection.ExecBatch(batch);
+    } catch (const ESystemError& error) {
+        const bool drawFailed = std::all_of(batch.cbegin(), batch.cend() - 1, [](const BatchStatement& s) { return s.done; });
+        batch.removeLast();
+        if (drawFailed)
+            CounterFailed(error);
+        throw;
+    }
+    const BatchStatement draw = batch.takeLast();
+    // A counter without a number yet is started as NextCounter starts it.
+    return draw.firstColumn.isEmpty() ? NextCounter(name, &connection) : draw.firstColumn.front().toLongLong();
 }
 
 void RepairCounter(const QString& table, const QString& keyField, TSorvanaDB* connection)

@@ -11,6 +11,7 @@
 #include "edatabaseerror.h"
 #include "editors.h"
 #include "look.h"
+#include "runmarker.h"
 #include "schemabuilder.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
@@ -38,14 +39,6 @@ namespace {
 Q_LOGGING_CATEGORY(lcExcelRpr, "kavix.excelrpr")
 const QString kSetupDatabaseName = QStringLiteral("VIDIVIZORU");
 const QString kAutoLogDatabaseName = QStringLiteral("AUTOLOG");
-
-// The money text of the balance lines: "1.234,50 TL", "-12,00 TL".
-QString CurrencyText(double amount)
-{
-    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
-    const double rounded = RoundToDecimals(amount, 2);
-    return locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', 2) + QStringLiteral(" TL");
-}
 
 // Walks a dataset for a balance: opens it when closed (closing it again afterwards),
 // disables its controls and puts the cursor back on the row it was on.
@@ -257,6 +250,7 @@ void TFSDM::DataModuleCreate()
 void TFSDM::DataModuleDestroy()
 {
     DB.Close();
+    RunningMarker.reset();
 }
 
 void TFSDM::GorunumuAyarla()

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class RunMarker;
 class TDataSet;
 class TDataSource;
 class TDDSet;
@@ -39,6 +40,10 @@ public:
     TSorvanaDB DBAutoLog{QStringLiteral("DBAutoLog")};
     TSorvanaDB DBEnt{QStringLiteral("DBEnt")};
     TSorvanaDB DBExcel{QStringLiteral("DBExcel")};
+
+    // This process's mark of working on the company database, from the start to the clean
+    // end (RunMarker).
+    std::unique_ptr<RunMarker> RunningMarker;
 
     // Shared work datasets of the SQL routines (sqlroutines.h), created on DB: a routine
     // leaves the rows of its SELECT in its dataset until the next call on the same one.
@@ -79,7 +84,7 @@ public:
     // The start-up sequence (startup.h). Stops at the first failing step that does not
     // ignore its errors, with one message shown, by throwing EAbort.
     void DataModuleCreate();
-    // Closes DB at exit.
+    // Closes DB at exit and removes the running mark: the end is a clean one.
     void DataModuleDestroy();
 
     // Decides the skin from the theme settings and hands it to the look in force.

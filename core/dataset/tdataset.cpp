@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -1987,22 +1988,41 @@ void TDataSet::ApplyStatements(const QList<TPendingStatement>& statements)
 {
     if (!mConnection)
         throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
-    // ExecCount and Scalar run each statement on a prepared form the connection keeps, so
-    // the rows of a post cost one prepare per statement text.
-    for (const TPendingStatement& statement : statements) {
+    QList<BatchStatement> batch;
+    QueueStatements(statements, batch);
+    // A conflict is found once every statement has run: it undoes them all.
+    std::optional<TransactionScope> step;
+    if (statements.size() > 1 && !mConnection->InTransaction())
+        step.emplace(*mConnection);
+    mConnection->ExecBatch(batch);
+    TakeResults(statements, batch, 0);
+    if (step)
+        step->Commit();
+}
+
+void TDataSet::QueueStatements(const QList<TPendingStatement>& statements, QList<BatchStatement>& batch) const
+{
+    for (const TPendingStatement& statement : statements)
+        batch.append({statement.sql, statement.params});
+}
+
+void TDataSet::TakeResults(const QList<TPendingStatement>& statements, const QList<BatchStatement>& batch,
+                           qsizetype first)
+{
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const TPendingStatement& statement = statements.at(i);
+        const BatchStatement& done = batch.at(first + i);
         if (statement.expectRow) {
-            if (mConnection->ExecCount(statement.sql, statement.params) == 0)
+            if (done.rowsAffected == 0)
                 throw EDatabaseError(EDatabaseError::Kind::Conflict, ConflictMessage(), QString(), statement.sql);
         } else if (statement.returnedField >= 0) {
-            const QVariant value = mConnection->Scalar(statement.sql, statement.params);
+            const QVariant value = done.firstColumn.value(0);
             if (value.isValid() && statement.row >= 0 && size_t(statement.row) < mStore.size()
                 && mStore[size_t(statement.row)]) {
                 QVariant& cell = mStore[size_t(statement.row)][statement.returnedField];
                 RowsChanged();
                 mReadBack.push_back({quint32(statement.row), statement.returnedField, std::exchange(cell, value)});
             }
-        } else {
-            mConnection->ExecCount(statement.sql, statement.params);
         }
     }
 }

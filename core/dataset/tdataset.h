@@ -18,6 +18,7 @@
 
 class EDatabaseError;
 class QSqlQuery;
+struct BatchStatement;
 class TDataSource;
 class TFilterExpression;
 class TSorvanaDB;
@@ -225,6 +226,13 @@ public:
     // the identity keys read back, so a retry numbers those rows anew.
     QList<TPendingStatement> BuildPendingStatements();
     void ApplyStatements(const QList<TPendingStatement>& statements);
+    // ApplyStatements in two steps, so that the statements of several datasets run
+    // together: QueueStatements appends them to `batch` (for TSorvanaDB::ExecBatch); after
+    // the run TakeResults checks each one's result from `first` on (a conflict throws) and
+    // reads back the new keys.
+    void QueueStatements(const QList<TPendingStatement>& statements, QList<BatchStatement>& batch) const;
+    void TakeResults(const QList<TPendingStatement>& statements, const QList<BatchStatement>& batch,
+                     qsizetype first);
     void CommitPending();
     void RestorePending();
 

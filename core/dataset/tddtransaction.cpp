@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,98 @@ bool Editing(const TDataSet& dataSet)
 }
 
 } // namespace
+
+// The statements of the group's datasets held back to go to the database together (one
+// round trip on PostgreSQL). A dataset's statements run at once, with those held before
+// them, when they write change rows (each in a savepoint of its own), or before a detail is
+// built whose master reads back a key the detail's rows take. A held dataset's controls
+// stay disabled until its statements have run.
+class TDDTransaction::HeldWrites
+{
+public:
+    HeldWrites() = default;
+    HeldWrites(const HeldWrites&) = delete;
+    HeldWrites& operator=(const HeldWrites&) = delete;
+    ~HeldWrites()
+    {
+        for (const Held& h : std::as_const(mHeld))
+            h.dataSet->EnableControls();
+    }
+
+    // Takes over enabling the controls `dataSet` has disabled.
+    void Add(TDDSet* dataSet, QList<TPendingStatement> statements)
+    {
+        if (!mHeld.isEmpty() && mHeld.front().dataSet->Connection() != dataSet->Connection()) {
+            try {
+                Run();
+            } catch (...) {
+                dataSet->EnableControls();
+                throw;
+            }
+        }
+        mHeld.append({dataSet, std::move(statements)});
+    }
+
+    // Whether `dataSet`'s held statements read back a key.
+    bool ReadsBack(const TDataSet* dataSet) const
+    {
+        return std::any_of(mHeld.begin(), mHeld.end(), [&](const Held& held) {
+            return held.dataSet == dataSet &&
+                   std::any_of(held.statements.begin(), held.statements.end(),
+                               [](const TPendingStatement& s) { return s.returnedField >= 0; });
+        });
+    }
+
+    void Run() { Run(nullptr); }
+
+    // Runs what is held and commits `scope`, a level of `connection`, with it: on PostgreSQL
+    // the COMMIT goes in the statements' round trip, unless one of them is checked for a
+    // conflict first.
+    void RunAndCommit(TransactionScope& scope, const TSorvanaDB* connection)
+    {
+        const bool checked = std::any_of(mHeld.begin(), mHeld.end(), [](const Held& held) {
+            return std::any_of(held.statements.begin(), held.statements.end(),
+                               [](const TPendingStatement& s) { return s.expectRow; });
+        });
+        if (checked || mHeld.isEmpty() || mHeld.front().dataSet->Connection() != connection) {
+            Run(nullptr);
+            scope.Commit();
+            return;
+        }
+        Run(&scope);
+    }
+
+private:
+    void Run(TransactionScope* commit)
+    {
+        if (mHeld.isEmpty())
+            return;
+        const QList<Held> held = std::exchange(mHeld, {});
+        const auto enable = qScopeGuard([&] {
+            for (const Held& h : held)
+                h.dataSet->EnableControls();
+        });
+        QList<BatchStatement> batch;
+        for (const Held& h : held)
+            h.dataSet->QueueStatements(h.statements, batch);
+        if (commit)
+            commit->CommitWith(batch);
+        else
+            held.front().dataSet->Connection()->ExecBatch(batch);
+        qsizetype first = 0;
+        for (const Held& h : held) {
+            h.dataSet->TakeResults(h.statements, batch, first);
+            first += h.statements.size();
+        }
+    }
+
+    struct Held
+    {
+        TDDSet* dataSet;
+        QList<TPendingStatement> statements;
+    };
+    QList<Held> mHeld;
+};
 
 TDDTransaction::TDDTransaction() = default;
 
@@ -165,9 +258,10 @@ void TDDTransaction::Post()
         TransactionScope scope(*first->Connection());
         if (BeforeWrite)
             BeforeWrite(*this);
+        HeldWrites held;
         for (TDDSet* dataSet : std::as_const(mDataSets))
-            WriteDataSet(dataSet, written, 0);
-        scope.Commit();
+            WriteDataSet(dataSet, written, 0, held);
+        held.RunAndCommit(scope, first->Connection());
     } catch (...) {
         // Rolled back: everything stays held, so a later Post writes it again.
         for (TDDSet* dataSet : std::as_const(written))
@@ -178,19 +272,29 @@ void TDDTransaction::Post()
         dataSet->CommitPending();
 }
 
-void TDDTransaction::WriteDataSet(TDDSet* dataSet, QList<TDDSet*>& written, int depth)
+void TDDTransaction::WriteDataSet(TDDSet* dataSet, QList<TDDSet*>& written, int depth, HeldWrites& held)
 {
     if (written.contains(dataSet) || !dataSet->Active() || dataSet->PendingCount() == 0 ||
         depth > kMaxMasterDepth)
         return;
     // A master of the group is written before its details: a new master row exists
     // before the rows that refer to it.
-    if (auto* master = dynamic_cast<TDDSet*>(MasterOf(dataSet)); master && mDataSets.contains(master))
-        WriteDataSet(master, written, depth + 1);
+    TDataSet* master = MasterOf(dataSet);
+    if (auto* ddMaster = dynamic_cast<TDDSet*>(master); ddMaster && mDataSets.contains(ddMaster))
+        WriteDataSet(ddMaster, written, depth + 1, held);
+    // New rows take the master's key as they are built: one the table numbers must be in.
+    if (master && held.ReadsBack(master))
+        held.Run();
     written.append(dataSet);
     dataSet->DisableControls();
-    const auto enable = qScopeGuard([&] { dataSet->EnableControls(); });
-    const QList<TPendingStatement> statements = dataSet->BuildGroupStatements();
+    auto enable = qScopeGuard([&] { dataSet->EnableControls(); });
+    QList<TPendingStatement> statements = dataSet->BuildGroupStatements();
+    if (dataSet->mChangeQueue.isEmpty()) {
+        enable.dismiss();
+        held.Add(dataSet, std::move(statements));
+        return;
+    }
+    held.Run();
     dataSet->ApplyStatements(statements);
     dataSet->WriteChangeRows();
 }

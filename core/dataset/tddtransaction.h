@@ -73,8 +73,10 @@ public:
     std::function<void(TDDTransaction&)> BeforeWrite;
 
 private:
+    class HeldWrites;
+
     void OpenDataSet(TDDSet* dataSet, int depth);
-    void WriteDataSet(TDDSet* dataSet, QList<TDDSet*>& written, int depth);
+    void WriteDataSet(TDDSet* dataSet, QList<TDDSet*>& written, int depth, HeldWrites& held);
     static TDataSet* MasterOf(const TDataSet* dataSet);
 
     QList<TDDSet*> mDataSets;

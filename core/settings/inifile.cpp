@@ -244,14 +244,17 @@ void IniFile::WriteString(const QString& section, const QString& key, const QStr
         mSections.push_back(Section{true, sectionName, {}, {}});
         s = &mSections.back();
     }
-    mModified = true;
     if (Line* line = const_cast<Line*>(FindKey(*s, keyName))) {
+        // Writing what the file holds already changes nothing, so a file read and written
+        // back unchanged is not saved again.
         if (line->value != text) {
             line->value = text;
             line->text.clear();
+            mModified = true;
         }
         return;
     }
+    mModified = true;
     // After the section's last key, so comments and blank lines before the next section stay there.
     auto last = std::find_if(s->lines.rbegin(), s->lines.rend(), [](const Line& l) { return l.isKey; });
     s->lines.insert(last.base(), Line{true, keyName, text, {}});

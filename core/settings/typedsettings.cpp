@@ -1,10 +1,12 @@
 #include "typedsettings.h"
 
 #include "dialogroutines.h"
+#include "eabort.h"
 #include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
 #include "statusline.h"
+#include "textutils.h"
 
 #include <QDate>
 #include <QSet>
@@ -113,6 +115,7 @@ namespace {
 const QString kSystemSection = u"Sistem"_s;
 const QString kWaiterKeyFingerprintName = u"Garson Sifre Anahtar Izi"_s;
 const QString kSystemPasswordName = u"Sistem Şifresi"_s;
+const QString kLockDateName = u"Kilitleme Tarihi"_s;
 const QString kUpdateSection = u"Guncelleme"_s;
 const QString kNewColumnSection = u"Guncelleme YeniAlanlar"_s;
 const QString kThemeSection = u"Gorunum"_s;
@@ -321,6 +324,26 @@ std::optional<QString> StoredPassword(const QString& name, const QString& defaul
 {
     // Past the cache: a password changed on another terminal counts at once.
     return TryReadConfigRaw(kSystemSection, name, defaultValue);
+}
+
+std::optional<QDate> LockDate()
+{
+    const std::optional<QString> stored = StoredConfigValue(kSystemSection, kLockDateName);
+    const QString text = stored ? stored->trimmed() : QString();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (const QDate iso = QDate::fromString(text, Qt::ISODate); iso.isValid())
+        return iso;
+    try {
+        return ParseDdMmYyyy(text);
+    } catch (const ESystemError&) {
+        throw ESystemError(u"Kilitleme tarihi okunamadı: "_s + text);
+    }
+}
+
+bool SetLockDate(const QDate& date)
+{
+    return WriteConfig(kSystemSection, kLockDateName, date.toString(Qt::ISODate));
 }
 
 QString SystemPasswordName()

@@ -183,6 +183,14 @@ std::optional<QString> ExistingStoredPassword(const QString& name);
 // The stored password setting `name` in the system section, read past the cache; a missing
 // row is created with `defaultValue`. std::nullopt when the table could not give it.
 std::optional<QString> StoredPassword(const QString& name, const QString& defaultValue = {});
+// The lock date ("Sistem" / "Kilitleme Tarihi"): movements dated on or before it are never
+// changed. No row, or an empty text, means no lock; reading never creates the row. Stored
+// as yyyy-MM-dd; an older dd.MM.yyyy text reads too. Read past the cache, so a lock set on
+// another terminal holds at once. Throws ESystemError for a text that is no date, and on
+// database errors.
+std::optional<QDate> LockDate();
+// Stores the lock date as yyyy-MM-dd; false when it could not be written (the error is shown).
+bool SetLockDate(const QDate& date);
 // The setting name of the system password.
 QString SystemPasswordName();
 // Replaces the stored password setting `name` (a hash, or empty for none); false when it

@@ -1,6 +1,7 @@
 #include "postgresdialect.h"
 
 #include "edatabaseerror.h"
+#include "postgresdialectstatements.h"
 #include "postgresfunctions.h"
 #include "rewritetarget.h"
 #include "sqlbasics.h"
@@ -229,6 +230,23 @@ void PostgresDialect::LockRows(TSorvanaDB& db, const QString& table, const QStri
     db.Exec(u"SELECT 1 FROM "_s + table + u" WHERE "_s + condition + u" FOR UPDATE"_s, params);
 }
 
+BatchStatement PostgresDialect::SelectKeepingRows(const QString& table, const QString& columns,
+                                                  const QString& condition, const QVariantList& params) const
+{
+    // KEY SHARE waits only for a delete, a change of key or FOR UPDATE, and many terminals
+    // hold it on one row at once.
+    return {u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + condition + u" FOR KEY SHARE"_s, params};
+}
+
+std::optional<BatchStatement> PostgresDialect::NameLock(const TSorvanaDB& db, const QString& name) const
+{
+    // An advisory lock of its own class, released by the server when the transaction ends
+    // (also when the session dies); named within the database, as schemas share the cluster's.
+    constexpr int kNameLockClass = 0x4B59;
+    return BatchStatement{u"SELECT pg_advisory_xact_lock(%1, hashtext(?))"_s.arg(kNameLockClass),
+                          {db.DefaultDatabase().toLower() + u':' + name}};
+}
+
 void PostgresDialect::LockTable(TSorvanaDB& db, const QString& table) const
 {
     // EXCLUSIVE conflicts with every write and with itself, never with a plain read.
@@ -253,9 +271,25 @@ void PostgresDialect::BeforeStatement(QSqlDatabase&) const
 {
 }
 
+bool PostgresDialect::BeginsWithFirstStatement() const
+{
+    // BEGIN takes nothing: it goes with the first statement, one round trip less.
+    return true;
+}
+
 QStringList PostgresDialect::BeginTransactionStatements() const
 {
     return {u"BEGIN"_s};
+}
+
+std::unique_ptr<DialectStatements> PostgresDialect::MakeStatements(const QSqlDatabase& db) const
+{
+    // Qt's driver hands the connection out under the library's own type name.
+    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return nullptr;
+    PGconn* connection = *static_cast<PGconn* const*>(handle.constData());
+    return connection ? std::make_unique<PostgresDialectStatements>(connection) : nullptr;
 }
 
 std::vector<ResultColumn> PostgresDialect::DescribeResult(const QSqlQuery& query) const
@@ -394,6 +428,10 @@ QString PostgresDialect::ExistingDatabaseProblem(const ConnectionDescriptor&) co
 bool PostgresDialect::MayBuildInEmptyDatabase(TSorvanaDB&) const
 {
     return true;
+}
+
+void PostgresDialect::UseWorkingJournal(TSorvanaDB&) const
+{
 }
 
 int PostgresDialect::TrimStoredTrailingBlanks(TSorvanaDB& db) const

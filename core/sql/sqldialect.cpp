@@ -75,6 +75,15 @@ QString WithoutTrailingCast(const QString& text)
 
 } // namespace
 
+BatchStatement SqlDialect::DrawCounterStatement(const QString& name)
+{
+    // One statement: the row's lock covers the read and the move of the number. The name
+    // goes in as a quoted literal, so the statement names its counter in the logs.
+    return {u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = %1 AND SIRANO IS NOT NULL RETURNING SIRANO - 1"_s
+                .arg(SqlQuote(name)),
+            {}};
+}
+
 namespace sqldialect {
 
 QString StripDelimiters(const QString& part)
@@ -140,14 +149,11 @@ TFieldType TypeFromMeta(int typeId)
 // statements in both; only the names of the key table and column are quoted differently.
 std::optional<qint64> TakeNumber(TSorvanaDB& db, const QString& name)
 {
-    // One plain statement: a bound one would cost PostgreSQL three round trips (prepare,
-    // execute, deallocate) on every draw. The name goes in as a quoted literal.
-    QSqlQuery query = db.ExecNative(
-        u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = %1 AND SIRANO IS NOT NULL RETURNING SIRANO - 1"_s
-            .arg(SqlQuote(name)));
-    if (query.next())
-        return query.value(0).toLongLong();
-    return std::nullopt;
+    QList<BatchStatement> draw{SqlDialect::DrawCounterStatement(name)};
+    db.ExecBatch(draw);
+    if (draw.front().firstColumn.isEmpty())
+        return std::nullopt;
+    return draw.front().firstColumn.front().toLongLong();
 }
 
 qint64 DrawWithSeed(const SqlDialect& dialect, TSorvanaDB& db, const QString& name, const QString& keyTable,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batchstatement.h"
 #include "edatabaseerror.h"
 #include "sqlbackend.h"
 #include "tfieldtype.h"
@@ -10,6 +11,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -18,6 +20,7 @@ class QDateTime;
 class QSqlError;
 class QSqlQuery;
 class QSqlDatabase;
+class DialectStatements;
 class TSorvanaDB;
 struct ConnectionDescriptor;
 struct RewriteTarget;
@@ -97,6 +100,7 @@ struct SessionSettings
     int commandTimeout = 0; // seconds, 0: none
     int lockWaitMs = 0;     // how long SQLite waits for another terminal's lock
     int connectTimeout = 10; // seconds a server has to answer a connect and its login
+    bool unchanged = false;  // nothing written at the open: an SQLite file keeps its journal
 };
 
 // What a stored routine is.
@@ -177,6 +181,25 @@ public:
     // EDatabaseError.
     virtual void LockTable(TSorvanaDB& db, const QString& table) const = 0;
 
+    // Statements for a caller's TSorvanaDB::ExecBatch, so that they go to the database with
+    // its others (one round trip on PostgreSQL).
+
+    // The statement that takes the lock named `name` for the rest of the caller's
+    // transaction on `db`'s database: another terminal taking the same name waits until
+    // that transaction has ended. None where the transaction holds a lock that keeps
+    // terminals apart already (SQLite: the file's write lock, taken when it began).
+    virtual std::optional<BatchStatement> NameLock(const TSorvanaDB& db, const QString& name) const = 0;
+    // The query of `columns` of the rows of `table` that `condition` (the system's SQL,
+    // with positional parameters) selects, keeping the rows it returns for the rest of the
+    // caller's transaction: no other terminal deletes them or locks them with LockRows
+    // meanwhile (it waits), while other terminals may keep the same rows at once.
+    virtual BatchStatement SelectKeepingRows(const QString& table, const QString& columns,
+                                             const QString& condition, const QVariantList& params) const = 0;
+    // DrawCounter's one statement for a counter that has a number: its first column gives
+    // the number taken. No row comes back when the counter has none yet; DrawCounter then
+    // starts it.
+    static BatchStatement DrawCounterStatement(const QString& name);
+
     // Takes the next number of the counter `name` in SAYACLAR and advances it, as one
     // atomic step: two connections drawing at once never get the same number. A counter
     // without a row (or with SIRANO NULL) starts at 1, or, when `keyTable` and `keyColumn`
@@ -199,9 +222,17 @@ public:
     // the connection's own database at once, so two terminals that read and then write in
     // their transactions wait for each other instead of failing at the first write.
     virtual QStringList BeginTransactionStatements() const = 0;
+    // Whether a transaction's opening statements may wait for its first statement and go
+    // to the database with it: they take no lock and cannot be refused (PostgreSQL), unlike
+    // SQLite's, which take the file's write lock and may find it held.
+    virtual bool BeginsWithFirstStatement() const = 0;
 
     // The columns of an executed query with the engine's types and string sizes.
     virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;
+
+    // The statements an open connection keeps prepared on the driver's own handle
+    // (dialectstatements.h); null when the driver gives no handle.
+    virtual std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const = 0;
 
     // Connections and values. Everything else that tells the backends apart.
 
@@ -339,6 +370,12 @@ public:
     // so that a file emptied or replaced by a failed copy is never filled in; on a server
     // any schema, since an administrator creates it empty.
     virtual bool MayBuildInEmptyDatabase(TSorvanaDB& db) const = 0;
+
+    // Puts the files of the connection's databases in the journal the program works with
+    // (SQLite: the write-ahead log, every attached file too), as an open does unless the
+    // session opened them unchanged. A file another program holds keeps its journal until a
+    // later open. Nothing to do on a server. Never throws.
+    virtual void UseWorkingJournal(TSorvanaDB& db) const = 0;
 
     // The default text of a catalogue normalised as TableColumn::defaultValue.
     static QString NormaliseDefault(const QString& text);

@@ -5,8 +5,10 @@
 #include "ownerfiles.h"
 #include "rewritetarget.h"
 #include "sqlbasics.h"
+#include "sqlitedialectstatements.h"
 #include "sqlfunctions.h"
 #include "sqlitefunctions.h"
+#include "sqlitesharing.h"
 #include "sqltokenizer.h"
 #include "tsorvanadb.h"
 
@@ -470,6 +472,19 @@ void SqliteDialect::LockTable(TSorvanaDB& db, const QString& table) const
     LockRows(db, table, {}, {});
 }
 
+std::optional<BatchStatement> SqliteDialect::NameLock(const TSorvanaDB&, const QString&) const
+{
+    // The transaction holds the file's write lock from its start.
+    return std::nullopt;
+}
+
+BatchStatement SqliteDialect::SelectKeepingRows(const QString& table, const QString& columns,
+                                                const QString& condition, const QVariantList& params) const
+{
+    // The transaction's write lock of the file keeps every row.
+    return {u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + condition, params};
+}
+
 qint64 SqliteDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                                   const QString& keyColumn) const
 {
@@ -503,13 +518,18 @@ void SqliteDialect::RefreshSchema(TSorvanaDB& db) const
     BeforeStatement(handle);
 }
 
+bool SqliteDialect::BeginsWithFirstStatement() const
+{
+    // The write lock is taken, or refused, when the transaction begins.
+    return false;
+}
+
 QStringList SqliteDialect::BeginTransactionStatements() const
 {
-    // BEGIN IMMEDIATE would lock the attached setup file too, and a commit with two
-    // files in a write transaction goes through a super-journal: a file created,
-    // synced and deleted on every commit. The pragma is a write of the main file
-    // that changes nothing (the files do not vacuum automatically), so it takes
-    // only that file's write lock, waiting for another terminal as BEGIN IMMEDIATE does.
+    // BEGIN IMMEDIATE would lock the attached setup file too, keeping every other
+    // terminal from writing it meanwhile. The pragma is a write of the main file that
+    // changes nothing (the files do not vacuum automatically), so it takes only that
+    // file's write lock, waiting for another terminal as BEGIN IMMEDIATE does.
     return {u"BEGIN"_s, u"PRAGMA main.incremental_vacuum"_s};
 }
 
@@ -525,6 +545,15 @@ void SqliteDialect::BeforeStatement(QSqlDatabase& db) const
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     if (connection)
         sqlite3_exec(connection, "SELECT 1 FROM sqlite_master WHERE 0", nullptr, nullptr, nullptr);
+}
+
+std::unique_ptr<DialectStatements> SqliteDialect::MakeStatements(const QSqlDatabase& db) const
+{
+    const QVariant handle = db.isValid() && db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    return connection ? std::make_unique<SqliteDialectStatements>(connection) : nullptr;
 }
 
 std::vector<ResultColumn> SqliteDialect::DescribeResult(const QSqlQuery& query) const
@@ -594,18 +623,23 @@ void SqliteDialect::CreateDatabase(const ConnectionDescriptor& target, const QSt
                              u"Veritabanı dosyası oluşturulamadı: %1\n%2"_s.arg(target.file, reason),
                              QFileInfo(folder).isWritable() ? QString() : u"3"_s);
     };
+    // Owner-only before SQLite writes a byte, so its log beside it is born owner-only too.
+    if (!ReserveOwnerOnlyFile(made))
+        fail(u"yazılamadı"_s);
     sqlite3* handle = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(made).constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc == SQLITE_OK) {
-        const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(kProgramApplicationId);
+        // The write-ahead log from the start; the log is folded back into the file when the
+        // handle closes, so nothing is left beside it under the passing name.
+        const QByteArray mark = "PRAGMA application_id = " + QByteArray::number(kProgramApplicationId) +
+                                "; PRAGMA journal_mode = WAL";
         rc = sqlite3_exec(handle, mark.constData(), nullptr, nullptr, nullptr);
     }
     const QString engineText = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
     sqlite3_close(handle);
     if (rc != SQLITE_OK)
         fail(engineText);
-    QFile::setPermissions(made, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     // rename never replaces an existing file.
     if (!QFile::rename(made, target.file)) {
         QFile::remove(made);
@@ -1079,6 +1113,46 @@ QString FileFailureText(EDatabaseError::Kind kind, const QString& file)
     }
 }
 
+// The engine's handle of a Qt connection; null when it is not an open SQLite one.
+sqlite3* HandleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+// A database file and the files SQLite keeps beside it, narrowed to their owner. SQLite
+// makes its log and shared-memory files with the database file's mode, so a file narrowed
+// (or made empty and owner-only) before the open has them owner-only too; ones a wider file
+// left behind are narrowed here. A file that cannot be made is left to the open to report.
+void RestrictDatabaseFiles(const QString& file)
+{
+    if (!QFileInfo::exists(file))
+        ReserveOwnerOnlyFile(file);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        RestrictToOwner(file + QLatin1String(suffix));
+}
+
+// Readers go on while a terminal writes, and a commit appends to the log instead of
+// rewriting pages. The journal mode stays in the file; changing it needs the file to itself
+// for a moment, so a file another program holds open keeps its journal until a later open.
+// `schema` is "main" or the plain name of an attached database.
+void UseWriteAheadLog(QSqlDatabase& db, const QString& schema)
+{
+    QSqlQuery pragma(db);
+    pragma.exec(u"PRAGMA \"%1\".journal_mode = WAL"_s.arg(schema));
+}
+
+// FULL syncs the log at every commit, so a committed bill survives a power cut; NORMAL
+// would sync only at checkpoints and lose the last commits. Not kept in the file: every
+// connection and attached database sets it.
+void SyncEveryCommit(QSqlDatabase& db, const QString& schema)
+{
+    QSqlQuery pragma(db);
+    pragma.exec(u"PRAGMA \"%1\".synchronous = FULL"_s.arg(schema));
+}
+
 bool IsPlainIdentifier(const QString& name)
 {
     if (name.isEmpty() || name.size() > 63)
@@ -1107,17 +1181,20 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
     if (!CreateOwnerOnlyFolder(QFileInfo(file).absolutePath()))
         throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
                              QStringLiteral("Veritabanı klasörü oluşturulamadı: %1").arg(QFileInfo(file).absolutePath()));
+    RestrictDatabaseFiles(file);
     QSqlDatabase db = QSqlDatabase::contains(connectionName)
                           ? QSqlDatabase::database(connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(file);
-    // Other terminals may hold the file briefly; wait rather than fail at once.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(settings.lockWaitMs));
+    db.setConnectOptions({});
     if (!db.open()) {
         const QSqlError error = db.lastError();
         const auto kind = ClassifyError(error);
         throw EDatabaseError::FromDriver(kind, FileFailureText(kind, file), error);
     }
+    // Other terminals may hold the file briefly; wait rather than fail at once.
+    if (sqlite3* connection = HandleOf(db))
+        ShareWithOtherTerminals(connection, settings.lockWaitMs);
     // Opening is lazy in SQLite: read the schema so a file that is no database, one whose
     // schema is damaged, or one locked exclusively fails here, naming this file, rather
     // than at the first statement or at the attach of the setup file.
@@ -1132,15 +1209,16 @@ void SqliteDialect::OpenConnection(const QString& connectionName, const Connecti
     probe = QSqlQuery();
     // Extended result codes tell a duplicate key from a missing value or a broken
     // reference (ClassifyConstraint); declared references are kept as other servers keep them.
-    if (const QVariant handle = db.driver()->handle(); handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0) {
-        if (sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData())) {
-            sqlite3_extended_result_codes(connection, 1);
-            sqlite3_exec(connection, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
-        }
+    if (sqlite3* connection = HandleOf(db)) {
+        sqlite3_extended_result_codes(connection, 1);
+        sqlite3_exec(connection, "PRAGMA foreign_keys = ON", nullptr, nullptr, nullptr);
     }
     // SQLite makes a missing file with the process's usual mode; its journal and WAL files
     // take the mode of the file, so narrowing it before the first write covers them too.
     RestrictToOwner(file);
+    SyncEveryCommit(db, u"main"_s);
+    if (!settings.unchanged)
+        UseWriteAheadLog(db, u"main"_s);
     try {
         InstallSqlFunctions(db);
         if (descriptor.catalog.compare(kSetupDatabase, Qt::CaseInsensitive) != 0)
@@ -1164,6 +1242,7 @@ void SqliteDialect::AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor
                                  QStringLiteral("Geçersiz veritabanı adı: %1").arg(name));
         QSqlQuery q(db);
         const QString path = QDir(folder).filePath(name + QStringLiteral(".db"));
+        RestrictDatabaseFiles(path);
         q.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(name));
         q.addBindValue(path);
         if (!q.exec()) {
@@ -1178,8 +1257,29 @@ void SqliteDialect::AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor
                 error);
         }
         RestrictToOwner(path);
+        SyncEveryCommit(db, name);
+        UseWriteAheadLog(db, name);
         attached.append(name);
     }
+}
+
+void SqliteDialect::UseWorkingJournal(TSorvanaDB& db) const
+{
+    if (!db.Connected())
+        return;
+    QSqlDatabase connection = db.Database();
+    QStringList schemas;
+    {
+        QSqlQuery list(connection);
+        if (!list.exec(u"PRAGMA database_list"_s))
+            return;
+        while (list.next()) {
+            if (list.value(1).toString() != u"temp"_s)
+                schemas.append(list.value(1).toString());
+        }
+    }
+    for (const QString& schema : std::as_const(schemas))
+        UseWriteAheadLog(connection, schema);
 }
 
 bool SqliteDialect::DatabaseExists(const ConnectionDescriptor& descriptor, const QString&) const

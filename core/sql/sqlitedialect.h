@@ -28,12 +28,17 @@ public:
     void LockRows(TSorvanaDB& db, const QString& table, const QString& condition,
                   const QVariantList& params) const override;
     void LockTable(TSorvanaDB& db, const QString& table) const override;
+    std::optional<BatchStatement> NameLock(const TSorvanaDB& db, const QString& name) const override;
+    BatchStatement SelectKeepingRows(const QString& table, const QString& columns, const QString& condition,
+                                     const QVariantList& params) const override;
     qint64 DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                        const QString& keyColumn) const override;
     void RefreshSchema(TSorvanaDB& db) const override;
     QStringList BeginTransactionStatements() const override;
+    bool BeginsWithFirstStatement() const override;
     void BeforeStatement(QSqlDatabase& db) const override;
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
+    std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const override;
     Catalogue ReadCatalogue(TSorvanaDB& db, const QString& table) const override;
     QList<TableIndex> Indexes(TSorvanaDB& db, const QString& table) const override;
     void CreateDatabase(const ConnectionDescriptor& target, const QString&) const override;
@@ -48,6 +53,7 @@ public:
     DatabaseFileCheck CheckDatabaseFiles(TSorvanaDB& db, int limitMs) const override;
     QString ExistingDatabaseProblem(const ConnectionDescriptor& descriptor) const override;
     bool MayBuildInEmptyDatabase(TSorvanaDB& db) const override;
+    void UseWorkingJournal(TSorvanaDB& db) const override;
     void OpenConnection(const QString& connectionName, const ConnectionDescriptor& descriptor,
                         const SessionSettings& settings, QStringList& attached) const override;
     void AttachDatabases(QSqlDatabase& db, const ConnectionDescriptor& descriptor, const QStringList& names,

@@ -24,6 +24,12 @@ void TransactionScope::Commit()
     mDb.CommitTrans();
 }
 
+void TransactionScope::CommitWith(QList<BatchStatement>& statements)
+{
+    mOpen = false;
+    mDb.CommitWith(statements);
+}
+
 void TransactionScope::Rollback()
 {
     mOpen = false;

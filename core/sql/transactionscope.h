@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 class TSorvanaDB;
+struct BatchStatement;
 
 // One transaction level that rolls back in its destructor unless committed.
 class TransactionScope
@@ -12,6 +15,9 @@ public:
     TransactionScope& operator=(const TransactionScope&) = delete;
 
     void Commit();
+    // Runs the level's last statements and commits it (TSorvanaDB::CommitWith): on
+    // PostgreSQL the COMMIT goes with them. On failure the level is rolled back.
+    void CommitWith(QList<BatchStatement>& statements);
     void Rollback();
 
 private:

@@ -1,11 +1,13 @@
 #include "tsorvanadb.h"
 
+#include "dialectstatements.h"
 #include "edatabaseerror.h"
 #include "maskedstatement.h"
 #include "sqlbasics.h"
 #include "sqldialect.h"
 #include "sqlfunctions.h"
 #include "sqlrewriter.h"
+#include "transactionscope.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <atomic>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -103,6 +106,18 @@ void CheckStorable(const QString& sql, const QVariant& value)
     const QString problem = UnstorableCharacter(value.toString());
     if (!problem.isEmpty())
         throw EDatabaseError(EDatabaseError::Kind::Statement, UnstorableTextMessage(problem), {}, sql);
+}
+
+// A text compared or stored where trailing blanks never count loses them; true when it had any.
+bool TrimTrailingBlanks(QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString || !value.toString().endsWith(u' '))
+        return false;
+    QString text = value.toString();
+    while (text.endsWith(u' '))
+        text.chop(1);
+    value = text;
+    return true;
 }
 
 void CheckStorable(const QString& sql, const QVariantList& values)
@@ -285,6 +300,7 @@ bool TSorvanaDB::LoseTransaction(const EDatabaseError& error)
     if (mDepth == 0 || error.ErrorKind() != EDatabaseError::Kind::ConnectionFailed)
         return false;
     mLost = true;
+    mBeginPending = false;
     ForgetPrepared();
     // Closed, so that the next use after the outermost level connects anew.
     if (mDb.isOpen())
@@ -312,6 +328,8 @@ EDatabaseError TSorvanaDB::DriverError(const QSqlError& error, const QString& st
 QSqlDatabase TSorvanaDB::Database()
 {
     EnsureOpen();
+    // What is run on the connection itself runs in the transaction begun.
+    SendPendingBegin();
     return mDb;
 }
 
@@ -333,7 +351,7 @@ void TSorvanaDB::Open()
                                  ? QStringLiteral("Veritabanı bağlantı bilgileri tanımlı değil.")
                                  : QStringLiteral("Bağlantı bilgisi anlaşılamadı."));
     }
-    mDialect->OpenConnection(mQtName, *mDescriptor, {mPassword, mCommandTimeout, mLockWaitMs, mConnectTimeout}, mAttached);
+    mDialect->OpenConnection(mQtName, *mDescriptor, {mPassword, mCommandTimeout, mLockWaitMs, mConnectTimeout, mOpenUnchanged}, mAttached);
     // Kept so that the statement path needs no look-up by name.
     mDb = QSqlDatabase::database(mQtName, false);
     if (AfterConnect)
@@ -346,6 +364,7 @@ void TSorvanaDB::Close()
     // statement runs outside the transaction they began.
     if (mDepth > 0)
         mLost = true;
+    mBeginPending = false;
     ForgetPrepared();
     if (!QSqlDatabase::contains(mQtName))
         return;
@@ -431,6 +450,7 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
                                    QString* keptAs)
 {
     EnsureOpen();
+    SendPendingBegin();
     const RewrittenSql& rewritten = Rewrite(sql);
     // After a change of tables the types read from the catalogue are out of date, and so
     // are the rewrites made with them; also when the change failed half-way.
@@ -480,13 +500,9 @@ QSqlQuery TSorvanaDB::RunRewritten(const QString& sql, const std::function<void(
             }
             bind(query);
             for (const int position : rewritten.comparedParameters) {
-                const QVariant value = query.boundValue(position);
-                if (value.typeId() == QMetaType::QString && value.toString().endsWith(u' ')) {
-                    QString text = value.toString();
-                    while (text.endsWith(u' '))
-                        text.chop(1);
-                    query.bindValue(position, text);
-                }
+                QVariant value = query.boundValue(position);
+                if (TrimTrailingBlanks(value))
+                    query.bindValue(position, value);
             }
             if (!query.exec()) {
                 const QSqlError error = query.lastError();
@@ -568,6 +584,7 @@ QSqlQuery TSorvanaDB::ExecNative(const QString& sql, const QVariantList& params)
 QSqlQuery TSorvanaDB::RunNative(const QString& sql, const QVariantList& params)
 {
     EnsureOpen();
+    SendPendingBegin();
     QSqlDatabase& db = mDb;
     if (ColumnsFollowLayout(sql))
         mDialect->BeforeStatement(db);
@@ -602,6 +619,187 @@ bool TSorvanaDB::Next(QSqlQuery& query) const
     if (error.isValid())
         throw MaskedDatabaseError(DriverError(error, query.lastQuery()), query.lastQuery());
     return false;
+}
+
+void TSorvanaDB::ExecBatch(QList<BatchStatement>& statements)
+{
+    for (const BatchStatement& statement : std::as_const(statements))
+        CheckStorable(statement.sql, statement.params);
+    std::optional<TransactionScope> step;
+    if (statements.size() > 1 && mDepth == 0)
+        step.emplace(*this);
+    RunBatch(statements, false);
+    if (step)
+        step->Commit();
+}
+
+void TSorvanaDB::CommitWith(QList<BatchStatement>& statements)
+{
+    // Without a level, CommitTrans refuses as it always does.
+    bool committed = false;
+    if (mDepth > 0) {
+        try {
+            for (const BatchStatement& statement : std::as_const(statements))
+                CheckStorable(statement.sql, statement.params);
+            committed = RunBatch(statements, true);
+        } catch (...) {
+            // A failed COMMIT has ended the level already.
+            if (mDepth > 0)
+                RollbackQuietly();
+            throw;
+        }
+    }
+    if (!committed)
+        CommitTrans();
+}
+
+void TSorvanaDB::RollbackQuietly()
+{
+    try {
+        RollbackTrans();
+    } catch (...) {
+        // The caller's own failure is the one reported.
+    }
+}
+
+bool TSorvanaDB::RunBatch(QList<BatchStatement>& statements, bool commit)
+{
+    for (qsizetype i = 0; i < statements.size();) {
+        bool committed = false;
+        if (const qsizetype ran = ExecOnHandle(statements, i, commit ? &committed : nullptr); ran > 0) {
+            i += ran;
+            if (committed)
+                return true;
+            continue;
+        }
+        BatchStatement& statement = statements[i++];
+        RunKept(statement.sql, statement.params, [&](QSqlQuery& q) {
+            statement.firstColumn.clear();
+            while (Next(q))
+                statement.firstColumn.append(q.value(0));
+            // Read after the rows: PostgreSQL's driver has the count with the last of them.
+            statement.rowsAffected = q.numRowsAffected();
+        });
+        statement.done = true;
+    }
+    return false;
+}
+
+qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype from, bool* committed)
+{
+    // A connection to be made or lost goes the usual way, which reports it as such.
+    if (mLost || !Connected())
+        return 0;
+    if (!mStatements)
+        mStatements = mDialect->MakeStatements(mDb);
+    if (!mStatements || !mStatements->Ready())
+        return 0;
+    std::vector<DialectStatement> run;
+    for (qsizetype i = from; i < statements.size(); ++i) {
+        const BatchStatement& statement = statements.at(i);
+        const RewrittenSql* rewritten = nullptr;
+        try {
+            rewritten = &Rewrite(statement.sql);
+        } catch (const EDatabaseError&) {
+            // The usual way reports the failed rewrite.
+            break;
+        }
+        if (!KeepsPrepared(*rewritten))
+            break;
+        DialectStatement step{rewritten->statements.first(), {}};
+        step.values.reserve(statement.params.size());
+        for (const QVariant& value : statement.params)
+            step.values.append(StorageValue(value));
+        for (const int position : rewritten->comparedParameters)
+            TrimTrailingBlanks(step.values[position]);
+        if (!DialectStatements::Bindable(step.values))
+            break;
+        run.push_back(std::move(step));
+    }
+    const qsizetype count = qsizetype(run.size());
+    if (count == 0)
+        return 0;
+    // A rewrite may have run a statement (a read of the catalogue), which began the level.
+    qsizetype first = 0;
+    if (mBeginPending) {
+        const QStringList begin = mDialect->BeginTransactionStatements();
+        for (const QString& statement : begin)
+            run.insert(run.begin() + first++, {statement, {}, true});
+    }
+    mBeginPending = false;
+    // The level's COMMIT goes with the last of its statements where they go together, unless
+    // a hook is to hear of each statement first: one that throws still stops the commit.
+    const qsizetype end = first + count;
+    const bool commit = committed && from + count == statements.size() && mDepth == 1 &&
+                        mStatements->SendsTogether() && !OnExecuted;
+    if (commit)
+        run.push_back({QStringLiteral("COMMIT"), {}, true});
+    QElapsedTimer timer;
+    if (OnExecuted)
+        timer.start();
+    const auto own = [&](qsizetype i) { return i >= first && i < end; };
+    QSqlError error;
+    const qsizetype failed = mStatements->Run(
+        run,
+        [&](qsizetype i) {
+            if (own(i) && OnWillExecute)
+                OnWillExecute(statements.at(from + i - first).sql);
+        },
+        [&](qsizetype i, const DialectResult& result) {
+            if (!own(i))
+                return;
+            BatchStatement& statement = statements[from + i - first];
+            statement.rowsAffected = result.rowsAffected;
+            statement.firstColumn = result.firstColumn;
+            statement.done = true;
+            if (OnExecuted)
+                OnExecuted(run[size_t(i)].sql, timer.elapsed());
+        },
+        error);
+    if (commit && failed == end) {
+        // As a failed CommitTrans: the server has rolled the level back.
+        EndCommit(&error);
+    }
+    if (failed >= 0) {
+        // The statement's own error; a BEGIN that failed is reported as the driver's.
+        const QString sql = own(failed) ? statements.at(from + failed - first).sql : run[size_t(failed)].sql;
+        const EDatabaseError masked = MaskedDatabaseError(DriverError(error, run[size_t(failed)].sql), sql);
+        if (own(failed) && OnStatementError)
+            OnStatementError(sql, masked);
+        if (LoseTransaction(masked))
+            throw LostError(&masked);
+        throw masked;
+    }
+    if (commit) {
+        *committed = true;
+        EndCommit(nullptr);
+    }
+    return count;
+}
+
+void TSorvanaDB::EndCommit(const QSqlError* error)
+{
+    mDepth = 0;
+    if (!error) {
+        if (OnTransaction)
+            OnTransaction(TransactionEvent::Commit, nullptr);
+        return;
+    }
+    // As CommitTrans: the server has rolled the failed commit back.
+    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    db.rollback();
+    const EDatabaseError failure = MaskedDatabaseError(DriverError(*error));
+    if (OnTransaction)
+        OnTransaction(TransactionEvent::Rollback, &failure);
+    throw failure;
+}
+
+void TSorvanaDB::SendPendingBegin()
+{
+    if (!std::exchange(mBeginPending, false))
+        return;
+    for (const QString& statement : mDialect->BeginTransactionStatements())
+        ExecRaw(statement);
 }
 
 int TSorvanaDB::ExecCount(const QString& sql, const QVariantList& params)
@@ -694,12 +892,15 @@ void TSorvanaDB::ForgetPrepared()
 {
     // Freed while the connection is still there to free them on.
     mPrepared.clear();
+    mStatements.reset();
 }
 
 void TSorvanaDB::BeginTrans()
 {
     EnsureOpen();
-    if (mDepth == 0) {
+    if (mDepth == 0 && mDialect->BeginsWithFirstStatement()) {
+        mBeginPending = true;
+    } else if (mDepth == 0) {
         const QStringList statements = mDialect->BeginTransactionStatements();
         for (qsizetype i = 0; i < statements.size(); ++i) {
             try {
@@ -714,6 +915,7 @@ void TSorvanaDB::BeginTrans()
             }
         }
     } else {
+        SendPendingBegin();
         ExecRaw(QStringLiteral("SAVEPOINT kx_level%1").arg(mDepth));
     }
     ++mDepth;
@@ -732,19 +934,15 @@ void TSorvanaDB::CommitTrans()
         throw error;
     }
     if (mDepth == 1) {
-        QSqlDatabase db = QSqlDatabase::database(mQtName, false);
-        if (!db.commit()) {
-            const QSqlError sqlError = db.lastError();
-            db.rollback();
-            mDepth = 0;
-            const EDatabaseError error = MaskedDatabaseError(DriverError(sqlError));
-            if (OnTransaction)
-                OnTransaction(TransactionEvent::Rollback, &error);
-            throw error;
+        // A level that ran no statement has nothing to commit.
+        if (!std::exchange(mBeginPending, false)) {
+            QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+            if (!db.commit()) {
+                const QSqlError sqlError = db.lastError();
+                EndCommit(&sqlError);
+            }
         }
-        mDepth = 0;
-        if (OnTransaction)
-            OnTransaction(TransactionEvent::Commit, nullptr);
+        EndCommit(nullptr);
         return;
     }
     ExecRaw(QStringLiteral("RELEASE SAVEPOINT kx_level%1").arg(mDepth - 1));
@@ -766,7 +964,7 @@ void TSorvanaDB::RollbackTrans()
     if (mDepth == 1) {
         QSqlDatabase db = QSqlDatabase::database(mQtName, false);
         mDepth = 0;
-        if (!db.rollback()) {
+        if (!std::exchange(mBeginPending, false) && !db.rollback()) {
             const QSqlError sqlError = db.lastError();
             const EDatabaseError error = MaskedDatabaseError(DriverError(sqlError));
             if (OnTransaction)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batchstatement.h"
 #include "connectiondescriptor.h"
 #include "sqlbackend.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DialectStatements;
 class EDatabaseError;
 struct RewrittenSql;
 class SqlColumnTypes;
@@ -69,6 +71,10 @@ public:
     // How long a server has to answer a connect and its login (seconds, default 10);
     // beyond it the connect fails as timed out.
     void SetConnectTimeout(int seconds) { mConnectTimeout = seconds; }
+    // Opens write nothing into the database while set (an SQLite file keeps its journal):
+    // for a database the start may still refuse. SqlDialect::UseWorkingJournal follows once
+    // it is taken.
+    void SetOpenUnchanged(bool unchanged) { mOpenUnchanged = unchanged; }
 
     // Runs BeforeConnect, then opens. Throws EDatabaseError with a Turkish message; while
     // a lost transaction's levels are still open (TransactionLost) it refuses to connect.
@@ -119,6 +125,21 @@ public:
     // while it is read (a conversion or a function's error) throws EDatabaseError.
     bool Next(QSqlQuery& query) const;
 
+    // Runs `statements` in order, as ExecCount would one after the other, and sets what
+    // each gave. A statement that ExecCount would keep prepared, with values that are
+    // null, numbers, flags, text or dates, runs on a form kept prepared on the driver's own
+    // handle, its values bound by position; PostgreSQL sends a run of such statements
+    // together, in one round trip. The statements are one step: outside a transaction they
+    // run in one of their own. The first failure throws as Exec does, with its own
+    // statement's error; the statements after it do not run.
+    void ExecBatch(QList<BatchStatement>& statements);
+    // Runs `statements` as ExecBatch does and then commits the current level: where the
+    // statements go together (PostgreSQL), the outermost level's COMMIT goes with them, in
+    // their round trip, unless OnExecuted is to hear of each statement first (it may still
+    // stop the commit). The level ends either way: a failure of a statement rolls it back
+    // and is thrown.
+    void CommitWith(QList<BatchStatement>& statements);
+
     // Rows changed by a statement.
     int ExecCount(const QString& sql, const QVariantList& params = {});
     // First column of the first row; an invalid QVariant when there is none.
@@ -143,6 +164,9 @@ public:
     // RollbackTrans only closes the level, and CommitTrans closes it and throws the loss.
     bool InTransaction() const { return mDepth > 0; }
     int TransactionDepth() const { return mDepth; }
+    // Where the dialect allows (BeginsWithFirstStatement), the outermost level's BEGIN goes
+    // to the database with the level's first statement; a level that ran none ends
+    // without a word to the database.
     void BeginTrans();
     void StartTrans() { BeginTrans(); }
     void CommitTrans();
@@ -174,6 +198,22 @@ private:
                      const std::function<void(QSqlQuery&)>& read);
     void Keep(const QString& text, QSqlQuery&& query);
     void ForgetPrepared();
+    // ExecBatch's statements, without its checks and transaction. With `commit`, the
+    // outermost level's COMMIT goes with the last of them where they go together: returns
+    // whether it did (the level has then ended).
+    bool RunBatch(QList<BatchStatement>& statements, bool commit);
+    // Runs the statements from `from` on that ExecBatch can run on the driver's handle,
+    // together, a pending BEGIN first; returns how many ran (0 when the first one cannot).
+    // With `committed`, the COMMIT goes with them when they are the last ones, and
+    // `committed` is set when it did.
+    qsizetype ExecOnHandle(QList<BatchStatement>& statements, qsizetype from, bool* committed = nullptr);
+    // RollbackTrans, its own failure dropped for the caller's.
+    void RollbackQuietly();
+    // Sends the BEGIN of a level that has run no statement yet.
+    void SendPendingBegin();
+    // Ends the outermost level after its COMMIT: `error` is the commit's failure, which
+    // rolled the level back and is thrown; else the level is reported committed.
+    void EndCommit(const QSqlError* error);
     QSqlQuery RunNative(const QString& sql, const QVariantList& params);
     void Prepare(QSqlQuery& query, const QString& text);
     void Execute(QSqlQuery& query, const QString& text);
@@ -198,12 +238,17 @@ private:
     int mCommandTimeout = 300;
     int mLockWaitMs = 10000;
     int mConnectTimeout = 10;
+    bool mOpenUnchanged = false;
     int mDepth = 0;
     bool mLost = false;
+    bool mBeginPending = false; // the outermost level's BEGIN waits for its first statement
     QStringList mAttached;
     QHash<QString, std::shared_ptr<const RewrittenSql>> mRewriteCache;
     // Prepared statements by their backend text, each out of the cache while it runs.
     QHash<QString, QSqlQuery> mPrepared;
+    // The statements kept on the driver's handle (ExecBatch); made at first use, dropped
+    // with the prepared ones.
+    std::unique_ptr<DialectStatements> mStatements;
     std::unique_ptr<SqlColumnTypes> mColumnTypes; // read from the catalogue, kept per table
     bool mSchemaChangedInTransaction = false;
 };

@@ -493,6 +493,15 @@ void SchemaBuilder::Build(const std::vector<const schema::TableDef*>& tables)
         Fail(u"Veritabanı yapısı okunamadı"_s, error);
         return;
     }
+    mViews.clear();
+    for (const schema::ViewDef& view : schema::Views()) {
+        const bool sourcesBuilt = std::all_of(view.sources.begin(), view.sources.end(), [&](std::string_view source) {
+            return std::any_of(tables.begin(), tables.end(),
+                               [&](const schema::TableDef* table) { return schema::SameName(table->name, source); });
+        });
+        if (sourcesBuilt)
+            mViews.push_back(&view);
+    }
     bool counters = false;
     for (const schema::TableDef* table : tables) {
         BuildTable(*table);
@@ -500,6 +509,9 @@ void SchemaBuilder::Build(const std::vector<const schema::TableDef*>& tables)
         counters = counters || (SameName(Text(table->name), kCounterTable) &&
                                 !mCatalogue.contains(NameKey(kCounterTable)));
     }
+    // After every table, so that a view finds the columns the build added to its sources.
+    for (const schema::ViewDef* view : mViews)
+        BuildView(*view);
     CatchUpCounters(tables);
     if (mTransaction) {
         try {
@@ -540,7 +552,101 @@ void SchemaBuilder::BuildTable(const schema::TableDef& table)
     // A view of that name stands in for the table (bills kept in two tables, say).
     if (existing->view)
         return;
-    Apply(u"%1 tablosu güncellenemedi"_s.arg(name), RepairTable(table, *existing));
+    std::vector<Change> changes = RepairTable(table, *existing);
+    if (changes.empty())
+        return;
+    std::vector<Change> drops = DropViewsReading(name);
+    changes.insert(changes.begin(), drops.begin(), drops.end());
+    const qsizetype failures = mReport.failures.size();
+    Apply(u"%1 tablosu güncellenemedi"_s.arg(name), changes);
+    // A refused repair keeps its views; the others are made again after the tables.
+    if (mReport.failures.size() != failures)
+        return;
+    for (const schema::ViewDef& view : schema::Views()) {
+        if (std::any_of(view.sources.begin(), view.sources.end(),
+                        [&](std::string_view source) { return SameName(Text(source), name); }))
+            mCatalogue.remove(NameKey(Text(view.name)));
+    }
+}
+
+bool SchemaBuilder::Exists(const QString& name)
+{
+    if (mCatalogue.contains(NameKey(name)))
+        return true;
+    return !mWholeCatalogue && mDialect.TableExists(mDb, name);
+}
+
+std::vector<SchemaBuilder::Change> SchemaBuilder::DropViewsReading(const QString& table)
+{
+    std::vector<Change> changes;
+    for (const schema::ViewDef& view : schema::Views()) {
+        if (std::none_of(view.sources.begin(), view.sources.end(),
+                         [&](std::string_view source) { return SameName(Text(source), table); }))
+            continue;
+        const QString name = Text(view.name);
+        const QString key = NameKey(name);
+        if (!mCatalogue.contains(key) && !mWholeCatalogue) {
+            const Catalogue one = mDialect.ReadCatalogue(mDb, name);
+            if (!one.isEmpty())
+                mCatalogue.insert(key, one.cbegin().value());
+        }
+        const auto existing = mCatalogue.constFind(key);
+        if (existing == mCatalogue.constEnd() || !existing->view)
+            continue;
+        changes.push_back(
+            {QString(), [this, name] { mDb.ExecNative(u"DROP VIEW %1"_s.arg(mDialect.QuoteName(name))); }});
+        if (std::find(mViews.begin(), mViews.end(), &view) == mViews.end())
+            mViews.push_back(&view);
+    }
+    return changes;
+}
+
+void SchemaBuilder::BuildView(const schema::ViewDef& view)
+{
+    const QString name = Text(view.name);
+    if (OnTable)
+        OnTable(name);
+    const auto existing = mCatalogue.constFind(NameKey(name));
+    if (existing != mCatalogue.constEnd() && existing->view)
+        return;
+    std::vector<Change> changes;
+    QString aside;
+    CatalogueTable kept;
+    if (existing != mCatalogue.constEnd()) {
+        kept = existing.value();
+        // An older database kept the rows in a table of the view's name: they stay, under
+        // a name of their own.
+        aside = name + u"_ESKI"_s;
+        for (int n = 2; Exists(aside); ++n)
+            aside = name + u"_ESKI"_s + QString::number(n);
+        changes.push_back({u"Tablo %1 adıyla saklandı: %2"_s.arg(aside, name), [this, name, aside] {
+                               mDb.ExecNative(u"ALTER TABLE %1 RENAME TO %2"_s.arg(mDialect.QuoteName(name),
+                                                                                   mDialect.QuoteName(aside)));
+                           }});
+    }
+    changes.push_back({u"Görünüm oluşturuldu: %1"_s.arg(name), [this, name, &view] {
+                           // A copy: the rewrite lives in the connection's cache, which a table change empties.
+                           QString select;
+                           {
+                               const RewrittenSql& rewritten = mDb.Rewrite(QString::fromStdString(schema::ViewSelect(view)));
+                               if (rewritten.statements.size() != 1)
+                                   throw ESystemError(u"Görünüm metni tek bir SELECT olmalı: %1"_s.arg(name));
+                               select = rewritten.statements.constFirst();
+                           }
+                           mDialect.CreateOrReplaceView(mDb, name, select);
+                       }});
+    const qsizetype failures = mReport.failures.size();
+    Apply(u"%1 görünümü oluşturulamadı"_s.arg(name), changes);
+    if (mReport.failures.size() != failures)
+        return;
+    CatalogueTable made;
+    made.name = name;
+    made.view = true;
+    mCatalogue.insert(NameKey(name), made);
+    if (!aside.isEmpty()) {
+        kept.name = aside;
+        mCatalogue.insert(NameKey(aside), kept);
+    }
 }
 
 std::vector<SchemaBuilder::Change> SchemaBuilder::CreateTable(const schema::TableDef& table)

@@ -54,6 +54,13 @@ void CreateTablesOfForm(const std::vector<const schema::TableDef*>& tables, TSor
 // own, so a refused step leaves that table as it was. The changes of one build are
 // committed together at its end; a build that finds nothing to change writes nothing.
 //
+// Views (schema::Views) whose sources are all among the tables of a build are built after
+// those tables: a missing view is created; a table standing in a view's place (an older
+// database's copy of the rows) is renamed to "<view>_ESKI" (or "_ESKI2", ...) with its rows,
+// and the view takes its name. A table repaired while a view reads it loses the view for
+// the change (PostgreSQL refuses to alter a column a view reads), and the view is made
+// again in the same build.
+//
 // Identity columns that are not the key (GARSON.ID, STOKGRUP.STOKGRUPID, RT_REPORTS.REPORTID)
 // are numbered from the counter named after the table (SqlDialect::CreateCounterIdentity).
 // Afterwards a counter of SAYACLAR that is behind the highest key (or numbered column) of
@@ -93,6 +100,11 @@ private:
     };
 
     void BuildTable(const schema::TableDef& table);
+    void BuildView(const schema::ViewDef& view);
+    // The views reading `table` that exist now, dropped as the first change of a repair and
+    // made again after the tables.
+    std::vector<Change> DropViewsReading(const QString& table);
+    bool Exists(const QString& name);
     std::vector<Change> CreateTable(const schema::TableDef& table);
     std::vector<Change> RepairTable(const schema::TableDef& table, const CatalogueTable& existing);
     // Runs a table's changes in one savepoint; `failure` names the step in the report.
@@ -105,6 +117,8 @@ private:
     Catalogue mCatalogue;
     bool mWholeCatalogue = true;
     QSet<QString> mCreated; // upper-cased names of the tables this build created
+    // Views this build makes after its tables (those a repair dropped included).
+    std::vector<const schema::ViewDef*> mViews;
     // The transaction that holds every change of a build; begun at the first change, so a
     // build that changes nothing writes nothing.
     std::unique_ptr<TransactionScope> mTransaction;

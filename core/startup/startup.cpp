@@ -12,6 +12,7 @@
 #include "fileutils.h"
 #include "look.h"
 #include "ownerfiles.h"
+#include "runmarker.h"
 #include "schemabuilder.h"
 #include "settings.h"
 #include "sitefolder.h"
@@ -24,9 +25,11 @@
 #include "turkishtext.h"
 #include "typedsettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -91,15 +94,34 @@ void CheckSite()
     }
 }
 
-// Opens the company database, so that a start which cannot reach it stops here and not
-// halfway through its settings (a settings read never fails, it gives the default).
-// Then the stored settings of the program come in with one statement instead of one per
-// key; a setting missing from the table is still created by its first read. A database
-// without the program's tables (a new, empty one) stops the start as well.
-void OpenMainConnection(TFSDM& module)
+QString DescribeCompanyDatabase(TSorvanaDB& db)
 {
-    module.DB.EnsureOpen();
+    return db.Descriptor() ? db.Dialect().DescribeDatabase(*db.Descriptor()) : DatabaseNameOfConnection(db);
+}
+
+// A full check reads every page of every file, seconds on a large one: it runs only when a
+// process that worked on the same database ended without its clean exit. The header, the
+// program's mark and CONFIG are read at every start all the same (TakeCompanyDatabase).
+// A damaged file keeps the markers, so the next start checks again.
+void CheckAfterUncleanEnd(TFSDM& module)
+{
+    module.RunningMarker.reset();
+    module.RunningMarker =
+        std::make_unique<RunMarker>(QDir(SiteFolder()).filePath(u"Running"_s), DescribeCompanyDatabase(module.DB));
+    const QStringList ended = module.RunningMarker->UncleanEnds();
+    if (ended.isEmpty())
+        return;
+    SaveErrorLog(u"Program bu veritabanında düzgün kapanmadı (işlem %1): veritabanı dosyaları denetleniyor."_s.arg(
+        ended.join(u", "_s)));
     CheckDatabaseFiles(module.DB);
+    module.RunningMarker->ForgetUncleanEnds();
+}
+
+// Reads the stored settings of the program with one statement instead of one per key; a
+// setting missing from the table is still created by its first read. A database without
+// the program's tables (a new, empty one) stops the start as well.
+void TakeCompanyDatabase(TFSDM& module)
+{
     try {
         QSqlQuery query =
             module.DB.Exec(u"SELECT SECTIONSTR, KEYNAME, VALUESTR FROM CONFIG WHERE PROGNAME = ?"_s, {ProgName});
@@ -114,8 +136,7 @@ void OpenMainConnection(TFSDM& module)
     // tables: the site's data would seem gone while its backup waits to be restored.
     if (!module.DB.Dialect().MayBuildInEmptyDatabase(module.DB)) {
         throw ESystemError(u"Veritabanında programın tabloları yok: %1. Yedekten geri yükleyin."_s.arg(
-            module.DB.Descriptor() ? module.DB.Dialect().DescribeDatabase(*module.DB.Descriptor())
-                                   : DatabaseNameOfConnection(module.DB)));
+            DescribeCompanyDatabase(module.DB)));
     }
     // A new, empty company database (the embedded file a new site made, or a schema an
     // administrator created) gets the program's tables here, so the first start asks
@@ -127,6 +148,22 @@ void OpenMainConnection(TFSDM& module)
         throw ESystemError(u"%1 veritabanında programın tabloları oluşturulamadı."_s.arg(
             DatabaseNameOfConnection(module.DB)));
     }
+}
+
+// Opens the company database, so that a start which cannot reach it stops here and not
+// halfway through its settings (a settings read never fails, it gives the default). The
+// file is opened as it is, and goes over to the journal the program works with only once
+// it is taken as the program's: nothing is written into a file the start refuses.
+void OpenMainConnection(TFSDM& module)
+{
+    {
+        module.DB.SetOpenUnchanged(true);
+        const auto unchanged = qScopeGuard([&module] { module.DB.SetOpenUnchanged(false); });
+        module.DB.EnsureOpen();
+    }
+    CheckAfterUncleanEnd(module);
+    TakeCompanyDatabase(module);
+    module.DB.Dialect().UseWorkingJournal(module.DB);
 }
 
 // The local currency gets its DOVIZ row once.

@@ -170,6 +170,13 @@ QString BalanceText(double balance)
     return SidedAmountText(balance, 2, u" "_s);
 }
 
+QString CurrencyText(double amount)
+{
+    static const QLocale locale(QLocale::Turkish, QLocale::Turkey);
+    const double rounded = RoundToDecimals(amount, 2);
+    return locale.toString(rounded == 0.0 ? 0.0 : rounded, 'f', 2) + u" TL"_s;
+}
+
 double RoundToDecimals(double value, int digits)
 {
     if (!std::isfinite(value) || value == 0.0)

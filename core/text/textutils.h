@@ -31,6 +31,10 @@ QString DebitCreditText(double value, int decimals);
 // lone " " when the balance rounds to zero ("0,00 ").
 QString BalanceText(double balance);
 
+// A money amount as the balance lines show it: two decimals in the Turkish number form and
+// " TL" ("1.234,50 TL", "-12,00 TL"); an amount that rounds to zero is "0,00 TL".
+QString CurrencyText(double amount);
+
 // `value` rounded to `digits` decimals, half to even on the decimal value as written:
 // 2.675 → 2.68, 2.665 → 2.66. Noise of binary arithmetic beyond 15 significant digits is
 // ignored, so 2.5 * 1.07 rounds like 2.675.

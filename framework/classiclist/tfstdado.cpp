@@ -793,12 +793,8 @@ void TFStdAdo::PCChange()
             }
             if (detail->Active() && FSDM) {
                 try {
-                    if (detail->FindField(u"BORC"_s) && detail->FindField(u"ALACAK"_s)) {
-                        mDBakiye->setText(FSDM->BABHesapla(*detail, u"BORC"_s, u"ALACAK"_s));
-                    } else if (detail->FindField(u"BORC"_s)) {
-                        const double balance = FSDM->BakiyeHesapla(*detail, u"BORC"_s);
-                        mDBakiye->setText(u"Bakiye : "_s + QLocale(QLocale::Turkish, QLocale::Turkey).toString(balance, 'f', 2));
-                    }
+                    if (const QString balance = DetailBalanceText(*detail); !balance.isEmpty())
+                        mDBakiye->setText(balance);
                 } catch (const ESystemError&) {
                     mDBakiye->setText(u"Bakiye Hesaplanamadı "_s);
                     balanceFailed = true;
@@ -818,6 +814,17 @@ void TFStdAdo::PCChange()
     }
     ShowPageCaption(page);
     update();
+}
+
+QString TFStdAdo::DetailBalanceText(TDataSet& detail)
+{
+    if (detail.FindField(u"BORC"_s) && detail.FindField(u"ALACAK"_s))
+        return FSDM->BABHesapla(detail, u"BORC"_s, u"ALACAK"_s);
+    if (detail.FindField(u"BORC"_s)) {
+        const double balance = FSDM->BakiyeHesapla(detail, u"BORC"_s);
+        return u"Bakiye : "_s + QLocale(QLocale::Turkish, QLocale::Turkey).toString(balance, 'f', 2);
+    }
+    return {};
 }
 
 void TFStdAdo::RecordShow()

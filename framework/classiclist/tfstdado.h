@@ -237,6 +237,11 @@ public:
     // ---- opening, pages, counter (tfstdado.cpp)
     virtual void RecordNoShow();
     virtual void PCChange();
+    // The balance DBakiye shows when the detail page opens on `detail` (open): the debit,
+    // credit and balance over its rows when it has BORC and ALACAK, the balance of BORC
+    // alone when it has only BORC; empty leaves the label as it is. A failure shows
+    // "Bakiye Hesaplanamadı ". A derived form gives its own balance here.
+    virtual QString DetailBalanceText(TDataSet& detail);
     void RecordShow();
     QString CTSD_Olustur(const QString& text) const;
     void RFOlustur();

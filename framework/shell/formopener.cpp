@@ -135,6 +135,24 @@ void DiscardForm(QDialog* form)
     form->deleteLater();
 }
 
+// The form shown in a window of its own under `formName`; nullptr when none is.
+QDialog* FindOwnWindow(const QString& formName)
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* form = qobject_cast<QDialog*>(window);
+        if (form && !formName.isEmpty() && form->objectName().compare(formName, Qt::CaseInsensitive) == 0)
+            return form;
+    }
+    return nullptr;
+}
+
+void ShowOwnWindow(QDialog* form)
+{
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
 void TurnPageControl(QDialog* form, int page)
 {
     QObject* control = form->findChild<QObject*>(u"PC"_s);
@@ -317,16 +335,21 @@ int ShowForm(const FormClass& formClass, const FormAssign& assign, int mode, con
     HeldForm form(assign);
     const QString name = formClass.FormName();
     TFormArea* area = !options.newInstance && MdiActive ? EnsureFormArea() : nullptr;
+    const bool ownWindow = !area && !options.newInstance && options.ownWindow;
     if (area) {
         if (QDialog* open = FindOpenForm(name)) {
             form.Set(open);
             return ReuseForm(formClass, form, mode, options, *area);
         }
+    } else if (QDialog* open = ownWindow ? FindOwnWindow(name) : nullptr) {
+        form.Set(open);
+        ShowOwnWindow(open);
+        return QDialog::Accepted;
     } else if (QDialog* open = FindOpenForm(name)) {
         // A new modal instance replaces the one open in the main window.
         DiscardForm(open);
     }
-    const bool modal = !area;
+    const bool modal = !area && !ownWindow;
     form.Set(CreateForm(formClass));
     try {
         QDialog* created = form.get();
@@ -368,6 +391,12 @@ int ShowForm(const FormClass& formClass, const FormAssign& assign, int mode, con
             return result;
         }
         created->setProperty(kOpenedByProperty, UserCode());
+        if (ownWindow) {
+            if (options.sender)
+                created->setParent(options.sender->window(), Qt::Window);
+            ShowOwnWindow(created);
+            return QDialog::Accepted;
+        }
         area->AddForm(created);
         AddFormTab(caption, created);
         return QDialog::Accepted;

@@ -31,6 +31,10 @@ struct FormOpenOptions
     bool newInstance = false;
     // A list form's condition (a record's, with mode 1); "" for none.
     QString filter;
+    // Without a form area the form is not modal but a window of its own over the sender's
+    // window, and an opening while it is open brings it back; the form ends as its close
+    // step says (freed, or hidden for the next opening).
+    bool ownWindow = false;
 };
 
 // Results of the openers besides the forms' own: refused (read as a cancelled dialog),
@@ -63,8 +67,8 @@ int ShowModalForm(const FormClass& formClass, const FormAssign& assign, int page
 // by the mode's absolute value. With the multi-window setting on and no new instance
 // asked for, the form stays open as a page of the main window (and assigned); otherwise
 // it is shown modally and freed. Returns the modal result of a modal form,
-// QDialog::Accepted for a form shown in the main window, kFormRefused when the form was
-// refused or the record was not found.
+// QDialog::Accepted for a form shown in the main window or in a window of its own,
+// kFormRefused when the form was refused or the record was not found.
 int ShowForm(const FormClass& formClass, const FormAssign& assign, int mode, const FormOpenOptions& options = {});
 
 // Opens the form registered under `className` with `filter` added to its list, in a new

@@ -44,7 +44,8 @@ constexpr MenuRow kRows[] = {
     // Waiters, their PINs and their groups' rights change here: never open to everyone.
     {I::SalonMasaveGarson, u"Salon Masa ve Garson", u"SalonMasaveGarson1", kSistem, G::None, u"", u"",
      kRightSalonMasa},
-    {I::GenelTablolar, u"Genel Tablolar", u"GenelTablolar1", kSistem, G::NamedPassword, u"Genel Tablolar"},
+    // Any table's rows change here: for the administrator alone.
+    {I::GenelTablolar, u"Genel Tablolar", u"GenelTablolar1", kSistem, G::SystemPassword},
     {I::AdisyonArsivi, u"Adisyon Arşivi", u"AdisyonArsivi1", kSistem, G::NamedPassword, u"Adisyon Arsivi Giris"},
     {I::PersonelveUyeKart, u"Personel ve Üye Kart", u"PersonelKart1", kSistem},
     {I::CariIslem, u"Cari İşlem", u"demeAl1", kSistem},

@@ -17,14 +17,19 @@
 #include "tfdepfiyat.h"
 #include "tfdm.h"
 #include "tfhhour.h"
+#include "tfmustc.h"
 #include "tfmain.h"
 #include "tfodano.h"
 #include "tfodemeal.h"
+#include "tfpkart.h"
 #include "tfplan.h"
 #include "tfposodeme.h"
 #include "tfprgtarih.h"
 #include "tfsalonmasa.h"
 #include "tfsdm.h"
+#include "tftableedit.h"
+#include "tftadisyonl.h"
+#include "tftpkasa.h"
 #include "tfurungiris.h"
 #include "tfxraporu.h"
 #include "tfyazici.h"
@@ -157,12 +162,27 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
     case MenuItem::HappyHourFiyatTanimlama:
         ShowHappyHourPrices(&screen);
         return;
+    case MenuItem::PersonelveUyeKart:
+        ShowStaffCards(&screen);
+        return;
     case MenuItem::CariIslem:
         if (FDM)
             FDM->OpenAccountVoucher(-1);
         return;
     case MenuItem::GiderKaydi:
         EnterExpense();
+        return;
+    case MenuItem::GenelTablolar:
+        ShowTableEditor(&screen);
+        return;
+    case MenuItem::AdisyonArsivi:
+        ShowBillList(&screen);
+        return;
+    case MenuItem::Kasa:
+        ShowCashMovements(&screen);
+        return;
+    case MenuItem::CariKartlar:
+        ShowCustomerAccounts(&screen);
         return;
     case MenuItem::ProgramTarihiDegistir:
         ShowProgramDateForm(&screen);

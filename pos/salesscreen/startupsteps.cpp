@@ -3,8 +3,12 @@
 #include "schemabuilder.h"
 #include "settings.h"
 #include "sqldialect.h"
+#include "tabledefs.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "typedsettings.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -111,6 +115,29 @@ bool AddDefaultWaiters(TSorvanaDB& db)
                 {u"%1"_s.arg(i, 2, 10, QLatin1Char('0')), u"Garson %1"_s.arg(i)});
     scope.Commit();
     return true;
+}
+
+void CreateBillViews(TSorvanaDB& db)
+{
+    QStringList flags;
+    std::vector<const schema::TableDef*> tables;
+    for (const schema::ViewDef& view : schema::Views()) {
+        flags.append(VersionedObjectFlag(QString::fromLatin1(view.name.data(), qsizetype(view.name.size())), u"1"_s));
+        for (std::string_view source : view.sources) {
+            const schema::TableDef* table = schema::FindTable(source);
+            if (table && std::find(tables.begin(), tables.end(), table) == tables.end())
+                tables.push_back(table);
+        }
+    }
+    if (std::all_of(flags.begin(), flags.end(), [](const QString& flag) { return Settings::UpdateStepDone(flag); }))
+        return;
+    SchemaBuilder builder(db);
+    builder.Build(tables);
+    ReportSchemaResult(builder.Result());
+    if (!builder.Result().failures.isEmpty())
+        return;
+    for (const QString& flag : std::as_const(flags))
+        Settings::SetUpdateStepDone(flag);
 }
 
 int ProductsWithoutIncomeGroup(TSorvanaDB& db)

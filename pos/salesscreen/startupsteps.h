@@ -21,6 +21,11 @@ bool AddDefaultWaiters(TSorvanaDB& db);
 // "RECETE ve OZELLIK Id Alanlari Dolduruldu": recipe rows and options written before they
 // carried ids get the ids of the products their codes name, once; the flag is set when done.
 void LinkProductDetailsById(TSorvanaDB& db);
+// The views of the day's and archived bills (schema::Views): built with the bill tables
+// they read, so an older database gets the columns first and a table standing in a view's
+// place keeps its rows under another name. Behind the flags "Guncelleme"/"<view> 1
+// Olusturuldu", set only when the build refused nothing; what it found is reported.
+void CreateBillViews(TSorvanaDB& db);
 // Products (TURU 'MAMUL') without an income group.
 int ProductsWithoutIncomeGroup(TSorvanaDB& db);
 

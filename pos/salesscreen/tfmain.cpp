@@ -46,13 +46,16 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -123,9 +126,32 @@ private:
     QEvent::Type mType;
 };
 
+// Runs `work` once, after `widget` has first been painted; owned by the widget.
+class AfterFirstPaint : public QObject
+{
+public:
+    AfterFirstPaint(QWidget* widget, std::function<void()> work) : QObject(widget), mWork(std::move(work))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After the paint has reached the screen.
+            QTimer::singleShot(0, watched, mWork);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> mWork;
+};
+
 } // namespace
 
-TFMain::TFMain(QWidget* parent)
+TFMain::TFMain(QWidget* parent, Build build)
     : QMainWindow(parent),
       mUGrup(std::make_unique<TDDSet>()),
       mUGrupSource(std::make_unique<TDataSource>(mUGrup.get())),
@@ -157,6 +183,15 @@ TFMain::TFMain(QWidget* parent)
     MR->addTab(TabSheet1, u"Ürün"_s);
     MR->addTab(tbUrunAra, u"Ürün Ara"_s);
 
+    if (build == Build::Now)
+        BuildScreen();
+}
+
+void TFMain::BuildScreen()
+{
+    if (mBuilt)
+        return;
+    mBuilt = true;
     BuildPage0();
     BuildPage1();
     BuildPage2();
@@ -176,6 +211,9 @@ TFMain::TFMain(QWidget* parent)
     mLineChanges = std::make_unique<SalesLineChanges>(*this);
     mOrders = std::make_unique<SalesOrders>(*this);
     Wire();
+    // The layout of the settings the first show read before the screen was there.
+    if (mLayoutRead)
+        ApplyLayoutSettings();
 }
 
 TFMain::~TFMain()
@@ -630,12 +668,15 @@ void TFMain::FirstShowBeforeLogin()
     });
     // The columns older sites lack, added once each rather than tried at every start.
     RunGuarded([] { StartupSteps::AddBillColumns(FSDM->DB); });
+    RunGuarded([] { StartupSteps::CreateBillViews(FSDM->DB); });
 
     LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::BeforeLogin, Context(), Pos, mSettings);
     ::BigScreenMode = Pos.BigScreenMode;
     // Every form the point of sale shows is worked by fingers.
     TouchScreenForms = true;
-    ApplyLayoutSettings();
+    mLayoutRead = true;
+    if (mBuilt)
+        ApplyLayoutSettings();
 
     Pos.AllowPrintedLineEdit = false;
     ModuleNo = 8;
@@ -658,7 +699,9 @@ void TFMain::ApplyLayoutSettings()
 {
     DBCMasa->SetCaptionPointSize(mSettings.TileFontSize);
     DBCMasa->SetCaptionBold(mSettings.TileFontBold);
-    MR->setStyleSheet(u"QTabBar::tab { height: %1px; width: 60px; }"_s.arg(mSettings.TabHeight));
+    // On the tab bar only: a style sheet on the tab widget would restyle every widget of
+    // every page, which costs more than building them.
+    MR->tabBar()->setStyleSheet(u"QTabBar::tab { height: %1px; width: 60px; }"_s.arg(mSettings.TabHeight));
     resize(mSettings.WindowWidth, mSettings.WindowHeight);
     QFont formFont = font();
     formFont.setPointSize(mSettings.FormFontSize);
@@ -808,10 +851,14 @@ bool TFMain::WaiterLogin(bool departmentChange)
     bool completed = false;
     ShowModalForm(
         FormRegistry::Register<TFTSLogin>(),
-        [&completed](QDialog* form) {
+        [this, &completed](QDialog* form) {
             // The form is freed when it closes: its answer is taken as it finishes.
             if (auto* login = qobject_cast<TFTSLogin*>(form))
                 connect(login, &QDialog::finished, login, [&completed, login] { completed = login->Completed(); });
+            // A screen still to be built is built while the waiter types, once the login is
+            // on screen.
+            if (form && !mBuilt)
+                new AfterFirstPaint(form, [this] { BuildScreen(); });
         },
         0, this);
     if (!completed) {
@@ -827,6 +874,8 @@ bool TFMain::WaiterLogin(bool departmentChange)
 
 void TFMain::AfterLogin(bool firstShow)
 {
+    // A login completed before it was painted.
+    BuildScreen();
     setWindowTitle(Pos.CurrentDepartmentName);
     lblDept->setText(Pos.CurrentDepartmentName);
     if (const int kind = BillKindIndex(Pos.CurrentDepartmentCode); kind >= 0) {

@@ -46,7 +46,11 @@ class TFMain : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TFMain(QWidget* parent = nullptr);
+    // When the pages, the menu and the status line are made: at once, or at the first show
+    // while the waiter login is on screen (the program body), which needs none of them.
+    enum class Build { Now, WhileLoginShows };
+
+    explicit TFMain(QWidget* parent = nullptr, Build build = Build::Now);
     ~TFMain() override;
 
     // Pages.
@@ -265,6 +269,8 @@ private:
     void ReadSettingsAgain();
     void SizeQuantityPad();
     void CheckIncomeGroups();
+    // The pages, the menu, the status line and their wiring, once.
+    void BuildScreen();
     void BuildPage0();
     void BuildPage1();
     void BuildPage2();
@@ -288,6 +294,8 @@ private:
     QList<bool> mBillColumnShown;
     std::map<MenuItem, QAction*> mMenuActions;
     int mDesignProductFontSize = 9;
+    bool mBuilt = false;
+    bool mLayoutRead = false; // the first show has read the settings of the layout
     bool mInFirstShow = false;
     bool mLoggedIn = false;
     bool mFirstShowDone = false;

@@ -4,13 +4,15 @@
 
 #include "accountvoucherform.h"
 #include "possalescommands.h"
+#include "voucherscreen.h"
 
 using namespace Qt::StringLiterals;
 
 PosServices::PosServices()
 {
-    // The customer-account voucher screen comes later: the default tells the user.
-    SetAccountVoucherForm(nullptr);
+    // The open-account voucher screen.
+    mVoucherScreen = std::make_unique<VoucherScreen>();
+    SetAccountVoucherForm(mVoucherScreen.get());
     // The payment screens, the staff folio and the day's rates; the room-charge screen and
     // the menus still tell the user they come later.
     // Its users are waiters, not framework users: the forms' rights follow that rule.
@@ -18,7 +20,7 @@ PosServices::PosServices()
     mSalesCommands = std::make_unique<PosSalesCommands>();
     SetSalesCommands(mSalesCommands.get());
     mServices = {
-        {u"AccountVoucherForm"_s, ProgramServices::State::NotBuiltYet},
+        {u"AccountVoucherForm"_s, ProgramServices::State::Installed},
         {u"SalesCommands"_s, ProgramServices::State::Installed},
     };
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class SalesCommands;
+class VoucherScreen;
 
 // The services the program body installs for the point of sale's logic, for as long as this
 // object lives. A service whose screen comes in a later version is declared "not built
@@ -24,6 +25,7 @@ public:
 
 private:
     std::unique_ptr<SalesCommands> mSalesCommands;
+    std::unique_ptr<VoucherScreen> mVoucherScreen;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -28,11 +28,11 @@
 
 #include <QScopeGuard>
 #include <QSet>
-#include <QSqlQuery>
 #include <QVariantMap>
 
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -114,22 +114,6 @@ TField* AddLookup(TDataSet& ds, const QString& name, int size, TDataSet* source,
     return field;
 }
 
-// The columns two tables share, in the first one's order, for a union of live and
-// archived rows.
-QString CommonColumns(std::string_view live, std::string_view archive)
-{
-    const schema::TableDef* a = schema::FindTable(live);
-    const schema::TableDef* b = schema::FindTable(archive);
-    std::vector<std::string_view> names;
-    if (a && b) {
-        for (const schema::ColumnDef& column : a->columns) {
-            if (schema::FindColumn(*b, column.name))
-                names.push_back(column.name);
-        }
-    }
-    return QString::fromStdString(schema::ColumnList(names));
-}
-
 // Every column of a table by name: a query of its rows that can stay prepared.
 QString ColumnsOf(std::string_view table)
 {
@@ -141,12 +125,11 @@ QString ColumnsOf(std::string_view table)
     return QString::fromStdString(schema::ColumnList(names));
 }
 
+// The live and archived rows of a table, with the columns both have.
 QString UnionOf(std::string_view live, std::string_view archive)
 {
-    const QString columns = CommonColumns(live, archive);
-    return u"SELECT %1 FROM %2 UNION ALL SELECT %1 FROM %3"_s.arg(
-        columns, QString::fromLatin1(live.data(), qsizetype(live.size())),
-        QString::fromLatin1(archive.data(), qsizetype(archive.size())));
+    const std::string_view sources[] = {live, archive};
+    return QString::fromStdString(schema::UnionAllSelect(sources));
 }
 
 // A line's number for the totals: a stored double or integer read directly, anything else
@@ -379,10 +362,7 @@ TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 
     tAdisyon->SeteTransaction(&trAdisyon);
     tAdsSatir->SeteTransaction(&trAdisyon);
-    trAdisyon.BeforeWrite = [this](TDDTransaction&) {
-        NumberNewBill();
-        CheckNewLineProducts(Db());
-    };
+    trAdisyon.BeforeWrite = [this](TDDTransaction&) { CheckAndNumberBill(Db()); };
 
     connect(dsAdisyon.get(), &TDataSource::StateChanged, this, [this] { dsAdisyonStateChange(); });
 }
@@ -696,34 +676,63 @@ void TFDM::PostBill()
     ShowError(other != 0 ? kTableHasBill : kBillChanged);
 }
 
-void TFDM::NumberNewBill()
+void TFDM::CheckAndNumberBill(TSorvanaDB& db)
 {
     TDDSet& bill = *tAdisyon;
-    if (!bill.Active() || bill.IsEmpty() || bill.UpdateStatus() != usInserted)
-        return;
-    // A number drawn by a post that was rolled back went back to the counter: drawn again.
     TField& key = bill.FieldByName(u"FISCOUNTER"_s);
-    if (key.AsLargeInt() != 0 && key.AsLargeInt() != mDrawnCounter)
-        return;
-    TSorvanaDB& db = Db();
-    // The draw locks the counter until the post's transaction ends, so two terminals that
-    // opened one free table check it one after the other; a refused post gives the number
-    // back with the rollback.
-    const qint64 counter = NextCounter(BillCounterName(), &db);
-    const QString table = bill.FieldByName(u"MASANO"_s).AsString();
+    // A number drawn by a post that was rolled back went back to the counter: drawn again.
+    const bool numbering = bill.Active() && !bill.IsEmpty() && bill.UpdateStatus() == usInserted &&
+                           (key.AsLargeInt() == 0 || key.AsLargeInt() == mDrawnCounter);
+    const SqlDialect& dialect = db.Dialect();
+    QList<BatchStatement> batch;
+    // Two terminals that opened one free table check it one after the other, under the
+    // table's own lock: the later one finds the earlier one's bill.
+    const QString table = numbering ? bill.FieldByName(u"MASANO"_s).AsString() : QString();
+    const QVariant department = bill.FieldByName(u"DEPKODU"_s).Value();
+    qsizetype tableCheck = -1;
     if (!table.isEmpty()) {
-        const qint64 other = db.Scalar(u"SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s,
-                                       {bill.FieldByName(u"DEPKODU"_s).Value(), table})
-                                 .toLongLong();
-        if (other != 0) {
+        if (std::optional<BatchStatement> lock = dialect.NameLock(db, u"ADISYON "_s + department.toString() + u' ' + table))
+            batch.append(*lock);
+        tableCheck = batch.size();
+        batch.append({u"SELECT FISCOUNTER FROM ADISYON WHERE DEPKODU = ? AND MASANO = ?"_s, {department, table}});
+    }
+    // A product's delete locks its row before it counts the bills' lines; keeping the rows
+    // here keeps a delete and a new line of the product from crossing. Terminals selling
+    // the same products do not wait for each other.
+    qsizetype productCheck = -1;
+    if (!mNewLineProducts.isEmpty()) {
+        const QVariantList ids(mNewLineProducts.keyBegin(), mNewLineProducts.keyEnd());
+        productCheck = batch.size();
+        batch.append(dialect.SelectKeepingRows(u"STOK"_s, u"STOKID"_s,
+                                           u"STOKID IN ("_s + QStringList(ids.size(), u"?"_s).join(u',') + u')', ids));
+    }
+    qint64 counter = 0;
+    if (numbering)
+        counter = NextCounterAfter(batch, BillCounterName(), db);
+    else
+        db.ExecBatch(batch);
+
+    if (tableCheck >= 0) {
+        if (const qint64 other = batch.at(tableCheck).firstColumn.value(0).toLongLong(); other != 0) {
             mOpenBillOfTable = other;
             throw EAbort();
         }
     }
-    bill.Edit();
-    key.SetAsInteger(counter);
-    bill.Post();
-    mDrawnCounter = counter;
+    if (productCheck >= 0) {
+        QSet<qint64> present;
+        for (const QVariant& id : batch.at(productCheck).firstColumn)
+            present.insert(id.toLongLong());
+        for (auto it = mNewLineProducts.cbegin(); it != mNewLineProducts.cend(); ++it) {
+            if (!present.contains(it.key()))
+                throw EPosRefusal(it.value().trimmed() + u" ürünü silinmiş; satırı silip başka bir ürün giriniz."_s);
+        }
+    }
+    if (numbering) {
+        bill.Edit();
+        key.SetAsInteger(counter);
+        bill.Post();
+        mDrawnCounter = counter;
+    }
 }
 
 void TFDM::CollectNewLineProducts()
@@ -742,25 +751,6 @@ void TFDM::CollectNewLineProducts()
         const qint64 id = lines.FieldByName(u"STOKID"_s).AsLargeInt();
         if (id > 0 && lines.UpdateStatus() == usInserted)
             mNewLineProducts.insert(id, lines.FieldByName(u"URUNADI"_s).AsString());
-    }
-}
-
-void TFDM::CheckNewLineProducts(TSorvanaDB& db)
-{
-    if (mNewLineProducts.isEmpty())
-        return;
-    // A product's delete locks its row before it counts the bills' lines; locking the rows
-    // here first keeps a delete and a new line of the product from crossing.
-    const QVariantList ids(mNewLineProducts.keyBegin(), mNewLineProducts.keyEnd());
-    const QString in = u"STOKID IN ("_s + QStringList(ids.size(), u"?"_s).join(u',') + u')';
-    db.Dialect().LockRows(db, u"STOK"_s, in, ids);
-    QSet<qint64> present;
-    QSqlQuery found = db.Exec(u"SELECT STOKID FROM STOK WHERE "_s + in, ids);
-    while (db.Next(found))
-        present.insert(found.value(0).toLongLong());
-    for (auto it = mNewLineProducts.cbegin(); it != mNewLineProducts.cend(); ++it) {
-        if (!present.contains(it.key()))
-            throw EPosRefusal(it.value().trimmed() + u" ürünü silinmiş; satırı silip başka bir ürün giriniz."_s);
     }
 }
 

@@ -116,9 +116,10 @@ public:
     // The large-text message window "Sorvana Dialog" through the dialog seam: 1 for OK, 2
     // for cancel; a font size of 0 means 10.
     int ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb);
-    // Opens the customer-account voucher `id` (-1 for a new one) after the list right of
-    // the user's group on "CariIslem"; true when it was saved. Without the right the action
-    // ends with the error " Yetki Gurubunun CariIslem Formunu Açmaya Yetkisi Yok".
+    // Opens the open-account voucher `id` (-1 for a new one) after the list right of the
+    // user's group on "CariIslem"; true when at least one voucher was saved while it was open.
+    // Without the right the action ends with the error " Yetki Gurubunun CariIslem Formunu
+    // Açmaya Yetkisi Yok".
     bool OpenAccountVoucher(int id);
     // Block check of a Häfele card reader's text: the XOR of the UTF-16 codes of characters
     // 1 to length - 2 equals character length - 1; false below 3 characters.
@@ -183,10 +184,12 @@ private:
     void OpenLookups();
     QString BillCounterName();
     void CloseBillDataSets();
-    void NumberNewBill();
+    // In the post's transaction, before the rows are written, in one round trip where the
+    // engine allows: a new bill's table checked under the table's lock, the new lines'
+    // products checked and locked (a product deleted meanwhile refuses the post), then the
+    // new bill's number drawn, last, so the counter is held for the shortest time.
+    void CheckAndNumberBill(TSorvanaDB& db);
     void UnnumberNewBill();
-    // Refuses the post when a product of a new line was deleted meanwhile.
-    void CheckNewLineProducts(TSorvanaDB& db);
     void CollectNewLineProducts();
     void ReloadWithNewLines(qint64 counter);
     PosOrders::OrderBill OrderBillOf();

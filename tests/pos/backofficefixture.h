@@ -40,11 +40,8 @@ protected:
         PosTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"STOKGRUP", "RECETE", "OZELLIK", "URUNISL", "URUNARSV", "MASALAR", "GARSONGRUP",
-                                      "GARSONGRUPYETKI", "GELIRGRUP", "LOG"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Main());
+        CreateTables({"STOKGRUP", "RECETE", "OZELLIK", "URUNISL", "URUNARSV", "MASALAR", "GARSONGRUP",
+                      "GARSONGRUPYETKI", "GELIRGRUP", "LOG"});
         Main().Exec(QStringLiteral("DELETE FROM DEPART"));
         Main().Exec(QStringLiteral("DELETE FROM GARSON"));
     }

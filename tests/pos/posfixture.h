@@ -6,6 +6,7 @@
 #include "possession.h"
 #include "schemabuilder.h"
 #include "scripteddialogs.h"
+#include "sqldialect.h"
 #include "sqlroutines.h"
 #include "settings.h"
 #include "tabledefs.h"
@@ -34,11 +35,8 @@ protected:
         FsdmTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        std::vector<const schema::TableDef*> tables;
-        for (std::string_view name : {"SAYACLAR", "CONFIG", "USERD", "ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV",
-                                      "STOK", "DEPART", "GARSON", "INDTANIM", "HHOUR", "UFIYAT"})
-            tables.push_back(schema::FindTable(name));
-        CreateTablesOfForm(tables, Fsdm().DB);
+        CreateTables({"SAYACLAR", "CONFIG", "USERD", "ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV", "STOK", "DEPART",
+                      "GARSON", "INDTANIM", "HHOUR", "UFIYAT"});
         ConfigCacheClear();
         mDialogsScope = std::make_unique<DialogsScope>(mDialogs);
         ResetPosSession();
@@ -72,6 +70,15 @@ protected:
         FDM = mFdm.get();
     }
 
+    // Builds the tables named, as the schema defines them, on the main connection.
+    void CreateTables(std::initializer_list<std::string_view> names)
+    {
+        std::vector<const schema::TableDef*> tables;
+        for (std::string_view name : names)
+            tables.push_back(schema::FindTable(name));
+        CreateTablesOfForm(tables, Fsdm().DB);
+    }
+
     TFDM& Fdm() { return *mFdm; }
     TSorvanaDB& Main() { return Fsdm().DB; }
     ScriptedDialogs& Dialogs() { return mDialogs; }
@@ -87,6 +94,16 @@ protected:
     {
         WriteConfig(section, key, value);
         ConfigCacheClear();
+    }
+
+    // An older site's bill tables, without the views of the day's and archived bills over
+    // them (which keep a table from being dropped, or a column it reads, on PostgreSQL).
+    void DropBillViews()
+    {
+        for (const schema::ViewDef& view : schema::Views())
+            Main().ExecNative(QStringLiteral("DROP VIEW IF EXISTS ") +
+                              Main().Dialect().QuoteName(QString::fromLatin1(view.name.data(), qsizetype(view.name.size()))));
+        Main().ForgetSchema();
     }
 
     QVariant Scalar(const QString& sql, const QVariantList& params = {}) { return Main().Scalar(sql, params); }

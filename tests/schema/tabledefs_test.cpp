@@ -424,8 +424,7 @@ TEST(TableDefs, EveryDescribedTableIsStated)
             std::find_if(std::begin(kStatedTables), std::end(kStatedTables), [&](const StatedTable& s) {
                 return s.database == schema::DatabaseOf(*table) && schema::SameName(s.name, table->name);
             });
-        const bool ownBillTable = table->name == "ADISYON" || table->name == "ADSSATIR" ||
-                                  table->name == "TUMADS" || table->name == "TUMADSSTR";
+        const bool ownBillTable = table->name == "ADISYON" || table->name == "ADSSATIR";
         EXPECT_TRUE(stated != std::end(kStatedTables) || ownBillTable) << Label(*table);
     }
 }
@@ -847,7 +846,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "ADISYON",  "ADSSATIR",  "FISARSIV",  "FSSTRARV",  "GARSONGRUPYETKI",
                     "XRAP",     "JOQ_CARI",  "CARIISL",   "CIN",       "MISAFIR",
                     "CARI",     "CARIISLEM", "PERSFOLYO", "KNO",       "TPKASA",
-                    "MUSTISL",  "TUMADS",    "TUMADSSTR", "DEPOFIS",   "DEPOFISISL",
+                    "MUSTISL",  "DEPOFIS",   "DEPOFISISL",
                     "RECETE",   "BARKOD",    "DEPART",    "GELIRGRUP", "INDTANIM"},
                    {"MUH_FIS", "FATURA", "UYEKART", "LANGDICT", "OPTIONS"}},
         ModuleCase{0, {"ADISYON", "CIN", "STSTEMSILCI"}, {"MUH_FIS", "UYEKART"}},
@@ -876,8 +875,7 @@ TEST(TableDefs, DepoIsOneTableForFrameworkAndPos)
 TEST(TableDefs, BillArchiveHoldsEveryBillColumn)
 {
     // The Z report copies bills and lines into the archive by column name.
-    for (const auto& [bill, archive] : {std::pair{"ADISYON", "FISARSIV"}, std::pair{"ADSSATIR", "FSSTRARV"},
-                                        std::pair{"ADISYON", "TUMADS"}, std::pair{"ADSSATIR", "TUMADSSTR"}}) {
+    for (const auto& [bill, archive] : {std::pair{"ADISYON", "FISARSIV"}, std::pair{"ADSSATIR", "FSSTRARV"}}) {
         const TableDef* source = schema::FindTable(bill);
         const TableDef* target = schema::FindTable(archive);
         ASSERT_NE(source, nullptr);
@@ -973,6 +971,53 @@ TEST(TableDefs, SameNameComparesAsciiOnly)
     EXPECT_FALSE(schema::SameName("ADISYON_", "ADISYON"));
     // Non-ASCII bytes are compared as they are.
     EXPECT_FALSE(schema::SameName("\xC4\xB0", "\xC4\xB1"));
+}
+
+// The views of current and archived bills list exactly the columns of the live tables.
+TEST(Views, BillViewsHaveTheLiveTablesColumnsInTheirOrder)
+{
+    for (const auto& [viewName, live] : {std::pair{"TUMADS", "ADISYON"}, std::pair{"tumadsstr", "ADSSATIR"}}) {
+        const schema::ViewDef* view = schema::FindView(viewName);
+        ASSERT_NE(view, nullptr) << viewName;
+        // A view is never also built as a table.
+        EXPECT_EQ(schema::FindTable(viewName), nullptr) << viewName;
+        const TableDef* table = schema::FindTable(live);
+        ASSERT_NE(table, nullptr);
+        std::vector<std::string_view> expected;
+        for (const ColumnDef& column : table->columns)
+            expected.push_back(column.name);
+        EXPECT_EQ(schema::ViewColumns(*view), expected) << viewName;
+    }
+    EXPECT_EQ(schema::FindView("ADISYON"), nullptr);
+}
+
+TEST(Views, EverySourceIsADefinedCompanyTable)
+{
+    for (const schema::ViewDef& view : schema::Views()) {
+        ASSERT_GE(view.sources.size(), 2u) << view.name;
+        for (std::string_view source : view.sources) {
+            const TableDef* table = schema::FindTable(source);
+            ASSERT_NE(table, nullptr) << view.name << ": " << source;
+            EXPECT_NE(table->sets & view.sets, 0u) << view.name << ": " << source;
+        }
+    }
+}
+
+TEST(Views, SelectIsAUnionOfTheSharedColumns)
+{
+    const schema::ViewDef* lines = schema::FindView("TUMADSSTR");
+    ASSERT_NE(lines, nullptr);
+    const std::string columns = schema::ColumnList(schema::ViewColumns(*lines));
+    EXPECT_EQ(schema::ViewSelect(*lines),
+              "SELECT " + columns + " FROM ADSSATIR UNION ALL SELECT " + columns + " FROM FSSTRARV");
+
+    // The first source rules: archive columns the live table lacks are left out.
+    const std::string_view archiveFirst[] = {"FISARSIV", "ADISYON"};
+    const std::string select = schema::UnionAllSelect(archiveFirst);
+    EXPECT_EQ(select.find("ACIKLAMA"), std::string::npos);
+    EXPECT_EQ(select.find("REZKISIID"), std::string::npos);
+    EXPECT_NE(select.find("MASASTATU"), std::string::npos);
+    EXPECT_TRUE(select.ends_with(" FROM ADISYON"));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -253,6 +255,31 @@ TEST_F(IniFileTest, SaveLeavesEveryFileItsOwnersOnly)
     narrowed.WriteString(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("w"));
     narrowed.Save();
     EXPECT_EQ(Mode(group), IniFile::OwnerOnly);
+}
+
+// A file read and written back with the values it holds is not changed, so it is not
+// saved again; a new key, a new section or another value is a change.
+TEST_F(IniFileTest, WritingTheValuesAFileHoldsIsNoChange)
+{
+    const QString path = PathOf(QStringLiteral("tasarim.tnm"));
+    {
+        IniFile ini(path);
+        ini.WriteString(QStringLiteral("Genel"), QStringLiteral("Tarih Filitresi Aktif"), QStringLiteral("0"));
+        ini.WriteString(QStringLiteral("Alanlar"), QStringLiteral("KODU"), QStringLiteral("Kodu,80"));
+        ini.Save();
+    }
+    IniFile ini(path);
+    ini.WriteString(QStringLiteral("genel"), QStringLiteral("TARIH FILITRESI AKTIF"), QStringLiteral("0"));
+    ini.WriteString(QStringLiteral("Alanlar"), QStringLiteral("KODU"), QStringLiteral("Kodu,80"));
+    EXPECT_FALSE(ini.Modified());
+    for (const auto& [section, key, value] :
+         {std::tuple{QStringLiteral("Alanlar"), QStringLiteral("KODU"), QStringLiteral("Kodu,90")},
+          std::tuple{QStringLiteral("Alanlar"), QStringLiteral("ADI"), QStringLiteral("Adı,120")},
+          std::tuple{QStringLiteral("Başlık"), QStringLiteral("Liste Başlığı"), QStringLiteral("Liste")}}) {
+        IniFile changed(path);
+        changed.WriteString(section, key, value);
+        EXPECT_TRUE(changed.Modified()) << key.toStdString();
+    }
 }
 
 TEST_F(IniFileTest, FailuresThrowWithTheFileName)

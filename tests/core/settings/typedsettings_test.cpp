@@ -6,12 +6,14 @@
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
+#include "eabort.h"
 #include "errorlogtexts.h"
 #include "scripteddialogs.h"
 #include "settings.h"
 #include "startupsettings.h"
 #include "tfsdm.h"
 
+#include <QDate>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -429,6 +431,37 @@ TEST_P(TypedSettings, AWrongValueIsNotedOnceUntilTheCacheIsEmptied)
     ASSERT_TRUE(WriteConfig(u"DataSet"_s, u"Listelerde Std Kayit Sayisi"_s, u"500"_s));
     EXPECT_EQ(Settings::StdRecordCount(), 500);
     EXPECT_EQ(ErrorLog().size(), 3);
+}
+
+// The lock date holds only once it is set: reading it creates no row. It is stored as an ISO
+// date; an older Turkish short date reads too, an unreadable text is refused by name.
+TEST_P(TypedSettings, TheLockDateIsReadWithoutCreatingItAndStoredAsAnIsoDate)
+{
+    EXPECT_EQ(Settings::LockDate(), std::nullopt);
+    EXPECT_EQ(Stored(u"Sistem"_s, u"Kilitleme Tarihi"_s), std::nullopt);
+
+    const QDate day(2026, 3, 9);
+    ASSERT_TRUE(Settings::SetLockDate(day));
+    EXPECT_EQ(Stored(u"Sistem"_s, u"Kilitleme Tarihi"_s), std::optional<QString>(u"2026-03-09"_s));
+    EXPECT_EQ(Settings::LockDate(), day);
+
+    const struct
+    {
+        QString stored;
+        std::optional<QDate> read;
+    } texts[] = {{u"09.03.2026"_s, day}, {u" 2026-03-09 "_s, day}, {u""_s, std::nullopt}, {u"  "_s, std::nullopt}};
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.stored.toStdString());
+        Db().Exec(u"UPDATE CONFIG SET VALUESTR = ? WHERE KEYNAME = 'Kilitleme Tarihi'"_s, {text.stored});
+        EXPECT_EQ(Settings::LockDate(), text.read);
+    }
+    Db().Exec(u"UPDATE CONFIG SET VALUESTR = '31.02.2026' WHERE KEYNAME = 'Kilitleme Tarihi'"_s);
+    try {
+        Settings::LockDate();
+        ADD_FAILURE() << "an impossible date was read";
+    } catch (const ESystemError& error) {
+        EXPECT_EQ(error.Message(), u"Kilitleme tarihi okunamadı: 31.02.2026"_s);
+    }
 }
 
 KAVIX_BOTH_BACKENDS(TypedSettings);

@@ -243,9 +243,11 @@ TEST_P(DatabaseMessages, ReadOnlyFileAndFolderSaySo)
         const char* name;
         QFileDevice::Permissions folderMode;
         QFileDevice::Permissions fileMode;
+        bool namesFile; // the open fails already, naming the file
     } cases[] = {
-        {"read-only file", writable | traverse, readOnly},
-        {"read-only folder", readOnly | traverse, writable},
+        {"read-only file", writable | traverse, readOnly, false},
+        // A file in the write-ahead log needs its shared-memory file beside it even to be read.
+        {"read-only folder", readOnly | traverse, writable, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -261,7 +263,8 @@ TEST_P(DatabaseMessages, ReadOnlyFileAndFolderSaySo)
         const std::optional<Failure> failure = Decode(*result);
         ASSERT_TRUE(failure.has_value()) << result->toStdString();
         EXPECT_EQ(failure->kind, Kind::ReadOnly) << failure->message.toStdString();
-        EXPECT_EQ(failure->message, EDatabaseError::UserText(Kind::ReadOnly));
+        EXPECT_EQ(failure->message,
+                  EDatabaseError::UserText(Kind::ReadOnly) + (c.namesFile ? u" Dosya: "_s + file : QString()));
         EXPECT_FALSE(failure->detail.isEmpty()) << "the engine's text is kept for the log";
         QFile::setPermissions(folder, writable | traverse);
     }

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -90,6 +91,71 @@ TEST_P(TSorvanaDBTest, ScopeRollsBackUnlessCommitted)
     }
     EXPECT_EQ(Count(), 1);
     EXPECT_FALSE(Db().InTransaction());
+}
+
+// Whatever way a transaction's first statement takes, it runs inside the transaction:
+// rolled back with it, kept with its commit; a transaction that runs nothing still begins
+// and ends for the transaction hook.
+TEST_P(TSorvanaDBTest, EveryWayOfRunningTheFirstStatementRunsInsideTheTransaction)
+{
+    const QString insert = QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (?, ?)");
+    const std::vector<std::pair<const char*, std::function<void(int)>>> cases = {
+        {"Exec", [&](int id) { Db().Exec(insert, {id, QStringLiteral("a")}); }},
+        {"ExecCount", [&](int id) { Db().ExecCount(insert, {id, QStringLiteral("b")}); }},
+        {"ExecBatch",
+         [&](int id) {
+             QList<BatchStatement> batch{{insert, {id, QStringLiteral("c")}}};
+             Db().ExecBatch(batch);
+         }},
+        {"ExecNative",
+         [&](int id) { Db().ExecNative(QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (%1, 'd')").arg(id)); }},
+        {"the connection itself",
+         [&](int id) {
+             QSqlQuery q(Db().Database());
+             ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO KASA (ID, ADI) VALUES (%1, 'e')").arg(id)));
+         }},
+        {"an inner level",
+         [&](int id) {
+             TransactionScope inner(Db());
+             Db().Exec(insert, {id, QStringLiteral("f")});
+             inner.Commit();
+         }},
+    };
+    QStringList events;
+    Db().OnTransaction = [&](TransactionEvent event, const EDatabaseError*) {
+        events.append(event == TransactionEvent::Begin ? QStringLiteral("begin")
+                      : event == TransactionEvent::Commit ? QStringLiteral("commit")
+                                                          : QStringLiteral("rollback"));
+    };
+    int id = 0;
+    for (const auto& [name, run] : cases) {
+        SCOPED_TRACE(name);
+        const int before = Count();
+        {
+            TransactionScope scope(Db());
+            run(++id);
+        }
+        EXPECT_EQ(Count(), before) << "rolled back with the transaction";
+        {
+            TransactionScope scope(Db());
+            run(++id);
+            scope.Commit();
+        }
+        EXPECT_EQ(Count(), before + 1);
+    }
+    events.clear();
+    {
+        TransactionScope nothing(Db());
+        nothing.Commit();
+    }
+    {
+        TransactionScope nothing(Db());
+    }
+    EXPECT_EQ(events, (QStringList{QStringLiteral("begin"), QStringLiteral("commit"), QStringLiteral("begin"),
+                                   QStringLiteral("rollback")}));
+    Db().OnTransaction = nullptr;
+    EXPECT_FALSE(Db().InTransaction());
+    EXPECT_EQ(Count(), int(cases.size()));
 }
 
 TEST_P(TSorvanaDBTest, CommitWithoutTransactionIsAnError)
@@ -402,12 +468,14 @@ TEST(TSorvanaDBOpen, SqliteFailuresAreClassified)
     EXPECT_EQ(OpenKind(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(garbage)),
               EDatabaseError::Kind::Damaged);
 
-    // Another terminal holding an exclusive lock.
+    // Another program holding the file to itself: in the write-ahead log a write
+    // transaction leaves readers alone, only the exclusive locking mode locks them out.
     const QString locked = QDir(temp.path()).filePath(QStringLiteral("KILITLI.db"));
     TSorvanaDB holder(QStringLiteral("HOLDER"));
     holder.SetConnectionString(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(locked));
     holder.Exec(QStringLiteral("CREATE TABLE T (A INT)"));
     QSqlQuery lock(holder.Database());
+    ASSERT_TRUE(lock.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
     ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
     EXPECT_EQ(OpenKind(QStringLiteral("Provider=QSQLITE;Data Source=%1").arg(locked)), EDatabaseError::Kind::Locked);
     lock.exec(QStringLiteral("ROLLBACK"));

@@ -439,6 +439,80 @@ TEST_P(SchemaBuilderTest, AnOlderDatabaseGetsTheWiderCustomerNameOfBills)
     EXPECT_EQ(Db().Scalar(u"SELECT MUSTERIADI FROM FISARSIV WHERE FISCOUNTER = 2"_s).toString(), title);
 }
 
+TEST_P(SchemaBuilderTest, BillViewsTakeThePlaceOfOlderTablesOfTheirNamesWhoseRowsAreKept)
+{
+    // An older database kept the bills of both tables in tables of the views' names; the
+    // first name for a kept table is taken already.
+    Db().Exec(u"CREATE TABLE TUMADS (FISCOUNTER INT NOT NULL PRIMARY KEY, MASANO NVARCHAR(11))"_s);
+    Db().Exec(u"INSERT INTO TUMADS (FISCOUNTER, MASANO) VALUES (7, N'eski')"_s);
+    Db().Exec(u"CREATE TABLE TUMADS_ESKI (X INT)"_s);
+    Db().Exec(u"CREATE TABLE TUMADSSTR (COUNTER INT NOT NULL PRIMARY KEY, FISCOUNTER INT)"_s);
+    Db().Exec(u"INSERT INTO TUMADSSTR (COUNTER, FISCOUNTER) VALUES (70, 7)"_s);
+
+    const std::vector<const schema::TableDef*> bills = Defs({"SAYACLAR", "ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV"});
+    const SchemaBuilder::Report report = Build(Fsdm().DB, bills);
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failureDetails.join(u'\n').toStdString();
+    for (const QString& line : {u"Tablo TUMADS_ESKI2 adıyla saklandı: TUMADS"_s, u"Görünüm oluşturuldu: TUMADS"_s,
+                                u"Tablo TUMADSSTR_ESKI adıyla saklandı: TUMADSSTR"_s,
+                                u"Görünüm oluşturuldu: TUMADSSTR"_s})
+        EXPECT_TRUE(report.changes.contains(line)) << line.toStdString() << "\n" << report.changes.join(u'\n').toStdString();
+
+    const Catalogue catalogue = ReadCatalogue(Db());
+    for (const QString& view : {u"TUMADS"_s, u"TUMADSSTR"_s}) {
+        ASSERT_TRUE(catalogue.contains(view)) << view.toStdString();
+        EXPECT_TRUE(catalogue.value(view).view) << view.toStdString();
+    }
+    EXPECT_EQ(Db().Scalar(u"SELECT MASANO FROM TUMADS_ESKI2 WHERE FISCOUNTER = 7"_s).toString(), u"eski"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT FISCOUNTER FROM TUMADSSTR_ESKI WHERE COUNTER = 70"_s).toInt(), 7);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM TUMADS_ESKI"_s).toInt(), 0);
+
+    // The views list the day's and the archived bills and lines together.
+    Db().Exec(u"INSERT INTO ADISYON (FISCOUNTER, MASANO, TOPLAM) VALUES (1, N'12', 30)"_s);
+    Db().Exec(u"INSERT INTO FISARSIV (FISCOUNTER, MASANO, TOPLAM, ACIKLAMA) VALUES (2, N'Z4', 45.5, N'arşiv')"_s);
+    Db().Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR) VALUES (1, N'Çay', 2, 15, 30)"_s);
+    Db().Exec(u"INSERT INTO FSSTRARV (FISCOUNTER, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR) VALUES (2, N'Kola', 1, 45.5, 45.5)"_s);
+    QSqlQuery bills2 = Db().Exec(u"SELECT FISCOUNTER, MASANO, TOPLAM FROM TUMADS ORDER BY FISCOUNTER"_s);
+    QStringList rows;
+    while (bills2.next())
+        rows.append(u"%1 %2 %3"_s.arg(bills2.value(0).toInt()).arg(bills2.value(1).toString()).arg(bills2.value(2).toDouble()));
+    EXPECT_EQ(rows, (QStringList{u"1 12 30"_s, u"2 Z4 45.5"_s}));
+    EXPECT_DOUBLE_EQ(Db().Scalar(u"SELECT SUM(TUTAR) FROM TUMADSSTR WHERE FISCOUNTER = 2"_s).toDouble(), 45.5);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM TUMADSSTR"_s).toInt(), 2);
+
+    CountChanges(Fsdm().DB);
+    const SchemaBuilder::Report again = Build(Fsdm().DB, bills);
+    EXPECT_TRUE(again.changes.isEmpty()) << again.changes.join(u'\n').toStdString();
+    EXPECT_TRUE(mChanging.isEmpty()) << mChanging.join(u'\n').toStdString();
+}
+
+TEST_P(SchemaBuilderTest, ATableAViewReadsIsWidenedAndTheViewMadeAgain)
+{
+    Build(Fsdm().DB, Defs({"SAYACLAR", "ADISYON", "ADSSATIR", "FISARSIV", "FSSTRARV"}));
+    // An older archive: a short customer name, read by an older view of the bills.
+    Db().ExecNative(u"DROP VIEW TUMADS"_s);
+    Db().ExecNative(u"ALTER TABLE FISARSIV DROP COLUMN MUSTERIADI"_s);
+    Db().Exec(u"ALTER TABLE FISARSIV ADD MUSTERIADI NVARCHAR(50)"_s);
+    Db().ExecNative(u"CREATE VIEW TUMADS AS SELECT FISCOUNTER, MUSTERIADI FROM ADISYON "
+                    u"UNION ALL SELECT FISCOUNTER, MUSTERIADI FROM FISARSIV"_s);
+    Db().Exec(u"INSERT INTO FISARSIV (FISCOUNTER, MUSTERIADI) VALUES (5, N'Ayşe Işık')"_s);
+    DialectFor(Db()).RefreshSchema(Db());
+
+    // The archive alone: the builder reads only its part of the catalogue.
+    const SchemaBuilder::Report report = Build(Fsdm().DB, Defs({"FISARSIV"}));
+    EXPECT_TRUE(report.failures.isEmpty()) << report.failureDetails.join(u'\n').toStdString();
+    EXPECT_TRUE(report.changes.contains(u"Sütun genişletildi: FISARSIV.MUSTERIADI (50 → 100)"_s))
+        << report.changes.join(u'\n').toStdString();
+    EXPECT_TRUE(report.changes.contains(u"Görünüm oluşturuldu: TUMADS"_s)) << report.changes.join(u'\n').toStdString();
+
+    const QString title(100, u'Ş');
+    Db().Exec(u"INSERT INTO FISARSIV (FISCOUNTER, MUSTERIADI) VALUES (6, ?)"_s, {title});
+    EXPECT_EQ(Db().Scalar(u"SELECT MUSTERIADI FROM TUMADS WHERE FISCOUNTER = 6"_s).toString(), title);
+    EXPECT_EQ(Db().Scalar(u"SELECT MUSTERIADI FROM TUMADS WHERE FISCOUNTER = 5"_s).toString(), u"Ayşe Işık"_s);
+    // Made again from its definition: every bill column is back.
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(MASASTATU) FROM TUMADS"_s).toInt(), 0);
+    EXPECT_TRUE(ReadCatalogue(Db()).value(u"TUMADS"_s).view);
+}
+
 TEST_P(SchemaBuilderTest, TheCatalogueReadsTablesWrittenByHandAsSQLiteAndPostgreSQLDescribeThem)
 {
     const QString statements[] = {
@@ -1146,7 +1220,10 @@ TEST_P(CompanyDatabaseTest, ANewNameGetsADatabaseWithEveryModuleTableAndACompany
     const Catalogue catalogue = DialectFor(created).ReadCatalogue(created);
     for (const schema::TableDef* table : schema::CompanyTablesForModule(8))
         EXPECT_TRUE(catalogue.contains(Text(table->name).toUpper())) << table->name;
-    EXPECT_EQ(catalogue.size(), qsizetype(schema::CompanyTablesForModule(8).size()));
+    // The views of the day's and archived bills come with their tables.
+    for (const schema::ViewDef& view : schema::Views())
+        EXPECT_TRUE(catalogue.value(Text(view.name).toUpper()).view) << view.name;
+    EXPECT_EQ(catalogue.size(), qsizetype(schema::CompanyTablesForModule(8).size() + schema::Views().size()));
 
     QSqlQuery company =
         Fsdm().DBSetup.Exec(u"SELECT SIRKETADI, SIRKETCS, JOQVERSION, MODUL FROM SIRKETLER"_s);

@@ -35,7 +35,10 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <functional>
 #include <stdexcept>
@@ -468,6 +471,44 @@ protected:
                 into.append(verb + u' ' + table.remove(u'"').remove(u'[').remove(u']').toUpper());
             };
         }
+    }
+
+    // Every connection of the test closed, so that a forked child opens its own.
+    void CloseConnections()
+    {
+        Db().Close();
+        Fsdm().DB.Close();
+        Fsdm().DBSetup.Close();
+    }
+
+    // A terminal of the computer that started on the site and was killed: its running mark
+    // stays behind. Returns its process id.
+    pid_t StartAndKillATerminal()
+    {
+        CloseConnections();
+        const pid_t child = fork();
+        if (child == 0) {
+            try {
+                Start();
+            } catch (...) {
+                _exit(3);
+            }
+            raise(SIGKILL);
+        }
+        int status = 0;
+        EXPECT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the terminal ended on its own";
+        return child;
+    }
+
+    // The error log's notes of a start that found an unclean end and checked the files.
+    QStringList UncleanEndNotes() const
+    {
+        QStringList notes = ErrorLogTexts(SitePath());
+        notes.removeIf([](const QString& entry) {
+            return !entry.startsWith(u"Program bu veritabanında düzgün kapanmadı (işlem "_s);
+        });
+        return notes;
     }
 
     ScriptedDialogs mDialogs;
@@ -991,10 +1032,63 @@ TEST_P(StartupDb, AMissingSiteFolderStopsTheStartAndIsNotCreated)
     EXPECT_TRUE(StoredSettings().empty());
 }
 
-// SQLite files are checked at every start: a file with damaged pages stops the start with
-// a message naming it, before anything is read from it. A server checks its own pages.
-TEST_P(StartupDb, ADamagedDatabaseFileStopsTheStart)
+// A site whose files an earlier version left in the rollback journal works in the write-ahead
+// log after the start, the company file and the setup file attached to it alike, with every
+// row kept; the other connections of the program open their files in the log too.
+TEST_P(StartupDb, AStartPutsTheSitesFilesInTheLogWithTheirRowsKept)
 {
+    if (Backend() == SqlBackend::Postgres)
+        GTEST_SKIP() << "a server keeps its own files";
+    CloseConnections();
+    // The company file, the setup file beside it and the setup connection's own.
+    const QStringList files{QDir(TempPath()).filePath(Catalog() + u".db"_s),
+                            QDir(TempPath()).filePath(u"VIDIVIZORU.db"_s),
+                            QDir(SitePath()).filePath(u"DB/VIDIVIZORU.db"_s)};
+    for (const QString& file : files) {
+        ASSERT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"eski"_s);
+        plain.setDatabaseName(file);
+        ASSERT_TRUE(plain.open());
+        QSqlQuery q(plain);
+        ASSERT_TRUE(q.exec(u"CREATE TABLE KALAN (ID INTEGER)"_s));
+        ASSERT_TRUE(q.exec(u"WITH RECURSIVE N(I) AS (SELECT 1 UNION ALL SELECT I + 1 FROM N WHERE I < 200) "
+                           u"INSERT INTO KALAN SELECT I FROM N"_s));
+        ASSERT_TRUE(q.exec(u"PRAGMA journal_mode = DELETE"_s) && q.next());
+        ASSERT_EQ(q.value(0).toString(), u"delete"_s);
+        q = QSqlQuery();
+        plain.close();
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(u"eski"_s);
+    }
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const auto journal = [](TSorvanaDB& db, const QString& schema) {
+        QSqlQuery q = db.ExecNative(u"PRAGMA %1.journal_mode"_s.arg(schema));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+    EXPECT_EQ(journal(Fsdm().DB, u"main"_s), u"wal"_s);
+    EXPECT_EQ(journal(Fsdm().DB, u"VIDIVIZORU"_s), u"wal"_s);
+    EXPECT_EQ(journal(Fsdm().DBSetup, u"main"_s), u"wal"_s);
+    EXPECT_EQ(journal(Fsdm().DBAutoLog, u"main"_s), u"wal"_s);
+    const qint64 sum = 200 * 201 / 2;
+    EXPECT_EQ(Fsdm().DB.Scalar(u"SELECT SUM(ID) FROM KALAN"_s).toLongLong(), sum);
+    EXPECT_EQ(Fsdm().DB.Scalar(u"SELECT SUM(ID) FROM VIDIVIZORU.DBO.KALAN"_s).toLongLong(), sum);
+    EXPECT_EQ(Fsdm().DBSetup.Scalar(u"SELECT SUM(ID) FROM KALAN"_s).toLongLong(), sum);
+    CloseConnections();
+    for (const QString& file : files) {
+        const QByteArray header = StartupDb::Bytes(file).left(20);
+        ASSERT_EQ(header.size(), 20);
+        EXPECT_EQ(int(header[18]), 2) << "the log is kept in the file: " << file.toStdString();
+    }
+}
+
+// After a terminal of the computer ended without its clean exit, the next start checks the
+// SQLite files page by page: a file with damaged pages stops the start with a message naming
+// it, before anything is read from it, and so does every start after it while the file stays
+// damaged. A server checks its own pages.
+TEST_P(StartupDb, ADamagedDatabaseFileStopsTheStartAfterAnUncleanEnd)
+{
+    const pid_t killed = StartAndKillATerminal();
     // Enough rows for the pages in the middle of the file to hold data.
     {
         TransactionScope transaction(Db());
@@ -1020,7 +1114,9 @@ TEST_P(StartupDb, ADamagedDatabaseFileStopsTheStart)
         return;
     }
     const QString database = QDir(TempPath()).filePath(Catalog() + u".db"_s);
-    Db().Close();
+    // The last connection to close folds the log back into the file, where the damage goes.
+    CloseConnections();
+    ASSERT_FALSE(QFileInfo::exists(database + u"-wal"_s));
     {
         QFile file(database);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -1044,7 +1140,126 @@ TEST_P(StartupDb, ADamagedDatabaseFileStopsTheStart)
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&](const QString& entry) {
         return entry.startsWith(u"Veritabanı dosyası bozuk: "_s + database + u" ("_s);
     })) << log.join(u" | "_s).toStdString();
+    EXPECT_EQ(UncleanEndNotes(),
+              QStringList{u"Program bu veritabanında düzgün kapanmadı (işlem %1): veritabanı dosyaları denetleniyor."_s.arg(
+                  killed)});
     EXPECT_TRUE(mSkins.isEmpty()) << "nothing after the check ran";
+
+    // The crash is not taken as dealt with while the file is damaged.
+    Restart();
+    mDialogs.Clear();
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(
+        mDialogs.Messages()[0].text,
+        u"Program başlatılamadı: Veritabanı dosyası bozuk: %1. Yedekten geri yükleyin."_s.arg(database));
+    EXPECT_EQ(UncleanEndNotes().size(), 2);
+}
+
+// How the other terminals of the computer ended before a start.
+enum class OtherEnd {
+    Clean,        // left the program: its mark went with it
+    Killed,       // killed while running: its mark stays
+    StillRunning, // still running during the start, ending cleanly after it
+};
+
+struct UncleanEndCase
+{
+    const char* name;
+    std::vector<OtherEnd> others;
+    bool checked; // the start found an unclean end and checked the files
+};
+
+// The full check of the files costs seconds on a large file: a start runs it only when a
+// terminal that worked on the same database ended without leaving the program, and each such
+// end is dealt with once. One terminal's clean end never hides another's crash, and a terminal
+// still running is no unclean end.
+TEST_P(StartupDb, TheFilesAreCheckedOnlyAfterAnUncleanEnd)
+{
+    const std::vector<UncleanEndCase> cases{
+        {"NoOtherTerminal", {}, false},
+        {"CleanEnd", {OtherEnd::Clean}, false},
+        {"Killed", {OtherEnd::Killed}, true},
+        {"TwoCleanEnds", {OtherEnd::Clean, OtherEnd::Clean}, false},
+        {"OneOfTwoKilled", {OtherEnd::Clean, OtherEnd::Killed}, true},
+        {"ARunningTerminal", {OtherEnd::StillRunning}, false},
+        {"KilledBesideARunningOne", {OtherEnd::StillRunning, OtherEnd::Killed}, true},
+    };
+    for (const UncleanEndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        CloseConnections();
+        const qsizetype notesBefore = UncleanEndNotes().size();
+        int started[2], release[2];
+        ASSERT_EQ(pipe(started), 0);
+        ASSERT_EQ(pipe(release), 0);
+        std::vector<std::pair<pid_t, OtherEnd>> children;
+        for (const OtherEnd end : c.others) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(started[0]);
+                close(release[1]);
+                try {
+                    Start();
+                } catch (...) {
+                    _exit(3);
+                }
+                const char mark = 's';
+                if (write(started[1], &mark, 1) != 1)
+                    _exit(4);
+                if (end == OtherEnd::Killed)
+                    raise(SIGKILL);
+                char go = 0;
+                // Returns at end of file: when the parent closes its end.
+                while (end == OtherEnd::StillRunning && read(release[0], &go, 1) > 0) {
+                }
+                Restart();
+                _exit(0);
+            }
+            children.emplace_back(child, end);
+        }
+        close(started[1]);
+        close(release[0]);
+        char mark = 0;
+        for (size_t i = 0; i < children.size(); ++i)
+            ASSERT_EQ(read(started[0], &mark, 1), 1) << "a terminal did not start";
+        close(started[0]);
+        QStringList killed;
+        for (const auto& [pid, end] : children) {
+            if (end == OtherEnd::StillRunning)
+                continue;
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_EQ(end == OtherEnd::Killed, WIFSIGNALED(status));
+            if (end == OtherEnd::Killed)
+                killed.append(QString::number(pid));
+        }
+
+        Start();
+        EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+        const QStringList notes = UncleanEndNotes().mid(notesBefore);
+        if (c.checked) {
+            EXPECT_EQ(notes, QStringList{u"Program bu veritabanında düzgün kapanmadı (işlem %1): veritabanı dosyaları "
+                                         u"denetleniyor."_s.arg(killed.join(u", "_s))});
+        } else {
+            EXPECT_EQ(notes, QStringList());
+        }
+
+        // The terminals still running end cleanly; the next start finds nothing to check.
+        Restart();
+        CloseConnections();
+        close(release[1]);
+        for (const auto& [pid, end] : children) {
+            if (end != OtherEnd::StillRunning)
+                continue;
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        Start();
+        EXPECT_EQ(UncleanEndNotes().size(), notesBefore + notes.size()) << "an unclean end is dealt with once";
+    }
 }
 
 struct ThemeCase

@@ -683,6 +683,48 @@ TEST_P(FormOpenerTest, WithoutTheMultiWindowSettingEveryFormIsModal)
     EXPECT_EQ(mDialogs.FormsShown(), (QStringList{u"TFTestKart"_s, u"TFTestKart"_s}));
 }
 
+// Without a main window, a form asked for in a window of its own is shown beside its sender,
+// not modally, and found again while it is open, hidden or not; refused, it is not shown.
+TEST_P(FormOpenerTest, AFormInAWindowOfItsOwnOpensBesideItsSenderOnce)
+{
+    SetFormMainWindow(nullptr);
+    QWidget screen;
+    screen.show();
+    FormOpenOptions options;
+    options.sender = &screen;
+    options.ownWindow = true;
+
+    QPointer<TFTestListe> refused;
+    EXPECT_EQ(ShowForm(refused, 0, options), kFormRefused);
+    EXPECT_TRUE(refused.isNull());
+
+    RightsActive = false;
+    QPointer<TFTestSakla> form;
+    EXPECT_EQ(ShowForm(form, 0, options), QDialog::Accepted);
+    ASSERT_FALSE(form.isNull());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isModal());
+    EXPECT_TRUE(form->isWindow());
+    EXPECT_EQ(form->parentWidget(), &screen);
+    EXPECT_TRUE(mDialogs.FormsShown().isEmpty());
+    EXPECT_EQ(form->shows, 1);
+
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    QPointer<TFTestSakla> again;
+    EXPECT_EQ(ShowForm(again, 0, options), QDialog::Accepted);
+    EXPECT_EQ(again.data(), form.data());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->shows, 2);
+
+    // A new instance is still a modal one.
+    options.newInstance = true;
+    mDialogs.QueueModalForm(u"TFTestSakla"_s, QDialog::Rejected);
+    QPointer<TFTestSakla> modal;
+    EXPECT_EQ(ShowForm(modal, 0, options), QDialog::Rejected);
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFTestSakla"_s});
+}
+
 TEST_P(FormOpenerTest, TheBranchConditionComesFromTheBranchId)
 {
     RightsActive = false;

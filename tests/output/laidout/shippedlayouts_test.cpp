@@ -60,7 +60,8 @@ protected:
             return;
         SchemaBuilder builder(Db());
         builder.Build({schema::FindTable("ADISYON"), schema::FindTable("ADSSATIR"), schema::FindTable("STOK"),
-                       schema::FindTable("XRAP"), schema::FindTable("REHBER")});
+                       schema::FindTable("XRAP"), schema::FindTable("CARI"), schema::FindTable("CARIISL"),
+                       schema::FindTable("PERSFOLYO"), schema::FindTable("REHBER")});
         ASSERT_TRUE(builder.Result().failures.isEmpty()) << builder.Result().failures.join(u'\n').toStdString();
         ASSERT_EQ(InstallShippedTemplates(), QString());
         // The rights of layouts are other tests' matter.
@@ -89,6 +90,22 @@ protected:
         AddLine(1, 2, 2, 300, 0.1, u"Az pişmiş"_s, 2);
         AddLine(1, 3, 0.5, 250, 0, QString(), 2);
         AddLine(1, 4, 1, 95, 0, u"Tarçınsız"_s, 3);
+
+        const QString card = u"INSERT INTO CARI (CARIID, UNVANI, TIP, KARTNO, KARTTURU) VALUES (?, ?, ?, ?, ?)"_s;
+        Db().Exec(card, {1, u"Ali Veli"_s, u"CARI"_s, QString(), u"PERSONEL"_s});
+        Db().Exec(card, {2, u"Berk Üye"_s, u"CARI"_s, u"5501"_s, u"UYE"_s});
+        Db().Exec(card, {10, u"Merkez Kasa"_s, u"KASA"_s, QString(), QString()});
+        const QString movement = u"INSERT INTO CARIISL (CARIID, CARIID2, TARIH, VADE, KTARIH, EVRAKNO, ISLTUR, "
+                                 u"ACIKLAMA, BORC, ALACAK, DBORC, DALACAK, DOVIZ, KYAPAN) "
+                                 u"VALUES (2, 10, ?, ?, ?, ?, 'KASA', ?, ?, ?, ?, ?, 'TL', 'G01')"_s;
+        const QDateTime voucherDay(day, QTime());
+        Db().Exec(movement, {voucherDay, voucherDay, QDateTime(day, QTime(9, 30)), u"10001"_s, u"Yükleme"_s, 0.0,
+                             1500.0, 0.0, 1500.0});
+        Db().Exec(movement, {voucherDay.addDays(1), voucherDay.addDays(1), QDateTime(day.addDays(1), QTime(9, 30)),
+                             u"10002"_s, u"Bar"_s, 1120.0, 0.0, 1120.0, 0.0});
+        const QString folio = u"INSERT INTO PERSFOLYO (TARIH, SAAT, CARIID, DEPADI, ADISYON, BORC) VALUES (?, ?, 2, ?, ?, ?)"_s;
+        Db().Exec(folio, {voucherDay, QDateTime(day, QTime(13, 0)), u"Restoran"_s, 48, 40.0});
+        Db().Exec(folio, {voucherDay, QDateTime(day, QTime(21, 0)), u"Bar"_s, 51, 60.5});
 
         const QString report = u"INSERT INTO XRAP (TARIH, SAAT, DEPT, XRAP) VALUES (?, ?, 'BAHÇE', ?)"_s;
         Db().Exec(report, {QDateTime(day, QTime()), QDateTime(day, QTime(23, 10, 5)),
@@ -146,7 +163,8 @@ TEST_P(ShippedLayouts, EveryShippedLayoutLoadsAndPrepares)
 {
     const QStringList names = ShippedLayoutNames();
     EXPECT_EQ(names, (QStringList{u"Adisyon.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"BZarf.FR3"_s,
-                                  u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
+                                  u"CISLEM.FR3"_s, u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s,
+                                  u"Perscari.FR3"_s, u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
     for (const QString& name : names) {
         const report::LayoutResult loaded = report::LayoutFromXml(ShippedLayoutText(name));
         EXPECT_TRUE(loaded.Ok()) << name.toStdString() << ": " << loaded.error.toStdString();
@@ -158,6 +176,14 @@ TEST_P(ShippedLayouts, EveryShippedLayoutLoadsAndPrepares)
     auto orders = Open(kOrderLines);
     auto group = Open(u"SELECT '3' AS SIPGRUP"_s);
     auto reports = Open(u"SELECT * FROM XRAP ORDER BY ID"_s);
+    // The voucher as its print reads it, and the member card with its movements and folio.
+    auto voucher = Open(u"SELECT CARIISL.*, C1.UNVANI AS UNVANI, C2.UNVANI AS UNVANI2 FROM CARIISL "
+                        u"LEFT JOIN CARI C1 ON C1.CARIID = CARIISL.CARIID "
+                        u"LEFT JOIN CARI C2 ON C2.CARIID = CARIISL.CARIID2 WHERE CARIISL.CARIISLID = 1"_s);
+    auto cards = Open(u"SELECT * FROM CARI WHERE TIP = 'CARI' ORDER BY UNVANI"_s);
+    ASSERT_TRUE(cards->Locate(u"CARIID"_s, 2));
+    auto movements = Open(u"SELECT * FROM CARIISL WHERE CARIID = 2 ORDER BY TARIH DESC"_s);
+    auto folio = Open(u"SELECT * FROM PERSFOLYO WHERE CARIID = 2 ORDER BY TARIH"_s);
     struct Case
     {
         QString layout;
@@ -177,6 +203,13 @@ TEST_P(ShippedLayouts, EveryShippedLayoutLoadsAndPrepares)
          {u"Grup 3"_s, u"Masa: 12"_s, u"Grilled meatballs"_s, u"* Az pişmiş"_s, u"-- ANA YEMEK --"_s}},
         {u"Xrap.fr3"_s, reports.get(), nullptr, nullptr,
          {u"X RAPORLARI"_s, u"KREDİ KARTI"_s, u"1.237,40"_s, u"23:40:00"_s, u"Rapor Sayısı: 2"_s}},
+        {u"CISLEM.FR3"_s, voucher.get(), nullptr, nullptr,
+         {u"CARİ TAHSİLAT VE ÖDEME"_s, u"Berk Üye"_s, u"Merkez Kasa"_s, u"Evrak No: 10001"_s, u"Yükleme"_s,
+          u"1.500,00"_s, u"beşyüz TL"_s, u"Teslim Alan"_s}},
+        {u"Perscari.FR3"_s, cards.get(), movements.get(), folio.get(),
+         {u"CARİ HESAP EKSTRESİ"_s, u"Berk Üye"_s, u"Kart No: 5501"_s, u"Yükleme"_s, u"1.120,00"_s, u"380,00"_s}},
+        {u"PersFolyo.FR3"_s, cards.get(), movements.get(), folio.get(),
+         {u"PERSONEL FOLYO"_s, u"Berk Üye"_s, u"Restoran"_s, u"100,50"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout.toStdString());

@@ -255,6 +255,7 @@ TEST_P(DayClose, DatabaseFailureRollsBackWithTheReason)
 {
     MixedDay();
     // The archive table cannot take the copy.
+    DropBillViews();
     Main().Exec(u"DROP TABLE FSSTRARV"_s);
     Main().ForgetSchema();
     const ZOutcome outcome = RunZ(DeptRequest());

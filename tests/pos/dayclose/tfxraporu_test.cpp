@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "dayclosefixture.h"
 #include "dialogroutines.h"
+#include "recordingreportwindow.h"
 #include "reportpasswords.h"
 #include "salesscreenfixture.h"
 #include "sitefolder.h"
@@ -29,18 +30,6 @@ namespace {
 
 const QString kHeading = u" ***** SORVANA POS SISTEM *****"_s;
 const QString kPassword = u"4321"_s;
-
-// The text report window as a recorder.
-class RecordingReportWindow : public TextReportWindow
-{
-public:
-    PrintResult ShowTextReport(const QString& caption, const QStringList& lines) override
-    {
-        shown.append({caption, lines});
-        return PrintResult::Success();
-    }
-    QList<std::pair<QString, QStringList>> shown;
-};
 
 // The X report window shown offscreen over a day of department 01, its prints going to a
 // file and its password the system password.

@@ -23,6 +23,7 @@
 #include "templateeditor.h"
 #include "textreportwindow.h"
 #include "tfmain.h"
+#include "tfpkart.h"
 #include "tfsalonmasa.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
@@ -238,7 +239,7 @@ const GuardCase kGuarded[] = {
     {"UrunKartveGruplari1", MenuItem::UrunKartveGruplari, MenuGuard::NamedPassword, u"Urun Kartlari Listesi"_s,
      kProductsRight},
     {"SalonMasaveGarson1", MenuItem::SalonMasaveGarson, MenuGuard::None, {}, kHallsRight},
-    {"GenelTablolar1", MenuItem::GenelTablolar, MenuGuard::NamedPassword, u"Genel Tablolar"_s},
+    {"GenelTablolar1", MenuItem::GenelTablolar, MenuGuard::SystemPassword, {}},
     {"AdisyonArsivi1", MenuItem::AdisyonArsivi, MenuGuard::NamedPassword, u"Adisyon Arsivi Giris"_s},
     {"HappyHourFiyatTanmlama1", MenuItem::HappyHourFiyatTanimlama, MenuGuard::NamedPassword,
      u"Happy Hour Fiyat Listesi"_s},
@@ -590,6 +591,7 @@ TEST_P(PosMenuTest, TheSettingsEditorsAskTheSystemPassword)
 // "Adisyon Dosyası Düzelt" adds the columns the bill lines define and the table lacks.
 TEST_P(PosMenuTest, AdisyonDosyasiDuzeltAddsTheMissingColumns)
 {
+    DropBillViews();
     Main().Exec(u"ALTER TABLE ADSSATIR DROP COLUMN ZAYII"_s);
     Main().ForgetSchema();
     auto hasZayii = [this] {
@@ -666,6 +668,31 @@ TEST_P(PosMenuTest, ThePriceListsAndTheProgramDateOpenTheirWindows)
     Dialogs().QueueModalForm(u"TFPrgTarih"_s, QDialog::Rejected);
     Item(u"ProgramTarihiDegistir1"_s)->trigger();
     EXPECT_EQ(Dialogs().FormsShown(), (QStringList{u"TFDepFiyat"_s, u"TFHHour"_s, u"TFPrgTarih"_s}));
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
+// The back-office lists open their windows once their guards passed; the general tables
+// editor is the administrator's, behind the system password.
+TEST_P(PosMenuTest, TheBackOfficeListsOpenTheirWindows)
+{
+    UserLevel = 1;
+    Dialogs().QueueText(u"yanlış"_s);
+    Item(u"GenelTablolar1"_s)->trigger();
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    EXPECT_EQ(Dialogs().Texts(), QStringList{kNoRight});
+
+    Dialogs().Clear();
+    Dialogs().QueueText(kSystemPassword);
+    Dialogs().QueueModalForm(u"TFTableEdit"_s, QDialog::Rejected);
+    Item(u"GenelTablolar1"_s)->trigger();
+    Dialogs().QueueModalForm(u"TFTAdisyonL"_s, QDialog::Rejected);
+    Item(u"AdisyonArsivi1"_s)->trigger();
+    Dialogs().QueueModalForm(u"TFTPKasa"_s, QDialog::Rejected);
+    Item(u"Kasa1"_s)->trigger();
+    Dialogs().QueueModalForm(u"TFMustC"_s, QDialog::Rejected);
+    Item(u"CariKartlar1"_s)->trigger();
+    EXPECT_EQ(Dialogs().FormsShown(),
+              (QStringList{u"TFTableEdit"_s, u"TFTAdisyonL"_s, u"TFTPKasa"_s, u"TFMustC"_s}));
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
 }
 
@@ -866,6 +893,21 @@ TEST_P(PosMenuTest, CariIslemOpensANewAccountVoucher)
     UserLevel = 1;
     Item(u"demeAl1"_s)->trigger();
     EXPECT_EQ(Dialogs().Texts(), QStringList{QString::fromUtf16(kNoAccountVoucher)});
+}
+
+// The staff and member cards open beside the sales screen, not modally.
+TEST_P(PosMenuTest, PersonelveUyeKartOpensTheCardsBesideTheScreen)
+{
+    CreateTables({"CARI", "CARIISL", "PERSFOLYO", "FORMLAR"});
+    // A user who may list the cards.
+    UserLevel = 1;
+    Item(u"PersonelKart1"_s)->trigger();
+    auto* cards = Window().findChild<TFPKart*>();
+    ASSERT_NE(cards, nullptr) << Dialogs().Texts().join(u'|').toStdString();
+    EXPECT_TRUE(cards->isVisible());
+    EXPECT_FALSE(cards->isModal());
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    delete cards;
 }
 
 // Records what the text report window was given.

@@ -41,6 +41,7 @@ protected:
     // A table built by an older version, without the columns of the steps.
     void MakeOldTable(const QString& table, const QString& columns)
     {
+        DropBillViews();
         Main().Exec(u"DROP TABLE %1"_s.arg(table));
         Main().Exec(u"CREATE TABLE %1 (%2)"_s.arg(table, columns));
     }
@@ -148,6 +149,36 @@ TEST_P(StartupStepsTest, AnOlderDiscountTableGetsItsListColumns)
     mAlters.clear();
     StartupSteps::AddBillColumns(Main());
     EXPECT_TRUE(mAlters.isEmpty());
+}
+
+// An older site kept the day's and archived bills in a table of the view's name, and its
+// archive lacks a column: the archive gets the column, the rows stay under another name,
+// and the views list both tables' bills, once.
+TEST_P(StartupStepsTest, AnOlderSiteGetsTheBillViewsOnceAndKeepsItsRows)
+{
+    DropBillViews();
+    Main().Exec(u"CREATE TABLE TUMADS (FISCOUNTER INT NOT NULL PRIMARY KEY, TOPLAM FLOAT)"_s);
+    Main().Exec(u"INSERT INTO TUMADS (FISCOUNTER, TOPLAM) VALUES (70, 9.5)"_s);
+    Main().ExecNative(u"ALTER TABLE FSSTRARV DROP COLUMN SERVIS"_s);
+    Main().Dialect().RefreshSchema(Main());
+    Main().Exec(u"INSERT INTO ADISYON (FISCOUNTER, MASANO) VALUES (1, '4')"_s);
+    Main().Exec(u"INSERT INTO FISARSIV (FISCOUNTER, MASANO) VALUES (2, 'Z4')"_s);
+    Main().Exec(u"INSERT INTO FSSTRARV (FISCOUNTER, ACIKLAMA) VALUES (2, 'Çay')"_s);
+
+    StartupSteps::CreateBillViews(Main());
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TUMADS"_s), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TUMADSSTR WHERE SERVIS IS NULL"_s), 1);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM TUMADS_ESKI WHERE FISCOUNTER = 70"_s).toDouble(), 9.5);
+    EXPECT_TRUE(HasColumn(u"FSSTRARV"_s, u"SERVIS"_s));
+    for (const QString& key : {u"TUMADS 1 Olusturuldu"_s, u"TUMADSSTR 1 Olusturuldu"_s})
+        EXPECT_EQ(Flag(u"Guncelleme"_s, key), u"1"_s) << key.toStdString();
+
+    // Behind its flags, the step asks the database nothing more.
+    QStringList statements;
+    Main().OnWillExecute = [&statements](const QString& sql) { statements.append(sql); };
+    StartupSteps::CreateBillViews(Main());
+    EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
 }
 
 TEST_P(StartupStepsTest, ProductsWithoutIncomeGroupAreCounted)

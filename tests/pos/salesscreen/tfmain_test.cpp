@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +39,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -116,7 +118,7 @@ protected:
     TFMain& Window()
     {
         if (!mWindow) {
-            mWindow = std::make_unique<TFMain>();
+            mWindow = std::make_unique<TFMain>(nullptr, mBuild);
             FMain = mWindow.get();
         }
         return *mWindow;
@@ -152,6 +154,7 @@ protected:
     ShowingDialogs mShowing;
     std::unique_ptr<DialogsScope> mShowingScope;
     std::unique_ptr<TFMain> mWindow;
+    TFMain::Build mBuild = TFMain::Build::Now;
 };
 
 TEST_P(TFMainTest, EveryControlIsBuiltWithItsName)
@@ -548,13 +551,23 @@ TEST_P(TFMainTest, TheSettingsShapeTheScreen)
              EXPECT_TRUE(shown(w.DBCUrunAra));
              EXPECT_FALSE(shown(w.DBGUrunAra));
          }},
+        {"TabHeight",
+         {{u"Gorunum|Masalar,Adisyon Tab Yuksekligi"_s, u"40"_s}},
+         [](TFMain& w) {
+             EXPECT_EQ(w.MR->tabBar()->tabRect(0).height(), 40);
+             EXPECT_EQ(w.MR->tabBar()->tabRect(3).width(), 60);
+         }},
         {"PriceTypedInTheDepartment",
          {{u"Adisyon|01 Nolu Departmanda Urun Fiyati Elle Girilebilsin"_s, u"1"_s}},
          [](TFMain& w) { EXPECT_FALSE(w.dbgrdRDBD->Columns()[2].readOnly); }},
     };
     AddAli();
+    // The program body builds the screen while the login shows; it looks the same.
+    for (const TFMain::Build build : {TFMain::Build::Now, TFMain::Build::WhileLoginShows})
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE(build == TFMain::Build::Now ? "built at once" : "built while the login shows");
+        mBuild = build;
         mWindow.reset();
         ::BigScreenMode = false;
         Main().Exec(u"DELETE FROM CONFIG WHERE SECTIONSTR NOT IN (?, 'Sistem')"_s, {ComputerName()});
@@ -567,6 +580,59 @@ TEST_P(TFMainTest, TheSettingsShapeTheScreen)
         c.check(Window());
     }
     ::BigScreenMode = false;
+}
+
+// Watches the waiter login's show for whether the sales screen was built by then.
+class LoginShowWatch : public QObject
+{
+public:
+    explicit LoginShowWatch(TFMain& window) : mWindow(window) { qApp->installEventFilter(this); }
+    ~LoginShowWatch() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<TFTSLogin*>(watched))
+            builtAtShow = mWindow.DBCMasa != nullptr;
+        return false;
+    }
+
+    std::optional<bool> builtAtShow;
+
+private:
+    TFMain& mWindow;
+};
+
+// The program body shows the login before the sales screen is built: the screen comes while
+// the login is on screen, whether the login is then completed or left.
+TEST_P(TFMainTest, TheProgramsScreenIsBuiltWhileTheLoginShows)
+{
+    AddAli();
+    for (const bool loggingIn : {true, false}) {
+        SCOPED_TRACE(loggingIn ? "logged in" : "left");
+        mBuild = TFMain::Build::WhileLoginShows;
+        mWindow.reset();
+        LoginShowWatch watch(Window());
+        bool builtWhileShown = false;
+        mShowing.act = [&] {
+            TFTSLogin* login = ShownLogin();
+            if (!loggingIn) {
+                QTest::mouseClick(Child<QPushButton>(login, u"BtnCikis"_s), Qt::LeftButton);
+                return;
+            }
+            builtWhileShown = QTest::qWaitFor([&] { return Window().DBCMasa != nullptr; }, 5000);
+            for (QChar key : u"1111"_s)
+                QTest::mouseClick(Child<QPushButton>(login, u"btn"_s + key), Qt::LeftButton);
+            QTest::mouseClick(Child<QPushButton>(login, u"BtnLogin"_s), Qt::LeftButton);
+        };
+        Window().FirstShow();
+        ASSERT_TRUE(watch.builtAtShow.has_value()) << "the login did not show";
+        EXPECT_FALSE(*watch.builtAtShow);
+        EXPECT_EQ(Window().LoggedIn(), loggingIn);
+        if (loggingIn) {
+            EXPECT_TRUE(builtWhileShown);
+            EXPECT_EQ(Window().lblDept->text(), u"Restoran"_s);
+        }
+    }
 }
 
 TEST_P(TFMainTest, AValueThatDoesNotReadIsNotedOnTheStatusLineAndTheLoginStillComes)

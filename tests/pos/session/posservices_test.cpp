@@ -5,6 +5,7 @@
 #include "possalescommands.h"
 #include "rights.h"
 #include "tfmain.h"
+#include "voucherscreen.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
 
@@ -26,7 +27,9 @@ constexpr MenuItem kBuilt[] = {
     MenuItem::SalonMasaveGarson,      MenuItem::CariIslem,               MenuItem::HappyHourFiyatTanimlama,
     MenuItem::GiderKaydi,             MenuItem::ProgramTarihiDegistir,   MenuItem::XRaporu,
     MenuItem::GenelXRaporu,           MenuItem::EskiXRaporlari,          MenuItem::OdemeTahsilatPlani,
-    MenuItem::RaporTasarim,           MenuItem::Cikis,
+    MenuItem::RaporTasarim,           MenuItem::Cikis,                   MenuItem::GenelTablolar,
+    MenuItem::AdisyonArsivi,          MenuItem::Kasa,                    MenuItem::CariKartlar,
+    MenuItem::PersonelveUyeKart,
 };
 
 // The menu items of the back office, still to come, with the caption the user is told.
@@ -36,11 +39,6 @@ struct NotBuilt
     const char16_t* caption;
 };
 constexpr NotBuilt kNotBuiltYet[] = {
-    {MenuItem::GenelTablolar, u"Genel Tablolar"},
-    {MenuItem::AdisyonArsivi, u"Adisyon Arşivi"},
-    {MenuItem::PersonelveUyeKart, u"Personel ve Üye Kart"},
-    {MenuItem::Kasa, u"Kasa"},
-    {MenuItem::CariKartlar, u"Cari Kartlar"},
     // The list reports: their report files do not ship yet.
     {MenuItem::GenelIslemRaporu, u"Genel İşlem Raporu"},
     {MenuItem::AcikAdisyonlar, u"Açık Adisyonlar"},
@@ -58,27 +56,25 @@ constexpr NotBuilt kNotBuiltYet[] = {
 };
 
 // The point of sale's wiring: every service is installed or declared not built yet, and a
-// service not built yet tells the user so when asked for. The payment screens behind the
-// installed sales commands are tested through "Çek Kapat" (possalescommands_test.cpp).
+// menu item not built yet tells the user so when asked for. The payment screens behind the
+// installed sales commands are tested through "Çek Kapat" (possalescommands_test.cpp), the
+// voucher screen in tfcariisl2_test.cpp.
 TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
 {
     const std::unique_ptr<PosServices> services = InstallPosServices();
     ASSERT_EQ(services->Services().size(), 2);
     EXPECT_EQ(services->Services()[0].name, u"AccountVoucherForm"_s);
-    EXPECT_EQ(services->Services()[0].state, ProgramServices::State::NotBuiltYet);
+    EXPECT_EQ(services->Services()[0].state, ProgramServices::State::Installed);
+    EXPECT_NE(dynamic_cast<VoucherScreen*>(&CurrentAccountVoucherForm()), nullptr);
     EXPECT_EQ(services->Services()[1].name, u"SalesCommands"_s);
     EXPECT_EQ(services->Services()[1].state, ProgramServices::State::Installed);
     EXPECT_NE(dynamic_cast<PosSalesCommands*>(&CurrentSalesCommands()), nullptr);
     EXPECT_EQ(CurrentRightsHolders(), RightsHolders::Waiters);
 
-    ScriptedDialogs dialogs;
-    DialogsScope scope(dialogs);
-    EXPECT_EQ(CurrentAccountVoucherForm().ShowAccountVoucher(12), 0);
-    EXPECT_EQ(dialogs.Texts(), QStringList{u"Cari fiş ekranı bu sürümde henüz yok."_s});
-
     // The menu items whose screens come with the back office: each says so by its caption,
     // through the installed commands.
-    dialogs.Clear();
+    ScriptedDialogs dialogs;
+    DialogsScope scope(dialogs);
     TFMain screen;
     QStringList expected;
     for (const NotBuilt& item : kNotBuiltYet) {
@@ -101,7 +97,7 @@ TEST(PosWiring, EveryMenuItemIsBuiltOrDeclaredNotBuiltYet)
     }
 }
 
-// Once the services end, the default commands are back.
+// Once the services end, the default commands and voucher screen are back.
 TEST(PosWiring, EndingTheServicesRestoresTheDefaultCommands)
 {
     {
@@ -109,6 +105,7 @@ TEST(PosWiring, EndingTheServicesRestoresTheDefaultCommands)
         ASSERT_NE(dynamic_cast<PosSalesCommands*>(&CurrentSalesCommands()), nullptr);
     }
     EXPECT_EQ(dynamic_cast<PosSalesCommands*>(&CurrentSalesCommands()), nullptr);
+    EXPECT_EQ(dynamic_cast<VoucherScreen*>(&CurrentAccountVoucherForm()), nullptr);
     EXPECT_EQ(CurrentRightsHolders(), RightsHolders::FrameworkUsers);
 }
 

@@ -127,6 +127,7 @@ TEST(PosRates, RatesAreReadAsDecimals)
 
 TEST_P(TFDMBill, BillsBehindAViewAreNumberedByTheArchiveCounter)
 {
+    DropBillViews();
     Main().Exec(u"DROP TABLE ADISYON"_s);
     const schema::TableDef* bills = schema::FindTable("ADISYON");
     QStringList columns;

@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The customer-account voucher screen the point of sale opens from below the GUI. The
-// default has no screen and tells the user so; the program body installs the real one
-// once the voucher screen exists.
+// The open-account voucher screen the point of sale opens from below the GUI. The default
+// has no screen and tells the user so; the point of sale's services, which the program body
+// installs, put the voucher screen (VoucherScreen) in its place.
 class AccountVoucherForm
 {
 public:

@@ -1,0 +1,339 @@
+#include "postgresdialectstatements.h"
+
+#include "sqltokenizer.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QScopeGuard>
+
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <optional>
+
+#include <poll.h>
+
+namespace {
+
+// The statement with its `?` placeholders numbered as the server reads them ($1, $2, …);
+// empty when the text cannot be split.
+std::optional<QByteArray> Numbered(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    QString problem;
+    if (!SqlTokenizer::Tokenize(sql, tokens, problem))
+        return std::nullopt;
+    QString text;
+    qsizetype from = 0;
+    int number = 0;
+    for (const SqlToken& token : tokens) {
+        if (token.kind != SqlTokenKind::Parameter || token.length != 1 || sql.at(token.start) != u'?')
+            continue;
+        text += QStringView(sql).mid(from, token.start - from);
+        text += u'$' + QString::number(++number);
+        from = token.start + 1;
+    }
+    text += QStringView(sql).mid(from);
+    return text.toUtf8();
+}
+
+// A value in the server's text form; a null value stays a null pointer.
+QByteArray Text(const QVariant& value)
+{
+    switch (DialectStatements::KindOf(value)) {
+    case DialectStatements::ValueKind::Integer:
+        // Flags too: the system's flags are small integers on the server.
+        return QByteArray::number(value.toLongLong());
+    case DialectStatements::ValueKind::Real: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            return "NaN";
+        if (std::isinf(number))
+            return number < 0 ? "-Infinity" : "Infinity";
+        return QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+    }
+    default:
+        return value.toString().toUtf8();
+    }
+}
+
+// The type the driver reads a column of server type `type` as.
+QMetaType::Type DriverType(Oid type)
+{
+    switch (type) {
+    case 16: // bool
+        return QMetaType::Bool;
+    case 20: // int8
+        return QMetaType::LongLong;
+    case 21: // int2
+    case 23: // int4
+    case 26: // oid
+        return QMetaType::Int;
+    case 700:  // float4
+    case 701:  // float8
+    case 1700: // numeric
+        return QMetaType::Double;
+    case 1082: // date
+        return QMetaType::QDate;
+    case 1083: // time
+        return QMetaType::QTime;
+    case 1114: // timestamp
+        return QMetaType::QDateTime;
+    default:
+        return QMetaType::QString;
+    }
+}
+
+// A column as the driver reads it: a NULL keeps the column's type.
+QVariant Column(const PGresult* result, int row, int column)
+{
+    const QMetaType::Type type = DriverType(PQftype(result, column));
+    if (PQgetisnull(result, row, column))
+        return QVariant(QMetaType(type), nullptr);
+    const QByteArray text(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+    switch (type) {
+    case QMetaType::Bool:
+        return text == "t";
+    case QMetaType::LongLong:
+        return text.toLongLong();
+    case QMetaType::Int:
+        return text.toInt();
+    case QMetaType::Double:
+        return text.toDouble();
+    case QMetaType::QDate:
+        return QDate::fromString(QString::fromLatin1(text), Qt::ISODate);
+    case QMetaType::QTime:
+        return QTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+    case QMetaType::QDateTime:
+        return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODateWithMs);
+    default:
+        return QString::fromUtf8(text);
+    }
+}
+
+QSqlError ResultError(const PGresult* result, pg_conn* handle)
+{
+    const QString code = QString::fromLatin1(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(handle));
+    if (!code.isEmpty())
+        text += u'(' + code + u')';
+    // The driver's own form, so the error is classified and logged as its errors are.
+    return QSqlError(QStringLiteral("QPSQL: Unable to create query"), text, QSqlError::StatementError, code);
+}
+
+} // namespace
+
+PostgresDialectStatements::PostgresDialectStatements(pg_conn* handle) : mHandle(handle)
+{
+}
+
+PostgresDialectStatements::~PostgresDialectStatements()
+{
+    // A session in a failed transaction refuses even this; its statements go with it.
+    if (mPrepared.isEmpty() || !mHandle || PQstatus(mHandle) != CONNECTION_OK ||
+        (PQtransactionStatus(mHandle) != PQTRANS_IDLE && PQtransactionStatus(mHandle) != PQTRANS_INTRANS))
+        return;
+    QByteArray free;
+    for (const QByteArray& name : std::as_const(mPrepared))
+        free += "DEALLOCATE " + name + ';';
+    PQclear(PQexec(mHandle, free.constData()));
+}
+
+bool PostgresDialectStatements::SendsTogether() const
+{
+    // One pipeline a run.
+    return true;
+}
+
+bool PostgresDialectStatements::Ready()
+{
+    if (!mHandle || PQstatus(mHandle) != CONNECTION_OK || PQpipelineStatus(mHandle) != PQ_PIPELINE_OFF)
+        return false;
+    // The driver takes a query's last result only at its next query.
+    if (PQtransactionStatus(mHandle) == PQTRANS_ACTIVE) {
+        while (PGresult* left = PQgetResult(mHandle))
+            PQclear(left);
+    }
+    return PQtransactionStatus(mHandle) != PQTRANS_ACTIVE;
+}
+
+bool PostgresDialectStatements::Flush()
+{
+    // Sent without blocking: while the server's answers pile up they are read in, so a
+    // long run never waits on a server that waits to be read.
+    for (;;) {
+        const int left = PQflush(mHandle);
+        if (left <= 0)
+            return left == 0;
+        pollfd wait{PQsocket(mHandle), POLLIN | POLLOUT, 0};
+        if (poll(&wait, 1, -1) < 0 && errno != EINTR)
+            return false;
+        if ((wait.revents & POLLIN) && PQconsumeInput(mHandle) != 1)
+            return false;
+    }
+}
+
+PGresult* PostgresDialectStatements::NextResult(QVariantList* rows)
+{
+    const auto wait = [this] {
+        while (PQisBusy(mHandle)) {
+            pollfd readable{PQsocket(mHandle), POLLIN, 0};
+            if ((poll(&readable, 1, -1) < 0 && errno != EINTR) || PQconsumeInput(mHandle) != 1)
+                return false;
+        }
+        return true;
+    };
+    PGresult* result = wait() ? PQgetResult(mHandle) : nullptr;
+    // The first statement of a run may come a row at a time: libpq keeps the single-row
+    // mode the driver's last query asked for until a query outside a pipeline.
+    while (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+        if (rows && PQnfields(result) > 0)
+            rows->append(Column(result, 0, 0));
+        PQclear(result);
+        result = wait() ? PQgetResult(mHandle) : nullptr;
+    }
+    // A statement's results end with a null; the sync's do not.
+    if (result && PQresultStatus(result) != PGRES_PIPELINE_SYNC) {
+        while (wait()) {
+            PGresult* rest = PQgetResult(mHandle);
+            if (!rest)
+                break;
+            PQclear(rest);
+        }
+    }
+    return result;
+}
+
+qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& statements,
+                                         const std::function<void(qsizetype)>& started,
+                                         const std::function<void(qsizetype, const DialectResult&)>& finished,
+                                         QSqlError& error)
+{
+    if (statements.empty())
+        return -1;
+    if (PQsetnonblocking(mHandle, 1) != 0 || PQenterPipelineMode(mHandle) != 1) {
+        PQsetnonblocking(mHandle, 0);
+        error = ResultError(nullptr, mHandle);
+        return 0;
+    }
+    // Whatever happens, the session leaves pipeline mode with nothing left to read.
+    bool synced = false;
+    const auto leave = qScopeGuard([&] {
+        // Cut short while sending: what was sent runs, in the caller's transaction.
+        if (!synced)
+            synced = PQpipelineSync(mHandle) == 1 && Flush();
+        if (synced) {
+            while (PGresult* result = NextResult(nullptr)) {
+                const bool end = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+                PQclear(result);
+                if (end)
+                    break;
+            }
+        }
+        PQexitPipelineMode(mHandle);
+        PQsetnonblocking(mHandle, 0);
+    });
+
+    // Each statement is sent with its prepare when it is new to the session.
+    std::vector<QByteArray> newNames(statements.size());
+    // Statements prepared in this run, for their repeats in it.
+    QHash<QString, QByteArray> sending;
+    std::vector<QByteArray> texts;
+    std::vector<const char*> values;
+    qsizetype failed = -1;
+    for (qsizetype i = 0; i < qsizetype(statements.size()); ++i) {
+        const DialectStatement& step = statements[size_t(i)];
+        if (started)
+            started(i);
+        if (step.once) {
+            if (PQsendQueryParams(mHandle, step.sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) !=
+                    1 ||
+                !Flush()) {
+                error = ResultError(nullptr, mHandle);
+                failed = i;
+                break;
+            }
+            continue;
+        }
+        QByteArray name = mPrepared.value(step.sql, sending.value(step.sql));
+        if (name.isEmpty()) {
+            const std::optional<QByteArray> numbered = Numbered(step.sql);
+            if (!numbered) {
+                error = QSqlError(QStringLiteral("QPSQL: Unable to prepare statement"), QString(),
+                                  QSqlError::StatementError);
+                failed = i;
+                break;
+            }
+            // Named across the process: a session outlives the statements of a forgotten run.
+            static std::atomic<quint64> serial{0};
+            name = "kavix_" + QByteArray::number(++serial);
+            if (PQsendPrepare(mHandle, name.constData(), numbered->constData(), 0, nullptr) != 1) {
+                error = ResultError(nullptr, mHandle);
+                failed = i;
+                break;
+            }
+            newNames[size_t(i)] = name;
+            sending.insert(step.sql, name);
+        }
+        texts.clear();
+        values.clear();
+        texts.reserve(size_t(step.values.size()));
+        for (const QVariant& value : step.values) {
+            const bool null = KindOf(value) == ValueKind::Null;
+            texts.push_back(null ? QByteArray() : Text(value));
+            values.push_back(null ? nullptr : texts.back().constData());
+        }
+        if (PQsendQueryPrepared(mHandle, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) !=
+                1 ||
+            !Flush()) {
+            error = ResultError(nullptr, mHandle);
+            failed = i;
+            break;
+        }
+    }
+    synced = PQpipelineSync(mHandle) == 1;
+    if (!synced || !Flush()) {
+        if (failed < 0) {
+            error = ResultError(nullptr, mHandle);
+            failed = 0;
+        }
+        return failed;
+    }
+
+    // The results come in the order sent, a prepare's before its statement's. After a
+    // failure the rest of the pipeline is skipped: the first failure is the one reported.
+    const qsizetype sent = failed >= 0 ? failed : qsizetype(statements.size());
+    const auto fail = [&](qsizetype i, const PGresult* result) {
+        if (PQresultStatus(result) != PGRES_PIPELINE_ABORTED && (failed < 0 || failed > i)) {
+            error = ResultError(result, mHandle);
+            failed = i;
+        }
+    };
+    for (qsizetype i = 0; i < sent; ++i) {
+        if (const QByteArray& newName = newNames[size_t(i)]; !newName.isEmpty()) {
+            PGresult* prepared = NextResult(nullptr);
+            if (PQresultStatus(prepared) == PGRES_COMMAND_OK)
+                mPrepared.insert(statements[size_t(i)].sql, newName);
+            else
+                fail(i, prepared);
+            PQclear(prepared);
+        }
+        DialectResult done;
+        PGresult* result = NextResult(&done.firstColumn);
+        const ExecStatusType status = PQresultStatus(result);
+        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+            fail(i, result);
+            PQclear(result);
+            continue;
+        }
+        done.rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
+        for (int row = 0; row < PQntuples(result) && PQnfields(result) > 0; ++row)
+            done.firstColumn.append(Column(result, row, 0));
+        PQclear(result);
+        if (finished && failed < 0)
+            finished(i, done);
+    }
+    return failed;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "dialectstatements.h"
+
+#include <QHash>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// DialectStatements on an SQLite connection's handle: one sqlite3_stmt per statement text,
+// kept for the connection's life and finalized before it closes.
+class SqliteDialectStatements final : public DialectStatements
+{
+public:
+    explicit SqliteDialectStatements(sqlite3* handle);
+    ~SqliteDialectStatements() override;
+    SqliteDialectStatements(const SqliteDialectStatements&) = delete;
+    SqliteDialectStatements& operator=(const SqliteDialectStatements&) = delete;
+
+    bool Ready() override;
+    bool SendsTogether() const override;
+    qsizetype Run(const std::vector<DialectStatement>& statements, const std::function<void(qsizetype)>& started,
+                  const std::function<void(qsizetype, const DialectResult&)>& finished, QSqlError& error) override;
+
+private:
+    // The statement of `sql`, kept with `keep` (else the caller finalizes it); null with
+    // `error` set when it cannot be prepared.
+    sqlite3_stmt* Prepared(const QString& sql, QSqlError& error, bool keep);
+    QSqlError Error(const QString& what, int code) const;
+
+    sqlite3* mHandle;
+    QHash<QString, sqlite3_stmt*> mPrepared;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+
+// Readies an open SQLite connection for the other terminals of the computer that work on the
+// same files.
+//
+// Turns at the write lock: a terminal that finds the lock taken tries again after naps of
+// 0.1 to 1 ms of random length until `lockWaitMs` has passed, then the statement fails as
+// locked. SQLite's own wait sleeps up to 100 ms between tries, so the lock lies free while
+// the waiting ones sleep, and a terminal that has waited long loses it again and again to
+// one that just came; short naps of random length give every waiting terminal the same
+// chance at each hand-over.
+//
+// Checkpoints: a commit folds the log back into its file when the log has grown by 1000
+// pages since this process last tried. SQLite's own hook tries at every commit past 1000
+// pages; while other terminals' reads keep the log from starting over, that is a checkpoint
+// and two more syncs at every commit.
+//
+// The page cache: SQLite empties a connection's cache whenever another terminal has written
+// the file, and fills it again in the next transaction. Freed heap up to 4 MB stays with the
+// process (process-wide, from the first call on), so that this is not a return of the pages
+// to the system and a fault on each of them at every transaction.
+void ShareWithOtherTerminals(sqlite3* connection, int lockWaitMs);

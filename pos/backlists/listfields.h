@@ -1,0 +1,28 @@
+#pragma once
+
+#include "tfieldtype.h"
+
+#include <QStringList>
+
+#include <span>
+
+class QWidget;
+class TDataSet;
+class TDataSource;
+
+// A column a back-office list declares: its name, type, width (text) and caption.
+struct ListField
+{
+    const char16_t* name;
+    TFieldType type;
+    int size;
+    const char16_t* label;
+};
+
+// Adds `fields` to `dataSet` as data fields with their captions; returns their names in order.
+QStringList DeclareListFields(TDataSet& dataSet, std::span<const ListField> fields);
+
+// The record page of a back-office list: for each field of `fields`, its caption and an
+// edit bound to it through `source`, named "ed" followed by the field's name, laid out by
+// position on `panel` in two columns. Sizes the panel to hold them.
+void PlaceRecordEdits(QWidget* panel, TDataSource* source, const TDataSet& dataSet, const QStringList& fields);

@@ -1,0 +1,377 @@
+#include "dbtest.h"
+#include "edatabaseerror.h"
+#include "transactionscope.h"
+#include "tsorvanadb.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kInsert = u"INSERT INTO KASA (ID, ADI, TARIH, AKTIF, TUTAR) VALUES (?, ?, ?, ?, ?)"_s;
+const QString kMove = u"INSERT INTO HAREKET (KASAID, TUTAR) VALUES (?, ?) RETURNING HAREKETID"_s;
+
+class ExecBatchTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Db().Exec(u"CREATE TABLE KASA (ID INT NOT NULL PRIMARY KEY, ADI NVARCHAR(30), TARIH DATETIME, AKTIF BIT, "
+                  u"TUTAR FLOAT)"_s);
+        Db().Exec(u"CREATE TABLE HAREKET (HAREKETID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, KASAID INT, TUTAR FLOAT)"_s);
+    }
+
+    // Every row of KASA as text, by key.
+    QStringList Kasa()
+    {
+        QStringList rows;
+        QSqlQuery q = Db().Exec(u"SELECT ID, ADI, TARIH, AKTIF, TUTAR FROM KASA ORDER BY ID"_s);
+        while (q.next()) {
+            QStringList row;
+            for (int c = 0; c < 5; ++c)
+                row.append(q.value(c).isNull() ? u"NULL"_s : q.value(c).toString());
+            rows.append(row.join(u'|'));
+        }
+        return rows;
+    }
+
+    static QList<BatchStatement> Batch(std::initializer_list<std::pair<QString, QVariantList>> statements)
+    {
+        QList<BatchStatement> batch;
+        for (const auto& [sql, params] : statements)
+            batch.append({sql, params});
+        return batch;
+    }
+};
+
+// A batch writes and gives what the same statements give run one by one: every kind of
+// value, counts of updates and deletes, keys read back, reads that see the writes before
+// them, statements that go through the driver (a star for columns) in their place.
+TEST_P(ExecBatchTest, ABatchWritesAndGivesWhatTheStatementsOneByOneDo)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(21, 5, 30, 125));
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<QString, QVariantList>> statements;
+    } cases[] = {
+        {"values of every kind",
+         {{kInsert, {1, u"Şişli Çığ 'Öğün' İı"_s, when, true, 12.5}},
+          {kInsert, {2, QVariant(), QVariant(), false, 0.1}},
+          {kInsert, {3, u"son   "_s, QDate(2026, 12, 15), QVariant(), -7.25}},
+          {kInsert, {4, u""_s, when, 1, qlonglong(123456789012)}},
+          {kInsert, {5, QString(), QDateTime(), true, 1.0}}}},
+        {"counts of updates and deletes",
+         {{u"UPDATE KASA SET TUTAR = ? WHERE ID > ?"_s, {5.5, 1}},
+          {u"UPDATE KASA SET ADI = ? WHERE ID = ?"_s, {u"yok"_s, 99}},
+          {u"DELETE FROM KASA WHERE ID = ?"_s, {4}}}},
+        {"reads see the writes before them",
+         {{u"UPDATE KASA SET ADI = ? WHERE ID = ?"_s, {u"Kasa 2"_s, 2}},
+          {u"SELECT ADI FROM KASA WHERE ID = ?"_s, {2}},
+          {u"SELECT ID FROM KASA WHERE ID >= ? ORDER BY ID"_s, {2}},
+          {u"SELECT COUNT(*) FROM KASA WHERE ID > ?"_s, {0}},
+          {u"SELECT ID FROM KASA WHERE ADI = ?"_s, {u"son"_s}},
+          {u"SELECT TARIH FROM KASA WHERE ID <= ? ORDER BY ID"_s, {3}},
+          {u"SELECT TUTAR FROM KASA WHERE ID <= ? ORDER BY ID"_s, {3}},
+          {u"SELECT AKTIF FROM KASA WHERE ID <= ? ORDER BY ID"_s, {3}}}},
+    };
+    // Run one by one on one database and as batches on another, the same in both.
+    auto second = std::make_unique<TSorvanaDB>(u"ONEBYONE"_s);
+    second->SetConnectionString(ConnectionStringFor(u"ONEBYONE"_s));
+    if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres)
+        second->SetPassword(server->password);
+    second->Exec(u"CREATE TABLE KASA (ID INT NOT NULL PRIMARY KEY, ADI NVARCHAR(30), TARIH DATETIME, AKTIF BIT, "
+                 u"TUTAR FLOAT)"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<BatchStatement> batch;
+        for (const auto& [sql, params] : c.statements)
+            batch.append({sql, params});
+        try {
+            Db().ExecBatch(batch);
+        } catch (const EDatabaseError& error) {
+            FAIL() << error.Statement().toStdString() << ": " << error.Detail().toStdString();
+        }
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            SCOPED_TRACE(batch.at(i).sql.toStdString());
+            const BatchStatement& done = batch.at(i);
+            EXPECT_TRUE(done.done);
+            QVariantList expected;
+            int rows = 0;
+            second->ExecRead(done.sql, done.params, [&](QSqlQuery& q) {
+                rows = q.numRowsAffected();
+                while (second->Next(q))
+                    expected.append(q.value(0));
+            });
+            if (!done.sql.startsWith(u"SELECT"_s)) {
+                EXPECT_EQ(done.rowsAffected, rows);
+            }
+            ASSERT_EQ(done.firstColumn.size(), expected.size());
+            for (qsizetype r = 0; r < expected.size(); ++r) {
+                // The same type as the driver reads, so a key read back is kept as one read.
+                EXPECT_EQ(done.firstColumn.at(r).typeId(), expected.at(r).typeId()) << r;
+                EXPECT_EQ(done.firstColumn.at(r), expected.at(r)) << r;
+            }
+        }
+        QStringList oneByOne;
+        QSqlQuery q = second->Exec(u"SELECT ID, ADI, TARIH, AKTIF, TUTAR FROM KASA ORDER BY ID"_s);
+        while (q.next()) {
+            QStringList row;
+            for (int col = 0; col < 5; ++col)
+                row.append(q.value(col).isNull() ? u"NULL"_s : q.value(col).toString());
+            oneByOne.append(row.join(u'|'));
+        }
+        EXPECT_EQ(Kasa(), oneByOne);
+    }
+    EXPECT_EQ(Kasa().size(), 4);
+}
+
+TEST_P(ExecBatchTest, KeysReadBackNameTheRowsTheirStatementsWrote)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QList<BatchStatement> batch;
+        for (int i = 0; i < 20; ++i)
+            batch.append({kMove, {round, 1.5 * i}});
+        Db().ExecBatch(batch);
+        QSet<qint64> keys;
+        for (qsizetype i = 0; i < batch.size(); ++i) {
+            ASSERT_EQ(batch.at(i).firstColumn.size(), 1);
+            const QVariant key = batch.at(i).firstColumn.front();
+            keys.insert(key.toLongLong());
+            EXPECT_DOUBLE_EQ(Db().Scalar(u"SELECT TUTAR FROM HAREKET WHERE HAREKETID = ?"_s, {key}).toDouble(), 1.5 * i);
+            EXPECT_EQ(batch.at(i).rowsAffected, 1);
+        }
+        EXPECT_EQ(keys.size(), 20);
+    }
+}
+
+// A failure part-way: the failing statement's own error, nothing of the batch kept, the
+// statements after it not run, and the connection ready for the next batch.
+TEST_P(ExecBatchTest, AFailurePartWayKeepsNothingAndNamesItsOwnStatement)
+{
+    Db().Exec(kInsert, {7, u"var"_s, QVariant(), 0, 1.0});
+    const QString missingColumn = u"UPDATE KASA SET NOSUCHCOLUMN = ? WHERE ID = ?"_s;
+    const struct
+    {
+        const char* name;
+        bool inCallersTransaction;
+        QString failing;
+        QVariantList params;
+        EDatabaseError::Constraint constraint;
+    } cases[] = {
+        {"a duplicate key", false, kInsert, {7, u"yine"_s, QVariant(), 0, 2.0}, EDatabaseError::Constraint::Unique},
+        {"a missing column", false, missingColumn, {1, 7}, EDatabaseError::Constraint::MissingColumn},
+        {"a duplicate key in the caller's transaction", true, kInsert, {7, u"yine"_s, QVariant(), 0, 2.0},
+         EDatabaseError::Constraint::Unique},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<BatchStatement> batch = Batch({{kInsert, {8, u"önce"_s, QVariant(), 0, 3.0}},
+                                             {kMove, {8, 4.0}},
+                                             {c.failing, c.params},
+                                             {kInsert, {9, u"sonra"_s, QVariant(), 0, 5.0}}});
+        std::optional<TransactionScope> caller;
+        if (c.inCallersTransaction)
+            caller.emplace(Db());
+        try {
+            Db().ExecBatch(batch);
+            ADD_FAILURE() << "no error";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Statement);
+            EXPECT_EQ(error.ConstraintOf(), c.constraint) << error.Detail().toStdString();
+            EXPECT_TRUE(error.Statement().startsWith(c.failing.left(18))) << error.Statement().toStdString();
+        }
+        EXPECT_TRUE(batch.at(0).done);
+        EXPECT_TRUE(batch.at(1).done);
+        EXPECT_FALSE(batch.at(2).done);
+        EXPECT_FALSE(batch.at(3).done);
+        caller.reset();
+        EXPECT_FALSE(Db().InTransaction());
+        EXPECT_EQ(Kasa().size(), 1);
+        EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt(), 0);
+        // The connection goes on: the next batch writes.
+        QList<BatchStatement> next = Batch({{kInsert, {10, u"sonraki"_s, QVariant(), 0, 6.0}}});
+        Db().ExecBatch(next);
+        Db().Exec(u"DELETE FROM KASA WHERE ID = 10"_s);
+    }
+}
+
+// The statement hooks see every statement of a batch in order; a hook that throws stops the
+// batch, its statements go back with the transaction, and the connection goes on.
+TEST_P(ExecBatchTest, TheStatementHooksSeeEveryStatementAndMayStopTheBatch)
+{
+    QStringList will;
+    QStringList executed;
+    Db().OnWillExecute = [&](const QString& sql) { will.append(sql); };
+    Db().OnExecuted = [&](const QString& sql, qint64) { executed.append(sql); };
+    QList<BatchStatement> batch = Batch({{kInsert, {1, u"a"_s, QVariant(), 0, 1.0}},
+                                         {u"SELECT COUNT(*) FROM KASA"_s, {}},
+                                         {kMove, {1, 2.0}}});
+    Db().ExecBatch(batch);
+    EXPECT_EQ(will, (QStringList{kInsert, u"SELECT COUNT(*) FROM KASA"_s, kMove}));
+    EXPECT_EQ(executed.size(), 3);
+    EXPECT_EQ(batch.at(1).firstColumn.value(0).toInt(), 1);
+
+    for (int stopAt = 1; stopAt <= 3; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        int seen = 0;
+        Db().OnExecuted = [&](const QString&, qint64) {
+            if (++seen == stopAt)
+                throw ESystemError(u"bağlantı koptu"_s);
+        };
+        QList<BatchStatement> stopped = Batch({{kInsert, {2, u"b"_s, QVariant(), 0, 1.0}},
+                                               {kMove, {2, 2.0}},
+                                               {kInsert, {3, u"c"_s, QVariant(), 0, 1.0}}});
+        EXPECT_THROW(Db().ExecBatch(stopped), ESystemError);
+        Db().OnExecuted = nullptr;
+        EXPECT_FALSE(Db().InTransaction());
+        EXPECT_EQ(Kasa().size(), 1);
+        EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt(), 1);
+    }
+    Db().OnWillExecute = nullptr;
+    QList<BatchStatement> last = Batch({{kInsert, {4, u"d"_s, QVariant(), 0, 1.0}}});
+    Db().ExecBatch(last);
+    EXPECT_EQ(Kasa().size(), 2);
+}
+
+// Kept statements go with a change of tables and with the connection; a batch after them
+// prepares its statements again, also in a new session of the server.
+TEST_P(ExecBatchTest, StatementsArePreparedAgainAfterAChangeOfTablesOrANewSession)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+        {"nothing between", [] {}},
+        {"a table made", [&] { Db().Exec(u"CREATE TABLE KASA2 (ID INT)"_s); }},
+        {"the connection closed", [&] { Db().Close(); }},
+        {"a column added", [&] { Db().Exec(u"ALTER TABLE KASA ADD NOTU NVARCHAR(10)"_s); }},
+    };
+    int id = 0;
+    for (const auto& [name, between] : cases) {
+        SCOPED_TRACE(name);
+        between();
+        ++id;
+        QList<BatchStatement> batch = Batch({{kInsert, {id, u"x"_s, QVariant(), 0, 1.0}}, {kMove, {id, 1.0}}});
+        Db().ExecBatch(batch);
+        EXPECT_EQ(batch.at(1).firstColumn.size(), 1);
+        EXPECT_EQ(Kasa().size(), id);
+    }
+}
+
+// CommitWith ends the level with its statements: kept when they and the commit go through,
+// nothing kept when a statement or the commit itself is refused, and the connection goes on;
+// a statement hook that throws stops the commit.
+TEST_P(ExecBatchTest, CommitWithEndsTheLevelWithItsStatements)
+{
+    // Checked at the commit: a reference to a missing row.
+    Db().ExecNative(u"CREATE TABLE BAGLI (ID INT, KASAID INT REFERENCES KASA (ID) DEFERRABLE INITIALLY DEFERRED)"_s);
+    Db().Exec(kInsert, {1, u"ilk"_s, QVariant(), 0, 1.0});
+    const QString link = u"INSERT INTO BAGLI (ID, KASAID) VALUES (?, ?)"_s;
+    const struct
+    {
+        const char* name;
+        std::vector<std::pair<QString, QVariantList>> statements;
+        bool refused;
+        // The broken rule named, where the error of the statement names it.
+        std::optional<EDatabaseError::Constraint> rule;
+        bool inner; // in a level of the caller's
+    } cases[] = {
+        {"every statement and the commit go through",
+         {{kInsert, {2, u"iki"_s, QVariant(), 1, 2.0}}, {kMove, {2, 2.0}}, {link, {1, 2}}},
+         false,
+         std::nullopt,
+         false},
+        {"a statement refused part-way",
+         {{kInsert, {3, u"üç"_s, QVariant(), 1, 3.0}}, {kInsert, {1, u"yine"_s, QVariant(), 0, 1.0}}, {kMove, {3, 3.0}}},
+         true,
+         EDatabaseError::Constraint::Unique,
+         false},
+        {"the commit refused",
+         {{kInsert, {4, u"dört"_s, QVariant(), 1, 4.0}}, {kMove, {4, 4.0}}, {link, {2, 99}}},
+         true,
+         std::nullopt,
+         false},
+        {"an inner level", {{kInsert, {5, u"beş"_s, QVariant(), 1, 5.0}}, {kMove, {5, 5.0}}}, false, std::nullopt, true},
+        {"an inner level refused",
+         {{kInsert, {6, u"altı"_s, QVariant(), 1, 6.0}}, {kInsert, {1, u"yine"_s, QVariant(), 0, 1.0}}},
+         true,
+         EDatabaseError::Constraint::Unique,
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = Kasa();
+        const int moves = Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt();
+        QStringList events;
+        Db().OnTransaction = [&](TransactionEvent event, const EDatabaseError*) {
+            events.append(event == TransactionEvent::Begin    ? u"begin"_s
+                          : event == TransactionEvent::Commit ? u"commit"_s
+                                                              : u"rollback"_s);
+        };
+        QList<BatchStatement> batch;
+        for (const auto& [sql, params] : c.statements)
+            batch.append({sql, params});
+        std::optional<TransactionScope> outer;
+        if (c.inner)
+            outer.emplace(Db());
+        try {
+            TransactionScope scope(Db());
+            scope.CommitWith(batch);
+            EXPECT_FALSE(c.refused) << "no error";
+        } catch (const EDatabaseError& error) {
+            EXPECT_TRUE(c.refused) << error.Detail().toStdString();
+            if (c.rule) {
+                EXPECT_EQ(error.ConstraintOf(), *c.rule) << error.Detail().toStdString();
+            }
+        }
+        EXPECT_EQ(Db().TransactionDepth(), c.inner ? 1 : 0);
+        if (outer)
+            outer->Commit();
+        Db().OnTransaction = nullptr;
+        // Only the outermost level is reported; the caller's is committed.
+        EXPECT_EQ(events, (QStringList{u"begin"_s, c.refused && !c.inner ? u"rollback"_s : u"commit"_s}));
+        // Read on a new session: what was committed is there for every terminal.
+        Db().Close();
+        if (c.refused) {
+            EXPECT_EQ(Kasa(), before);
+            EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt(), moves);
+        } else {
+            EXPECT_EQ(Kasa().size(), before.size() + 1);
+            EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt(), moves + 1);
+        }
+    }
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM BAGLI"_s).toInt(), 1);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM BAGLI WHERE KASAID = 99"_s).toInt(), 0);
+
+    for (int stopAt = 1; stopAt <= 2; ++stopAt) {
+        SCOPED_TRACE(stopAt);
+        const QStringList before = Kasa();
+        int seen = 0;
+        Db().OnExecuted = [&](const QString&, qint64) {
+            if (++seen == stopAt)
+                throw ESystemError(u"bağlantı koptu"_s);
+        };
+        QList<BatchStatement> stopped = Batch({{kInsert, {10 + stopAt, u"on"_s, QVariant(), 0, 1.0}},
+                                               {kMove, {10 + stopAt, 1.0}}});
+        {
+            TransactionScope scope(Db());
+            EXPECT_THROW(scope.CommitWith(stopped), ESystemError);
+        }
+        Db().OnExecuted = nullptr;
+        EXPECT_FALSE(Db().InTransaction());
+        EXPECT_EQ(Kasa(), before);
+    }
+}
+
+KAVIX_BOTH_BACKENDS(ExecBatchTest);
+
+} // namespace
