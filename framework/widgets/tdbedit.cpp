@@ -82,28 +82,17 @@ void TDBEdit::TextEdited()
         }
     }
     mModified = true;
-    if (!mLink->Editing()) {
-        try {
-            mLink->Edit();
-        } catch (...) {
-            ShowValue();
-            throw;
-        }
-    }
+    mLink->EditForTyping([this] { ShowValue(); });
 }
 
 bool TDBEdit::UpdateRecord()
 {
     if (!mModified)
         return true;
-    const bool written = RunGuarded([this] {
-        TField* field = mLink->Field();
-        if (!field)
-            return;
-        mLink->Write(FieldInputValue(*field, text()));
-        mModified = false;
-    });
-    return written && !mModified;
+    if (!mLink->WriteGuarded([this](const TField& field) { return FieldInputValue(field, text()); }))
+        return false;
+    mModified = false;
+    return true;
 }
 
 bool TDBEdit::SetTypedText(const QString& typed)

@@ -48,27 +48,17 @@ void TDBMemo::TextChanged()
     if (mShowing)
         return;
     mModified = true;
-    if (!mLink->Editing()) {
-        try {
-            mLink->Edit();
-        } catch (...) {
-            ShowValue();
-            throw;
-        }
-    }
+    mLink->EditForTyping([this] { ShowValue(); });
 }
 
 bool TDBMemo::UpdateRecord()
 {
     if (!mModified)
         return true;
-    const bool written = RunGuarded([this] {
-        if (!mLink->Field())
-            return;
-        mLink->Write(toPlainText());
-        mModified = false;
-    });
-    return written && !mModified;
+    if (!mLink->WriteGuarded([this](const TField&) { return QVariant(toPlainText()); }))
+        return false;
+    mModified = false;
+    return true;
 }
 
 void TDBMemo::focusOutEvent(QFocusEvent* event)
