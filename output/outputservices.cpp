@@ -5,6 +5,7 @@
 #include "linkopener.h"
 #include "menureports.h"
 #include "reportmail.h"
+#include "sendmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textmail.h"
@@ -30,17 +31,18 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // program to open them with, and the default says so.
     SetSpreadsheetExport(&mSpreadsheetExport);
     SetExportedFileOpener(display == ProgramServices::Display::Screen ? &mExportedFileOpener : nullptr);
+    // Reports and texts are mailed over the site's mail account ("MailServer").
+    SetReportMail(&mReportMail);
+    SetTextMail(&mTextMail);
     // The phone book opens its mail and web links in the desktop's programs; without a
     // display there are none.
     SetAddressBook(&mAddressBook);
     SetLinkOpener(display == ProgramServices::Display::Screen ? &mLinkOpener : nullptr);
-    // The menu reports' query dialog, the update server and the report and text mail come
-    // later: their defaults tell the caller. The laid-out reports are wired by the program
-    // body beside these (InstallLaidOutReports).
+    // The menu reports' query dialog and the update server come later: their defaults tell
+    // the caller. The laid-out reports are wired by the program body beside these
+    // (InstallLaidOutReports).
     SetMenuReports(nullptr);
     SetFtpExchange(nullptr);
-    SetReportMail(nullptr);
-    SetTextMail(nullptr);
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
@@ -50,12 +52,12 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"ClassicListOutput"_s, State::Installed},
         {u"SpreadsheetExport"_s, State::Installed},
         {u"ExportedFileOpener"_s, State::Installed},
+        {u"ReportMail"_s, State::Installed},
+        {u"TextMail"_s, State::Installed},
         {u"AddressBook"_s, State::Installed},
         {u"LinkOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
         {u"FtpExchange"_s, State::NotBuiltYet},
-        {u"ReportMail"_s, State::NotBuiltYet},
-        {u"TextMail"_s, State::NotBuiltYet},
     };
 }
 
@@ -68,6 +70,9 @@ OutputServices::~OutputServices()
     SetClassicListOutput(nullptr);
     SetSpreadsheetExport(nullptr);
     SetExportedFileOpener(nullptr);
+    SetReportMail(nullptr);
+    SetTextMail(nullptr);
+    CloseMailConnection();
     SetAddressBook(nullptr);
     SetLinkOpener(nullptr);
 }

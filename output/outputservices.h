@@ -7,6 +7,8 @@
 #include "linkopener.h"
 #include "listformexports.h"
 #include "programservices.h"
+#include "smtpreportmail.h"
+#include "smtptextmail.h"
 #include "textprinter.h"
 #include "tfcikti.h"
 #include "xlsxspreadsheetexport.h"
@@ -17,9 +19,9 @@
 
 // The output services the program body installs, for as long as this object lives: the
 // text report window, the text printer, the spreadsheet export, the opener of exported
-// files, the phone book and its link opener, the menu reports' query
-// dialog, the update server, the report and text mail, the save question
-// and the template editor
+// files, the report and text mail over the site's mail account, the phone book and its link
+// opener, the menu reports' query dialog, the update server, the save question and the
+// template editor
 // (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
 // the caller so. Destroying it restores every default.
@@ -43,6 +45,8 @@ private:
     ProgramListFormOutput mListFormOutput;
     // Classic list forms: text and laid-out record prints.
     ProgramClassicListOutput mClassicListOutput;
+    SmtpReportMail mReportMail;
+    SmtpTextMail mTextMail;
     ProgramAddressBook mAddressBook;
     DesktopLinkOpener mLinkOpener;
     QList<ProgramServices::Service> mServices;

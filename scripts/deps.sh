@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libpq-dev postgresql
   libicu-dev libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev libsodium-dev libsane-dev
   fonts-dejavu-core poppler-utils
-  python3 python3-pyftpdlib python3-aiosmtpd
+  python3 python3-pyftpdlib python3-aiosmtpd openssl
 )
 
 missing=()

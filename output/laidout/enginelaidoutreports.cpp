@@ -8,6 +8,8 @@
 #include "layoutxml.h"
 #include "reportengine.h"
 #include "reportexpression.h"
+#include "mailmessage.h"
+#include "mailsettings.h"
 #include "reportmail.h"
 #include "reportpreview.h"
 #include "reportprinter.h"
@@ -54,6 +56,8 @@ struct LayoutRun
     std::vector<std::unique_ptr<TDataSet>> owned;
     // Information shown during the run, so the engine's notes do not repeat it.
     QStringList shown;
+    // What the layout set for a mail of the report (SetMailExportInfo).
+    report::MailExportInfo mail;
 };
 
 void ShowOnce(LayoutRun& run, const QString& message)
@@ -240,6 +244,7 @@ PrintResult Prepare(LayoutRun& run, report::PreparedReport& prepared, bool showM
             ShowOnce(run, message);
     }
     prepared = std::move(result.report);
+    run.mail = result.mail;
     if (prepared.name.isEmpty())
         prepared.name = run.fileName;
     return PrintResult::Success();
@@ -264,25 +269,63 @@ PrintResult Print(const report::PreparedReport& prepared, const QString& printer
     return result;
 }
 
-PrintResult Mail(const report::PreparedReport& prepared, const QString& fileName)
+// The value of `field` in the current row of the dataset bound as `slot`; empty when there
+// is no such dataset or field.
+QString BoundFieldText(const LayoutRun& run, const QString& slot, const QString& field)
+{
+    const TDataSet* dataSet = run.bindings.dataSets.value(slot);
+    if (!dataSet || !dataSet->Active() || dataSet->IsEmpty())
+        return {};
+    const TField* found = dataSet->FindField(field);
+    return found ? found->AsString().trimmed() : QString();
+}
+
+// The mail of a report: the addresses the layout set, else the EMAIL of frDB's or frDB2's
+// row, else the main data module's report address, and then EMAIL2 and EMAIL3 of both;
+// the subject the layout set, else "Sorvana <layout> Çıktısı", both replaced by the
+// site's standard subject when it has one.
+ReportMailInfo MailInfo(const LayoutRun& run)
+{
+    ReportMailInfo info;
+    QStringList addresses{run.mail.recipient};
+    if (run.mail.recipient.trimmed().isEmpty()) {
+        QString first = BoundFieldText(run, u"frDB"_s, u"EMAIL"_s);
+        if (first.isEmpty())
+            first = BoundFieldText(run, u"frDB2"_s, u"EMAIL"_s);
+        if (first.isEmpty() && FSDM)
+            first = FSDM->RaporuMaileEmailAt;
+        addresses = {first};
+    }
+    for (const QString& slot : {u"frDB"_s, u"frDB2"_s}) {
+        for (const QString& field : {u"EMAIL2"_s, u"EMAIL3"_s})
+            addresses.append(BoundFieldText(run, slot, field));
+    }
+    info.recipients = SplitMailAddresses(addresses.join(u','));
+    info.subject = run.mail.subject.isEmpty() ? u"Sorvana "_s + CurrentReportFile + u" Çıktısı"_s : run.mail.subject;
+    if (const QString standard = MailSettings::StandardSubject(); !standard.isEmpty())
+        info.subject = standard;
+    info.body = run.mail.body;
+    return info;
+}
+
+PrintResult Mail(const LayoutRun& run, const report::PreparedReport& prepared)
 {
     QTemporaryDir folder;
     if (!folder.isValid())
         return PrintResult::Failure(u"Geçici klasör oluşturulamadı."_s);
-    const QString pdf = folder.filePath(QFileInfo(fileName).completeBaseName() + u".pdf"_s);
+    const QString pdf = folder.filePath(QFileInfo(run.fileName).completeBaseName() + u".pdf"_s);
     if (const PrintResult exported = report::ExportPdf(prepared, pdf); !exported.ok)
         return exported;
-    return CurrentReportMail().SendReportMail(pdf, fileName);
+    return CurrentReportMail().SendReportMail(pdf, run.fileName, MailInfo(run));
 }
 
-PrintResult Output(const report::PreparedReport& prepared, ReportDestination destination,
-                   const QString& fileName)
+PrintResult Output(const LayoutRun& run, const report::PreparedReport& prepared, ReportDestination destination)
 {
     switch (destination) {
     case ReportDestination::Print:
         return Print(prepared, QString(), 0, true);
     case ReportDestination::Mail:
-        return Mail(prepared, fileName);
+        return Mail(run, prepared);
     default:
         return Preview(prepared);
     }
@@ -333,7 +376,7 @@ PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSe
     report::PreparedReport prepared;
     if (const PrintResult ready = Prepare(run, prepared, true); !ready.ok)
         return ready;
-    return Output(prepared, destination, fr3File);
+    return Output(run, prepared, destination);
 }
 
 PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1,
@@ -374,7 +417,7 @@ PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TData
     report::PreparedReport prepared;
     if (const PrintResult ready = Prepare(run, prepared, true); !ready.ok)
         return ready;
-    return Output(prepared, destination, fr3File);
+    return Output(run, prepared, destination);
 }
 
 PrintResult EngineLaidOutReports::PrintBillFastReport(const QString& fr3File, TDataSet* bill, TDataSet* lines,

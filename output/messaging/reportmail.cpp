@@ -5,7 +5,8 @@ ReportMail gNotBuilt;
 ReportMail* gCurrent = nullptr;
 } // namespace
 
-PrintResult ReportMail::SendReportMail(const QString& /*pdfFile*/, const QString& /*reportFile*/)
+PrintResult ReportMail::SendReportMail(const QString& /*pdfFile*/, const QString& /*reportFile*/,
+                                       const ReportMailInfo& /*info*/)
 {
     return PrintResult::Failure(QString::fromUtf16(kNoReportMail));
 }

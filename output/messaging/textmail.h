@@ -4,12 +4,13 @@
 
 #include <QString>
 
-// Sends a report's text as the body of a mail (the report window's F7). This version has
-// no text mail: the default refuses with kNoTextMail.
+// Sends a report's text as the body of a mail (the report window's F7). The default (no
+// mail wired) refuses with kNoTextMail.
 class TextMail
 {
 public:
     virtual ~TextMail() = default;
+    // A user who cancels the mail is no failure.
     virtual PrintResult SendText(const QString& subject, const QString& body);
 };
 

@@ -13,6 +13,8 @@
 #include "reportmail.h"
 #include "savefiledialog.h"
 #include "scripteddialogs.h"
+#include "smtpreportmail.h"
+#include "smtptextmail.h"
 #include "spreadsheetexport.h"
 #include "templateeditor.h"
 #include "textmail.h"
@@ -68,6 +70,10 @@ std::vector<WiredOutput> OutputWiring()
         {u"ExportedFileOpener"_s, State::Installed,
          [] { return dynamic_cast<DesktopExportedFileOpener*>(&CurrentExportedFileOpener()) != nullptr; }, {}, {},
          {}},
+        {u"ReportMail"_s, State::Installed,
+         [] { return dynamic_cast<SmtpReportMail*>(&CurrentReportMail()) != nullptr; }, {}, {}, {}},
+        {u"TextMail"_s, State::Installed,
+         [] { return dynamic_cast<SmtpTextMail*>(&CurrentTextMail()) != nullptr; }, {}, {}, {}},
         {u"AddressBook"_s, State::Installed,
          [] { return dynamic_cast<ProgramAddressBook*>(&CurrentAddressBook()) != nullptr; }, {}, {}, {}},
         {u"LinkOpener"_s, State::Installed,
@@ -84,11 +90,6 @@ std::vector<WiredOutput> OutputWiring()
         {u"FtpExchange.UploadFiles"_s, State::NotBuiltYet, {},
          [] { return CurrentFtpExchange().UploadFiles({u"FR3/ADISYON.FR3"_s}); }, {},
          QString::fromUtf16(kNoFtpExchange)},
-        {u"ReportMail.SendReportMail"_s, State::NotBuiltYet, {},
-         [] { return CurrentReportMail().SendReportMail(u"/nowhere/CISLEM.pdf"_s, u"CISLEM.FR3"_s); }, {},
-         QString::fromUtf16(kNoReportMail)},
-        {u"TextMail.SendText"_s, State::NotBuiltYet, {},
-         [] { return CurrentTextMail().SendText(u"X RAPORU"_s, u"TOPLAM"_s); }, {}, QString::fromUtf16(kNoTextMail)},
     };
 }
 
@@ -161,6 +162,8 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentExportedFileOpener()), typeid(ExportedFileOpener));
     EXPECT_EQ(dynamic_cast<ProgramListFormOutput*>(&CurrentListFormOutput()), nullptr);
     EXPECT_EQ(dynamic_cast<ProgramClassicListOutput*>(&CurrentClassicListOutput()), nullptr);
+    EXPECT_EQ(typeid(CurrentReportMail()), typeid(ReportMail));
+    EXPECT_EQ(typeid(CurrentTextMail()), typeid(TextMail));
     EXPECT_EQ(typeid(CurrentAddressBook()), typeid(AddressBook));
     EXPECT_EQ(typeid(CurrentLinkOpener()), typeid(LinkOpener));
 }

@@ -86,17 +86,19 @@ public:
     FakeReportMail(const FakeReportMail&) = delete;
     FakeReportMail& operator=(const FakeReportMail&) = delete;
 
-    PrintResult SendReportMail(const QString& pdfFile, const QString& reportFile) override
+    PrintResult SendReportMail(const QString& pdfFile, const QString& reportFile,
+                               const ReportMailInfo& info) override
     {
         QFile file(pdfFile);
         file.open(QIODevice::ReadOnly);
-        sent.append({reportFile, file.read(5)});
+        sent.append({reportFile, file.read(5), info});
         return PrintResult::Success();
     }
     struct Sent
     {
         QString reportFile;
         QByteArray head;
+        ReportMailInfo info;
     };
     QList<Sent> sent;
 

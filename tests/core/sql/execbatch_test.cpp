@@ -87,7 +87,8 @@ TEST_P(ExecBatchTest, ABatchWritesAndGivesWhatTheStatementsOneByOneDo)
     };
     // Run one by one on one database and as batches on another, the same in both.
     auto second = std::make_unique<TSorvanaDB>(u"ONEBYONE"_s);
-    second->SetConnectionString(ConnectionStringFor(u"ONEBYONE"_s));
+    // A schema of its own: the same test runs at once in other processes on one server.
+    second->SetConnectionString(ConnectionStringFor(u"KXB"_s + Catalog().mid(3)));
     if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres)
         second->SetPassword(server->password);
     second->Exec(u"CREATE TABLE KASA (ID INT NOT NULL PRIMARY KEY, ADI NVARCHAR(30), TARIH DATETIME, AKTIF BIT, "

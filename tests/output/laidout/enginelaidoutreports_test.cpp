@@ -71,7 +71,7 @@ public:
     TextMail(const TextMail&) = delete;
     TextMail& operator=(const TextMail&) = delete;
 
-    PrintResult SendReportMail(const QString& pdfFile, const QString&) override
+    PrintResult SendReportMail(const QString& pdfFile, const QString&, const ReportMailInfo&) override
     {
         texts.append(PdfText(pdfFile));
         return PrintResult::Success();
@@ -264,6 +264,49 @@ TEST_P(EngineLaidOutReportsTest, AMailedReportIsHandedOverAsPdf)
     EXPECT_EQ(mail.sent[0].reportFile, u"XRAP.FR3"_s);
     EXPECT_EQ(mail.sent[0].head, "%PDF-");
     EXPECT_EQ(CurrentReportFile, u"XRAP.FR3"_s);
+}
+
+TEST_P(EngineLaidOutReportsTest, AMailedReportGoesToTheAddressesItsLayoutAndDataName)
+{
+    FakeReportMail mail;
+    const auto mailed = [this, &mail](TDataSet* master) {
+        mail.sent.clear();
+        EXPECT_TRUE(mReports
+                        .ShowFastReportEx(u"XRAP.FR3"_s, master, mLines.get(), true, false, nullptr, nullptr,
+                                          nullptr, nullptr)
+                        .ok);
+        return mail.sent.isEmpty() ? ReportMailInfo{} : mail.sent.first().info;
+    };
+
+    // No address anywhere: the main data module's report address, else none.
+    ReportMailInfo info = mailed(nullptr);
+    EXPECT_TRUE(info.recipients.isEmpty());
+    EXPECT_EQ(info.subject, u"Sorvana XRAP.FR3 Çıktısı"_s);
+    Fsdm().RaporuMaileEmailAt = u"rapor@otel.test"_s;
+    EXPECT_EQ(mailed(nullptr).recipients, QStringList{u"rapor@otel.test"_s});
+
+    // The master's EMAIL wins over it; EMAIL2 and EMAIL3 come along.
+    Db().Exec(u"CREATE TABLE KISI (EMAIL NVARCHAR(50), EMAIL2 NVARCHAR(50), EMAIL3 NVARCHAR(50))"_s);
+    Db().Exec(u"INSERT INTO KISI (EMAIL, EMAIL2, EMAIL3) VALUES ('ayse@otel.test', '', 'muhasebe@otel.test')"_s);
+    TDataSet people(&Db());
+    people.SetCommandText(u"SELECT EMAIL, EMAIL2, EMAIL3 FROM KISI"_s);
+    people.Open();
+    EXPECT_EQ(mailed(&people).recipients, (QStringList{u"ayse@otel.test"_s, u"muhasebe@otel.test"_s}));
+
+    // The site's standard subject replaces the one made up.
+    ASSERT_TRUE(WriteConfig(u"EMail Export"_s, u"Standart Konu Bilgisi"_s, u"Otel Raporu"_s));
+    EXPECT_EQ(mailed(&people).subject, u"Otel Raporu"_s);
+    ASSERT_TRUE(WriteConfig(u"EMail Export"_s, u"Standart Konu Bilgisi"_s, QString()));
+
+    // What the layout sets comes first.
+    report::ReportLayout layout = SlipLayout();
+    layout.AddMemo(*layout.FindBand(u"ReportTitle1"_s), QRectF(0, 0, 10, 10),
+                   u"[SetMailExportInfo('mudur@otel.test', 'Gün Sonu', 'Ektedir.', 'x')]"_s);
+    ASSERT_EQ(report::LayoutToFile(layout, Site(u"FR3/XRAP.FR3"_s)), QString());
+    info = mailed(&people);
+    EXPECT_EQ(info.recipients, (QStringList{u"mudur@otel.test"_s, u"muhasebe@otel.test"_s}));
+    EXPECT_EQ(info.subject, u"Gün Sonu"_s);
+    EXPECT_EQ(info.body, u"Ektedir."_s);
 }
 
 TEST_P(EngineLaidOutReportsTest, HigherLevelsAreAskedWhereTheReportGoes)

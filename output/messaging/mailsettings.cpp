@@ -1,0 +1,121 @@
+#include "mailsettings.h"
+
+#include "connectionparams.h"
+#include "dialogroutines.h"
+#include "eabort.h"
+#include "settings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace MailSettings::Keys {
+namespace {
+const QString kMail = QString::fromUtf16(kSection);
+} // namespace
+// clang-format off
+const Text Host{kMail, u"Mail Server Host"_s, {}};
+const WholeNumber Port{kMail, u"Mail Server Port"_s, u"587"_s, false, 1, 65535};
+const Text UserName{kMail, u"Mail Server UserName"_s, {}};
+const Text SenderAddress{kMail, u"Standart GÖnderen Email Adresi"_s, {}};
+const Text SenderName{kMail, u"Standart GÖnderen Adı"_s, {}};
+const WholeNumber MaxMailsPerConnection{kMail, u"Mail Server Max Mail Sayısı"_s, u"25"_s, false, 1};
+const Text StandardSubject{u"EMail Export"_s, u"Standart Konu Bilgisi"_s, {}};
+// clang-format on
+} // namespace MailSettings::Keys
+
+namespace {
+
+const QString kTlsKindKey =
+    u"SSL Turu (0=utNoTLSSupport,1=utUseImplicitTLS,2=utUseRequireTLS,3=utUseExplicitTLS)"_s;
+const QString kSslActiveKey = u"Mail Server SSL Aktif"_s;
+const QString kTlsActiveKey = u"TLS Kullan"_s;
+// Marks a sealed password, so that a value an older installation kept in clear is told apart.
+const QString kSealedMark = u"sealed:"_s;
+
+// A key of "MailServer" whose default is the value of the same key in "Rapor Mail" (created
+// there with `legacyDefault` when missing).
+template <typename Setting>
+auto ValueFromLegacy(const QString& key, const QString& legacyDefault)
+{
+    const Settings::Text legacy{QString::fromUtf16(MailSettings::kLegacySection), key, legacyDefault};
+    const Setting current{QString::fromUtf16(MailSettings::kSection), key, Settings::Value(legacy)};
+    return Settings::Value(current);
+}
+
+} // namespace
+
+QString MailSettings::StandardSubject()
+{
+    return Settings::Value(Keys::StandardSubject).trimmed();
+}
+
+MailServerConfig ReadMailServerConfig()
+{
+    using namespace MailSettings::Keys;
+    MailServerConfig config;
+    config.host = Settings::Value(Host).trimmed();
+    config.port = Settings::Value(Port);
+    config.userName = Settings::Value(UserName).trimmed();
+    config.senderAddress = Settings::Value(SenderAddress).trimmed();
+    config.senderName = Settings::Value(SenderName).trimmed();
+    config.tlsKind = ValueFromLegacy<Settings::WholeNumber>(kTlsKindKey, u"-1"_s);
+    config.sslActive = ValueFromLegacy<Settings::Switch>(kSslActiveKey, u"0"_s);
+    config.tlsActive = ValueFromLegacy<Settings::Switch>(kTlsActiveKey, u"0"_s);
+    config.maxMailsPerConnection = Settings::Value(MaxMailsPerConnection);
+    return config;
+}
+
+MailSecurity ResolveMailSecurity(const MailServerConfig& config)
+{
+    const MailSecurity byPort = config.port == 465 ? MailSecurity::ImplicitTls : MailSecurity::StartTls;
+    MailSecurity security = MailSecurity::Plain;
+    if (config.sslActive && config.tlsActive) {
+        switch (config.tlsKind) {
+        case 0: security = MailSecurity::Plain; break;
+        case 1: security = MailSecurity::ImplicitTls; break;
+        case 2:
+        case 3: security = MailSecurity::StartTls; break;
+        default: security = byPort; break;
+        }
+    }
+    if (security == MailSecurity::Plain && !config.userName.isEmpty())
+        return byPort;
+    return security;
+}
+
+bool IsSealedMailPassword(const QString& stored)
+{
+    return stored.startsWith(kSealedMark);
+}
+
+std::optional<QString> MailServerPassword()
+{
+    const QString section = QString::fromUtf16(MailSettings::kSection);
+    const QString key = QString::fromUtf16(MailSettings::kPasswordKey);
+    const QString stored = ReadConfig(section, key, {});
+    if (stored.isEmpty())
+        return std::nullopt;
+    if (IsSealedMailPassword(stored))
+        return OpenWithSiteKey(stored.mid(kSealedMark.size()));
+    // An older value in clear: used as it is, and sealed when that can be done.
+    try {
+        const QString sealed = kSealedMark + SealWithSiteKey(stored);
+        if (sealed.size() <= kConfigValueSize)
+            WriteConfig(section, key, sealed);
+    } catch (const ESystemError&) {
+    }
+    return stored;
+}
+
+bool WriteMailServerPassword(const QString& password)
+{
+    const QString section = QString::fromUtf16(MailSettings::kSection);
+    const QString key = QString::fromUtf16(MailSettings::kPasswordKey);
+    if (password.isEmpty())
+        return WriteConfig(section, key, {});
+    try {
+        return WriteConfig(section, key, kSealedMark + SealWithSiteKey(password));
+    } catch (const ESystemError& error) {
+        ShowMsg(error.Message());
+        return false;
+    }
+}

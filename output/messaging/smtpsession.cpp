@@ -1,0 +1,203 @@
+#include "smtpsession.h"
+
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+
+#include <cstring>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void InitCurl()
+{
+    static const CURLcode status = curl_global_init(CURL_GLOBAL_DEFAULT);
+    Q_UNUSED(status);
+}
+
+struct Upload
+{
+    const QByteArray* bytes = nullptr;
+    qsizetype offset = 0;
+};
+
+size_t ReadMail(char* buffer, size_t size, size_t count, void* data)
+{
+    auto* upload = static_cast<Upload*>(data);
+    const qsizetype left = upload->bytes->size() - upload->offset;
+    const qsizetype length = qMin<qsizetype>(left, qsizetype(size * count));
+    std::memcpy(buffer, upload->bytes->constData() + upload->offset, size_t(length));
+    upload->offset += length;
+    return size_t(length);
+}
+
+// Keeps the server's last refusal (a 4xx or 5xx reply), which says why in the server's words.
+// Only what the server sent is looked at: the client's lines carry the login.
+int KeepServerRefusal(CURL*, curl_infotype type, char* data, size_t size, void* refusal)
+{
+    if (type == CURLINFO_HEADER_IN && size > 0 && (data[0] == '4' || data[0] == '5'))
+        *static_cast<QByteArray*>(refusal) = QByteArray(data, qsizetype(size)).trimmed();
+    return 0;
+}
+
+int Connected(void* data, char*, char*, int, int)
+{
+    const auto* hooks = static_cast<const SmtpSession::Hooks*>(data);
+    if (hooks->connected)
+        hooks->connected();
+    return CURL_PREREQFUNC_OK;
+}
+
+// The server's name as it may stand in a URL; empty when it is not a host name or address.
+QString UrlHost(const QString& host)
+{
+    static const QRegularExpression name(u"^[A-Za-z0-9._-]+$"_s);
+    static const QRegularExpression ipv6(u"^\\[?([0-9A-Fa-f:.]+)\\]?$"_s);
+    if (name.match(host).hasMatch())
+        return host;
+    if (const QRegularExpressionMatch match = ipv6.match(host); match.hasMatch() && host.contains(u':'))
+        return u'[' + match.captured(1) + u']';
+    return {};
+}
+
+// `error` is libcurl's text, `reply` the server's last refusal: for a refusal the server's
+// own words say more.
+QString Reason(CURLcode code, const QByteArray& error, const QByteArray& reply, const MailServerConfig& config)
+{
+    const bool refused = code == CURLE_LOGIN_DENIED || code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
+                         code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UPLOAD_FAILED;
+    const QString more = QString::fromUtf8(refused && !reply.isEmpty() ? reply : error).trimmed();
+    const QString server = config.host + u':' + QString::number(config.port);
+    const auto with = [&more](const QString& text) { return more.isEmpty() ? text : text + u" ("_s + more + u')'; };
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST: return u"Mail sunucusu bulunamadı: "_s + config.host;
+    case CURLE_COULDNT_CONNECT: return u"Mail sunucusuna bağlanılamadı: "_s + server;
+    case CURLE_OPERATION_TIMEDOUT: return u"Mail sunucusu zamanında cevap vermedi: "_s + server;
+    case CURLE_USE_SSL_FAILED:
+        return with(u"Mail sunucusu şifreli bağlantıyı (STARTTLS) kabul etmedi; şifresiz bağlantı üzerinden "
+                    "gönderilmez."_s);
+    case CURLE_PEER_FAILED_VERIFICATION: return with(u"Mail sunucusunun sertifikası doğrulanamadı."_s);
+    case CURLE_SSL_CONNECT_ERROR: return with(u"Mail sunucusuyla şifreli bağlantı kurulamadı."_s);
+    case CURLE_SSL_CACERT_BADFILE: return with(u"Sertifika dosyası okunamadı."_s);
+    case CURLE_LOGIN_DENIED: return with(u"Mail sunucusu kullanıcı adını veya şifreyi kabul etmedi."_s);
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_UPLOAD_FAILED:
+        return with(u"Mail sunucusu mesajı kabul etmedi."_s);
+    default: return with(QString::fromUtf8(curl_easy_strerror(code)));
+    }
+}
+
+} // namespace
+
+struct SmtpSession::Handle
+{
+    CURL* curl = nullptr;
+    ~Handle()
+    {
+        if (curl)
+            curl_easy_cleanup(curl);
+    }
+};
+
+SmtpSession::SmtpSession() = default;
+
+SmtpSession::~SmtpSession() = default;
+
+void SmtpSession::Close()
+{
+    mHandle.reset();
+}
+
+bool SmtpSession::Open() const
+{
+    return mHandle != nullptr;
+}
+
+QString SmtpSession::Send(const MailServerConfig& config, const QStringList& recipients, const QByteArray& mail,
+                          bool newConnection, const Hooks& hooks)
+{
+    const QString host = UrlHost(config.host);
+    if (host.isEmpty())
+        return u"Mail sunucusunun adı geçersiz: "_s + config.host;
+    const MailSecurity security = ResolveMailSecurity(config);
+    // Never a login without TLS (ResolveMailSecurity already sees to it).
+    if (security == MailSecurity::Plain && !config.userName.isEmpty())
+        return u"Kullanıcı adı ve şifre şifresiz bağlantı üzerinden gönderilmez."_s;
+
+    InitCurl();
+    if (newConnection || !mHandle) {
+        mHandle = std::make_unique<Handle>();
+        mHandle->curl = curl_easy_init();
+        if (!mHandle->curl) {
+            mHandle.reset();
+            return u"Mail gönderimi başlatılamadı."_s;
+        }
+    }
+    CURL* curl = mHandle->curl;
+
+    const QByteArray url = (security == MailSecurity::ImplicitTls ? u"smtps://"_s : u"smtp://"_s).toLatin1() +
+                           host.toLatin1() + ':' + QByteArray::number(config.port);
+    const QByteArray from = '<' + config.senderAddress.toLatin1() + '>';
+    const QByteArray user = config.userName.toUtf8();
+    QByteArray password = config.password.toUtf8();
+    const QByteArray caFile = config.caFile.toLocal8Bit();
+    curl_slist* rcpt = nullptr;
+    for (const QString& recipient : recipients)
+        rcpt = curl_slist_append(rcpt, ('<' + recipient.toLatin1() + '>').constData());
+    Upload upload{&mail, 0};
+    char error[CURL_ERROR_SIZE] = {};
+    QByteArray refusal;
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                     long(security == MailSecurity::StartTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.isEmpty() ? nullptr : caFile.constData());
+    if (user.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadMail);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.size()));
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, KeepServerRefusal);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &refusal);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, Connected);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &hooks);
+
+    const CURLcode code = curl_easy_perform(curl);
+
+    // Nothing the next call could trip over stays set: the buffers here end with this call.
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+    curl_slist_free_all(rcpt);
+    password.fill('\0');
+
+    if (code == CURLE_OK)
+        return {};
+    const QString reason = Reason(code, QByteArray(error), refusal, config);
+    mHandle.reset();
+    return reason;
+}
