@@ -385,7 +385,7 @@ TEST_P(RehberDb, LabelsAndEnvelopesRunTheirLayoutsOnTheListAfterTheQuestion)
 TEST_P(RehberDb, F2SendsTheMessageToTheSelectedContacts)
 {
     const QString log = QDir(TempPath()).filePath(u"requests.jsonl"_s);
-    LocalServerProcess server(SourceTreePath(u"tests/output/messaging/smsfakeserver.py"_s),
+    LocalServerProcess server(SourceTreePath(u"tests/output/sms/smsfakeserver.py"_s),
                               {log, QDir(TempPath()).filePath(u"none.json"_s)});
     ASSERT_GT(server.Port(), 0) << server.Error().toStdString();
     ASSERT_TRUE(WriteConfig(u"CRMSMS"_s, u"Mobilus SMS Adresi"_s, u"http://127.0.0.1:%1"_s.arg(server.Port())));

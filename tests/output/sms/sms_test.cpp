@@ -129,7 +129,7 @@ protected:
             return;
         mLog = QDir(TempPath()).filePath(u"requests.jsonl"_s);
         mConfig = QDir(TempPath()).filePath(u"gateway.json"_s);
-        mServer = std::make_unique<LocalServerProcess>(SourceTreePath(u"tests/output/messaging/smsfakeserver.py"_s),
+        mServer = std::make_unique<LocalServerProcess>(SourceTreePath(u"tests/output/sms/smsfakeserver.py"_s),
                                                        QStringList{mLog, mConfig});
         ASSERT_GT(mServer->Port(), 0) << mServer->Error().toStdString();
         mBase = u"http://127.0.0.1:%1"_s.arg(mServer->Port());
