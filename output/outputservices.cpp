@@ -2,6 +2,7 @@
 
 #include "addressbook.h"
 #include "ftpexchange.h"
+#include "linkopener.h"
 #include "menureports.h"
 #include "programftpexchange.h"
 #include "reportmail.h"
@@ -36,11 +37,13 @@ OutputServices::OutputServices(ProgramServices::Display display)
     SetTextMail(&mTextMail);
     // Report files are exchanged with the update server the settings name.
     SetFtpExchange(&mFtpExchange);
-    // The menu reports' query dialog and the phone book come later: their defaults tell the
-    // caller. The laid-out reports are wired by the program body beside these
-    // (InstallLaidOutReports).
+    // The phone book opens its mail and web links in the desktop's programs; without a
+    // display there are none.
+    SetAddressBook(&mAddressBook);
+    SetLinkOpener(display == ProgramServices::Display::Screen ? &mLinkOpener : nullptr);
+    // The menu reports' query dialog comes later: its default tells the caller. The laid-out
+    // reports are wired by the program body beside these (InstallLaidOutReports).
     SetMenuReports(nullptr);
-    SetAddressBook(nullptr);
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
@@ -53,8 +56,9 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"ReportMail"_s, State::Installed},
         {u"TextMail"_s, State::Installed},
         {u"FtpExchange"_s, State::Installed},
+        {u"AddressBook"_s, State::Installed},
+        {u"LinkOpener"_s, State::Installed},
         {u"MenuReports"_s, State::NotBuiltYet},
-        {u"AddressBook"_s, State::NotBuiltYet},
     };
 }
 
@@ -71,6 +75,8 @@ OutputServices::~OutputServices()
     SetTextMail(nullptr);
     CloseMailConnection();
     SetFtpExchange(nullptr);
+    SetAddressBook(nullptr);
+    SetLinkOpener(nullptr);
 }
 
 std::unique_ptr<OutputServices> InstallOutputServices(ProgramServices::Display display)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "addressbook.h"
 #include "classiclistprint.h"
 #include "gridexport.h"
 #include "guisavefiledialog.h"
+#include "linkopener.h"
 #include "listformexports.h"
 #include "programftpexchange.h"
 #include "programservices.h"
@@ -18,8 +20,9 @@
 
 // The output services the program body installs, for as long as this object lives: the
 // text report window, the text printer, the spreadsheet export, the opener of exported
-// files, the report and text mail over the site's mail account, the menu reports' query
-// dialog, the phone book, the update server, the save question and the template editor
+// files, the report and text mail over the site's mail account, the phone book and its link
+// opener, the menu reports' query dialog, the update server, the save question and the
+// template editor
 // (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
 // the caller so. Destroying it restores every default.
@@ -46,6 +49,8 @@ private:
     ProgramFtpExchange mFtpExchange;
     SmtpReportMail mReportMail;
     SmtpTextMail mTextMail;
+    ProgramAddressBook mAddressBook;
+    DesktopLinkOpener mLinkOpener;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -188,6 +188,8 @@ TGridView::TGridView(QWidget* parent) : QWidget(parent), mLayout(new QVBoxLayout
     });
     // After the table's own handling of a reset (its columns laid out anew), the view puts
     // back its arrangement.
+    // While the table lays out the new columns, their sections say nothing of the arrangement.
+    connect(mTable->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { mApplying = true; });
     connect(mTable->Model(), &QAbstractItemModel::modelReset, this, [this] { OnModelReset(); });
     connect(mTable->Model(), &QAbstractItemModel::headerDataChanged, this, [this] { mBands->update(); });
 }
@@ -398,7 +400,7 @@ void TGridView::RememberColumns()
         if (!field)
             continue;
         const int index = ColumnIndex(field->FieldName());
-        ColumnInfo info = index >= 0 ? mColumns.at(index) : ColumnInfo{field->FieldName(), QString(), 0, true};
+        ColumnInfo info = index >= 0 ? mColumns.at(index) : ColumnInfo{field->FieldName(), QString(), 0, !mDesigned};
         if (!header->isSectionHidden(logical) && !mFitToWidth)
             info.width = header->sectionSize(logical);
         ordered.append(info);

@@ -26,6 +26,7 @@
 #include "tdatasource.h"
 #include "tdbcheckbox.h"
 #include "tdbedit.h"
+#include "tdbmemo.h"
 #include "tdbgrid.h"
 #include "tddset.h"
 #include "tddtransaction.h"
@@ -1127,6 +1128,8 @@ void TFStdDev::RecordShow()
         MakeRecordFields();
         for (TDBEdit* edit : d->LC->findChildren<TDBEdit*>())
             edit->SetReadOnlyField(viewOnly);
+        for (TDBMemo* memo : d->LC->findChildren<TDBMemo*>())
+            memo->SetReadOnlyField(viewOnly);
         ShowPage(PageRecord);
         if (QWidget* first = d->LC->nextInFocusChain(); first && d->LC->isAncestorOf(first))
             first->setFocus();
@@ -1234,6 +1237,8 @@ void TFStdDev::WriteEditors()
     // whether or not the editor lost the focus.
     for (TDBEdit* edit : findChildren<TDBEdit*>())
         edit->UpdateRecord();
+    for (TDBMemo* memo : findChildren<TDBMemo*>())
+        memo->UpdateRecord();
 }
 
 void TFStdDev::SaveRecord()

@@ -5,6 +5,7 @@
 #include "guard.h"
 #include "tfield.h"
 #include "tfielddatalink.h"
+#include "turkishtext.h"
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), mLink(new TFieldDataLink(this))
 {
@@ -72,27 +73,33 @@ void TDBEdit::StateChanged()
 
 void TDBEdit::TextEdited()
 {
-    mModified = true;
-    if (!mLink->Editing()) {
-        try {
-            mLink->Edit();
-        } catch (...) {
-            ShowValue();
-            throw;
+    if (mUpperCase) {
+        const QString upper = TurkishUpper(text());
+        if (upper != text()) {
+            const int cursor = cursorPosition();
+            setText(upper);
+            setCursorPosition(qMin(cursor, int(upper.size())));
         }
     }
+    mModified = true;
+    mLink->EditForTyping([this] { ShowValue(); });
 }
 
 bool TDBEdit::UpdateRecord()
 {
     if (!mModified)
         return true;
-    const bool written = RunGuarded([this] {
-        TField* field = mLink->Field();
-        if (!field)
-            return;
-        mLink->Write(FieldInputValue(*field, text()));
-        mModified = false;
-    });
-    return written && !mModified;
+    if (!mLink->WriteGuarded([this](const TField& field) { return FieldInputValue(field, text()); }))
+        return false;
+    mModified = false;
+    return true;
+}
+
+bool TDBEdit::SetTypedText(const QString& typed)
+{
+    if (!RunGuarded([this] { TextEdited(); }))
+        return false;
+    setText(typed);
+    mModified = true;
+    return UpdateRecord();
 }

@@ -25,8 +25,14 @@ public:
     bool ReadOnlyField() const { return mReadOnly; }
     void SetReadOnlyField(bool readOnly);
 
+    // Typing turns letters to upper case with the Turkish rules (i to İ).
+    void SetUpperCase(bool upper) { mUpperCase = upper; }
+
     // Writes a typed value into the field now; false when the field refused it.
     bool UpdateRecord();
+    // `text` as if the user had typed it (a choice picked from a list), written at once;
+    // false when the dataset or the field refused it.
+    bool SetTypedText(const QString& text);
     // Whether the text holds typing not yet written.
     bool Modified() const { return mModified; }
 
@@ -39,4 +45,5 @@ private:
     TFieldDataLink* mLink;
     bool mReadOnly = false;
     bool mModified = false;
+    bool mUpperCase = false;
 };

@@ -1,6 +1,7 @@
 #include "tfielddatalink.h"
 
 #include "eabort.h"
+#include "guard.h"
 #include "tdatasource.h"
 #include "tfield.h"
 
@@ -111,4 +112,29 @@ void TFieldDataLink::Write(const QVariant& value)
         throw ESystemError(u"Alan değiştirilemez: "_s + mFieldName);
     Edit();
     field->SetValue(value);
+}
+
+void TFieldDataLink::EditForTyping(const std::function<void()>& restore)
+{
+    if (Editing())
+        return;
+    try {
+        Edit();
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+bool TFieldDataLink::WriteGuarded(const std::function<QVariant(const TField&)>& value)
+{
+    bool written = false;
+    RunGuarded([&] {
+        const TField* field = Field();
+        if (!field)
+            return;
+        Write(value(*field));
+        written = true;
+    });
+    return written;
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class TField;
 
 // Binds one control to one field of a data source's dataset. It finds the field by name
@@ -44,6 +46,15 @@ public:
     void Edit();
     // Edit, then the value into the field. Throws when either refuses it.
     void Write(const QVariant& value);
+
+    // For a control the user started typing into: Edit unless the dataset is editing
+    // already. When the dataset refuses, `restore` shows the stored value again and the
+    // error goes on.
+    void EditForTyping(const std::function<void()>& restore);
+    // A control's update step: Write of what `value` reads from the control for the bound
+    // field. False when there is no field, or (after the message) when the dataset or the
+    // field refuses it.
+    bool WriteGuarded(const std::function<QVariant(const TField&)>& value);
 
 Q_SIGNALS:
     // The value shown may have changed: opened, closed, moved, or this field (or the whole

@@ -1,6 +1,10 @@
 #include "addressbook.h"
 
+#include "formopener.h"
 #include "shownresult.h"
+#include "tfrehber.h"
+
+#include <QPointer>
 
 namespace {
 AddressBook gNotBuilt;
@@ -10,6 +14,13 @@ AddressBook* gCurrent = nullptr;
 PrintResult AddressBook::ShowRehber()
 {
     return PrintResult::Failure(QString::fromUtf16(kNoAddressBook));
+}
+
+PrintResult ProgramAddressBook::ShowRehber()
+{
+    QPointer<TFRehber> form;
+    ShowModalForm(form);
+    return PrintResult::Success();
 }
 
 AddressBook& CurrentAddressBook()

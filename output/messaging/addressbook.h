@@ -2,14 +2,21 @@
 
 #include "printersink.h"
 
-// The phone book TFRehber (table REHBER), opened modally from the list forms. This version
-// has no phone book: the default refuses with kNoAddressBook.
+// The phone book TFRehber (table REHBER), opened modally from the list forms. The default
+// refuses with kNoAddressBook until the program body installs ProgramAddressBook.
 class AddressBook
 {
 public:
     virtual ~AddressBook() = default;
     // Returns when the phone book is closed.
     virtual PrintResult ShowRehber();
+};
+
+// Shows TFRehber.
+class ProgramAddressBook : public AddressBook
+{
+public:
+    PrintResult ShowRehber() override;
 };
 
 inline constexpr char16_t kNoAddressBook[] = u"Rehber bu sürümde henüz yok.";

@@ -6,9 +6,9 @@
 
 // The files the point of sale prints with: the text templates (bills, order and march slips,
 // the page cut, the X report) of the site's "Tsr" folder and the layouts (bill, invoice bill,
-// order slip, X reports) of its "FR3" folder. They are compiled into the program and copied
-// into the site folder on start, so a new site prints without any set-up and a site's own
-// edits survive every update.
+// order slip, X reports, the address book's labels and envelopes) of its "FR3" folder. They
+// are compiled into the program and copied into the site folder on start, so a new site
+// prints without any set-up and a site's own edits survive every update.
 
 // The file names of the shipped text templates, sorted.
 QStringList ShippedTemplateNames();

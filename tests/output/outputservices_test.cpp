@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "gridexport.h"
 #include "ftpexchange.h"
+#include "linkopener.h"
 #include "guisavefiledialog.h"
 #include "listformexports.h"
 #include "menureports.h"
@@ -81,11 +82,13 @@ std::vector<WiredOutput> OutputWiring()
              return dynamic_cast<ProgramFtpExchange*>(&CurrentFtpExchange()) != nullptr;
          },
          {}, {}, {}},
+        {u"AddressBook"_s, State::Installed,
+         [] { return dynamic_cast<ProgramAddressBook*>(&CurrentAddressBook()) != nullptr; }, {}, {}, {}},
+        {u"LinkOpener"_s, State::Installed,
+         [] { return dynamic_cast<DesktopLinkOpener*>(&CurrentLinkOpener()) != nullptr; }, {}, {}, {}},
         {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
          [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
          QString::fromUtf16(kNoMenuReports)},
-        {u"AddressBook.ShowRehber"_s, State::NotBuiltYet, {}, [] { return CurrentAddressBook().ShowRehber(); },
-         [] { return ShowRehber(); }, QString::fromUtf16(kNoAddressBook)},
     };
 }
 
@@ -135,6 +138,10 @@ TEST_F(OutputWiringTest, WithoutADisplayNobodyIsAskedForAFile)
     const PrintResult opened = CurrentExportedFileOpener().OpenExportedFile(u"/nowhere/Masalar.xlsx"_s);
     EXPECT_FALSE(opened.ok);
     EXPECT_EQ(opened.error, QString::fromUtf16(kNoExportedFileOpener));
+    // Nor a mail program or a browser for the phone book's links.
+    const PrintResult linked = CurrentLinkOpener().OpenLink(QUrl(u"mailto:ali@example.com;"_s));
+    EXPECT_FALSE(linked.ok);
+    EXPECT_EQ(linked.error, QString::fromUtf16(kNoLinkOpener));
 }
 
 TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
@@ -157,6 +164,8 @@ TEST_F(OutputWiringTest, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentFtpExchange()), typeid(FtpExchange));
     EXPECT_EQ(typeid(CurrentReportMail()), typeid(ReportMail));
     EXPECT_EQ(typeid(CurrentTextMail()), typeid(TextMail));
+    EXPECT_EQ(typeid(CurrentAddressBook()), typeid(AddressBook));
+    EXPECT_EQ(typeid(CurrentLinkOpener()), typeid(LinkOpener));
 }
 
 } // namespace

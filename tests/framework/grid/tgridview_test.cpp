@@ -187,6 +187,23 @@ TEST_P(TGridViewTest, DesignedColumnsSetOrderAndCaptionsAndHideTheRest)
     EXPECT_EQ(Headings(), QStringList({u"Ürün Adı"_s, u"Kodu"_s, u"Fiyat"_s}));
 }
 
+// A form designs its columns before its list opens: the opening keeps their order and hides
+// the rest.
+TEST_P(TGridViewTest, ColumnsDesignedBeforeTheListOpensKeepTheirOrder)
+{
+    OpenStok();
+    mData->Close();
+    mView = std::make_unique<TGridView>();
+    mView->SetDataSet(mData.get());
+    mView->SetColumns({{u"FIYAT"_s}, {u"ADI"_s, u"Ürün Adı"_s}, {u"STOKID"_s}});
+    mView->resize(800, 400);
+    mView->show();
+    mData->Open();
+    EXPECT_EQ(mView->VisibleFieldNames(), QStringList({u"FIYAT"_s, u"ADI"_s, u"STOKID"_s}));
+    EXPECT_EQ(Headings(), QStringList({u"Fiyat"_s, u"Ürün Adı"_s, u"Kodu"_s}));
+    EXPECT_FALSE(mView->ColumnVisible(u"TARIH"_s));
+}
+
 TEST_P(TGridViewTest, TheUsersArrangementSurvivesTheListBeingOpenedAgain)
 {
     TGridView& view = ShowView();

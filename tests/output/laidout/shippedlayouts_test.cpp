@@ -61,7 +61,7 @@ protected:
         SchemaBuilder builder(Db());
         builder.Build({schema::FindTable("ADISYON"), schema::FindTable("ADSSATIR"), schema::FindTable("STOK"),
                        schema::FindTable("XRAP"), schema::FindTable("CARI"), schema::FindTable("CARIISL"),
-                       schema::FindTable("PERSFOLYO")});
+                       schema::FindTable("PERSFOLYO"), schema::FindTable("REHBER")});
         ASSERT_TRUE(builder.Result().failures.isEmpty()) << builder.Result().failures.join(u'\n').toStdString();
         ASSERT_EQ(InstallShippedTemplates(), QString());
         // The rights of layouts are other tests' matter.
@@ -162,8 +162,9 @@ protected:
 TEST_P(ShippedLayouts, EveryShippedLayoutLoadsAndPrepares)
 {
     const QStringList names = ShippedLayoutNames();
-    EXPECT_EQ(names, (QStringList{u"Adisyon.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"CISLEM.FR3"_s,
-                                  u"PersFolyo.FR3"_s, u"Perscari.FR3"_s, u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
+    EXPECT_EQ(names, (QStringList{u"Adisyon.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"BZarf.FR3"_s,
+                                  u"CISLEM.FR3"_s, u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s,
+                                  u"Perscari.FR3"_s, u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
     for (const QString& name : names) {
         const report::LayoutResult loaded = report::LayoutFromXml(ShippedLayoutText(name));
         EXPECT_TRUE(loaded.Ok()) << name.toStdString() << ": " << loaded.error.toStdString();
@@ -215,6 +216,35 @@ TEST_P(ShippedLayouts, EveryShippedLayoutLoadsAndPrepares)
         const QString text = Exported(c.layout, c.set1, c.set2, c.set3);
         for (const QString& shown : c.shows)
             EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in\n" << text.toStdString();
+    }
+    EXPECT_TRUE(mDialogs.Messages().empty()) << mDialogs.Texts().join(u'\n').toStdString();
+}
+
+// The address book's labels and envelopes write the address each contact asked to be
+// written to ("EV" home, anything else work); an envelope takes a page of its own.
+TEST_P(ShippedLayouts, LabelsAndEnvelopesWriteTheChosenAddress)
+{
+    const QString contact = u"INSERT INTO REHBER (ADISOYADI, FIRMA, YAZISMA, ISADRES, ISADRES2, ISPKODU, ISADRES3, "
+                            u"EVADRES, EVPKODU, EVADRES3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    Db().Exec(contact, {u"Ayşe Çelik"_s, u"Deniz Turizm A.Ş."_s, u"IS"_s, u"Kordon Cad. No 5"_s, u"Kat 2"_s,
+                        u"35220"_s, u"İZMİR"_s, u"Gül Sok. 3"_s, u"35000"_s, u"KONAK"_s});
+    Db().Exec(contact, {u"Şükrü Öztürk"_s, QVariant(), u"EV"_s, u"Atatürk Bul. 1"_s, QVariant(), u"06100"_s,
+                        u"ANKARA"_s, u"Lale Sok. 7"_s, u"34710"_s, u"KADIKÖY"_s});
+    auto contacts = Open(u"SELECT * FROM REHBER ORDER BY ADISOYADI"_s);
+    struct Case
+    {
+        QString layout;
+        int pages;
+    };
+    for (const Case& c : {Case{u"Etiket.FR3"_s, 1}, Case{u"KZarf.FR3"_s, 2}, Case{u"BZarf.FR3"_s, 2}}) {
+        SCOPED_TRACE(c.layout.toStdString());
+        const QString text = Exported(c.layout, contacts.get(), nullptr, nullptr);
+        for (const QString& shown : {u"Ayşe Çelik"_s, u"Deniz Turizm A.Ş."_s, u"Kordon Cad. No 5"_s, u"Kat 2"_s,
+                                     u"35220 İZMİR"_s, u"Şükrü Öztürk"_s, u"Lale Sok. 7"_s, u"34710 KADIKÖY"_s})
+            EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in\n" << text.toStdString();
+        for (const QString& notShown : {u"Gül Sok. 3"_s, u"Atatürk Bul. 1"_s, u"ANKARA"_s})
+            EXPECT_FALSE(text.contains(notShown)) << notShown.toStdString() << " in\n" << text.toStdString();
+        EXPECT_EQ(text.trimmed().count(u'\f') + 1, c.pages) << text.toStdString();
     }
     EXPECT_TRUE(mDialogs.Messages().empty()) << mDialogs.Texts().join(u'\n').toStdString();
 }

@@ -1,0 +1,112 @@
+#include "smssettings.h"
+
+#include "connectionparams.h"
+#include "eabort.h"
+#include "settings.h"
+#include "typedsettings.h"
+
+using namespace Qt::StringLiterals;
+
+namespace SmsSettings {
+
+namespace {
+
+// Marks a stored password as sealed, so a password typed in clear is told apart.
+const QString kSealedPrefix = u"sealed:"_s;
+
+template <typename Setting>
+Setting Global(const char16_t* section, const char16_t* key, const QString& defaultValue = {})
+{
+    return {.section = QString::fromUtf16(section), .key = QString::fromUtf16(key), .defaultValue = defaultValue};
+}
+
+// clang-format off
+const Settings::Switch UrlPost = Global<Settings::Switch>(kSection, kUrlPostActive, u"0"_s);
+const Settings::Switch XmlPost = Global<Settings::Switch>(kSection, kXmlPostActive, u"0"_s);
+const Settings::Text PostAddress = Global<Settings::Text>(kSection, kUrlPostAddress);
+const Settings::Text MessageXml = Global<Settings::Text>(kSection, kMessageTemplate, QString::fromUtf16(kDefaultMessageTemplate));
+const Settings::Text CreditXml = Global<Settings::Text>(kSection, kCreditTemplate, QString::fromUtf16(kDefaultCreditTemplate));
+const Settings::Text Provider = Global<Settings::Text>(kSection, kFirma);
+const Settings::Text Mobilus = Global<Settings::Text>(kSection, kMobilusAddress);
+const Settings::Text TTMesaj = Global<Settings::Text>(kSection, kTTMesajAddress);
+const Settings::Text UserCode = Global<Settings::Text>(kAccountSection, kUser);
+const Settings::Text CompanyCode = Global<Settings::Text>(kAccountSection, kCompany);
+const Settings::Text StoredPassword = Global<Settings::Text>(kAccountSection, kPassword);
+// clang-format on
+
+} // namespace
+
+bool UrlPostActive()
+{
+    return Settings::Value(UrlPost);
+}
+
+bool XmlPostActive()
+{
+    return Settings::Value(XmlPost);
+}
+
+QString UrlPostAddress()
+{
+    return Settings::Value(PostAddress).trimmed();
+}
+
+QString CreditAddress()
+{
+    // Its row is created with the message address the site has at that time.
+    const Settings::Text credit = Global<Settings::Text>(kSection, kCreditAddress, UrlPostAddress());
+    return Settings::Value(credit).trimmed();
+}
+
+QString MessageTemplate()
+{
+    return Settings::Value(MessageXml);
+}
+
+QString CreditTemplate()
+{
+    return Settings::Value(CreditXml);
+}
+
+QString Firma()
+{
+    return Settings::Value(Provider).trimmed();
+}
+
+QString MobilusAddress()
+{
+    return Settings::Value(Mobilus).trimmed();
+}
+
+QString TTMesajAddress()
+{
+    return Settings::Value(TTMesaj).trimmed();
+}
+
+QString User()
+{
+    return Settings::Value(UserCode).trimmed();
+}
+
+QString Company()
+{
+    return Settings::Value(CompanyCode).trimmed();
+}
+
+QString Password()
+{
+    const QString stored = Settings::Value(StoredPassword);
+    if (stored.isEmpty())
+        return {};
+    if (stored.startsWith(kSealedPrefix))
+        return OpenWithSiteKey(stored.mid(kSealedPrefix.size())).value_or(QString());
+    // Typed in clear: sealed now, and used as typed when that fails.
+    try {
+        WriteConfig(QString::fromUtf16(kAccountSection), QString::fromUtf16(kPassword),
+                    kSealedPrefix + SealWithSiteKey(stored));
+    } catch (const ESystemError&) {
+    }
+    return stored;
+}
+
+} // namespace SmsSettings
