@@ -66,3 +66,9 @@ PasswordThrottle& UserLoginThrottle()
     static PasswordThrottle throttle(WaitWithoutInput);
     return throttle;
 }
+
+PasswordThrottle& ReportUploadThrottle()
+{
+    static PasswordThrottle throttle(WaitWithoutInput);
+    return throttle;
+}

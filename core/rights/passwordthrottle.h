@@ -39,3 +39,7 @@ PasswordThrottle& WaiterLoginThrottle();
 
 // The framework login's throttle of this terminal, kept for the whole run.
 PasswordThrottle& UserLoginThrottle();
+
+// The throttle of the password that guards sending report definitions to the master
+// catalogue, kept for the whole run.
+PasswordThrottle& ReportUploadThrottle();

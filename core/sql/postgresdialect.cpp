@@ -271,6 +271,16 @@ void PostgresDialect::BeforeStatement(QSqlDatabase&) const
 {
 }
 
+void PostgresDialect::SetReadOnly(TSorvanaDB& db, bool readOnly) const
+{
+    // The mode ends with the transaction: there is nothing to turn off.
+    if (!readOnly)
+        return;
+    if (!db.InTransaction())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Salt okunur çalışma bir veritabanı işlemi içinde olur."_s);
+    db.ExecNative(u"SET TRANSACTION READ ONLY"_s);
+}
+
 bool PostgresDialect::BeginsWithFirstStatement() const
 {
     // BEGIN takes nothing: it goes with the first statement, one round trip less.

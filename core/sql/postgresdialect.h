@@ -31,6 +31,7 @@ public:
     void BeforeStatement(QSqlDatabase&) const override;
     QStringList BeginTransactionStatements() const override;
     bool BeginsWithFirstStatement() const override;
+    void SetReadOnly(TSorvanaDB& db, bool readOnly) const override;
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
     std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const override;
     Catalogue ReadCatalogue(TSorvanaDB& db, const QString& table) const override;

@@ -518,6 +518,14 @@ void SqliteDialect::RefreshSchema(TSorvanaDB& db) const
     BeforeStatement(handle);
 }
 
+void SqliteDialect::SetReadOnly(TSorvanaDB& db, bool readOnly) const
+{
+    if (readOnly && !db.InTransaction())
+        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Salt okunur çalışma bir veritabanı işlemi içinde olur."_s);
+    // Holds for the connection, every attached file included, until it is turned off.
+    db.ExecNative(readOnly ? u"PRAGMA query_only = 1"_s : u"PRAGMA query_only = 0"_s);
+}
+
 bool SqliteDialect::BeginsWithFirstStatement() const
 {
     // The write lock is taken, or refused, when the transaction begins.

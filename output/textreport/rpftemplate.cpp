@@ -1,6 +1,7 @@
 #include "rpftemplate.h"
 
 #include "base/codepage.h"
+#include "bugunmacro.h"
 #include "ownerfiles.h"
 #include "textutils.h"
 
@@ -636,8 +637,7 @@ RpfTemplate ParseRpfTemplate(const QString& text, const QString& programDateLite
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines.at(i).contains(kQueryMarker)) {
             if (i + 1 < lines.size()) {
-                result.query = lines.at(i + 1);
-                result.query.replace(u"BUGUN"_s, programDateLiteral);
+                result.query = ExpandBugunEverywhere(lines.at(i + 1), programDateLiteral);
             }
             ++i;
             continue;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QDate;
+class QDateTime;
+class QSqlQuery;
+class TSorvanaDB;
+struct TSrvGridView;
+
+// Report statements are written by users in SQL Server's dialect and run through the
+// connection's rewriter: a construct it cannot translate is refused with its name, never
+// run with another meaning. A user without the tool's administration right runs them in a
+// read-only transaction (the database refuses every write); a statement of a user with the
+// right that is not a plain SELECT is written to the audit log before it runs.
+
+inline constexpr char16_t kReportStatementWrites[] =
+    u"Rapor sorgusu veri değiştiremez: bunun için rapor yönetim yetkisi gerekir.";
+inline constexpr char16_t kLookupSourceRefused[] = u" için oluşturulan SQL hatalı.";
+
+// Whether `sql` is one SELECT (or WITH … SELECT) that makes no table: no INTO outside
+// parentheses and no second statement.
+bool IsPlainSelect(const QString& sql);
+
+// Runs `sql` on `db` inside a transaction of its own and hands the query to `read` before
+// the transaction ends; `keep` commits it (a write of a user with the right stays), else it
+// is rolled back. Without the right a statement that tries to write fails with
+// ESystemError kReportStatementWrites; other failures reach the caller as they are.
+void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<void(QSqlQuery&)>& read,
+                        bool keep = true);
+
+// TrySql: whether `sql` runs on `db` (in a transaction that is rolled back); the error is
+// swallowed.
+bool TrySql(const QString& sql, TSorvanaDB& db);
+
+// GetSqlFieldList: the names of the result's columns in order, asked with the statement
+// as a derived table under WHERE 1=0, so no row is fetched. Errors reach the caller.
+QStringList GetSqlFieldList(const QString& sql, TSorvanaDB& db);
+
+// A report statement split in its three parts, composed into one statement once: the
+// definition's SQL, the filter's WHERE text and the grid's ORDER BY list.
+struct ReportSqlParts
+{
+    QString base;
+    QString where;
+    QString orderBy;
+
+    // The base alone when there is neither; otherwise
+    // "SELECT TOP 100 PERCENT * FROM (base) T" with " WHERE where" and " ORDER BY orderBy"
+    // as given.
+    QString Compose() const;
+};
+
+// The definition's SQL without a trailing ORDER BY that stands outside parentheses: an
+// ordered statement cannot be a derived table. Other text stays as written.
+QString StripTrailingOrderBy(const QString& sql);
+
+// BuildOrderByFromGrid: the sorted columns' fields by sort index, a descending one followed
+// by " DESC ", joined by ","; empty when nothing is sorted.
+QString BuildOrderByFromGrid(const TSrvGridView& view);
+// BuildFinalSql: "SELECT TOP 100 PERCENT * FROM (sql) T WHERE where " when `where` is not
+// empty, else `sql` unchanged.
+QString BuildFinalSql(const QString& sql, const QString& where);
+// WrapSqlWithOrderBy: `sql` unchanged without a list, else wrapped and ordered.
+QString WrapSqlWithOrderBy(const QString& sql, const QString& orderBy);
+
+// The SQL of a lookup column's list: the source itself when it is a SELECT, or
+// "SELECT <key>,<list> FROM <source>" (or "*" without both field lists) when it is a table
+// or view name. Anything else is refused: std::nullopt.
+std::optional<QString> LookupSql(const QString& source, const QString& keyFieldNames, const QString& listFieldNames);
+
+// QuoteSqlDate: 'yyyy-mm-dd'. QuoteSqlDateFormat: the date and time written with the
+// system's date pattern (dd, mm, yyyy, hh, nn, ss) between quotes.
+QString QuoteSqlDate(const QDate& date);
+QString QuoteSqlDateFormat(const QDateTime& dateTime, const QString& pattern);
