@@ -131,10 +131,13 @@ void PlaceColumns(TSrvGridView& view, std::vector<std::pair<int, QString>> place
 QByteArray ConvertedLayoutText(const QList<RprColumn>& columns)
 {
     QStringList lines;
+    int index = 1;
     for (const RprColumn& column : columns) {
+        // Older conversions numbered the columns 1, 6, 11, …, their IDs one more.
         lines << u"["_s + column.fieldName + u"]"_s;
-        lines << Key(u"Index"_s, int(lines.size()));
-        lines << Key(u"ID"_s, int(lines.size()));
+        lines << Key(u"Index"_s, index);
+        lines << Key(u"ID"_s, index + 1);
+        index += 5;
         lines << Key(u"Caption"_s, column.caption);
         lines << Key(u"FieldName"_s, column.fieldName);
         lines << u"Visible=1"_s;

@@ -30,7 +30,7 @@ struct RprColumn
 };
 
 // The layout text of converted columns: section, Index, ID, Caption, FieldName and
-// Visible=1 each, Index and ID counting the lines written so far (1 and 2, 6 and 7, …).
+// Visible=1 each, Index 1, 6, 11, … and ID one more.
 QByteArray ConvertedLayoutText(const QList<RprColumn>& columns);
 
 // The layout text of `view`'s columns in position order, the summary pairs from

@@ -172,8 +172,9 @@ std::unique_ptr<TSrvReportDesigner> TSrvReportDesigner::GetByRprName(int AAktif_
 
 bool TSrvReportDesigner::DBBakim(TSorvanaDB& setup)
 {
+    // REPORTID is numbered from the setup database's counters.
     std::vector<const schema::TableDef*> tables;
-    for (const char* name : {"RT_REPORTS", "RT_USERRIGHTS"})
+    for (const char* name : {"SAYACLAR", "RT_REPORTS", "RT_USERRIGHTS"})
         tables.push_back(schema::FindTable(name, schema::Database::Setup));
     SchemaBuilder builder(setup);
     builder.Build(tables);

@@ -61,8 +61,9 @@ public:
     // matched exactly) in the catalogue `ADB` holds, loaded; nothing when there is none.
     static std::unique_ptr<TSrvReportDesigner> GetByRprName(int AAktif_Modul, TSorvanaDB& ADB, bool AForPreview,
                                                             ReportCatalogue catalogue, const QString& ARprName);
-    // Creates the tool's tables RT_REPORTS and RT_USERRIGHTS on the setup connection
-    // `setup` where they are missing, and repairs missing columns; existing rows stay.
+    // Creates the tool's tables RT_REPORTS and RT_USERRIGHTS (and the counters that number
+    // REPORTID) on the setup connection `setup` where they are missing, and repairs missing
+    // columns; existing rows stay.
     // False, with the failure reported, when the server refused a step.
     static bool DBBakim(TSorvanaDB& setup);
     // Whether a design stream holds content: 11 bytes or more.

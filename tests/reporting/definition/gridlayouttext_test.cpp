@@ -144,8 +144,9 @@ TEST(GridLayoutText, TheWrittenTextIsTheFormatOlderLayoutsCarry)
     view.columns.append(amount);
     const QByteArray text =
         GridLayoutText(view, {TSrvGridSumItem::CreateItem(amount.name, u",0.00"_s, 0, 1)}, {}, {});
-    EXPECT_EQ(QString::fromUtf8(text),
-              u"\uFEFF[TUTAR]\r\nIndex=0\r\nID=2\r\nCaption=Tutar\r\nFieldName=TUTAR\r\nVisible=1\r\nWidth=90\r\n"
+    ASSERT_TRUE(text.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(text.mid(3)),
+              u"[TUTAR]\r\nIndex=0\r\nID=2\r\nCaption=Tutar\r\nFieldName=TUTAR\r\nVisible=1\r\nWidth=90\r\n"
               u"GroupIndex=-1\r\nSortOrder=0\r\nSortIndex=-1\r\nAlternateCaption=\r\nTag=0\r\nDefaultValue1=\r\n"
               u"DefaultValue2=\r\nProperties=TcxCurrencyEditProperties\r\nProperties.KeyFieldNames=\r\n"
               u"Properties.ListFieldNames=\r\nProperties.DisplayFormat=,0.00\r\nProperties.Kind=-1\r\n"

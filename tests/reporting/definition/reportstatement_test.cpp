@@ -60,8 +60,7 @@ TEST_P(ReportStatementTest, WritesAreRefusedWithoutTheRight)
             RunReportStatement(Db(), sql, {});
             ADD_FAILURE() << "ran";
         } catch (const ESystemError& error) {
-            if (error.Message() != QString::fromUtf16(kReportStatementWrites))
-                EXPECT_TRUE(dynamic_cast<const EDatabaseError*>(&error)) << error.Message().toStdString();
+            EXPECT_EQ(error.Message(), QString::fromUtf16(kReportStatementWrites));
         }
         EXPECT_EQ(Count(u"SATIS"_s), 4);
         EXPECT_EQ(Db().Scalar(u"SELECT SUM(TUTAR) FROM SATIS"_s).toDouble(), 100.0);
@@ -126,8 +125,8 @@ TEST_P(ReportStatementTest, TheComposedStatementFiltersAndSortsOnce)
     parts.orderBy = u"TUTAR DESC "_s;
     const QList<QVariantList> rows = Rows(parts.Compose());
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0][0].toInt(), 3);
-    EXPECT_EQ(rows[1][0].toInt(), 1);
+    EXPECT_EQ(rows[0][0].toInt(), 4);
+    EXPECT_EQ(rows[1][0].toInt(), 2);
     // BuildFinalSql and WrapSqlWithOrderBy run as well.
     EXPECT_EQ(Rows(BuildFinalSql(parts.base, u"TUTAR > 25"_s)).size(), 2);
     EXPECT_EQ(Rows(WrapSqlWithOrderBy(parts.base, u"TUTAR DESC "_s)).first()[0].toInt(), 4);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -347,8 +348,17 @@ TEST_P(ReportDefinitionTest, AnUploadSavesIntoTheMasterCatalogueAndRestoresTheDe
             master.SetPassword(server->password);
         ASSERT_TRUE(TSrvReportDesigner::DBBakim(master));
     }
-    if (Backend() == SqlBackend::Postgres)
-        GTEST_SKIP() << "the master catalogue's login comes from the service account's files, not the test's";
+    // The master catalogue's login comes from the service account's own environment, never
+    // from the settings.
+    const QByteArray password = qgetenv("PGPASSWORD");
+    if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres)
+        qputenv("PGPASSWORD", server->password.toUtf8());
+    const auto restorePassword = qScopeGuard([password] {
+        if (password.isNull())
+            qunsetenv("PGPASSWORD");
+        else
+            qputenv("PGPASSWORD", password);
+    });
     GrantAdministration();
     WriteConfig(u"Sistem"_s, u"Merkezi Rapor Sunucusu"_s, masterString);
     ASSERT_TRUE(SetNamedPassword(ReportSettings::UploadPasswordName(), u"4711"_s));
@@ -373,10 +383,10 @@ TEST_P(ReportDefinitionTest, ConvertsAnRprFile)
     const QString path = QDir(TempPath()).filePath(u"SATIS.RPR"_s);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    // No byte-order mark: the Turkish code page ("Ş" is 0xDE, "İ" 0xDD).
+    // No byte-order mark: the Turkish code page ("İ" is 0xDD, "ı" 0xFD).
     file.write("SELECT KODU, ADI FROM STOK ORDER BY KODU\r\n"
                "        STOK L\xDDSTES\xDD\r\n"
-               "Kodu       Ad\xDD\r\n"
+               "Kodu       Ad\xFD\r\n"
                "---------- ----------\r\n"
                "[KODU    ] [^ADI:20 ]\r\n");
     file.close();
@@ -388,9 +398,10 @@ TEST_P(ReportDefinitionTest, ConvertsAnRprFile)
     EXPECT_TRUE(report->isNew());
     EXPECT_TRUE(report->isDesigned());
     EXPECT_TRUE(IsReportGuid(report->ReportId));
-    EXPECT_EQ(QString::fromUtf8(report->GridDesign),
-              u"\uFEFF[KODU]\r\nIndex=1\r\nID=2\r\nCaption=Kodu\r\nFieldName=KODU\r\nVisible=1\r\n"
-              u"[ADI]\r\nIndex=6\r\nID=7\r\nCaption=Adı\r\nFieldName=ADI\r\nVisible=1\r\n"_s);
+    EXPECT_TRUE(report->GridDesign.startsWith("\xEF\xBB\xBF"));
+    EXPECT_EQ(QString::fromUtf8(report->GridDesign.mid(3)).toStdString(),
+              u"[KODU]\r\nIndex=1\r\nID=2\r\nCaption=Kodu\r\nFieldName=KODU\r\nVisible=1\r\n"
+              u"[ADI]\r\nIndex=6\r\nID=7\r\nCaption=Adı\r\nFieldName=ADI\r\nVisible=1\r\n"_s.toStdString());
     // Only .rpr files convert.
     EXPECT_EQ(TSrvReportDesigner::CreateNewReportFromRprFile(8, QDir(TempPath()).filePath(u"SATIS.TXT"_s)), nullptr);
 }
