@@ -2,10 +2,11 @@
 
 #include "dialogroutines.h"
 #include "eabort.h"
-#include "inifile.h"
 #include "tsrvreportdesigner.h"
 
 #include <algorithm>
+#include <QSet>
+
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -56,56 +57,99 @@ struct Damage
     QString section;
 };
 
+// One section of a layout text: its keys by their upper-case name, the first of a repeated
+// key winning, as INI readers take them.
+struct Section
+{
+    QString name;
+    QHash<QString, QString> keys;
+};
+
+// The sections of a layout text in order, the first of a repeated section winning. A line
+// that is neither blank, a comment, a section header nor a key, or a last line without its
+// line break (a text cut off), is damage in the section it belongs to.
+std::vector<Section> ParseSections(const QByteArray& text)
+{
+    QString decoded = QString::fromUtf8(text);
+    if (decoded.startsWith(u'\uFEFF'))
+        decoded.remove(0, 1);
+    std::vector<Section> sections;
+    QSet<QString> seen;
+    bool skipping = false; // inside a repeated section
+    QString currentName;
+    const QStringList lines = decoded.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i);
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const bool last = i == lines.size() - 1;
+        if (last && line.isEmpty())
+            break;
+        if (last)
+            throw Damage{currentName};
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty() || trimmed.startsWith(u';'))
+            continue;
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
+            currentName = trimmed.mid(1, trimmed.size() - 2).trimmed();
+            const QString key = currentName.toUpper();
+            skipping = seen.contains(key);
+            if (!skipping) {
+                seen.insert(key);
+                sections.push_back({currentName, {}});
+            }
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals <= 0 || sections.empty())
+            throw Damage{currentName};
+        if (skipping)
+            continue;
+        const QString key = line.left(equals).trimmed().toUpper();
+        QHash<QString, QString>& keys = sections.back().keys;
+        if (!keys.contains(key))
+            keys.insert(key, line.mid(equals + 1));
+    }
+    return sections;
+}
+
 class SectionReader
 {
 public:
-    SectionReader(const IniFile& ini, const QString& section) : mIni(ini), mSection(section) {}
+    explicit SectionReader(const Section& section) : mSection(section) {}
 
-    bool Has(const QString& key) const { return mIni.ValueExists(mSection, key); }
+    bool Has(const QString& key) const { return mSection.keys.contains(key.toUpper()); }
     QString Text(const QString& key, const QString& current) const
     {
-        return Has(key) ? mIni.ReadString(mSection, key) : current;
+        return mSection.keys.value(key.toUpper(), current);
     }
     int Number(const QString& key, int current) const
     {
-        if (!Has(key))
+        const auto found = mSection.keys.constFind(key.toUpper());
+        if (found == mSection.keys.constEnd())
             return current;
         bool ok = false;
-        const int value = mIni.ReadString(mSection, key).trimmed().toInt(&ok);
+        const int value = found->trimmed().toInt(&ok);
         if (!ok)
-            throw Damage{mSection};
+            throw Damage{mSection.name};
         return value;
     }
     bool Flag(const QString& key, bool current) const
     {
-        if (!Has(key))
+        const auto found = mSection.keys.constFind(key.toUpper());
+        if (found == mSection.keys.constEnd())
             return current;
-        const QString value = mIni.ReadString(mSection, key).trimmed();
+        const QString value = found->trimmed();
         if (value == u"1"_s || value.compare(u"True"_s, Qt::CaseInsensitive) == 0)
             return true;
         if (value == u"0"_s || value.compare(u"False"_s, Qt::CaseInsensitive) == 0)
             return false;
-        throw Damage{mSection};
+        throw Damage{mSection.name};
     }
 
 private:
-    const IniFile& mIni;
-    QString mSection;
+    const Section& mSection;
 };
-
-// The section holding line `lineNumber` (from 1) of `text`; the first section when the line
-// comes before any.
-QString SectionOfLine(const QString& text, int lineNumber)
-{
-    QString section;
-    const QStringList lines = QString(text).replace(u"\r\n"_s, u"\n"_s).split(u'\n');
-    for (int i = 0; i < lines.size() && i < lineNumber; ++i) {
-        const QString line = lines.at(i).trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']'))
-            section = line.mid(1, line.size() - 2);
-    }
-    return section;
-}
 
 // Puts the columns that a layout placed where their Index says, in ascending Index order.
 // A layout whose indexes are not positions of the view (a converted one counts lines)
@@ -194,24 +238,13 @@ GridLayoutRead ReadGridLayoutText(const TSrvGridView& view, const QByteArray& te
 {
     GridLayoutRead result;
     result.view = view;
-    const QString decoded = QString::fromUtf8(text);
     try {
-        std::optional<IniFile> ini;
-        try {
-            ini.emplace(QString(), text);
-        } catch (const ESystemError&) {
-            throw Damage{SectionOfLine(decoded, int(decoded.count(u'\n')) + 1)};
-        }
-        if (ini->FirstStrayLine() > 0)
-            throw Damage{SectionOfLine(decoded, ini->FirstStrayLine())};
-        // Every line the writer makes ends with its line break: a text without one was cut.
-        if (!text.isEmpty() && !text.endsWith('\n'))
-            throw Damage{SectionOfLine(decoded, int(decoded.count(u'\n')) + 1)};
-
+        const std::vector<Section> sections = ParseSections(text);
         TSrvGridView& target = result.view;
         std::vector<std::pair<int, QString>> placed;
-        for (const QString& section : ini->Sections()) {
-            const SectionReader keys(*ini, section);
+        for (const Section& parsed : sections) {
+            const QString& section = parsed.name;
+            const SectionReader keys(parsed);
             int at = target.ColumnOfField(section);
             if (at < 0) {
                 TSrvGridColumn column;
