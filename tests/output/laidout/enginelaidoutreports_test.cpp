@@ -510,9 +510,9 @@ TEST(LaidOutWiring, TheProgramRunsLayoutsOnTheEngine)
         ExpectWiredServices(services->Services(),
                             std::vector<WiredLaidOut>{{u"LaidOutReports"_s, ProgramServices::State::Installed}});
         EXPECT_NE(dynamic_cast<EngineLaidOutReports*>(&CurrentLaidOutReports()), nullptr);
-        // List reports laid out from a text template come later.
-        const PrintResult list = CurrentLaidOutReports().ShowListReport(u"LISTE.LST"_s, nullptr, {});
-        EXPECT_EQ(list.error, QString::fromUtf16(kNoLaidOutReports));
+        // List reports laid out from a text template run on the engine too.
+        const PrintResult list = CurrentLaidOutReports().ShowListReport(u"YOKLISTE.LST"_s, nullptr, {});
+        EXPECT_TRUE(list.error.endsWith(u"YOKLISTE.LST Form Dosyasi Bulunamadi"_s)) << list.error.toStdString();
     }
     EXPECT_EQ(typeid(CurrentLaidOutReports()), typeid(LaidOutReports));
 }
