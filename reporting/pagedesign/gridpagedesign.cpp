@@ -328,9 +328,10 @@ GridPageSource GridPageSourceOf(const TGridView& view)
 }
 
 report::PrepareResult PrepareGridPage(const report::ReportLayout& design, TDataSet* data,
-                                      const GridPageTexts& texts)
+                                      const GridPageTexts& texts, const QDateTime& now)
 {
     report::ReportBindings bindings;
+    bindings.now = now;
     bindings.dataSets.insert(QString::fromUtf16(kGridPageDataSet), data);
     bindings.hostValue = [&texts](const QString& name) -> std::optional<QVariant> {
         if (report::LayoutNameKey(name) == report::LayoutNameKey(u"FirmaUnvanı"_s))

@@ -5,6 +5,7 @@
 #include "reportengine.h"
 #include "reportlayout.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -93,9 +94,9 @@ report::ReportLayout CreateGridPageDesign(const GridPageSource& source, const Gr
 int GridPrintablePixels(const GridPrintLink& link);
 
 // Prepares `design` over `data` (not owned; its cursor stays), answering "FirmaUnvanı" and
-// "ReportFilterText" from `texts`.
+// "ReportFilterText" from `texts`. Date and Time are `now`, or the clock when invalid.
 report::PrepareResult PrepareGridPage(const report::ReportLayout& design, TDataSet* data,
-                                      const GridPageTexts& texts);
+                                      const GridPageTexts& texts, const QDateTime& now = {});
 
 inline constexpr char16_t kGridPageDataSet[] = u"MasterDataSet";
 inline constexpr char16_t kGridPageNumberText[] = u"Sayfa : [Page#]/[TotalPages#]";
