@@ -10,6 +10,7 @@
 #include "menureports.h"
 #include "rights.h"
 #include "sitefolder.h"
+#include "textutils.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
 
@@ -20,17 +21,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kDefaultVersion = u"1.0"_s;
-
-// Upper case for a to z only, the way file names were always upper-cased.
-QString AsciiUpper(const QString& text)
-{
-    QString upper = text;
-    for (QChar& c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return upper;
-}
 
 QString FolderNameOr(const QString& configured, const QString& fallback)
 {

@@ -271,14 +271,24 @@ void PostgresDialect::BeforeStatement(QSqlDatabase&) const
 {
 }
 
-void PostgresDialect::SetReadOnly(TSorvanaDB& db, bool readOnly) const
+void PostgresDialect::BeginReadOnly(TSorvanaDB& db) const
 {
-    // The mode ends with the transaction: there is nothing to turn off.
-    if (!readOnly)
-        return;
-    if (!db.InTransaction())
-        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Salt okunur çalışma bir veritabanı işlemi içinde olur."_s);
-    db.ExecNative(u"SET TRANSACTION READ ONLY"_s);
+    db.BeginTrans();
+    try {
+        db.ExecNative(u"SET TRANSACTION READ ONLY"_s);
+    } catch (...) {
+        db.RollbackTrans();
+        throw;
+    }
+}
+
+void PostgresDialect::EndReadOnly(TSorvanaDB& db) const
+{
+    try {
+        db.RollbackTrans();
+    } catch (const EDatabaseError&) {
+        // The level has ended with the lost connection.
+    }
 }
 
 bool PostgresDialect::BeginsWithFirstStatement() const

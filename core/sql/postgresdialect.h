@@ -31,7 +31,8 @@ public:
     void BeforeStatement(QSqlDatabase&) const override;
     QStringList BeginTransactionStatements() const override;
     bool BeginsWithFirstStatement() const override;
-    void SetReadOnly(TSorvanaDB& db, bool readOnly) const override;
+    void BeginReadOnly(TSorvanaDB& db) const override;
+    void EndReadOnly(TSorvanaDB& db) const override;
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
     std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const override;
     Catalogue ReadCatalogue(TSorvanaDB& db, const QString& table) const override;

@@ -226,12 +226,14 @@ public:
     // to the database with it: they take no lock and cannot be refused (PostgreSQL), unlike
     // SQLite's, which take the file's write lock and may find it held.
     virtual bool BeginsWithFirstStatement() const = 0;
-    // Makes the caller's transaction on `db` refuse every write (PostgreSQL: SET TRANSACTION
-    // READ ONLY, which ends with the transaction), or, with `readOnly` false, lets the
-    // connection write again after it (SQLite: PRAGMA query_only, which holds for the
-    // connection until it is turned off; nothing on PostgreSQL). Call it inside a
-    // transaction, before its first statement. Throws EDatabaseError.
-    virtual void SetReadOnly(TSorvanaDB& db, bool readOnly) const = 0;
+    // Starts a stretch of statements on `db` in which the database refuses every write:
+    // PostgreSQL opens a transaction level and makes it READ ONLY; SQLite turns on the
+    // connection's query_only mode without a transaction, so that a long read holds no
+    // write lock other terminals would wait for. EndReadOnly ends it (PostgreSQL: the level
+    // is rolled back). Throws EDatabaseError.
+    virtual void BeginReadOnly(TSorvanaDB& db) const = 0;
+    // Never throws: a lost connection starts writable again.
+    virtual void EndReadOnly(TSorvanaDB& db) const = 0;
 
     // The columns of an executed query with the engine's types and string sizes.
     virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;

@@ -518,12 +518,19 @@ void SqliteDialect::RefreshSchema(TSorvanaDB& db) const
     BeforeStatement(handle);
 }
 
-void SqliteDialect::SetReadOnly(TSorvanaDB& db, bool readOnly) const
+void SqliteDialect::BeginReadOnly(TSorvanaDB& db) const
 {
-    if (readOnly && !db.InTransaction())
-        throw EDatabaseError(EDatabaseError::Kind::Statement, u"Salt okunur çalışma bir veritabanı işlemi içinde olur."_s);
     // Holds for the connection, every attached file included, until it is turned off.
-    db.ExecNative(readOnly ? u"PRAGMA query_only = 1"_s : u"PRAGMA query_only = 0"_s);
+    db.ExecNative(u"PRAGMA query_only = 1"_s);
+}
+
+void SqliteDialect::EndReadOnly(TSorvanaDB& db) const
+{
+    try {
+        db.ExecNative(u"PRAGMA query_only = 0"_s);
+    } catch (const EDatabaseError&) {
+        // A connection opened anew starts writable.
+    }
 }
 
 bool SqliteDialect::BeginsWithFirstStatement() const

@@ -36,7 +36,8 @@ public:
     void RefreshSchema(TSorvanaDB& db) const override;
     QStringList BeginTransactionStatements() const override;
     bool BeginsWithFirstStatement() const override;
-    void SetReadOnly(TSorvanaDB& db, bool readOnly) const override;
+    void BeginReadOnly(TSorvanaDB& db) const override;
+    void EndReadOnly(TSorvanaDB& db) const override;
     void BeforeStatement(QSqlDatabase& db) const override;
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
     std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const override;

@@ -245,3 +245,13 @@ QDate LastDayOfYear(const QDate& date)
 {
     return date.isValid() ? QDate(date.year(), 12, 31) : QDate();
 }
+
+QString AsciiUpper(const QString& text)
+{
+    QString upper = text;
+    for (QChar& c : upper) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - (u'a' - u'A'));
+    }
+    return upper;
+}

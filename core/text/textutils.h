@@ -12,6 +12,10 @@
 // characters are kept as they are).
 QString FoldTurkishLetters(const QString& text);
 
+// `text` with only the letters a to z upper-cased, as file names and older report files
+// were: every other character, and so every position, stays as it was.
+QString AsciiUpper(const QString& text);
+
 // The whole number nearest to `x` (halves away from zero) in Turkish words, reduced to its
 // last 15 digits. Every word carries a leading blank ("yüz" and a lone "Bin" do not), so
 // callers trim where needed. Empty for 0 and below.

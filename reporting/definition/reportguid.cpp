@@ -1,5 +1,7 @@
 #include "reportguid.h"
 
+#include "textutils.h"
+
 #include <QRegularExpression>
 #include <QUuid>
 
@@ -14,12 +16,8 @@ bool IsReportGuid(const QString& text)
 
 QString NormalisedReportGuid(const QString& text)
 {
-    // Only ASCII hex digits change: any other character keeps the text from matching.
-    QString upper = text.trimmed();
-    for (QChar& c : upper) {
-        if (c >= u'a' && c <= u'f')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
+    // Other letters raised stay no hex digits: the pattern refuses them all the same.
+    const QString upper = AsciiUpper(text.trimmed());
     return IsReportGuid(upper) ? upper : QString();
 }
 

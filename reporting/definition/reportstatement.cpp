@@ -13,6 +13,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -40,16 +41,6 @@ struct Tokens
         return list[i].kind == SqlTokenKind::Identifier && At(i).compare(word, Qt::CaseInsensitive) == 0;
     }
 };
-
-// Ends a read-only run: SQLite's mode holds for the connection until it is turned off.
-void EndReadOnly(TSorvanaDB& db)
-{
-    try {
-        db.Dialect().SetReadOnly(db, false);
-    } catch (const ESystemError&) {
-        // The connection is lost; the next one starts writable.
-    }
-}
 
 } // namespace
 
@@ -85,32 +76,33 @@ bool IsPlainSelect(const QString& sql)
 
 void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<void(QSqlQuery&)>& read, bool keep)
 {
-    const bool mayWrite = HasReportAdministrationRight();
     const bool plain = IsPlainSelect(sql);
-    if (mayWrite && !plain && keep)
+    if (!HasReportAdministrationRight()) {
+        const SqlDialect& dialect = db.Dialect();
+        dialect.BeginReadOnly(db);
+        const auto end = qScopeGuard([&] { dialect.EndReadOnly(db); });
+        try {
+            QSqlQuery query = db.Exec(sql);
+            if (read)
+                read(query);
+        } catch (const ESystemError&) {
+            // The database refused the write; the user is told why, not the server's words.
+            if (!plain)
+                throw ESystemError(QString::fromUtf16(kReportStatementWrites));
+            throw;
+        }
+        return;
+    }
+    if (!plain && keep)
         WriteAuditLog(u"RT_REPORTS"_s, QString(), u"Rapor Sorgusu"_s, sql);
     TransactionScope transaction(db);
-    if (!mayWrite)
-        db.Dialect().SetReadOnly(db, true);
-    try {
-        QSqlQuery query = db.Exec(sql);
-        if (read)
-            read(query);
-    } catch (const ESystemError&) {
-        transaction.Rollback();
-        if (!mayWrite)
-            EndReadOnly(db);
-        // The database refused the write; the user is told why, not the server's words.
-        if (!mayWrite && !plain)
-            throw ESystemError(QString::fromUtf16(kReportStatementWrites));
-        throw;
-    }
-    if (keep && mayWrite)
+    QSqlQuery query = db.Exec(sql);
+    if (read)
+        read(query);
+    if (keep)
         transaction.Commit();
     else
         transaction.Rollback();
-    if (!mayWrite)
-        EndReadOnly(db);
 }
 
 bool TrySql(const QString& sql, TSorvanaDB& db)

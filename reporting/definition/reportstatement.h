@@ -26,14 +26,15 @@ inline constexpr char16_t kLookupSourceRefused[] = u" için oluşturulan SQL hat
 // parentheses and no second statement.
 bool IsPlainSelect(const QString& sql);
 
-// Runs `sql` on `db` inside a transaction of its own and hands the query to `read` before
-// the transaction ends; `keep` commits it (a write of a user with the right stays), else it
-// is rolled back. Without the right a statement that tries to write fails with
-// ESystemError kReportStatementWrites; other failures reach the caller as they are.
+// Runs `sql` on `db` and hands the query to `read` before the run ends. Without the right
+// the database refuses every write (SqlDialect::BeginReadOnly) and a statement that tries
+// one fails with ESystemError kReportStatementWrites. With it the statement runs in a
+// transaction of its own that `keep` commits, else it is rolled back. Other failures reach
+// the caller as they are.
 void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<void(QSqlQuery&)>& read,
                         bool keep = true);
 
-// TrySql: whether `sql` runs on `db` (in a transaction that is rolled back); the error is
+// TrySql: whether `sql` runs on `db`; what it changed is never kept, and the error is
 // swallowed.
 bool TrySql(const QString& sql, TSorvanaDB& db);
 

@@ -3,6 +3,7 @@
 #include "codepage.h"
 #include "eabort.h"
 #include "gridlayouttext.h"
+#include "textutils.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -10,17 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Upper case of the letters a to z only: positions stay those of the original text.
-QString AsciiUpper(const QString& text)
-{
-    QString upper = text;
-    for (QChar& c : upper) {
-        if (c >= u'a' && c <= u'z')
-            c = QChar(c.unicode() - (u'a' - u'A'));
-    }
-    return upper;
-}
 
 bool IsTitleLine(const QString& line)
 {

@@ -104,6 +104,15 @@ QByteArray RowDigest(const QStringList& columns, const QVariantHash& values)
     return hash.result();
 }
 
+// Sets a property whose change marks the definition designed.
+template <typename T>
+void AssignMarking(T& member, const T& value, bool& designed)
+{
+    if (value != member)
+        designed = true;
+    member = value;
+}
+
 } // namespace
 
 TSrvReportDesigner::TSrvReportDesigner() = default;
@@ -395,9 +404,7 @@ QString TSrvReportDesigner::GetSql() const
 
 void TSrvReportDesigner::SetReportSql(const QString& value)
 {
-    if (value != mReportSql)
-        mDesigned = true;
-    mReportSql = value;
+    AssignMarking(mReportSql, value, mDesigned);
 }
 
 void TSrvReportDesigner::CopyFrom(const TSrvReportDesigner& Source)
@@ -434,44 +441,32 @@ void TSrvReportDesigner::CopyFrom(const TSrvReportDesigner& Source)
 
 void TSrvReportDesigner::SetMasterGuid(const QString& value)
 {
-    if (value != mMasterGuid)
-        mDesigned = true;
-    mMasterGuid = value;
+    AssignMarking(mMasterGuid, value, mDesigned);
 }
 
 void TSrvReportDesigner::SetReportCaption(const QString& value)
 {
-    if (value != mReportCaption)
-        mDesigned = true;
-    mReportCaption = value;
+    AssignMarking(mReportCaption, value, mDesigned);
 }
 
 void TSrvReportDesigner::SetReportDescription(const QString& value)
 {
-    if (value != mReportDescription)
-        mDesigned = true;
-    mReportDescription = value;
+    AssignMarking(mReportDescription, value, mDesigned);
 }
 
 void TSrvReportDesigner::SetDefaultReportType(TSrvReportTypes value)
 {
-    if (value != mDefaultReportType)
-        mDesigned = true;
-    mDefaultReportType = value;
+    AssignMarking(mDefaultReportType, value, mDesigned);
 }
 
 void TSrvReportDesigner::SetKeyFields(const QString& value)
 {
-    if (value != mKeyFields)
-        mDesigned = true;
-    mKeyFields = value;
+    AssignMarking(mKeyFields, value, mDesigned);
 }
 
 void TSrvReportDesigner::SetGridStyleName(const QString& value)
 {
-    if (value != mGridStyleName)
-        mDesigned = true;
-    mGridStyleName = value;
+    AssignMarking(mGridStyleName, value, mDesigned);
 }
 
 TDataSource& TSrvReportDesigner::CreateDataset(const QString& AName)
