@@ -149,16 +149,11 @@ std::unique_ptr<TSrvReportDesigner> TSrvReportDesigner::CreateNewReportFromRprFi
     if (QFileInfo(fileName).suffix().toLower() != u"rpr"_s)
         return nullptr;
     const RprConversion conversion = ConvertRprFile(fileName);
-    auto report = std::make_unique<TSrvReportDesigner>();
+    auto report = CreateNewReport(AAktif_Modul, conversion.caption, AMasterGuid);
     report->mReportSql = conversion.sql;
     report->RprName = QFileInfo(fileName).fileName();
-    report->mReportCaption = conversion.caption;
     report->GridDesign = conversion.gridDesign;
-    report->ReportId = NewGuid();
-    report->mMasterGuid = NormalisedReportGuid(AMasterGuid);
-    report->New = true;
     report->mDesigned = true;
-    report->Aktif_Modul = AAktif_Modul;
     return report;
 }
 
