@@ -10,6 +10,7 @@
 #include "reportexpression.h"
 #include "mailmessage.h"
 #include "mailsettings.h"
+#include "menureports.h"
 #include "reportmail.h"
 #include "reportpreview.h"
 #include "reportprinter.h"
@@ -331,16 +332,6 @@ PrintResult Output(const LayoutRun& run, const report::PreparedReport& prepared,
     }
 }
 
-// The query dialog asks its own questions; a run started from it is shown at once.
-bool QueryDialogOpen()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"FFilitre"_s && window->isVisible())
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSet* dataSet)
@@ -367,7 +358,7 @@ PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSe
     BindHost(run);
 
     ReportDestination destination = ReportDestination::Screen;
-    if (UserLevel >= 6 && !QueryDialogOpen())
+    if (UserLevel >= 6 && !CurrentQueryDialog())
         destination = AskReportDestination();
     if (destination == ReportDestination::Cancel)
         return PrintResult::Success();
