@@ -1,0 +1,29 @@
+#pragma once
+
+#include "programchartform.h"
+#include "programservices.h"
+
+#include <QList>
+
+#include <memory>
+
+// The reporting services the program body installs, for as long as this object lives: the
+// chart form of the query reports. Destroying it restores every default.
+class ReportingServices
+{
+public:
+    ReportingServices();
+    ~ReportingServices();
+    ReportingServices(const ReportingServices&) = delete;
+    ReportingServices& operator=(const ReportingServices&) = delete;
+
+    // Every service wired, in the order installed.
+    const QList<ProgramServices::Service>& Services() const { return mServices; }
+
+private:
+    ProgramChartForm mChartForm;
+    QList<ProgramServices::Service> mServices;
+};
+
+// The program's real wiring of the reporting services.
+std::unique_ptr<ReportingServices> InstallReportingServices();
