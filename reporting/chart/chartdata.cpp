@@ -8,18 +8,7 @@ using namespace Qt::StringLiterals;
 
 bool IsChartValueField(TFieldType type)
 {
-    switch (type) {
-    case ftSmallint:
-    case ftInteger:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD:
-    case ftAutoInc:
-        return true;
-    default:
-        return false;
-    }
+    return IsNumericFieldType(type);
 }
 
 namespace {
