@@ -9,7 +9,7 @@
 #include "ownerfiles.h"
 #include "rights.h"
 #include "rpftemplate.h"
-#include "rprchart.h"
+#include "chartform.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
 #include "tdataset.h"
@@ -184,7 +184,7 @@ ReportResult RprRunner::Run(const RprRequest& request, int kind)
     ReportResult result;
     switch (RprOutput(kind)) {
     case RprOutput::Chart:
-        static_cast<PrintResult&>(result) = CurrentRprChart().ShowChart(rows.get(), mFile->title);
+        static_cast<PrintResult&>(result) = CurrentChartForm().ShowChart(*rows, rows->CommandText());
         return result;
     case RprOutput::FastReport:
     case RprOutput::FastReport3:

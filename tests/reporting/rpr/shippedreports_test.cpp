@@ -5,7 +5,7 @@
 
 #include "appglobals.h"
 #include "recordingwindow.h"
-#include "rprchart.h"
+#include "chartform.h"
 #include "rprrunner.h"
 #include "shippedtemplates.h"
 #include "tdataset.h"
@@ -204,13 +204,13 @@ TEST_P(ShippedReportsTest, ARunRefusesWhatItMustNotRun)
     EXPECT_TRUE(error.contains(u"XML"_s)) << error.toStdString();
 }
 
-TEST_P(ShippedReportsTest, TheChartIsNotBuiltYetAndSaysSo)
+TEST_P(ShippedReportsTest, WithoutTheChartFormTheChartOutputSaysSo)
 {
     RprRunner runner;
     ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
     const ReportResult result = runner.Run({}, int(RprOutput::Chart));
     EXPECT_FALSE(result.ok);
-    EXPECT_EQ(result.error, QString::fromUtf16(kNoRprChart));
+    EXPECT_EQ(result.error, QString::fromUtf16(kNoChartForm));
 }
 
 TEST_P(ShippedReportsTest, ValuesStepThroughTheReportsOwnRows)

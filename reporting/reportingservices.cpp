@@ -1,26 +1,22 @@
 #include "reportingservices.h"
 
-#include "rprchart.h"
-
 using namespace Qt::StringLiterals;
 
 ReportingServices::ReportingServices()
 {
-    using State = ProgramServices::State;
-    // The report menus open the query dialog.
+    // The report menus open the query dialog; its output kind "chart" opens the chart form.
     SetMenuReports(&mMenuReports);
-    // The chart form comes later: its default tells the dialog's user.
-    SetRprChart(nullptr);
+    SetChartForm(&mChartForm);
     mServices = {
-        {u"MenuReports"_s, State::Installed},
-        {u"RprChart"_s, State::NotBuiltYet},
+        {u"MenuReports"_s, ProgramServices::State::Installed},
+        {u"ChartForm"_s, ProgramServices::State::Installed},
     };
 }
 
 ReportingServices::~ReportingServices()
 {
     SetMenuReports(nullptr);
-    SetRprChart(nullptr);
+    SetChartForm(nullptr);
 }
 
 std::unique_ptr<ReportingServices> InstallReportingServices()
