@@ -51,9 +51,7 @@ void CreateTables(TSorvanaDB& db)
         tables.push_back(schema::FindTable(name));
     CreateTablesOfForm(tables, db);
     TransactionScope scope(db);
-    db.Exec(u"CREATE TABLE BNUM (N INT NOT NULL PRIMARY KEY)"_s);
-    for (int n = 0; n < 1000; ++n)
-        db.Exec(u"INSERT INTO BNUM (N) VALUES (?)"_s, {n});
+    CreateNumberTable(db);
     const QDateTime night(QDate(2026, 4, 30), QTime(0, 0));
     db.Exec(u"INSERT INTO FISARSIV (FISCOUNTER, DEPKODU, MASANO, FISNO, TARIH, GARSONKODU, TOPLAM) "
             u"SELECT A.N * 1000 + B.N + 1, '01', 'Z12', A.N * 1000 + B.N + 1, ?, '01', 60 "
