@@ -57,10 +57,7 @@ void CreateTables(TSorvanaDB& db)
     CreateTablesOfForm(tables, db);
 
     TransactionScope scope(db);
-    // The numbers 0 to 999, from which the rows are made in a few statements.
-    db.Exec(u"CREATE TABLE BNUM (N INT NOT NULL PRIMARY KEY)"_s);
-    for (int n = 0; n < 1000; ++n)
-        db.Exec(u"INSERT INTO BNUM (N) VALUES (?)"_s, {n});
+    CreateNumberTable(db);
     const QDateTime night(QDate(2026, 4, 30), QTime(23, 0));
     db.Exec(u"INSERT INTO FISARSIV (FISCOUNTER, DEPKODU, MASANO, FISNO, TARIH, ASAATI, KSAATI, GARSONKODU, KISI, "
             u"MUSTERIADI, INDTOPLAM, SERVISTUTAR, TOPLAM, ONAKIT, OKK, OACIK) "

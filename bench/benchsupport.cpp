@@ -187,3 +187,10 @@ void Comparison::Print(const BenchDatabase& database, const char* what, const ch
                 qPrintable(database.label), what, rawName, Median(raws), ourName, Median(ours), Median(ratios),
                 goalText.constData(), rounds);
 }
+
+void CreateNumberTable(TSorvanaDB& db)
+{
+    db.Exec(QStringLiteral("CREATE TABLE BNUM (N INT NOT NULL PRIMARY KEY)"));
+    for (int n = 0; n < 1000; ++n)
+        db.Exec(QStringLiteral("INSERT INTO BNUM (N) VALUES (?)"), {n});
+}

@@ -72,6 +72,10 @@ BenchRead ReadOf(const TDataSet& set);
 double RawRead(TSorvanaDB& db, const BenchRead& read, int* rows = nullptr);
 double Median(std::vector<double> values);
 
+// The table BNUM with the numbers 0 to 999, from which benches make their rows in a few
+// statements; run inside the caller's transaction.
+void CreateNumberTable(TSorvanaDB& db);
+
 // One comparison of our side against a raw one: the two sides take turns going first,
 // round by round, and the medians are printed.
 struct Comparison

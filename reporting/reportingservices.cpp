@@ -9,15 +9,22 @@ using namespace Qt::StringLiterals;
 ReportingServices::ReportingServices()
 {
     using State = ProgramServices::State;
+    // The report menus open the query dialog; its output kind "chart" opens the chart form.
+    SetMenuReports(&mMenuReports);
+    SetChartForm(&mChartForm);
     // The filter dialog and the result window come later: the default tells the user.
     SetReportWindows(nullptr);
     mServices = {
+        {u"MenuReports"_s, State::Installed},
+        {u"ChartForm"_s, State::Installed},
         {u"ReportWindows"_s, State::NotBuiltYet},
     };
 }
 
 ReportingServices::~ReportingServices()
 {
+    SetMenuReports(nullptr);
+    SetChartForm(nullptr);
     SetReportWindows(nullptr);
 }
 

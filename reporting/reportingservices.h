@@ -1,15 +1,18 @@
 #pragma once
 
+#include "programchartform.h"
 #include "programservices.h"
+#include "tffilitre.h"
 
 #include <QList>
 
 #include <memory>
 
-// The reporting tool's services the program body installs, for as long as this object
-// lives, and its forms made known to the form registry. The filter and result windows a
-// report runs through come in a later version: their default stays installed and tells the
-// user so. Destroying it restores every default.
+// The reporting services the program body installs, for as long as this object lives: the
+// report menus' query dialog and the chart form of the query reports; and the reporting tool's
+// forms made known to the form registry. The filter and result windows a report definition
+// runs through come in a later version: their default stays installed and tells the user so.
+// Destroying it restores every default.
 class ReportingServices
 {
 public:
@@ -18,13 +21,16 @@ public:
     ReportingServices(const ReportingServices&) = delete;
     ReportingServices& operator=(const ReportingServices&) = delete;
 
+    // Every service wired, in the order installed.
     const QList<ProgramServices::Service>& Services() const { return mServices; }
 
 private:
+    QueryDialogMenuReports mMenuReports;
+    ProgramChartForm mChartForm;
     QList<ProgramServices::Service> mServices;
 };
 
-// The program's real wiring of the reporting tool.
+// The program's real wiring of the reporting services.
 std::unique_ptr<ReportingServices> InstallReportingServices();
 
 // Makes the reporting tool's forms known to the form registry (TFReportUserRights).

@@ -12,6 +12,7 @@
 #include "reportexpression.h"
 #include "reporthostsettings.h"
 #include "mailsettings.h"
+#include "menureports.h"
 #include "reportmail.h"
 #include "reportpreview.h"
 #include "reportprinter.h"
@@ -346,16 +347,6 @@ PrintResult Output(const LayoutRun& run, const report::PreparedReport& prepared,
     }
 }
 
-// The query dialog asks its own questions; a run started from it is shown at once.
-bool QueryDialogOpen()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window->objectName() == u"FFilitre"_s && window->isVisible())
-            return true;
-    }
-    return false;
-}
-
 // The list template of the user's layout folder; when it is missing the built-in one is
 // written there for the site to edit. A template that does not read, or lacks the names the
 // columns are placed by, gives way to the built-in one.
@@ -473,7 +464,7 @@ PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSe
     BindHost(run);
 
     ReportDestination destination = ReportDestination::Screen;
-    if (UserLevel >= 6 && !QueryDialogOpen())
+    if (UserLevel >= 6 && !CurrentQueryDialog())
         destination = AskReportDestination();
     if (destination == ReportDestination::Cancel)
         return PrintResult::Success();

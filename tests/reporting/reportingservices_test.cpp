@@ -1,8 +1,11 @@
 #include "reportingservices.h"
 
 #include "appglobals.h"
+#include "chartform.h"
+#include "programchartform.h"
 #include "reportwindows.h"
 #include "scripteddialogs.h"
+#include "tffilitre.h"
 #include "tsrvreportdesigner.h"
 #include "wiredservices.h"
 
@@ -10,19 +13,20 @@
 
 #include <functional>
 #include <typeinfo>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// One reporting service as the user meets it: not built yet, `ask` asks for it as a
-// screen would and `message` is what the user is shown.
+// One reporting service as the user meets it. One not built yet is asked for as a screen
+// would (`ask`) and `message` is what the user is shown.
 struct WiredReporting
 {
     QString name;
     ProgramServices::State state;
-    std::function<bool()> ask;
-    QString message;
+    std::function<bool()> ask = {};
+    QString message = {};
 };
 
 TEST(ReportingWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
@@ -30,12 +34,18 @@ TEST(ReportingWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     ResetAppGlobals();
     const std::unique_ptr<ReportingServices> services = InstallReportingServices();
     const std::vector<WiredReporting> expected = {
+        {u"MenuReports"_s, ProgramServices::State::Installed},
+        {u"ChartForm"_s, ProgramServices::State::Installed},
         {u"ReportWindows.ShowFilterAndResult"_s, ProgramServices::State::NotBuiltYet,
          [] { return CurrentReportWindows().ShowFilterAndResult(std::make_unique<TSrvReportDesigner>()); },
          QString::fromUtf16(kNoReportWindows)},
     };
     ExpectWiredServices(services->Services(), expected);
+    EXPECT_NE(dynamic_cast<QueryDialogMenuReports*>(&CurrentMenuReports()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramChartForm*>(&CurrentChartForm()), nullptr);
     for (const WiredReporting& service : expected) {
+        if (!service.ask)
+            continue;
         SCOPED_TRACE(service.name.toStdString());
         ScriptedDialogs dialogs;
         DialogsScope scope(dialogs);
@@ -48,11 +58,14 @@ TEST(ReportingWiring, EndingTheProgramRestoresTheDefaults)
 {
     ReportWindows windows;
     SetReportWindows(&windows);
+    EXPECT_EQ(typeid(CurrentChartForm()), typeid(ChartForm));
     {
         const std::unique_ptr<ReportingServices> services = InstallReportingServices();
         EXPECT_NE(&CurrentReportWindows(), &windows);
     }
     EXPECT_EQ(typeid(CurrentReportWindows()), typeid(ReportWindows));
+    EXPECT_EQ(typeid(CurrentChartForm()), typeid(ChartForm));
+    EXPECT_EQ(dynamic_cast<QueryDialogMenuReports*>(&CurrentMenuReports()), nullptr);
     SetReportWindows(nullptr);
 }
 

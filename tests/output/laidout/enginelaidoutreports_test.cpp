@@ -380,11 +380,14 @@ TEST_P(EngineLaidOutReportsTest, TheQueryDialogsRunsAreShownWithoutTheQuestion)
 {
     UserLevel = 6;
     WriteListLayout();
-    QWidget filter;
-    filter.setObjectName(u"FFilitre"_s);
-    filter.show();
+    struct OpenDialog : ActiveQueryDialog
+    {
+        QString ReportName() const override { return u"TPXRap.RPR"_s; }
+    } dialog;
+    SetActiveQueryDialog(&dialog);
     mDialogs.QueueModalForm(u"TFReportPreview"_s, 0);
     EXPECT_TRUE(mReports.ShowFastReport(u"CISLEM.FR3"_s, mLines.get()).ok);
+    SetActiveQueryDialog(nullptr);
     EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFReportPreview"_s});
 }
 

@@ -65,6 +65,27 @@ TEST_F(ShippedTemplateInstall, InstallsEveryMissingTemplate)
     EXPECT_EQ(InstallShippedTemplates(), QString());
 }
 
+// The report menus' files go into the report folder; a site's own edited file stays.
+TEST_F(ShippedTemplateInstall, InstallsTheMenuReportsWithoutReplacingTheSitesOwn)
+{
+    const QStringList names = ShippedReportNames();
+    EXPECT_TRUE(names.contains(u"TPXRap.RPR"_s));
+    EXPECT_TRUE(names.contains(u"TPACAL.RPR"_s));
+    EXPECT_TRUE(names.contains(u"TPYaslan.RPR"_s));
+    for (const QString& name : names)
+        EXPECT_TRUE(ShippedReportText(name).startsWith("SELECT ")) << name.toStdString();
+    ASSERT_TRUE(QDir(mDir.path()).mkpath(u"rpr"_s));
+    QFile own(SiteFile(u"rpr/tpxrap.rpr"_s));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("SELECT 1 AS X\n0\n{[X]}\n");
+    own.close();
+
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+    EXPECT_EQ(ReadAll(SiteFile(u"rpr/tpxrap.rpr"_s)), QByteArray("SELECT 1 AS X\n0\n{[X]}\n"));
+    EXPECT_FALSE(QDir(SiteFile(u"rpr"_s)).entryList(QDir::Files).contains(u"TPXRap.RPR"_s));
+    EXPECT_EQ(ReadAll(SiteFile(u"rpr/TPGarson.RPR"_s)), ShippedReportText(u"TPGarson.RPR"_s));
+}
+
 TEST_F(ShippedTemplateInstall, KeepsTheSitesOwnTemplateWhateverItsCase)
 {
     ASSERT_TRUE(QDir(mDir.path()).mkpath(u"tsr"_s));
