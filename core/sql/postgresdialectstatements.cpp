@@ -150,6 +150,13 @@ bool PostgresDialectStatements::SendsTogether() const
     return true;
 }
 
+bool PostgresDialectStatements::KeepsTransactionStatements() const
+{
+    // Each is a round trip of its own, or goes along with a run; a prepare would only add
+    // to it.
+    return false;
+}
+
 bool PostgresDialectStatements::Ready()
 {
     if (!mHandle || PQstatus(mHandle) != CONNECTION_OK || PQpipelineStatus(mHandle) != PQ_PIPELINE_OFF)
