@@ -3,7 +3,6 @@
 #include "addressbook.h"
 #include "ftpexchange.h"
 #include "linkopener.h"
-#include "menureports.h"
 #include "programftpexchange.h"
 #include "reportmail.h"
 #include "sendmail.h"
@@ -41,9 +40,8 @@ OutputServices::OutputServices(ProgramServices::Display display)
     // display there are none.
     SetAddressBook(&mAddressBook);
     SetLinkOpener(display == ProgramServices::Display::Screen ? &mLinkOpener : nullptr);
-    // The menu reports' query dialog comes later: its default tells the caller. The laid-out
-    // reports are wired by the program body beside these (InstallLaidOutReports).
-    SetMenuReports(nullptr);
+    // The menu reports' query dialog and the laid-out reports are wired by the program body
+    // beside these (InstallReportingServices, InstallLaidOutReports).
     mServices = {
         {u"SaveFileDialog"_s, State::Installed},
         {u"TemplateEditor"_s, State::Installed},
@@ -58,7 +56,6 @@ OutputServices::OutputServices(ProgramServices::Display display)
         {u"FtpExchange"_s, State::Installed},
         {u"AddressBook"_s, State::Installed},
         {u"LinkOpener"_s, State::Installed},
-        {u"MenuReports"_s, State::NotBuiltYet},
     };
 }
 

@@ -21,9 +21,9 @@
 // The output services the program body installs, for as long as this object lives: the
 // text report window, the text printer, the spreadsheet export, the opener of exported
 // files, the report and text mail over the site's mail account, the phone book and its link
-// opener, the menu reports' query dialog, the update server, the save question and the
-// template editor
-// (the laid-out reports come from InstallLaidOutReports, a layer above). A service that a
+// opener, the update server, the save question and the template editor (the laid-out reports
+// and the menu reports' query dialog come from InstallLaidOutReports and
+// InstallReportingServices, layers above). A service that a
 // later version brings is declared "not built yet": its default stays installed and tells
 // the caller so. Destroying it restores every default.
 class OutputServices

@@ -29,6 +29,8 @@
 #include <QShortcut>
 #include <QShowEvent>
 
+#include <malloc.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -46,10 +48,26 @@ bool HasEditableCaption(const QWidget* widget)
            qobject_cast<const QGroupBox*>(widget) || widget->metaObject() == &QFrame::staticMetaObject;
 }
 
+// A window's backing store takes several megabytes. By default the C library hands such
+// a block back to the system when its window closes, so every window opened afterwards
+// faults each page of its picture in again, which costs more than painting it. Blocks of
+// that size are kept in the heap instead and reused by the next window.
+void KeepWindowMemory()
+{
+    static const bool kept = [] {
+        constexpr int kKeptBytes = 64 * 1024 * 1024;
+        mallopt(M_MMAP_THRESHOLD, kKeptBytes / 2);
+        mallopt(M_TRIM_THRESHOLD, kKeptBytes);
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
+
 } // namespace
 
 TFormML::TFormML(QWidget* parent) : QDialog(parent)
 {
+    KeepWindowMemory();
     setFont(FormFont());
     auto* dictionaryKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_L), this);
     connect(dictionaryKey, &QShortcut::activated, this, [this] { RunGuarded([this] { DictionaryHotKey(); }); });

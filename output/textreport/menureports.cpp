@@ -6,6 +6,7 @@
 namespace {
 MenuReports gNotBuilt;
 MenuReports* gCurrent = nullptr;
+ActiveQueryDialog* gQueryDialog = nullptr;
 } // namespace
 
 PrintResult MenuReports::ShowFilterDialog(const QString& /*reportName*/)
@@ -21,6 +22,16 @@ MenuReports& CurrentMenuReports()
 void SetMenuReports(MenuReports* reports)
 {
     gCurrent = reports;
+}
+
+ActiveQueryDialog* CurrentQueryDialog()
+{
+    return gQueryDialog;
+}
+
+void SetActiveQueryDialog(ActiveQueryDialog* dialog)
+{
+    gQueryDialog = dialog;
 }
 
 bool RunMenuReport(const QString& reportName, const QString& version)

@@ -23,6 +23,20 @@ MenuReports& CurrentMenuReports();
 // Installs `reports` (not owned; nullptr restores the default).
 void SetMenuReports(MenuReports* reports);
 
+// The query dialog while it is open: outputs started from it skip their own questions
+// (the destination question of laid-out reports). Null while none is open.
+class ActiveQueryDialog
+{
+public:
+    virtual ~ActiveQueryDialog() = default;
+    // The report file the dialog runs.
+    virtual QString ReportName() const = 0;
+};
+
+ActiveQueryDialog* CurrentQueryDialog();
+// Set by the dialog when it opens and cleared (nullptr) when it closes; not owned.
+void SetActiveQueryDialog(ActiveQueryDialog* dialog);
+
 // The entry point the screens call (RunReportByFile): a failure is shown with ShowMsg and
 // gives false.
 bool RunMenuReport(const QString& reportName, const QString& version);

@@ -625,6 +625,11 @@ int RpfRecord::IndexOf(const QString& name) const
     return -1;
 }
 
+QString ReplaceProgramDate(QString query, const QString& programDateLiteral)
+{
+    return query.replace(u"BUGUN"_s, programDateLiteral);
+}
+
 RpfTemplate ParseRpfTemplate(const QString& text, const QString& programDateLiteral)
 {
     RpfTemplate result;
@@ -636,8 +641,7 @@ RpfTemplate ParseRpfTemplate(const QString& text, const QString& programDateLite
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (lines.at(i).contains(kQueryMarker)) {
             if (i + 1 < lines.size()) {
-                result.query = lines.at(i + 1);
-                result.query.replace(u"BUGUN"_s, programDateLiteral);
+                result.query = ReplaceProgramDate(lines.at(i + 1), programDateLiteral);
             }
             ++i;
             continue;

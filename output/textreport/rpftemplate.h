@@ -80,6 +80,9 @@ struct RpfTemplate
 
 inline constexpr char16_t kRpfControlStringError[] = u"Yazıcı Komutları Hatalı; Formatı <027015> Şeklinde Olmalı";
 
+// `query` with each "BUGUN" (the program date) as `programDateLiteral`.
+QString ReplaceProgramDate(QString query, const QString& programDateLiteral);
+
 // Reads `path`: UTF-8 (with or without a byte-order mark) or else the Turkish Windows code
 // page. The embedded query's "BUGUN" becomes `programDateLiteral`. std::nullopt when the
 // file cannot be read.

@@ -18,6 +18,8 @@ namespace {
 const QString kTemplateFolder = u"Tsr"_s;
 // Always the base layout folder: the language folders are copied from it on first use.
 const QString kLayoutFolder = u"FR3"_s;
+// The base report folder, for the same reason.
+const QString kReportFolder = u"RPR"_s;
 
 QString ResourceFolder(const QString& folder)
 {
@@ -97,10 +99,21 @@ QByteArray ShippedLayoutText(const QString& name)
     return ShippedBytes(kLayoutFolder, name);
 }
 
+QStringList ShippedReportNames()
+{
+    return ShippedNames(kReportFolder);
+}
+
+QByteArray ShippedReportText(const QString& name)
+{
+    return ShippedBytes(kReportFolder, name);
+}
+
 QString InstallShippedTemplates()
 {
     QStringList failures;
     InstallFolder(kTemplateFolder, failures);
     InstallFolder(kLayoutFolder, failures);
+    InstallFolder(kReportFolder, failures);
     return failures.join(u'\n');
 }

@@ -9,6 +9,7 @@
 #include "outputforms.h"
 #include "outputservices.h"
 #include "posservices.h"
+#include "reportingservices.h"
 #include "shippedtemplates.h"
 #include "sqldialect.h"
 #include "tfdm.h"
@@ -43,6 +44,7 @@ int RunSalesProgram(int& argc, char** argv, std::optional<ProgramServices::Displ
     const std::unique_ptr<ProgramServices> services = InstallProgramServices(shown);
     const std::unique_ptr<OutputServices> outputServices = InstallOutputServices(shown);
     const std::unique_ptr<LaidOutServices> laidOutServices = InstallLaidOutReports();
+    const std::unique_ptr<ReportingServices> reportingServices = InstallReportingServices();
     const std::unique_ptr<PosServices> posServices = InstallPosServices();
 
     ResetAppGlobals();

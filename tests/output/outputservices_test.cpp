@@ -86,9 +86,6 @@ std::vector<WiredOutput> OutputWiring()
          [] { return dynamic_cast<ProgramAddressBook*>(&CurrentAddressBook()) != nullptr; }, {}, {}, {}},
         {u"LinkOpener"_s, State::Installed,
          [] { return dynamic_cast<DesktopLinkOpener*>(&CurrentLinkOpener()) != nullptr; }, {}, {}, {}},
-        {u"MenuReports.ShowFilterDialog"_s, State::NotBuiltYet, {},
-         [] { return CurrentMenuReports().ShowFilterDialog(u"TPACAL.RPR"_s); }, {},
-         QString::fromUtf16(kNoMenuReports)},
     };
 }
 

@@ -65,6 +65,27 @@ TEST_F(ShippedTemplateInstall, InstallsEveryMissingTemplate)
     EXPECT_EQ(InstallShippedTemplates(), QString());
 }
 
+// The report menus' files go into the report folder; a site's own edited file stays.
+TEST_F(ShippedTemplateInstall, InstallsTheMenuReportsWithoutReplacingTheSitesOwn)
+{
+    const QStringList names = ShippedReportNames();
+    EXPECT_TRUE(names.contains(u"TPXRap.RPR"_s));
+    EXPECT_TRUE(names.contains(u"TPACAL.RPR"_s));
+    EXPECT_TRUE(names.contains(u"TPYaslan.RPR"_s));
+    for (const QString& name : names)
+        EXPECT_TRUE(ShippedReportText(name).startsWith("SELECT ")) << name.toStdString();
+    ASSERT_TRUE(QDir(mDir.path()).mkpath(u"rpr"_s));
+    QFile own(SiteFile(u"rpr/tpxrap.rpr"_s));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("SELECT 1 AS X\n0\n{[X]}\n");
+    own.close();
+
+    EXPECT_EQ(InstallShippedTemplates(), QString());
+    EXPECT_EQ(ReadAll(SiteFile(u"rpr/tpxrap.rpr"_s)), QByteArray("SELECT 1 AS X\n0\n{[X]}\n"));
+    EXPECT_FALSE(QDir(SiteFile(u"rpr"_s)).entryList(QDir::Files).contains(u"TPXRap.RPR"_s));
+    EXPECT_EQ(ReadAll(SiteFile(u"rpr/TPGarson.RPR"_s)), ShippedReportText(u"TPGarson.RPR"_s));
+}
+
 TEST_F(ShippedTemplateInstall, KeepsTheSitesOwnTemplateWhateverItsCase)
 {
     ASSERT_TRUE(QDir(mDir.path()).mkpath(u"tsr"_s));
@@ -84,8 +105,8 @@ TEST_F(ShippedTemplateInstall, ShipsThePointOfSaleLayouts)
 {
     EXPECT_EQ(ShippedLayoutNames(),
               (QStringList{u"Adisyon.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"BZarf.FR3"_s, u"CISLEM.FR3"_s,
-                           u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s, u"Perscari.FR3"_s, u"Siparis.fr3"_s,
-                           u"Xrap.fr3"_s}));
+                           u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s, u"Perscari.FR3"_s, u"Sablon.FR3"_s,
+                           u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
     for (const QString& name : ShippedLayoutNames())
         EXPECT_TRUE(ShippedLayoutText(name).startsWith("<?xml")) << name.toStdString();
     EXPECT_TRUE(ShippedLayoutText(u"YOK.FR3"_s).isEmpty());
@@ -132,7 +153,7 @@ TEST_F(ShippedTemplateInstall, KeepsTheSitesOwnLayoutsWhateverTheirCase)
     const QStringList files = QDir(SiteFile(u"fr3"_s)).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList{u"ADISYON.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"BZarf.FR3"_s,
                                   u"CISLEM.fr3"_s, u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s,
-                                  u"Perscari.FR3"_s, u"XRAP.fr3"_s, u"siparis.FR3"_s}));
+                                  u"Perscari.FR3"_s, u"Sablon.FR3"_s, u"XRAP.fr3"_s, u"siparis.FR3"_s}));
     for (const Case& c : cases)
         EXPECT_EQ(ReadAll(SiteFile(c.folder + u'/' + c.file)), QByteArray("<report version=\"1\"/>"))
             << c.file.toStdString();

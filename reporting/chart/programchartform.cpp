@@ -1,0 +1,17 @@
+#include "programchartform.h"
+
+#include "dialogs.h"
+#include "tdataset.h"
+#include "tfgrafik.h"
+
+using namespace Qt::StringLiterals;
+
+PrintResult ProgramChartForm::ShowChart(TDataSet& data, const QString& sql)
+{
+    if (!data.Active())
+        return PrintResult::Failure(u"Grafiğin verisi açık değil."_s);
+    TFGrafik form(data, sql);
+    form.Modal = true;
+    CurrentDialogs().ModalForm(u"FGrafik"_s, [&form] { return form.exec(); });
+    return PrintResult::Success();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "rprfile.h"
+#include "rprquery.h"
+#include "textreport.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class TDataSet;
+
+// The output kinds of the query dialog, in the order of its choice.
+enum class RprOutput {
+    Screen = 0,
+    ListScreen = 1,
+    Spreadsheet = 2,
+    TextFile = 3,
+    Chart = 4,
+    Xml = 5,
+    FastReport = 6,
+    FastReport3 = 7,
+};
+
+inline constexpr char16_t kRprRefusedTables[] = u"Bu tablolarla rapor alinamaz";
+inline constexpr char16_t kRprNotAQuery[] = u"Rapor dosyası yalnız sorgu (SELECT) çalıştırır; bu dosyanın SQL'i bir sorgu değil";
+inline constexpr char16_t kRprQueryFailed[] = u"Rapor sorgusu çalışmadı: %1";
+// The right that lets a user write the free condition ("Ek Koşullar").
+inline constexpr char16_t kRprExtraConditionRight[] = u"Rapor Ek Koşul";
+
+// The query dialog's work on one report file, without its window: reading the file, the
+// rights on what the report reads, building and running its statement on FSDM->DB and
+// handing the rows to the chosen output.
+class RprRunner
+{
+public:
+    // Reads report `reportName` (from the report folder, or a path). Keeps a copy of the
+    // file as read in "Rprs" and writes its template to "Tsr". Returns the error, empty on
+    // success.
+    QString Load(const QString& reportName);
+    bool Loaded() const { return mFile.has_value(); }
+    const RprFile& File() const { return *mFile; }
+    // The file's output kind; 7 without its layout in the FR3 folder becomes 2; a file
+    // without a kind line keeps `previous`.
+    int OutputKind(int previous) const;
+    // The layout of kinds 6 and 7: the file name up to ".RPR", then ".FR3".
+    QString LayoutName() const;
+
+    // Whether the current user may write a free condition.
+    static bool ExtraConditionAllowed();
+
+    // Builds and opens the statement; the dataset stands on its first row. Refusals, bad
+    // values and query errors come back in `error`.
+    std::unique_ptr<TDataSet> Open(const RprRequest& request, QString* error);
+    // Open, then the rows to output `kind`; the result says what was shown or why not.
+    ReportResult Run(const RprRequest& request, int kind);
+    // The value after (or before, `up`) `current` of `field` in the report's own rows,
+    // with the row's name column ("<field>ADI", "<field>NAME" or "ADI") when it has one.
+    struct Step
+    {
+        QString value;
+        QString name;
+    };
+    std::optional<Step> StepValue(const QString& field, const QString& current, bool up);
+
+private:
+    QString WriteTemplate(const QStringList& lines) const;
+    QString CheckTables() const;
+
+    std::optional<RprFile> mFile;
+};

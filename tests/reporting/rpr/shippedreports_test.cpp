@@ -1,0 +1,233 @@
+// Every report file the program ships, run through the query dialog's core on a site with a
+// day of sales, against figures counted by hand; and the refusals of a run.
+
+#include "rprsite.h"
+
+#include "appglobals.h"
+#include "recordingwindow.h"
+#include "chartform.h"
+#include "rprrunner.h"
+#include "shippedtemplates.h"
+#include "tdataset.h"
+#include "tfield.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A row as text: numbers with two decimals, dates as dd.MM.yyyy.
+QStringList RowText(const TDataSet& rows)
+{
+    QStringList values;
+    for (const TField* field : rows.Fields()) {
+        const QVariant value = field->Value();
+        if (field->IsDateTime())
+            values << value.toDateTime().date().toString(u"dd.MM.yyyy"_s);
+        else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+                 value.typeId() == QMetaType::LongLong)
+            values << QString::number(value.toDouble(), 'f', 2);
+        else
+            values << value.toString();
+    }
+    return values;
+}
+
+class ShippedReportsTest : public RprSiteTest
+{
+protected:
+    void SetUp() override
+    {
+        RprSiteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(InstallShippedTemplates(), QString());
+    }
+
+    // The rows of report `name` for `request`, each as RowText.
+    QList<QStringList> Rows(const QString& name, const RprRequest& request = {})
+    {
+        RprRunner runner;
+        const QString loaded = runner.Load(name);
+        EXPECT_TRUE(loaded.isEmpty()) << loaded.toStdString();
+        QString error;
+        const std::unique_ptr<TDataSet> rows = runner.Open(request, &error);
+        EXPECT_TRUE(rows) << error.toStdString();
+        QList<QStringList> result;
+        if (!rows)
+            return result;
+        for (rows->First(); !rows->Eof(); rows->Next())
+            result << RowText(*rows);
+        return result;
+    }
+};
+
+struct ReportCase
+{
+    QString file;
+    RprConditionRow condition;
+    // The rows, with "D0", "D-1", … for the dates counted from today.
+    QList<QStringList> rows;
+};
+
+TEST_P(ShippedReportsTest, EveryShippedReportGivesTheFiguresCountedByHand)
+{
+    const ReportCase cases[] = {
+        {u"TPXRap.RPR"_s, {}, {{u"D-2"_s, u"RES"_s, u"90.00"_s, u"Z3"_s, u"G1"_s, u"0.00"_s, u"80.00"_s},
+                                {u"D-1"_s, u"BAR"_s, u"96.00"_s, u"Z1"_s, u"G1"_s, u"0.00"_s, u"50.00"_s},
+                                {u"D-1"_s, u"RES"_s, u"95.00"_s, u"Z4"_s, u"G2"_s, u"0.00"_s, u"20.00"_s},
+                                {u"D0"_s, u"BAR"_s, u"103.00"_s, u"Z5"_s, u"G1"_s, u"1.00"_s, u"40.00"_s},
+                                {u"D0"_s, u"RES"_s, u"101.00"_s, u"Z1"_s, u"G1"_s, u"2.00"_s, u"100.00"_s},
+                                {u"D0"_s, u"RES"_s, u"102.00"_s, u"Z2"_s, u"G2"_s, u"3.00"_s, u"60.00"_s}}},
+        {u"TPXRap.RPR"_s, {u"GARSONKODU"_s, u"G2"_s, u"G2"_s},
+         {{u"D-1"_s, u"RES"_s, u"95.00"_s, u"Z4"_s, u"G2"_s, u"0.00"_s, u"20.00"_s},
+          {u"D0"_s, u"RES"_s, u"102.00"_s, u"Z2"_s, u"G2"_s, u"3.00"_s, u"60.00"_s}}},
+        {u"TPAAL.RPR"_s, {}, {{u"RES"_s, u"7"_s, u"104.00"_s, u"G2"_s, u"4.00"_s, u"D0"_s, u"30.00"_s}}},
+        {u"TPGAL.RPR"_s, {}, {{u"101.00"_s, u"Z1"_s, u"G1"_s, u"2.00"_s, u"100.00"_s, u"0.00"_s, u"0.00"_s, u"100.00"_s},
+                               {u"102.00"_s, u"Z2"_s, u"G2"_s, u"3.00"_s, u"0.00"_s, u"60.00"_s, u"0.00"_s, u"60.00"_s},
+                               {u"103.00"_s, u"Z5"_s, u"G1"_s, u"1.00"_s, u"0.00"_s, u"0.00"_s, u"40.00"_s, u"40.00"_s}}},
+        {u"TPETAL.RPR"_s, {u"TARIH"_s, u"D-1"_s, {}},
+         {{u"D-1"_s, u"RES"_s, u"95.00"_s, u"Z4"_s, u"G2"_s, u"20.00"_s},
+          {u"D-1"_s, u"BAR"_s, u"96.00"_s, u"Z1"_s, u"G1"_s, u"50.00"_s}}},
+        {u"TPGDG.RPR"_s, {}, {{u"BAR"_s, u"1.00"_s, u"1.00"_s, u"40.00"_s}, {u"RES"_s, u"2.00"_s, u"5.00"_s, u"160.00"_s}}},
+        {u"TPEGADG.RPR"_s, {}, {{u"D-2"_s, u"RES"_s, u"1.00"_s, u"80.00"_s},
+                                 {u"D-1"_s, u"BAR"_s, u"1.00"_s, u"50.00"_s},
+                                 {u"D-1"_s, u"RES"_s, u"1.00"_s, u"20.00"_s}}},
+        {u"TPGarson.RPR"_s, {u"TARIH"_s, u"bugun"_s, u"BUGUN"_s},
+         {{u"G1"_s, u"Ayşe"_s, u"D0"_s, u"2.00"_s, u"3.00"_s, u"140.00"_s, u"70.00"_s},
+          {u"G2"_s, u"Mehmet"_s, u"D0"_s, u"1.00"_s, u"3.00"_s, u"60.00"_s, u"60.00"_s}}},
+        {u"TPGPA.RPR"_s, {}, {{u"G1"_s, u"D0"_s, u"YEM"_s, u"130.00"_s, u"10.00"_s, u"13.00"_s},
+                               {u"G2"_s, u"D0"_s, u"ICE"_s, u"60.00"_s, u"5.00"_s, u"3.00"_s}}},
+        {u"TPKOT.RPR"_s, {}, {{u"RES"_s, u"7"_s, u"D0"_s, u"Çay"_s, u"2.00"_s, u"G2"_s}}},
+        {u"TPXTahs.RPR"_s, {}, {{u"D0"_s, u"100.00"_s, u"60.00"_s, u"0.00"_s, u"40.00"_s, u"200.00"_s}}},
+        {u"TPXUrunSat.RPR"_s, {}, {{u"D0"_s, u"1.00"_s, u"Çay"_s, u"ICE"_s, u"6.00"_s, u"70.00"_s},
+                                    {u"D0"_s, u"2.00"_s, u"Köfte"_s, u"YEM"_s, u"3.00"_s, u"130.00"_s}}},
+        {u"TPXDept.RPR"_s, {}, {{u"D0"_s, u"BAR"_s, u"3.00"_s, u"40.00"_s}, {u"D0"_s, u"RES"_s, u"6.00"_s, u"160.00"_s}}},
+        {u"TPCariBA.RPR"_s, {}, {{u"C1"_s, u"Deniz Ltd"_s, u"40.00"_s, u"15.00"_s, u"25.00"_s},
+                                  {u"C2"_s, QString(), u"10.00"_s, u"0.00"_s, u"10.00"_s}}},
+        {u"TPACAL.RPR"_s, {u"MUSTERIKODU"_s, u"C1"_s, u"C1"_s},
+         {{u"C1"_s, u"D0"_s, u"103.00"_s, u"Çay"_s, u"2.00"_s, u"5.00"_s, u"10.00"_s},
+          {u"C1"_s, u"D0"_s, u"103.00"_s, u"Köfte"_s, u"1.00"_s, u"30.00"_s, u"30.00"_s}}},
+        {u"TPOdemeTah.RPR"_s, {}, {{u"D-74"_s, u"C2"_s, u"Eski"_s, u"5.00"_s, u"20.00"_s},
+                                    {u"D-13"_s, u"C1"_s, u"Taksit 1"_s, u"0.00"_s, u"50.00"_s},
+                                    {u"D6"_s, u"C1"_s, u"Taksit 2"_s, u"0.00"_s, u"100.00"_s}}},
+        {u"TPYaslan.RPR"_s, {}, {{u"C1"_s, u"100.00"_s, u"50.00"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"150.00"_s},
+                                  {u"C2"_s, u"0.00"_s, u"0.00"_s, u"0.00"_s, u"15.00"_s, u"0.00"_s, u"15.00"_s}}},
+    };
+    QStringList tested;
+    for (const ReportCase& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        tested << c.file;
+        RprRequest request;
+        request.rows[0] = c.condition;
+        if (c.condition.first.startsWith(u'D'))
+            request.rows[0].first = DayText(c.condition.first.mid(1).toInt());
+        QList<QStringList> expected = c.rows;
+        for (QStringList& row : expected)
+            for (QString& value : row)
+                if (value.startsWith(u'D') && value.size() <= 4 && value != u"D"_s)
+                    value = DayText(value.mid(1).toInt());
+        EXPECT_EQ(Rows(c.file, request), expected);
+    }
+    for (const QString& name : ShippedReportNames())
+        EXPECT_TRUE(tested.contains(name)) << name.toStdString() << " has no hand-counted case";
+}
+
+TEST_P(ShippedReportsTest, AReportReachesTheTextWindowWithItsTitleConditionsAndTotals)
+{
+    RecordingWindow window;
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
+    EXPECT_EQ(runner.File().title, u"GÜNLÜK DEPARTMAN GELİRLERİ RAPORU"_s);
+    EXPECT_EQ(runner.OutputKind(5), 0);
+    RprRequest request;
+    request.rows[2] = {u"DEPKODU"_s, u"RES"_s, {}};
+    const ReportResult result = runner.Run(request, int(RprOutput::Screen));
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_EQ(window.shown.size(), 1);
+    const QString text = window.shown.first().second.join(u'\n');
+    EXPECT_TRUE(text.contains(u"GÜNLÜK DEPARTMAN GELİRLERİ RAPORU"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Koşullar : DEPKODU: RES .. "_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"160"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"BAR"_s)) << text.toStdString();
+}
+
+TEST_P(ShippedReportsTest, ARunRefusesWhatItMustNotRun)
+{
+    const auto write = [this](const QString& name, const QString& text) {
+        QFile file(QDir(SitePath()).filePath(u"RPR/"_s + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    write(u"SIL.RPR"_s, u"DELETE FROM ADISYON\n0\n{[A ]}\n"_s);
+    write(u"KULLANICI.RPR"_s, u"SELECT USERCODE AS A FROM USERS\n0\n{[A ]}\n"_s);
+    write(u"YAZIM.RPR"_s, u"SELECT MASANO AS A FROM ADISYON FOR XML PATH\n0\n{[A ]}\n"_s);
+    const struct
+    {
+        QString file;
+        RprConditionRow row;
+        QString error;
+    } cases[] = {
+        {u"SIL.RPR"_s, {}, QString::fromUtf16(kRprNotAQuery)},
+        {u"KULLANICI.RPR"_s, {}, QString::fromUtf16(kRprRefusedTables)},
+        {u"TPXRap.RPR"_s, {u"TARIH"_s, u"31.02.2026"_s, {}}, u"\"31.02.2026\" geçerli bir tarih değil (TARIH)"_s},
+        {u"TPXRap.RPR"_s, {u"FISNO"_s, u"1,2,3"_s, {}}, u"\"1,2,3\" geçerli bir sayı değil (FISNO)"_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        RprRunner runner;
+        ASSERT_EQ(runner.Load(c.file), QString());
+        RprRequest request;
+        request.rows[0] = c.row;
+        QString error;
+        EXPECT_FALSE(runner.Open(request, &error));
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_EQ(TableRows(Fsdm().DB, u"SELECT COUNT(*) FROM ADISYON"_s).first().first().toInt(), 4);
+
+    // A quote in a value is a value like any other.
+    EXPECT_EQ(Rows(u"TPAAL.RPR"_s, [] {
+                  RprRequest request;
+                  request.rows[0] = {u"MASANO"_s, u"7' OR '1'='1"_s, u"7' OR '1'='1"_s};
+                  return request;
+              }()),
+              QList<QStringList>{});
+
+    // The rewriter's refusal names the construct.
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"YAZIM.RPR"_s), QString());
+    QString error;
+    EXPECT_FALSE(runner.Open({}, &error));
+    EXPECT_TRUE(error.startsWith(u"Rapor sorgusu çalışmadı: "_s)) << error.toStdString();
+    EXPECT_TRUE(error.contains(u"XML"_s)) << error.toStdString();
+}
+
+TEST_P(ShippedReportsTest, WithoutTheChartFormTheChartOutputSaysSo)
+{
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
+    const ReportResult result = runner.Run({}, int(RprOutput::Chart));
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QString::fromUtf16(kNoChartForm));
+}
+
+TEST_P(ShippedReportsTest, ValuesStepThroughTheReportsOwnRows)
+{
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGarson.RPR"_s), QString());
+    const std::optional<RprRunner::Step> next = runner.StepValue(u"GARSONKODU"_s, u"G1"_s, false);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->value, u"G2"_s);
+    EXPECT_EQ(next->name, u"Mehmet"_s);
+    const std::optional<RprRunner::Step> previous = runner.StepValue(u"GARSONKODU"_s, u"G2"_s, true);
+    ASSERT_TRUE(previous);
+    EXPECT_EQ(previous->value, u"G1"_s);
+    EXPECT_EQ(previous->name, u"Ayşe"_s);
+    EXPECT_FALSE(runner.StepValue(u"GARSONKODU"_s, u"G2"_s, false));
+}
+
+KAVIX_BOTH_BACKENDS(ShippedReportsTest);
+
+} // namespace

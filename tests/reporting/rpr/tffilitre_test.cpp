@@ -1,0 +1,118 @@
+// The query dialog through its window, offscreen: a menu report opens it on its file, its rows
+// offer the template's fields, a run reaches the text window, values step with the arrow keys
+// and the file's second page is a designer's.
+
+#include "tffilitre.h"
+
+#include "appglobals.h"
+#include "recordingwindow.h"
+#include "rights.h"
+#include "rprsite.h"
+#include "scripteddialogs.h"
+#include "shippedtemplates.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class TFFilitreTest : public RprSiteTest
+{
+protected:
+    void SetUp() override
+    {
+        RprSiteTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(InstallShippedTemplates(), QString());
+    }
+    ScriptedDialogs mDialogs;
+    DialogsScope mScope{mDialogs};
+};
+
+template <typename T>
+T* Control(QWidget& form, const QString& name)
+{
+    T* control = form.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+
+TEST_P(TFFilitreTest, AMenuReportOpensTheDialogAndRunsToTheTextWindow)
+{
+    RecordingWindow window;
+    QueryDialogMenuReports reports;
+    bool shown = false;
+    mDialogs.QueueModalForm(u"TFFilitre"_s, 0, [&] {
+        auto* dialog = dynamic_cast<TFFilitre*>(CurrentQueryDialog());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(CurrentQueryDialog(), dialog);
+        EXPECT_EQ(Control<QLabel>(*dialog, u"Panel1"_s)->text(), u"GARSON ANALİZİ RAPORU"_s);
+        QComboBox* field = Control<QComboBox>(*dialog, u"TableCB0"_s);
+        EXPECT_GE(field->findText(u"GARSONKODU"_s), 0);
+        field->setCurrentIndex(field->findText(u"GARSONKODU"_s));
+        QLineEdit* first = Control<QLineEdit>(*dialog, u"EDeger0"_s);
+        first->setText(u"G1"_s);
+        QTest::keyClick(first, Qt::Key_Down);
+        EXPECT_EQ(first->text(), u"G2"_s);
+        EXPECT_EQ(Control<QLabel>(*dialog, u"EDeger0adi"_s)->text(), u"Mehmet"_s);
+        Control<QPushButton>(*dialog, u"BtnCopy0"_s)->click();
+        EXPECT_EQ(Control<QLineEdit>(*dialog, u"Edeger0s"_s)->text(), u"G2"_s);
+        Control<QPushButton>(*dialog, u"Raporla"_s)->click();
+    });
+    EXPECT_TRUE(reports.ShowFilterDialog(u"TPGarson.RPR"_s).ok);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(CurrentQueryDialog(), nullptr);
+    ASSERT_EQ(window.shown.size(), 1);
+    const QString text = window.shown.first().second.join(u'\n');
+    EXPECT_TRUE(text.contains(u"Mehmet"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Ayşe"_s)) << text.toStdString();
+}
+
+TEST_P(TFFilitreTest, DatesStepByDayWithTheirWeekdayAndBadValuesAreShown)
+{
+    TFFilitre dialog;
+    dialog.RaporAdi = u"TPXRap.RPR"_s;
+    dialog.RaporuOku();
+    dialog.show();
+    QComboBox* field = Control<QComboBox>(dialog, u"TableCB1"_s);
+    field->setCurrentIndex(field->findText(u"TARIH"_s));
+    QLineEdit* first = Control<QLineEdit>(dialog, u"EDeger1"_s);
+    first->setText(u"15.12.2026"_s);
+    QTest::keyClick(first, Qt::Key_Up);
+    EXPECT_EQ(first->text(), u"14.12.2026"_s);
+    EXPECT_EQ(Control<QLabel>(dialog, u"EDeger1adi"_s)->text(), u"14.12.2026 Pazartesi"_s);
+    QTest::keyClick(first, Qt::Key_A);
+    EXPECT_TRUE(Control<QLabel>(dialog, u"EDeger1adi"_s)->text().isEmpty());
+
+    first->setText(u"31.02.2026"_s);
+    dialog.RaporlaClick();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"\"31.02.2026\" geçerli bir tarih değil (TARIH)"_s});
+}
+
+TEST_P(TFFilitreTest, TheSecondPageIsADesignersOnly)
+{
+    TFFilitre dialog;
+    dialog.RaporAdi = u"TPXRap.RPR"_s;
+    dialog.RaporuOku();
+    dialog.show();
+    QTabWidget* pages = Control<QTabWidget>(dialog, u"PC"_s);
+    // Without a rights row, a user of level 1 holds no design right.
+    RightsActive = true;
+    UserLevel = 1;
+    pages->setCurrentIndex(1);
+    EXPECT_EQ(pages->currentIndex(), 0);
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Yetkili Değilsiniz. Bu Modulu Kullanamazsınız..."_s});
+}
+
+KAVIX_BOTH_BACKENDS(TFFilitreTest);
+
+} // namespace
