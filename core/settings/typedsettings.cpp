@@ -779,8 +779,18 @@ std::optional<double> ReadMaxUnitPrice(const QString& text)
 double MaxUnitPrice()
 {
     const QString text = Value(Keys::MaxUnitPrice);
-    if (const std::optional<double> limit = ReadMaxUnitPrice(text))
-        return *limit;
+    // Asked at every price a line takes: the text is read again only when the cache holds
+    // another one (held text keeps its buffer, as with the whole numbers).
+    static QString lastText;
+    static std::optional<double> lastLimit;
+    static bool read = false;
+    if (!read || text.constData() != lastText.constData() || text.size() != lastText.size()) {
+        lastLimit = ReadMaxUnitPrice(text);
+        lastText = text;
+        read = true;
+    }
+    if (lastLimit)
+        return *lastLimit;
     NoteWrongValue(Keys::MaxUnitPrice.section, Keys::MaxUnitPrice.key, false, text, Keys::MaxUnitPrice.defaultValue);
     return Keys::MaxUnitPrice.defaultValue.toDouble();
 }

@@ -80,6 +80,11 @@ public:
     // statement more (the transaction's COMMIT) costs no round trip of its own.
     virtual bool SendsTogether() const = 0;
 
+    // Whether a transaction's own statements (BEGIN, COMMIT, savepoints) run here, kept
+    // prepared: where preparing such a statement at every transaction costs more than
+    // running it.
+    virtual bool KeepsTransactionStatements() const = 0;
+
     // Runs `statements` in order, each on its kept prepared form (prepared on first use).
     // `started(i)` is called before statement i goes to the database and `finished(i,
     // result)` once its result is in. Stops at the first failure: returns its index with

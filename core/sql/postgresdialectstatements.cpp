@@ -17,6 +17,9 @@
 
 namespace {
 
+// Bytes of a run held back before they are sent on the way (below libpq's own mark).
+constexpr qsizetype kSendAtBytes = 32 * 1024;
+
 // The statement with its `?` placeholders numbered as the server reads them ($1, $2, …);
 // empty when the text cannot be split.
 std::optional<QByteArray> Numbered(const QString& sql)
@@ -147,6 +150,13 @@ bool PostgresDialectStatements::SendsTogether() const
     return true;
 }
 
+bool PostgresDialectStatements::KeepsTransactionStatements() const
+{
+    // Each is a round trip of its own, or goes along with a run; a prepare would only add
+    // to it.
+    return false;
+}
+
 bool PostgresDialectStatements::Ready()
 {
     if (!mHandle || PQstatus(mHandle) != CONNECTION_OK || PQpipelineStatus(mHandle) != PQ_PIPELINE_OFF)
@@ -240,6 +250,16 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
     std::vector<QByteArray> newNames(statements.size());
     // Statements prepared in this run, for their repeats in it.
     QHash<QString, QByteArray> sending;
+    // The run goes out in one write with its sync: a write per statement would wake the
+    // server for each. Only a long run is sent on the way, so libpq's buffer stays small.
+    qsizetype unsent = 0;
+    const auto queued = [&](qsizetype bytes) {
+        unsent += bytes;
+        if (unsent < kSendAtBytes)
+            return true;
+        unsent = 0;
+        return Flush();
+    };
     std::vector<QByteArray> texts;
     std::vector<const char*> values;
     qsizetype failed = -1;
@@ -248,9 +268,9 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
         if (started)
             started(i);
         if (step.once) {
-            if (PQsendQueryParams(mHandle, step.sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) !=
-                    1 ||
-                !Flush()) {
+            const QByteArray sql = step.sql.toUtf8();
+            if (PQsendQueryParams(mHandle, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
+                !queued(sql.size())) {
                 error = ResultError(nullptr, mHandle);
                 failed = i;
                 break;
@@ -280,14 +300,16 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
         texts.clear();
         values.clear();
         texts.reserve(size_t(step.values.size()));
+        qsizetype bytes = name.size() + step.sql.size() * (newNames[size_t(i)].isEmpty() ? 0 : 1);
         for (const QVariant& value : step.values) {
             const bool null = KindOf(value) == ValueKind::Null;
             texts.push_back(null ? QByteArray() : Text(value));
             values.push_back(null ? nullptr : texts.back().constData());
+            bytes += texts.back().size() + 4;
         }
         if (PQsendQueryPrepared(mHandle, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) !=
                 1 ||
-            !Flush()) {
+            !queued(bytes)) {
             error = ResultError(nullptr, mHandle);
             failed = i;
             break;

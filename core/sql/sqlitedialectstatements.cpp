@@ -66,6 +66,13 @@ bool SqliteDialectStatements::SendsTogether() const
     return false;
 }
 
+bool SqliteDialectStatements::KeepsTransactionStatements() const
+{
+    // A bill's post begins, locks the file and commits: parsing those three every time
+    // costs more than running them.
+    return true;
+}
+
 bool SqliteDialectStatements::Ready()
 {
     return mHandle != nullptr;

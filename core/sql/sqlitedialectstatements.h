@@ -19,6 +19,7 @@ public:
 
     bool Ready() override;
     bool SendsTogether() const override;
+    bool KeepsTransactionStatements() const override;
     qsizetype Run(const std::vector<DialectStatement>& statements, const std::function<void(qsizetype)>& started,
                   const std::function<void(qsizetype, const DialectResult&)>& finished, QSqlError& error) override;
 

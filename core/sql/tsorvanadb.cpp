@@ -377,9 +377,36 @@ void TSorvanaDB::Close()
     mAttached.clear();
 }
 
+DialectStatements* TSorvanaDB::HandleStatements()
+{
+    if (!mStatements)
+        mStatements = mDialect->MakeStatements(mDb);
+    return mStatements && mStatements->Ready() ? mStatements.get() : nullptr;
+}
+
+bool TSorvanaDB::RunTransactionStatement(const QString& sql, QSqlError& error)
+{
+    if (mLost || !Connected())
+        return false;
+    DialectStatements* statements = HandleStatements();
+    if (!statements || !statements->KeepsTransactionStatements())
+        return false;
+    statements->Run({{sql, {}}}, {}, {}, error);
+    return true;
+}
+
 void TSorvanaDB::ExecRaw(const QString& sql)
 {
-    QSqlQuery q(QSqlDatabase::database(mQtName, false));
+    QSqlError handleError;
+    if (RunTransactionStatement(sql, handleError)) {
+        if (!handleError.isValid())
+            return;
+        const EDatabaseError error = MaskedDatabaseError(DriverError(handleError, sql), sql);
+        if (LoseTransaction(error))
+            throw LostError(&error);
+        throw error;
+    }
+    QSqlQuery q(mDb);
     if (!q.exec(sql)) {
         const EDatabaseError error =
             MaskedDatabaseError(DriverError(q.lastError(), sql), sql);
@@ -690,9 +717,7 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
     // A connection to be made or lost goes the usual way, which reports it as such.
     if (mLost || !Connected())
         return 0;
-    if (!mStatements)
-        mStatements = mDialect->MakeStatements(mDb);
-    if (!mStatements || !mStatements->Ready())
+    if (!HandleStatements())
         return 0;
     std::vector<DialectStatement> run;
     for (qsizetype i = from; i < statements.size(); ++i) {
@@ -936,11 +961,11 @@ void TSorvanaDB::CommitTrans()
     if (mDepth == 1) {
         // A level that ran no statement has nothing to commit.
         if (!std::exchange(mBeginPending, false)) {
-            QSqlDatabase db = QSqlDatabase::database(mQtName, false);
-            if (!db.commit()) {
-                const QSqlError sqlError = db.lastError();
+            QSqlError sqlError;
+            if (!RunTransactionStatement(QStringLiteral("COMMIT"), sqlError) && !mDb.commit())
+                sqlError = mDb.lastError();
+            if (sqlError.isValid())
                 EndCommit(&sqlError);
-            }
         }
         EndCommit(nullptr);
         return;

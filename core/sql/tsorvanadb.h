@@ -207,6 +207,12 @@ private:
     // With `committed`, the COMMIT goes with them when they are the last ones, and
     // `committed` is set when it did.
     qsizetype ExecOnHandle(QList<BatchStatement>& statements, qsizetype from, bool* committed = nullptr);
+    // The connection's statements on the driver's handle, made at first use; null when the
+    // handle cannot take statements.
+    DialectStatements* HandleStatements();
+    // Runs a transaction's own statement on the handle, kept prepared, where the dialect
+    // keeps them (its failure in `error`); false when it goes through the driver instead.
+    bool RunTransactionStatement(const QString& sql, QSqlError& error);
     // RollbackTrans, its own failure dropped for the caller's.
     void RollbackQuietly();
     // Sends the BEGIN of a level that has run no statement yet.

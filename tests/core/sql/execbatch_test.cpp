@@ -3,6 +3,7 @@
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -139,21 +140,30 @@ TEST_P(ExecBatchTest, ABatchWritesAndGivesWhatTheStatementsOneByOneDo)
 
 TEST_P(ExecBatchTest, KeysReadBackNameTheRowsTheirStatementsWrote)
 {
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    // A short batch twice, and one longer than a backend sends in one go, whose answers
+    // pile up while it is still being sent.
+    for (const int count : {20, 20, 4000}) {
+        SCOPED_TRACE(count);
+        Db().Exec(u"DELETE FROM HAREKET"_s);
         QList<BatchStatement> batch;
-        for (int i = 0; i < 20; ++i)
-            batch.append({kMove, {round, 1.5 * i}});
+        for (int i = 0; i < count; ++i)
+            batch.append({kMove, {count, 1.5 * i}});
         Db().ExecBatch(batch);
+        QHash<qint64, double> written;
+        QSqlQuery q = Db().Exec(u"SELECT HAREKETID, TUTAR FROM HAREKET"_s);
+        while (q.next())
+            written.insert(q.value(0).toLongLong(), q.value(1).toDouble());
+        ASSERT_EQ(written.size(), count);
         QSet<qint64> keys;
         for (qsizetype i = 0; i < batch.size(); ++i) {
-            ASSERT_EQ(batch.at(i).firstColumn.size(), 1);
-            const QVariant key = batch.at(i).firstColumn.front();
-            keys.insert(key.toLongLong());
-            EXPECT_DOUBLE_EQ(Db().Scalar(u"SELECT TUTAR FROM HAREKET WHERE HAREKETID = ?"_s, {key}).toDouble(), 1.5 * i);
-            EXPECT_EQ(batch.at(i).rowsAffected, 1);
+            ASSERT_EQ(batch.at(i).firstColumn.size(), 1) << i;
+            const qint64 key = batch.at(i).firstColumn.front().toLongLong();
+            keys.insert(key);
+            ASSERT_TRUE(written.contains(key)) << i;
+            EXPECT_DOUBLE_EQ(written.value(key), 1.5 * i) << i;
+            EXPECT_EQ(batch.at(i).rowsAffected, 1) << i;
         }
-        EXPECT_EQ(keys.size(), 20);
+        EXPECT_EQ(keys.size(), count);
     }
 }
 
