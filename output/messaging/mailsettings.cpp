@@ -1,9 +1,7 @@
 #include "mailsettings.h"
 
-#include "connectionparams.h"
-#include "dialogroutines.h"
-#include "eabort.h"
 #include "settings.h"
+#include "stationsecret.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,8 +26,6 @@ const QString kTlsKindKey =
     u"SSL Turu (0=utNoTLSSupport,1=utUseImplicitTLS,2=utUseRequireTLS,3=utUseExplicitTLS)"_s;
 const QString kSslActiveKey = u"Mail Server SSL Aktif"_s;
 const QString kTlsActiveKey = u"TLS Kullan"_s;
-// Marks a sealed password, so that a value an older installation kept in clear is told apart.
-const QString kSealedMark = u"sealed:"_s;
 
 // A key of "MailServer" whose default is the value of the same key in "Rapor Mail" (created
 // there with `legacyDefault` when missing).
@@ -84,38 +80,17 @@ MailSecurity ResolveMailSecurity(const MailServerConfig& config)
 
 bool IsSealedMailPassword(const QString& stored)
 {
-    return stored.startsWith(kSealedMark);
+    return StationSecret::IsSealed(stored);
 }
 
 std::optional<QString> MailServerPassword()
 {
-    const QString section = QString::fromUtf16(MailSettings::kSection);
-    const QString key = QString::fromUtf16(MailSettings::kPasswordKey);
-    const QString stored = ReadConfig(section, key, {});
-    if (stored.isEmpty())
-        return std::nullopt;
-    if (IsSealedMailPassword(stored))
-        return OpenWithSiteKey(stored.mid(kSealedMark.size()));
-    // An older value in clear: used as it is, and sealed when that can be done.
-    try {
-        const QString sealed = kSealedMark + SealWithSiteKey(stored);
-        if (sealed.size() <= kConfigValueSize)
-            WriteConfig(section, key, sealed);
-    } catch (const ESystemError&) {
-    }
-    return stored;
+    return StationSecret::Read(QString::fromUtf16(MailSettings::kSection),
+                               QString::fromUtf16(MailSettings::kPasswordKey));
 }
 
 bool WriteMailServerPassword(const QString& password)
 {
-    const QString section = QString::fromUtf16(MailSettings::kSection);
-    const QString key = QString::fromUtf16(MailSettings::kPasswordKey);
-    if (password.isEmpty())
-        return WriteConfig(section, key, {});
-    try {
-        return WriteConfig(section, key, kSealedMark + SealWithSiteKey(password));
-    } catch (const ESystemError& error) {
-        ShowMsg(error.Message());
-        return false;
-    }
+    return StationSecret::Write(QString::fromUtf16(MailSettings::kSection),
+                                QString::fromUtf16(MailSettings::kPasswordKey), password);
 }

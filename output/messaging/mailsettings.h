@@ -70,11 +70,11 @@ MailServerConfig ReadMailServerConfig();
 // and its password never travel in clear, so the port decides then as well.
 MailSecurity ResolveMailSecurity(const MailServerConfig& config);
 
-// The stored mail password, opened with the site key. A value an older installation stored
-// in clear is read as it is and sealed in its place. std::nullopt when none is stored or
-// the sealed value cannot be opened (the site key was lost or replaced).
+// The mail password of this computer (StationSecret: sealed with the site key in this
+// computer's section; a shared or older value in clear moves there at the first read).
+// std::nullopt when none is stored or the sealed value cannot be opened here.
 std::optional<QString> MailServerPassword();
-// Seals `password` with the site key and stores it; an empty password removes it. False,
+// Seals `password` and stores it for this computer; an empty password removes it. False,
 // after the message, when it could not be stored. Never throws.
 bool WriteMailServerPassword(const QString& password);
 // Whether a stored value is sealed (rather than an older value in clear).

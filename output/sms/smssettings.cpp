@@ -1,8 +1,7 @@
 #include "smssettings.h"
 
-#include "connectionparams.h"
-#include "eabort.h"
 #include "settings.h"
+#include "stationsecret.h"
 #include "typedsettings.h"
 
 using namespace Qt::StringLiterals;
@@ -10,9 +9,6 @@ using namespace Qt::StringLiterals;
 namespace SmsSettings {
 
 namespace {
-
-// Marks a stored password as sealed, so a password typed in clear is told apart.
-const QString kSealedPrefix = u"sealed:"_s;
 
 template <typename Setting>
 Setting Global(const char16_t* section, const char16_t* key, const QString& defaultValue = {})
@@ -31,7 +27,6 @@ const Settings::Text Mobilus = Global<Settings::Text>(kSection, kMobilusAddress)
 const Settings::Text TTMesaj = Global<Settings::Text>(kSection, kTTMesajAddress);
 const Settings::Text UserCode = Global<Settings::Text>(kAccountSection, kUser);
 const Settings::Text CompanyCode = Global<Settings::Text>(kAccountSection, kCompany);
-const Settings::Text StoredPassword = Global<Settings::Text>(kAccountSection, kPassword);
 // clang-format on
 
 } // namespace
@@ -95,18 +90,7 @@ QString Company()
 
 QString Password()
 {
-    const QString stored = Settings::Value(StoredPassword);
-    if (stored.isEmpty())
-        return {};
-    if (stored.startsWith(kSealedPrefix))
-        return OpenWithSiteKey(stored.mid(kSealedPrefix.size())).value_or(QString());
-    // Typed in clear: sealed now, and used as typed when that fails.
-    try {
-        WriteConfig(QString::fromUtf16(kAccountSection), QString::fromUtf16(kPassword),
-                    kSealedPrefix + SealWithSiteKey(stored));
-    } catch (const ESystemError&) {
-    }
-    return stored;
+    return StationSecret::Read(QString::fromUtf16(kAccountSection), QString::fromUtf16(kPassword)).value_or(QString());
 }
 
 } // namespace SmsSettings

@@ -47,9 +47,10 @@ QString TTMesajAddress();
 
 QString User();
 QString Company();
-// The account password. It is kept sealed with the site key; a password an administrator
-// typed into the settings in clear is sealed on this first read. Empty when none is set
-// or the sealed value no longer opens (site key replaced): the sender then asks for it.
+// This computer's account password (StationSecret: sealed with the site key in this
+// computer's section; one an administrator typed into the shared settings moves there, sealed,
+// at the first read). Empty when none is set here or the sealed value no longer opens (site
+// key replaced): the sender then asks for it.
 QString Password();
 
 } // namespace SmsSettings

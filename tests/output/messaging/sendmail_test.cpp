@@ -116,8 +116,14 @@ protected:
     {
         EXPECT_FALSE(MailLog().contains(kPassword));
         EXPECT_FALSE(mDialogs.Texts().join(u'\n').contains(kPassword));
-        const std::optional<QString> stored = StoredConfigValue(kMail, QString::fromUtf16(MailSettings::kPasswordKey));
-        EXPECT_FALSE(stored.value_or(QString()).contains(kPassword));
+        for (const QString& section : {kMail, StationSection(kMail)}) {
+            const std::optional<QString> stored = StoredConfigValue(section, QString::fromUtf16(MailSettings::kPasswordKey));
+            EXPECT_FALSE(stored.value_or(QString()).contains(kPassword)) << section.toStdString();
+        }
+    }
+    QString StoredOwnPassword() const
+    {
+        return StoredConfigValue(StationSection(kMail), QString::fromUtf16(MailSettings::kPasswordKey)).value_or(QString());
     }
 
     ScriptedDialogs mDialogs;
@@ -501,7 +507,7 @@ TEST_P(MailTest, AMissingPasswordIsAskedMaskedAndKeptSealed)
     ASSERT_EQ(outcome.status, MailStatus::Sent) << outcome.error.toStdString();
     EXPECT_EQ(mDialogs.Prompts(), (QList<ScriptedDialogs::Prompt>{ScriptedDialogs::Prompt::Password,
                                                                   ScriptedDialogs::Prompt::Password}));
-    const QString stored = StoredConfigValue(kMail, QString::fromUtf16(MailSettings::kPasswordKey)).value_or(QString());
+    const QString stored = StoredOwnPassword();
     EXPECT_TRUE(IsSealedMailPassword(stored)) << stored.toStdString();
     EXPECT_EQ(MailServerPassword(), kPassword);
     ExpectPasswordNowhere();
@@ -522,15 +528,25 @@ TEST_P(MailTest, APasswordTheSiteKeyNoLongerOpensIsAskedAgain)
     ExpectPasswordNowhere();
 }
 
-TEST_P(MailTest, APasswordStoredInClearIsReadAndSealed)
+TEST_P(MailTest, APasswordInTheSharedSettingsMovesSealedToThisComputer)
 {
-    Store(QString::fromUtf16(MailSettings::kPasswordKey), kPassword);
+    const QString key = QString::fromUtf16(MailSettings::kPasswordKey);
+    // Typed into the shared settings in clear (or kept there by an older installation).
+    Store(key, kPassword);
     EXPECT_EQ(MailServerPassword(), kPassword);
-    const QString stored = StoredConfigValue(kMail, QString::fromUtf16(MailSettings::kPasswordKey)).value_or(QString());
-    EXPECT_TRUE(IsSealedMailPassword(stored));
-    EXPECT_FALSE(stored.contains(kPassword));
+    EXPECT_TRUE(IsSealedMailPassword(StoredOwnPassword()));
+    EXPECT_EQ(StoredConfigValue(kMail, key).value_or(QString()), QString()) << "no password left in clear";
     ConfigCacheClear();
     EXPECT_EQ(MailServerPassword(), kPassword);
+    ExpectPasswordNowhere();
+
+    // One another computer sealed there stays for that computer; this one has none.
+    ASSERT_TRUE(WriteMailServerPassword({}));
+    const QString foreign = u"sealed:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"_s;
+    Store(key, foreign);
+    ConfigCacheClear();
+    EXPECT_EQ(MailServerPassword(), std::nullopt);
+    EXPECT_EQ(StoredConfigValue(kMail, key), foreign);
 }
 
 TEST_P(MailTest, F7OfTheReportWindowMailsItsText)

@@ -685,12 +685,14 @@ TEST_P(SmsGateways, CredentialsGoOnlyOverHttpsOrToThisComputer)
 
 TEST_P(SmsGateways, ThePasswordIsKeptSealedAndNeverWrittenToALog)
 {
-    // Typed into the settings in clear, sealed at the first read.
+    // Typed into the shared settings in clear: moved, sealed, into this computer's section at
+    // the first read.
     EXPECT_EQ(SmsSettings::Password(), u"gizli&1"_s);
-    const std::optional<QString> stored = StoredConfigValue(u"SMS"_s, u"SMS Şifre"_s);
+    const std::optional<QString> stored = StoredConfigValue(StationSection(u"SMS"_s), u"SMS Şifre"_s);
     ASSERT_TRUE(stored.has_value());
     EXPECT_TRUE(stored->startsWith(u"sealed:"_s)) << stored->toStdString();
     EXPECT_FALSE(stored->contains(u"gizli"_s));
+    EXPECT_EQ(StoredConfigValue(u"SMS"_s, u"SMS Şifre"_s).value_or(QString()), QString());
     ConfigCacheClear();
     EXPECT_EQ(SmsSettings::Password(), u"gizli&1"_s);
 
