@@ -14,6 +14,7 @@
 #include "tdbgrid.h"
 #include "tddset.h"
 #include "tfield.h"
+#include "tflcturu.h"
 #include "tfrpfsec.h"
 #include "tfsdm.h"
 #include "translate.h"
@@ -146,7 +147,9 @@ void TFStdAdo::RaporOlustur(TDBGrid* D)
 
 void TFStdAdo::ReportClick()
 {
-    // The output kind is the list output kind in force: this version has no chooser of its own.
+    // The chooser leaves the kind in OutputType, which the text-report engine reads.
+    if (!TFLCTuru::Choose(this))
+        return;
     TDataSet* list = GridDataSet();
     if (!HasRows(list))
         AbortWithError(Tr(kNoRowsToPrint));

@@ -6,9 +6,11 @@
 #include "fileutils.h"
 #include "laidoutroutines.h"
 #include "layoutxml.h"
+#include "listreportgenerator.h"
 #include "reportengine.h"
-#include "reportexpression.h"
 #include "mailmessage.h"
+#include "reportexpression.h"
+#include "reporthostsettings.h"
 #include "mailsettings.h"
 #include "reportmail.h"
 #include "reportpreview.h"
@@ -19,6 +21,7 @@
 #include "tddset.h"
 #include "tfrsor.h"
 #include "tfsdm.h"
+#include "translate.h"
 #include "typedsettings.h"
 
 #include <QApplication>
@@ -233,8 +236,19 @@ PrintResult OpenDetailQueries(LayoutRun& run)
     return PrintResult::Success();
 }
 
+// The start of every run: the branch bands go when the site hides them. (The preview has
+// no page editing, so the setting that allowed it has nothing to switch.)
+void BeginDoc(report::ReportLayout& layout)
+{
+    if (!ReportHostSettings::HideBranchBands())
+        return;
+    for (const QString& name : {u"SubeHeader"_s, u"SubeMaster"_s, u"SubeFooter"_s})
+        layout.SetVisible(name, false);
+}
+
 PrintResult Prepare(LayoutRun& run, report::PreparedReport& prepared, bool showMessages)
 {
+    BeginDoc(run.layout);
     report::PrepareResult result = report::Prepare(run.layout, run.bindings);
     if (!result.ok)
         return PrintResult::Failure(run.fileName + u": "_s +
@@ -282,7 +296,7 @@ QString BoundFieldText(const LayoutRun& run, const QString& slot, const QString&
 
 // The mail of a report: the addresses the layout set, else the EMAIL of frDB's or frDB2's
 // row, else the main data module's report address, and then EMAIL2 and EMAIL3 of both;
-// the subject the layout set, else "Sorvana <layout> Çıktısı", both replaced by the
+// the subject the layout set, else the brand text and "<layout> Çıktısı", both replaced by the
 // site's standard subject when it has one.
 ReportMailInfo MailInfo(const LayoutRun& run)
 {
@@ -301,7 +315,8 @@ ReportMailInfo MailInfo(const LayoutRun& run)
             addresses.append(BoundFieldText(run, slot, field));
     }
     info.recipients = SplitMailAddresses(addresses.join(u','));
-    info.subject = run.mail.subject.isEmpty() ? u"Sorvana "_s + CurrentReportFile + u" Çıktısı"_s : run.mail.subject;
+    info.subject = run.mail.subject.isEmpty() ? ReportHostSettings::BrandText() + CurrentReportFile + u" Çıktısı"_s
+                                              : run.mail.subject;
     if (const QString standard = MailSettings::StandardSubject(); !standard.isEmpty())
         info.subject = standard;
     info.body = run.mail.body;
@@ -341,7 +356,98 @@ bool QueryDialogOpen()
     return false;
 }
 
+// The list template of the user's layout folder; when it is missing the built-in one is
+// written there for the site to edit. A template that does not read, or lacks the names the
+// columns are placed by, gives way to the built-in one.
+report::ReportLayout ListTemplate()
+{
+    const QString name = QString::fromUtf16(kListTemplateName);
+    if (const std::optional<QString> found = FindLayoutFile(name)) {
+        report::LayoutResult read = report::LayoutFromFile(*found);
+        if (read.Ok() && MissingListTemplateName(*read.layout).isEmpty())
+            return std::move(*read.layout);
+        return BuiltInListTemplate();
+    }
+    const report::ReportLayout builtIn = BuiltInListTemplate();
+    try {
+        report::LayoutToFile(builtIn, Fr3Folder() + name);
+    } catch (const ESystemError&) {
+        // The built-in template serves this run all the same.
+    }
+    return builtIn;
+}
+
+ListReportTexts ListTexts()
+{
+    ListReportTexts texts;
+    texts.userLabel = Translate(u"Yetkili:"_s);
+    if (FSDM) {
+        texts.userCode = FSDM->User;
+        texts.userName = FSDM->UserName;
+    }
+    texts.conditions = ReportConditionsText;
+    texts.brand = ReportHostSettings::BrandText();
+    texts.companyTitle = CompanyTitle;
+    return texts;
+}
+
+// A .RPR report's generated list is kept as "<name>.FR3" in the layout folder unless the
+// site has one; a failure is told and the run goes on.
+void KeepListLayout(const QString& reportName, const report::ReportLayout& layout)
+{
+    const qsizetype rpr = reportName.indexOf(u".RPR"_s, 0, Qt::CaseInsensitive);
+    if (rpr < 0)
+        return;
+    const QString fileName = QFileInfo(reportName.left(rpr)).fileName() + u".FR3"_s;
+    QString path;
+    try {
+        path = ResolveSitePath(LayoutFolderName() + u'/' + fileName);
+        if (QFileInfo::exists(path))
+            return;
+        AppSubFolder(LayoutFolderName());
+    } catch (const ESystemError&) {
+    }
+    if (path.isEmpty() || !report::LayoutToFile(layout, path).isEmpty())
+        ShowMsg((path.isEmpty() ? fileName : path) + u" Tasarımı Kaydedilemedi"_s);
+}
+
 } // namespace
+
+PrintResult EngineLaidOutReports::ShowListReport(const QString& reportName, TDataSet* master, const QStringList&)
+{
+    const ClearOnExit clearTexts([] {
+        ReportConditionsText.clear();
+        ReportTitleText.clear();
+    });
+    QString path;
+    try {
+        path = ResolveSitePath(u"Tsr/"_s + reportName);
+    } catch (const ESystemError& error) {
+        return PrintResult::Failure(error.Message());
+    }
+    const std::optional<QStringList> lines = QFileInfo(path).isFile() ? DizayniOku(path) : std::nullopt;
+    if (!lines)
+        return PrintResult::Failure(path + Translate(u" Form Dosyasi Bulunamadi"_s));
+    const QList<ListField> fields = master ? ListFieldsOf(*master) : QList<ListField>{};
+    ListReportResult built = AlanlariYarat(ListTemplate(), AlanlariBelirle(*lines, fields), fields, ListTexts());
+    if (!built.Ok())
+        return PrintResult::Failure(reportName + u": "_s + built.error);
+
+    LayoutRun run;
+    run.fileName = reportName;
+    run.layout = std::move(*built.layout);
+    run.layout.SetName(reportName);
+    Bind(run, u"frDB"_s, master);
+    Bind(run, u"MasterDataSet"_s, master);
+    BindBranches(run, nullptr);
+    BindHost(run);
+    CurrentReportFile = reportName;
+    report::PreparedReport prepared;
+    if (const PrintResult ready = Prepare(run, prepared, true); !ready.ok)
+        return ready;
+    KeepListLayout(reportName, run.layout);
+    return Preview(prepared);
+}
 
 PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSet* dataSet)
 {

@@ -24,6 +24,10 @@ public:
                                  TDataSet* dataSet4, TDataSet* dataSet3) override;
     PrintResult FRExport(const QString& frName, const QString& fileName, const QString& exportType,
                          TDataSet* tFR, TDataSet* tFR2, TDataSet* tFR3) override;
+    // Lays the list out from the text template "Tsr/<reportName>" (its columns, not the
+    // filled `lines`) on the list template Sablon.FR3, with `master` as frDB, and shows it.
+    // The layout of a .RPR report is kept as its .FR3 when it has none.
+    PrintResult ShowListReport(const QString& reportName, TDataSet* master, const QStringList& lines) override;
 };
 
 // Installs EngineLaidOutReports for as long as it lives and restores the default after.

@@ -6,6 +6,7 @@
 #include "dialogroutines.h"
 #include "listformoutput.h"
 #include "tfield.h"
+#include "tflcturu.h"
 #include "tfrpfsec.h"
 
 #include <QFile>
@@ -136,6 +137,7 @@ TEST_P(TFStdAdoPrint, ListPrintLaysOutTheGridAndPrintsOnlyItsColumns)
     ASSERT_FALSE(shown.isEmpty());
     CompanyTitle = u"Otel Deniz"_s;
 
+    mDialogs.QueueModalForm(u"TFLCTuru"_s, TFLCTuru::ResultOk);
     mDialogs.QueueAnswer(Dialogs::Answer::Yes);
     form->ReportClick();
 
@@ -167,6 +169,7 @@ TEST_P(TFStdAdoPrint, AFailedListPrintStillShowsEveryField)
     HeldAdo form = Open();
     form->DBG()->setColumnHidden(form->DBG()->ColumnOfField(u"ADI"_s), true);
     mOutput.failPrint = true;
+    mDialogs.QueueModalForm(u"TFLCTuru"_s, TFLCTuru::ResultOk);
     mDialogs.QueueAnswer(Dialogs::Answer::Yes);
     EXPECT_THROW(form->ReportClick(), std::runtime_error);
     ASSERT_EQ(mOutput.textRuns.size(), 1);
@@ -177,6 +180,13 @@ TEST_P(TFStdAdoPrint, AFailedListPrintStillShowsEveryField)
 TEST_P(TFStdAdoPrint, ListPrintNeedsRowsAndAYes)
 {
     HeldAdo form = Open();
+    // "&Kapat" in the output-type chooser ends the command before anything else.
+    mDialogs.QueueModalForm(u"TFLCTuru"_s, TFLCTuru::ResultCancel);
+    form->ReportClick();
+    EXPECT_TRUE(mOutput.listTemplates.isEmpty());
+    EXPECT_TRUE(mDialogs.Questions().isEmpty());
+
+    mDialogs.QueueModalForm(u"TFLCTuru"_s, TFLCTuru::ResultOk);
     mDialogs.QueueAnswer(Dialogs::Answer::No);
     form->ReportClick();
     EXPECT_TRUE(mOutput.textRuns.isEmpty());
@@ -185,6 +195,7 @@ TEST_P(TFStdAdoPrint, ListPrintNeedsRowsAndAYes)
     Db().Exec(u"DELETE FROM TESTADO"_s);
     form->tDBG().Close();
     form->tDBG().Open();
+    mDialogs.QueueModalForm(u"TFLCTuru"_s, TFLCTuru::ResultOk);
     EXPECT_THROW(form->ReportClick(), EAbort);
     EXPECT_EQ(mDialogs.Errors(), QStringList{u"Yazdırılacak Kayıt Yok ! "_s});
     EXPECT_TRUE(mOutput.textRuns.isEmpty());

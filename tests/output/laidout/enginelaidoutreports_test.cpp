@@ -2,6 +2,7 @@
 #include "configtable.h"
 #include "enginelaidoutreports.h"
 #include "layoutxml.h"
+#include "listreportgenerator.h"
 #include "reportfakes.h"
 #include "reportlayout.h"
 #include "reportmail.h"
@@ -494,6 +495,89 @@ TEST_P(EngineLaidOutReportsTest, TheBranchTableIsBoundWhenTheCallerGivesNone)
     EXPECT_TRUE(PdfText(SitePath() + u"/EXPORT/xrap.pdf"_s).contains(u"Merkez Şube"_s));
 }
 
+// "Ekran II": the list is laid out from its text template on the list template, shown,
+// and kept as the report's own layout, which then runs like any other.
+TEST_P(EngineLaidOutReportsTest, AListIsLaidOutFromItsTextTemplate)
+{
+    QFile templ(Site(u"Tsr/SATIR.RPR"_s));
+    ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
+    templ.write(u" SATIR LİSTESİ\r\n\r\n No   Adı\r\n ---- ------------\r\n{[#] [ADI        ]}\r\n>>>>>>>>>\r\n"
+                u"SELECT ADI FROM SATIR\r\n"_s.toUtf8());
+    templ.close();
+    ReportConditionsText = u"Sıra 1 - 20"_s;
+    ReportTitleText = u"Satırlar"_s;
+    mDialogs.QueueModalForm(u"TFReportPreview"_s, 0);
+
+    const PrintResult shown = mReports.ShowListReport(u"SATIR.RPR"_s, mLines.get(), {});
+
+    ASSERT_TRUE(shown.ok) << shown.error.toStdString();
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFReportPreview"_s});
+    EXPECT_TRUE(ReportConditionsText.isEmpty());
+    EXPECT_TRUE(ReportTitleText.isEmpty());
+    // The site gets the list template to edit, and the report its layout.
+    EXPECT_TRUE(QFileInfo::exists(SitePath() + u"/FR3/Sablon.FR3"_s));
+    const report::LayoutResult kept = report::LayoutFromFile(SitePath() + u"/FR3/SATIR.FR3"_s);
+    ASSERT_TRUE(kept.Ok()) << kept.error.toStdString();
+    EXPECT_EQ(kept.layout->FindObject(u"Unvan1"_s)->text, u"Sorvana \nDeniz Otel"_s);
+    // The kept layout runs like any other.
+    ASSERT_TRUE(mReports.FRExport(u"SATIR.FR3"_s, u"satir.pdf"_s, u"PDF"_s, mLines.get(), nullptr, nullptr).ok);
+    const QString text = PdfText(SitePath() + u"/EXPORT/satir.pdf"_s);
+    for (const QString& expected : {u"SATIR LİSTESİ"_s, u"Deniz Otel"_s, u"Sıra 1 - 20"_s,
+                                    u"Satır 01"_s, u"Satır 20"_s})
+        EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << '\n' << text.toStdString();
+}
+
+TEST_P(EngineLaidOutReportsTest, AListReadsTheSitesOwnListTemplateWhateverItsCase)
+{
+    report::ReportLayout own = BuiltInListTemplate();
+    own.SetMemoText(u"Memo36"_s, u"Kendi Şablonumuz"_s);
+    ASSERT_EQ(report::LayoutToFile(own, Site(u"FR3/sablon.fr3"_s)), QString());
+    QFile templ(Site(u"Tsr/SATIR2.RPR"_s));
+    ASSERT_TRUE(templ.open(QIODevice::WriteOnly));
+    templ.write("SATIR LISTESI\r\n\r\nAdi\r\n\r\n{[ADI       ]}\r\n");
+    templ.close();
+    mDialogs.QueueModalForm(u"TFReportPreview"_s, 0);
+    ASSERT_TRUE(mReports.ShowListReport(u"SATIR2.RPR"_s, mLines.get(), {}).ok);
+    EXPECT_FALSE(QFileInfo::exists(SitePath() + u"/FR3/Sablon.FR3"_s)) << "the site's own file is used";
+    const report::LayoutResult kept = report::LayoutFromFile(SitePath() + u"/FR3/SATIR2.FR3"_s);
+    ASSERT_TRUE(kept.Ok()) << kept.error.toStdString();
+    EXPECT_EQ(kept.layout->FindObject(u"Memo36"_s)->text, u"Kendi Şablonumuz"_s);
+
+    // A template without slots is refused, and nothing is shown.
+    ASSERT_TRUE(templ.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    templ.write("SATIR LISTESI\r\n");
+    templ.close();
+    const PrintResult empty = mReports.ShowListReport(u"SATIR2.RPR"_s, mLines.get(), {});
+    EXPECT_FALSE(empty.ok);
+    EXPECT_EQ(empty.error, u"SATIR2.RPR: "_s + QString::fromUtf16(kNoListColumns));
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFReportPreview"_s});
+}
+
+TEST_P(EngineLaidOutReportsTest, TheBrandTextAndTheBranchBandsFollowTheSettings)
+{
+    FakeReportMail mail;
+    ASSERT_TRUE(WriteConfig(u"Raporlar"_s, u"Rapor Marka Yazisi"_s, u"Kavix "_s));
+    ASSERT_TRUE(mReports
+                    .ShowFastReportEx(u"XRAP.FR3"_s, nullptr, mLines.get(), true, false, nullptr, nullptr,
+                                      nullptr, nullptr)
+                    .ok);
+    ASSERT_EQ(mail.sent.size(), 1);
+    EXPECT_EQ(mail.sent[0].info.subject, u"Kavix XRAP.FR3 Çıktısı"_s);
+
+    report::ReportLayout layout = SlipLayout();
+    report::ReportPage& page = layout.Pages().front();
+    report::ReportBand& branch = layout.AddBand(page, report::BandKind::ReportSummary, 16, u"SubeFooter"_s);
+    layout.AddMemo(branch, QRectF(0, 0, 200, 14), u"Şube Toplamı"_s);
+    ASSERT_EQ(report::LayoutToFile(layout, Site(u"FR3/XRAP.FR3"_s)), QString());
+    const auto exported = [this] {
+        EXPECT_TRUE(mReports.FRExport(u"XRAP.FR3"_s, u"sube.pdf"_s, u"PDF"_s, nullptr, mLines.get(), nullptr).ok);
+        return PdfText(SitePath() + u"/EXPORT/sube.pdf"_s);
+    };
+    EXPECT_TRUE(exported().contains(u"Şube Toplamı"_s));
+    ASSERT_TRUE(WriteConfig(u"Raporlar"_s, u"Raporlarda Sube Grup/Master/Footer Gorunmesin"_s, u"1"_s));
+    EXPECT_FALSE(exported().contains(u"Şube Toplamı"_s));
+}
+
 KAVIX_BOTH_BACKENDS(EngineLaidOutReportsTest);
 KAVIX_BOTH_BACKENDS(DetailQueryTest);
 
@@ -510,9 +594,9 @@ TEST(LaidOutWiring, TheProgramRunsLayoutsOnTheEngine)
         ExpectWiredServices(services->Services(),
                             std::vector<WiredLaidOut>{{u"LaidOutReports"_s, ProgramServices::State::Installed}});
         EXPECT_NE(dynamic_cast<EngineLaidOutReports*>(&CurrentLaidOutReports()), nullptr);
-        // List reports laid out from a text template come later.
-        const PrintResult list = CurrentLaidOutReports().ShowListReport(u"LISTE.LST"_s, nullptr, {});
-        EXPECT_EQ(list.error, QString::fromUtf16(kNoLaidOutReports));
+        // List reports laid out from a text template run on the engine too.
+        const PrintResult list = CurrentLaidOutReports().ShowListReport(u"YOKLISTE.LST"_s, nullptr, {});
+        EXPECT_TRUE(list.error.endsWith(u"YOKLISTE.LST Form Dosyasi Bulunamadi"_s)) << list.error.toStdString();
     }
     EXPECT_EQ(typeid(CurrentLaidOutReports()), typeid(LaidOutReports));
 }

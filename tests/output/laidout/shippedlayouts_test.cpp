@@ -164,7 +164,7 @@ TEST_P(ShippedLayouts, EveryShippedLayoutLoadsAndPrepares)
     const QStringList names = ShippedLayoutNames();
     EXPECT_EQ(names, (QStringList{u"Adisyon.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"BZarf.FR3"_s,
                                   u"CISLEM.FR3"_s, u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s,
-                                  u"Perscari.FR3"_s, u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
+                                  u"Perscari.FR3"_s, u"Sablon.FR3"_s, u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
     for (const QString& name : names) {
         const report::LayoutResult loaded = report::LayoutFromXml(ShippedLayoutText(name));
         EXPECT_TRUE(loaded.Ok()) << name.toStdString() << ": " << loaded.error.toStdString();
@@ -210,6 +210,8 @@ TEST_P(ShippedLayouts, EveryShippedLayoutLoadsAndPrepares)
          {u"CARİ HESAP EKSTRESİ"_s, u"Berk Üye"_s, u"Kart No: 5501"_s, u"Yükleme"_s, u"1.120,00"_s, u"380,00"_s}},
         {u"PersFolyo.FR3"_s, cards.get(), movements.get(), folio.get(),
          {u"PERSONEL FOLYO"_s, u"Berk Üye"_s, u"Restoran"_s, u"100,50"_s}},
+        // The list template alone: its title and the company; the list generation fills it.
+        {u"Sablon.FR3"_s, lines.get(), nullptr, nullptr, {u"Report"_s, u"Çınaraltı Lokantası"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout.toStdString());

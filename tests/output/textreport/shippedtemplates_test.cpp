@@ -84,8 +84,8 @@ TEST_F(ShippedTemplateInstall, ShipsThePointOfSaleLayouts)
 {
     EXPECT_EQ(ShippedLayoutNames(),
               (QStringList{u"Adisyon.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"BZarf.FR3"_s, u"CISLEM.FR3"_s,
-                           u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s, u"Perscari.FR3"_s, u"Siparis.fr3"_s,
-                           u"Xrap.fr3"_s}));
+                           u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s, u"Perscari.FR3"_s, u"Sablon.FR3"_s,
+                           u"Siparis.fr3"_s, u"Xrap.fr3"_s}));
     for (const QString& name : ShippedLayoutNames())
         EXPECT_TRUE(ShippedLayoutText(name).startsWith("<?xml")) << name.toStdString();
     EXPECT_TRUE(ShippedLayoutText(u"YOK.FR3"_s).isEmpty());
@@ -132,7 +132,7 @@ TEST_F(ShippedTemplateInstall, KeepsTheSitesOwnLayoutsWhateverTheirCase)
     const QStringList files = QDir(SiteFile(u"fr3"_s)).entryList(QDir::Files, QDir::Name);
     EXPECT_EQ(files, (QStringList{u"ADISYON.FR3"_s, u"Adisyon2.FR3"_s, u"AdsFatura.FR3"_s, u"BZarf.FR3"_s,
                                   u"CISLEM.fr3"_s, u"Etiket.FR3"_s, u"KZarf.FR3"_s, u"PersFolyo.FR3"_s,
-                                  u"Perscari.FR3"_s, u"XRAP.fr3"_s, u"siparis.FR3"_s}));
+                                  u"Perscari.FR3"_s, u"Sablon.FR3"_s, u"XRAP.fr3"_s, u"siparis.FR3"_s}));
     for (const Case& c : cases)
         EXPECT_EQ(ReadAll(SiteFile(c.folder + u'/' + c.file)), QByteArray("<report version=\"1\"/>"))
             << c.file.toStdString();
