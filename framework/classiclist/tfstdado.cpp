@@ -784,6 +784,7 @@ void TFStdAdo::PCChange()
     bool balanceFailed = false;
     if (TDataSet* detail = DBDDataSet()) {
         if (page == PageDetail) {
+            RunGuarded([this] { DetayAlanlariOku(); });
             try {
                 detail->Open();
             } catch (const ESystemError& error) {

@@ -32,6 +32,7 @@ class QTabBar;
 class QToolButton;
 class QWheelEvent;
 class QWidget;
+class ClassicDesignFile;
 class TDataSet;
 class TDataSource;
 class TDBGrid;
@@ -265,6 +266,9 @@ public:
 
     // ---- design file (tfstdado_design.cpp)
     void AlanlariOku();
+    // The detail grid's columns, read from the design when its page first opens.
+    void DetayAlanlariOku();
+    void DetayAlanlariOku(ClassicDesignFile& file);
     void ListeAlanlar1Click();
     void ListeAlanlarnKaydet1Click();
     void AlanlarListedenSe1Click();
@@ -500,4 +504,6 @@ private:
 
     // The connection was reopened once during this opening.
     bool mReconnected = false;
+    // Whether the detail grid has its design's columns since the design was last read.
+    bool mDetailDesignRead = false;
 };

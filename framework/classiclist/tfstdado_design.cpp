@@ -370,14 +370,14 @@ void TFStdAdo::AlanlariOku()
     CTSD = titles.detail;
     DBG()->SetReadOnly(file->ListReadOnly());
 
-    // The detail grid.
+    // The detail grid: most visits never open its page, so its columns wait for it.
+    mDetailDesignRead = false;
     if (!DBD()->DataSource() || !DBDDataSet()) {
         BtnDetay()->setEnabled(false);
     } else {
         DBD()->SetReadOnly(file->DetailReadOnly());
-        const QList<DesignColumn> columns = DetailColumns(*file, ClassicDesignKeys::DetayAlanlar, *DBD());
-        FieldsOnlyOpen open(DBDDataSet());
-        ApplyColumns(*DBD(), DBDDataSet(), columns, DesignGrid::Detail);
+        if (ActivePage() == PageDetail)
+            DetayAlanlariOku(*file);
     }
 
     // The record-detail grid.
@@ -394,6 +394,23 @@ void TFStdAdo::AlanlariOku()
 
     FillDesignTabs(file->TabSettings());
     file->SaveQuietly();
+}
+
+void TFStdAdo::DetayAlanlariOku()
+{
+    if (mDetailDesignRead || !DBD()->DataSource() || !DBDDataSet())
+        return;
+    ClassicDesignFile file(TnmFile());
+    DetayAlanlariOku(file);
+    file.SaveQuietly();
+}
+
+void TFStdAdo::DetayAlanlariOku(ClassicDesignFile& file)
+{
+    mDetailDesignRead = true;
+    const QList<DesignColumn> columns = DetailColumns(file, ClassicDesignKeys::DetayAlanlar, *DBD());
+    FieldsOnlyOpen open(DBDDataSet());
+    ApplyColumns(*DBD(), DBDDataSet(), columns, DesignGrid::Detail);
 }
 
 void TFStdAdo::BuildFilterRow()

@@ -1197,11 +1197,7 @@ void TFDM::DeclareRecipeFields(TDDSet& recipe)
     lastPurchase->SetKeyFields(u"STOKID"_s);
     lastPurchase->SetLookupKeyFields(u"STOKID"_s);
     lastPurchase->SetLookupResultField(u"SONALISF"_s);
-    // The stock list is read when a recipe is first read, not with the window.
-    recipe.BeforeOpen = [this](TDataSet&) {
-        if (!tLuStok->Active())
-            tLuStok->Open();
-    };
+    recipe.BeforeOpen = [this, &recipe](TDataSet&) { ReadRecipeStock(recipe); };
     recipe.AddField(u"MALIYET"_s, ftFloat, 0, fkCalculated);
     recipe.OnCalcFields = [](TDataSet& ds) {
         ds.FieldByName(u"MALIYET"_s).SetAsFloat(
@@ -1212,6 +1208,29 @@ void TFDM::DeclareRecipeFields(TDDSet& recipe)
         if (ds.FieldByName(u"STOKID"_s).AsLargeInt() == 0)
             ShowError(u"Stok Kodu Doldurulmalı"_s);
     };
+}
+
+void TFDM::ReadRecipeStock(const TDDSet& recipe, qint64 picked)
+{
+    TDDSet& stock = *tLuStok;
+    // The product window's recipe is one card's few rows: only the cards its written rows
+    // name, and the one just picked for the row being edited, are read, not the whole stock
+    // list. Other recipes read it whole.
+    QString filter;
+    QVariantHash params;
+    if (&recipe == tRecete.get()) {
+        filter = u"STOKID IN (SELECT STOKID FROM RECETE WHERE URUNID = :LUURUNID) OR STOKID = :LUSECILEN"_s;
+        params.insert(u"LUURUNID"_s, tUrunKart->Active() && !tUrunKart->IsEmpty()
+                                         ? tUrunKart->FieldByName(u"STOKID"_s).Value()
+                                         : QVariant());
+        params.insert(u"LUSECILEN"_s, picked);
+    }
+    if (stock.Active() && stock.eFilter == filter && stock.eFilterParams == params)
+        return;
+    stock.Close();
+    stock.eFilter = filter;
+    stock.eFilterParams = params;
+    stock.Open();
 }
 
 TSorvanaDB& TFDM::DbOf(const TDataSet& ds)
@@ -1410,7 +1429,7 @@ void TFDM::ReceteSTOKKODUValidate(TField& field)
     }
     // A card added since the list was read.
     if (lookup.Active() && !lookup.Locate(u"STOKID"_s, ingredient.stokId))
-        lookup.Requery();
+        ReadRecipeStock(static_cast<const TDDSet&>(recipe), ingredient.stokId);
     if (field.AsString() != ingredient.code)
         field.SetAsString(ingredient.code);
     recipe.FieldByName(u"STOKID"_s).SetAsInteger(ingredient.stokId);

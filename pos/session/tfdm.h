@@ -211,6 +211,9 @@ private:
     // being edited.
     void ShowRecipeCost();
     void ReceteSTOKKODUValidate(TField& field);
+    // Opens the stock list a recipe's rows look up before the recipe reads them; `picked` is
+    // a card just picked for the row being edited.
+    void ReadRecipeStock(const TDDSet& recipe, qint64 picked = 0);
     void tOzellikNewRecord(TDataSet& ds);
     void tOzellikBeforePost(TDataSet& ds);
     void tUFiyatNewRecord(TDataSet& ds);

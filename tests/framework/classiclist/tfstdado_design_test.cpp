@@ -462,12 +462,16 @@ TEST_P(ClassicDesignForm, CalculatedColumnsAreColouredAndTheDetailGridGetsItsOwn
     EXPECT_FALSE(form->FilterEdits.at(1).edit->isEnabled());
     EXPECT_TRUE(form->FilterEdits.at(1).edit->toolTip().isEmpty());
 
-    // The detail section is written from the detail grid's columns and read back.
+    // The detail grid's columns wait for its page; then its section is written from the
+    // grid's own columns and read back.
+    EXPECT_TRUE(ClassicDesignFile(DesignPath()).Keys(u"Detay Alanlar"_s).isEmpty());
+    EXPECT_TRUE(form->DBD()->Columns().isEmpty());
+    form->BtnDetayClick();
+    ASSERT_EQ(form->ActivePage(), TFStdAdo::PageDetail);
     ClassicDesignFile file(DesignPath());
     EXPECT_EQ(file.Keys(u"Detay Alanlar"_s),
               (QStringList{u"TESTADOID"_s, u"KODU"_s, u"ADI"_s, u"TARIH"_s, u"TUTAR"_s}));
     EXPECT_EQ(form->DBD()->Columns().size(), 5);
-    EXPECT_FALSE(form->DBDDataSet()->Active()) << "the detail is opened only to learn its columns";
     EXPECT_EQ(file.Stored(u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s), u"0"_s);
 }
 

@@ -532,6 +532,44 @@ TEST_P(TFDMProducts, RecipeRowsNeedAKnownIngredientAndASavedCard)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM STOK WHERE GRUP = '02'"_s), 0);
 }
 
+// The recipe names its rows' stock cards, also one picked after the recipe was read, and
+// follows the card it belongs to; the rest of the stock list is not read for it.
+TEST_P(TFDMProducts, RecipeRowsAreNamedFromTheirOwnStockCards)
+{
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
+    Card(2, u"01"_s, u"0102"_s, u"Börek"_s);
+    Ingredient(10, u"KIYMA"_s, u"Kıyma"_s, 400);
+    Ingredient(11, u"SOGAN"_s, u"Soğan"_s, 20);
+    Ingredient(12, u"UN"_s, u"Un"_s, 30);
+    Main().Exec(u"UPDATE STOK SET BIRIM = 'KG' WHERE STOKID IN (10, 11, 12)"_s);
+    BackOfficeTest::Recipe(1, 10, 0.15);
+    BackOfficeTest::Recipe(2, 12, 0.5);
+    OpenOnCard(u"01"_s, u"0101"_s);
+    Recipe().Open();
+    const auto names = [&] {
+        QStringList shown;
+        for (Recipe().First(); !Recipe().Eof(); Recipe().Next())
+            shown.append(Text(Recipe(), u"STOKADI"_s) + u'/' + Text(Recipe(), u"STOKBIRIM"_s) + u'/'
+                         + QString::number(Kurus(Recipe().FieldByName(u"MALIYET"_s).AsFloat())));
+        return shown;
+    };
+    EXPECT_EQ(names(), QStringList{u"Kıyma/KG/6000"_s});
+    EXPECT_FALSE(Fdm().tLuStok->Locate(u"STOKID"_s, 12));
+
+    Recipe().Append();
+    Set(Recipe(), u"STOKKODU"_s, u"sogan"_s);
+    Set(Recipe(), u"ORAN"_s, 0.5);
+    EXPECT_EQ(Text(Recipe(), u"STOKADI"_s), u"Soğan"_s);
+    EXPECT_EQ(Kurus(Recipe().FieldByName(u"MALIYET"_s).AsFloat()), 1000);
+    Recipe().Post();
+    EXPECT_EQ(names(), (QStringList{u"Kıyma/KG/6000"_s, u"Soğan/KG/1000"_s}));
+
+    ASSERT_TRUE(Cards().Locate(u"KODU"_s, u"0102"_s));
+    EXPECT_EQ(names(), QStringList{u"Un/KG/1500"_s});
+    ASSERT_TRUE(Cards().Locate(u"KODU"_s, u"0101"_s));
+    EXPECT_EQ(names(), (QStringList{u"Kıyma/KG/6000"_s, u"Soğan/KG/1000"_s}));
+}
+
 TEST_P(TFDMProducts, OptionsAreWrittenWithTheCardsCodeAndId)
 {
     Card(1, u"01"_s, u"0101"_s, u"Köfte"_s);
