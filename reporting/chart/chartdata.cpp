@@ -1,7 +1,7 @@
 #include "chartdata.h"
 
+#include "reportstatement.h"
 #include "sqldialect.h"
-#include "sqltokenizer.h"
 #include "tdataset.h"
 
 using namespace Qt::StringLiterals;
@@ -22,12 +22,6 @@ QStringList FieldNames(const TDataSet& data, bool values)
     return names;
 }
 
-bool IsWord(QStringView sql, const SqlToken& token, QStringView word)
-{
-    return token.kind == SqlTokenKind::Identifier &&
-           sql.mid(token.start, token.length).compare(word, Qt::CaseInsensitive) == 0;
-}
-
 } // namespace
 
 QStringList ChartCategoryFields(const TDataSet& data)
@@ -38,45 +32,6 @@ QStringList ChartCategoryFields(const TDataSet& data)
 QStringList ChartValueFields(const TDataSet& data)
 {
     return FieldNames(data, true);
-}
-
-QString StripTrailingOrderBy(const QString& sql)
-{
-    std::vector<SqlToken> tokens;
-    QString error;
-    if (!SqlTokenizer::Tokenize(sql, tokens, error))
-        return sql;
-    // A statement ends at its last token; a closing semicolon cannot stand inside brackets.
-    size_t end = tokens.size();
-    while (end > 0 && tokens[end - 1].kind == SqlTokenKind::Semicolon)
-        --end;
-    qsizetype cut = end > 0 ? tokens[end - 1].start + tokens[end - 1].length : 0;
-    int depth = 0;
-    bool top = false;
-    qsizetype orderAt = -1;
-    for (size_t i = 0; i < end; ++i) {
-        const SqlToken& token = tokens[i];
-        if (token.kind == SqlTokenKind::OpenParen) {
-            ++depth;
-            continue;
-        }
-        if (token.kind == SqlTokenKind::CloseParen) {
-            --depth;
-            continue;
-        }
-        if (depth != 0)
-            continue;
-        if (IsWord(sql, token, u"TOP") || (orderAt >= 0 && IsWord(sql, token, u"OFFSET")))
-            top = true;
-        if (IsWord(sql, token, u"ORDER") && i + 1 < end && IsWord(sql, tokens[i + 1], u"BY"))
-            orderAt = token.start;
-    }
-    if (orderAt >= 0 && !top)
-        cut = orderAt;
-    QString stripped = sql.left(cut);
-    while (!stripped.isEmpty() && stripped.back().isSpace())
-        stripped.chop(1);
-    return stripped;
 }
 
 QString ChartSummarySql(const QString& sql, const QString& category, const QString& value,

@@ -27,10 +27,6 @@ inline bool IsChartDateTimeField(TFieldType type)
 QStringList ChartCategoryFields(const TDataSet& data);
 QStringList ChartValueFields(const TDataSet& data);
 
-// `sql` without an ORDER BY that ends it at the outermost level; an ORDER BY inside a
-// subquery, a string or a comment stays, and so does the order of a TOP query (it decides
-// the rows). Text the tokenizer cannot split is returned unchanged.
-QString StripTrailingOrderBy(const QString& sql);
 
 // The summary of the "ÖZET" page: `sql` summed per `category`, the value column keeping
 // its name; both names quoted for the backend of `dialect`.

@@ -147,24 +147,35 @@ QString StripTrailingOrderBy(const QString& sql)
     const Tokens tokens(sql);
     if (!tokens.ok)
         return sql;
+    // A closing semicolon cannot stand inside a derived table either.
+    std::size_t end = tokens.list.size();
+    while (end > 0 && tokens.list[end - 1].kind == SqlTokenKind::Semicolon)
+        --end;
+    qsizetype cut = end < tokens.list.size() ? tokens.list[end].start : sql.size();
     int depth = 0;
+    bool limited = false;
     std::optional<std::size_t> order;
-    for (std::size_t i = 0; i < tokens.list.size(); ++i) {
+    for (std::size_t i = 0; i < end; ++i) {
         const SqlTokenKind kind = tokens.list[i].kind;
         if (kind == SqlTokenKind::OpenParen) {
             ++depth;
         } else if (kind == SqlTokenKind::CloseParen) {
             --depth;
-        } else if (depth == 0 && tokens.Is(i, u"ORDER") && i + 1 < tokens.list.size() && tokens.Is(i + 1, u"BY")) {
+        } else if (depth != 0) {
+            continue;
+        } else if (tokens.Is(i, u"TOP") || (order && tokens.Is(i, u"OFFSET"))) {
+            // The order decides which rows a TOP or OFFSET keeps.
+            limited = true;
+        } else if (tokens.Is(i, u"ORDER") && i + 1 < end && tokens.Is(i + 1, u"BY")) {
             order = i;
-        } else if (depth == 0 && order && (tokens.Is(i, u"UNION") || tokens.Is(i, u"FOR") || tokens.Is(i, u"OPTION"))) {
+        } else if (order && (tokens.Is(i, u"UNION") || tokens.Is(i, u"FOR") || tokens.Is(i, u"OPTION"))) {
             // An ORDER BY followed by more of the statement is not its last clause.
             order.reset();
         }
     }
-    if (!order)
-        return sql;
-    return sql.left(tokens.list[*order].start).trimmed();
+    if (order && !limited)
+        cut = tokens.list[*order].start;
+    return sql.left(cut).trimmed();
 }
 
 QString BuildOrderByFromGrid(const TSrvGridView& view)

@@ -56,8 +56,9 @@ struct ReportSqlParts
     QString Compose() const;
 };
 
-// The definition's SQL without a trailing ORDER BY that stands outside parentheses: an
-// ordered statement cannot be a derived table. Other text stays as written.
+// The definition's SQL without a trailing ORDER BY that stands outside parentheses and without
+// closing semicolons: an ordered statement cannot be a derived table. The ORDER BY of a
+// statement with TOP or OFFSET stays (it decides the rows). Other text stays as written.
 QString StripTrailingOrderBy(const QString& sql);
 
 // BuildOrderByFromGrid: the sorted columns' fields by sort index, a descending one followed

@@ -1,6 +1,7 @@
 #include "chartdata.h"
 
 #include "dbtest.h"
+#include "reportstatement.h"
 #include "sqldialect.h"
 #include "tdataset.h"
 
