@@ -37,6 +37,11 @@ PrintResult LaidOutReports::FRExport(const QString&, const QString&, const QStri
     return NotBuilt();
 }
 
+PrintResult LaidOutReports::RunChosenLayout(const ChosenLayoutRun&)
+{
+    return NotBuilt();
+}
+
 PrintResult LaidOutReports::ShowListReport(const QString&, TDataSet*, const QStringList&)
 {
     return NotBuilt();

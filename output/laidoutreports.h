@@ -7,6 +7,27 @@
 
 class TDataSet;
 
+// Where the report chooser sends a layout of a list form's folder.
+enum class ChosenLayoutOutput { Screen, Printer, MailProgram, Pdf };
+
+// One run of a chosen layout: its datasets in the engine's slots (none owned, any may be
+// null but the list) and the output.
+struct ChosenLayoutRun
+{
+    QString fr3File; // as the engine is given layouts: relative to the layout folder
+    TDataSet* list = nullptr;     // frDB
+    TDataSet* record = nullptr;   // frDB2
+    TDataSet* detail = nullptr;   // frDB3
+    TDataSet* balance = nullptr;  // frDB4
+    TDataSet* branches = nullptr; // frDB6
+    ChosenLayoutOutput output = ChosenLayoutOutput::Screen;
+    // Printer, MailProgram: the printer the pages are prepared for; for Printer an empty
+    // name asks with the print dialog.
+    QString printerName;
+    // Pdf: the file written.
+    QString pdfPath;
+};
+
 // The laid-out report engine (.FR3 layouts, TFFastReport3): bill and X-report prints,
 // reports on up to six datasets, exports to files, and list reports laid out from a text
 // template. This version has no such engine: every default refuses with
@@ -34,6 +55,9 @@ public:
     // The list report laid out from the text template `reportName` over `master`; `lines`
     // are the filled template, empty when the layout is built from the template alone.
     virtual PrintResult ShowListReport(const QString& reportName, TDataSet* master, const QStringList& lines);
+    // Loads the chosen layout with the logo, the titles and the report texts filled, prepares
+    // it and sends it to `run.output` without asking where.
+    virtual PrintResult RunChosenLayout(const ChosenLayoutRun& run);
 };
 
 inline constexpr char16_t kNoLaidOutReports[] = u"Tasarımlı rapor motoru bu sürümde henüz yok.";

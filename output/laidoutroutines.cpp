@@ -132,16 +132,18 @@ PrintResult CheckReportListRight(const QString& fileName, bool menuReport)
     return PrintResult::Failure(FormatMessage(u"%s raporunu almaya yetkili degilsiniz."_s, {fileName}));
 }
 
+bool HasReportDesignRight()
+{
+    try {
+        return FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+}
+
 PrintResult OpenReportDesigner(const QString& /*fileName*/)
 {
-    bool allowed = false;
-    try {
-        allowed =
-            FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
-    } catch (const EDatabaseError&) {
-        allowed = false;
-    }
-    if (!allowed || !AskNamedPassword(QString::fromUtf16(kReportDesignRight)))
+    if (!HasReportDesignRight() || !AskNamedPassword(QString::fromUtf16(kReportDesignRight)))
         return PrintResult::Failure(QString::fromUtf16(kLayoutDesignRefused));
     return PrintResult::Failure(QString::fromUtf16(kNoReportDesigner));
 }

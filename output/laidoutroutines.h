@@ -43,6 +43,9 @@ PrintResult CheckReportListRight(const QString& fileName, bool menuReport);
 // password. Refused: "Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.". Granted: the
 // designer is not in this version, which the failure says (kNoReportDesigner).
 PrintResult OpenReportDesigner(const QString& fileName);
+// Whether the user's rights group may edit the form "FR Rapor Tasarım"; false when the rights
+// cannot be read.
+bool HasReportDesignRight();
 
 inline constexpr char16_t kReportDesignRight[] = u"FR Rapor Tasarım";
 inline constexpr char16_t kLayoutDesignRefused[] = u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.";

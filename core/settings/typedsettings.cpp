@@ -63,6 +63,9 @@ const Switch PrintersByComputerName{u"Yazici Ayarlari"_s, u"Yazicilar Bilgisayar
 const Text NoRightMessage{u"Sistem"_s, u"Ozel Yetkiniz Yok Mesajı"_s, QString()};
 const Switch ReportMenuByUserName{u"Menu"_s, u"Kullanıcı Tanımlı Raporlar Network User Name Gore"_s, u"0"_s};
 const WholeNumber ReportTimeoutSeconds{u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s};
+const Switch ChooserPrinterPerLayout{u"Rapor Seç"_s, u"Form Adı bazinda Yazici Sabitlensin"_s, u"0"_s};
+const Switch ChooserMailByMailProgram{u"Fast Report Mail"_s, u"Standart Bir Mail Programi Kullaniliyor"_s, u"1"_s};
+const Text LabelReportPrinter{u"Printer"_s, u"Şablon Standart Printer"_s, QString()};
 const Switch RpfDirectToPrinter{u"Yazici"_s, u"Siparis ve Adisyon Direk Dos Ciktisi Ver"_s, u"1"_s};
 const Switch RpfBoldByFont{.section = u"Printer"_s, .key = u"FONT Alanina Göre Koyu Yaz"_s,
     .defaultValue = u"0"_s, .perStation = true};
@@ -495,6 +498,21 @@ bool ScreenOutputReadOnly()
 int ReportTimeoutSeconds()
 {
     return Value(Keys::ReportTimeoutSeconds);
+}
+
+bool ChooserPrinterPerLayout()
+{
+    return Value(Keys::ChooserPrinterPerLayout);
+}
+
+bool ChooserMailByMailProgram()
+{
+    return Value(Keys::ChooserMailByMailProgram);
+}
+
+QString LabelReportPrinter()
+{
+    return Value(Keys::LabelReportPrinter);
 }
 
 bool SimpleFormRights()

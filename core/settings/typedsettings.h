@@ -105,6 +105,9 @@ extern const Switch KeepSettingsInMemory;
 extern const Text NoRightMessage;
 extern const Switch ReportMenuByUserName;
 extern const WholeNumber ReportTimeoutSeconds;
+extern const Switch ChooserPrinterPerLayout;
+extern const Switch ChooserMailByMailProgram;
+extern const Text LabelReportPrinter;
 extern const Switch RpfDirectToPrinter;
 extern const Switch RpfBoldByFont;
 extern const WholeNumber RpfBoldOnCode;
@@ -264,6 +267,12 @@ bool ShowSqlWithFilters();
 bool ScreenOutputReadOnly();
 // Seconds a report statement may run.
 int ReportTimeoutSeconds();
+// The report chooser remembers a printer per layout file, not per computer.
+bool ChooserPrinterPerLayout();
+// The report chooser mails through the user's mail program, not as a PDF of its own.
+bool ChooserMailByMailProgram();
+// The printer of label reports; empty for the default.
+QString LabelReportPrinter();
 
 // --- laid-out reports
 

@@ -7,6 +7,7 @@
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
 #include "sqltokenizer.h"
+#include "statementwatch.h"
 #include "tsorvanadb.h"
 #include "wordtable.h"
 
@@ -1270,4 +1271,9 @@ const RewriteTarget kPostgresTarget{
 const RewriteTarget& PostgresDialect::RewriteRules() const
 {
     return kPostgresTarget;
+}
+
+bool PostgresDialect::WatchStatements(QSqlDatabase&, StatementWatch*) const
+{
+    return false;
 }

@@ -59,6 +59,7 @@ public:
     bool NeedsServerPassword() const override;
     QString DescribeDatabase(const ConnectionDescriptor& descriptor) const override;
     void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const override;
+    bool WatchStatements(QSqlDatabase& db, StatementWatch* watch) const override;
     void InstallSqlFunctions(QSqlDatabase& db) const override;
     EDatabaseError::Kind ClassifyError(const QSqlError& error) const override;
     bool ConnectionBroken(const QSqlDatabase& db) const override;

@@ -21,6 +21,7 @@ class QSqlError;
 class QSqlQuery;
 class QSqlDatabase;
 class DialectStatements;
+class StatementWatch;
 class TSorvanaDB;
 struct ConnectionDescriptor;
 struct RewriteTarget;
@@ -274,6 +275,11 @@ public:
     // Applies the command time-out (seconds, 0: none) to an open connection. SQLite has no
     // statement time-out: a statement waits only for locks, as long as the lock wait.
     virtual void ApplyCommandTimeout(QSqlDatabase& db, int seconds) const = 0;
+    // Has the engine ask `watch` every few thousand steps of a running statement of `db`
+    // and interrupt the statement when it answers false; nullptr removes it. False when the
+    // backend cannot be asked while a statement runs (PostgreSQL: its statements end by
+    // its own time-out), and `watch` is then never called.
+    virtual bool WatchStatements(QSqlDatabase& db, StatementWatch* watch) const = 0;
     // Makes the SQL Server functions and the Turkish collation available on an open
     // connection (sqlfunctions.h). Throws EDatabaseError.
     virtual void InstallSqlFunctions(QSqlDatabase& db) const = 0;

@@ -10,6 +10,7 @@
 #include "sqlitefunctions.h"
 #include "sqlitesharing.h"
 #include "sqltokenizer.h"
+#include "statementwatch.h"
 #include "tsorvanadb.h"
 
 #include <QCoreApplication>
@@ -1521,4 +1522,20 @@ const RewriteTarget kSqliteTarget{
 const RewriteTarget& SqliteDialect::RewriteRules() const
 {
     return kSqliteTarget;
+}
+
+bool SqliteDialect::WatchStatements(QSqlDatabase& db, StatementWatch* watch) const
+{
+    sqlite3* sqlite = HandleOf(db);
+    if (!sqlite)
+        return false;
+    if (!watch) {
+        sqlite3_progress_handler(sqlite, 0, nullptr, nullptr);
+        return true;
+    }
+    // A non-zero answer makes the running statement end with SQLITE_INTERRUPT.
+    sqlite3_progress_handler(
+        sqlite, 2000, [](void* data) -> int { return static_cast<StatementWatch*>(data)->Continue() ? 0 : 1; },
+        watch);
+    return true;
 }

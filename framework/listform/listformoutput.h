@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +23,11 @@ struct ListOutputRequest
     // be null.
     TDataSet* recordDataSet = nullptr;
     TDataSet* detailDataSet = nullptr;
+    // The list grid's selected dataset rows (0-based, ascending) and its focused row (-1 for
+    // none), for layouts printed once per row; `fromGrid` false when no grid stands behind.
+    bool fromGrid = false;
+    QList<int> selectedRows;
+    int focusedRow = -1;
     QWidget* parent = nullptr;
 };
 

@@ -1346,6 +1346,9 @@ void TFStdDev::Print()
     request.specialFolder = FOzelYazdirDizin;
     request.recordDataSet = mFtRec;
     request.detailDataSet = mDetay;
+    request.fromGrid = true;
+    request.selectedRows = mDBG->SelectedRows();
+    request.focusedRow = mDBG->DataSet()->RecNo() - 1;
     CurrentListFormOutput().PrintWithLayout(request);
     PCChange();
 }

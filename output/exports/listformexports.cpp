@@ -74,7 +74,12 @@ void ProgramListFormOutput::PrintWithLayout(const ListOutputRequest& request)
     data.list = request.dataSet;
     data.record = request.recordDataSet;
     data.detail = request.detailDataSet;
-    PrintListWithLayouts(request.formName, request.specialFolder, data, request.parent);
+    RaporSecGrid grid;
+    grid.present = request.fromGrid;
+    grid.rowCount = request.dataSet ? request.dataSet->RecordCount() : 0;
+    grid.selected = request.selectedRows;
+    grid.focused = request.focusedRow;
+    PrintListWithLayouts(request.formName, request.specialFolder, data, grid, request.parent);
 }
 
 void ProgramListFormOutput::ExportToSpreadsheet(TDataSet& dataSet, const QString& title)

@@ -1,18 +1,19 @@
 #pragma once
 
 #include "printersink.h"
+#include "raporsecrun.h"
 
 #include <QDialog>
 #include <QString>
 #include <QStringList>
 
-class QListWidget;
+class QWidget;
 class TDataSet;
 
-// Printing a list form with report layouts ("Ya&zdır"): the form's layouts are the .fr3
-// files of its report folder (RPRTSR/<form name>[/<special folder>] under the site folder);
-// the user picks one in ListReportChooser and it runs through the laid-out report engine on
-// the list's datasets.
+// Printing a list form with report layouts ("Ya&zdır"): the form's layouts are the files of
+// its report folder (RPRTSR/<form name>[/<special folder>] under the site folder); the user
+// picks one in the report chooser TFRaporSec and it runs through the laid-out report engine
+// on the list's datasets.
 
 // The datasets a list report binds, in the engine's slots; none owned, any may be null but
 // the list.
@@ -27,38 +28,20 @@ struct ListReportData
 
 inline constexpr char16_t kNoListRecords[] = u"Yazdırılacak Kayıt Yok ! ";
 inline constexpr char16_t kNoListReportLayouts[] = u"Bu form için rapor tasarımı yok.";
-inline constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
 
 // The form's report folder, created when missing, ending with "/". `formName` and
 // `specialFolder` are each made one safe folder name. Throws ESystemError when it cannot be
 // created.
 QString ListReportFolder(const QString& formName, const QString& specialFolder = {});
-// The layout files (.fr3, any case) of `folder`: names only, sorted case-insensitively.
+// The layout files of `folder` (any name: copies end in " Kopya n"): names only, sorted
+// case-insensitively.
 QStringList ListReportLayouts(const QString& folder);
 // The name the laid-out engine is given for the layout `path`: relative to its layout folder.
 QString ListReportLayoutName(const QString& path);
 
-// The chooser: the layouts (lstRaporlar, the first selected), "Önizle" (btnOnizle),
-// "Yazdır" (btnYazdir), "Tasarım" (btnTasarim) and "Kapat" (btnKapat). A double click
-// previews. Running a layout keeps the dialog open for another.
-class ListReportChooser : public QDialog
-{
-    Q_OBJECT
-public:
-    ListReportChooser(const QString& folder, const ListReportData& data, QWidget* parent = nullptr);
-
-    // Runs the selected layout through CurrentLaidOutReports(): previewed, or printed
-    // straight when `printDirect`. A failure is shown; false then or when nothing is selected.
-    bool RunSelected(bool printDirect);
-
-private:
-    QString mFolder;
-    ListReportData mData;
-    QListWidget* mLayouts = nullptr;
-};
-
 // "Ya&zdır" of a list form: an empty list says kNoListRecords, a form without layouts
-// kNoListReportLayouts (both through ShowMsg, giving false); otherwise the chooser is shown
-// modally through the dialog seam ("ListReportChooser").
+// kNoListReportLayouts to a user who cannot make one (level below 5) (both through ShowMsg,
+// giving false); otherwise the chooser is shown modally through the dialog seam
+// ("TFRaporSec"), its outputs running over the rows `grid` selects.
 bool PrintListWithLayouts(const QString& formName, const QString& specialFolder, const ListReportData& data,
-                          QWidget* parent = nullptr);
+                          const RaporSecGrid& grid = {}, QWidget* parent = nullptr);

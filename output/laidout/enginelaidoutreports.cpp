@@ -517,6 +517,42 @@ PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TData
     return Output(run, prepared, destination);
 }
 
+PrintResult EngineLaidOutReports::RunChosenLayout(const ChosenLayoutRun& chosen)
+{
+    LayoutRun run;
+    run.fileName = chosen.fr3File;
+    QString path;
+    if (const PrintResult found = FindCheckedLayout(chosen.fr3File, path); !found.ok)
+        return found;
+    Bind(run, u"frDB"_s, chosen.list);
+    Bind(run, u"MasterDataSet"_s, chosen.list);
+    Bind(run, u"frDB2"_s, chosen.record);
+    Bind(run, u"frDB3"_s, chosen.detail);
+    Bind(run, u"frDB4"_s, chosen.balance);
+    BindBranches(run, chosen.branches);
+    BindHost(run);
+    CurrentReportFile.clear();
+    if (const PrintResult loaded = LoadLayout(run, path); !loaded.ok)
+        return loaded;
+    CurrentReportFile = path;
+    FillWellKnownObjects(run.layout, FillPicture1 | FillPictureLogos | FillLogo | FillTitles | FillYetkiliAdi |
+                                         FillYetkili);
+    report::PreparedReport prepared;
+    if (const PrintResult ready = Prepare(run, prepared, true); !ready.ok)
+        return ready;
+    switch (chosen.output) {
+    case ChosenLayoutOutput::Printer:
+        return Print(prepared, chosen.printerName, 0, chosen.printerName.isEmpty());
+    case ChosenLayoutOutput::MailProgram:
+        return Output(run, prepared, ReportDestination::Mail);
+    case ChosenLayoutOutput::Pdf:
+        return report::ExportPdf(prepared, chosen.pdfPath);
+    case ChosenLayoutOutput::Screen:
+        break;
+    }
+    return Preview(prepared);
+}
+
 PrintResult EngineLaidOutReports::PrintBillFastReport(const QString& fr3File, TDataSet* bill, TDataSet* lines,
                                                       const QString& printerName, bool multiPage,
                                                       TDataSet* set3, TDataSet* set4)

@@ -28,6 +28,7 @@ public:
     // filled `lines`) on the list template Sablon.FR3, with `master` as frDB, and shows it.
     // The layout of a .RPR report is kept as its .FR3 when it has none.
     PrintResult ShowListReport(const QString& reportName, TDataSet* master, const QStringList& lines) override;
+    PrintResult RunChosenLayout(const ChosenLayoutRun& chosen) override;
 };
 
 // Installs EngineLaidOutReports for as long as it lives and restores the default after.

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -54,6 +56,56 @@ void CollectSlots(const QString& line, QStringList& fields)
             continue;
         fields << name;
     }
+}
+
+// Finds the condition mark of `file.sql` outside its literals and reads the fields it names.
+// False when the mark is not closed or a field of it does not read.
+bool ReadConditionMark(RprFile& file, QString& why)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(QStringView(file.sql), tokens, error))
+        return true;
+    const QString mark = QString::fromUtf16(kRprConditionMark);
+    for (qsizetype at = file.sql.indexOf(mark, 0, Qt::CaseInsensitive); at >= 0;
+         at = file.sql.indexOf(mark, at + 1, Qt::CaseInsensitive)) {
+        const bool inToken = std::any_of(tokens.begin(), tokens.end(), [at](const SqlToken& token) {
+            return at >= token.start && at < token.start + token.length;
+        });
+        if (inToken)
+            continue;
+        const qsizetype end = file.sql.indexOf(u"*/"_s, at);
+        if (end < 0) {
+            why = u"KOSUL işareti kapanmamış"_s;
+            return false;
+        }
+        file.markStart = at;
+        file.markLength = end + 2 - at;
+        const QString inside = file.sql.mid(at + mark.size(), end - at - mark.size());
+        for (const QString& entry : inside.split(u';', Qt::SkipEmptyParts)) {
+            if (entry.trimmed().isEmpty())
+                continue;
+            const qsizetype equals = entry.indexOf(u'=');
+            RprMarkedField field;
+            QString name = equals < 0 ? QString() : entry.left(equals).trimmed();
+            field.expression = equals < 0 ? QString() : entry.mid(equals + 1).trimmed();
+            if (const qsizetype colon = name.indexOf(u':'); colon >= 0) {
+                const QString type = name.mid(colon + 1).trimmed().toUpper();
+                field.type = type == u"N"_s ? RprFieldType::Number
+                             : type == u"D"_s ? RprFieldType::Date
+                                              : RprFieldType::Text;
+                name = name.left(colon).trimmed();
+            }
+            field.name = name;
+            if (field.name.isEmpty() || field.expression.isEmpty() || field.name.contains(u' ')) {
+                why = u"KOSUL alanı okunamadı: %1"_s.arg(entry.trimmed());
+                return false;
+            }
+            file.markedFields.append(field);
+        }
+        return true;
+    }
+    return true;
 }
 
 } // namespace
@@ -107,6 +159,12 @@ std::optional<RprFile> ParseRprFile(const QString& name, const QString& path, co
             continue;
         CollectSlots(line, file.fields);
     }
+    QString why;
+    if (!ReadConditionMark(file, why))
+        return damaged(why);
+    for (const RprMarkedField& field : std::as_const(file.markedFields))
+        if (!file.fields.contains(field.name, Qt::CaseInsensitive))
+            file.fields.append(field.name);
     return file;
 }
 
@@ -144,6 +202,9 @@ std::optional<RprFile> ReadRprFile(const QString& reportName, const QString& pat
 
 RprFieldType FieldTypeOf(const RprFile& file, const QString& field)
 {
+    for (const RprMarkedField& marked : file.markedFields)
+        if (marked.name.compare(field, Qt::CaseInsensitive) == 0)
+            return marked.type;
     const QString text = file.templateLines.join(u'\n').toUpper();
     const QString upper = field.toUpper();
     if (upper.isEmpty())

@@ -2,10 +2,29 @@
 
 #include "sqlbackend.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+// What a field's slot says of its type: ":N" numeric, ":D" date, else text.
+enum class RprFieldType { Text, Number, Date };
+
+// A condition field the report's SQL names in its condition mark, with the source
+// expression the condition is written on.
+struct RprMarkedField
+{
+    QString name;
+    RprFieldType type = RprFieldType::Text;
+    QString expression;
+};
+
+// The condition mark of a report's SQL: a comment "/*KOSUL*/" standing for one term of its
+// own WHERE, where the conditions on the statement's source columns go (so a grouped
+// report groups the rows the conditions chose), optionally naming fields the rows do not
+// print: "/*KOSUL TARIH:D=A.TARIH; SUBEID:N=A.SUBEID*/".
+inline constexpr char16_t kRprConditionMark[] = u"/*KOSUL";
 
 // An older report file (.RPR, or .SBL for labels): line 0 is the report's SQL, line 1 its
 // default output kind, the rest a text template of the text-report engine. Reading it finds
@@ -21,14 +40,16 @@ struct RprFile
     std::optional<int> outputType;
     QStringList templateLines;
     QString title;
-    // Field names of the template's slots in order, duplicates kept.
+    // Field names of the template's slots in order, duplicates kept, then the marked
+    // fields the template does not print.
     QStringList fields;
+    // Where the condition mark stands in `sql` (start, length); start -1 without one.
+    qsizetype markStart = -1;
+    qsizetype markLength = 0;
+    QList<RprMarkedField> markedFields;
 
     bool IsLabel() const;
 };
-
-// What a field's slot says of its type: ":N" numeric, ":D" date, else text.
-enum class RprFieldType { Text, Number, Date };
 
 inline constexpr char16_t kRprNotFound[] = u"Rapor Dosyasi Bulunamadi";
 inline constexpr char16_t kRprDamaged[] = u"Rapor dosyası bozuk: %1 (%2)";

@@ -94,6 +94,85 @@ std::optional<QString> ExtraTerm(const QString& text, QString& why)
     return term.isEmpty() ? QString() : u'(' + term + u')';
 }
 
+// A name as the statement spells it, without its brackets.
+QString NameText(const QString& sql, const SqlToken& token)
+{
+    const QString text = TokenText(sql, token);
+    return token.kind == SqlTokenKind::Bracketed || token.kind == SqlTokenKind::Quoted ? text.mid(1, text.size() - 2)
+                                                                                       : text;
+}
+
+// The expression the outer select list of `sql` gives the column `field`, when a condition
+// on it may stand in the statement's own WHERE: not an aggregate or a window function.
+std::optional<QString> SourceExpression(const QString& sql, const QString& field)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(QStringView(sql), tokens, error) || tokens.empty() ||
+        !IsWord(sql, tokens.front(), u"SELECT"_s))
+        return std::nullopt;
+    size_t i = 1;
+    if (i < tokens.size() && (IsWord(sql, tokens[i], u"DISTINCT"_s) || IsWord(sql, tokens[i], u"ALL"_s)))
+        ++i;
+    if (i < tokens.size() && IsWord(sql, tokens[i], u"TOP"_s)) {
+        i += 2;
+        if (i < tokens.size() && IsWord(sql, tokens[i], u"PERCENT"_s))
+            ++i;
+    }
+    int depth = 0;
+    size_t itemStart = i;
+    for (; i <= tokens.size(); ++i) {
+        const bool atEnd = i == tokens.size() || (depth == 0 && IsWord(sql, tokens[i], u"FROM"_s));
+        if (!atEnd) {
+            const SqlToken& token = tokens[i];
+            depth += token.kind == SqlTokenKind::OpenParen ? 1 : token.kind == SqlTokenKind::CloseParen ? -1 : 0;
+            if (!(depth == 0 && token.kind == SqlTokenKind::Comma))
+                continue;
+        }
+        const size_t itemEnd = i; // one past the item's last token
+        if (itemEnd > itemStart) {
+            const SqlToken& last = tokens[itemEnd - 1];
+            size_t exprEnd = itemEnd;
+            bool named = false;
+            if (itemEnd - itemStart >= 3 && IsWord(sql, tokens[itemEnd - 2], u"AS"_s)) {
+                exprEnd = itemEnd - 2;
+                named = true;
+            } else if (itemEnd - itemStart == 1 || tokens[itemEnd - 2].kind == SqlTokenKind::Dot) {
+                named = true;
+            }
+            if (named && NameText(sql, last).compare(field, Qt::CaseInsensitive) == 0) {
+                for (size_t k = itemStart; k < exprEnd; ++k) {
+                    const bool call = k + 1 < exprEnd && tokens[k + 1].kind == SqlTokenKind::OpenParen;
+                    for (const QString& word : {u"SUM"_s, u"COUNT"_s, u"AVG"_s, u"MIN"_s, u"MAX"_s})
+                        if (call && IsWord(sql, tokens[k], word))
+                            return std::nullopt;
+                    if (IsWord(sql, tokens[k], u"OVER"_s))
+                        return std::nullopt;
+                }
+                const qsizetype from = tokens[itemStart].start;
+                const SqlToken& exprLast = tokens[exprEnd - 1];
+                return sql.mid(from, exprLast.start + exprLast.length - from);
+            }
+        }
+        if (atEnd)
+            break;
+        itemStart = i + 1;
+    }
+    return std::nullopt;
+}
+
+// Where a condition on `field` is written inside a marked statement: a field the mark names,
+// else a column of the select list; std::nullopt to filter the rows from outside.
+std::optional<QString> InsideExpression(const RprFile& file, const QString& field)
+{
+    if (file.markStart < 0)
+        return std::nullopt;
+    for (const RprMarkedField& marked : file.markedFields)
+        if (marked.name.compare(field, Qt::CaseInsensitive) == 0)
+            return marked.expression;
+    return SourceExpression(file.sql, field);
+}
+
 } // namespace
 
 QString RprParamName(int number)
@@ -172,6 +251,7 @@ RprBuildResult BuildRprQuery(const RprFile& file, const RprRequest& request, con
 {
     RprBuildResult result;
     QStringList terms;
+    QStringList insideTerms;
     QString& shown = result.query.conditionsText;
     for (const RprConditionRow& row : request.rows) {
         const QString first = row.first.trimmed();
@@ -204,10 +284,12 @@ RprBuildResult BuildRprQuery(const RprFile& file, const RprRequest& request, con
             result.query.params << value;
             marks << RprParamName(int(result.query.params.size()));
         }
-        if (values.size() == 2)
-            terms << Column(field) + u" BETWEEN "_s + marks.at(0) + u" AND "_s + marks.at(1);
-        else
-            terms << Column(field) + (first.isEmpty() ? u" <= "_s : u" >= "_s) + marks.at(0);
+        const std::optional<QString> inside = InsideExpression(file, field);
+        const QString operand = inside ? u'(' + *inside + u')' : Column(field);
+        const QString term = values.size() == 2
+                                 ? operand + u" BETWEEN "_s + marks.at(0) + u" AND "_s + marks.at(1)
+                                 : operand + (first.isEmpty() ? u" <= "_s : u" >= "_s) + marks.at(0);
+        (inside ? insideTerms : terms) << term;
     }
     if (!request.extraCondition.trimmed().isEmpty()) {
         if (!request.extraAllowed) {
@@ -245,12 +327,17 @@ RprBuildResult BuildRprQuery(const RprFile& file, const RprRequest& request, con
         order.prepend(Column(group));
     result.query.templateLines = MarkGroupField(file.templateLines, group);
 
+    QString statement = file.sql;
+    if (file.markStart >= 0) {
+        const QString placed = insideTerms.isEmpty() ? u"1 = 1"_s : u'(' + insideTerms.join(u" AND "_s) + u')';
+        statement.replace(file.markStart, file.markLength, placed);
+    }
     if (terms.isEmpty() && order.isEmpty()) {
-        result.query.sql = file.sql;
+        result.query.sql = statement;
         return result;
     }
     // An own order of the report applies inside until the user sorts.
-    QString inner = order.isEmpty() ? file.sql : WithoutTrailingOrderBy(file.sql);
+    QString inner = order.isEmpty() ? statement : WithoutTrailingOrderBy(statement);
     QString sql = u"SELECT * FROM ("_s + inner + u") RPRQ"_s;
     if (!terms.isEmpty())
         sql += u" WHERE "_s + terms.join(u" AND "_s);
@@ -267,7 +354,10 @@ RprQuery RprStepQuery(const RprFile& file, const QString& field, const QVariant&
     if (known.isEmpty())
         return query;
     const QString column = Column(known);
-    query.sql = u"SELECT TOP 1 "_s + column + u" AS XYZALANI, * FROM ("_s + WithoutTrailingOrderBy(file.sql) +
+    QString statement = file.sql;
+    if (file.markStart >= 0)
+        statement.replace(file.markStart, file.markLength, u"1 = 1"_s);
+    query.sql = u"SELECT TOP 1 "_s + column + u" AS XYZALANI, * FROM ("_s + WithoutTrailingOrderBy(statement) +
                 u") TBL1 WHERE "_s + column + (up ? u" < "_s : u" > "_s) + RprParamName(1) + u" ORDER BY "_s + column +
                 (up ? u" DESC"_s : QString());
     query.params << current;

@@ -59,10 +59,12 @@ inline constexpr char16_t kRprUnknownField[] = u"\"%1\" bu raporun alanlarından
 inline constexpr char16_t kRprExtraRefused[] = u"Ek koşul yazmaya yetkiniz yok";
 inline constexpr char16_t kRprExtraBad[] = u"Ek koşul okunamadı: %1";
 
-// Builds the statement of `file` for `request`. The report's SQL is never edited: the
-// conditions filter it from outside as a derived table, each value bound and typed by its
-// slot's mark (a date as dd.mm.yyyy or "BUGUN", meaning `programDate`; a number with a dot or
-// one decimal comma); the sort and the group order it from outside too. A bad value, a field
+// Builds the statement of `file` for `request`. A statement with the condition mark gets the
+// conditions on its source columns (the fields the mark names and the plain columns of its
+// select list) in place of the mark, so its groups hold the chosen rows only; every other
+// condition filters the statement from outside as a derived table. Each value is bound and
+// typed by its slot's mark (a date as dd.mm.yyyy or "BUGUN", meaning `programDate`; a
+// number with a dot or one decimal comma); the sort and the group order it from outside. A bad value, a field
 // the template does not print or a refused free condition gives the error and no statement.
 RprBuildResult BuildRprQuery(const RprFile& file, const RprRequest& request, const QDate& programDate);
 

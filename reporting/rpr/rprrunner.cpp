@@ -1,6 +1,7 @@
 #include "rprrunner.h"
 
 #include "appglobals.h"
+#include "dialogroutines.h"
 #include "base/eabort.h"
 #include "bugunmacro.h"
 #include "businessroutines.h"
@@ -12,13 +13,17 @@
 #include "rpftemplate.h"
 #include "chartform.h"
 #include "sitefolder.h"
+#include "sqldialect.h"
 #include "sqlroutines.h"
+#include "statementwatch.h"
 #include "tdataset.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +52,30 @@ const GuardedTable kGuardedTables[] = {
     {u"FOLYO"_s, u"Folyo Islem Listesi"_s, u"Folyo Islem Listesini Görme Yetkiniz Yok"_s},
     {u"GYR"_s, u"Gunluk Yonetim Raporu"_s, u"Gunluk Yonetim Raporunu Görme Yetkiniz Yok"_s},
     {u"DEPISL"_s, u"Folyo Islem Listesi"_s, u"Folyo Islem Listesini Görme Yetkiniz Yok"_s},
+};
+
+// Ends a report's statement at its time-out or at the user's stop.
+class RunWatch : public StatementWatch
+{
+public:
+    RunWatch(int seconds, RprProgress* progress)
+        : mDeadline(seconds > 0 ? QDeadlineTimer(qint64(seconds) * 1000) : QDeadlineTimer(QDeadlineTimer::Forever)),
+          mProgress(progress)
+    {
+    }
+    bool Continue() override
+    {
+        timedOut = timedOut || mDeadline.hasExpired();
+        stopped = stopped || (mProgress && mProgress->StopRequested());
+        return !timedOut && !stopped;
+    }
+
+    bool timedOut = false;
+    bool stopped = false;
+
+private:
+    QDeadlineTimer mDeadline;
+    RprProgress* mProgress;
 };
 
 } // namespace
@@ -134,7 +163,7 @@ QString RprRunner::CheckTables() const
     return {};
 }
 
-std::unique_ptr<TDataSet> RprRunner::Open(const RprRequest& request, QString* error)
+std::unique_ptr<TDataSet> RprRunner::Open(const RprRequest& request, QString* error, RprProgress* progress)
 {
     const auto fail = [error](const QString& why) {
         if (error)
@@ -159,18 +188,42 @@ std::unique_ptr<TDataSet> RprRunner::Open(const RprRequest& request, QString* er
 
     auto dataSet = std::make_unique<TDataSet>(&FSDM->DB);
     dataSet->SetCommandText(ExpandBugunEverywhere(built.query.sql, ProgramDateSql()));
+    if (Settings::ShowSqlWithFilters())
+        ShowMsg(dataSet->CommandText());
     for (int i = 0; i < built.query.params.size(); ++i)
         dataSet->ParamByName(RprParamName(i + 1).mid(1)) = built.query.params.at(i);
+    const int seconds = Settings::ReportTimeoutSeconds();
+    RunWatch watch(seconds, progress);
+    if (progress)
+        progress->SetText(mFile->title.trimmed().isEmpty() ? mFile->name : mFile->title.trimmed());
     try {
-        FSDM->DB.SetCommandTimeout(Settings::ReportTimeoutSeconds());
+        TSorvanaDB& db = FSDM->DB;
+        db.SetCommandTimeout(seconds);
+        const StatementWatchScope watching(db, watch);
+        // What the user typed runs where nothing can be written.
+        const bool readOnly = !request.extraCondition.trimmed().isEmpty();
+        if (readOnly)
+            db.Dialect().BeginReadOnly(db);
+        const auto endReadOnly = qScopeGuard([&db, readOnly] {
+            if (readOnly)
+                db.Dialect().EndReadOnly(db);
+        });
         dataSet->Open();
     } catch (const ESystemError& failure) {
+        if (watch.stopped)
+            return fail(QString::fromUtf16(kRprStopped));
+        const auto* database = dynamic_cast<const EDatabaseError*>(&failure);
+        if (watch.timedOut || (database && database->ErrorKind() == EDatabaseError::Kind::TimedOut))
+            return fail(QString::fromUtf16(kRprTimedOut).arg(seconds));
         return fail(QString::fromUtf16(kRprQueryFailed).arg(failure.Message()));
     }
+    // A backend that cannot be asked mid-statement is stopped before anything is output.
+    if (watch.stopped || (progress && progress->StopRequested()))
+        return fail(QString::fromUtf16(kRprStopped));
     return dataSet;
 }
 
-ReportResult RprRunner::Run(const RprRequest& request, int kind)
+ReportResult RprRunner::Run(const RprRequest& request, int kind, RprProgress* progress)
 {
     const auto failed = [](const QString& why) {
         ReportResult result;
@@ -179,7 +232,7 @@ ReportResult RprRunner::Run(const RprRequest& request, int kind)
         return result;
     };
     QString error;
-    const std::unique_ptr<TDataSet> rows = Open(request, &error);
+    const std::unique_ptr<TDataSet> rows = Open(request, &error, progress);
     if (!rows)
         return failed(error);
     ReportResult result;
@@ -199,9 +252,12 @@ ReportResult RprRunner::Run(const RprRequest& request, int kind)
     options.outputKind = kind;
     if (!mFile->IsLabel())
         return PrintReport(mFile->name, rows.get(), rows.get(), QString(), options);
-    // A label report prints one label a record.
+    // A label report prints one label a record, each a job of its own.
+    const QString printer = Settings::LabelReportPrinter();
     for (rows->First(); !rows->Eof(); rows->Next()) {
-        result = PrintReport(mFile->name, rows.get(), nullptr, QString(), options);
+        if (progress && progress->StopRequested())
+            return failed(QString::fromUtf16(kRprStopped));
+        result = PrintReport(mFile->name, rows.get(), nullptr, printer, options);
         if (!result.ok)
             return result;
     }
@@ -239,4 +295,69 @@ std::optional<RprRunner::Step> RprRunner::StepValue(const QString& field, const 
     } catch (const ESystemError&) {
         return std::nullopt;
     }
+}
+
+std::optional<QDate> RprRunner::StockCountDate() const
+{
+    if (!mFile || !FSDM || !mFile->sql.contains(u"QMUH_SAYIM2"_s, Qt::CaseInsensitive) ||
+        !mFile->fields.contains(u"TARIH"_s, Qt::CaseInsensitive))
+        return std::nullopt;
+    // A preset only: a site without the count table simply gets none.
+    try {
+        TDataSet last(&FSDM->DB);
+        last.SetCommandText(u"SELECT MAX(TARIH) AS MAXTAR FROM SAYIM2 WHERE SUBEID = :SUBE"_s);
+        last.ParamByName(u"SUBE"_s) = (u"0"_s + UserBranchId.trimmed()).toInt();
+        last.Open();
+        if (last.Eof() || last.FieldByName(u"MAXTAR"_s).IsNull())
+            return std::nullopt;
+        return last.FieldByName(u"MAXTAR"_s).AsDateTime().date();
+    } catch (const ESystemError&) {
+        return std::nullopt;
+    }
+}
+
+QStringList RprRunner::AttendanceDepartments()
+{
+    QStringList names;
+    if (!FSDM)
+        return names;
+    try {
+        TDataSet departments(&FSDM->DB);
+        departments.SetCommandText(u"SELECT DEPADI FROM [PDEPARTMAN]"_s);
+        departments.Open();
+        for (departments.First(); !departments.Eof(); departments.Next())
+            names << departments.FieldByName(u"DEPADI"_s).AsString();
+    } catch (const ESystemError&) {
+        names.clear();
+    }
+    return names;
+}
+
+QString RprRunner::AddToMenu(const QString& menuFile) const
+{
+    if (!mFile)
+        return u"Rapor dosyası okunmadı"_s;
+    const QString title = mFile->title.trimmed().isEmpty() ? mFile->name : mFile->title.trimmed();
+    QFile file(menuFile);
+    if (!file.open(QIODevice::Append | QIODevice::Text))
+        return u"%1: %2"_s.arg(menuFile, file.errorString());
+    QByteArray line;
+    // The menu file may end without a line break.
+    if (file.size() > 0) {
+        QFile read(menuFile);
+        if (read.open(QIODevice::ReadOnly) && read.seek(read.size() - 1) && read.read(1) != "\n")
+            line = "\n";
+    }
+    line += (title + u'=' + mFile->name + u'\n').toUtf8();
+    if (file.write(line) != line.size())
+        return u"%1: %2"_s.arg(menuFile, file.errorString());
+    return {};
+}
+
+QString RprRunner::FtpFileList(bool withLayout) const
+{
+    if (!mFile)
+        return {};
+    const QString report = (RprFolderName.isEmpty() ? u"RPR"_s : RprFolderName) + u'/' + mFile->name;
+    return withLayout ? report + u';' + Fr3FolderName + u'/' + LayoutName() : report;
 }

@@ -1,18 +1,28 @@
 #include "tffilitre.h"
 
+#include "adminforms.h"
 #include "appglobals.h"
 #include "base/eabort.h"
 #include "businessroutines.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
+#include "editors.h"
+#include "ftproutines.h"
+#include "guard.h"
 #include "laidoutroutines.h"
+#include "reportrun.h"
 #include "rights.h"
+#include "settings.h"
+#include "sitefolder.h"
 #include "tfsdm.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -20,12 +30,16 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +61,39 @@ QPushButton* Button(QWidget* parent, const QString& name, const QString& caption
     button->setObjectName(name);
     return button;
 }
+
+// A long report's progress: shown once the report has run for half a second, with "Durdur".
+// The statement asks it often; it lets the window draw and take the click meanwhile.
+class RunProgress : public QProgressDialog, public RprProgress
+{
+public:
+    explicit RunProgress(QWidget* parent) : QProgressDialog(parent)
+    {
+        setObjectName(u"RaporIlerleme"_s);
+        setWindowTitle(u"Sorgu"_s);
+        setCancelButtonText(u"Durdur"_s);
+        setRange(0, 0);
+        setWindowModality(Qt::WindowModal);
+        setMinimumDuration(std::numeric_limits<int>::max());
+        mRunning.start();
+        mDrawn.start();
+    }
+    void SetText(const QString& text) override { setLabelText(text + u" hazırlanıyor..."_s); }
+    bool StopRequested() override
+    {
+        if (mDrawn.elapsed() >= 100) {
+            if (!isVisible() && mRunning.elapsed() >= 500)
+                show();
+            QCoreApplication::processEvents();
+            mDrawn.restart();
+        }
+        return wasCanceled();
+    }
+
+private:
+    QElapsedTimer mRunning;
+    QElapsedTimer mDrawn;
+};
 
 } // namespace
 
@@ -182,6 +229,24 @@ void TFFilitre::BuildControls()
     mRun = Button(this, u"Raporla"_s, u"&Raporla"_s);
     mRun->setDefault(true);
     QPushButton* close = Button(this, u"Vazgec"_s, u"&Kapat"_s);
+    const auto command = [this, buttons](const QString& name, const QString& caption, void (TFFilitre::*slot)()) {
+        QPushButton* button = Button(this, name, caption);
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
+        return button;
+    };
+    command(u"BitBtn1"_s, u"&Menüye Ekle"_s, &TFFilitre::BitBtn1Click);
+    mDesign = command(u"BDizayn"_s, u"&Dizayn"_s, &TFFilitre::BDizaynClick);
+    command(u"SpeedButton1"_s, u"Yetkiler"_s, &TFFilitre::SpeedButton1Click);
+    command(u"btnDownload"_s, u"Güncelle"_s, &TFFilitre::btnDownloadClick);
+    command(u"btnUpload"_s, u"&Upload"_s, &TFFilitre::btnUploadClick);
+    mNewStyle = command(u"btnNewReportStyle"_s, u"Yeni Rapor Formatı"_s, &TFFilitre::btnNewReportStyleClick);
+    mNewStyle->hide();
+    extraBox->installEventFilter(this);
+    connect(mRows.first().field, &QComboBox::currentTextChanged, this,
+            [this] { RunGuarded([this] { TableCB0Change(); }); });
+    connect(mKinds, &QButtonGroup::idClicked, this, [this] { RGCiktiTuruClick(); });
     buttons->addStretch();
     buttons->addWidget(mRun);
     buttons->addWidget(close);
@@ -247,6 +312,111 @@ void TFFilitre::RaporuOku()
     mPages->setCurrentIndex(0);
     mOutputKind = mRunner.OutputKind(mOutputKind);
     mKinds->button(mOutputKind)->setChecked(true);
+    RGCiktiTuruClick();
+    if (const std::optional<QDate> counted = mRunner.StockCountDate()) {
+        const Row& row = mRows[1];
+        row.field->setCurrentIndex(row.field->findText(u"TARIH"_s, Qt::MatchFixedString));
+        row.first->setText(counted->toString(u"dd.MM.yyyy"_s));
+        row.second->setText(counted->toString(u"dd.MM.yyyy"_s));
+    }
+}
+
+void TFFilitre::RGCiktiTuruClick()
+{
+    mDesign->setVisible(UserLevel > 5 && mKinds->checkedId() == int(RprOutput::FastReport3));
+}
+
+void TFFilitre::BitBtn1Click()
+{
+    if (!mRunner.Loaded() || !Confirm(u"Seçtiğiniz Rapor Raporlar Menüsüne Eklenecek ; Emin misiniz ?"_s))
+        return;
+    if (const QString failed = mRunner.AddToMenu(MenuFileName); !failed.isEmpty())
+        AbortWithError(failed);
+    ShowMsg(u"Seçtiğiniz Rapor Raporlar Menüsüne Eklendi."_s);
+}
+
+void TFFilitre::BDizaynClick()
+{
+    if (!mRunner.Loaded())
+        return;
+    if (const PrintResult allowed = CheckReportListRight(mRunner.LayoutName(), false); !allowed.ok)
+        AbortWithError(allowed.error);
+    const PrintResult result = OpenReportDesigner(mRunner.LayoutName());
+    ReportConditionsText.clear();
+    ReportTitleText.clear();
+    if (!result.ok)
+        ShowMsg(result.error);
+}
+
+void TFFilitre::SpeedButton1Click()
+{
+    if (!AskSystemPassword())
+        return;
+    RightsFormCaption = RaporAdi;
+    CurrentEditors().ShowRightsEditor(RightsEditorCondition(RaporAdi));
+    RightsCacheClear();
+}
+
+void TFFilitre::btnDownloadClick()
+{
+    if (!mRunner.Loaded() || !Confirm(u"Dosya Zelto Bilişim sitesinden güncellenecek. Emin misiniz?"_s))
+        return;
+    const FtpResult result = FtpDownloadFiles(mRunner.FtpFileList(true), RprFolderName);
+    if (!result.ok)
+        ShowMsg(result.error);
+    QFile source(mRunner.File().path);
+    mEditor->setPlainText(source.open(QIODevice::ReadOnly) ? QString::fromUtf8(source.readAll()) : QString());
+}
+
+void TFFilitre::btnUploadClick()
+{
+    if (!mRunner.Loaded())
+        return;
+    // Report files on the update server reach every site: sending one is a designer's right.
+    if (!HasReportDesignRight())
+        AbortWithError(QString::fromUtf16(kLayoutDesignRefused));
+    bool withLayout = false;
+    try {
+        withLayout = QFileInfo(ResolveSitePath(Fr3FolderName + u'/' + mRunner.LayoutName())).isFile();
+    } catch (const ESystemError&) {
+    }
+    const FtpResult result = FtpUploadFiles(mRunner.FtpFileList(withLayout), RprFolderName);
+    if (!result.ok)
+        ShowMsg(result.error);
+}
+
+void TFFilitre::btnNewReportStyleClick()
+{
+    if (!mRunner.Loaded())
+        return;
+    if (std::unique_ptr<TSrvReportDesigner> found = FindReportByRprName(mRunner.File().name, true)) {
+        RunReportById(found->ReportId);
+        return;
+    }
+    // Converting makes a new definition; designing it is the reporting tool's main window.
+    ShowMsg(QString::fromUtf16(kNoReportDesigner));
+}
+
+void TFFilitre::TableCB0Change()
+{
+    if (mTitle->text() != QString::fromUtf16(kRprAttendanceTitle) ||
+        mRows.first().field->currentText().compare(u"DEPADI"_s, Qt::CaseInsensitive) != 0)
+        return;
+    const QStringList departments = RprRunner::AttendanceDepartments();
+    if (departments.isEmpty())
+        return;
+    auto* picker = new QListWidget(mPages->widget(0));
+    picker->setObjectName(u"DepartmanSecimi"_s);
+    picker->addItems(departments);
+    picker->setGeometry(0, 0, mPages->widget(0)->width() - 1, mPages->widget(0)->height() - 20);
+    connect(picker, &QListWidget::itemDoubleClicked, this, [this, picker](QListWidgetItem* item) {
+        mRows.first().first->setText(item->text());
+        mRows.first().second->setText(item->text() + u'.');
+        picker->deleteLater();
+    });
+    picker->show();
+    picker->raise();
+    picker->setFocus();
 }
 
 RprRequest TFFilitre::Request() const
@@ -265,7 +435,9 @@ void TFFilitre::RaporlaClick()
     if (!mRunner.Loaded())
         return;
     mOutputKind = mKinds->checkedId();
-    const ReportResult result = mRunner.Run(Request(), mOutputKind);
+    RunProgress progress(this);
+    const ReportResult result = mRunner.Run(Request(), mOutputKind, &progress);
+    progress.hide();
     if (!result.ok)
         ShowMsg(result.error);
     else if (!result.note.isEmpty())
@@ -276,12 +448,7 @@ void TFFilitre::PCChange(int index)
 {
     if (index == 1) {
         // The file's SQL is what every report user runs: editing it is a designer's right.
-        bool allowed = false;
-        try {
-            allowed = FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
-        } catch (const ESystemError&) {
-        }
-        if (!allowed) {
+        if (!HasReportDesignRight()) {
             mPages->setCurrentIndex(0);
             ShowMsg(u"Yetkili Değilsiniz. Bu Modulu Kullanamazsınız..."_s);
             return;
@@ -289,11 +456,13 @@ void TFFilitre::PCChange(int index)
         setWindowTitle(RaporAdi);
         mRun->setText(u"Kayde&t"_s);
         mWrap->show();
+        mNewStyle->show();
         return;
     }
     setWindowTitle(u"Sorgu"_s);
     mRun->setText(u"&Raporla"_s);
     mWrap->hide();
+    mNewStyle->hide();
 }
 
 void TFFilitre::SaveDesign()
@@ -313,6 +482,11 @@ void TFFilitre::SaveDesign()
 
 bool TFFilitre::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress && watched->objectName() == u"GroupBox7"_s) {
+        // The old report designer comes with the layout designer.
+        RunGuarded([] { ShowMsg(QString::fromUtf16(kNoReportDesigner)); });
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return TFormML::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();

@@ -41,6 +41,15 @@ public:
     void RaporlaClick();
     const RprRunner& Runner() const { return mRunner; }
 
+    void BitBtn1Click();
+    void BDizaynClick();
+    void SpeedButton1Click();
+    void btnDownloadClick();
+    void btnUploadClick();
+    void btnNewReportStyleClick();
+    void TableCB0Change();
+    void RGCiktiTuruClick();
+
 protected:
     void FormShow() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +83,8 @@ private:
     QLabel* mPath = nullptr;
     QPlainTextEdit* mEditor = nullptr;
     QCheckBox* mWrap = nullptr;
+    QPushButton* mDesign = nullptr;
+    QPushButton* mNewStyle = nullptr;
     int mOutputKind = 0;
 };
 

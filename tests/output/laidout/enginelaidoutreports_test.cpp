@@ -249,6 +249,29 @@ TEST_P(EngineLaidOutReportsTest, FRExportWritesPdfOrHtmlIntoTheExportFolder)
     EXPECT_TRUE(mDialogs.Messages().isEmpty());
 }
 
+TEST_P(EngineLaidOutReportsTest, AChosenLayoutOfAFormsFolderIsWrittenAsPdfWithoutAQuestion)
+{
+    UserLevel = 9;
+    ASSERT_EQ(report::LayoutToFile(SlipLayout(), Site(u"RPRTSR/TFStok/Liste.FR3 Kopya 1"_s)), QString());
+    ChosenLayoutRun run;
+    run.fr3File = u"../RPRTSR/TFStok/Liste.FR3 Kopya 1"_s;
+    run.record = mLines.get();
+    run.output = ChosenLayoutOutput::Pdf;
+    run.pdfPath = Site(u"EXPORT/liste.pdf"_s);
+
+    const PrintResult result = mReports.RunChosenLayout(run);
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QString text = PdfText(run.pdfPath);
+    EXPECT_TRUE(text.contains(u"Deniz Otel"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"Satır 20"_s));
+    EXPECT_EQ(QFileInfo(CurrentReportFile).fileName(), u"Liste.FR3 Kopya 1"_s);
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << "no question where the report goes";
+
+    run.fr3File = u"../RPRTSR/TFStok/Yok.FR3"_s;
+    EXPECT_FALSE(mReports.RunChosenLayout(run).ok);
+}
+
 TEST_P(EngineLaidOutReportsTest, AMailedReportIsHandedOverAsPdf)
 {
     EXPECT_EQ(mReports

@@ -61,6 +61,78 @@ TEST(RprQueryTest, EachRowIsOneConditionOutsideTheReportsSql)
     }
 }
 
+// A grouped report with the condition mark: TARIH is named by the mark only, KODU and ADI
+// are source columns of its select list, TUTAR and ORAN are computed from the groups.
+RprFile MarkedFile()
+{
+    return *ParseRprFile(u"M.RPR"_s, u"M.RPR"_s,
+                         u"SELECT H.KODU, C.UNVAN AS ADI, SUM(H.TUTAR) AS TUTAR, SUM(H.TUTAR) / COUNT(*) AS ORAN "
+                         u"FROM HAREKET H JOIN CARI C ON C.KODU = H.KODU WHERE H.IPTAL = 0 AND "
+                         u"/*KOSUL TARIH:D=H.TARIH; SUBE:N = H.SUBEID*/ GROUP BY H.KODU, C.UNVAN ORDER BY H.KODU\n"
+                         u"0\n"
+                         u"{[^KODU ][ADI    ][+TUTAR:N ][>ORAN:N ]}\n"_s,
+                         nullptr);
+}
+
+TEST(RprQueryTest, TheMarkTakesTheConditionsOnSourceColumnsIntoTheStatement)
+{
+    const RprFile file = MarkedFile();
+    EXPECT_EQ(file.fields, (QStringList{u"KODU"_s, u"ADI"_s, u"TUTAR"_s, u"ORAN"_s, u"TARIH"_s, u"SUBE"_s}));
+    EXPECT_EQ(FieldTypeOf(file, u"tarih"_s), RprFieldType::Date);
+    EXPECT_EQ(FieldTypeOf(file, u"SUBE"_s), RprFieldType::Number);
+    const QString head = u"SELECT H.KODU, C.UNVAN AS ADI, SUM(H.TUTAR) AS TUTAR, SUM(H.TUTAR) / COUNT(*) AS ORAN "
+                         u"FROM HAREKET H JOIN CARI C ON C.KODU = H.KODU WHERE H.IPTAL = 0 AND "_s;
+    const QString tail = u" GROUP BY H.KODU, C.UNVAN ORDER BY H.KODU"_s;
+    const struct
+    {
+        const char* name;
+        QList<RprConditionRow> rows;
+        QString sql;
+        QVariantList params;
+    } cases[] = {
+        {"no condition", {}, head + u"1 = 1"_s + tail, {}},
+        {"a marked field",
+         {{u"TARIH"_s, u"1.12.2026"_s, u"BUGUN"_s}},
+         head + u"((H.TARIH) BETWEEN :RPRQ1 AND :RPRQ2)"_s + tail,
+         {QDate(2026, 12, 1), kProgramDate}},
+        {"columns of the select list",
+         {{u"KODU"_s, u"A"_s, {}}, {u"ADI"_s, {}, u"M"_s}, {u"SUBE"_s, u"2"_s, u"2"_s}},
+         head + u"((H.KODU) >= :RPRQ1 AND (C.UNVAN) <= :RPRQ2 AND (H.SUBEID) BETWEEN :RPRQ3 AND :RPRQ4)"_s + tail,
+         {u"A"_s, u"M"_s, 2.0, 2.0}},
+        {"a group's figure is filtered from outside",
+         {{u"TARIH"_s, u"1.12.2026"_s, {}}, {u"TUTAR"_s, u"100"_s, {}}, {u"ORAN"_s, {}, u"5"_s}},
+         u"SELECT * FROM ("_s + head + u"((H.TARIH) >= :RPRQ1)"_s + tail +
+             u") RPRQ WHERE [TUTAR] >= :RPRQ2 AND [ORAN] <= :RPRQ3"_s,
+         {QDate(2026, 12, 1), 100.0, 5.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RprRequest request;
+        for (qsizetype i = 0; i < c.rows.size(); ++i)
+            request.rows[i] = c.rows[i];
+        const RprBuildResult built = BuildRprQuery(file, request, kProgramDate);
+        ASSERT_TRUE(built.ok()) << built.error.toStdString();
+        EXPECT_EQ(built.query.sql, c.sql);
+        EXPECT_EQ(built.query.params, c.params);
+    }
+    // Stepping through values never leaves the mark in the statement.
+    EXPECT_FALSE(RprStepQuery(file, u"KODU"_s, u"A"_s, false).sql.contains(u"KOSUL"_s));
+}
+
+TEST(RprQueryTest, AMarkInALiteralIsTextAndABrokenMarkDamagesTheFile)
+{
+    const std::optional<RprFile> literal = ParseRprFile(
+        u"L.RPR"_s, u"L.RPR"_s, u"SELECT KODU FROM T WHERE ACIKLAMA <> '/*KOSUL*/'\n0\n{[KODU ]}\n"_s, nullptr);
+    ASSERT_TRUE(literal);
+    EXPECT_EQ(literal->markStart, -1);
+    for (const QString& sql : {u"SELECT KODU FROM T WHERE /*KOSUL TARIH:D=T.TARIH"_s,
+                               u"SELECT KODU FROM T WHERE /*KOSUL TARIH:D*/"_s}) {
+        QString error;
+        EXPECT_FALSE(ParseRprFile(u"B.RPR"_s, u"B.RPR"_s, sql + u"\n0\n{[KODU ]}\n"_s, &error)) << sql.toStdString();
+        EXPECT_TRUE(error.contains(u"KOSUL"_s)) << error.toStdString();
+    }
+}
+
 TEST(RprQueryTest, RowsJoinWithAndAndRowsWithoutValuesAreLeftOut)
 {
     RprRequest request;

@@ -4,6 +4,7 @@
 #include "rprsite.h"
 
 #include "appglobals.h"
+#include "settings.h"
 #include "recordingwindow.h"
 #include "chartform.h"
 #include "rprrunner.h"
@@ -96,15 +97,15 @@ TEST_P(ShippedReportsTest, EveryShippedReportGivesTheFiguresCountedByHand)
                                  {u"D-1"_s, u"BAR"_s, u"1.00"_s, u"50.00"_s},
                                  {u"D-1"_s, u"RES"_s, u"1.00"_s, u"20.00"_s}}},
         {u"TPGarson.RPR"_s, {u"TARIH"_s, u"bugun"_s, u"BUGUN"_s},
-         {{u"G1"_s, u"Ayşe"_s, u"D0"_s, u"2.00"_s, u"3.00"_s, u"140.00"_s, u"70.00"_s},
-          {u"G2"_s, u"Mehmet"_s, u"D0"_s, u"1.00"_s, u"3.00"_s, u"60.00"_s, u"60.00"_s}}},
-        {u"TPGPA.RPR"_s, {}, {{u"G1"_s, u"D0"_s, u"YEM"_s, u"130.00"_s, u"10.00"_s, u"13.00"_s},
-                               {u"G2"_s, u"D0"_s, u"ICE"_s, u"60.00"_s, u"5.00"_s, u"3.00"_s}}},
+         {{u"G1"_s, u"Ayşe"_s, u"2.00"_s, u"3.00"_s, u"140.00"_s, u"70.00"_s},
+          {u"G2"_s, u"Mehmet"_s, u"1.00"_s, u"3.00"_s, u"60.00"_s, u"60.00"_s}}},
+        {u"TPGPA.RPR"_s, {}, {{u"G1"_s, u"YEM"_s, u"130.00"_s, u"10.00"_s, u"13.00"_s},
+                               {u"G2"_s, u"ICE"_s, u"60.00"_s, u"5.00"_s, u"3.00"_s}}},
         {u"TPKOT.RPR"_s, {}, {{u"RES"_s, u"7"_s, u"D0"_s, u"Çay"_s, u"2.00"_s, u"G2"_s}}},
-        {u"TPXTahs.RPR"_s, {}, {{u"D0"_s, u"100.00"_s, u"60.00"_s, u"0.00"_s, u"40.00"_s, u"200.00"_s}}},
-        {u"TPXUrunSat.RPR"_s, {}, {{u"D0"_s, u"1.00"_s, u"Çay"_s, u"ICE"_s, u"6.00"_s, u"70.00"_s},
-                                    {u"D0"_s, u"2.00"_s, u"Köfte"_s, u"YEM"_s, u"3.00"_s, u"130.00"_s}}},
-        {u"TPXDept.RPR"_s, {}, {{u"D0"_s, u"BAR"_s, u"3.00"_s, u"40.00"_s}, {u"D0"_s, u"RES"_s, u"6.00"_s, u"160.00"_s}}},
+        {u"TPXTahs.RPR"_s, {}, {{u"100.00"_s, u"60.00"_s, u"0.00"_s, u"40.00"_s, u"200.00"_s}}},
+        {u"TPXUrunSat.RPR"_s, {}, {{u"1.00"_s, u"Çay"_s, u"ICE"_s, u"6.00"_s, u"70.00"_s},
+                                    {u"2.00"_s, u"Köfte"_s, u"YEM"_s, u"3.00"_s, u"130.00"_s}}},
+        {u"TPXDept.RPR"_s, {}, {{u"BAR"_s, u"3.00"_s, u"40.00"_s}, {u"RES"_s, u"6.00"_s, u"160.00"_s}}},
         {u"TPCariBA.RPR"_s, {}, {{u"C1"_s, u"Deniz Ltd"_s, u"40.00"_s, u"15.00"_s, u"25.00"_s},
                                   {u"C2"_s, QString(), u"10.00"_s, u"0.00"_s, u"10.00"_s}}},
         {u"TPACAL.RPR"_s, {u"MUSTERIKODU"_s, u"C1"_s, u"C1"_s},
@@ -133,6 +134,51 @@ TEST_P(ShippedReportsTest, EveryShippedReportGivesTheFiguresCountedByHand)
     }
     for (const QString& name : ShippedReportNames())
         EXPECT_TRUE(tested.contains(name)) << name.toStdString() << " has no hand-counted case";
+}
+
+TEST_P(ShippedReportsTest, ARangeReportTotalsTheWholeRange)
+{
+    // Yesterday's closed bill of G1 in the restaurant: 2 covers, one Köfte for 60.
+    TSorvanaDB& db = Fsdm().DB;
+    db.Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, FISNO, GARSONKODU, KISI, TOPLAM, ONAKIT, OKK, "
+            "OTICKET, OACIK, MUSTERIKODU, TARIH, ASAATI) VALUES (5, 'RES', 'Z6', 100, 'G1', 2, 60, 60, 0, 0, 0, '', "
+            "?, ?)"_s,
+            {Day(-1), Day(-1)});
+    db.Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, STOKID, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR, GARSONKODU, SIP, SAAT) "
+            "VALUES (5, 2, 'Köfte', 1, 60, 60, 'G1', 1, ?)"_s,
+            {Day(-1)});
+    const auto range = [](const QString& field, int from, int to, const RprConditionRow& more = {}) {
+        RprRequest request;
+        request.rows[0] = {field, DayText(from), DayText(to)};
+        request.rows[1] = more;
+        return request;
+    };
+    const struct
+    {
+        QString file;
+        RprRequest request;
+        QList<QStringList> rows;
+    } cases[] = {
+        // One row a waiter over both days; the average is the range's sales over its bills.
+        {u"TPGarson.RPR"_s, range(u"TARIH"_s, -1, 0),
+         {{u"G1"_s, u"Ayşe"_s, u"3.00"_s, u"5.00"_s, u"200.00"_s, u"66.67"_s},
+          {u"G2"_s, u"Mehmet"_s, u"1.00"_s, u"3.00"_s, u"60.00"_s, u"60.00"_s}}},
+        {u"TPGarson.RPR"_s, range(u"TARIH"_s, -1, -1), {{u"G1"_s, u"Ayşe"_s, u"1.00"_s, u"2.00"_s, u"60.00"_s, u"60.00"_s}}},
+        {u"TPGarson.RPR"_s, range(u"TARIH"_s, -1, 0, {u"ADISYON"_s, u"2"_s, {}}),
+         {{u"G1"_s, u"Ayşe"_s, u"3.00"_s, u"5.00"_s, u"200.00"_s, u"66.67"_s}}},
+        {u"TPGPA.RPR"_s, range(u"TARIH"_s, -1, 0),
+         {{u"G1"_s, u"YEM"_s, u"190.00"_s, u"10.00"_s, u"19.00"_s}, {u"G2"_s, u"ICE"_s, u"60.00"_s, u"5.00"_s, u"3.00"_s}}},
+        {u"TPXUrunSat.RPR"_s, range(u"TARIH"_s, -1, 0),
+         {{u"1.00"_s, u"Çay"_s, u"ICE"_s, u"6.00"_s, u"70.00"_s}, {u"2.00"_s, u"Köfte"_s, u"YEM"_s, u"4.00"_s, u"190.00"_s}}},
+        {u"TPXDept.RPR"_s, range(u"TARIH"_s, -1, 0),
+         {{u"BAR"_s, u"3.00"_s, u"40.00"_s}, {u"RES"_s, u"7.00"_s, u"220.00"_s}}},
+        {u"TPXTahs.RPR"_s, range(u"TARIH"_s, -1, 0, {u"DEPKODU"_s, u"RES"_s, u"RES"_s}),
+         {{u"160.00"_s, u"60.00"_s, u"0.00"_s, u"0.00"_s, u"220.00"_s}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        EXPECT_EQ(Rows(c.file, c.request), c.rows);
+    }
 }
 
 TEST_P(ShippedReportsTest, AReportReachesTheTextWindowWithItsTitleConditionsAndTotals)
@@ -226,6 +272,92 @@ TEST_P(ShippedReportsTest, ValuesStepThroughTheReportsOwnRows)
     EXPECT_EQ(previous->value, u"G1"_s);
     EXPECT_EQ(previous->name, u"Ayşe"_s);
     EXPECT_FALSE(runner.StepValue(u"GARSONKODU"_s, u"G2"_s, false));
+}
+
+TEST_P(ShippedReportsTest, AReportIsAddedToTheMenuUnderItsTitle)
+{
+    QFile untitled(QDir(SitePath()).filePath(u"RPR/BASLIKSIZ.RPR"_s));
+    ASSERT_TRUE(untitled.open(QIODevice::WriteOnly));
+    untitled.write("SELECT DEPKODU FROM ADISYON\n0\n{[DEPKODU ]}\n");
+    untitled.close();
+    const QString menu = QDir(SitePath()).filePath(u"MNU/KASA.MNU"_s);
+    QDir().mkpath(QFileInfo(menu).absolutePath());
+    QFile existing(menu);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("Eski=ESKI.RPR");
+    existing.close();
+
+    for (const QString& name : {u"TPGDG.RPR"_s, u"BASLIKSIZ.RPR"_s}) {
+        RprRunner runner;
+        ASSERT_EQ(runner.Load(name), QString());
+        EXPECT_EQ(runner.AddToMenu(menu), QString());
+    }
+
+    QFile read(menu);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(read.readAll()),
+              u"Eski=ESKI.RPR\nGÜNLÜK DEPARTMAN GELİRLERİ RAPORU=TPGDG.RPR\nBASLIKSIZ.RPR=BASLIKSIZ.RPR\n"_s);
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
+    EXPECT_EQ(runner.FtpFileList(true), u"RPR/TPGDG.RPR;FR3/TPGDG.FR3"_s);
+    EXPECT_EQ(runner.FtpFileList(false), u"RPR/TPGDG.RPR"_s);
+}
+
+// Stops the report the `after`-th time it is asked.
+class StoppingProgress : public RprProgress
+{
+public:
+    explicit StoppingProgress(int after) : mAfter(after) {}
+    bool StopRequested() override { return ++asked >= mAfter; }
+    int asked = 0;
+
+private:
+    int mAfter;
+};
+
+TEST_P(ShippedReportsTest, AStoppedReportOutputsNothing)
+{
+    RecordingWindow window;
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
+    StoppingProgress progress(1);
+
+    const ReportResult result = runner.Run({}, int(RprOutput::Screen), &progress);
+
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, QString::fromUtf16(kRprStopped));
+    EXPECT_TRUE(window.shown.isEmpty());
+    EXPECT_GE(progress.asked, 1);
+}
+
+TEST_P(ShippedReportsTest, ALongStatementEndsAtTheReportTimeOutOrAtTheStop)
+{
+    // Two thousand million rows: only the time-out or the stop ends it.
+    QString from;
+    for (int i = 0; i < 12; ++i)
+        from += (i ? u", "_s : QString()) + u"ADSSATIR A%1"_s.arg(i);
+    QFile file(QDir(SitePath()).filePath(u"RPR/UZUN.RPR"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write((u"SELECT COUNT(*) AS ADET FROM "_s + from + u"\n0\n{[ADET:N ]}\n"_s).toUtf8());
+    file.close();
+    ASSERT_TRUE(WriteConfig(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"1"_s));
+
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"UZUN.RPR"_s), QString());
+    QString error;
+    EXPECT_FALSE(runner.Open({}, &error));
+    EXPECT_EQ(error, QString::fromUtf16(kRprTimedOut).arg(1));
+
+    // PostgreSQL is not asked while a statement runs; there the stop comes after it.
+    if (GetParam() != SqlBackend::Sqlite)
+        return;
+    ASSERT_TRUE(WriteConfig(u"Raporlar"_s, u"Zaman Asimi Suresi"_s, u"300"_s));
+    StoppingProgress progress(50);
+    EXPECT_FALSE(runner.Open({}, &error, &progress));
+    EXPECT_EQ(error, QString::fromUtf16(kRprStopped));
+    EXPECT_EQ(progress.asked, 50);
+    // The connection serves the next report as before.
+    EXPECT_EQ(Rows(u"TPGDG.RPR"_s).size(), 2);
 }
 
 KAVIX_BOTH_BACKENDS(ShippedReportsTest);
