@@ -306,6 +306,9 @@ RprBuildResult BuildRprQuery(const RprFile& file, const RprRequest& request, con
             terms << *extra;
     }
 
+    if (!request.branchTerm.trimmed().isEmpty())
+        (file.markStart >= 0 ? insideTerms : terms) << u'(' + request.branchTerm.trimmed() + u')';
+
     QString group;
     if (!request.groupField.trimmed().isEmpty()) {
         group = KnownField(file, request.groupField);

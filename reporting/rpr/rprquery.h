@@ -30,6 +30,9 @@ struct RprRequest
     QString extraCondition;
     // Whether the user holds the free-condition right; without it a free condition is refused.
     bool extraAllowed = false;
+    // A condition of the program's own (the user's branches), written in the statement at its
+    // condition mark, else around it.
+    QString branchTerm;
 };
 
 // The statement a report runs, in the system's SQL with a parameter a value (RprParamName of

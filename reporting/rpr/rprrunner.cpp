@@ -54,6 +54,21 @@ const GuardedTable kGuardedTables[] = {
     {u"DEPISL"_s, u"Folyo Islem Listesi"_s, u"Folyo Islem Listesini Görme Yetkiniz Yok"_s},
 };
 
+// Module 16 adds the user's branch condition to reports of invoices, account movements and
+// cheque lists.
+const Settings::Switch kBranchReports{u"Raporlama"_s, u"Sube SQL fatura,CariISLEM ve CekBordro Rap Ekle"_s, u"0"_s};
+
+QString BranchTerm(const QString& sql)
+{
+    if (ModuleNo != 16 || !Settings::Value(kBranchReports))
+        return {};
+    const QString upper = sql.toUpper();
+    for (const QString& table : {u"FATURA"_s, u"CARIISLEM"_s, u"CEKBORDRO"_s})
+        if (upper.contains(table))
+            return BranchFilterSql;
+    return {};
+}
+
 // Ends a report's statement at its time-out or at the user's stop.
 class RunWatch : public StatementWatch
 {
@@ -178,6 +193,7 @@ std::unique_ptr<TDataSet> RprRunner::Open(const RprRequest& request, QString* er
         return fail(QString::fromUtf16(kRprNotAQuery));
     RprRequest asked = request;
     asked.extraAllowed = ExtraConditionAllowed();
+    asked.branchTerm = BranchTerm(mFile->sql);
     const RprBuildResult built = BuildRprQuery(*mFile, asked, GetProgramDate());
     if (!built.ok())
         return fail(built.error);

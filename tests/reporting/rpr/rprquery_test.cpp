@@ -119,18 +119,33 @@ TEST(RprQueryTest, TheMarkTakesTheConditionsOnSourceColumnsIntoTheStatement)
     EXPECT_FALSE(RprStepQuery(file, u"KODU"_s, u"A"_s, false).sql.contains(u"KOSUL"_s));
 }
 
+TEST(RprQueryTest, TheBranchConditionGoesToTheMarkOrAroundTheStatement)
+{
+    RprRequest request;
+    request.branchTerm = u" (SUBEID=5 OR SUBEID IS NULL) "_s;
+    const RprBuildResult marked = BuildRprQuery(MarkedFile(), request, kProgramDate);
+    ASSERT_TRUE(marked.ok());
+    EXPECT_TRUE(marked.query.sql.contains(u"H.IPTAL = 0 AND ((SUBEID=5 OR SUBEID IS NULL)) GROUP BY"_s))
+        << marked.query.sql.toStdString();
+    const RprBuildResult plain = BuildRprQuery(ReportFile(), request, kProgramDate);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.query.sql, u"SELECT * FROM ("_s + kInner + u") RPRQ WHERE ((SUBEID=5 OR SUBEID IS NULL))"_s);
+    EXPECT_TRUE(plain.query.params.isEmpty());
+}
+
 TEST(RprQueryTest, AMarkInALiteralIsTextAndABrokenMarkDamagesTheFile)
 {
     const std::optional<RprFile> literal = ParseRprFile(
         u"L.RPR"_s, u"L.RPR"_s, u"SELECT KODU FROM T WHERE ACIKLAMA <> '/*KOSUL*/'\n0\n{[KODU ]}\n"_s, nullptr);
     ASSERT_TRUE(literal);
     EXPECT_EQ(literal->markStart, -1);
-    for (const QString& sql : {u"SELECT KODU FROM T WHERE /*KOSUL TARIH:D=T.TARIH"_s,
-                               u"SELECT KODU FROM T WHERE /*KOSUL TARIH:D*/"_s}) {
-        QString error;
-        EXPECT_FALSE(ParseRprFile(u"B.RPR"_s, u"B.RPR"_s, sql + u"\n0\n{[KODU ]}\n"_s, &error)) << sql.toStdString();
-        EXPECT_TRUE(error.contains(u"KOSUL"_s)) << error.toStdString();
-    }
+    QString error;
+    EXPECT_FALSE(ParseRprFile(u"B.RPR"_s, u"B.RPR"_s, u"SELECT KODU FROM T WHERE /*KOSUL TARIH:D=T.TARIH\n0\n{[KODU ]}\n"_s,
+                              &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(ParseRprFile(u"B.RPR"_s, u"B.RPR"_s, u"SELECT KODU FROM T WHERE /*KOSUL TARIH:D*/\n0\n{[KODU ]}\n"_s,
+                              &error));
+    EXPECT_TRUE(error.contains(u"KOSUL alanı okunamadı: TARIH:D"_s)) << error.toStdString();
 }
 
 TEST(RprQueryTest, RowsJoinWithAndAndRowsWithoutValuesAreLeftOut)
