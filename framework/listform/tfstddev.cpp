@@ -1348,7 +1348,7 @@ void TFStdDev::Print()
     request.detailDataSet = mDetay;
     request.fromGrid = true;
     request.selectedRows = mDBG->SelectedRows();
-    request.focusedRow = mDBG->DataSet()->RecNo() - 1;
+    request.focusedRow = request.dataSet ? request.dataSet->RecNo() - 1 : -1;
     CurrentListFormOutput().PrintWithLayout(request);
     PCChange();
 }

@@ -123,12 +123,25 @@ TEST_P(ListReportChooserTest, AnEmptyListHasNothingToPrint)
 TEST_P(ListReportChooserTest, AFormWithoutLayoutsSaysSo)
 {
     const std::unique_ptr<TDataSet> list = OpenStok();
-    Layout(u"RPRTSR/TFStokKart/okubeni.txt"_s);
+    UserLevel = 4;
 
     EXPECT_FALSE(PrintListWithLayouts(u"TFStokKart"_s, {}, {list.get()}));
 
     EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoListReportLayouts)});
     EXPECT_TRUE(QFileInfo(TempPath() + u"/RPRTSR/TFStokKart"_s).isDir()) << "the folder is made for the designer";
+}
+
+TEST_P(ListReportChooserTest, AManagerGetsTheChooserOfAnEmptyFolderToMakeALayout)
+{
+    const std::unique_ptr<TDataSet> list = OpenStok();
+    UserLevel = 5;
+    bool shown = false;
+    WhileShown([&shown](TFRaporSec&) { shown = true; });
+
+    EXPECT_TRUE(PrintListWithLayouts(u"TFStokKart"_s, {}, {list.get()}));
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(mDialogs.Texts().isEmpty());
 }
 
 TEST_P(ListReportChooserTest, TheChosenLayoutRunsOnTheListsDataSets)
@@ -254,7 +267,6 @@ protected:
         ConfigTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        ResetAppGlobals();
         SetLaidOutReports(&mReports);
         Db().Exec(u"CREATE TABLE LISTE (ID INT, ADI NVARCHAR(20))"_s);
         for (int i = 0; i < 4; ++i)
@@ -269,7 +281,6 @@ protected:
         mChooser.reset();
         mList.reset();
         SetLaidOutReports(nullptr);
-        ResetAppGlobals();
         ConfigTest::TearDown();
     }
 

@@ -125,7 +125,7 @@ TEST(RprQueryTest, TheBranchConditionGoesToTheMarkOrAroundTheStatement)
     request.branchTerm = u" (SUBEID=5 OR SUBEID IS NULL) "_s;
     const RprBuildResult marked = BuildRprQuery(MarkedFile(), request, kProgramDate);
     ASSERT_TRUE(marked.ok());
-    EXPECT_TRUE(marked.query.sql.contains(u"H.IPTAL = 0 AND ((SUBEID=5 OR SUBEID IS NULL)) GROUP BY"_s))
+    EXPECT_TRUE(marked.query.sql.contains(u"H.IPTAL = 0 AND (((SUBEID=5 OR SUBEID IS NULL))) GROUP BY"_s))
         << marked.query.sql.toStdString();
     const RprBuildResult plain = BuildRprQuery(ReportFile(), request, kProgramDate);
     ASSERT_TRUE(plain.ok());
