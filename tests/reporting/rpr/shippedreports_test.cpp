@@ -303,6 +303,29 @@ TEST_P(ShippedReportsTest, AReportIsAddedToTheMenuUnderItsTitle)
     EXPECT_EQ(runner.FtpFileList(false), u"RPR/TPGDG.RPR"_s);
 }
 
+TEST_P(ShippedReportsTest, AFreeConditionRunsWhereNothingCanBeWritten)
+{
+    TSorvanaDB& db = Fsdm().DB;
+    RprRequest request;
+    request.extraCondition = u"AND DEPKODU = 'RES'"_s;
+    EXPECT_EQ(Rows(u"TPGDG.RPR"_s, request), (QList<QStringList>{{u"RES"_s, u"2.00"_s, u"5.00"_s, u"160.00"_s}}));
+    // The connection writes again after the run.
+    db.Exec(u"INSERT INTO GARSON (GKODU, GADI) VALUES ('G3', 'Can')"_s);
+    EXPECT_EQ(TableRows(db, u"SELECT COUNT(*) FROM GARSON"_s).first().first().toInt(), 3);
+
+    // A function that writes is refused by the database while the report runs.
+    if (GetParam() != SqlBackend::Postgres)
+        return;
+    db.Exec(u"CREATE SEQUENCE RPRSAYAC"_s);
+    request.extraCondition = u"AND nextval('rprsayac') > 0"_s;
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
+    QString error;
+    EXPECT_FALSE(runner.Open(request, &error));
+    EXPECT_TRUE(error.startsWith(u"Rapor sorgusu çalışmadı: "_s)) << error.toStdString();
+    EXPECT_EQ(TableRows(db, u"SELECT COUNT(*) FROM GARSON"_s).first().first().toInt(), 3);
+}
+
 // Stops the report the `after`-th time it is asked.
 class StoppingProgress : public RprProgress
 {

@@ -13,7 +13,10 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -111,6 +114,49 @@ TEST_P(TFFilitreTest, TheSecondPageIsADesignersOnly)
     pages->setCurrentIndex(1);
     EXPECT_EQ(pages->currentIndex(), 0);
     EXPECT_EQ(mDialogs.Texts(), QStringList{u"Yetkili Değilsiniz. Bu Modulu Kullanamazsınız..."_s});
+}
+
+TEST_P(TFFilitreTest, TheAttendanceReportPicksItsDepartmentFromAList)
+{
+    Fsdm().DB.Exec(u"CREATE TABLE PDEPARTMAN (DEPADI NVARCHAR(30))"_s);
+    Fsdm().DB.Exec(u"INSERT INTO PDEPARTMAN (DEPADI) VALUES ('Mutfak'), ('Servis')"_s);
+    QFile file(QDir(SitePath()).filePath(u"RPR/DEVAM.RPR"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT DEPADI, ADI FROM PERSONEL\n0\nAYLIK DEVAM CIZELGESI RAPORU\n{[DEPADI    ][ADI    ]}\n");
+    file.close();
+    TFFilitre dialog;
+    dialog.RaporAdi = u"DEVAM.RPR"_s;
+    dialog.RaporuOku();
+    dialog.show();
+    QComboBox* field = Control<QComboBox>(dialog, u"TableCB0"_s);
+    field->setCurrentIndex(field->findText(u"DEPADI"_s));
+
+    auto* picker = dialog.findChild<QListWidget*>(u"DepartmanSecimi"_s);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->count(), 2);
+    QListWidgetItem* servis = picker->item(1);
+    Q_EMIT picker->itemDoubleClicked(servis);
+
+    EXPECT_EQ(Control<QLineEdit>(dialog, u"EDeger0"_s)->text(), u"Servis"_s);
+    EXPECT_EQ(Control<QLineEdit>(dialog, u"Edeger0s"_s)->text(), u"Servis."_s);
+}
+
+TEST_P(TFFilitreTest, AStockCountReportStartsAtTheLastCount)
+{
+    Fsdm().DB.Exec(u"CREATE TABLE SAYIM2 (TARIH DATETIME, SUBEID INT)"_s);
+    Fsdm().DB.Exec(u"INSERT INTO SAYIM2 (TARIH, SUBEID) VALUES (?, 0), (?, 0), (?, 3)"_s,
+                   {Day(-9), Day(-2), Day(-1)});
+    QFile file(QDir(SitePath()).filePath(u"RPR/SAYIM.RPR"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT TARIH, STOKID FROM QMUH_SAYIM2\n0\n{[TARIH:D  ][STOKID:N ]}\n");
+    file.close();
+    TFFilitre dialog;
+    dialog.RaporAdi = u"SAYIM.RPR"_s;
+    dialog.RaporuOku();
+
+    EXPECT_EQ(Control<QComboBox>(dialog, u"TableCB1"_s)->currentText(), u"TARIH"_s);
+    EXPECT_EQ(Control<QLineEdit>(dialog, u"EDeger1"_s)->text(), DayText(-2));
+    EXPECT_EQ(Control<QLineEdit>(dialog, u"Edeger1s"_s)->text(), DayText(-2));
 }
 
 KAVIX_BOTH_BACKENDS(TFFilitreTest);
