@@ -7,6 +7,8 @@
 #include "businessroutines.h"
 #include "edatabaseerror.h"
 #include "fileutils.h"
+#include "gridexport.h"
+#include "gridsnapshot.h"
 #include "laidoutreports.h"
 #include "ownerfiles.h"
 #include "rights.h"
@@ -17,6 +19,7 @@
 #include "sqlroutines.h"
 #include "statementwatch.h"
 #include "tdataset.h"
+#include "tfield.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
 
@@ -57,6 +60,12 @@ const GuardedTable kGuardedTables[] = {
 // Module 16 adds the user's branch condition to reports of invoices, account movements and
 // cheque lists.
 const Settings::Switch kBranchReports{u"Raporlama"_s, u"Sube SQL fatura,CariISLEM ve CekBordro Rap Ekle"_s, u"0"_s};
+
+// The spreadsheet kind writes the rows straight to a spreadsheet file and opens it.
+const Settings::Switch kSpreadsheetSaveThenShow{.section = u"Excel"_s,
+                                                .key = u"Excel Ciktisini Once Kaydedip Sonra Goster"_s,
+                                                .defaultValue = u"0"_s,
+                                                .perStation = true};
 
 QString BranchTerm(const QString& sql)
 {
@@ -256,6 +265,19 @@ ReportResult RprRunner::Run(const RprRequest& request, int kind, RprProgress* pr
     case RprOutput::Chart:
         static_cast<PrintResult&>(result) = CurrentChartForm().ShowChart(*rows, rows->CommandText());
         return result;
+    case RprOutput::Spreadsheet:
+        if (Settings::Value(kSpreadsheetSaveThenShow)) {
+            ReportTitleText = mFile->title;
+            QStringList fields;
+            for (const TField* field : rows->Fields())
+                fields << field->FieldName();
+            const GridExportResult exported =
+                ExportGrid(SnapshotDataSet(*rows, fields, mFile->title.trimmed()), GridExportFormat::Xlsx, UserFolder,
+                           QFileInfo(mFile->name).completeBaseName().toUpper());
+            static_cast<PrintResult&>(result) = exported.result;
+            return result;
+        }
+        break;
     case RprOutput::FastReport:
     case RprOutput::FastReport3:
         ReportTitleText = mFile->title;

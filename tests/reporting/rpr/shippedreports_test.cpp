@@ -7,6 +7,7 @@
 #include "settings.h"
 #include "recordingwindow.h"
 #include "chartform.h"
+#include "gridexport.h"
 #include "rprrunner.h"
 #include "shippedtemplates.h"
 #include "tdataset.h"
@@ -324,6 +325,40 @@ TEST_P(ShippedReportsTest, AFreeConditionRunsWhereNothingCanBeWritten)
     EXPECT_FALSE(runner.Open(request, &error));
     EXPECT_TRUE(error.startsWith(u"Rapor sorgusu çalışmadı: "_s)) << error.toStdString();
     EXPECT_EQ(TableRows(db, u"SELECT COUNT(*) FROM GARSON"_s).first().first().toInt(), 3);
+}
+
+// Remembers the spreadsheet files it is asked to open.
+class OpenedFiles : public ExportedFileOpener
+{
+public:
+    OpenedFiles() { SetExportedFileOpener(this); }
+    ~OpenedFiles() override { SetExportedFileOpener(nullptr); }
+    OpenedFiles(const OpenedFiles&) = delete;
+    OpenedFiles& operator=(const OpenedFiles&) = delete;
+    PrintResult OpenExportedFile(const QString& path) override
+    {
+        opened.append(path);
+        return PrintResult::Success();
+    }
+    QStringList opened;
+};
+
+TEST_P(ShippedReportsTest, TheSpreadsheetKindSavesTheRowsThenShowsTheFileWhenTheComputerSaysSo)
+{
+    RecordingWindow window;
+    OpenedFiles files;
+    ASSERT_TRUE(WriteStationConfig(u"Excel"_s, u"Excel Ciktisini Once Kaydedip Sonra Goster"_s, u"1"_s));
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
+
+    const ReportResult result = runner.Run({}, int(RprOutput::Spreadsheet));
+
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    EXPECT_TRUE(window.shown.isEmpty()) << "not through the text engine";
+    ASSERT_EQ(files.opened.size(), 1);
+    EXPECT_TRUE(QFileInfo(files.opened.first()).fileName().startsWith(u"TPGDG_"_s)) << files.opened.first().toStdString();
+    EXPECT_TRUE(files.opened.first().endsWith(u".xlsx"_s));
+    EXPECT_GT(QFileInfo(files.opened.first()).size(), 0);
 }
 
 // Stops the report the `after`-th time it is asked.
