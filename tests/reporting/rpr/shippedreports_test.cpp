@@ -307,6 +307,7 @@ TEST_P(ShippedReportsTest, AReportIsAddedToTheMenuUnderItsTitle)
 TEST_P(ShippedReportsTest, AFreeConditionRunsWhereNothingCanBeWritten)
 {
     TSorvanaDB& db = Fsdm().DB;
+    RightsActive = false; // every right held, the free condition's among them
     RprRequest request;
     request.extraCondition = u"AND DEPKODU = 'RES'"_s;
     EXPECT_EQ(Rows(u"TPGDG.RPR"_s, request), (QList<QStringList>{{u"RES"_s, u"2.00"_s, u"5.00"_s, u"160.00"_s}}));
@@ -317,7 +318,7 @@ TEST_P(ShippedReportsTest, AFreeConditionRunsWhereNothingCanBeWritten)
     // A function that writes is refused by the database while the report runs.
     if (GetParam() != SqlBackend::Postgres)
         return;
-    db.Exec(u"CREATE SEQUENCE RPRSAYAC"_s);
+    db.ExecNative(u"CREATE SEQUENCE RPRSAYAC"_s);
     request.extraCondition = u"AND nextval('rprsayac') > 0"_s;
     RprRunner runner;
     ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
