@@ -5,6 +5,7 @@
 #include "formopener.h"
 #include "formstyle.h"
 #include "guard.h"
+#include "namedbutton.h"
 #include "startup.h"
 #include "tflogin.h"
 #include "tfsdm.h"
@@ -25,14 +26,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& text)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QLineEdit* Edit(QWidget* parent, const QString& name)
 {
@@ -81,7 +74,7 @@ TFDYSec::TFDYSec(QWidget* parent) : TFormML(parent)
     fields->addRow(lblUser, ESQLServerUser);
     fields->addRow(lblPsd, ESQLServerPsd);
     serverLayout->addLayout(fields);
-    RServer = Button(serverPage, u"RServer"_s, u"Show &DBs "_s);
+    RServer = NamedButton(serverPage, u"RServer"_s, u"Show &DBs "_s);
     serverLayout->addWidget(RServer);
 
     auto* newLabel = new QLabel(u"Create a new database"_s, serverPage);
@@ -91,7 +84,7 @@ TFDYSec::TFDYSec(QWidget* parent) : TFormML(parent)
     lblYeniDBAdi = new QLabel(u"Name"_s, serverPage);
     lblYeniDBAdi->setObjectName(u"lblYeniDBAdi"_s);
     EDBName = Edit(serverPage, u"EDBName"_s);
-    YSKur = Button(serverPage, u"YSKur"_s, u"Create"_s);
+    YSKur = NamedButton(serverPage, u"YSKur"_s, u"Create"_s);
     newRow->addWidget(lblYeniDBAdi);
     newRow->addWidget(EDBName, 1);
     newRow->addWidget(YSKur);
@@ -113,8 +106,8 @@ TFDYSec::TFDYSec(QWidget* parent) : TFormML(parent)
 
     auto* buttons = new QHBoxLayout();
     buttons->addStretch();
-    BtnPost = Button(this, u"BtnPost"_s, u"&Select"_s);
-    BtnVazgec = Button(this, u"BtnVazgec"_s, u"&Cancel"_s);
+    BtnPost = NamedButton(this, u"BtnPost"_s, u"&Select"_s);
+    BtnVazgec = NamedButton(this, u"BtnVazgec"_s, u"&Cancel"_s);
     buttons->addWidget(BtnPost);
     buttons->addWidget(BtnVazgec);
     layout->addLayout(buttons);

@@ -9,9 +9,10 @@
 #include "guard.h"
 #include "laidoutreports.h"
 #include "laidoutroutines.h"
+#include "mailrundialog.h"
+#include "namedbutton.h"
 #include "raporsecfiles.h"
 #include "sendmail.h"
-#include "mailrundialog.h"
 #include "sitefolder.h"
 #include "tdataset.h"
 #include "typedsettings.h"
@@ -29,18 +30,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
-
 TFRaporSec::TFRaporSec(const QString& folder, const ListReportData& data, const RaporSecGrid& grid,
                        const QStringList& printers, QWidget* parent)
     : TFSimple(parent), mFolder(folder), mData(data), mGrid(grid)
@@ -57,7 +46,7 @@ TFRaporSec::TFRaporSec(const QString& folder, const ListReportData& data, const 
     auto* manage = new QHBoxLayout(TasPanel);
     manage->setContentsMargins(0, 0, 0, 0);
     const auto action = [this, manage](const QString& name, const QString& caption, void (TFRaporSec::*slot)()) {
-        QPushButton* button = Button(TasPanel, name, caption);
+        QPushButton* button = NamedButton(TasPanel, name, caption);
         manage->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
         return button;
@@ -82,7 +71,7 @@ TFRaporSec::TFRaporSec(const QString& folder, const ListReportData& data, const 
     printerPanel->setObjectName(u"Panel4"_s);
     auto* printerRow = new QHBoxLayout(printerPanel);
     printerRow->setContentsMargins(0, 0, 0, 0);
-    QPushButton* fix = Button(printerPanel, u"SpeedButton1"_s, u"Seçilen Yazıcıyı Sabitle"_s);
+    QPushButton* fix = NamedButton(printerPanel, u"SpeedButton1"_s, u"Seçilen Yazıcıyı Sabitle"_s);
     CBPrinter = new QComboBox(printerPanel);
     CBPrinter->setObjectName(u"CBPrinter"_s);
     CBPrinter->addItems(printers);
@@ -93,10 +82,10 @@ TFRaporSec::TFRaporSec(const QString& folder, const ListReportData& data, const 
     connect(fix, &QPushButton::clicked, this, [this] { RunGuarded([this] { PrnYaziciSabitleExecute(); }); });
 
     auto* bar = qobject_cast<QHBoxLayout*>(Panel44->layout());
-    QPushButton* screen = Button(Panel44, u"btnekran"_s, u"&Ekran"_s);
+    QPushButton* screen = NamedButton(Panel44, u"btnekran"_s, u"&Ekran"_s);
     screen->setDefault(true);
-    QPushButton* print = Button(Panel44, u"SBYazdir"_s, u"&Yazıcı"_s);
-    QPushButton* mail = Button(Panel44, u"SBMail"_s, u"E-&Mail"_s);
+    QPushButton* print = NamedButton(Panel44, u"SBYazdir"_s, u"&Yazıcı"_s);
+    QPushButton* mail = NamedButton(Panel44, u"SBMail"_s, u"E-&Mail"_s);
     for (QPushButton* button : {screen, print, mail})
         bar->insertWidget(bar->indexOf(BtnVazgec), button);
     connect(screen, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnekranClick(); }); });

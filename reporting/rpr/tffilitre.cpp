@@ -10,6 +10,7 @@
 #include "ftproutines.h"
 #include "guard.h"
 #include "laidoutroutines.h"
+#include "namedbutton.h"
 #include "reportrun.h"
 #include "rights.h"
 #include "settings.h"
@@ -53,13 +54,6 @@ const QStringList kKindCaptions = {u"&1 Ekran I"_s,     u"&2 Ekran II"_s,   u"&3
 QString SecondEditName(int row)
 {
     return (row < 2 ? u"Edeger%1s"_s : u"EDeger%1s"_s).arg(row);
-}
-
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
-    return button;
 }
 
 // A long report's progress: shown once the report has run for half a second, with "Durdur".
@@ -155,7 +149,7 @@ void TFFilitre::BuildControls()
         row.firstName->setObjectName(row.first->objectName() + u"adi"_s);
         row.secondName = new QLabel(report);
         row.secondName->setObjectName(row.second->objectName() + u"adi"_s);
-        QPushButton* copy = Button(report, u"BtnCopy%1"_s.arg(n), u">"_s);
+        QPushButton* copy = NamedButton(report, u"BtnCopy%1"_s.arg(n), u">"_s);
         const int line = 1 + 2 * n;
         grid->addWidget(row.field, line, 0);
         grid->addWidget(row.first, line, 1);
@@ -226,12 +220,11 @@ void TFFilitre::BuildControls()
     });
 
     auto* buttons = new QHBoxLayout;
-    mRun = Button(this, u"Raporla"_s, u"&Raporla"_s);
+    mRun = NamedButton(this, u"Raporla"_s, u"&Raporla"_s);
     mRun->setDefault(true);
-    QPushButton* close = Button(this, u"Vazgec"_s, u"&Kapat"_s);
+    QPushButton* close = NamedButton(this, u"Vazgec"_s, u"&Kapat"_s);
     const auto command = [this, buttons](const QString& name, const QString& caption, void (TFFilitre::*slot)()) {
-        QPushButton* button = Button(this, name, caption);
-        button->setAutoDefault(false);
+        QPushButton* button = NamedButton(this, name, caption);
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, slot] { RunGuarded([this, slot] { (this->*slot)(); }); });
         return button;
