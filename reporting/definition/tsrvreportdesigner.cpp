@@ -282,6 +282,34 @@ void TSrvReportDesigner::SaveReport()
     mRowDigest = written ? written->digest : QByteArray();
 }
 
+void TSrvReportDesigner::SaveViewSlot(int slot, TSrvReportDesigner* twin)
+{
+    Q_ASSERT(slot >= 1 && slot <= 5);
+    if (New)
+        throw ESystemError(QString::fromUtf16(kReportNotLoaded));
+    if (Catalogue == ReportCatalogue::Master && !HasReportAdministrationRight())
+        throw ESystemError(QString::fromUtf16(kNoReportAdministrationRight));
+    TSorvanaDB& db = *CnnList;
+    TransactionScope transaction(db);
+    db.Dialect().LockRows(db, u"RT_REPORTS"_s, u"[GUID] = ?"_s, {ReportId});
+    const std::unique_ptr<Row> before = ReadRow(db, ReportId, mForPreview);
+    if (!before)
+        throw ESystemError(QString::fromUtf16(kReportNotLoaded));
+    db.Exec(u"UPDATE RT_REPORTS SET [VIEW%1] = ?, [VIEW%1_TITLE] = ? WHERE [GUID] = ?"_s.arg(slot),
+            {StreamValue(Preview[slot - 1]), TextValue(PreviewCaption[slot - 1]), ReportId});
+    const std::unique_ptr<Row> after = ReadRow(db, ReportId, mForPreview);
+    transaction.Commit();
+    // Only a definition that still matched the row takes the new state: a change of
+    // someone else stays visible to the next save.
+    const QByteArray digest = after ? after->digest : QByteArray();
+    if (!mRowDigest.isEmpty() && mRowDigest == before->digest)
+        mRowDigest = digest;
+    // A twin read without the views has a digest that never covered them.
+    if (twin && twin->mForPreview == mForPreview && !twin->mRowDigest.isEmpty() &&
+        twin->mRowDigest == before->digest)
+        twin->mRowDigest = digest;
+}
+
 void TSrvReportDesigner::WriteRow(TSorvanaDB& db, bool insert)
 {
     QStringList columns = {u"GUID"_s,       u"MASTERGUID"_s, u"TITLE"_s,       u"KEYFIELDS"_s,

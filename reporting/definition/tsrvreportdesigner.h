@@ -81,6 +81,13 @@ public:
     // nothing written). Without a module ESystemError kNoActiveModule; a missing local row
     // ESystemError kReportNotLoaded. Database errors reach the caller.
     void SaveReport();
+    // Writes view slot `slot` (1 … 5): only VIEWn and VIEWn_TITLE of the row, nothing else
+    // of the definition, so a design saved meanwhile by someone else stays. `twin`, another
+    // definition of the same row (the caller's), keeps track of the row as this one does.
+    // A new definition, a row that has vanished (kReportNotLoaded) or, in the master
+    // catalogue, a user without the tool's administration right
+    // (kNoReportAdministrationRight) end with ESystemError; database errors reach the caller.
+    void SaveViewSlot(int slot, TSrvReportDesigner* twin = nullptr);
     // Copies the definition into the master catalogue. Needs the tool's administration
     // right, a master catalogue server in the settings and the upload password, typed
     // masked and checked against its stored hash (wrong entries slow down). The save runs
