@@ -9,6 +9,7 @@
 #include "reportcatalogue.h"
 #include "reportguid.h"
 #include "reportsettings.h"
+#include "reportstatement.h"
 #include "rprconversion.h"
 #include "schemabuilder.h"
 #include "sqldialect.h"
@@ -16,6 +17,7 @@
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "transactionscope.h"
+#include "tsrvpagereport.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
 
@@ -119,6 +121,8 @@ TSrvReportDesigner::TSrvReportDesigner() = default;
 
 TSrvReportDesigner::~TSrvReportDesigner()
 {
+    // The page report reads the queries: it goes first.
+    mFrxR.reset();
     FreeAllDatasets();
 }
 
@@ -243,6 +247,8 @@ void TSrvReportDesigner::TakeRow(Row&& row, bool forPreview)
     RprName = row.Text(u"RPRNAME"_s);
     mKeyFields = row.Text(u"KEYFIELDS"_s);
     Aktif_Modul = row.Number(u"MODULEID"_s);
+    if (mFrxR)
+        mFrxR->Clear();
     FreeAllDatasets();
     mReportSql = row.Text(u"SQL"_s);
     GridDesign = row.Bytes(u"GRIDDESIGN"_s);
@@ -538,4 +544,71 @@ void TSrvReportDesigner::FreeAllDatasets()
         last.query->Close();
         mDataSets.pop_back();
     }
+}
+
+TDataSet& TSrvReportDesigner::AdoQuery()
+{
+    if (!mAdoQuery) {
+        mOwnQuery = std::make_unique<TDataSet>(Cnn);
+        mAdoQuery = mOwnQuery.get();
+    }
+    if (!mAdoQuery->Connection())
+        mAdoQuery->SetConnection(Cnn);
+    if (!mAdoQuery->Active())
+        mAdoQuery->SetCommandText(GetSql());
+    return *mAdoQuery;
+}
+
+void TSrvReportDesigner::SetAdoQuery(TDataSet* query)
+{
+    mAdoQuery = query ? query : mOwnQuery.get();
+}
+
+TSrvFRDataSet TSrvReportDesigner::FRDataSet()
+{
+    return {QString::fromUtf16(kMasterDataSetName), &AdoQuery()};
+}
+
+void TSrvReportDesigner::PrepareAdoQuery()
+{
+    TDataSet& query = AdoQuery();
+    query.Close();
+    query.SetCommandText(GetSql());
+    OpenReportDataSet(query);
+}
+
+TSrvPageReport& TSrvReportDesigner::frxR()
+{
+    if (!mFrxR)
+        mFrxR = std::make_unique<TSrvPageReport>();
+    return *mFrxR;
+}
+
+bool TSrvReportDesigner::LoadFRDesign(TSrvPageReport& frx, QString* error)
+{
+    frx.DataSets.clear();
+    if (!HasDesign(FastReportDesign)) {
+        frx.Clear();
+        if (error)
+            *error = QString::fromUtf16(kNoPageDesign);
+        return false;
+    }
+    if (!frx.LoadFromBytes(FastReportDesign, error))
+        return false;
+    const TSrvFRDataSet data = FRDataSet();
+    frx.DataSets.insert(data.UserName, data.DataSet);
+    return true;
+}
+
+void TSrvReportDesigner::SetFrxPreviewObject(PageReportView* Preview)
+{
+    frxR().Preview = Preview;
+}
+
+PrintResult TSrvReportDesigner::PreviewAsFastReport()
+{
+    QString error;
+    if (!LoadFRDesign(frxR(), &error))
+        return PrintResult::Failure(error);
+    return frxR().ShowReport();
 }
