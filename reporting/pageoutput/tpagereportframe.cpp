@@ -17,7 +17,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <array>
 #include <cmath>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -113,6 +115,11 @@ TPageReportFrame::TPageReportFrame(PageReportController& controller, GridPageCom
 
     mController.SetView(this);
     UpdateActions();
+}
+
+TPageReportFrame::~TPageReportFrame()
+{
+    mController.SetView(nullptr);
 }
 
 QAction* TPageReportFrame::AddAction(QToolBar* bar, const QString& name, const QString& caption, bool checkable)

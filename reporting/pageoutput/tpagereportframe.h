@@ -27,6 +27,7 @@ class TPageReportFrame : public QWidget, public PageReportView
 public:
     // `gridCommands` (not owned, may be null) writes the spreadsheet of the rows.
     TPageReportFrame(PageReportController& controller, GridPageCommands* gridCommands, QWidget* parent = nullptr);
+    ~TPageReportFrame() override;
 
     void ShowPrepared(const report::PreparedReport& prepared) override;
     // The tab came into view: a report not shown yet is made, from the stored design when

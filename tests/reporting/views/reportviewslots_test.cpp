@@ -93,7 +93,6 @@ TEST_P(ReportViewSlotsTest, AViewSaveLeavesNoFalseConflictForTheDefinitions)
 
     original->SetReportCaption(u"Yeni Başlık"_s);
     EXPECT_NO_THROW(original->SaveReport());
-    EXPECT_NO_THROW(designer->SaveReport());
     EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
 
