@@ -1,9 +1,13 @@
 #include "reportviewslots.h"
 
+#include "reportviewactions.h"
+
 #include "eabort.h"
 #include "reportingfixture.h"
 #include "tdataset.h"
 #include "tgridview.h"
+
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +167,69 @@ TEST_P(ReportViewSlotsTest, AViewAppliedToTheGridRestoresItsColumnsFilterAndPage
     EXPECT_EQ(grid.Criteria(), filter);
     EXPECT_EQ(changed.headerCenter, u"Satış"_s);
     EXPECT_FALSE(grid.ColumnFieldNames().contains(u"SILINEN"_s));
+}
+
+TEST_P(ReportViewSlotsTest, TheViewCommandsShowOnlySlotsThatHoldAView)
+{
+    Db().Exec(u"CREATE TABLE VWT (KODU NVARCHAR(10), FIYAT FLOAT)"_s);
+    TDataSet data(&Db());
+    data.SetCommandText(u"SELECT KODU, FIYAT FROM VWT"_s);
+    data.Open();
+    TGridView grid;
+    grid.SetDataSet(&data);
+    GridPrintLink page;
+    auto original = SavedForRunning();
+    auto designer = std::make_unique<TSrvReportDesigner>();
+    designer->CopyFrom(*original);
+    QList<QList<ViewPickerRow>> asked;
+    QList<int> checked;
+    std::optional<int> answer = 2;
+    ReportViewActions actions(*designer, original.get(), grid, page,
+                              [&](const QList<ViewPickerRow>& rows, int checkedSlot) {
+                                  asked.append(rows);
+                                  checked.append(checkedSlot);
+                                  return answer;
+                              });
+    EXPECT_EQ(actions.SaveAction()->objectName(), u"ASave"_s);
+    EXPECT_EQ(actions.SaveAction()->text(), u"Görünümü Kaydet"_s);
+    for (int slot = 1; slot <= 5; ++slot) {
+        EXPECT_EQ(actions.ViewAction(slot)->objectName(), u"AView%1"_s.arg(slot));
+        EXPECT_FALSE(actions.ViewAction(slot)->isVisible()) << slot;
+    }
+
+    grid.SetColumnVisible(u"FIYAT"_s, false);
+    actions.SaveAction()->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(checked.value(0), 0);
+    EXPECT_FALSE(asked[0].value(1).holdsView);
+    for (int slot = 1; slot <= 5; ++slot)
+        EXPECT_EQ(actions.ViewAction(slot)->isVisible(), slot == 2) << slot;
+    EXPECT_TRUE(actions.ViewAction(2)->isChecked());
+    EXPECT_EQ(actions.CheckedSlot(), 2);
+    EXPECT_TRUE(SlotHoldsView(*original, 2));
+
+    // Applying brings the saved arrangement back.
+    grid.SetColumnVisible(u"FIYAT"_s, true);
+    actions.ViewAction(2)->trigger();
+    EXPECT_FALSE(grid.ColumnVisible(u"FIYAT"_s));
+
+    // The picker focuses the checked view; cancelling it saves nothing.
+    answer.reset();
+    actions.SaveAction()->trigger();
+    EXPECT_EQ(checked.value(1), 2);
+    EXPECT_TRUE(asked[1].value(1).holdsView);
+    EXPECT_EQ(asked[1].value(1).title, u"Görünüm 2"_s);
+
+    // A view cut in half is shown as such and changes nothing.
+    designer->Preview[2] = designer->Preview[1].left(designer->Preview[1].size() / 2);
+    actions.Update();
+    EXPECT_TRUE(actions.ViewAction(3)->isVisible());
+    grid.SetColumnVisible(u"FIYAT"_s, true);
+    actions.ViewAction(3)->trigger();
+    EXPECT_TRUE(grid.ColumnVisible(u"FIYAT"_s));
+    ASSERT_EQ(mDialogs.Texts().size(), 1);
+    EXPECT_TRUE(mDialogs.Texts().value(0).startsWith(u"Görünüm 3 açılamadı"_s)) << mDialogs.Texts().value(0).toStdString();
+    EXPECT_TRUE(actions.ViewAction(2)->isChecked());
 }
 
 KAVIX_BOTH_BACKENDS(ReportViewSlotsTest);
