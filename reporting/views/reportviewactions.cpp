@@ -22,6 +22,8 @@ ReportViewActions::ReportViewActions(TSrvReportDesigner& designer, TSrvReportDes
       mGroup(new QActionGroup(this))
 {
     mSave->setObjectName(u"ASave"_s);
+    // A view that cannot be applied leaves the one applied before checked.
+    mGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     connect(mSave, &QAction::triggered, this, &ReportViewActions::SaveView);
     for (int slot = 1; slot <= kReportViewSlots; ++slot) {
         auto* action = new QAction(ReportViewName(slot), this);
@@ -36,7 +38,13 @@ ReportViewActions::ReportViewActions(TSrvReportDesigner& designer, TSrvReportDes
 
 int ReportViewActions::CheckedSlot() const
 {
-    return int(mViews.indexOf(mGroup->checkedAction())) + 1;
+    return mCheckedSlot;
+}
+
+void ReportViewActions::SyncChecked()
+{
+    for (int slot = 1; slot <= kReportViewSlots; ++slot)
+        mViews.value(slot - 1)->setChecked(slot == mCheckedSlot);
 }
 
 void ReportViewActions::SaveView()
@@ -49,17 +57,18 @@ void ReportViewActions::SaveView()
     } catch (const ESystemError& error) {
         CurrentDialogs().Show(Dialogs::Kind::Error, error.Message());
     }
+    if (SlotHoldsView(mDesigner, *slot))
+        mCheckedSlot = *slot;
     Update();
-    mViews.value(*slot - 1)->setChecked(true);
 }
 
 void ReportViewActions::ApplyView(int slot)
 {
-    const std::optional<ReportView> view = ReadSlotView(mDesigner, slot);
-    if (!view)
-        return;
-    ApplyReportView(*view, mGrid, mPage);
-    mViews.value(slot - 1)->setChecked(true);
+    if (const std::optional<ReportView> view = ReadSlotView(mDesigner, slot)) {
+        ApplyReportView(*view, mGrid, mPage);
+        mCheckedSlot = slot;
+    }
+    SyncChecked();
 }
 
 void ReportViewActions::Update()
@@ -69,4 +78,5 @@ void ReportViewActions::Update()
         mViews.value(slot - 1)->setVisible(holds);
         mViews.value(slot - 1)->setEnabled(holds);
     }
+    SyncChecked();
 }

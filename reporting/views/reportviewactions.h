@@ -41,6 +41,8 @@ public:
     void Update();
 
 private:
+    void SyncChecked();
+
     TSrvReportDesigner& mDesigner;
     TSrvReportDesigner* mOriginal;
     TGridView& mGrid;
@@ -49,4 +51,5 @@ private:
     QAction* mSave;
     QActionGroup* mGroup;
     QList<QAction*> mViews;
+    int mCheckedSlot = 0;
 };
