@@ -2,7 +2,6 @@
 
 #include "pagesettings.h"
 
-#include <QDataStream>
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
@@ -229,9 +228,9 @@ void LayoutFromJson(const QJsonObject& object, ReportView& view)
 void AppendPart(QByteArray& bytes, const QJsonObject& part)
 {
     const QByteArray json = QJsonDocument(part).toJson(QJsonDocument::Compact);
-    QDataStream stream(&bytes, QIODevice::Append);
-    stream.setByteOrder(QDataStream::BigEndian);
-    stream << quint32(json.size());
+    const auto length = quint32(json.size());
+    for (int shift : {24, 16, 8, 0})
+        bytes.append(char((length >> shift) & 0xFF));
     bytes.append(json);
 }
 

@@ -25,8 +25,9 @@ TEST(PageOutputRules, TheZoomBoxReadsWhatIsTypedOrChosen)
     for (const Case& c : cases) {
         const std::optional<double> zoom = ZoomFromText(c.text);
         ASSERT_EQ(zoom.has_value(), c.zoom.has_value()) << c.text.toStdString();
-        if (zoom)
+        if (zoom) {
             EXPECT_DOUBLE_EQ(*zoom, *c.zoom) << c.text.toStdString();
+        }
     }
     EXPECT_EQ(ZoomItems(), (QStringList{u"25%"_s, u"50%"_s, u"75%"_s, u"100%"_s, u"150%"_s, u"200%"_s,
                                         u"Sayfa Genişliği"_s, u"Tam Sayfa"_s}));
