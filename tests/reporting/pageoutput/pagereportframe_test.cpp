@@ -11,6 +11,7 @@
 #include "reportfakes.h"
 #include "reportingfixture.h"
 #include "reportpreview.h"
+#include "reportprinter.h"
 #include "reportstatement.h"
 #include "savefiledialog.h"
 #include "tdataset.h"
@@ -320,6 +321,28 @@ TEST_P(PageReportFrameTest, TheGridsRowsGoToASpreadsheetOrAWebPageThatIsOpenedWh
     save.answer.reset();
     EXPECT_TRUE(mCommands->ExportExcel().ok);
     EXPECT_EQ(opener.opened.size(), 2);
+}
+
+TEST_P(PageReportFrameTest, TheGridIsPreviewedPrintedAndWrittenToPdfOnItsPage)
+{
+    MakeFrame();
+    mDialogs.QueueModalForm(QString::fromUtf16(kReportPreviewFormName), 0);
+    ASSERT_TRUE(mCommands->Preview().ok);
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{QString::fromUtf16(kReportPreviewFormName)});
+
+    // A cancelled print dialog prints nothing and is no failure.
+    mDialogs.QueueModalForm(QString::fromUtf16(report::kPrintDialogFormName), QDialog::Rejected);
+    EXPECT_TRUE(mCommands->Print().ok);
+    EXPECT_EQ(mDialogs.FormsShown().size(), 2);
+
+    QTemporaryDir dir;
+    FixedSaveFileDialog save;
+    save.answer = dir.filePath(u"liste.PDF"_s);
+    ASSERT_TRUE(mCommands->ExportPdf().ok);
+    const QString text = PdfText(dir.filePath(u"liste.PDF"_s));
+    for (const QString& shown : {u"Satışlar"_s, u"Departman"_s, u"Tutar"_s, u"Havuz"_s, u"Listelenen 3"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in\n" << text.toStdString();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
 
 TEST_P(PageReportFrameTest, PageSettingsHaveOneSourceForEveryOutput)
