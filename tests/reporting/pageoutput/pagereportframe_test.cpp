@@ -13,6 +13,7 @@
 #include "reportpreview.h"
 #include "reportprinter.h"
 #include "reportstatement.h"
+#include "resultpageoutput.h"
 #include "savefiledialog.h"
 #include "tdataset.h"
 #include "testpaths.h"
@@ -446,6 +447,48 @@ TEST_P(PageReportFrameTest, TheReportQueryRunsReadOnlyForUsersWithoutTheRight)
         EXPECT_EQ(error.Message(), QString::fromUtf16(kReportStatementWrites));
     }
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM SATIS"_s).toInt(), 3);
+}
+
+TEST_P(PageReportFrameTest, TheResultWindowsPageOutputIsMadeInOnePlace)
+{
+    GridPrintLink stored;
+    stored.marginLeft = 17;
+    mDesigner->PreviewDesign = PageSettingsToBytes(stored);
+    GridPageTexts texts;
+    texts.caption = mDesigner->ReportCaption();
+    ResultPageOutput output(*mDesigner, nullptr, *mGrid, mData.get(), texts,
+                            [](const QList<ViewPickerRow>&, int) { return std::optional<int>(); });
+    EXPECT_EQ(output.PageSettings().marginLeft, 17);
+    QStringList names;
+    for (const QAction* action : output.GridActions())
+        names << action->objectName();
+    EXPECT_EQ(names, (QStringList{u"AShowGridPreview"_s, u"AGridPrint"_s, u"AGridPDF"_s, u"AGridExcel"_s,
+                                  u"Action1"_s, u"APageSetup"_s}));
+    EXPECT_EQ(output.Views().SaveAction()->objectName(), u"ASave"_s);
+
+    // The page-report tab makes the laser design the first time it shows.
+    output.PageEntered(ResultPage::PageReport);
+    ASSERT_GE(output.PageReportTab()->Preview()->PageCount(), 1);
+    EXPECT_EQ(output.PageReportTab()->Preview()->Report().pages.front().marginLeft, 17);
+    output.PageEntered(ResultPage::Spreadsheet);
+    EXPECT_EQ(output.SpreadsheetTab()->Table()->model()->rowCount(), 3);
+
+    RecordingOpener opener;
+    OpenerScope openerScope(opener);
+    FixedSaveFileDialog save;
+    QTemporaryDir dir;
+    save.answer = dir.filePath(u"liste.html"_s);
+    output.GridActions().value(4)->trigger();
+    EXPECT_EQ(opener.opened, QStringList{dir.filePath(u"liste.html"_s)});
+
+    // New rows after "Filtrele" reach the page report asked for last.
+    AddRows(4, 4);
+    mData->Close();
+    mData->Open();
+    output.RowsChanged();
+    EXPECT_TRUE(report::DumpPrepared(output.PageReportTab()->Preview()->Report()).contains(u"Listelenen 4"_s));
+    EXPECT_FALSE(output.Busy());
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
 
 KAVIX_BOTH_BACKENDS(PageReportFrameTest);
