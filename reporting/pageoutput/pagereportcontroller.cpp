@@ -102,7 +102,8 @@ PrintResult PageReportController::Show(Kind kind, const report::ReportLayout* ge
     frx.Progress = [this](const report::ReportProgress& progress) { OnProgress(progress); };
     const auto idle = qScopeGuard([this] { SetBusy(false); });
     const PrintResult shown = frx.ShowReport();
-    SetStatus(ReadyStatus(PreparedPages() > 0 ? 1 : 0, PreparedPages()));
+    mShownPage = PreparedPages() > 0 ? 1 : 0;
+    SetStatus(ReadyStatus(mShownPage, PreparedPages()));
     // A stop is the user's wish, no failure.
     if (!shown.ok && frx.Prepared().pages.empty() && mStopped) {
         mStopped = false;
@@ -151,7 +152,7 @@ PrintResult PageReportController::Print()
     options.showDialog = true;
     PrintResult result = report::PrintPrepared(mDesigner.frxR().Prepared(), options);
     SetBusy(false);
-    SetStatus(ReadyStatus(1, PreparedPages()));
+    SetStatus(ReadyStatus(mShownPage, PreparedPages()));
     if (!result.ok && result.error == QString::fromUtf16(report::kPrintCancelled))
         return PrintResult::Success();
     return result;
@@ -165,7 +166,7 @@ PrintResult PageReportController::ExportPdf(const QString& fileName)
     SetStatus(ProgressStatus(report::ReportProgress::Kind::Export));
     const PrintResult result = report::ExportPdf(mDesigner.frxR().Prepared(), fileName);
     SetBusy(false);
-    SetStatus(ReadyStatus(1, PreparedPages()));
+    SetStatus(ReadyStatus(mShownPage, PreparedPages()));
     return result;
 }
 
@@ -191,6 +192,7 @@ PrintResult PageReportController::Mail()
 
 void PageReportController::PageShown(int page)
 {
+    mShownPage = page;
     SetStatus(ReadyStatus(page, PreparedPages()));
 }
 

@@ -85,6 +85,8 @@ private:
     PageReportView* mView = nullptr;
     Kind mLastKind = Kind::None;
     bool mBusy = false;
+    // The page the view shows, from 1; 0 without pages.
+    int mShownPage = 0;
     // The user stopped the preparation in progress.
     bool mStopped = false;
     QString mStatus;

@@ -257,6 +257,10 @@ TEST_P(PageReportFrameTest, PagesAreNavigatedAndZoomedFromTheBoxes)
     Action(u"AFRLast"_s)->trigger();
     EXPECT_EQ(pageBox->value(), pages);
     EXPECT_FALSE(Action(u"AFRNext"_s)->isEnabled());
+    // A PDF of the pages leaves the status on the page shown.
+    QTemporaryDir dir;
+    ASSERT_TRUE(mController->ExportPdf(dir.filePath(u"sayfalar.pdf"_s)).ok);
+    EXPECT_EQ(Status(), u"Hazır - %1 / %1"_s.arg(pages));
     Action(u"AFRFirst"_s)->trigger();
     EXPECT_EQ(mFrame->Preview()->CurrentPage(), 1);
 
