@@ -1,7 +1,11 @@
 #include "pageoutputrules.h"
 
+#include "appglobals.h"
+#include "fakeservices.h"
 #include "pagereportcontroller.h"
 #include "reportlayout.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -148,8 +152,15 @@ TEST(PageOutputRules, OnlyStaticCaptionsOfAGeneratedDesignAreTranslated)
     layout.AddMemo(band, QRectF(0, 0, 50, 10), u"  Toplam\r\n"_s, u"Static"_s);
     layout.AddMemo(band, QRectF(0, 0, 50, 10), u"Tutar [MasterDataSet.\"TUTAR\"]\r\n"_s, u"Field"_s);
     layout.AddMemo(band, QRectF(0, 0, 50, 10), QString(), u"Empty"_s);
+    layout.AddMemo(band, QRectF(0, 0, 50, 10), u"Listelenen"_s, u"Unknown"_s);
+    FakeLanguageDictionary language([](const QString& text) {
+        return text == u"Toplam"_s ? u"Total"_s : text == u"Tutar"_s ? u"Amount"_s : QString();
+    });
+    TranslationActive = true;
+    const auto off = qScopeGuard([] { TranslationActive = false; });
     PageReportController::TranslateStaticTexts(layout);
-    EXPECT_EQ(layout.FindObject(u"Static"_s)->text, u"Toplam"_s);
+    EXPECT_EQ(layout.FindObject(u"Static"_s)->text, u"Total"_s);
+    EXPECT_EQ(layout.FindObject(u"Unknown"_s)->text, u"Listelenen"_s);
     EXPECT_EQ(layout.FindObject(u"Field"_s)->text, u"Tutar [MasterDataSet.\"TUTAR\"]\r\n"_s);
     EXPECT_EQ(layout.FindObject(u"Empty"_s)->text, QString());
 }
