@@ -13,6 +13,7 @@
 #include "reportpreview.h"
 #include "reportprinter.h"
 #include "reportstatement.h"
+#include "samplereport.h"
 #include "resultpageoutput.h"
 #include "savefiledialog.h"
 #include "tdataset.h"
@@ -29,7 +30,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardItemModel>
@@ -41,14 +41,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess process;
-    process.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // Answers the save question with a fixed path and remembers the filters offered.
 class FixedSaveFileDialog : public SaveFileDialog
@@ -202,7 +194,7 @@ TEST_P(PageReportFrameTest, WithoutAStoredDesignTheTabBuildsTheLaserDesign)
     FixedSaveFileDialog save;
     save.answer = dir.filePath(u"satis"_s);
     Action(u"AFRExpPDF"_s)->trigger();
-    const QString text = PdfText(dir.filePath(u"satis.pdf"_s));
+    const QString text = sample::PdfText(dir.filePath(u"satis.pdf"_s));
     for (const QString& shown : {u"Satışlar"_s, u"Deniz Otel"_s, u"Departman = Bar"_s, u"Departman"_s, u"Restoran"_s,
                                  u"Listelenen 3"_s})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in\n" << text.toStdString();
@@ -344,7 +336,7 @@ TEST_P(PageReportFrameTest, TheGridIsPreviewedPrintedAndWrittenToPdfOnItsPage)
     FixedSaveFileDialog save;
     save.answer = dir.filePath(u"liste.PDF"_s);
     ASSERT_TRUE(mCommands->ExportPdf().ok);
-    const QString text = PdfText(dir.filePath(u"liste.PDF"_s));
+    const QString text = sample::PdfText(dir.filePath(u"liste.PDF"_s));
     for (const QString& shown : {u"Satışlar"_s, u"Departman"_s, u"Tutar"_s, u"Havuz"_s, u"Listelenen 3"_s})
         EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in\n" << text.toStdString();
     EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
