@@ -42,6 +42,29 @@ protected:
         return SetupDb().Scalar(u"SELECT ["_s + column + u"] FROM RT_REPORTS WHERE [GUID] = ?"_s, {guid});
     }
 
+    // A grid over one row of a table of codes, names and prices.
+    TGridView& OpenGrid()
+    {
+        Db().Exec(u"CREATE TABLE VWT (KODU NVARCHAR(10), ADI NVARCHAR(20), FIYAT FLOAT)"_s);
+        Db().Exec(u"INSERT INTO VWT (KODU, ADI, FIYAT) VALUES ('A', 'Çay', 5)"_s);
+        mData = std::make_unique<TDataSet>(&Db());
+        mData->SetCommandText(u"SELECT KODU, ADI, FIYAT FROM VWT"_s);
+        mData->Open();
+        mGrid = std::make_unique<TGridView>();
+        mGrid->SetDataSet(mData.get());
+        return *mGrid;
+    }
+
+    void TearDown() override
+    {
+        mGrid.reset();
+        mData.reset();
+        ReportingFixture::TearDown();
+    }
+
+    std::unique_ptr<TDataSet> mData;
+    std::unique_ptr<TGridView> mGrid;
+
     static ReportView View(const QString& field, int width)
     {
         ReportView view;
@@ -134,13 +157,7 @@ TEST_P(ReportViewSlotsTest, TheMasterCatalogueTakesViewsOnlyFromItsAdministrator
 
 TEST_P(ReportViewSlotsTest, AViewAppliedToTheGridRestoresItsColumnsFilterAndPage)
 {
-    Db().Exec(u"CREATE TABLE VWT (KODU NVARCHAR(10), ADI NVARCHAR(20), FIYAT FLOAT)"_s);
-    Db().Exec(u"INSERT INTO VWT (KODU, ADI, FIYAT) VALUES ('A', 'Çay', 5)"_s);
-    TDataSet data(&Db());
-    data.SetCommandText(u"SELECT KODU, ADI, FIYAT FROM VWT"_s);
-    data.Open();
-    TGridView grid;
-    grid.SetDataSet(&data);
+    TGridView& grid = OpenGrid();
     GridPrintLink page;
     page.headerCenter = u"Satış"_s;
     grid.SortBy(u"FIYAT"_s, Qt::DescendingOrder);
@@ -171,12 +188,7 @@ TEST_P(ReportViewSlotsTest, AViewAppliedToTheGridRestoresItsColumnsFilterAndPage
 
 TEST_P(ReportViewSlotsTest, TheViewCommandsShowOnlySlotsThatHoldAView)
 {
-    Db().Exec(u"CREATE TABLE VWT (KODU NVARCHAR(10), FIYAT FLOAT)"_s);
-    TDataSet data(&Db());
-    data.SetCommandText(u"SELECT KODU, FIYAT FROM VWT"_s);
-    data.Open();
-    TGridView grid;
-    grid.SetDataSet(&data);
+    TGridView& grid = OpenGrid();
     GridPrintLink page;
     auto original = SavedForRunning();
     auto designer = std::make_unique<TSrvReportDesigner>();
