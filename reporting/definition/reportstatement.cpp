@@ -7,6 +7,7 @@
 #include "sqlbasics.h"
 #include "sqldialect.h"
 #include "sqltokenizer.h"
+#include "tdataset.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "tsrvgridview.h"
@@ -103,6 +104,29 @@ void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<
         transaction.Commit();
     else
         transaction.Rollback();
+}
+
+void OpenReportDataSet(TDataSet& dataSet)
+{
+    TSorvanaDB& db = *dataSet.Connection();
+    const QString sql = dataSet.CommandText();
+    const bool plain = IsPlainSelect(sql);
+    if (HasReportAdministrationRight()) {
+        if (!plain)
+            WriteAuditLog(u"RT_REPORTS"_s, QString(), u"Rapor Sorgusu"_s, sql);
+        dataSet.Open();
+        return;
+    }
+    const SqlDialect& dialect = db.Dialect();
+    dialect.BeginReadOnly(db);
+    const auto end = qScopeGuard([&] { dialect.EndReadOnly(db); });
+    try {
+        dataSet.Open();
+    } catch (const ESystemError&) {
+        if (!plain)
+            throw ESystemError(QString::fromUtf16(kReportStatementWrites));
+        throw;
+    }
 }
 
 bool TrySql(const QString& sql, TSorvanaDB& db)

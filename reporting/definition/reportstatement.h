@@ -9,6 +9,7 @@
 class QDate;
 class QDateTime;
 class QSqlQuery;
+class TDataSet;
 class TSorvanaDB;
 struct TSrvGridView;
 
@@ -33,6 +34,12 @@ bool IsPlainSelect(const QString& sql);
 // the caller as they are.
 void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<void(QSqlQuery&)>& read,
                         bool keep = true);
+
+// Opens `dataSet`, whose statement is a report statement, under the rule of
+// RunReportStatement: read-only without the right; with it, a statement that is not a plain
+// SELECT is written to the audit log first. Errors reach the caller (kReportStatementWrites
+// for a refused write).
+void OpenReportDataSet(TDataSet& dataSet);
 
 // TrySql: whether `sql` runs on `db`; what it changed is never kept, and the error is
 // swallowed.
