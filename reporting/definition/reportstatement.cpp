@@ -8,6 +8,7 @@
 #include "sqldialect.h"
 #include "sqltokenizer.h"
 #include "transactionscope.h"
+#include "tdataset.h"
 #include "tsorvanadb.h"
 #include "tsrvgridview.h"
 
@@ -103,6 +104,25 @@ void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<
         transaction.Commit();
     else
         transaction.Rollback();
+}
+
+void OpenReportDataSet(TDataSet& data)
+{
+    TSorvanaDB& db = *data.Connection();
+    if (HasReportAdministrationRight()) {
+        data.Open();
+        return;
+    }
+    const SqlDialect& dialect = db.Dialect();
+    dialect.BeginReadOnly(db);
+    const auto end = qScopeGuard([&] { dialect.EndReadOnly(db); });
+    try {
+        data.Open();
+    } catch (const ESystemError&) {
+        if (!IsPlainSelect(data.CommandText()))
+            throw ESystemError(QString::fromUtf16(kReportStatementWrites));
+        throw;
+    }
 }
 
 bool TrySql(const QString& sql, TSorvanaDB& db)

@@ -9,6 +9,7 @@
 class QDate;
 class QDateTime;
 class QSqlQuery;
+class TDataSet;
 class TSorvanaDB;
 struct TSrvGridView;
 
@@ -33,6 +34,10 @@ bool IsPlainSelect(const QString& sql);
 // the caller as they are.
 void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<void(QSqlQuery&)>& read,
                         bool keep = true);
+
+// Opens `data` on its statement under RunReportStatement's rules: without the right the
+// database refuses every write while it reads. Failures reach the caller as they are.
+void OpenReportDataSet(TDataSet& data);
 
 // TrySql: whether `sql` runs on `db`; what it changed is never kept, and the error is
 // swallowed.

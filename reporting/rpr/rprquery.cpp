@@ -58,8 +58,8 @@ std::optional<QDate> ParseDate(const QString& text, const QDate& programDate)
     return std::nullopt;
 }
 
-// The free condition as one bracketed term, its leading "AND" dropped; std::nullopt when it
-// is not one expression (a statement separator or an unbalanced bracket).
+} // namespace
+
 std::optional<QString> ExtraTerm(const QString& text, QString& why)
 {
     std::vector<SqlToken> tokens;
@@ -94,7 +94,6 @@ std::optional<QString> ExtraTerm(const QString& text, QString& why)
     return term.isEmpty() ? QString() : u'(' + term + u')';
 }
 
-} // namespace
 
 QString RprParamName(int number)
 {
