@@ -241,7 +241,7 @@ TEST_P(ResultWindowTest, GridFilterAndSortGoToTheDatabaseAndSurviveARefresh)
 
     TGridView& grid = *preview->Grid();
     grid.FilterRow()->SetText(u"ADI"_s, u"o'n"_s);
-    EXPECT_TRUE(preview->Query().Text().contains(u") T WHERE 1=1 AND [ADI] LIKE :GF1_1"_s));
+    EXPECT_TRUE(preview->Query().Text().contains(u") T WHERE 1=1 AND ([ADI] LIKE :GF1_1"_s));
     grid.SortBy(u"ADET"_s, Qt::DescendingOrder);
     EXPECT_EQ(preview->Query().gridOrder, u"[ADET] DESC"_s);
     WaitForRows(*preview);
