@@ -6,6 +6,7 @@
 // KAVIX_TEST_PG names a server, on PostgreSQL.
 #include "benchsupport.h"
 #include "gridsummaries.h"
+#include "sqldialect.h"
 #include "tdataset.h"
 #include "tfreportingtoolpreview.h"
 #include "tfrmfilter.h"

@@ -138,14 +138,23 @@ GridPushDown GridFilterPushDown::Translate(const TCriteriaGroup& criteria) const
     return result;
 }
 
-QString BuildGridOrder(const QList<TGridSortColumn>& sort, const TDataSet& fields)
+qsizetype FieldIndex(const QStringList& fieldNames, const QString& name)
+{
+    for (qsizetype i = 0; i < fieldNames.size(); ++i) {
+        if (fieldNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString BuildGridOrder(const QList<TGridSortColumn>& sort, const QStringList& fieldNames)
 {
     QStringList parts;
     for (const TGridSortColumn& column : sort) {
-        const TField* field = fields.FindField(column.fieldName);
-        if (!field)
+        const qsizetype at = FieldIndex(fieldNames, column.fieldName);
+        if (at < 0)
             continue;
-        parts.append(u'[' + field->FieldName() + u']' + (column.order == Qt::DescendingOrder ? u" DESC"_s : QString()));
+        parts.append(u'[' + fieldNames[at] + u']' + (column.order == Qt::DescendingOrder ? u" DESC"_s : QString()));
     }
     return parts.join(u","_s);
 }

@@ -53,8 +53,12 @@ private:
     QStringList mTimeFields;
 };
 
-// The grid's sort as an ORDER BY list: "[A],[B] DESC", columns the result lacks left out.
-QString BuildGridOrder(const QList<TGridSortColumn>& sort, const TDataSet& fields);
+// The position of `name` among a result's field names (ASCII case ignored); -1 when absent.
+qsizetype FieldIndex(const QStringList& fieldNames, const QString& name);
+
+// The grid's sort as an ORDER BY list: "[A],[B] DESC", in the result's spelling of
+// `fieldNames`; columns the result lacks are left out.
+QString BuildGridOrder(const QList<TGridSortColumn>& sort, const QStringList& fieldNames);
 
 // Whether the current row of `data` passes `criteria`, read the way the SQL reads it
 // (prefix LIKE with Turkish case folding, whole days, times of day). Conditions on

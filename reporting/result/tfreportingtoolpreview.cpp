@@ -32,6 +32,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -223,11 +224,11 @@ TFReportingToolPreview* TFReportingToolPreview::ShowReport(std::unique_ptr<TSrvR
 {
     auto* window = new TFReportingToolPreview(std::move(ADesigner), sizes);
     TSrvReportDesigner& designer = *window->mDesigner;
-    window->FFilter = new TfrmFilter(window);
-    window->FFilter->setVisible(false);
-    window->FFilter->PrepareFilter(designer);
-    window->FFilter->AssingSettings(AFilter);
-    const FilterWhere where = window->FFilter->GetWhere();
+    // The caller's frame is read once; the window makes a frame of its own only for "Filtrele".
+    window->mFilterSettings = AFilter.Settings();
+    window->mFieldNames = AFilter.FieldNames();
+    window->mFieldTypes = AFilter.FieldTypes();
+    const FilterWhere where = TfrmFilter::WhereFor(window->mFilterSettings, designer);
     if (!where.problems.isEmpty())
         ShowMsg(where.problems.join(u"\n"_s));
     window->SetFinalSql(FilteredReportSql(designer.GetSql(), where.condition.text));
@@ -258,6 +259,48 @@ TFReportingToolPreview* TFReportingToolPreview::ShowReport(std::unique_ptr<TSrvR
     return window;
 }
 
+void TFReportingToolPreview::LearnFields(TSorvanaDB& db)
+{
+    // The frame the report was asked with learnt its fields already; its condition never
+    // changes them. Without them the statement is asked under WHERE 1=0.
+    if (mFieldNames.isEmpty()) {
+        mFieldTypes.clear();
+        TDataSet probe(&db);
+        probe.SetCommandText(u"SELECT * FROM ("_s + mQuery.finalSql + u") T WHERE 1=0"_s);
+        BindParams(probe, mQuery.finalParams);
+        OpenReportDataSet(probe);
+        for (const TField* field : probe.Fields()) {
+            mFieldNames.append(field->FieldName());
+            mFieldTypes.append(field->DataType());
+        }
+    }
+    // A layout saved before the report's columns changed keeps only the columns the report
+    // still has.
+    mLayout.SyncGridColumns(mFieldNames, true);
+    ApplySummaryItems(mLayout, *mDesigner);
+    QList<const TSrvGridColumn*> sorted;
+    mTimeFields.clear();
+    for (const TSrvGridColumn& column : mLayout.columns) {
+        if (column.sortOrder != 0)
+            sorted.append(&column);
+        const qsizetype at = FieldIndex(mFieldNames, column.fieldName);
+        if (at >= 0 && mFieldTypes.value(at) == ftDateTime && column.displayFormat.toUpper() == u"HH:MM"_s)
+            mTimeFields.append(mFieldNames[at]);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TSrvGridColumn* a, const TSrvGridColumn* b) { return a->sortIndex < b->sortIndex; });
+    QList<TGridSortColumn> sort;
+    for (const TSrvGridColumn* column : sorted)
+        sort.append({column->fieldName, column->sortOrder == 2 ? Qt::DescendingOrder : Qt::AscendingOrder});
+    mQuery.gridOrder = mGridMode ? BuildGridOrder(sort, mFieldNames) : QString();
+    mTieBreak.clear();
+    for (const QString& key : mDesigner->KeyFields().split(QRegularExpression(u"[;,]"_s), Qt::SkipEmptyParts)) {
+        const qsizetype at = FieldIndex(mFieldNames, key.trimmed());
+        if (at >= 0)
+            mTieBreak.append(mFieldNames[at]);
+    }
+}
+
 void TFReportingToolPreview::OpenData()
 {
     StopFetch();
@@ -267,35 +310,9 @@ void TFReportingToolPreview::OpenData()
     if (!db)
         return;
     try {
-        // The fields first: the layout, the tie-break of the pages and the time columns
-        // need them before a row is read.
-        auto probe = std::make_unique<TDataSet>(db);
-        probe->SetCommandText(u"SELECT * FROM ("_s + mQuery.finalSql + u") T WHERE 1=0"_s);
-        BindParams(*probe, mQuery.finalParams);
-        OpenReportDataSet(*probe);
-        QStringList names;
-        for (const TField* field : probe->Fields())
-            names.append(field->FieldName());
-        if (names != mFieldNames) {
-            mFieldNames = names;
-            // A layout saved before the report's columns changed keeps only the columns
-            // the report still has.
-            mLayout.SyncGridColumns(mFieldNames, true);
-            ApplySummaryItems(mLayout, *mDesigner);
-            cxGrid1->SetDataSet(probe.get());
-            ApplyToGridView(mLayout, *cxGrid1);
-            mQuery.gridOrder = mGridMode ? BuildGridOrder(cxGrid1->SortColumns(), *probe) : QString();
-        }
-        mTimeFields.clear();
-        for (const TSrvGridColumn& column : mLayout.columns) {
-            const TField* field = probe->FindField(column.fieldName);
-            if (field && field->DataType() == ftDateTime && column.displayFormat.toUpper() == u"HH:MM"_s)
-                mTimeFields.append(field->FieldName());
-        }
-        mTieBreak.clear();
-        for (const QString& key : mDesigner->KeyFields().split(QRegularExpression(u"[;,]"_s), Qt::SkipEmptyParts)) {
-            if (const TField* field = probe->FindField(key.trimmed()))
-                mTieBreak.append(field->FieldName());
+        if (!mFieldsLearnt) {
+            LearnFields(*db);
+            mFieldsLearnt = true;
         }
         QAdo = std::make_unique<TDataSet>(db);
         const int first = mSizes.rowLimit > 0 ? std::min(mSizes.firstPage, mSizes.rowLimit) : mSizes.firstPage;
@@ -308,6 +325,10 @@ void TFReportingToolPreview::OpenData()
         QAdo->SetCommandText(mQuery.Text());
         BindParams(*QAdo, mQuery.Params());
         cxGrid1->SetDataSet(QAdo.get());
+        if (!mLayoutShown) {
+            ApplyToGridView(mLayout, *cxGrid1);
+            mLayoutShown = true;
+        }
         ApplyClientFilter();
         mMore = mFetched == first && (mSizes.rowLimit == 0 || mFetched < mSizes.rowLimit);
         if (mMore)
@@ -453,7 +474,7 @@ void TFReportingToolPreview::OnGridSortChanged()
 {
     if (!mGridMode || !QAdo)
         return;
-    const QString order = BuildGridOrder(cxGrid1->SortColumns(), *QAdo);
+    const QString order = BuildGridOrder(cxGrid1->SortColumns(), mFieldNames);
     const bool changed = order != mQuery.gridOrder;
     mQuery.gridOrder = order;
     // Clearing the sort keeps the rows as they are.
@@ -469,7 +490,7 @@ void TFReportingToolPreview::SetGridMode(bool on)
     AGridMode->setChecked(on);
     cxGrid1->SetClientSort(!on);
     mQuery.gridFilter = {};
-    mQuery.gridOrder = on && QAdo ? BuildGridOrder(cxGrid1->SortColumns(), *QAdo) : QString();
+    mQuery.gridOrder = on && QAdo ? BuildGridOrder(cxGrid1->SortColumns(), mFieldNames) : QString();
     mClientCriteria = {};
     if (on) {
         OnGridCriteriaChanged();
@@ -483,8 +504,15 @@ void TFReportingToolPreview::ARefreshExecute()
 {
     if (FBusy)
         return;
+    if (!FFilter) {
+        FFilter = new TfrmFilter(this);
+        FFilter->setVisible(false);
+        FFilter->PrepareFilter(*mDesigner);
+    }
+    FFilter->SetSettings(mFilterSettings);
     if (!TFReportingToolFilter::ShowFilterForm(*FFilter, false))
         return;
+    mFilterSettings = FFilter->Settings();
     const FilterWhere where = FFilter->GetWhere();
     if (!where.problems.isEmpty())
         ShowMsg(where.problems.join(u"\n"_s));

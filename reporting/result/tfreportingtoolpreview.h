@@ -1,8 +1,10 @@
 #pragma once
 
+#include "filterwhere.h"
 #include "gridcriteria.h"
 #include "reporttypes.h"
 #include "resultquery.h"
+#include "tfieldtype.h"
 #include "tformml.h"
 #include "tsrvgridview.h"
 
@@ -21,6 +23,7 @@ class QTimer;
 class TDataSet;
 class TfrmFilter;
 class TGridView;
+class TSorvanaDB;
 class TSrvReportDesigner;
 
 inline constexpr char16_t kNoPageOutput[] = u"Sayfa çıktısı bu sürümde henüz yok.";
@@ -64,7 +67,6 @@ public:
     void SetFinalSql(const QString& sql);
     const ResultQuery& Query() const { return mQuery; }
     TSrvReportDesigner* Designer() const { return mDesigner.get(); }
-    TfrmFilter* Filter() const { return FFilter; }
     TGridView* Grid() const { return cxGrid1; }
     TDataSet* Rows() const { return QAdo.get(); }
     // Grid mode: the grid's filter and sort go to the database.
@@ -90,6 +92,8 @@ private:
     TFReportingToolPreview(std::unique_ptr<TSrvReportDesigner> designer, ResultFetchSizes sizes);
 
     void BuildControls();
+    // The report's fields, the layout fitted to them, its sort, time columns and page key.
+    void LearnFields(TSorvanaDB& db);
     void OpenData();
     void StartFetch();
     void FetchNextPage();
@@ -106,7 +110,11 @@ private:
     ResultQuery mQuery;
     TSrvGridView mLayout;
     std::unique_ptr<TDataSet> QAdo;
+    FilterSettings mFilterSettings;
     QStringList mFieldNames;
+    QList<TFieldType> mFieldTypes;
+    bool mFieldsLearnt = false;
+    bool mLayoutShown = false;
     QStringList mTieBreak;
     QStringList mTimeFields;
     TCriteriaGroup mClientCriteria;

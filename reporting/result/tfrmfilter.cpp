@@ -388,9 +388,17 @@ void TfrmFilter::SetSettings(const FilterSettings& settings)
 
 FilterWhere TfrmFilter::GetWhere() const
 {
-    if (!FDesigner || !FDesigner->Cnn)
+    if (!FDesigner)
         return {};
-    return BuildFilterWhere(Settings(), FDesigner->Cnn->Dialect(), RprRunner::ExtraConditionAllowed());
+    return WhereFor(Settings(), *FDesigner);
+}
+
+FilterWhere TfrmFilter::WhereFor(const FilterSettings& settings, const TSrvReportDesigner& definition)
+{
+    if (!definition.Cnn)
+        return {};
+    const bool freeAllowed = !settings.freeCondition.trimmed().isEmpty() && RprRunner::ExtraConditionAllowed();
+    return BuildFilterWhere(settings, definition.Cnn->Dialect(), freeAllowed);
 }
 
 QStringList TfrmFilter::FieldCaptions() const

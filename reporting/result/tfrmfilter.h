@@ -45,10 +45,14 @@ public:
     void AssingSettings(const TfrmFilter& AMaster) { SetSettings(AMaster.Settings()); }
     // The bound WHERE text of the entries, on the definition's data connection's dialect.
     FilterWhere GetWhere() const;
+    // The same for entries kept apart from a frame; the free condition's right is asked only
+    // when there is one.
+    static FilterWhere WhereFor(const FilterSettings& settings, const TSrvReportDesigner& definition);
 
     // The fields offered, in the report's field order, and the row's field box text.
     QStringList FieldCaptions() const;
     QStringList FieldNames() const { return mFieldNames; }
+    QList<TFieldType> FieldTypes() const { return mFieldTypes; }
     // The editor of row `row` (0 … 6), first or second value; nullptr when it has none.
     QWidget* ValueEditor(int row, bool second) const;
     FilterEditorKind RowEditorKind(int row) const;

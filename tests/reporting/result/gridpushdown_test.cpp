@@ -184,7 +184,7 @@ TEST_P(GridPushDownTest, SortAndFilterComposeIntoOneStatementAndStablePages)
     const auto fields = Fields();
     const QString order =
         BuildGridOrder({{u"ADET"_s, Qt::DescendingOrder}, {u"YOK"_s, Qt::AscendingOrder}, {u"adi"_s, Qt::AscendingOrder}},
-                       *fields);
+                       {u"ID"_s, u"ADI"_s, u"ADET"_s});
     EXPECT_EQ(order.toStdString(), "[ADET] DESC,[ADI]");
     GridFilterPushDown translator(*fields, Db().Dialect());
     ResultQuery query{kReport, {}, translator.Translate(Group({Item(u"ADI"_s, Op::Like, u"A"_s)})).where, order};
