@@ -12,12 +12,11 @@ ReportingServices::ReportingServices()
     // The report menus open the query dialog; its output kind "chart" opens the chart form.
     SetMenuReports(&mMenuReports);
     SetChartForm(&mChartForm);
-    // The filter dialog and the result window come later: the default tells the user.
-    SetReportWindows(nullptr);
+    SetReportWindows(&mReportWindows);
     mServices = {
         {u"MenuReports"_s, State::Installed},
         {u"ChartForm"_s, State::Installed},
-        {u"ReportWindows"_s, State::NotBuiltYet},
+        {u"ReportWindows"_s, State::Installed},
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "programchartform.h"
+#include "programreportwindows.h"
 #include "programservices.h"
 #include "tffilitre.h"
 
@@ -9,10 +10,9 @@
 #include <memory>
 
 // The reporting services the program body installs, for as long as this object lives: the
-// report menus' query dialog and the chart form of the query reports; and the reporting tool's
-// forms made known to the form registry. The filter and result windows a report definition
-// runs through come in a later version: their default stays installed and tells the user so.
-// Destroying it restores every default.
+// report menus' query dialog, the chart form of the query reports and the filter and result
+// windows a report definition runs through; and the reporting tool's forms made known to the
+// form registry. Destroying it restores every default.
 class ReportingServices
 {
 public:
@@ -27,6 +27,7 @@ public:
 private:
     QueryDialogMenuReports mMenuReports;
     ProgramChartForm mChartForm;
+    ProgramReportWindows mReportWindows;
     QList<ProgramServices::Service> mServices;
 };
 

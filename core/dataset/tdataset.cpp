@@ -713,6 +713,41 @@ void TDataSet::ReadRows(QSqlQuery& query)
     }
 }
 
+void TDataSet::AppendRowsOf(TDataSet& page)
+{
+    CheckActive();
+    if (!page.Active())
+        return;
+    if (page.mFields.size() != mFields.size())
+        throw ESystemError(QStringLiteral("Sayfanın alanları veri kümesininkilerden farklı."));
+    for (size_t i = 0; i < mFields.size(); ++i) {
+        if (NameKey(page.mFields[i]->mFieldName) != NameKey(mFields[i]->mFieldName))
+            throw ESystemError(QStringLiteral("Sayfanın alanları veri kümesininkilerden farklı."));
+    }
+    const int firstShown = RecordCount();
+    RowsChanged();
+    for (const quint32 id : page.mOrder) {
+        if (!page.mStore[id] || page.mStatus[id] == usDeleted)
+            continue;
+        const auto newId = quint32(mStore.size());
+        mStore.push_back(std::move(page.mStore[id]));
+        mStatus.push_back(usUnmodified);
+        mOrder.push_back(newId);
+        if (!mFiltered || RowPasses(mStore[newId].get()))
+            mView.push_back(newId);
+    }
+    page.Close();
+    if (mView.empty())
+        return;
+    if (mCursor < 0) {
+        mCursor = 0;
+        mBof = true;
+    }
+    mEof = false;
+    if (RecordCount() > firstShown)
+        Notify(Notice::RowsAppended, nullptr, firstShown);
+}
+
 void TDataSet::PositionAfterOpen()
 {
     mCursor = mView.empty() ? -1 : 0;

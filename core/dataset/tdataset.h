@@ -118,6 +118,11 @@ public:
     // The value of one of the dataset's fields in the visible row `row` (0-based) without
     // moving the cursor, for views that read only the rows they show. NULL outside the rows.
     QVariant ValueAt(int row, const TField& field) const;
+    // Moves the rows of `page` (open, with the same columns) to the end of this open
+    // dataset and closes `page`: a long result read page by page. The cursor stays where it
+    // is; bound views gain the rows without being reset. Throws ESystemError when the
+    // columns differ.
+    void AppendRowsOf(TDataSet& page);
 
     // Persistent fields, before the first open: when any exist only they exist, and
     // the query's columns map onto the data fields by name. Owned by the dataset.
@@ -313,7 +318,7 @@ private:
     friend class TDataSource;
     friend class TField;
 
-    enum class Notice { DataSetChanged, RecordChanged, StateChanged, Scrolled, RowInserted, RowRemoved };
+    enum class Notice { DataSetChanged, RecordChanged, StateChanged, Scrolled, RowInserted, RowRemoved, RowsAppended };
     using RowValues = std::unique_ptr<QVariant[]>;
 
     void CheckActive() const;

@@ -73,10 +73,14 @@ void TDataSource::DataEvent(TDataSet::Notice notice, TField* field, int position
     case TDataSet::Notice::RowRemoved:
         Q_EMIT RowRemoved(position);
         break;
+    case TDataSet::Notice::RowsAppended:
+        Q_EMIT RowsAppended(position);
+        break;
     }
     // Details compare the values they were opened with, so a notice that changed none
     // of them costs nothing.
-    if (notice != TDataSet::Notice::RowInserted && notice != TDataSet::Notice::RowRemoved) {
+    if (notice != TDataSet::Notice::RowInserted && notice != TDataSet::Notice::RowRemoved &&
+        notice != TDataSet::Notice::RowsAppended) {
         const QList<TDataSet*> details = mDetails;
         for (TDataSet* detail : details)
             detail->MasterChanged(notice == TDataSet::Notice::RecordChanged ? field : nullptr);

@@ -40,6 +40,8 @@ Q_SIGNALS:
     // Positions among the visible rows, 0-based.
     void RowInserted(int row);
     void RowRemoved(int row);
+    // Rows were added at the end, the first of them at `first`.
+    void RowsAppended(int first);
 
 private:
     friend class TDataSet;

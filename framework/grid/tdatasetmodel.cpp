@@ -66,6 +66,7 @@ void TDataSetModel::SetDataSource(TDataSource* source)
             connect(source, &TDataSource::StateChanged, this, &TDataSetModel::OnStateChanged),
             connect(source, &TDataSource::RowInserted, this, &TDataSetModel::OnRowInserted),
             connect(source, &TDataSource::RowRemoved, this, &TDataSetModel::OnRowRemoved),
+            connect(source, &TDataSource::RowsAppended, this, &TDataSetModel::OnRowsAppended),
             connect(source, &TDataSource::DataSetScrolled, this, &TDataSetModel::OnScrolled),
             connect(source, &QObject::destroyed, this, &TDataSetModel::Reset),
         };
@@ -215,6 +216,18 @@ void TDataSetModel::OnRowInserted(int row)
     mShift = 1;
     beginInsertRows(QModelIndex(), row, row);
     mShift = 0;
+    mRowCount = dataSet->RecordCount();
+    endInsertRows();
+}
+
+void TDataSetModel::OnRowsAppended(int first)
+{
+    const TDataSet* dataSet = DataSet();
+    if (!dataSet || first != mRowCount || mColumns.isEmpty() || dataSet->RecordCount() <= mRowCount) {
+        Reset();
+        return;
+    }
+    beginInsertRows(QModelIndex(), mRowCount, dataSet->RecordCount() - 1);
     mRowCount = dataSet->RecordCount();
     endInsertRows();
 }

@@ -71,6 +71,7 @@ private:
     void OnStateChanged();
     void OnRowInserted(int row);
     void OnRowRemoved(int row);
+    void OnRowsAppended(int first);
     void OnScrolled();
     int CurrentRow() const;
     // The dataset's row shown as model row `row`; -1 for none.

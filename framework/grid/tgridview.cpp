@@ -190,7 +190,15 @@ TGridView::TGridView(QWidget* parent) : QWidget(parent), mLayout(new QVBoxLayout
     // back its arrangement.
     // While the table lays out the new columns, their sections say nothing of the arrangement.
     connect(mTable->Model(), &QAbstractItemModel::modelAboutToBeReset, this, [this] { mApplying = true; });
-    connect(mTable->Model(), &QAbstractItemModel::modelReset, this, [this] { OnModelReset(); });
+    connect(mTable->Model(), &QAbstractItemModel::modelReset, this, [this] {
+        // Under client sort the proxy has not taken the reset in yet: the headings are put
+        // back when it has (its own modelReset).
+        if (mProxy) {
+            mFilterRow->Rebuild();
+            return;
+        }
+        OnModelReset();
+    });
     connect(mTable->Model(), &QAbstractItemModel::headerDataChanged, this, [this] { mBands->update(); });
 }
 

@@ -58,8 +58,8 @@ std::optional<QDate> ParseDate(const QString& text, const QDate& programDate)
     return std::nullopt;
 }
 
-// The free condition as one bracketed term, its leading "AND" dropped; std::nullopt when it
-// is not one expression (a statement separator or an unbalanced bracket).
+} // namespace
+
 std::optional<QString> ExtraTerm(const QString& text, QString& why)
 {
     std::vector<SqlToken> tokens;
@@ -93,6 +93,8 @@ std::optional<QString> ExtraTerm(const QString& text, QString& why)
     const QString term = text.mid(from).trimmed();
     return term.isEmpty() ? QString() : u'(' + term + u')';
 }
+
+namespace {
 
 // A name as the statement spells it, without its brackets.
 QString NameText(const QString& sql, const SqlToken& token)

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <array>
+#include <optional>
 
 // One condition row of the query dialog: a field of the template and its first and second
 // values as typed.
@@ -61,6 +62,11 @@ inline constexpr char16_t kRprBadNumber[] = u"\"%1\" geçerli bir sayı değil (
 inline constexpr char16_t kRprUnknownField[] = u"\"%1\" bu raporun alanlarından biri değil";
 inline constexpr char16_t kRprExtraRefused[] = u"Ek koşul yazmaya yetkiniz yok";
 inline constexpr char16_t kRprExtraBad[] = u"Ek koşul okunamadı: %1";
+
+// A free condition as one bracketed term, its leading "AND" dropped (empty when nothing is
+// left); std::nullopt, with the offending token in `why`, when it is not one expression (a
+// statement separator, a parameter or an unbalanced bracket).
+std::optional<QString> ExtraTerm(const QString& text, QString& why);
 
 // Builds the statement of `file` for `request`. A statement with the condition mark gets the
 // conditions on its source columns (the fields the mark names and the plain columns of its

@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "chartform.h"
 #include "programchartform.h"
+#include "programreportwindows.h"
 #include "reportwindows.h"
 #include "scripteddialogs.h"
 #include "tffilitre.h"
@@ -36,13 +37,12 @@ TEST(ReportingWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     const std::vector<WiredReporting> expected = {
         {u"MenuReports"_s, ProgramServices::State::Installed},
         {u"ChartForm"_s, ProgramServices::State::Installed},
-        {u"ReportWindows.ShowFilterAndResult"_s, ProgramServices::State::NotBuiltYet,
-         [] { return CurrentReportWindows().ShowFilterAndResult(std::make_unique<TSrvReportDesigner>()); },
-         QString::fromUtf16(kNoReportWindows)},
+        {u"ReportWindows"_s, ProgramServices::State::Installed},
     };
     ExpectWiredServices(services->Services(), expected);
     EXPECT_NE(dynamic_cast<QueryDialogMenuReports*>(&CurrentMenuReports()), nullptr);
     EXPECT_NE(dynamic_cast<ProgramChartForm*>(&CurrentChartForm()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramReportWindows*>(&CurrentReportWindows()), nullptr);
     for (const WiredReporting& service : expected) {
         if (!service.ask)
             continue;

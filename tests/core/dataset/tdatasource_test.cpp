@@ -28,6 +28,8 @@ public:
                          [this](int row) { entries.append(QStringLiteral("Inserted %1").arg(row)); });
         QObject::connect(&source, &TDataSource::RowRemoved, &mContext,
                          [this](int row) { entries.append(QStringLiteral("Removed %1").arg(row)); });
+        QObject::connect(&source, &TDataSource::RowsAppended, &mContext,
+                         [this](int first) { entries.append(QStringLiteral("Appended %1").arg(first)); });
     }
 
     // The entries so far, emptied.
@@ -52,6 +54,32 @@ protected:
         Db().Exec(QStringLiteral("INSERT INTO HAREKET VALUES (4, 9, 3)"));
     }
 };
+
+TEST_P(TDataSourceTest, APageOfRowsJoinsTheEndWithoutMovingTheCursor)
+{
+    SeedStok();
+    AddStok(4, QStringLiteral("S4"), QStringLiteral("Erik"), 40.0);
+    auto ds = Open(QStringLiteral("SELECT * FROM STOK WHERE STOKID <= 2 ORDER BY STOKID"));
+    TDataSource source(ds.get());
+    SignalLog log(source);
+    // Filtered rows stay out of the view as they come.
+    ds->OnFilterRecord = [](TDataSet& row) { return row.FieldByName(QStringLiteral("STOKID")).AsInteger() != 3; };
+    ds->SetFiltered(true);
+    ds->Next();
+    log.Take();
+    auto page = Open(QStringLiteral("SELECT * FROM STOK WHERE STOKID > 2 ORDER BY STOKID"));
+    ds->AppendRowsOf(*page);
+    EXPECT_FALSE(page->Active());
+    EXPECT_EQ(log.Take(), QStringList{QStringLiteral("Appended 2")});
+    EXPECT_EQ(ds->RecordCount(), 3);
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("STOKID")).AsInteger(), 2);
+    ds->Last();
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("ADI")).AsString(), QStringLiteral("Erik"));
+    // Rows of another statement's columns are refused.
+    auto other = Open(QStringLiteral("SELECT STOKID FROM STOK"));
+    EXPECT_THROW(ds->AppendRowsOf(*other), ESystemError);
+    EXPECT_EQ(ds->RecordCount(), 3);
+}
 
 TEST_P(TDataSourceTest, SignalsFollowTheDataSet)
 {

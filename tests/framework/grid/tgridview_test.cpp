@@ -316,6 +316,16 @@ TEST_P(TGridViewTest, ClientSortOrdersTheViewAndKeepsTheDataSetRowsApart)
     mData->Requery();
     EXPECT_EQ(table->model()->index(0, code).data().toInt(), 10);
     EXPECT_EQ(view.VisibleFieldNames().size(), 5);
+
+    // A dataset of other columns, given while the view sorts, is shown sorted.
+    TDataSet other(&Db());
+    other.SetCommandText(u"SELECT STOKID, FIYAT FROM STOK WHERE STOKID <= 3"_s);
+    other.Open();
+    view.SetDataSet(&other);
+    EXPECT_EQ(table->model()->rowCount(), 3);
+    EXPECT_EQ(table->model()->index(0, view.ColumnOfField(u"STOKID"_s)).data().toInt(), 3);
+    view.SetDataSet(mData.get());
+
     view.SetClientSort(false);
     EXPECT_EQ(table->model()->index(0, code).data().toInt(), 1);
 }

@@ -1,0 +1,540 @@
+#include "tfreportingtoolpreview.h"
+
+#include "bugunmacro.h"
+#include "dialogroutines.h"
+#include "eabort.h"
+#include "gridexport.h"
+#include "gridlayouttext.h"
+#include "gridpushdown.h"
+#include "gridsnapshot.h"
+#include "gridviewbinding.h"
+#include "guard.h"
+#include "laidoutroutines.h"
+#include "reportstatement.h"
+#include "tdataset.h"
+#include "tfield.h"
+#include "tfreportingtoolfilter.h"
+#include "tfrmfilter.h"
+#include "tgridgrouping.h"
+#include "tgridview.h"
+#include "tsorvanadb.h"
+#include "tsrvreportdesigner.h"
+
+#include <QAction>
+#include <QFont>
+#include <QLabel>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void BindParams(TDataSet& data, const QVariantHash& params)
+{
+    for (const QString& name : data.ParamNames())
+        data.ParamByName(name) = params.value(name, params.value(name.toUpper()));
+}
+
+} // namespace
+
+TFReportingToolPreview::TFReportingToolPreview(std::unique_ptr<TSrvReportDesigner> designer, ResultFetchSizes sizes)
+    : mDesigner(std::move(designer)), mSizes(sizes)
+{
+    setObjectName(u"FReportingToolPreview"_s);
+    setWindowTitle(mDesigner->ReportCaption());
+    BuildControls();
+}
+
+TFReportingToolPreview::~TFReportingToolPreview()
+{
+    if (mFetchTimer)
+        mFetchTimer->stop();
+    // The grid lets go of the rows before they go.
+    if (cxGrid1)
+        cxGrid1->SetDataSet(nullptr);
+}
+
+QAction* TFReportingToolPreview::AddAction(const QString& name, const QString& caption)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    return action;
+}
+
+void TFReportingToolPreview::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(u"Ribbon_Bar"_s);
+    layout->addWidget(bar);
+    const auto add = [&](const QString& name, const QString& caption, auto&& slot) {
+        QAction* action = AddAction(name, caption);
+        bar->addAction(action);
+        connect(action, &QAction::triggered, this, [slot] { RunGuarded(slot); });
+        return action;
+    };
+    add(u"ATasarla"_s, u"Tasarla"_s, [this] { TasarlaClick(); });
+    add(u"ARefresh"_s, u"Filtrele"_s, [this] { ARefreshExecute(); });
+    mDurdur = add(u"ADurdur"_s, u"Durdur"_s, [this] { Durdur(); });
+    mDurdur->setEnabled(false);
+    bar->addSeparator();
+    // Page outputs and saved views: their places, told as not in this version.
+    for (const auto& [name, caption] : std::initializer_list<std::pair<QString, QString>>{
+             {u"AOzelTasarim"_s, u"Özel Tasarım"_s},
+             {u"ADinamikLazer"_s, u"Dinamik (Lazer)"_s},
+             {u"ADinamikNokta"_s, u"Dinamik (Nokta Vuruşlu)"_s},
+             {u"AOnizle"_s, u"Önizle"_s},
+             {u"AYazdir"_s, u"Yazdır"_s},
+             {u"APdf"_s, u"PDF"_s},
+             {u"ASayfaAyarlari"_s, u"Sayfa Ayarları"_s},
+             {u"AWebSayfasi"_s, u"Web Sayfası"_s}}) {
+        add(name, caption, [] { ShowMsg(QString::fromUtf16(kNoPageOutput)); });
+    }
+    add(u"AExcel"_s, u"Excel'e Gönder"_s, [this] {
+        FetchAll();
+        const GridExportResult result =
+            ExportGrid(SnapshotDataSet(*QAdo, cxGrid1->VisibleFieldNames(), mDesigner->ReportCaption()),
+                       GridExportFormat::Xlsx, QString(), mDesigner->ReportCaption());
+        if (!result.result.ok)
+            ShowMsg(result.result.error);
+    });
+    add(u"AGorunumKaydet"_s, u"Görünümü Kaydet"_s, [] { ShowMsg(QString::fromUtf16(kNoSavedViews)); });
+    for (int i = 0; i < 5; ++i) {
+        QAction* view = add(u"AGorunum%1"_s.arg(i + 1), u"Görünüm %1"_s.arg(i + 1),
+                            [] { ShowMsg(QString::fromUtf16(kNoSavedViews)); });
+        view->setVisible(TSrvReportDesigner::HasDesign(mDesigner->Preview[size_t(i)]));
+    }
+    bar->addSeparator();
+    AGridMode = add(u"AGridMode"_s, u"Grid Mod"_s, [this] { SetGridMode(AGridMode->isChecked()); });
+    AGridMode->setCheckable(true);
+    add(u"AHideAll"_s, u"Tüm Sütunları Gizle"_s, [this] {
+        for (const QString& field : cxGrid1->ColumnFieldNames())
+            cxGrid1->SetColumnVisible(field, false);
+    });
+    add(u"AShowAll"_s, u"Tüm Sütunları Göster"_s, [this] {
+        for (const QString& field : cxGrid1->ColumnFieldNames())
+            cxGrid1->SetColumnVisible(field, true);
+    });
+    add(u"ABestFit"_s, u"En Uygun Genişlik"_s, [this] { cxGrid1->BestFitColumns(); });
+    add(u"mnuClose"_s, u"Kapat"_s, [this] { close(); });
+
+    Ribbon = new QTabBar(this);
+    Ribbon->setObjectName(u"Ribbon"_s);
+    Ribbon->addTab(u"Grid"_s);
+    Ribbon->addTab(u"Çapraz"_s);
+    Ribbon->addTab(u"Fast-Report"_s);
+    Ribbon->addTab(u"Sorvana Excel"_s);
+    Ribbon->setTabVisible(1, false);
+    layout->addWidget(Ribbon);
+
+    PC = new QStackedWidget(this);
+    PC->setObjectName(u"PC"_s);
+    auto* gridPage = new QWidget(PC);
+    auto* gridLayout = new QVBoxLayout(gridPage);
+    grpReporTitle = new QLabel(mDesigner->ReportCaption(), gridPage);
+    grpReporTitle->setObjectName(u"grpReporTitle"_s);
+    grpReporTitle->setAlignment(Qt::AlignCenter);
+    QFont titleFont(u"Tahoma"_s);
+    titleFont.setPixelSize(17);
+    titleFont.setBold(true);
+    grpReporTitle->setFont(titleFont);
+    gridLayout->addWidget(grpReporTitle);
+    cxGrid1 = new TGridView(gridPage);
+    cxGrid1->setObjectName(u"cxGrid1"_s);
+    cxGrid1->SetFilterRowVisible(true);
+    cxGrid1->SetNavigatorVisible(true);
+    new TGridGrouping(cxGrid1);
+    gridLayout->addWidget(cxGrid1, 1);
+    ProgressBar1 = new QProgressBar(gridPage);
+    ProgressBar1->setObjectName(u"ProgressBar1"_s);
+    ProgressBar1->setVisible(false);
+    gridLayout->addWidget(ProgressBar1);
+    PC->addWidget(gridPage);
+    PC->addWidget(new QWidget(PC)); // the pivot page, never shown
+    auto* pagePreview = new QLabel(QString::fromUtf16(kNoPageOutput), PC);
+    pagePreview->setObjectName(u"frxPreview1"_s);
+    pagePreview->setAlignment(Qt::AlignCenter);
+    PC->addWidget(pagePreview);
+    auto* sheetPage = new QWidget(PC);
+    auto* sheetLayout = new QVBoxLayout(sheetPage);
+    grpReporTitle2 = new QLabel(mDesigner->ReportCaption(), sheetPage);
+    grpReporTitle2->setObjectName(u"grpReporTitle2"_s);
+    grpReporTitle2->setAlignment(Qt::AlignCenter);
+    sheetLayout->addWidget(grpReporTitle2);
+    sheetLayout->addWidget(new QLabel(QString::fromUtf16(kNoSpreadsheetPage), sheetPage), 1);
+    PC->addWidget(sheetPage);
+    layout->addWidget(PC, 1);
+    connect(Ribbon, &QTabBar::currentChanged, this, [this](int index) {
+        PC->setCurrentIndex(index);
+        // The page outputs run when their page is first looked at.
+        if (index == 2)
+            ShowMsg(QString::fromUtf16(kNoPageOutput));
+    });
+
+    SBar = new QStatusBar(this);
+    SBar->setObjectName(u"SBar"_s);
+    mStatusText = new QLabel(SBar);
+    mStatusText->setObjectName(u"SBarText"_s);
+    mStatusText->setMinimumWidth(300);
+    SBar->addWidget(mStatusText, 1);
+    layout->addWidget(SBar);
+
+    mFetchTimer = new QTimer(this);
+    mFetchTimer->setSingleShot(true);
+    mFetchTimer->setInterval(0);
+    connect(mFetchTimer, &QTimer::timeout, this, [this] { RunGuarded([this] { FetchNextPage(); }); });
+    connect(cxGrid1, &TGridView::criteriaChanged, this, [this] { RunGuarded([this] { OnGridCriteriaChanged(); }); });
+    connect(cxGrid1, &TGridView::sortChanged, this, [this] { RunGuarded([this] { OnGridSortChanged(); }); });
+}
+
+void TFReportingToolPreview::SetFinalSql(const QString& sql)
+{
+    mQuery.finalSql = ExpandBugunAsSubquery(sql);
+}
+
+TFReportingToolPreview* TFReportingToolPreview::ShowReportCopy(const TSrvReportDesigner& ADesigner,
+                                                                const TfrmFilter& AFilter, TSrvReportTypes AType,
+                                                                ResultFetchSizes sizes)
+{
+    auto copy = std::make_unique<TSrvReportDesigner>();
+    copy->CopyFrom(ADesigner);
+    copy->Cnn = ADesigner.Cnn;
+    copy->CnnList = ADesigner.CnnList;
+    copy->Catalogue = ADesigner.Catalogue;
+    copy->ReportId = ADesigner.ReportId;
+    copy->Aktif_Modul = ADesigner.Aktif_Modul;
+    copy->SelectedReportType = AType;
+    return ShowReport(std::move(copy), AFilter, AType, sizes);
+}
+
+TFReportingToolPreview* TFReportingToolPreview::ShowReport(std::unique_ptr<TSrvReportDesigner> ADesigner,
+                                                            const TfrmFilter& AFilter, TSrvReportTypes AType,
+                                                            ResultFetchSizes sizes)
+{
+    auto* window = new TFReportingToolPreview(std::move(ADesigner), sizes);
+    TSrvReportDesigner& designer = *window->mDesigner;
+    // The caller's frame is read once; the window makes a frame of its own only for "Filtrele".
+    window->mFilterSettings = AFilter.Settings();
+    window->mFieldNames = AFilter.FieldNames();
+    window->mFieldTypes = AFilter.FieldTypes();
+    const FilterWhere where = TfrmFilter::WhereFor(window->mFilterSettings, designer);
+    if (!where.problems.isEmpty())
+        ShowMsg(where.problems.join(u"\n"_s));
+    window->SetFinalSql(FilteredReportSql(designer.GetSql(), where.condition.text));
+    window->mQuery.finalParams = where.condition.params;
+    LoadGridDesign(window->mLayout, designer);
+    window->mGridMode = designer.SummaryItems.isEmpty();
+    window->cxGrid1->SetClientSort(!window->mGridMode);
+    window->AGridMode->setChecked(window->mGridMode);
+    if (AType == TSrvReportTypes::tsrvRTCustom || AType == TSrvReportTypes::tsrvRTDynLaser ||
+        AType == TSrvReportTypes::tsrvRTDynDotMatrix)
+        window->Ribbon->setCurrentIndex(2);
+    window->OpenData();
+
+    switch (AType) {
+    case TSrvReportTypes::tsrvRTGridPre:
+        ShowMsg(QString::fromUtf16(kNoPageOutput));
+        delete window;
+        return nullptr;
+    case TSrvReportTypes::tsrvRTExcel:
+        // The spreadsheet output is the export of the whole result; no window stays behind.
+        window->findChild<QAction*>(u"AExcel"_s)->trigger();
+        delete window;
+        return nullptr;
+    default:
+        break;
+    }
+    window->showMaximized();
+    return window;
+}
+
+void TFReportingToolPreview::LearnFields(TSorvanaDB& db)
+{
+    // The frame the report was asked with learnt its fields already; its condition never
+    // changes them. Without them the statement is asked under WHERE 1=0.
+    if (mFieldNames.isEmpty()) {
+        mFieldTypes.clear();
+        TDataSet probe(&db);
+        probe.SetCommandText(u"SELECT * FROM ("_s + mQuery.finalSql + u") T WHERE 1=0"_s);
+        BindParams(probe, mQuery.finalParams);
+        OpenReportDataSet(probe);
+        for (const TField* field : probe.Fields()) {
+            mFieldNames.append(field->FieldName());
+            mFieldTypes.append(field->DataType());
+        }
+    }
+    // A layout saved before the report's columns changed keeps only the columns the report
+    // still has.
+    mLayout.SyncGridColumns(mFieldNames, true);
+    ApplySummaryItems(mLayout, *mDesigner);
+    QList<const TSrvGridColumn*> sorted;
+    mTimeFields.clear();
+    for (const TSrvGridColumn& column : mLayout.columns) {
+        if (column.sortOrder != 0)
+            sorted.append(&column);
+        const qsizetype at = FieldIndex(mFieldNames, column.fieldName);
+        if (at >= 0 && mFieldTypes.value(at) == ftDateTime && column.displayFormat.toUpper() == u"HH:MM"_s)
+            mTimeFields.append(mFieldNames[at]);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TSrvGridColumn* a, const TSrvGridColumn* b) { return a->sortIndex < b->sortIndex; });
+    QList<TGridSortColumn> sort;
+    for (const TSrvGridColumn* column : sorted)
+        sort.append({column->fieldName, column->sortOrder == 2 ? Qt::DescendingOrder : Qt::AscendingOrder});
+    mQuery.gridOrder = mGridMode ? BuildGridOrder(sort, mFieldNames) : QString();
+    mTieBreak.clear();
+    for (const QString& key : mDesigner->KeyFields().split(QRegularExpression(u"[;,]"_s), Qt::SkipEmptyParts)) {
+        const qsizetype at = FieldIndex(mFieldNames, key.trimmed());
+        if (at >= 0)
+            mTieBreak.append(mFieldNames[at]);
+    }
+}
+
+void TFReportingToolPreview::OpenData()
+{
+    StopFetch();
+    QAdo.reset();
+    mFetched = 0;
+    TSorvanaDB* db = mDesigner->Cnn;
+    if (!db)
+        return;
+    try {
+        if (!mFieldsLearnt) {
+            LearnFields(*db);
+            mFieldsLearnt = true;
+        }
+        QAdo = std::make_unique<TDataSet>(db);
+        const int first = mSizes.rowLimit > 0 ? std::min(mSizes.firstPage, mSizes.rowLimit) : mSizes.firstPage;
+        QAdo->SetCommandText(mQuery.PageText(0, first, int(mFieldNames.size()), mTieBreak));
+        BindParams(*QAdo, mQuery.Params());
+        OpenReportDataSet(*QAdo);
+        mFetched = QAdo->RecordCount();
+        // The rows held are the first page; the footers and group summaries are worked out
+        // by the database over the statement the dataset names, so it names the whole result.
+        QAdo->SetCommandText(mQuery.Text());
+        BindParams(*QAdo, mQuery.Params());
+        cxGrid1->SetDataSet(QAdo.get());
+        if (!mLayoutShown) {
+            ApplyToGridView(mLayout, *cxGrid1);
+            mLayoutShown = true;
+        }
+        ApplyClientFilter();
+        mMore = mFetched == first && (mSizes.rowLimit == 0 || mFetched < mSizes.rowLimit);
+        if (mMore)
+            StartFetch();
+        else
+            StopFetch();
+    } catch (const ESystemError& error) {
+        // The grid is cleared; a filter the database refused is not kept for the next read.
+        cxGrid1->SetDataSet(nullptr);
+        QAdo.reset();
+        mQuery.gridFilter = {};
+        mNote = error.Message();
+        ShowStatus(mNote);
+        ShowMsg(error.Message());
+    }
+}
+
+void TFReportingToolPreview::StartFetch()
+{
+    mDurdur->setEnabled(true);
+    ProgressBar1->setRange(0, 0);
+    ProgressBar1->setVisible(true);
+    ShowStatus(u"Hazırlanıyor... %1"_s.arg(mFetched));
+    mFetchTimer->start();
+}
+
+void TFReportingToolPreview::FetchNextPage()
+{
+    if (!QAdo || !mMore)
+        return;
+    int count = mSizes.page;
+    if (mSizes.rowLimit > 0)
+        count = std::min(count, mSizes.rowLimit - mFetched);
+    TDataSet page(mDesigner->Cnn);
+    page.SetCommandText(mQuery.PageText(mFetched, count, int(mFieldNames.size()), mTieBreak));
+    BindParams(page, mQuery.Params());
+    try {
+        OpenReportDataSet(page);
+    } catch (const ESystemError& error) {
+        StopFetch(error.Message());
+        ShowMsg(error.Message());
+        return;
+    }
+    const int read = page.RecordCount();
+    QAdo->AppendRowsOf(page);
+    mFetched += read;
+    mMore = read == count && (mSizes.rowLimit == 0 || mFetched < mSizes.rowLimit);
+    if (mMore) {
+        ShowStatus(u"Hazırlanıyor... %1"_s.arg(mFetched));
+        mFetchTimer->start();
+    } else {
+        StopFetch();
+    }
+}
+
+void TFReportingToolPreview::StopFetch(const QString& status)
+{
+    const bool wasFetching = mFetchTimer && mFetchTimer->isActive();
+    if (mFetchTimer)
+        mFetchTimer->stop();
+    if (mDurdur)
+        mDurdur->setEnabled(false);
+    if (ProgressBar1)
+        ProgressBar1->setVisible(false);
+    if (wasFetching || QAdo) {
+        if (auto* grouping = cxGrid1->findChild<TGridGrouping*>())
+            grouping->Refresh();
+    }
+    QString text = status;
+    if (text.isEmpty() && QAdo) {
+        text = u"%1 kayıt"_s.arg(QAdo->RecordCount());
+        if (mSizes.rowLimit > 0 && mFetched >= mSizes.rowLimit)
+            text = u"İlk %1 kayıt"_s.arg(mFetched);
+    }
+    if (!mNote.isEmpty())
+        text += u" - "_s + mNote;
+    ShowStatus(text);
+}
+
+bool TFReportingToolPreview::Fetching() const
+{
+    return mFetchTimer->isActive();
+}
+
+void TFReportingToolPreview::FetchAll()
+{
+    while (QAdo && mMore)
+        FetchNextPage();
+}
+
+void TFReportingToolPreview::Durdur()
+{
+    mMore = false;
+    StopFetch();
+}
+
+QString TFReportingToolPreview::StatusNote() const
+{
+    return mNote;
+}
+
+void TFReportingToolPreview::ShowStatus(const QString& text)
+{
+    mStatusText->setText(text);
+}
+
+void TFReportingToolPreview::ApplyClientFilter()
+{
+    if (!QAdo)
+        return;
+    if (mClientCriteria.IsEmpty()) {
+        QAdo->OnFilterRecord = nullptr;
+        QAdo->SetFiltered(false);
+        return;
+    }
+    QAdo->OnFilterRecord = [this](TDataSet& data) { return CriteriaMatchesRow(mClientCriteria, data, mTimeFields); };
+    QAdo->SetFiltered(false);
+    QAdo->SetFiltered(true);
+}
+
+void TFReportingToolPreview::OnGridCriteriaChanged()
+{
+    const TCriteriaGroup criteria = cxGrid1->Criteria();
+    if (!mGridMode) {
+        mClientCriteria = criteria;
+        mNote.clear();
+        ApplyClientFilter();
+        StopFetch();
+        return;
+    }
+    if (!QAdo)
+        return;
+    GridFilterPushDown translator(*QAdo, mDesigner->Cnn->Dialect());
+    translator.SetTimeFields(mTimeFields);
+    const GridPushDown pushed = translator.Translate(criteria);
+    mQuery.gridFilter = pushed.where;
+    mClientCriteria = pushed.clientRest;
+    mNote = pushed.note;
+    OpenData();
+}
+
+void TFReportingToolPreview::OnGridSortChanged()
+{
+    if (!mGridMode || !QAdo)
+        return;
+    const QString order = BuildGridOrder(cxGrid1->SortColumns(), mFieldNames);
+    const bool changed = order != mQuery.gridOrder;
+    mQuery.gridOrder = order;
+    // Clearing the sort keeps the rows as they are.
+    if (changed && !order.isEmpty())
+        OpenData();
+}
+
+void TFReportingToolPreview::SetGridMode(bool on)
+{
+    if (on == mGridMode)
+        return;
+    mGridMode = on;
+    AGridMode->setChecked(on);
+    cxGrid1->SetClientSort(!on);
+    mQuery.gridFilter = {};
+    mQuery.gridOrder = on && QAdo ? BuildGridOrder(cxGrid1->SortColumns(), mFieldNames) : QString();
+    mClientCriteria = {};
+    if (on) {
+        OnGridCriteriaChanged();
+    } else {
+        OpenData();
+        OnGridCriteriaChanged();
+    }
+}
+
+void TFReportingToolPreview::ARefreshExecute()
+{
+    if (FBusy)
+        return;
+    if (!FFilter) {
+        FFilter = new TfrmFilter(this);
+        FFilter->setVisible(false);
+        FFilter->PrepareFilter(*mDesigner);
+    }
+    FFilter->SetSettings(mFilterSettings);
+    if (!TFReportingToolFilter::ShowFilterForm(*FFilter, false))
+        return;
+    mFilterSettings = FFilter->Settings();
+    const FilterWhere where = FFilter->GetWhere();
+    if (!where.problems.isEmpty())
+        ShowMsg(where.problems.join(u"\n"_s));
+    // The grid's sort and filter are kept apart from the report's SQL, so they stay.
+    SetFinalSql(FilteredReportSql(mDesigner->GetSql(), where.condition.text));
+    mQuery.finalParams = where.condition.params;
+    OpenData();
+}
+
+void TFReportingToolPreview::TasarlaClick()
+{
+    ShowMsg(QString::fromUtf16(kNoReportDesigner));
+}
+
+void TFReportingToolPreview::FormClose(CloseAction& action)
+{
+    if (FBusy) {
+        action = CloseAction::None;
+        return;
+    }
+    StopFetch();
+    TFormML::FormClose(action);
+    // The window is the report's only holder: it goes when closed.
+    action = CloseAction::Free;
+}
