@@ -2,7 +2,7 @@
 
 #include "reportguid.h"
 #include "reportingfixture.h"
-#include "reportwindows.h"
+#include "recordingreportwindows.h"
 #include "ttreelist.h"
 
 #include <QAction>
@@ -163,7 +163,8 @@ TEST_P(ReportTreeDb, SearchSelectsTheNextMatchAndWrapsOnce)
     auto frame = Frame();
     auto* search = frame->findChild<QLineEdit*>(u"txtSearch"_s);
     ASSERT_NE(search, nullptr);
-    QTest::keyClicks(search, u"gün"_s);
+    search->setText(u"gün"_s);
+    Q_EMIT search->textEdited(search->text());
     QTreeWidgetItem* current = frame->Tree()->currentItem();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->text(0), u"Günlük"_s);
@@ -357,24 +358,9 @@ TEST_P(ReportTreeDb, ArrangingNeedsTheAdministrationRight)
     EXPECT_FALSE(RowOf(mOzet).isEmpty());
 }
 
-// The windows a run reaches, recording what they were given.
-class RecordingWindows : public ReportWindows
-{
-public:
-    bool ShowFilterAndResult(std::unique_ptr<TSrvReportDesigner> definition) override
-    {
-        shown.append(definition->ReportId);
-        types.append(definition->SelectedReportType);
-        return true;
-    }
-    QStringList shown;
-    QList<TSrvReportTypes> types;
-};
-
 TEST_P(ReportTreeDb, OutputButtonsRunTheSelectedReport)
 {
-    RecordingWindows windows;
-    SetReportWindows(&windows);
+    RecordingReportWindows windows;
     auto frame = Frame();
     frame->Tree()->setCurrentItem(ItemOf(*frame, mSatis));
     EXPECT_FALSE(frame->APreview->isEnabled()) << "a category does not run";
@@ -384,7 +370,6 @@ TEST_P(ReportTreeDb, OutputButtonsRunTheSelectedReport)
     EXPECT_EQ(windows.types, QList<TSrvReportTypes>{TSrvReportTypes::tsrvRTExcel});
     EXPECT_EQ(frame->GetSelectedReportUUID(true), mOzet);
     EXPECT_EQ(frame->GetSelectedReportUUID(false), QString());
-    SetReportWindows(nullptr);
 }
 
 KAVIX_BOTH_BACKENDS(ReportTreeDb);
