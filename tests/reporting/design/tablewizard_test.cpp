@@ -171,6 +171,40 @@ TEST_P(TableWizardDb, TheWizardWritesAStatementThatRuns)
     EXPECT_EQ(names, (QStringList{u"Ayran"_s, u"Bira"_s})) << result.toStdString();
 }
 
+TEST_P(TableWizardDb, ChangingTheTableKeepsOnlySortsItHas)
+{
+    Db().Exec(u"CREATE TABLE WIZKASA (KODU NVARCHAR(10), TUTAR FLOAT)"_s);
+    mDialogs.QueueModalForm(u"TFReportingTableWizard"_s, QDialog::Rejected, [] {
+        QWidget* form = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == u"TFReportingTableWizard"_s)
+                form = widget;
+        }
+        ASSERT_NE(form, nullptr);
+        auto* tables = Control<QComboBox>(*form, u"txtTables"_s);
+        tables->setCurrentIndex(tables->findText(u"WIZSTOK"_s, Qt::MatchFixedString));
+        auto* fields = Control<QListWidget>(*form, u"lstFields"_s);
+        fields->item(1)->setCheckState(Qt::Checked);
+        auto* first = Control<QComboBox>(*form, u"txtSort1"_s);
+        auto* second = Control<QComboBox>(*form, u"txtSort2"_s);
+        first->setCurrentIndex(first->findText(u"KODU"_s, Qt::MatchFixedString));
+        second->setCurrentIndex(second->findText(u"ADI"_s, Qt::MatchFixedString));
+        tables->setCurrentIndex(tables->findText(u"WIZKASA"_s, Qt::MatchFixedString));
+        EXPECT_EQ(first->currentText().toUpper(), u"KODU"_s);
+        EXPECT_TRUE(second->currentText().isEmpty());
+        EXPECT_EQ(Control<QListWidget>(*form, u"lstVisibleFlds"_s)->count(), 0);
+        EXPECT_EQ(fields->count(), 3);
+        EXPECT_FALSE(Control<QPushButton>(*form, u"btnOk"_s)->isEnabled());
+        // "Yenile" keeps the table chosen.
+        Control<QPushButton>(*form, u"cxButton1"_s)->click();
+        EXPECT_EQ(tables->currentText().toUpper(), u"WIZKASA"_s);
+        EXPECT_EQ(fields->count(), 3);
+    });
+    QString result;
+    EXPECT_FALSE(TFReportingTableWizard::ShowWizard(Db(), result));
+    EXPECT_TRUE(result.isEmpty());
+}
+
 KAVIX_BOTH_BACKENDS(TableWizardDb);
 
 } // namespace
