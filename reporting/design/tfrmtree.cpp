@@ -237,6 +237,14 @@ bool TfrmTree::MayArrange() const
     return HasReportAdministrationRight();
 }
 
+bool TfrmTree::RefusedWithoutRight() const
+{
+    if (MayArrange())
+        return false;
+    ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    return true;
+}
+
 void TfrmTree::UpdateActions()
 {
     QTreeWidgetItem* item = Selected();
@@ -306,10 +314,8 @@ QTreeWidgetItem* TfrmTree::CategoryForNew() const
 
 void TfrmTree::AddNode(int reportType, bool besideSelection)
 {
-    if (!MayArrange()) {
-        ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    if (RefusedWithoutRight())
         return;
-    }
     QTreeWidgetItem* parent = besideSelection ? (Selected() ? Selected()->parent() : nullptr) : CategoryForNew();
     QTreeWidgetItem* item = NewNode(parent, reportType, QString());
     if (reportType == 1)
@@ -336,10 +342,8 @@ void TfrmTree::ATreeRenameExecute()
     QTreeWidgetItem* item = Selected();
     if (!item)
         return;
-    if (!MayArrange()) {
-        ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    if (RefusedWithoutRight())
         return;
-    }
     TTree->StartRename(item);
 }
 
@@ -396,10 +400,8 @@ void TfrmTree::ATreeDeleteNodeExecute()
     QTreeWidgetItem* item = Selected();
     if (!item || !FListDB)
         return;
-    if (!MayArrange()) {
-        ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    if (RefusedWithoutRight())
         return;
-    }
     const bool report = IsReportNode(item);
     if (!Confirm(QString::fromUtf16(report ? kDeleteReportQuestion : kDeleteCategoryQuestion)))
         return;
@@ -419,10 +421,8 @@ void TfrmTree::ATreeCloneReportExecute()
     QTreeWidgetItem* item = Selected();
     if (!IsReportNode(item) || !FListDB)
         return;
-    if (!MayArrange()) {
-        ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    if (RefusedWithoutRight())
         return;
-    }
     const std::optional<QString> title = CurrentDialogs().AskText(
         u"Rapor Çoğalt"_s, QString::fromUtf16(kCloneTitlePrompt), u"Kopyası - "_s + item->text(0));
     if (!title)
@@ -543,10 +543,8 @@ void TfrmTree::AEditReportExecute()
 {
     if (!IsReportNode(Selected()))
         return;
-    if (!MayArrange()) {
-        ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    if (RefusedWithoutRight())
         return;
-    }
     FLoading = true;
     const bool loaded = LoadSelected(false);
     FLoading = false;
@@ -561,10 +559,8 @@ void TfrmTree::ANewReportExecute()
 {
     if (!FListDB)
         return;
-    if (!MayArrange()) {
-        ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    if (RefusedWithoutRight())
         return;
-    }
     QTreeWidgetItem* item = Selected();
     QString master;
     if (item)

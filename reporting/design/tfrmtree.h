@@ -94,6 +94,8 @@ private:
     QTreeWidgetItem* Selected() const;
     QTreeWidgetItem* CategoryForNew() const;
     bool MayArrange() const;
+    // Tells the user the command needs the administration right; true when it does.
+    bool RefusedWithoutRight() const;
     bool LoadSelected(bool forPreview);
     void Reparent(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index);
     void UpdateActions();

@@ -2,7 +2,7 @@
 
 #include "columnsettings.h"
 #include "reportguid.h"
-#include "recordingreportwindows.h"
+#include "designtestsupport.h"
 #include "reportingfixture.h"
 #include "reportrights.h"
 #include "tcolumneditor.h"
@@ -25,14 +25,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T>
-T* Control(QWidget& form, const QString& name)
-{
-    T* control = form.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name.toStdString();
-    return control;
-}
 
 class ReportDesignDb : public ReportingFixture
 {
@@ -251,11 +243,7 @@ TEST_P(ReportDesignDb, AnAuthorWritesAReportThatAGroupRuns)
 
     // The wizard writes the statement.
     mDialogs.QueueModalForm(u"TFReportingTableWizard"_s, QDialog::Accepted, [] {
-        QWidget* form = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == u"TFReportingTableWizard"_s)
-                form = widget;
-        }
+        QWidget* form = TopLevelNamed(u"TFReportingTableWizard"_s);
         ASSERT_NE(form, nullptr);
         auto* tables = Control<QComboBox>(*form, u"txtTables"_s);
         tables->setCurrentIndex(tables->findText(u"DSGSATIS"_s, Qt::MatchFixedString));

@@ -2,7 +2,7 @@
 
 #include "reportguid.h"
 #include "reportingfixture.h"
-#include "recordingreportwindows.h"
+#include "designtestsupport.h"
 #include "ttreelist.h"
 
 #include <QAction>

@@ -1,5 +1,6 @@
 #include "tfreportingtablewizard.h"
 
+#include "designtestsupport.h"
 #include "reportingfixture.h"
 
 #include <QAction>
@@ -14,14 +15,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-template <typename T>
-T* Control(QWidget& form, const QString& name)
-{
-    T* control = form.findChild<T*>(name);
-    EXPECT_NE(control, nullptr) << name.toStdString();
-    return control;
-}
 
 bool Reserved(QStringView word)
 {
@@ -131,11 +124,7 @@ TEST_P(TableWizardDb, TheWizardWritesAStatementThatRuns)
     EXPECT_EQ(result, u"kept"_s) << "cancel leaves the text";
 
     mDialogs.QueueModalForm(u"TFReportingTableWizard"_s, QDialog::Accepted, [] {
-        QWidget* form = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == u"TFReportingTableWizard"_s)
-                form = widget;
-        }
+        QWidget* form = TopLevelNamed(u"TFReportingTableWizard"_s);
         ASSERT_NE(form, nullptr);
         auto* tables = Control<QComboBox>(*form, u"txtTables"_s);
         auto* ok = Control<QPushButton>(*form, u"btnOk"_s);
@@ -175,11 +164,7 @@ TEST_P(TableWizardDb, ChangingTheTableKeepsOnlySortsItHas)
 {
     Db().Exec(u"CREATE TABLE WIZKASA (KODU NVARCHAR(10), TUTAR FLOAT)"_s);
     mDialogs.QueueModalForm(u"TFReportingTableWizard"_s, QDialog::Rejected, [] {
-        QWidget* form = nullptr;
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == u"TFReportingTableWizard"_s)
-                form = widget;
-        }
+        QWidget* form = TopLevelNamed(u"TFReportingTableWizard"_s);
         ASSERT_NE(form, nullptr);
         auto* tables = Control<QComboBox>(*form, u"txtTables"_s);
         tables->setCurrentIndex(tables->findText(u"WIZSTOK"_s, Qt::MatchFixedString));

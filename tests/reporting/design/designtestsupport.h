@@ -5,8 +5,31 @@
 #include "tsrvgridview.h"
 #include "tsrvreportdesigner.h"
 
+#include <QApplication>
 #include <QList>
 #include <QStringList>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+// The control named `name` on `form`; a failure when there is none.
+template <typename T>
+T* Control(QWidget& form, const QString& name)
+{
+    T* control = form.findChild<T*>(name);
+    EXPECT_NE(control, nullptr) << name.toStdString();
+    return control;
+}
+
+// The open window named `name` (a modal form shown through the dialog seam); nullptr when none.
+inline QWidget* TopLevelNamed(const QString& name)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == name)
+            return widget;
+    }
+    return nullptr;
+}
 
 // The windows a report run reaches, recording what they were given: the report, the output
 // picked and the totals its stored layout carries. Installed for the test's lifetime.
