@@ -193,6 +193,32 @@ TEST_P(ReportDesignDb, SmallCommandsOfTheFrame)
     EXPECT_EQ(frame->View().columns.size(), 2);
 }
 
+TEST_P(ReportDesignDb, TheFrameRunsItsReportAndTellsTheFocusedColumn)
+{
+    RecordingReportWindows windows;
+    auto report = NewDefinition();
+    report->SetReportSql(u"SELECT KODU, TUTAR FROM DSGSATIS"_s);
+    report->SaveReport();
+    auto frame = Frame();
+    QStringList focused;
+    QObject::connect(frame.get(), &TfrmDesign::focusedColumnChanged, frame.get(),
+                     [&](const QString& field) { focused << field; });
+    frame->Load(report.get());
+    EXPECT_EQ(focused, QStringList{u"KODU"_s}) << "once, when loading is over";
+    frame->AFocusNextColumn->trigger();
+    frame->AFocusNextColumn->trigger();
+    frame->AFocusPreColumn->trigger();
+    EXPECT_EQ(focused, (QStringList{u"KODU"_s, u"TUTAR"_s, u"KODU"_s})) << "no column after the last";
+    frame->AMoveColumnRight->trigger();
+    EXPECT_EQ(frame->View().columns[1].fieldName, u"KODU"_s);
+    frame->AHideAllColumns->trigger();
+    EXPECT_FALSE(frame->View().columns[0].visible);
+    EXPECT_FALSE(frame->View().columns[1].visible);
+
+    frame->AShowReport->trigger();
+    EXPECT_EQ(windows.shown, QStringList{report->ReportId});
+}
+
 TEST_P(ReportDesignDb, PastingCopiesTheColumnSettingsOfAnotherReport)
 {
     auto source = NewDefinition(u"Kaynak"_s);
