@@ -138,10 +138,14 @@ void TTreeList::dragMoveEvent(QDragMoveEvent* event)
 
 void TTreeList::dropEvent(QDropEvent* event)
 {
-    // The tree moves the item itself, so the view's own move never runs.
+    // The tree moves the item itself; a drop told as a copy keeps the view from removing the
+    // dragged row again, and a refused drop is ignored, so nothing moves at all.
     QTreeWidgetItem* target = itemAt(event->position().toPoint());
-    if (event->source() == this && DropOn(currentItem(), target))
-        event->setDropAction(Qt::CopyAction);
+    if (event->source() != this || !DropOn(currentItem(), target)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
     event->accept();
 }
 

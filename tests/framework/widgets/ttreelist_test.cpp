@@ -1,5 +1,9 @@
 #include "ttreelist.h"
 
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +32,22 @@ TEST(TreeList, DropsRefuseTheItemItselfAndItsChildren)
     EXPECT_EQ(c->parent(), a);
     EXPECT_EQ(tree.FindFrom(tree.FirstItem(), u"d"_s), d);
     EXPECT_EQ(tree.FindFrom(d, u"a"_s), nullptr);
+}
+
+TEST(TreeList, ARefusedDropMovesNothing)
+{
+    TTreeList tree;
+    auto* a = new QTreeWidgetItem(&tree, {u"A"_s});
+    auto* b = new QTreeWidgetItem(a, {u"B"_s});
+    tree.expandAll();
+    tree.show();
+    tree.setCurrentItem(a);
+    QMimeData mime;
+    QDropEvent drop(QPointF(tree.visualItemRect(b).center()), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tree.viewport(), &drop);
+    EXPECT_FALSE(drop.isAccepted());
+    EXPECT_EQ(b->parent(), a);
+    EXPECT_EQ(tree.topLevelItemCount(), 1);
 }
 
 TEST(TreeList, SearchFoldsTurkishLetters)
