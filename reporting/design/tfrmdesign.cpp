@@ -24,6 +24,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,7 +200,8 @@ TfrmDesign::TfrmDesign(QWidget* parent) : QWidget(parent)
     connect(cxGrid1->Table(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { popContent->exec(cxGrid1->Table()->viewport()->mapToGlobal(at)); });
     connect(cxGrid1->Table(), &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
-        ClickColumn(index.column(), QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
+        const QString field = cxGrid1->Columns().value(index.column()).fieldName;
+        ClickColumn(FView.ColumnOfField(field), QApplication::keyboardModifiers().testFlag(Qt::ControlModifier));
     });
 
     connect(txtReportTitle, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -308,6 +310,7 @@ void TfrmDesign::TakeGrid()
 void TfrmDesign::ShowColumns()
 {
     ApplyToGridView(FView, *cxGrid1);
+    PaintSelection();
     RefreshColumnEditor();
     UpdateActions();
 }
@@ -554,10 +557,29 @@ void TfrmDesign::ClickColumn(int column, bool control)
         return;
     ::ClickColumn(FSelectedCells, column, control);
     mFocused = column;
+    PaintSelection();
     if (FDesigner)
         FDesigner->SetDesigned(true);
     RefreshColumnEditor();
     UpdateActions();
+}
+
+void TfrmDesign::PaintSelection()
+{
+    // The selected columns show in the grid's selection colours.
+    QAbstractItemView* table = cxGrid1->Table();
+    QAbstractItemModel* model = table->model();
+    QItemSelectionModel* selection = table->selectionModel();
+    if (!model || !selection)
+        return;
+    QItemSelection cells;
+    const int rows = model->rowCount();
+    for (int c : std::as_const(FSelectedCells)) {
+        const int column = cxGrid1->ColumnOfField(FView.columns.value(c).fieldName);
+        if (column >= 0 && rows > 0)
+            cells.select(model->index(0, column), model->index(rows - 1, column));
+    }
+    selection->select(cells, QItemSelectionModel::ClearAndSelect);
 }
 
 void TfrmDesign::RefreshColumnEditor()

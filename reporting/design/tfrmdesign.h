@@ -81,6 +81,7 @@ Q_SIGNALS:
 
 private:
     void RefreshColumnEditor();
+    void PaintSelection();
     void ShowColumns();
     void TakeGrid();
     void ColumnEdited(const QString& caption, const QString& value);

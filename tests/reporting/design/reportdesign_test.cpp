@@ -6,7 +6,9 @@
 #include "reportingfixture.h"
 #include "reportrights.h"
 #include "tcolumneditor.h"
+#include "tdbgrid.h"
 #include "tfrmtree.h"
+#include "tgridview.h"
 #include "tsqleditor.h"
 #include "ttreelist.h"
 
@@ -209,6 +211,13 @@ TEST_P(ReportDesignDb, TheFrameRunsItsReportAndTellsTheFocusedColumn)
     frame->AFocusNextColumn->trigger();
     frame->AFocusPreColumn->trigger();
     EXPECT_EQ(focused, (QStringList{u"KODU"_s, u"TUTAR"_s, u"KODU"_s})) << "no column after the last";
+    frame->ClickColumn(0, false);
+    frame->ClickColumn(1, true);
+    QAbstractItemView* table = Control<TGridView>(*frame, u"cxGrid1"_s)->Table();
+    EXPECT_TRUE(table->selectionModel()->isColumnSelected(0)) << "selected columns are painted so";
+    EXPECT_TRUE(table->selectionModel()->isColumnSelected(1));
+    frame->ClickColumn(0, false);
+    EXPECT_FALSE(table->selectionModel()->isColumnSelected(1));
     frame->AMoveColumnRight->trigger();
     EXPECT_EQ(frame->View().columns[1].fieldName, u"KODU"_s);
     frame->AHideAllColumns->trigger();
