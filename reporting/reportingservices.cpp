@@ -12,11 +12,14 @@ ReportingServices::ReportingServices()
     // The report menus open the query dialog; its output kind "chart" opens the chart form.
     SetMenuReports(&mMenuReports);
     SetChartForm(&mChartForm);
+    // The list forms, the change log and the sales screen's menu open the older designer.
+    SetClassicReportDesigner(&mClassicDesigner);
     // The filter dialog and the result window come later: the default tells the user.
     SetReportWindows(nullptr);
     mServices = {
         {u"MenuReports"_s, State::Installed},
         {u"ChartForm"_s, State::Installed},
+        {u"ClassicReportDesigner"_s, State::Installed},
         {u"ReportWindows"_s, State::NotBuiltYet},
     };
 }
@@ -25,6 +28,7 @@ ReportingServices::~ReportingServices()
 {
     SetMenuReports(nullptr);
     SetChartForm(nullptr);
+    SetClassicReportDesigner(nullptr);
     SetReportWindows(nullptr);
 }
 

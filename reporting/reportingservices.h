@@ -3,13 +3,15 @@
 #include "programchartform.h"
 #include "programservices.h"
 #include "tffilitre.h"
+#include "tfraportas.h"
 
 #include <QList>
 
 #include <memory>
 
 // The reporting services the program body installs, for as long as this object lives: the
-// report menus' query dialog and the chart form of the query reports; and the reporting tool's
+// report menus' query dialog, the chart form of the query reports and the older report
+// designer; and the reporting tool's
 // forms made known to the form registry. The filter and result windows a report definition
 // runs through come in a later version: their default stays installed and tells the user so.
 // Destroying it restores every default.
@@ -27,6 +29,7 @@ public:
 private:
     QueryDialogMenuReports mMenuReports;
     ProgramChartForm mChartForm;
+    ProgramClassicReportDesigner mClassicDesigner;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -3,16 +3,20 @@
 #include "appglobals.h"
 #include "base/eabort.h"
 #include "businessroutines.h"
+#include "classicreportdesigner.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "laidoutroutines.h"
+#include "reportrun.h"
 #include "rights.h"
+#include "tfreportingtoolmain.h"
 #include "tfsdm.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -136,6 +140,8 @@ void TFFilitre::BuildControls()
     extraLayout->addWidget(mExtra);
     extraLayout->addWidget(new QLabel(u"Örnek : AND KODU LIKE 'ALİ*' AND YASI>21"_s, extraBox));
     reportLayout->addWidget(extraBox);
+    mExtraBox = extraBox;
+    extraBox->installEventFilter(this);
 
     auto* form = new QFormLayout;
     mOrderBy = new QComboBox(report);
@@ -182,6 +188,10 @@ void TFFilitre::BuildControls()
     mRun = Button(this, u"Raporla"_s, u"&Raporla"_s);
     mRun->setDefault(true);
     QPushButton* close = Button(this, u"Vazgec"_s, u"&Kapat"_s);
+    mNewFormat = Button(this, u"BtnYeniRaporFormati"_s, u"Yeni Rapor Formatı"_s);
+    mNewFormat->hide();
+    connect(mNewFormat, &QPushButton::clicked, this, [this] { YeniRaporFormatiClick(); });
+    buttons->addWidget(mNewFormat);
     buttons->addStretch();
     buttons->addWidget(mRun);
     buttons->addWidget(close);
@@ -289,11 +299,13 @@ void TFFilitre::PCChange(int index)
         setWindowTitle(RaporAdi);
         mRun->setText(u"Kayde&t"_s);
         mWrap->show();
+        mNewFormat->show();
         return;
     }
     setWindowTitle(u"Sorgu"_s);
     mRun->setText(u"&Raporla"_s);
     mWrap->hide();
+    mNewFormat->hide();
 }
 
 void TFFilitre::SaveDesign()
@@ -311,8 +323,41 @@ void TFFilitre::SaveDesign()
     RaporuOku();
 }
 
+void TFFilitre::YeniRaporFormatiClick()
+{
+    if (!mRunner.Loaded() || !FSDM)
+        return;
+    const QString path = mRunner.File().path;
+    if (const std::unique_ptr<TSrvReportDesigner> found = FindReportByRprName(QFileInfo(path).fileName(), true)) {
+        RunReportById(found->ReportId);
+        return;
+    }
+    const std::unique_ptr<TSrvReportDesigner> created =
+        TSrvReportDesigner::CreateNewReportFromRprFile(ModuleNo, path);
+    if (!created)
+        return;
+    created->Cnn = &FSDM->DB;
+    created->CnnList = &FSDM->DBSetup;
+    created->Catalogue = ReportCatalogue::Local;
+    TFReportingToolMain::DesignReport(*created, ReportCatalogue::Local);
+}
+
+void TFFilitre::ExtraConditionClick()
+{
+    if (!mRunner.Loaded())
+        return;
+    QFile file(mRunner.File().path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    CurrentClassicReportDesigner().Show(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s));
+}
+
 bool TFFilitre::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == mExtraBox && event->type() == QEvent::MouseButtonPress) {
+        ExtraConditionClick();
+        return true;
+    }
     if (event->type() != QEvent::KeyPress)
         return TFormML::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();

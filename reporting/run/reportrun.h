@@ -26,3 +26,10 @@ std::unique_ptr<TSrvReportDesigner> FindReportByRprName(const QString& fileName,
 // reports run for users with the tool's administration right only.
 void RunReportById(const QString& guid, TSorvanaDB* data = nullptr, TSorvanaDB* catalogue = nullptr,
                    ReportCatalogue kind = ReportCatalogue::Local);
+
+// OpenMasterCatalogue: the tool's catalogue window (TFReportingToolMain::ShowReports) on the
+// master catalogue of the central report server, with the company connection as data
+// connection, ModuleNo and the user's group. Sites only read it: the connection refuses every
+// write unless the user holds the tool's administration right and gives the maker's upload
+// password (AskMakerCredentials). Nothing opens without a master catalogue server.
+void OpenMasterCatalogue();

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "chartform.h"
+#include "classicreportdesigner.h"
 #include "programchartform.h"
 #include "reportwindows.h"
 #include "scripteddialogs.h"
@@ -36,6 +37,7 @@ TEST(ReportingWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     const std::vector<WiredReporting> expected = {
         {u"MenuReports"_s, ProgramServices::State::Installed},
         {u"ChartForm"_s, ProgramServices::State::Installed},
+        {u"ClassicReportDesigner"_s, ProgramServices::State::Installed},
         {u"ReportWindows.ShowFilterAndResult"_s, ProgramServices::State::NotBuiltYet,
          [] { return CurrentReportWindows().ShowFilterAndResult(std::make_unique<TSrvReportDesigner>()); },
          QString::fromUtf16(kNoReportWindows)},
@@ -43,6 +45,7 @@ TEST(ReportingWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     ExpectWiredServices(services->Services(), expected);
     EXPECT_NE(dynamic_cast<QueryDialogMenuReports*>(&CurrentMenuReports()), nullptr);
     EXPECT_NE(dynamic_cast<ProgramChartForm*>(&CurrentChartForm()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramClassicReportDesigner*>(&CurrentClassicReportDesigner()), nullptr);
     for (const WiredReporting& service : expected) {
         if (!service.ask)
             continue;
@@ -66,6 +69,7 @@ TEST(ReportingWiring, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentReportWindows()), typeid(ReportWindows));
     EXPECT_EQ(typeid(CurrentChartForm()), typeid(ChartForm));
     EXPECT_EQ(dynamic_cast<QueryDialogMenuReports*>(&CurrentMenuReports()), nullptr);
+    EXPECT_EQ(typeid(CurrentClassicReportDesigner()), typeid(ClassicReportDesigner));
     SetReportWindows(nullptr);
 }
 
