@@ -223,7 +223,9 @@ QStringList TranslateDesignerTemplate(const QStringList& memo, const std::functi
 QString DesignerTranslation(const QString& text)
 {
     const QString key = FoldTurkishLetters(text.trimmed()).toUpper();
-    const QString proposal = TranslateFromDb(key, u"EN"_s);
+    // Without a stored sentence the text itself is proposed, not its folded key.
+    const QString stored = TranslateFromDb(key, u"EN"_s);
+    const QString proposal = stored == key ? text.trimmed() : stored;
     QString answer = proposal;
     bool replaceAll = false;
     // A cancelled box leaves the proposal, as the input box always answered its default.

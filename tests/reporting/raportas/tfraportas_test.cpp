@@ -283,6 +283,27 @@ TEST_P(RaporTasTest, TheProgramsDesignerOpensOnTheOpenersStatement)
     EXPECT_EQ(memo, QStringList{u"SELECT * FROM SATIS"_s});
 }
 
+TEST_P(RaporTasTest, TheEnglishCaptionIsConfirmedAndKeptInTheDictionary)
+{
+    SetupDb().Exec(u"CREATE TABLE LANGSENT (LANGSENTID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, "
+                   u"FORMNAME NVARCHAR(50), COMPNAME NVARCHAR(50), LANGSENT NVARCHAR(250))"_s);
+    SetupDb().Exec(u"CREATE TABLE LANGSENTD (LANGSENTDID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, "
+                   u"LANGSENTID INT, LANGCODE NVARCHAR(5), TRANSLATION NVARCHAR(250), TRANSLATED SMALLINT)"_s);
+    // The user types the first translation; the second time it is proposed and kept.
+    mDialogs.QueueText(u"Name"_s);
+    mDialogs.QueueConfirm(false);
+    EXPECT_EQ(DesignerTranslation(u"Ürün Adı  "_s), u"Name      "_s);
+    EXPECT_EQ(SetupDb().Scalar(u"SELECT LANGSENT FROM LANGSENT"_s).toString(), u"URUN ADI"_s);
+    EXPECT_EQ(SetupDb().Scalar(u"SELECT TRANSLATION FROM LANGSENTD WHERE LANGCODE = 'EN'"_s).toString(), u"Name"_s);
+    mDialogs.QueueText(std::nullopt);
+    EXPECT_EQ(DesignerTranslation(u"Ürün Adı"_s), u"Name    "_s);
+    EXPECT_EQ(SetupDb().Scalar(u"SELECT COUNT(*) FROM LANGSENTD"_s).toInt(), 1);
+    // An empty answer keeps the text.
+    mDialogs.QueueText(u""_s);
+    mDialogs.QueueConfirm(false);
+    EXPECT_EQ(DesignerTranslation(u"Tutar"_s), u"Tutar"_s);
+}
+
 KAVIX_BOTH_BACKENDS(RaporTasTest);
 
 } // namespace

@@ -13,9 +13,12 @@
 #include "reporttooltabs.h"
 #include "reportwindows.h"
 #include "settings.h"
+#include "tffilitre.h"
 #include "toolframes.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -296,6 +299,35 @@ TEST_P(ReportingToolTest, TheMasterCatalogueOpensReadOnlyForSites)
     EXPECT_EQ(window->windowTitle(), u"Raporlama Aracı (Server Mod)"_s);
     window->DBList->Exec(u"UPDATE RT_REPORTS SET TITLE = 'Yeni'"_s);
     EXPECT_EQ(mMaster->Scalar(u"SELECT TITLE FROM RT_REPORTS"_s).toString(), u"Yeni"_s);
+}
+
+TEST_P(ReportingToolTest, TheQueryDialogsNewFormatOpensTheToolOnTheReportFile)
+{
+    GrantAdministration();
+    Db().Exec(u"CREATE TABLE SATIS (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(10))"_s);
+    const QString path = QDir(TempPath()).filePath(u"SATIS.RPR"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT KODU FROM SATIS\r\n        SATIS LISTESI\r\nKodu\r\n----------\r\n{ [KODU    ]}\r\n");
+    file.close();
+    TFFilitre dialog;
+    dialog.RaporAdi = path;
+    dialog.RaporuOku();
+    // No definition yet: one is made from the file and the tool's designer opens on it.
+    bool designed = false;
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] { designed = true; });
+    dialog.YeniRaporFormatiClick();
+    EXPECT_TRUE(designed) << mDialogs.Texts().join(u'|').toStdString();
+
+    // With a definition of the file the report runs through the tool.
+    auto definition = TSrvReportDesigner::CreateNewReportFromRprFile(8, path);
+    ASSERT_NE(definition, nullptr);
+    definition->Cnn = &Db();
+    definition->CnnList = &SetupDb();
+    definition->SaveReport();
+    mDialogs.Clear();
+    dialog.YeniRaporFormatiClick();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoReportWindows)});
 }
 
 KAVIX_BOTH_BACKENDS(ReportingToolTest);
