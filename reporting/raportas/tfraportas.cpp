@@ -204,7 +204,6 @@ void TFRaporTas::BuildControls()
     cxStdGrid = new TGridView(gridPart);
     cxStdGrid->setObjectName(u"cxStdGrid"_s);
     cxStdGrid->SetFilterRowVisible(true);
-    cxStdGrid->SetClientSort(true);
     cxStdGrid->SetDataSet(mQuery.get());
     gridLayout->addWidget(cxStdGrid);
     layout->addWidget(split, 1);
@@ -278,10 +277,7 @@ void TFRaporTas::RaporuYkle1Click()
 void TFRaporTas::N2RaporuYkle1Click()
 {
     MM->setLineWrapMode(QPlainTextEdit::NoWrap);
-    // Every run works on a dataset of its own.
-    cxStdGrid->SetDataSet(nullptr);
-    mQuery = std::make_unique<TDDSet>(FSDM ? &FSDM->DB : nullptr);
-    cxStdGrid->SetDataSet(mQuery.get());
+    mQuery->Close();
     const QString first = MemoLines().value(0);
     if (DesignerDenyListHit(first))
         AbortWithError(QString::fromUtf16(kDesignerTablesRefused));

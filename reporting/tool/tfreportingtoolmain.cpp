@@ -282,40 +282,32 @@ bool TFReportingToolMain::DownloadReportsFromServer(TSorvanaDB& server, TSorvana
     return true;
 }
 
-void TFReportingToolMain::RaporlaClick()
+QString TFReportingToolMain::SelectedGuid() const
 {
-    QString guid;
     try {
-        guid = frmTree1->GetSelectedReportUUID();
+        return frmTree1->GetSelectedReportUUID();
     } catch (const ESystemError&) {
         // A tree that cannot tell its selection runs nothing.
-        return;
+        return {};
     }
-    if (!guid.isEmpty())
+}
+
+void TFReportingToolMain::RaporlaClick()
+{
+    if (const QString guid = SelectedGuid(); !guid.isEmpty())
         RunReportById(guid, DB, DBList, mCatalogue);
 }
 
 void TFReportingToolMain::NewButtonClick()
 {
-    QString guid;
-    try {
-        guid = frmTree1->GetSelectedReportUUID();
-    } catch (const ESystemError&) {
-        return;
-    }
-    if (!guid.isEmpty())
+    if (const QString guid = SelectedGuid(); !guid.isEmpty())
         RunReportById(guid);
 }
 
 void TFReportingToolMain::RaporDuzenleClick()
 {
     RequireDesigner();
-    QString guid;
-    try {
-        guid = frmTree1->GetSelectedReportUUID();
-    } catch (const ESystemError&) {
-        return;
-    }
+    const QString guid = SelectedGuid();
     if (guid.isEmpty() || !DBList)
         return;
     TSrvReportDesigner definition;

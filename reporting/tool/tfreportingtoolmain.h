@@ -52,6 +52,7 @@ public:
     // or failed.
     static bool DownloadReportsFromServer(TSorvanaDB& server, TSorvanaDB& local, int module);
 
+    ToolRole Role() const { return mRole; }
     void SetDatabaseName(ReportCatalogue catalogue);
     ReportCatalogue DatabaseName() const { return mCatalogue; }
     const ToolTabState& Tabs() const { return mTabs; }
@@ -93,6 +94,8 @@ private:
     TSorvanaDB& LocalCatalogue() const;
     // Refuses, with kNoReportAdministrationRight shown, a user who may not design.
     void RequireDesigner() const;
+    // The selected report's GUID; empty when none, or when the tree cannot tell.
+    QString SelectedGuid() const;
 
     ToolRole mRole;
     ReportCatalogue mCatalogue = ReportCatalogue::Local;

@@ -107,7 +107,7 @@ TEST_P(RaporTasTest, AnAdministratorsStatementIsAuditedWholeAndItsFailureReaches
     EXPECT_EQ(RunDesignerStatement(Db(), update), DesignerRunKind::Executed);
     EXPECT_EQ(Sum(), 62.0);
     ASSERT_EQ(Count(u"SELECT COUNT(*) FROM LOG"_s), 1);
-    EXPECT_EQ(Db().Scalar(u"SELECT ICERIK1 FROM LOG"_s).toString(), update) << "the whole text, quotes kept";
+    EXPECT_EQ(Db().Scalar(u"SELECT ICERIK1 FROM LOG"_s).toString(), StoredText(update)) << "the whole text, quotes kept";
     EXPECT_EQ(Db().Scalar(u"SELECT ISLEM FROM LOG"_s).toString(), u"UPDDEL"_s);
 
     // A failing statement changes nothing, is recorded as tried and reaches the caller.
@@ -241,6 +241,8 @@ TEST_P(RaporTasTest, TheTableStructureAndTheGuidedBuilding)
         for (const QString& name : {u"TUTAR"_s, u"KODU"_s}) {
             const auto items = chooser->SrcList->findItems(name, Qt::MatchFixedString);
             ASSERT_EQ(items.size(), 1);
+            // A move selects the next field on offer: only this one is to go.
+            chooser->SrcList->clearSelection();
             items.first()->setSelected(true);
             chooser->IncludeBtnClick();
         }
@@ -252,7 +254,7 @@ TEST_P(RaporTasTest, TheTableStructureAndTheGuidedBuilding)
     form.SQLOlutur2Click();
     const QStringList built = form.MemoLines();
     ASSERT_GE(built.size(), 13);
-    EXPECT_EQ(built[0].toUpper(), u"SELECT TUTAR,KODU  FROM SATIS WHERE 1=1  ORDER BY KODU"_s);
+    EXPECT_EQ(built[0].toUpper().toStdString(), "SELECT TUTAR,KODU  FROM SATIS WHERE 1=1  ORDER BY KODU");
     EXPECT_EQ(form.Query()->RecordCount(), 3);
     EXPECT_TRUE(built.last().contains(u"[$TUTAR:N"_s));
     EXPECT_EQ(mDialogs.Texts().last(), u"Gerekli Değişiklikleri Yaptıktan Sonra Tasarımı Kaydetmeyi Unutmayınız"_s);

@@ -260,7 +260,7 @@ TEST_P(ReportingToolTest, TheDesignWindowOpensOnItsDesignTab)
     mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* design = qobject_cast<TFReportingToolMain*>(widget);
-            if (!design || design == catalogue)
+            if (!design || design->Role() != ToolRole::Designer)
                 continue;
             shown = true;
             EXPECT_EQ(design->Tabs().active, ToolTab::Tasarim);
