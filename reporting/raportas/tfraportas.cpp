@@ -564,16 +564,21 @@ void TFRaporTas::AYukleExecute()
         LoadGridDesign(path);
 }
 
+ListOutputRequest TFRaporTas::OutputRequest(const QString& title)
+{
+    ListOutputRequest request{mQuery.get(), cxStdGrid->VisibleFieldNames(), {}, title, objectName()};
+    request.parent = this;
+    return request;
+}
+
 void TFRaporTas::AExceleGonderExecute()
 {
-    ListOutputRequest request{mQuery.get(), cxStdGrid->VisibleFieldNames(), {}, windowTitle(), objectName()};
-    CurrentListFormOutput().ExportList(ListExportKind::Xlsx, request);
+    CurrentListFormOutput().ExportList(ListExportKind::Xlsx, OutputRequest(windowTitle()));
 }
 
 void TFRaporTas::HTMLGonderExecute()
 {
-    ListOutputRequest request{mQuery.get(), cxStdGrid->VisibleFieldNames(), {}, windowTitle(), objectName()};
-    CurrentListFormOutput().ExportList(ListExportKind::Html, request);
+    CurrentListFormOutput().ExportList(ListExportKind::Html, OutputRequest(windowTitle()));
 }
 
 void TFRaporTas::ASorvanaExcelExecute()
@@ -593,9 +598,7 @@ void TFRaporTas::ASorvanaExcelExecute()
 
 void TFRaporTas::AYazdirExecute()
 {
-    ListOutputRequest request{mQuery.get(), cxStdGrid->VisibleFieldNames(), {}, EBaslik->text(), objectName()};
-    request.parent = this;
-    CurrentListFormOutput().PreviewList(request);
+    CurrentListFormOutput().PreviewList(OutputRequest(EBaslik->text()));
 }
 
 void TFRaporTas::OtoKolonGenisExecute()

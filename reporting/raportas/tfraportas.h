@@ -1,6 +1,7 @@
 #pragma once
 
 #include "classicreportdesigner.h"
+#include "listformoutput.h"
 #include "tformml.h"
 
 #include <QString>
@@ -85,6 +86,8 @@ private:
     // The field chooser on the table of `tableCB`; false when cancelled.
     bool ChooseFields();
     void ApplyMemoFont();
+    // The grid's rows and shown columns for the list output, under `title`.
+    ListOutputRequest OutputRequest(const QString& title);
 
     std::unique_ptr<TDDSet> mQuery;
     std::unique_ptr<QTemporaryDir> mScratchDir;

@@ -6,6 +6,7 @@
 
 #include "appglobals.h"
 #include "classicreportdesigner.h"
+#include "listformoutput.h"
 #include "raportasroutines.h"
 #include "reportingfixture.h"
 #include "reportstatement.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -258,6 +260,53 @@ TEST_P(RaporTasTest, TheTableStructureAndTheGuidedBuilding)
     EXPECT_EQ(form.Query()->RecordCount(), 3);
     EXPECT_TRUE(built.last().contains(u"[$TUTAR:N"_s));
     EXPECT_EQ(mDialogs.Texts().last(), u"Gerekli Değişiklikleri Yaptıktan Sonra Tasarımı Kaydetmeyi Unutmayınız"_s);
+}
+
+// The list output the designer hands its grid to, recorded.
+class RecordingListOutput : public ListFormOutput
+{
+public:
+    QString ExportList(ListExportKind kind, const ListOutputRequest& request) override
+    {
+        kinds << kind;
+        fields = request.fields;
+        title = request.title;
+        rows = request.dataSet ? request.dataSet->RecordCount() : -1;
+        return {};
+    }
+    QList<ListExportKind> kinds;
+    QStringList fields;
+    QString title;
+    int rows = 0;
+};
+
+TEST_P(RaporTasTest, TheGridGoesToTheExportsAndItsDesignIsKept)
+{
+    GrantDesign();
+    RecordingListOutput output;
+    SetListFormOutput(&output);
+    const auto restore = qScopeGuard([] { SetListFormOutput(nullptr); });
+    TFRaporTas form;
+    form.SetMemoLines({u"SELECT KODU, TUTAR FROM SATIS"_s});
+    form.N2RaporuYkle1Click();
+    form.AExceleGonderExecute();
+    form.HTMLGonderExecute();
+    EXPECT_EQ(output.kinds, (QList<ListExportKind>{ListExportKind::Xlsx, ListExportKind::Html}));
+    EXPECT_EQ(output.fields, (QStringList{u"KODU"_s, u"TUTAR"_s}));
+    EXPECT_EQ(output.title, u"Rapor Tasarim "_s);
+    EXPECT_EQ(output.rows, 3);
+
+    form.XMLOlarakKaydet1Click();
+    EXPECT_TRUE(QFileInfo::exists(QDir(SitePath()).filePath(u"Rapor.XML"_s)));
+
+    // A grid design keeps the statement beside the layout and brings both back.
+    form.SaveGridDesign(u"Satış Listesi"_s);
+    form.SetMemoLines({u"SELECT 1"_s});
+    mDialogs.Clear();
+    form.LoadGridDesign(QDir(SitePath()).filePath(u"RprX/Satış Listesi"_s));
+    EXPECT_EQ(form.MemoLines().value(0), u"SELECT KODU, TUTAR FROM SATIS"_s);
+    EXPECT_EQ(form.findChild<QLineEdit*>(u"EBaslik"_s)->text(), u"Satış Listesi"_s);
+    EXPECT_EQ(form.Query()->RecordCount(), 3);
 }
 
 TEST_P(RaporTasTest, ListEditingIsNeverOfferedOnAResult)
