@@ -12,10 +12,13 @@ ReportingServices::ReportingServices()
     // The report menus open the query dialog; its output kind "chart" opens the chart form.
     SetMenuReports(&mMenuReports);
     SetChartForm(&mChartForm);
+    // The list forms, the change log and the sales screen's menu open the older designer.
+    SetClassicReportDesigner(&mClassicDesigner);
     SetReportWindows(&mReportWindows);
     mServices = {
         {u"MenuReports"_s, State::Installed},
         {u"ChartForm"_s, State::Installed},
+        {u"ClassicReportDesigner"_s, State::Installed},
         {u"ReportWindows"_s, State::Installed},
     };
 }
@@ -24,6 +27,7 @@ ReportingServices::~ReportingServices()
 {
     SetMenuReports(nullptr);
     SetChartForm(nullptr);
+    SetClassicReportDesigner(nullptr);
     SetReportWindows(nullptr);
 }
 

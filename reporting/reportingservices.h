@@ -4,15 +4,16 @@
 #include "programreportwindows.h"
 #include "programservices.h"
 #include "tffilitre.h"
+#include "tfraportas.h"
 
 #include <QList>
 
 #include <memory>
 
 // The reporting services the program body installs, for as long as this object lives: the
-// report menus' query dialog, the chart form of the query reports and the filter and result
-// windows a report definition runs through; and the reporting tool's forms made known to the
-// form registry. Destroying it restores every default.
+// report menus' query dialog, the chart form of the query reports, the older report designer
+// and the filter and result windows a report definition runs through; and the reporting tool's
+// forms made known to the form registry. Destroying it restores every default.
 class ReportingServices
 {
 public:
@@ -28,6 +29,7 @@ private:
     QueryDialogMenuReports mMenuReports;
     ProgramChartForm mChartForm;
     ProgramReportWindows mReportWindows;
+    ProgramClassicReportDesigner mClassicDesigner;
     QList<ProgramServices::Service> mServices;
 };
 

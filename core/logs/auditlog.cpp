@@ -27,6 +27,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kInsertLog = u"INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK) VALUES  (?,?,?,?,?,?,?)"_s;
+const QString kInsertStatementLog =
+    u"INSERT INTO LOG (TARIH,SAAT,[TABLE],[USER],ISLEM,KAYITNO,DEGISIKLIK,ICERIK1) VALUES  (?,?,?,?,?,?,?,?)"_s;
 const QString kUpdateAccess = u"UPDATE ERISIM SET TARIH=?,SAAT=?,SUBEID=?,STATU=? WHERE USERID=?"_s;
 const QString kInsertAccess = u"INSERT INTO ERISIM (TARIH,SAAT,SUBEID,STATU,USERID) VALUES (?,?,?,?,?)"_s;
 
@@ -116,6 +118,13 @@ void WriteAuditLogOrThrow(TSorvanaDB& db, const QString& table, const QString& r
                           const QString& change)
 {
     db.Exec(kInsertLog, AuditRow(table, recordNo, action, change));
+}
+
+void WriteStatementAuditLog(TSorvanaDB& db, const QString& table, const QString& action, const QString& statement)
+{
+    QVariantList values = AuditRow(table, QString(), action, statement);
+    values << RedactSecretLiterals(statement);
+    db.Exec(kInsertStatementLog, values);
 }
 
 void LogAction(const QString& fileName, const QString& text)

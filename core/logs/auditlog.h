@@ -22,6 +22,10 @@ void WriteAuditLog(const QString& table, const QString& recordNo, const QString&
 // is thrown (EDatabaseError), never shown, so the caller's transaction fails with it.
 void WriteAuditLogOrThrow(TSorvanaDB& db, const QString& table, const QString& recordNo, const QString& action,
                           const QString& change);
+// The audit row of a statement a user typed, on `db`: the change text as WriteAuditLog cuts
+// it, and the whole statement in ICERIK1 (secret literals masked, quotes kept). A database
+// error is thrown (EDatabaseError), so a statement that cannot be audited does not run.
+void WriteStatementAuditLog(TSorvanaDB& db, const QString& table, const QString& action, const QString& statement);
 
 // Appends one entry to Actions/<fileName> in the site folder (file 0600, folder 0700,
 // readable by their owner only): section "Liste", key = the

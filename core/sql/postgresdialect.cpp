@@ -292,6 +292,11 @@ void PostgresDialect::EndReadOnly(TSorvanaDB& db) const
     }
 }
 
+void PostgresDialect::MakeSessionReadOnly(TSorvanaDB& db) const
+{
+    db.ExecNative(u"SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"_s);
+}
+
 bool PostgresDialect::BeginsWithFirstStatement() const
 {
     // BEGIN takes nothing: it goes with the first statement, one round trip less.

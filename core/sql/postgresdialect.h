@@ -33,6 +33,7 @@ public:
     bool BeginsWithFirstStatement() const override;
     void BeginReadOnly(TSorvanaDB& db) const override;
     void EndReadOnly(TSorvanaDB& db) const override;
+    void MakeSessionReadOnly(TSorvanaDB& db) const override;
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
     std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const override;
     Catalogue ReadCatalogue(TSorvanaDB& db, const QString& table) const override;

@@ -235,6 +235,11 @@ public:
     virtual void BeginReadOnly(TSorvanaDB& db) const = 0;
     // Never throws: a lost connection starts writable again.
     virtual void EndReadOnly(TSorvanaDB& db) const = 0;
+    // Makes every later statement of the session on `db` refuse to write, for a connection
+    // that must only ever read (PostgreSQL: the session's transactions are READ ONLY;
+    // SQLite: query_only). A connection opened anew starts writable, so callers run it after
+    // every connect. Throws EDatabaseError.
+    virtual void MakeSessionReadOnly(TSorvanaDB& db) const = 0;
 
     // The columns of an executed query with the engine's types and string sizes.
     virtual std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const = 0;

@@ -534,6 +534,11 @@ void SqliteDialect::EndReadOnly(TSorvanaDB& db) const
     }
 }
 
+void SqliteDialect::MakeSessionReadOnly(TSorvanaDB& db) const
+{
+    db.ExecNative(u"PRAGMA query_only = 1"_s);
+}
+
 bool SqliteDialect::BeginsWithFirstStatement() const
 {
     // The write lock is taken, or refused, when the transaction begins.

@@ -38,6 +38,7 @@ public:
     bool BeginsWithFirstStatement() const override;
     void BeginReadOnly(TSorvanaDB& db) const override;
     void EndReadOnly(TSorvanaDB& db) const override;
+    void MakeSessionReadOnly(TSorvanaDB& db) const override;
     void BeforeStatement(QSqlDatabase& db) const override;
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
     std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const override;

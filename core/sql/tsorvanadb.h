@@ -66,6 +66,7 @@ public:
     void SetPassword(const QString& password) { mPassword = password; }
     // Command time-out in seconds (0: none); applied on PostgreSQL as statement_timeout.
     void SetCommandTimeout(int seconds);
+    int CommandTimeout() const { return mCommandTimeout; }
     // How long SQLite waits for another terminal's lock before failing (milliseconds).
     void SetLockWait(int milliseconds) { mLockWaitMs = milliseconds; }
     // How long a server has to answer a connect and its login (seconds, default 10);

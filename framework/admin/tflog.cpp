@@ -1,5 +1,6 @@
 #include "tflog.h"
 
+#include "classicreportdesigner.h"
 #include "dialogroutines.h"
 #include "edatabaseerror.h"
 #include "formstyle.h"
@@ -28,7 +29,6 @@ const QString kCaption = u"Log Listesi"_s;
 const QString kUndelete = u"Silinen Kayıdı Geri Al"_s;
 const QString kToDesigner = u"SQL Rapor Tasarıma Gönder"_s;
 const QString kDesignerPassword = u"Rapor Tasarıma Giriş Şifresi"_s;
-const QString kNoDesigner = u"Rapor tasarımcısı bu sürümde henüz yok."_s;
 const QString kNoDesignRight = u"Bu İşlemi Yapmak İçin Yetkiniz Yok !"_s;
 
 } // namespace
@@ -175,5 +175,8 @@ void TFLog::RaporTasarmaGnder1Click()
     }
     if (!AskNamedPassword(kDesignerPassword))
         return;
-    ShowMsg(kNoDesigner);
+    // The logged statements keep their literals in double quotes.
+    QString sql = CurrentText(u"ICERIK1"_s);
+    sql.replace(u'"', u'\'');
+    CurrentClassicReportDesigner().Show(sql);
 }

@@ -1,5 +1,6 @@
 #include "classiclistoutput.h"
 
+#include "classicreportdesigner.h"
 #include "dialogroutines.h"
 
 namespace {
@@ -37,9 +38,9 @@ bool ClassicListOutput::ShowLaidOutReport(const QString&, TDataSet*, TDataSet*, 
     return false;
 }
 
-void ClassicListOutput::ShowReportDesigner(const QString&)
+void ClassicListOutput::ShowReportDesigner(const QString& sql)
 {
-    Tell(kNoClassicReportDesigner);
+    CurrentClassicReportDesigner().Show(sql);
 }
 
 ClassicListOutput& CurrentClassicListOutput()

@@ -2,6 +2,7 @@
 
 #include "adminforms.h"
 #include "appglobals.h"
+#include "classicreportdesigner.h"
 #include "dialogs.h"
 #include "dialogroutines.h"
 #include "edatabaseerror.h"
@@ -75,7 +76,8 @@ void Trace(const QString& step)
 }
 
 constexpr char16_t kNoRecordHistory[] = u"Kayıt geçmişi bu sürümde henüz yok.";
-constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
+constexpr char16_t kNoDesignRight[] = u"Rapor tasarımı için form tasarım yetkiniz yok.";
+constexpr char16_t kDesignerPasswordName[] = u"Rapor Tasarıma Giriş Şifresi";
 
 ListPage ToListPage(int page)
 {
@@ -1417,7 +1419,17 @@ void TFStdDev::RecordHistory()
 
 void TFStdDev::ReportDesigner()
 {
-    ShowMsg(QString::fromUtf16(kNoReportDesigner));
+    // The designer runs statements the user types: the design right comes first, then the
+    // designer's own password.
+    if (!HasFormDesignRight(FSDM ? FSDM->User : QString()))
+        AbortWithError(QString::fromUtf16(kNoDesignRight));
+    TDDSet* dataSet = AktifTable();
+    QString sql = dataSet ? dataSet->CommandText() : QString();
+    if (dataSet && sql.isEmpty())
+        sql = dataSet->BuildSelect();
+    if (sql.isEmpty() || !AskNamedPassword(QString::fromUtf16(kDesignerPasswordName)))
+        return;
+    CurrentClassicReportDesigner().Show(sql);
 }
 
 void TFStdDev::ShowSql()

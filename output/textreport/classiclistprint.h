@@ -10,8 +10,8 @@ QStringList ClassicListLayout(const QList<ClassicListColumn>& columns, const QSt
                               bool translated);
 
 // The classic list form's printing as the program has it: the text-report engine with its
-// default templates and the laid-out report engine; the report designer is not in this
-// version (the default says so).
+// default templates and the laid-out report engine; the report designer is the one the
+// program installs (ClassicReportDesigner).
 class ProgramClassicListOutput : public ClassicListOutput
 {
 public:

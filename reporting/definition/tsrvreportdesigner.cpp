@@ -5,7 +5,6 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
-#include "passwordthrottle.h"
 #include "reportcatalogue.h"
 #include "reportguid.h"
 #include "reportsettings.h"
@@ -360,31 +359,9 @@ void TSrvReportDesigner::WriteRow(TSorvanaDB& db, bool insert)
 
 bool TSrvReportDesigner::SaveReportToZeltoServer()
 {
-    if (!HasReportAdministrationRight()) {
-        ShowMsg(QString::fromUtf16(kNoReportAdministrationRight));
+    if (!AskMakerCredentials())
         return false;
-    }
-    if (ReportSettings::MasterCatalogueServer().isEmpty()) {
-        ShowMsg(QString::fromUtf16(kNoMasterCatalogue));
-        return false;
-    }
-    const std::optional<QString> stored = Settings::StoredPassword(ReportSettings::UploadPasswordName());
-    if (!stored || stored->isEmpty()) {
-        ShowMsg(QString::fromUtf16(kNoUploadPassword));
-        return false;
-    }
-    const std::optional<QString> typed = CurrentDialogs().AskPassword(QString::fromUtf16(kUploadPasswordCaption),
-                                                                      QString::fromUtf16(kUploadPasswordPrompt));
-    if (!typed)
-        return false;
-    if (!PasswordSettingMatches(ReportSettings::UploadPasswordName(), *typed)) {
-        ShowMsg(QString::fromUtf16(kWrongUploadPassword));
-        ReportUploadThrottle().Failed();
-        return false;
-    }
-    ReportUploadThrottle().Succeeded();
-
-    const std::unique_ptr<TSorvanaDB> server = ConnectMasterCatalogue();
+    const std::unique_ptr<TSorvanaDB> server = ConnectMasterCatalogue(MasterAccess::Write);
     if (!server)
         return false;
     TSorvanaDB* const cnn = Cnn;

@@ -4,6 +4,7 @@
 #include "appglobals.h"
 #include "base/eabort.h"
 #include "businessroutines.h"
+#include "classicreportdesigner.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "editors.h"
@@ -15,6 +16,7 @@
 #include "rights.h"
 #include "settings.h"
 #include "sitefolder.h"
+#include "tfreportingtoolmain.h"
 #include "tfsdm.h"
 
 #include <QButtonGroup>
@@ -177,6 +179,8 @@ void TFFilitre::BuildControls()
     extraLayout->addWidget(mExtra);
     extraLayout->addWidget(new QLabel(u"Örnek : AND KODU LIKE 'ALİ*' AND YASI>21"_s, extraBox));
     reportLayout->addWidget(extraBox);
+    mExtraBox = extraBox;
+    extraBox->installEventFilter(this);
 
     auto* form = new QFormLayout;
     mOrderBy = new QComboBox(report);
@@ -236,7 +240,6 @@ void TFFilitre::BuildControls()
     command(u"btnUpload"_s, u"&Upload"_s, &TFFilitre::btnUploadClick);
     mNewStyle = command(u"btnNewReportStyle"_s, u"Yeni Rapor Formatı"_s, &TFFilitre::btnNewReportStyleClick);
     mNewStyle->hide();
-    extraBox->installEventFilter(this);
     connect(mRows.first().field, &QComboBox::currentTextChanged, this,
             [this] { RunGuarded([this] { TableCB0Change(); }); });
     connect(mKinds, &QButtonGroup::idClicked, this, [this] { RGCiktiTuruClick(); });
@@ -380,14 +383,7 @@ void TFFilitre::btnUploadClick()
 
 void TFFilitre::btnNewReportStyleClick()
 {
-    if (!mRunner.Loaded())
-        return;
-    if (std::unique_ptr<TSrvReportDesigner> found = FindReportByRprName(mRunner.File().name, true)) {
-        RunReportById(found->ReportId);
-        return;
-    }
-    // Converting makes a new definition; designing it is the reporting tool's main window.
-    ShowMsg(QString::fromUtf16(kNoReportDesigner));
+    YeniRaporFormatiClick();
 }
 
 void TFFilitre::TableCB0Change()
@@ -473,11 +469,39 @@ void TFFilitre::SaveDesign()
     RaporuOku();
 }
 
+void TFFilitre::YeniRaporFormatiClick()
+{
+    if (!mRunner.Loaded() || !FSDM)
+        return;
+    const QString path = mRunner.File().path;
+    if (const std::unique_ptr<TSrvReportDesigner> found = FindReportByRprName(QFileInfo(path).fileName(), true)) {
+        RunReportById(found->ReportId);
+        return;
+    }
+    const std::unique_ptr<TSrvReportDesigner> created =
+        TSrvReportDesigner::CreateNewReportFromRprFile(ModuleNo, path);
+    if (!created)
+        return;
+    created->Cnn = &FSDM->DB;
+    created->CnnList = &FSDM->DBSetup;
+    created->Catalogue = ReportCatalogue::Local;
+    TFReportingToolMain::DesignReport(*created, ReportCatalogue::Local);
+}
+
+void TFFilitre::ExtraConditionClick()
+{
+    if (!mRunner.Loaded())
+        return;
+    QFile file(mRunner.File().path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    CurrentClassicReportDesigner().Show(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s));
+}
+
 bool TFFilitre::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched->objectName() == u"GroupBox7"_s) {
-        // The old report designer comes with the layout designer.
-        RunGuarded([] { ShowMsg(QString::fromUtf16(kNoReportDesigner)); });
+    if (watched == mExtraBox && event->type() == QEvent::MouseButtonPress) {
+        ExtraConditionClick();
         return true;
     }
     if (event->type() != QEvent::KeyPress)

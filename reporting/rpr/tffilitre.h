@@ -40,6 +40,11 @@ public:
     // the dialog stays open.
     void RaporlaClick();
     const RprRunner& Runner() const { return mRunner; }
+    // "Yeni Rapor Formatı": the reporting tool's definition of the file runs; without one a
+    // definition is made from the file and opens in the tool's designer.
+    void YeniRaporFormatiClick();
+    // A click on the extra-condition frame: the older designer on the whole file.
+    void ExtraConditionClick();
 
     void BitBtn1Click();
     void BDizaynClick();
@@ -80,6 +85,7 @@ private:
     QSpinBox* mLines = nullptr;
     QButtonGroup* mKinds = nullptr;
     QPushButton* mRun = nullptr;
+    QWidget* mExtraBox = nullptr;
     QLabel* mPath = nullptr;
     QPlainTextEdit* mEditor = nullptr;
     QCheckBox* mWrap = nullptr;

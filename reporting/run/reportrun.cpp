@@ -7,6 +7,8 @@
 #include "reportrights.h"
 #include "reportsettings.h"
 #include "reportwindows.h"
+#include "typedsettings.h"
+#include "tfreportingtoolmain.h"
 #include "tfsdm.h"
 #include "tsorvanadb.h"
 
@@ -66,4 +68,28 @@ void RunReportById(const QString& guid, TSorvanaDB* data, TSorvanaDB* catalogue,
     if (outputType)
         definition->SelectedReportType = *outputType;
     CurrentReportWindows().ShowFilterAndResult(std::move(definition));
+}
+
+void OpenMasterCatalogue()
+{
+    if (!FSDM)
+        return;
+    if (ReportSettings::MasterCatalogueServer().isEmpty()) {
+        ShowMsg(QString::fromUtf16(kNoMasterCatalogue));
+        return;
+    }
+    // Only the maker writes to the master catalogue: an administrator who holds its upload
+    // password; everybody else reads.
+    MasterAccess access = MasterAccess::Read;
+    const std::optional<QString> stored = Settings::StoredPassword(ReportSettings::UploadPasswordName());
+    if (HasReportAdministrationRight() && stored && !stored->isEmpty() && AskMakerCredentials())
+        access = MasterAccess::Write;
+    std::unique_ptr<TSorvanaDB> server = ConnectMasterCatalogue(access);
+    if (!server)
+        return;
+    TSorvanaDB* list = server.get();
+    TFReportingToolMain* window = TFReportingToolMain::ShowReports(FSDM->DB, ModuleNo, FSDM->UserG, list,
+                                                                    ReportCatalogue::Master, std::move(server));
+    if (window && access == MasterAccess::Read && !window->windowTitle().endsWith(QString::fromUtf16(kReadOnlyCaption)))
+        window->setWindowTitle(window->windowTitle() + QString::fromUtf16(kReadOnlyCaption));
 }

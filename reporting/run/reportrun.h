@@ -29,3 +29,10 @@ std::unique_ptr<TSrvReportDesigner> FindReportByRprName(const QString& fileName,
 void RunReportById(const QString& guid, TSorvanaDB* data = nullptr, TSorvanaDB* catalogue = nullptr,
                    ReportCatalogue kind = ReportCatalogue::Local,
                    std::optional<TSrvReportTypes> outputType = std::nullopt);
+
+// OpenMasterCatalogue: the tool's catalogue window (TFReportingToolMain::ShowReports) on the
+// master catalogue of the central report server, with the company connection as data
+// connection, ModuleNo and the user's group. Sites only read it: the connection refuses every
+// write unless the user holds the tool's administration right and gives the maker's upload
+// password (AskMakerCredentials). Nothing opens without a master catalogue server.
+void OpenMasterCatalogue();

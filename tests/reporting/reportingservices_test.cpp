@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "chartform.h"
+#include "classicreportdesigner.h"
 #include "programchartform.h"
 #include "programreportwindows.h"
 #include "reportwindows.h"
@@ -37,12 +38,14 @@ TEST(ReportingWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
     const std::vector<WiredReporting> expected = {
         {u"MenuReports"_s, ProgramServices::State::Installed},
         {u"ChartForm"_s, ProgramServices::State::Installed},
+        {u"ClassicReportDesigner"_s, ProgramServices::State::Installed},
         {u"ReportWindows"_s, ProgramServices::State::Installed},
     };
     ExpectWiredServices(services->Services(), expected);
     EXPECT_NE(dynamic_cast<QueryDialogMenuReports*>(&CurrentMenuReports()), nullptr);
     EXPECT_NE(dynamic_cast<ProgramChartForm*>(&CurrentChartForm()), nullptr);
     EXPECT_NE(dynamic_cast<ProgramReportWindows*>(&CurrentReportWindows()), nullptr);
+    EXPECT_NE(dynamic_cast<ProgramClassicReportDesigner*>(&CurrentClassicReportDesigner()), nullptr);
     for (const WiredReporting& service : expected) {
         if (!service.ask)
             continue;
@@ -66,6 +69,7 @@ TEST(ReportingWiring, EndingTheProgramRestoresTheDefaults)
     EXPECT_EQ(typeid(CurrentReportWindows()), typeid(ReportWindows));
     EXPECT_EQ(typeid(CurrentChartForm()), typeid(ChartForm));
     EXPECT_EQ(dynamic_cast<QueryDialogMenuReports*>(&CurrentMenuReports()), nullptr);
+    EXPECT_EQ(typeid(CurrentClassicReportDesigner()), typeid(ClassicReportDesigner));
     SetReportWindows(nullptr);
 }
 

@@ -585,9 +585,14 @@ TEST_P(ListFormDb, ExportsTellWhenTheOutputIsNotInstalled)
 }
 
 // The record history opens the change-log viewer (tflog_test.cpp).
-TEST_P(ListFormDb, TheReportDesignerSaysItIsNotInThisVersion)
+TEST_P(ListFormDb, TheReportDesignerNeedsTheDesignRightAndSaysItIsNotInThisVersion)
 {
     auto form = Open();
+    UserLevel = 1;
+    form->Action(u"ARaporlama"_s)->trigger();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Rapor tasarımı için form tasarım yetkiniz yok."_s});
+    mDialogs.Clear();
+    UserLevel = 9;
     form->Action(u"ARaporlama"_s)->trigger();
     EXPECT_TRUE(mDialogs.Texts().contains(u"Rapor tasarımcısı bu sürümde henüz yok."_s));
 }

@@ -1,0 +1,373 @@
+#include "tfreportingtoolmain.h"
+
+#include "appglobals.h"
+#include "dialogroutines.h"
+#include "dialogs.h"
+#include "eabort.h"
+#include "formopener.h"
+#include "reportcatalogue.h"
+#include "reportdownload.h"
+#include "reportrun.h"
+#include "reportsettings.h"
+#include "reporttypes.h"
+#include "tfsdm.h"
+#include "toolframes.h"
+#include "tsorvanadb.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QPointer<TFReportingToolMain> gCatalogueWindow;
+
+struct TabSpec
+{
+    ToolTab tab;
+    const char16_t* name;
+    const char16_t* caption;
+};
+
+constexpr TabSpec kTabs[] = {
+    {ToolTab::Rapor, u"rTabTree", u"Rapor"},
+    {ToolTab::Tasarim, u"rTabDesign", u"Tasarım"},
+    {ToolTab::GridTasarim, u"rTabGridTasarim", u"Grid Tasarım"},
+    {ToolTab::Servis, u"rTabServis", u"Servis"},
+    {ToolTab::AgacTasarim, u"rTabTreeDesign", u"Ağaç Tasarım"},
+    {ToolTab::TreeMain, u"rTabTreeMain", u"Tasarım"},
+};
+
+const QStringList kOutputCaptions = {u"Liste"_s,           u"Liste Önizleme"_s,          u"Özel"_s,
+                                     u"Dinamik (Laser)"_s, u"Dinamik (Nokta Vuruşlu)"_s, u"Excel"_s};
+
+} // namespace
+
+TFReportingToolMain::TFReportingToolMain(ToolRole role, QWidget* parent) : TFormML(parent), mRole(role)
+{
+    setObjectName(u"FReportingToolMain"_s);
+    setWindowTitle(u"Raporlama Aracı"_s);
+    mTabs = InitialToolTabs(role, UserLevel, ReportSettings::DesignLevelLimit());
+    BuildControls();
+    ShowTabs();
+}
+
+TFReportingToolMain::~TFReportingToolMain()
+{
+    frmTree1->FreeAll();
+    frmDesign1->FreeAll();
+}
+
+QAction* TFReportingToolMain::Command(const QString& name, const QString& caption,
+                                      void (TFReportingToolMain::*handler)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    addAction(action);
+    connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return action;
+}
+
+QToolBar* TFReportingToolMain::AddTab(ToolTab tab, const QString& name, const QString& caption)
+{
+    auto* bar = new QToolBar(Ribbon);
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    const int index = Ribbon->addTab(bar, caption);
+    Q_ASSERT(index == static_cast<int>(tab));
+    Q_UNUSED(index);
+    return bar;
+}
+
+void TFReportingToolMain::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    Ribbon = new QTabWidget(this);
+    Ribbon->setObjectName(u"Ribbon"_s);
+    Ribbon->setDocumentMode(true);
+    Ribbon->setMaximumHeight(110);
+    QToolBar* bars[kToolTabCount] = {};
+    for (const TabSpec& spec : kTabs)
+        bars[static_cast<int>(spec.tab)] =
+            AddTab(spec.tab, QString::fromUtf16(spec.name), QString::fromUtf16(spec.caption));
+    layout->addWidget(Ribbon);
+
+    QAction* raporla = Command(u"ARaporla"_s, u"Raporla"_s, &TFReportingToolMain::RaporlaClick);
+    QAction* newButton = Command(u"ANewButton"_s, u"New Button"_s, &TFReportingToolMain::NewButtonClick);
+    QAction* edit = Command(u"ARaporDuzenle"_s, u"Rapor Düzenle"_s, &TFReportingToolMain::RaporDuzenleClick);
+    QAction* rights = Command(u"AYetkilendirme"_s, u"Yetkilendirme"_s, &TFReportingToolMain::YetkilendirmeClick);
+    QAction* upkeep = Command(u"ABakimYap"_s, u"Bakım Yap"_s, &TFReportingToolMain::BakimYapClick);
+    QAction* download =
+        Command(u"AIndir"_s, u"Zelto Sunucudan Raporları İndir"_s, &TFReportingToolMain::IndirClick);
+    QAction* master = Command(u"Action1"_s, u"Merkezi Katalog"_s, &TFReportingToolMain::Action1Execute);
+    master->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    master->setShortcutContext(Qt::WindowShortcut);
+
+    mDefaultOutput = new QMenu(u"Varsayılan Rapor Çıktısı"_s, this);
+    mDefaultOutput->setObjectName(u"mnuDefaultOutput"_s);
+    mDefaultOutputs = new QActionGroup(this);
+    mDefaultOutputs->setExclusive(true);
+    for (int type = 0; type < kOutputCaptions.size(); ++type) {
+        QAction* item = mDefaultOutput->addAction(kOutputCaptions.at(type));
+        item->setObjectName(u"ADefaultOutput%1"_s.arg(type));
+        item->setCheckable(true);
+        item->setData(type);
+        mDefaultOutputs->addAction(item);
+        connect(item, &QAction::triggered, this, [this, type] { SetDefaultOutput(ReportTypeFromNumber(type)); });
+    }
+    connect(mDefaultOutput, &QMenu::aboutToShow, this, [this] {
+        const int current = static_cast<int>(frmDesign1->GetDefaultReportType());
+        for (QAction* item : mDefaultOutputs->actions())
+            item->setChecked(item->data().toInt() == current);
+    });
+
+    bars[static_cast<int>(ToolTab::Rapor)]->addActions({newButton});
+    QToolBar* design = bars[static_cast<int>(ToolTab::Tasarim)];
+    auto* outputButton = new QToolButton(design);
+    outputButton->setObjectName(u"btnDefaultOutput"_s);
+    outputButton->setText(mDefaultOutput->title());
+    outputButton->setMenu(mDefaultOutput);
+    outputButton->setPopupMode(QToolButton::InstantPopup);
+    design->addWidget(outputButton);
+    bars[static_cast<int>(ToolTab::Servis)]->addAction(upkeep);
+    bars[static_cast<int>(ToolTab::AgacTasarim)]->addAction(rights);
+    QToolBar* main = bars[static_cast<int>(ToolTab::TreeMain)];
+    main->addActions({raporla, edit});
+    main->addSeparator();
+    main->addAction(rights);
+    main->addSeparator();
+    main->addAction(download);
+
+    PC = new QStackedWidget(this);
+    PC->setObjectName(u"PC"_s);
+    frmTree1 = MakeToolTreeFrame(PC);
+    frmDesign1 = MakeToolDesignFrame(PC);
+    PC->addWidget(frmTree1);
+    PC->addWidget(frmDesign1);
+    layout->addWidget(PC, 1);
+    connect(frmTree1, &ToolTreeFrame::reportActivated, this, [this] { RaporlaClick(); });
+
+    btnRaporla = new QPushButton(u"Raporla"_s, this);
+    btnRaporla->setObjectName(u"btnRaporla"_s);
+    connect(btnRaporla, &QPushButton::clicked, this, [this] { RaporlaClick(); });
+    layout->addWidget(btnRaporla);
+
+    connect(Ribbon, &QTabWidget::currentChanged, this, &TFReportingToolMain::TabChanged);
+}
+
+void TFReportingToolMain::ShowTabs()
+{
+    mSwitching = true;
+    for (int i = 0; i < kToolTabCount; ++i)
+        Ribbon->setTabVisible(i, mTabs.visible[i]);
+    Ribbon->setCurrentIndex(static_cast<int>(mTabs.active));
+    mSwitching = false;
+    // Without a tab the ribbon takes no room: such a user only runs reports.
+    Ribbon->setVisible(std::any_of(mTabs.visible.begin(), mTabs.visible.end(), [](bool on) { return on; }));
+    PC->setCurrentIndex(mTabs.page);
+    btnRaporla->setVisible(mRole == ToolRole::Catalogue);
+}
+
+void TFReportingToolMain::TabChanged(int index)
+{
+    if (mSwitching || index < 0)
+        return;
+    ActivateTab(static_cast<ToolTab>(index));
+}
+
+void TFReportingToolMain::ActivateTab(ToolTab tab)
+{
+    const bool loading = frmTree1->isLoading() || frmDesign1->isLoading();
+    if (mTabs.Visible(tab) && ToolTabChangeAllowed(mTabs, tab, loading, FStartNewReport, mEditing))
+        ActivateToolTab(mTabs, tab);
+    ShowTabs();
+}
+
+void TFReportingToolMain::ContextFocus(ToolTab context, bool entered)
+{
+    FocusToolContext(mTabs, context, entered);
+    ShowTabs();
+}
+
+void TFReportingToolMain::SetDatabaseName(ReportCatalogue catalogue)
+{
+    mCatalogue = catalogue;
+}
+
+TSorvanaDB& TFReportingToolMain::LocalCatalogue() const
+{
+    if (mCatalogue == ReportCatalogue::Local && DBList)
+        return *DBList;
+    return FSDM->DBSetup;
+}
+
+void TFReportingToolMain::RequireDesigner() const
+{
+    if (!mTabs.designer)
+        AbortWithError(QString::fromUtf16(kNoReportAdministrationRight));
+}
+
+TFReportingToolMain* TFReportingToolMain::CatalogueWindow()
+{
+    return gCatalogueWindow.data();
+}
+
+TFReportingToolMain* TFReportingToolMain::ShowReports(TSorvanaDB& db, int module, const QString& userG,
+                                                      TSorvanaDB* listDb, ReportCatalogue catalogue,
+                                                      std::unique_ptr<TSorvanaDB> ownedList)
+{
+    if (gCatalogueWindow) {
+        gCatalogueWindow->show();
+        gCatalogueWindow->raise();
+        return gCatalogueWindow;
+    }
+    auto* window = new TFReportingToolMain(ToolRole::Catalogue);
+    gCatalogueWindow = window;
+    window->mOwnedList = std::move(ownedList);
+    window->DB = &db;
+    window->FUserG = userG;
+    window->DBList = listDb ? listDb : &db;
+    window->AktifModul = module;
+    window->SetDatabaseName(catalogue);
+    if (catalogue == ReportCatalogue::Master)
+        window->setWindowTitle(window->windowTitle() + QString::fromUtf16(kServerModeCaption));
+    try {
+        window->frmTree1->PrepareReports(db, userG, *window->DBList, catalogue, module);
+    } catch (const ESystemError& error) {
+        ShowMsg(error.Message());
+        if (FSDM)
+            TSrvReportDesigner::DBBakim(window->LocalCatalogue());
+    }
+    window->show();
+    return window;
+}
+
+void TFReportingToolMain::DesignReport(TSrvReportDesigner& definition, ReportCatalogue catalogue)
+{
+    TFReportingToolMain window(ToolRole::Designer);
+    window.DB = definition.Cnn;
+    window.DBList = definition.CnnList;
+    window.AktifModul = definition.Aktif_Modul;
+    window.SetDatabaseName(catalogue);
+    // The window opens even when the definition does not load: the frame says why.
+    window.frmDesign1->Load(definition);
+    CurrentDialogs().ModalForm(window.objectName(), [&window] { return window.exec(); });
+}
+
+bool TFReportingToolMain::DownloadReportsFromServer(TSorvanaDB& server, TSorvanaDB& local, int module)
+{
+    if (!Confirm(QString::fromUtf16(kDownloadQuestion)))
+        return false;
+    ReportDownload done;
+    try {
+        done = DownloadReports(server, local, module);
+    } catch (const ESystemError& error) {
+        ShowMsg(error.Message());
+        return false;
+    }
+    // Reports the site already has keep their own text: the users are told so.
+    ShowMsg(u"%1 yeni rapor indirildi, %2 raporun merkezi kaydı güncellendi. Sitede bulunan raporların "
+            u"içeriği değiştirilmedi."_s.arg(done.inserted)
+                .arg(done.masterUpdated));
+    return true;
+}
+
+QString TFReportingToolMain::SelectedGuid() const
+{
+    try {
+        return frmTree1->GetSelectedReportUUID();
+    } catch (const ESystemError&) {
+        // A tree that cannot tell its selection runs nothing.
+        return {};
+    }
+}
+
+void TFReportingToolMain::RaporlaClick()
+{
+    if (const QString guid = SelectedGuid(); !guid.isEmpty())
+        RunReportById(guid, DB, DBList, mCatalogue);
+}
+
+void TFReportingToolMain::NewButtonClick()
+{
+    if (const QString guid = SelectedGuid(); !guid.isEmpty())
+        RunReportById(guid);
+}
+
+void TFReportingToolMain::RaporDuzenleClick()
+{
+    RequireDesigner();
+    const QString guid = SelectedGuid();
+    if (guid.isEmpty() || !DBList)
+        return;
+    TSrvReportDesigner definition;
+    definition.Cnn = DB;
+    definition.CnnList = DBList;
+    definition.Catalogue = mCatalogue;
+    definition.Aktif_Modul = AktifModul;
+    if (!definition.LoadReport(guid, false))
+        return;
+    mEditing = true;
+    DesignReport(definition, mCatalogue);
+    mEditing = false;
+    frmTree1->ReportSaved(definition);
+}
+
+void TFReportingToolMain::YetkilendirmeClick()
+{
+    RequireDesigner();
+    OpenRegisteredForm(u"TFReportUserRights"_s, QString(), this);
+}
+
+void TFReportingToolMain::BakimYapClick()
+{
+    RequireDesigner();
+    TSrvReportDesigner::DBBakim(LocalCatalogue());
+}
+
+void TFReportingToolMain::IndirClick()
+{
+    RequireDesigner();
+    if (!FSDM)
+        return;
+    bool done = false;
+    if (mCatalogue == ReportCatalogue::Master && DBList) {
+        done = DownloadReportsFromServer(*DBList, FSDM->DBSetup, AktifModul);
+    } else {
+        const std::unique_ptr<TSorvanaDB> server = ConnectMasterCatalogue();
+        if (!server)
+            return;
+        done = DownloadReportsFromServer(*server, LocalCatalogue(), AktifModul);
+    }
+    if (done && mCatalogue == ReportCatalogue::Local && DB && DBList)
+        frmTree1->PrepareReports(*DB, FUserG, *DBList, mCatalogue, AktifModul);
+}
+
+void TFReportingToolMain::Action1Execute()
+{
+    close();
+    OpenMasterCatalogue();
+}
+
+void TFReportingToolMain::SetDefaultOutput(TSrvReportTypes type)
+{
+    frmDesign1->SetDefaultReportType(type);
+}
+
+void TFReportingToolMain::FormClose(CloseAction& action)
+{
+    frmDesign1->FreeAll();
+    if (gCatalogueWindow == this)
+        gCatalogueWindow.clear();
+    TFormML::FormClose(action);
+}

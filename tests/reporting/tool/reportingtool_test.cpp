@@ -1,0 +1,335 @@
+// The reporting tool's main window and its headless parts on both databases: the download
+// from the master catalogue between two databases, the ribbon's rules, the catalogue and
+// design windows offscreen and the master catalogue opened read-only.
+
+#include "tfreportingtoolmain.h"
+
+#include "appglobals.h"
+#include "dialogroutines.h"
+#include "reportdownload.h"
+#include "reportingfixture.h"
+#include "reportrun.h"
+#include "reportsettings.h"
+#include "reporttooltabs.h"
+#include "reportwindows.h"
+#include "settings.h"
+#include "tffilitre.h"
+#include "toolframes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ToolTabs, TheCatalogueShowsTheDesignTabOnlyAboveTheLevelLimit)
+{
+    const struct
+    {
+        int level;
+        bool treeMain;
+    } cases[] = {{0, false}, {4, false}, {5, true}, {9, true}};
+    for (const auto& c : cases) {
+        const ToolTabState state = InitialToolTabs(ToolRole::Catalogue, c.level, 4);
+        EXPECT_EQ(state.Visible(ToolTab::TreeMain), c.treeMain) << c.level;
+        for (ToolTab tab : {ToolTab::Rapor, ToolTab::Tasarim, ToolTab::GridTasarim, ToolTab::Servis,
+                            ToolTab::AgacTasarim})
+            EXPECT_FALSE(state.Visible(tab)) << c.level;
+        EXPECT_EQ(state.page, 0);
+    }
+}
+
+TEST(ToolTabs, TheDesignerStartsOnItsDesignTab)
+{
+    const ToolTabState state = InitialToolTabs(ToolRole::Designer, 0, 4);
+    EXPECT_TRUE(state.Visible(ToolTab::Tasarim));
+    EXPECT_TRUE(state.Visible(ToolTab::GridTasarim));
+    EXPECT_FALSE(state.Visible(ToolTab::Rapor));
+    EXPECT_FALSE(state.Visible(ToolTab::TreeMain));
+    EXPECT_EQ(state.active, ToolTab::Tasarim);
+    EXPECT_EQ(state.page, 1);
+}
+
+TEST(ToolTabs, PagesFollowTheTabsAndTheDesignTabWaitsForAnEdit)
+{
+    ToolTabState state = InitialToolTabs(ToolRole::Catalogue, 9, 4);
+    const struct
+    {
+        ToolTab tab;
+        int page;
+    } pages[] = {{ToolTab::Tasarim, 1}, {ToolTab::Rapor, 0}, {ToolTab::GridTasarim, 1},
+                 {ToolTab::Servis, 1},  {ToolTab::AgacTasarim, 0}, {ToolTab::TreeMain, 0}};
+    for (const auto& c : pages) {
+        ActivateToolTab(state, c.tab);
+        EXPECT_EQ(state.page, c.page) << static_cast<int>(c.tab);
+    }
+
+    state.SetVisible(ToolTab::Rapor, true);
+    ActivateToolTab(state, ToolTab::Rapor);
+    const struct
+    {
+        bool loading, starting, editing, allowed;
+    } changes[] = {
+        {false, false, false, false},
+        {false, true, false, true},
+        {false, false, true, true},
+        {true, false, false, true},
+    };
+    for (const auto& c : changes)
+        EXPECT_EQ(ToolTabChangeAllowed(state, ToolTab::Tasarim, c.loading, c.starting, c.editing), c.allowed);
+    EXPECT_TRUE(ToolTabChangeAllowed(state, ToolTab::AgacTasarim, false, false, false));
+}
+
+TEST(ToolTabs, ContextTabsFollowTheFocusForDesignersOnly)
+{
+    ToolTabState designer = InitialToolTabs(ToolRole::Catalogue, 9, 4);
+    FocusToolContext(designer, ToolTab::AgacTasarim, true);
+    EXPECT_TRUE(designer.Visible(ToolTab::AgacTasarim));
+    FocusToolContext(designer, ToolTab::AgacTasarim, false);
+    EXPECT_FALSE(designer.Visible(ToolTab::AgacTasarim));
+
+    ToolTabState reader = InitialToolTabs(ToolRole::Catalogue, 1, 4);
+    FocusToolContext(reader, ToolTab::AgacTasarim, true);
+    EXPECT_FALSE(reader.Visible(ToolTab::AgacTasarim)) << "a user who only runs reports gets no tab";
+
+    ToolTabState design = InitialToolTabs(ToolRole::Designer, 0, 4);
+    FocusToolContext(design, ToolTab::GridTasarim, true);
+    ActivateToolTab(design, ToolTab::GridTasarim);
+    FocusToolContext(design, ToolTab::GridTasarim, false);
+    EXPECT_EQ(design.active, ToolTab::Tasarim);
+    EXPECT_FALSE(design.Visible(ToolTab::GridTasarim));
+}
+
+class ReportingToolTest : public ReportingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReportingFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        mMasterString = ConnectionStringFor(u"KXM"_s + Catalog().mid(3));
+        mMaster = std::make_unique<TSorvanaDB>(u"master"_s);
+        mMaster->SetConnectionString(mMasterString);
+        mPassword = qgetenv("PGPASSWORD");
+        if (const auto server = TestPostgresServer(); server && Backend() == SqlBackend::Postgres) {
+            mMaster->SetPassword(server->password);
+            // The master catalogue's login comes from the service account's environment.
+            qputenv("PGPASSWORD", server->password.toUtf8());
+        }
+        ASSERT_TRUE(TSrvReportDesigner::DBBakim(*mMaster));
+        ModuleNo = 8;
+    }
+
+    void TearDown() override
+    {
+        if (TFReportingToolMain* window = TFReportingToolMain::CatalogueWindow())
+            delete window;
+        mMaster.reset();
+        if (mPassword.isNull())
+            qunsetenv("PGPASSWORD");
+        else
+            qputenv("PGPASSWORD", mPassword);
+        ReportingFixture::TearDown();
+    }
+
+    static void AddReport(TSorvanaDB& db, const QString& guid, int module, const QString& title,
+                          const QString& masterGuid = {}, const QByteArray& grid = {})
+    {
+        db.Exec(u"INSERT INTO RT_REPORTS ([GUID], MODULEID, TITLE, SQL, MASTERGUID, GRIDDESIGN, REPORTTYPE, ORDERNO) "
+                u"VALUES (?, ?, ?, ?, ?, ?, 1, 0)"_s,
+                {guid, module, title, u"SELECT KODU FROM STOK"_s, masterGuid.isEmpty() ? QVariant() : masterGuid,
+                 grid.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(grid)});
+    }
+
+    QVariant Local(const QString& guid, const QString& column)
+    {
+        return SetupDb().Scalar(u"SELECT "_s + column + u" FROM RT_REPORTS WHERE [GUID] = ?"_s, {guid});
+    }
+    int LocalCount() { return SetupDb().Scalar(u"SELECT COUNT(*) FROM RT_REPORTS"_s).toInt(); }
+
+    QString Guid(char c) const { return u"{%1-AAAA-BBBB-CCCC-DDDDDDDDDDDD}"_s.arg(QString(8, QChar::fromLatin1(c))); }
+
+    QString mMasterString;
+    std::unique_ptr<TSorvanaDB> mMaster;
+    QByteArray mPassword;
+};
+
+TEST_P(ReportingToolTest, ADownloadAddsTheMissingReportsAndKeepsTheSitesOwn)
+{
+    // Bytes no code page keeps: the stream is copied byte for byte.
+    const QByteArray stream("\x00\x81\x8D\x8E\x8F\x90\x9D\x9E layout bytes", 22);
+    AddReport(*mMaster, Guid('A'), 8, u"Satışlar"_s, Guid('M'), stream);
+    AddReport(*mMaster, Guid('B'), 8, u"Merkezin Başlığı"_s, Guid('N'));
+    AddReport(*mMaster, Guid('C'), 16, u"Başka Modül"_s);
+    AddReport(*mMaster, Guid('E'), 8, u"Boş Tasarım"_s);
+    // The site has B under its own title and an older master key, and one of its own.
+    AddReport(SetupDb(), Guid('B'), 8, u"Sitenin Başlığı"_s, Guid('O'));
+    AddReport(SetupDb(), Guid('F'), 8, u"Sitenin Raporu"_s);
+    const int siteB = Local(Guid('B'), u"REPORTID"_s).toInt();
+
+    const ReportDownload done = DownloadReports(*mMaster, SetupDb(), 8);
+    EXPECT_EQ(done.inserted, 2);
+    EXPECT_EQ(done.masterUpdated, 1);
+    EXPECT_EQ(LocalCount(), 4);
+    EXPECT_EQ(Local(Guid('A'), u"TITLE"_s).toString(), u"Satışlar"_s);
+    EXPECT_EQ(Local(Guid('A'), u"MASTERGUID"_s).toString(), Guid('M'));
+    EXPECT_EQ(Local(Guid('A'), u"GRIDDESIGN"_s).toByteArray(), stream);
+    EXPECT_TRUE(Local(Guid('E'), u"GRIDDESIGN"_s).isNull()) << "an empty stream stays empty";
+    EXPECT_FALSE(Local(Guid('C'), u"TITLE"_s).isValid()) << "another module's report stays on the server";
+    EXPECT_EQ(Local(Guid('B'), u"TITLE"_s).toString(), u"Sitenin Başlığı"_s);
+    EXPECT_EQ(Local(Guid('B'), u"MASTERGUID"_s).toString(), Guid('N'));
+    EXPECT_EQ(Local(Guid('B'), u"REPORTID"_s).toInt(), siteB);
+    EXPECT_NE(Local(Guid('A'), u"REPORTID"_s).toInt(), Local(Guid('F'), u"REPORTID"_s).toInt());
+
+    // A second download finds nothing to do.
+    const ReportDownload again = DownloadReports(*mMaster, SetupDb(), 8);
+    EXPECT_EQ(again.inserted, 0);
+    EXPECT_EQ(again.masterUpdated, 0);
+}
+
+TEST_P(ReportingToolTest, AFailedDownloadLeavesTheSitesCatalogueAsItWas)
+{
+    AddReport(*mMaster, Guid('A'), 8, u"Önce"_s);
+    AddReport(*mMaster, Guid('D'), 8, u"Çakışan"_s);
+    // The site keeps D under another module: its key refuses the copy.
+    AddReport(SetupDb(), Guid('D'), 16, u"Yerel D"_s);
+    EXPECT_THROW(DownloadReports(*mMaster, SetupDb(), 8), ESystemError);
+    EXPECT_EQ(LocalCount(), 1);
+    EXPECT_FALSE(Local(Guid('A'), u"TITLE"_s).isValid()) << "no half download";
+    EXPECT_FALSE(SetupDb().InTransaction());
+
+    // Through the window's routine the failure is shown and nothing is called a success.
+    mDialogs.QueueConfirm(true);
+    EXPECT_FALSE(TFReportingToolMain::DownloadReportsFromServer(*mMaster, SetupDb(), 8));
+    EXPECT_EQ(mDialogs.Questions(), QStringList{QString::fromUtf16(kDownloadQuestion)});
+    EXPECT_EQ(mDialogs.Texts().size(), 1);
+    EXPECT_EQ(LocalCount(), 1);
+    // Declined: nothing is read.
+    mDialogs.Clear();
+    mDialogs.QueueConfirm(false);
+    EXPECT_FALSE(TFReportingToolMain::DownloadReportsFromServer(*mMaster, SetupDb(), 8));
+}
+
+TEST_P(ReportingToolTest, TheCatalogueListsWhatTheGroupMaySeeAndRunsIt)
+{
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    AddReport(SetupDb(), Guid('B'), 8, u"Gizli"_s);
+    AddReport(SetupDb(), Guid('C'), 16, u"Başka Modül"_s);
+    SetupDb().Exec(u"INSERT INTO RT_USERRIGHTS (USERCODE, RIGHTS, REPORTID) VALUES ('MUDUR', 0, ?)"_s,
+                   {Local(Guid('B'), u"REPORTID"_s)});
+    TFReportingToolMain* window =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), u"Raporlama Aracı"_s);
+    EXPECT_EQ(TFReportingToolMain::ShowReports(Db(), 16, u"X"_s, nullptr, ReportCatalogue::Local), window)
+        << "a second call brings up the same window";
+    auto* list = window->findChild<QListWidget*>(u"tlReports"_s);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text(), u"Satışlar"_s);
+    // A user at level 0 sees no ribbon and only runs reports.
+    EXPECT_FALSE(window->findChild<QTabWidget*>(u"Ribbon"_s)->isVisible());
+    window->findChild<QPushButton*>(u"btnRaporla"_s)->click();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoReportWindows)});
+    // Commands for designers are refused.
+    mDialogs.Clear();
+    EXPECT_THROW(window->BakimYapClick(), EAbort);
+    EXPECT_EQ(mDialogs.Errors(), QStringList{QString::fromUtf16(kNoReportAdministrationRight)});
+    window->close();
+    EXPECT_EQ(TFReportingToolMain::CatalogueWindow(), nullptr);
+}
+
+TEST_P(ReportingToolTest, TheDesignWindowOpensOnItsDesignTab)
+{
+    GrantAdministration();
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    TFReportingToolMain* catalogue =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_NE(catalogue, nullptr);
+    EXPECT_TRUE(catalogue->Tabs().Visible(ToolTab::TreeMain));
+    bool shown = false;
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* design = qobject_cast<TFReportingToolMain*>(widget);
+            if (!design || design->Role() != ToolRole::Designer)
+                continue;
+            shown = true;
+            EXPECT_EQ(design->Tabs().active, ToolTab::Tasarim);
+            EXPECT_EQ(design->Tabs().page, 1);
+            EXPECT_FALSE(design->Tabs().Visible(ToolTab::Rapor));
+            EXPECT_FALSE(design->Tabs().Visible(ToolTab::TreeMain));
+            // The default output is the definition's.
+            design->SetDefaultOutput(TSrvReportTypes::tsrvRTExcel);
+        }
+    });
+    catalogue->RaporDuzenleClick();
+    EXPECT_TRUE(shown);
+}
+
+TEST_P(ReportingToolTest, TheMasterCatalogueOpensReadOnlyForSites)
+{
+    AddReport(*mMaster, Guid('A'), 8, u"Merkez"_s);
+    WriteConfig(u"Sistem"_s, u"Merkezi Rapor Sunucusu"_s, mMasterString);
+    ASSERT_TRUE(SetNamedPassword(ReportSettings::UploadPasswordName(), u"4711"_s));
+    OpenMasterCatalogue();
+    TFReportingToolMain* window = TFReportingToolMain::CatalogueWindow();
+    ASSERT_NE(window, nullptr) << mDialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(window->windowTitle(), u"Raporlama Aracı (Server Mod) (Salt Okunur)"_s);
+    EXPECT_EQ(window->DatabaseName(), ReportCatalogue::Master);
+    EXPECT_TRUE(mDialogs.Prompts().isEmpty()) << "a site's user is asked nothing";
+    EXPECT_THROW(window->DBList->Exec(u"UPDATE RT_REPORTS SET TITLE = 'Yerelde'"_s), ESystemError);
+    EXPECT_EQ(mMaster->Scalar(u"SELECT TITLE FROM RT_REPORTS"_s).toString(), u"Merkez"_s);
+    delete window;
+
+    // The maker's administrator with the upload password writes.
+    GrantAdministration();
+    mDialogs.QueueText(u"4711"_s);
+    OpenMasterCatalogue();
+    window = TFReportingToolMain::CatalogueWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), u"Raporlama Aracı (Server Mod)"_s);
+    window->DBList->Exec(u"UPDATE RT_REPORTS SET TITLE = 'Yeni'"_s);
+    EXPECT_EQ(mMaster->Scalar(u"SELECT TITLE FROM RT_REPORTS"_s).toString(), u"Yeni"_s);
+}
+
+TEST_P(ReportingToolTest, TheQueryDialogsNewFormatOpensTheToolOnTheReportFile)
+{
+    GrantAdministration();
+    Db().Exec(u"CREATE TABLE SATIS (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(10))"_s);
+    const QString path = QDir(TempPath()).filePath(u"SATIS.RPR"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT KODU FROM SATIS\r\n        SATIS LISTESI\r\nKodu\r\n----------\r\n{ [KODU    ]}\r\n");
+    file.close();
+    TFFilitre dialog;
+    dialog.RaporAdi = path;
+    dialog.RaporuOku();
+    // No definition yet: one is made from the file and the tool's designer opens on it.
+    bool designed = false;
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] { designed = true; });
+    dialog.YeniRaporFormatiClick();
+    EXPECT_TRUE(designed) << mDialogs.Texts().join(u'|').toStdString();
+
+    // With a definition of the file the report runs through the tool.
+    auto definition = TSrvReportDesigner::CreateNewReportFromRprFile(8, path);
+    ASSERT_NE(definition, nullptr);
+    definition->Cnn = &Db();
+    definition->CnnList = &SetupDb();
+    definition->SaveReport();
+    mDialogs.Clear();
+    dialog.YeniRaporFormatiClick();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoReportWindows)});
+}
+
+KAVIX_BOTH_BACKENDS(ReportingToolTest);
+
+} // namespace
