@@ -132,7 +132,7 @@ PrintResult CheckReportListRight(const QString& fileName, bool menuReport)
     return PrintResult::Failure(FormatMessage(u"%s raporunu almaya yetkili degilsiniz."_s, {fileName}));
 }
 
-PrintResult OpenReportDesigner(const QString& /*fileName*/)
+bool HasLayoutDesignRight()
 {
     bool allowed = false;
     try {
@@ -141,9 +141,28 @@ PrintResult OpenReportDesigner(const QString& /*fileName*/)
     } catch (const EDatabaseError&) {
         allowed = false;
     }
-    if (!allowed || !AskNamedPassword(QString::fromUtf16(kReportDesignRight)))
+    return allowed && AskNamedPassword(QString::fromUtf16(kReportDesignRight));
+}
+
+PrintResult OpenReportDesigner(const QString& fileName, LayoutDesignRequest request)
+{
+    if (!HasLayoutDesignRight())
         return PrintResult::Failure(QString::fromUtf16(kLayoutDesignRefused));
-    return PrintResult::Failure(QString::fromUtf16(kNoReportDesigner));
+    if (request.filePath.isEmpty() && !request.save) {
+        if (const std::optional<QString> found = FindLayoutFile(fileName)) {
+            request.filePath = *found;
+        } else {
+            try {
+                // A layout not made yet is designed under the name it is looked for by.
+                request.filePath = ResolveSitePath(Fr3Folder() + fileName);
+            } catch (const ESystemError& error) {
+                return PrintResult::Failure(error.Message());
+            }
+        }
+    }
+    if (request.title.isEmpty())
+        request.title = QFileInfo(fileName).fileName();
+    return CurrentLayoutDesigner().Design(request);
 }
 
 QString ResolveReportPrinter(const QString& printerName)

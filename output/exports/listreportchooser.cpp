@@ -7,6 +7,7 @@
 #include "gridexport.h"
 #include "guard.h"
 #include "laidoutreports.h"
+#include "laidoutroutines.h"
 #include "tdataset.h"
 
 #include <QDir>
@@ -83,8 +84,7 @@ ListReportChooser::ListReportChooser(const QString& folder, const ListReportData
     connect(print, &QPushButton::clicked, this, [this] { RunGuarded([this] { RunSelected(true); }); });
     connect(mLayouts, &QListWidget::itemDoubleClicked, this,
             [this] { RunGuarded([this] { RunSelected(false); }); });
-    connect(design, &QPushButton::clicked, this,
-            [] { RunGuarded([] { ShowMsg(QString::fromUtf16(kNoReportDesigner)); }); });
+    connect(design, &QPushButton::clicked, this, [this] { RunGuarded([this] { DesignSelected(); }); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -96,6 +96,27 @@ bool ListReportChooser::RunSelected(bool printDirect)
     const QString name = ListReportLayoutName(QDir(mFolder).filePath(item->text()));
     const PrintResult result = CurrentLaidOutReports().ShowFastReportEx(
         name, mData.list, mData.record, false, printDirect, mData.branches, nullptr, mData.balance, mData.detail);
+    if (!result.ok)
+        ShowMsg(result.error);
+    return result.ok;
+}
+
+bool ListReportChooser::DesignSelected()
+{
+    const QListWidgetItem* item = mLayouts->currentItem();
+    if (!item)
+        return false;
+    LayoutDesignRequest request;
+    request.filePath = QDir(mFolder).filePath(item->text());
+    const std::pair<const char16_t*, TDataSet*> slots[] = {
+        {u"frDB", mData.list},      {u"MasterDataSet", mData.list}, {u"frDB2", mData.record},
+        {u"frDB3", mData.detail},   {u"frDB4", mData.balance},      {u"frDB6", mData.branches},
+    };
+    for (const auto& [name, dataSet] : slots) {
+        if (dataSet)
+            request.dataSets.insert(QString::fromUtf16(name), dataSet);
+    }
+    const PrintResult result = OpenReportDesigner(ListReportLayoutName(request.filePath), request);
     if (!result.ok)
         ShowMsg(result.error);
     return result.ok;

@@ -27,7 +27,6 @@ struct ListReportData
 
 inline constexpr char16_t kNoListRecords[] = u"Yazdırılacak Kayıt Yok ! ";
 inline constexpr char16_t kNoListReportLayouts[] = u"Bu form için rapor tasarımı yok.";
-inline constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
 
 // The form's report folder, created when missing, ending with "/". `formName` and
 // `specialFolder` are each made one safe folder name. Throws ESystemError when it cannot be
@@ -40,7 +39,8 @@ QString ListReportLayoutName(const QString& path);
 
 // The chooser: the layouts (lstRaporlar, the first selected), "Önizle" (btnOnizle),
 // "Yazdır" (btnYazdir), "Tasarım" (btnTasarim) and "Kapat" (btnKapat). A double click
-// previews. Running a layout keeps the dialog open for another.
+// previews. Running a layout keeps the dialog open for another. "Tasarım" opens the selected
+// layout in the layout designer behind the design right, over the list's datasets.
 class ListReportChooser : public QDialog
 {
     Q_OBJECT
@@ -50,6 +50,8 @@ public:
     // Runs the selected layout through CurrentLaidOutReports(): previewed, or printed
     // straight when `printDirect`. A failure is shown; false then or when nothing is selected.
     bool RunSelected(bool printDirect);
+    // Opens the selected layout for design; a refusal or failure is shown.
+    bool DesignSelected();
 
 private:
     QString mFolder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laidoutreports.h"
+#include "layoutdesignerwindow.h"
 #include "programservices.h"
 
 #include <QList>
@@ -30,7 +31,8 @@ public:
     PrintResult ShowListReport(const QString& reportName, TDataSet* master, const QStringList& lines) override;
 };
 
-// Installs EngineLaidOutReports for as long as it lives and restores the default after.
+// Installs EngineLaidOutReports and the layout designer window for as long as it lives and
+// restores the defaults after.
 class LaidOutServices
 {
 public:
@@ -43,6 +45,7 @@ public:
 
 private:
     EngineLaidOutReports mReports;
+    WindowLayoutDesigner mDesigner;
     QList<ProgramServices::Service> mServices;
 };
 

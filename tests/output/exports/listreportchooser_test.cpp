@@ -4,6 +4,7 @@
 #include "datasetfixture.h"
 #include "dialogs.h"
 #include "laidoutreports.h"
+#include "laidoutroutines.h"
 #include "scripteddialogs.h"
 #include "sitefolder.h"
 
@@ -175,7 +176,7 @@ TEST_P(ListReportChooserTest, ASpecialFolderHoldsItsOwnLayouts)
     EXPECT_EQ(mReports.runs[0].file, u"../RPRTSR/TFStokKart/Depo/Depo.fr3"_s);
 }
 
-TEST_P(ListReportChooserTest, TheEnginesFailureAndTheMissingDesignerAreShown)
+TEST_P(ListReportChooserTest, TheEnginesFailureAndARefusedDesignAreShown)
 {
     Layout(u"RPRTSR/TFStokKart/Liste.fr3"_s);
     const std::unique_ptr<TDataSet> list = OpenStok();
@@ -187,7 +188,8 @@ TEST_P(ListReportChooserTest, TheEnginesFailureAndTheMissingDesignerAreShown)
 
     EXPECT_TRUE(PrintListWithLayouts(u"TFStokKart"_s, {}, {list.get()}));
 
-    EXPECT_EQ(mDialogs.Texts(), (QStringList{u"Liste.fr3: bozuk"_s, QString::fromUtf16(kNoReportDesigner)}));
+    EXPECT_EQ(mDialogs.Texts(), (QStringList{u"Liste.fr3: bozuk"_s, QString::fromUtf16(kLayoutDesignRefused)}))
+        << "designing needs the design right";
 }
 
 TEST_P(ListReportChooserTest, FolderNamesCannotLeaveTheReportFolder)
