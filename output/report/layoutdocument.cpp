@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -56,42 +58,6 @@ auto At(List& list, int index)
 QString NumberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-QString FrameText(unsigned frame)
-{
-    if ((frame & FrameAll) == FrameAll)
-        return u"all"_s;
-    QStringList sides;
-    if (frame & FrameLeft)
-        sides << u"left"_s;
-    if (frame & FrameTop)
-        sides << u"top"_s;
-    if (frame & FrameRight)
-        sides << u"right"_s;
-    if (frame & FrameBottom)
-        sides << u"bottom"_s;
-    return sides.join(u' ');
-}
-
-std::optional<unsigned> FrameFromText(const QString& text)
-{
-    unsigned frame = FrameNone;
-    for (const QString& side : text.split(u' ', Qt::SkipEmptyParts)) {
-        if (side == u"all"_s)
-            frame |= FrameAll;
-        else if (side == u"left"_s)
-            frame |= FrameLeft;
-        else if (side == u"top"_s)
-            frame |= FrameTop;
-        else if (side == u"right"_s)
-            frame |= FrameRight;
-        else if (side == u"bottom"_s)
-            frame |= FrameBottom;
-        else
-            return std::nullopt;
-    }
-    return frame;
 }
 
 const QStringList kHAligns{u"left"_s, u"center"_s, u"right"_s, u"justify"_s};
@@ -151,6 +117,9 @@ public:
     QStringList mSelectionBefore;
     QStringList mSelectionAfter;
     bool mergeable = false;
+
+    // A change of the variables, datasets or page settings.
+    static void PushHeader(LayoutDocument& document, const QString& text, const std::function<void(Header&)>& change);
 
     void redo() override { Apply(true); }
     void undo() override { Apply(false); }
@@ -283,6 +252,24 @@ Header HeaderOf(const ReportLayout& layout)
 
 } // namespace
 
+void LayoutCommand::PushHeader(LayoutDocument& document, const QString& text,
+                               const std::function<void(Header&)>& change)
+{
+    auto command = std::make_unique<LayoutCommand>(document, text);
+    command->headerBefore = HeaderOf(document.mLayout);
+    command->headerAfter = command->headerBefore;
+    change(*command->headerAfter);
+    document.mUndo.push(command.release());
+}
+
+bool LayoutDocument::Push(std::unique_ptr<LayoutCommand> command)
+{
+    if (command->objects.empty() && command->bands.empty())
+        return false;
+    mUndo.push(command.release());
+    return true;
+}
+
 LayoutDocument::LayoutDocument(ReportLayout layout, QObject* parent) : QObject(parent), mLayout(std::move(layout))
 {
     if (mLayout.Pages().empty())
@@ -407,10 +394,10 @@ QString LayoutDocument::InsertObject(ObjectKind kind, const QString& bandName, c
                                   : QRectF(Snap(rect.x()), Snap(rect.y()), std::max(mGridSize, Snap(rect.width())),
                                            std::max(mGridSize, Snap(rect.height())));
                 object.text = text;
-                auto* command = new LayoutCommand(*this, tr("Ekle %1").arg(object.name));
+                auto command = std::make_unique<LayoutCommand>(*this, tr("Ekle %1").arg(object.name));
                 command->objects.push_back(ObjectEntry{p, b, int(band.objects.size()), std::nullopt, object});
                 command->mSelectionAfter = {object.name};
-                mUndo.push(command);
+                mUndo.push(command.release());
                 return object.name;
             }
             ++b;
@@ -451,16 +438,16 @@ QString LayoutDocument::InsertBand(BandKind kind, double height)
     band.kind = kind;
     band.height = std::max(0.0, height);
     band.name = mLayout.UniqueName(BandKindName(kind));
-    auto* command = new LayoutCommand(*this, tr("Ekle %1").arg(band.name));
+    auto command = std::make_unique<LayoutCommand>(*this, tr("Ekle %1").arg(band.name));
     command->bands.push_back(BandEntry{p, index, std::nullopt, band});
     command->mSelectionAfter = {band.name};
-    mUndo.push(command);
+    mUndo.push(command.release());
     return band.name;
 }
 
 void LayoutDocument::MoveSelection(const QPointF& delta, bool merge)
 {
-    auto* command = new LayoutCommand(*this, tr("Taşı"));
+    auto command = std::make_unique<LayoutCommand>(*this, tr("Taşı"));
     command->mergeable = merge;
     for (const Place& place : PlacesOf(mLayout, mSelection)) {
         ReportObject moved = *place.object;
@@ -469,11 +456,7 @@ void LayoutDocument::MoveSelection(const QPointF& delta, bool merge)
         if (moved.rect != place.object->rect)
             command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, moved});
     }
-    if (command->objects.empty()) {
-        delete command;
-        return;
-    }
-    mUndo.push(command);
+    Push(std::move(command));
 }
 
 void LayoutDocument::ResizeObject(const QString& name, const QRectF& rect)
@@ -491,10 +474,10 @@ void LayoutDocument::ResizeObject(const QString& name, const QRectF& rect)
     }
     if (resized.rect == place.object->rect)
         return;
-    auto* command = new LayoutCommand(*this, tr("Boyutlandır %1").arg(name));
+    auto command = std::make_unique<LayoutCommand>(*this, tr("Boyutlandır %1").arg(name));
     command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, resized});
     command->mSelectionAfter = mSelection.contains(name) ? mSelection : QStringList{name};
-    mUndo.push(command);
+    mUndo.push(command.release());
 }
 
 void LayoutDocument::AlignSelection(AlignMode mode)
@@ -503,7 +486,7 @@ void LayoutDocument::AlignSelection(AlignMode mode)
     if (!anchor)
         return;
     const QRectF a = anchor->rect;
-    auto* command = new LayoutCommand(*this, tr("Hizala"));
+    auto command = std::make_unique<LayoutCommand>(*this, tr("Hizala"));
     for (const Place& place : PlacesOf(mLayout, mSelection)) {
         ReportObject aligned = *place.object;
         QRectF& r = aligned.rect;
@@ -520,16 +503,12 @@ void LayoutDocument::AlignSelection(AlignMode mode)
         if (r != place.object->rect)
             command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, aligned});
     }
-    if (command->objects.empty()) {
-        delete command;
-        return;
-    }
-    mUndo.push(command);
+    Push(std::move(command));
 }
 
 void LayoutDocument::SnapSelection()
 {
-    auto* command = new LayoutCommand(*this, tr("Izgaraya Hizala"));
+    auto command = std::make_unique<LayoutCommand>(*this, tr("Izgaraya Hizala"));
     const bool was = mSnap;
     mSnap = true;
     for (const Place& place : PlacesOf(mLayout, mSelection)) {
@@ -540,16 +519,12 @@ void LayoutDocument::SnapSelection()
             command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, snapped});
     }
     mSnap = was;
-    if (command->objects.empty()) {
-        delete command;
-        return;
-    }
-    mUndo.push(command);
+    Push(std::move(command));
 }
 
 void LayoutDocument::DeleteSelection()
 {
-    auto* command = new LayoutCommand(*this, tr("Sil"));
+    auto command = std::make_unique<LayoutCommand>(*this, tr("Sil"));
     command->mSelectionAfter.clear();
     std::vector<Place> places = PlacesOf(mLayout, mSelection);
     std::reverse(places.begin(), places.end());
@@ -567,44 +542,32 @@ void LayoutDocument::DeleteSelection()
         command->bands.insert(command->bands.end(), removed.begin(), removed.end());
         ++p;
     }
-    if (command->objects.empty() && command->bands.empty()) {
-        delete command;
-        return;
-    }
-    mUndo.push(command);
+    Push(std::move(command));
 }
 
 bool LayoutDocument::SetObjectProperty(const QStringList& names, const QString& key, const QVariant& value)
 {
-    auto* command = new LayoutCommand(*this, tr("Özellik %1").arg(key));
+    auto command = std::make_unique<LayoutCommand>(*this, tr("Özellik %1").arg(key));
     for (const Place& place : PlacesOf(mLayout, names)) {
         ReportObject changed = *place.object;
         if (!ObjectPropertyKeys(changed.kind).contains(key))
             continue;
         if (!ApplyObjectProperty(changed, key, value)) {
-            delete command;
             return false;
         }
         if (key == u"name"_s) {
             if (names.size() != 1 || changed.name.isEmpty()
                 || (changed.name != place.object->name && (Object(changed.name) || Band(changed.name)))) {
-                delete command;
                 return false;
             }
             command->mSelectionAfter.replaceInStrings(place.object->name, changed.name);
         }
         if (key == u"style"_s && !changed.style.isEmpty() && !mLayout.FindStyle(changed.style)) {
-            delete command;
             return false;
         }
         command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, changed});
     }
-    if (command->objects.empty()) {
-        delete command;
-        return false;
-    }
-    mUndo.push(command);
-    return true;
+    return Push(std::move(command));
 }
 
 bool LayoutDocument::SetBandProperty(const QString& bandName, const QString& key, const QVariant& value)
@@ -623,10 +586,10 @@ bool LayoutDocument::SetBandProperty(const QString& bandName, const QString& key
                     return false;
                 ReportBand before = band;
                 before.objects.clear();
-                auto* command = new LayoutCommand(*this, tr("Özellik %1").arg(key));
+                auto command = std::make_unique<LayoutCommand>(*this, tr("Özellik %1").arg(key));
                 command->bands.push_back(BandEntry{p, b, before, changed});
                 command->mSelectionAfter = {changed.name};
-                mUndo.push(command);
+                mUndo.push(command.release());
                 return true;
             }
             ++b;
@@ -641,34 +604,20 @@ void LayoutDocument::SetPageSettings(int pageIndex, const PageSettings& settings
     if (pageIndex < 0 || pageIndex >= int(mLayout.Pages().size()) || settings.paperWidth <= 0
         || settings.paperHeight <= 0)
         return;
-    Header after = HeaderOf(mLayout);
-    if (after.pages[size_t(pageIndex)] == settings)
+    if (PageSettingsOf(*std::next(mLayout.Pages().begin(), pageIndex)) == settings)
         return;
-    after.pages[size_t(pageIndex)] = settings;
-    auto* command = new LayoutCommand(*this, tr("Sayfa Ayarları"));
-    command->headerBefore = HeaderOf(mLayout);
-    command->headerAfter = after;
-    mUndo.push(command);
+    LayoutCommand::PushHeader(*this, tr("Sayfa Ayarları"),
+                              [&](Header& header) { header.pages[size_t(pageIndex)] = settings; });
 }
 
 void LayoutDocument::SetVariables(const std::list<ReportVariable>& variables)
 {
-    Header after = HeaderOf(mLayout);
-    after.variables = variables;
-    auto* command = new LayoutCommand(*this, tr("Değişkenler"));
-    command->headerBefore = HeaderOf(mLayout);
-    command->headerAfter = after;
-    mUndo.push(command);
+    LayoutCommand::PushHeader(*this, tr("Değişkenler"), [&](Header& header) { header.variables = variables; });
 }
 
 void LayoutDocument::SetDataSets(const std::list<DataSetDecl>& dataSets)
 {
-    Header after = HeaderOf(mLayout);
-    after.dataSets = dataSets;
-    auto* command = new LayoutCommand(*this, tr("Veri Kümeleri"));
-    command->headerBefore = HeaderOf(mLayout);
-    command->headerAfter = after;
-    mUndo.push(command);
+    LayoutCommand::PushHeader(*this, tr("Veri Kümeleri"), [&](Header& header) { header.dataSets = dataSets; });
 }
 
 QStringList ObjectPropertyKeys(ObjectKind kind)
@@ -707,7 +656,7 @@ QVariant ObjectProperty(const ReportObject& o, const QString& key)
     if (key == u"underline"_s) return o.font.underline;
     if (key == u"color"_s) return o.color;
     if (key == u"fill"_s) return o.fill;
-    if (key == u"frame"_s) return FrameText(o.frame);
+    if (key == u"frame"_s) return FrameSidesText(o.frame);
     if (key == u"frameWidth"_s) return o.frameWidth;
     if (key == u"frameColor"_s) return o.frameColor;
     if (key == u"align"_s) return kHAligns.value(int(o.hAlign));
@@ -773,7 +722,7 @@ bool ApplyObjectProperty(ReportObject& o, const QString& key, const QVariant& va
     if (key == u"color"_s) return color(o.color);
     if (key == u"fill"_s) return color(o.fill);
     if (key == u"frame"_s) {
-        const std::optional<unsigned> frame = FrameFromText(value.toString());
+        const std::optional<unsigned> frame = FrameSidesFromText(value.toString());
         if (frame)
             o.frame = *frame;
         return frame.has_value();

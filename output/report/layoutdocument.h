@@ -13,8 +13,11 @@
 #include <QVariant>
 
 #include <list>
+#include <memory>
 
 namespace report {
+
+class LayoutCommand;
 
 enum class AlignMode { Left, Right, Top, Bottom, HorizontalCenter, VerticalCenter, SameWidth, SameHeight };
 
@@ -101,6 +104,8 @@ Q_SIGNALS:
 private:
     friend class LayoutCommand;
     void Applied(const QStringList& selection);
+    // Pushes a change that changes something; false (and nothing pushed) otherwise.
+    bool Push(std::unique_ptr<LayoutCommand> command);
 
     ReportLayout mLayout;
     QUndoStack mUndo;

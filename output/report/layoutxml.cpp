@@ -35,22 +35,6 @@ QString ColorText(const QColor& color)
     return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
 }
 
-QString FrameText(unsigned frame)
-{
-    if ((frame & FrameAll) == FrameAll)
-        return u"all"_s;
-    QStringList sides;
-    if (frame & FrameLeft)
-        sides << u"left"_s;
-    if (frame & FrameTop)
-        sides << u"top"_s;
-    if (frame & FrameRight)
-        sides << u"right"_s;
-    if (frame & FrameBottom)
-        sides << u"bottom"_s;
-    return sides.join(u' ');
-}
-
 QString HAlignText(HAlign align)
 {
     switch (align) {
@@ -148,18 +132,10 @@ public:
     {
         unsigned frame = FrameNone;
         for (const QString& side : Text(name).split(u' ', Qt::SkipEmptyParts)) {
-            if (side == u"all"_s)
-                frame |= FrameAll;
-            else if (side == u"left"_s)
-                frame |= FrameLeft;
-            else if (side == u"top"_s)
-                frame |= FrameTop;
-            else if (side == u"right"_s)
-                frame |= FrameRight;
-            else if (side == u"bottom"_s)
-                frame |= FrameBottom;
-            else
+            const std::optional<unsigned> sides = FrameSidesFromText(side);
+            if (!sides)
                 Fail(u"\"%1\" özniteliğinde bilinmeyen kenar: \"%2\""_s.arg(name, side));
+            frame |= *sides;
         }
         return frame;
     }
@@ -609,7 +585,7 @@ void WriteNumber(QXmlStreamWriter& xml, const QString& name, double value, doubl
 void WriteFrame(QXmlStreamWriter& xml, unsigned frame, double width, const QColor& color)
 {
     if (frame != FrameNone)
-        xml.writeAttribute(u"frame"_s, FrameText(frame));
+        xml.writeAttribute(u"frame"_s, FrameSidesText(frame));
     WriteNumber(xml, u"frameWidth"_s, width, 1);
     WriteColor(xml, u"frameColor"_s, color, Qt::black);
 }

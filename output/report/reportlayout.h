@@ -234,6 +234,11 @@ QString LayoutNameKey(const QString& name);
 QString BandKindName(BandKind kind);
 std::optional<BandKind> BandKindFromName(const QString& name);
 QString ObjectKindName(ObjectKind kind);
+
+// A frame as the XML writes it: "all", or the sides "left top right bottom" drawn; and back,
+// nullopt for a word that is not a side.
+QString FrameSidesText(unsigned frame);
+std::optional<unsigned> FrameSidesFromText(const QString& text);
 std::optional<ObjectKind> ObjectKindFromName(const QString& name);
 
 } // namespace report

@@ -145,11 +145,24 @@ QTableWidget* NameValueTable(QWidget* parent, const QString& objectName, const Q
     return table;
 }
 
-QPushButton* Button(QWidget* parent, const QString& objectName, const QString& text)
+// A tab of `table` with "Ekle" and "Sil" under it, named `buttonBase` + "Ekle" / "Sil".
+std::pair<QPushButton*, QPushButton*> AddTablePage(QTabWidget* tabs, const QString& caption, QTableWidget* table,
+                                                   const QString& buttonBase)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    return button;
+    auto* page = new QWidget(tabs);
+    table->setParent(page);
+    auto* add = new QPushButton(u"Ekle"_s, page);
+    add->setObjectName(buttonBase + u"Ekle"_s);
+    auto* remove = new QPushButton(u"Sil"_s, page);
+    remove->setObjectName(buttonBase + u"Sil"_s);
+    auto* layout = new QVBoxLayout(page);
+    layout->addWidget(table);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(add);
+    buttons->addWidget(remove);
+    layout->addLayout(buttons);
+    tabs->addTab(page, caption);
+    return {add, remove};
 }
 
 } // namespace
@@ -207,29 +220,12 @@ LayoutDesignerWindow::LayoutDesignerWindow(report::ReportLayout layout, LayoutDe
     trvVeri->setDragDropMode(QAbstractItemView::DragOnly);
     side->addTab(trvVeri, u"Veri"_s);
 
-    auto* variablesPage = new QWidget(side);
-    tblDegiskenler = NameValueTable(variablesPage, u"tblDegiskenler"_s, u"İfade"_s);
-    auto* btnDegiskenEkle = Button(variablesPage, u"btnDegiskenEkle"_s, u"Ekle"_s);
-    auto* btnDegiskenSil = Button(variablesPage, u"btnDegiskenSil"_s, u"Sil"_s);
-    auto* variablesLayout = new QVBoxLayout(variablesPage);
-    variablesLayout->addWidget(tblDegiskenler);
-    auto* variableButtons = new QHBoxLayout;
-    variableButtons->addWidget(btnDegiskenEkle);
-    variableButtons->addWidget(btnDegiskenSil);
-    variablesLayout->addLayout(variableButtons);
-    side->addTab(variablesPage, u"Değişkenler"_s);
-
-    auto* dataSetsPage = new QWidget(side);
-    tblVeriKumeleri = NameValueTable(dataSetsPage, u"tblVeriKumeleri"_s, u"SQL"_s);
-    auto* btnVeriKumesiEkle = Button(dataSetsPage, u"btnVeriKumesiEkle"_s, u"Ekle"_s);
-    auto* btnVeriKumesiSil = Button(dataSetsPage, u"btnVeriKumesiSil"_s, u"Sil"_s);
-    auto* dataSetsLayout = new QVBoxLayout(dataSetsPage);
-    dataSetsLayout->addWidget(tblVeriKumeleri);
-    auto* dataSetButtons = new QHBoxLayout;
-    dataSetButtons->addWidget(btnVeriKumesiEkle);
-    dataSetButtons->addWidget(btnVeriKumesiSil);
-    dataSetsLayout->addLayout(dataSetButtons);
-    side->addTab(dataSetsPage, u"Veri Kümeleri"_s);
+    const auto [btnDegiskenEkle, btnDegiskenSil] =
+        AddTablePage(side, u"Değişkenler"_s, tblDegiskenler = NameValueTable(side, u"tblDegiskenler"_s, u"İfade"_s),
+                     u"btnDegisken"_s);
+    const auto [btnVeriKumesiEkle, btnVeriKumesiSil] =
+        AddTablePage(side, u"Veri Kümeleri"_s, tblVeriKumeleri = NameValueTable(side, u"tblVeriKumeleri"_s, u"SQL"_s),
+                     u"btnVeriKumesi"_s);
 
     lblDurum = new QLabel(this);
     lblDurum->setObjectName(u"lblDurum"_s);
