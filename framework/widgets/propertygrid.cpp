@@ -242,6 +242,6 @@ bool PropertyGrid::Edit(const QString& key, const QVariant& value)
     if (row < 0)
         return false;
     const bool isBool = mModel->Properties().at(row).type == PropertyItem::Type::Bool;
-    return mModel->setData(mModel->index(row, 1), isBool ? QVariant(value.toBool() ? Qt::Checked : Qt::Unchecked) : value,
-                           isBool ? Qt::CheckStateRole : Qt::EditRole);
+    const QVariant state = int(value.toBool() ? Qt::Checked : Qt::Unchecked);
+    return mModel->setData(mModel->index(row, 1), isBool ? state : value, isBool ? Qt::CheckStateRole : Qt::EditRole);
 }

@@ -279,7 +279,9 @@ LayoutDocument::LayoutDocument(ReportLayout layout, QObject* parent) : QObject(p
 
 LayoutDocument::~LayoutDocument()
 {
-    // The commands refer to the document; they go before it does.
+    // The commands refer to the document; they go before it does, telling no one.
+    blockSignals(true);
+    mUndo.blockSignals(true);
     mUndo.clear();
 }
 

@@ -441,11 +441,13 @@ void LayoutDesignerWindow::RefreshDataTree()
             expanded << trvVeri->topLevelItem(i)->text(0);
     }
     const QStringList names = DataSetNames();
-    QStringList shown;
-    for (int i = 0; i < trvVeri->topLevelItemCount(); ++i)
-        shown << trvVeri->topLevelItem(i)->text(0);
-    if (shown == names && !names.isEmpty())
+    // Queries are run again only when a dataset or its query changed.
+    QStringList key = names;
+    for (const report::DataSetDecl& d : mDocument->Layout().DataSets())
+        key << d.sql;
+    if (key == mDataTreeKey && trvVeri->topLevelItemCount() > 0)
         return;
+    mDataTreeKey = key;
     trvVeri->clear();
     for (const QString& name : names) {
         auto* item = new QTreeWidgetItem(trvVeri, {name});

@@ -4,6 +4,7 @@
 #include "layoutxml.h"
 
 #include <QDialog>
+#include <QStringList>
 
 #include <functional>
 
@@ -70,6 +71,7 @@ private:
     QComboBox* cmbBantTuru = nullptr;
     QComboBox* cmbYakinlastirma = nullptr;
     QLabel* lblDurum = nullptr;
+    QStringList mDataTreeKey;    // the datasets and queries the data list shows
     bool mRefreshQueued = false;
     bool mFillingTables = false;
     bool mCloseAsked = false;

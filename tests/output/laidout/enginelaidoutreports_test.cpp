@@ -433,8 +433,8 @@ TEST_P(DesignCommandTest, AMissingLayoutIsMadeFromTheListTemplateAndDesigned)
 {
     mDialogs.QueueConfirm(true);
     EXPECT_TRUE(mReports.ShowFastReport(u"YENI.FR3"_s, mLines.get()).ok);
-    EXPECT_EQ(mDialogs.Texts(), (QStringList{u"FR3 dizaynı bulunmadı; şimdi siz oluşturmak ister misiniz ? "_s,
-                                             u"Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."_s}));
+    EXPECT_EQ(mDialogs.Questions(), QStringList{u"FR3 dizaynı bulunmadı; şimdi siz oluşturmak ister misiniz ? "_s});
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."_s});
     ASSERT_EQ(mDesigner.requests.size(), 1);
     const report::LayoutResult made = report::LayoutFromFile(mDesigner.requests[0].filePath);
     ASSERT_TRUE(made.Ok()) << made.error.toStdString();

@@ -16,10 +16,10 @@ inline const QByteArray kSmall = R"(<?xml version="1.0" encoding="UTF-8"?>
     </band>
     <band kind="MasterData" name="MasterData1" height="20" dataset="frDB">
       <memo name="Urun" x="0" y="0" width="120" height="18">
-        <text>[frDB."URUNADI"]</text>
+        <text>[frDB.&quot;URUNADI&quot;]</text>
       </memo>
       <memo name="Tutar" x="130" y="2" width="60" height="16" align="right">
-        <text>[frDB."TUTAR"]</text>
+        <text>[frDB.&quot;TUTAR&quot;]</text>
       </memo>
     </band>
   </page>

@@ -302,13 +302,13 @@ TEST_F(LayoutDesignerWindowTest, AnUnsavedChangeIsAskedAboutOnClose)
         f.mDialogs.QueueAnswer(c.answer);
         EXPECT_EQ(f.mWindow->close(), c.closes);
         EXPECT_EQ(f.mWindow->isVisible(), !c.closes);
-        EXPECT_EQ(f.mDialogs.Texts(), QStringList{u"Tasarımda yapılan değişiklikler kaydedilsin mi?"_s});
+        EXPECT_EQ(f.mDialogs.Questions(), QStringList{u"Tasarımda yapılan değişiklikler kaydedilsin mi?"_s});
         EXPECT_EQ(SavedObjects(f.mPath).contains(u"Tutar 136"_s), c.saved);
     }
     // Nothing changed: nothing asked.
     DesignerWindowFixture f;
     EXPECT_TRUE(f.mWindow->close());
-    EXPECT_TRUE(f.mDialogs.Texts().isEmpty());
+    EXPECT_TRUE(f.mDialogs.Questions().isEmpty());
 }
 
 TEST_F(LayoutDesignerWindowTest, AnUnknownObjectIsShownKeptAndSavedBackUnchanged)
@@ -497,7 +497,7 @@ TEST_P(LayoutDesignerData, FieldsDropAsMemosAndThePreviewRunsOnTheCallersData)
     EXPECT_EQ(f.mDialogs.Texts(), QStringList());
 
     // One that does not prepare says why and shows nothing.
-    f.Click(f.At(u"MasterData1"_s, 10, 8));
+    f.Document().Select({u"Urun"_s});
     QCoreApplication::processEvents();
     ASSERT_TRUE(f.Grid()->Edit(u"text"_s, u"[frDB.\"YOK\"]"_s));
     EXPECT_FALSE(f.mWindow->Preview());
