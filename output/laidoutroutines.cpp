@@ -141,11 +141,30 @@ bool HasReportDesignRight()
     }
 }
 
-PrintResult OpenReportDesigner(const QString& /*fileName*/)
+bool HasLayoutDesignRight()
 {
-    if (!HasReportDesignRight() || !AskNamedPassword(QString::fromUtf16(kReportDesignRight)))
+    return HasReportDesignRight() && AskNamedPassword(QString::fromUtf16(kReportDesignRight));
+}
+
+PrintResult OpenReportDesigner(const QString& fileName, LayoutDesignRequest request)
+{
+    if (!HasLayoutDesignRight())
         return PrintResult::Failure(QString::fromUtf16(kLayoutDesignRefused));
-    return PrintResult::Failure(QString::fromUtf16(kNoReportDesigner));
+    if (request.filePath.isEmpty() && !request.save) {
+        if (const std::optional<QString> found = FindLayoutFile(fileName)) {
+            request.filePath = *found;
+        } else {
+            try {
+                // A layout not made yet is designed under the name it is looked for by.
+                request.filePath = ResolveSitePath(Fr3Folder() + fileName);
+            } catch (const ESystemError& error) {
+                return PrintResult::Failure(error.Message());
+            }
+        }
+    }
+    if (request.title.isEmpty())
+        request.title = QFileInfo(fileName).fileName();
+    return CurrentLayoutDesigner().Design(request);
 }
 
 QString ResolveReportPrinter(const QString& printerName)

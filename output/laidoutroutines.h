@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layoutdesigner.h"
 #include "printersink.h"
 
 #include <QString>
@@ -40,16 +41,19 @@ bool UpdateReportFileFromFtp(const QString& fileName, const QString& folder, con
 PrintResult CheckReportListRight(const QString& fileName, bool menuReport);
 
 // The design right: the right to edit the form "FR Rapor Tasarım" and then its named
-// password. Refused: "Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.". Granted: the
-// designer is not in this version, which the failure says (kNoReportDesigner).
-PrintResult OpenReportDesigner(const QString& fileName);
+// password (an empty stored password asks nothing, but the right is always needed).
+// Refused: "Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.". Granted: the layout designer
+// in force opens on `request`, whose file is the layout `fileName` of the user's layout folder
+// unless the request names a file or a save of its own.
+PrintResult OpenReportDesigner(const QString& fileName, LayoutDesignRequest request = {});
 // Whether the user's rights group may edit the form "FR Rapor Tasarım"; false when the rights
 // cannot be read.
 bool HasReportDesignRight();
+// The design right of OpenReportDesigner: the right, then its named password.
+bool HasLayoutDesignRight();
 
 inline constexpr char16_t kReportDesignRight[] = u"FR Rapor Tasarım";
 inline constexpr char16_t kLayoutDesignRefused[] = u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı.";
-inline constexpr char16_t kNoReportDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
 inline constexpr char16_t kReportPasswordName[] = u"Raporlama Şifresi";
 
 // The printer a laid-out bill or order goes to: `printerName`, or for an empty name or

@@ -8,6 +8,7 @@
 #include "gridexport.h"
 #include "laidoutreports.h"
 #include "knownprinters.h"
+#include "laidoutroutines.h"
 #include "tdataset.h"
 #include "tfraporsec.h"
 
@@ -41,6 +42,21 @@ QStringList ListReportLayouts(const QString& folder)
 QString ListReportLayoutName(const QString& path)
 {
     return QDir(Fr3Folder()).relativeFilePath(path);
+}
+
+LayoutDesignRequest ListDesignRequest(const QString& path, const ListReportData& data)
+{
+    LayoutDesignRequest request;
+    request.filePath = path;
+    const std::pair<const char16_t*, TDataSet*> slots[] = {
+        {u"frDB", data.list},      {u"MasterDataSet", data.list}, {u"frDB2", data.record},
+        {u"frDB3", data.detail},   {u"frDB4", data.balance},      {u"frDB6", data.branches},
+    };
+    for (const auto& [name, dataSet] : slots) {
+        if (dataSet)
+            request.dataSets.insert(QString::fromUtf16(name), dataSet);
+    }
+    return request;
 }
 
 bool PrintListWithLayouts(const QString& formName, const QString& specialFolder, const ListReportData& data,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "layoutdesigner.h"
 #include "printersink.h"
 #include "raporsecrun.h"
 
@@ -38,6 +39,10 @@ QString ListReportFolder(const QString& formName, const QString& specialFolder =
 QStringList ListReportLayouts(const QString& folder);
 // The name the laid-out engine is given for the layout `path`: relative to its layout folder.
 QString ListReportLayoutName(const QString& path);
+
+// The designer's request for the layout `path` over the list's datasets, under the names the
+// engine gives them.
+LayoutDesignRequest ListDesignRequest(const QString& path, const ListReportData& data);
 
 // "Ya&zdır" of a list form: an empty list says kNoListRecords, a form without layouts
 // kNoListReportLayouts to a user who cannot make one (level below 5) (both through ShowMsg,

@@ -252,7 +252,8 @@ void TFRaporSec::TasarimExecute()
 {
     if (!RaporuYukle())
         return;
-    const PrintResult result = OpenReportDesigner(ListReportLayoutName(ChosenPath()));
+    const QString path = ChosenPath();
+    const PrintResult result = OpenReportDesigner(ListReportLayoutName(path), ListDesignRequest(path, mData));
     if (!result.ok)
         ShowMsg(result.error);
 }

@@ -5,6 +5,7 @@
 #include "dialogroutines.h"
 #include "fileutils.h"
 #include "laidoutroutines.h"
+#include "layoutdesignerwindow.h"
 #include "layoutxml.h"
 #include "listreportgenerator.h"
 #include "reportengine.h"
@@ -26,12 +27,14 @@
 #include "typedsettings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -103,15 +106,19 @@ private:
 };
 
 // Copy to the language folder, refresh from the update server, list right, then the file.
-PrintResult FindCheckedLayout(const QString& fileName, QString& path)
+// `missing` (when given) tells a missing file from a refused right.
+PrintResult FindCheckedLayout(const QString& fileName, QString& path, bool* missing = nullptr)
 {
     const std::optional<QString> beforeRefresh = FindLayoutFile(fileName);
     UpdateReportFileFromFtp(fileName, LayoutFolderName(), kDefaultVersion);
     if (const PrintResult right = CheckReportListRight(fileName, false); !right.ok)
         return right;
     const std::optional<QString> found = beforeRefresh ? beforeRefresh : FindLayoutFile(fileName);
-    if (!found)
+    if (!found) {
+        if (missing)
+            *missing = true;
         return PrintResult::Failure(LayoutMissingText(fileName));
+    }
     path = *found;
     return PrintResult::Success();
 }
@@ -269,6 +276,54 @@ PrintResult Preview(const report::PreparedReport& prepared)
 {
     ShowPreview(prepared, QApplication::activeModalWidget());
     return PrintResult::Success();
+}
+
+// A design command's request: the layout file as it is on disk (not the filled copy of the
+// run), the run's data, and a preview that prepares the designed bytes as this run would,
+// filling the well-known objects `fill`.
+LayoutDesignRequest DesignRequest(LayoutRun& run, const QString& path, unsigned fill)
+{
+    LayoutDesignRequest request;
+    request.filePath = path;
+    request.title = run.fileName;
+    request.dataSets = run.bindings.dataSets;
+    request.variables = run.bindings.variables;
+    request.connection = run.bindings.connection;
+    request.preview = [&run, fill](const QByteArray& bytes) {
+        report::LayoutResult read = report::LayoutFromXml(bytes, report::LayoutReadMode::KeepUnknown);
+        if (!read.Ok())
+            return PrintResult::Failure(run.fileName + u": "_s + read.error);
+        report::ReportLayout kept = std::exchange(run.layout, std::move(*read.layout));
+        FillWellKnownObjects(run.layout, fill);
+        report::PreparedReport prepared;
+        const PrintResult ready = Prepare(run, prepared, true);
+        run.layout = std::move(kept);
+        return ready.ok ? Preview(prepared) : ready;
+    };
+    return request;
+}
+
+// A layout that ShowFastReport misses: on request it is made from the list template,
+// after the design right, and opened for design.
+PrintResult DesignMissingLayout(LayoutRun& run, const QString& fileName, unsigned fill)
+{
+    if (!Confirm(u"FR3 dizaynı bulunmadı; şimdi siz oluşturmak ister misiniz ? "_s))
+        return PrintResult::Success();
+    if (!HasLayoutDesignRight())
+        return PrintResult::Failure(QString::fromUtf16(kLayoutDesignRefused));
+    QString path;
+    try {
+        path = ResolveSitePath(Fr3Folder() + fileName);
+    } catch (const ESystemError& error) {
+        return PrintResult::Failure(error.Message());
+    }
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    report::ReportLayout layout = BuiltInListTemplate();
+    layout.SetName(QFileInfo(fileName).fileName());
+    if (const QString error = report::LayoutToFile(layout, path); !error.isEmpty())
+        return PrintResult::Failure(error);
+    ShowMsg(u"Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."_s);
+    return CurrentLayoutDesigner().Design(DesignRequest(run, path, fill));
 }
 
 PrintResult Print(const report::PreparedReport& prepared, const QString& printer, int page, bool dialog)
@@ -448,18 +503,24 @@ PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSe
     });
     LayoutRun run;
     run.fileName = fr3File;
+    constexpr unsigned fill = FillPicture1 | FillPictureLogos | FillLogo | FillTitles | FillYetkiliAdi | FillYetkili;
     QString path;
-    if (const PrintResult found = FindCheckedLayout(fr3File, path); !found.ok)
-        return found;
-    if (const PrintResult loaded = LoadLayout(run, path); !loaded.ok)
-        return loaded;
+    bool missing = false;
     Bind(run, u"frDB"_s, dataSet);
     Bind(run, u"MasterDataSet"_s, dataSet);
+    if (const PrintResult found = FindCheckedLayout(fr3File, path, &missing); !found.ok) {
+        if (!missing)
+            return found;
+        BindBranches(run, nullptr);
+        BindHost(run);
+        return DesignMissingLayout(run, fr3File, fill);
+    }
+    if (const PrintResult loaded = LoadLayout(run, path); !loaded.ok)
+        return loaded;
     if (const PrintResult details = OpenDetailQueries(run); !details.ok)
         return details;
     CurrentReportFile = fr3File;
-    FillWellKnownObjects(run.layout, FillPicture1 | FillPictureLogos | FillLogo | FillTitles |
-                                         FillYetkiliAdi | FillYetkili);
+    FillWellKnownObjects(run.layout, fill);
     BindBranches(run, nullptr);
     BindHost(run);
 
@@ -469,7 +530,7 @@ PrintResult EngineLaidOutReports::ShowFastReport(const QString& fr3File, TDataSe
     if (destination == ReportDestination::Cancel)
         return PrintResult::Success();
     if (destination == ReportDestination::Design)
-        return OpenReportDesigner(fr3File);
+        return OpenReportDesigner(fr3File, DesignRequest(run, path, fill));
     report::PreparedReport prepared;
     if (const PrintResult ready = Prepare(run, prepared, true); !ready.ok)
         return ready;
@@ -505,12 +566,12 @@ PrintResult EngineLaidOutReports::ShowFastReportEx(const QString& fr3File, TData
         destination = AskReportDestination();
     if (destination == ReportDestination::Cancel)
         return PrintResult::Success();
+    constexpr unsigned fill = FillPicture1 | FillPictureLogos | FillTitles | FillYetkiliAdi | FillYetkili;
     if (destination == ReportDestination::Design)
-        return OpenReportDesigner(fr3File);
+        return OpenReportDesigner(fr3File, DesignRequest(run, path, fill));
     if (mailExport)
         destination = ReportDestination::Mail;
-    FillWellKnownObjects(run.layout,
-                         FillPicture1 | FillPictureLogos | FillTitles | FillYetkiliAdi | FillYetkili);
+    FillWellKnownObjects(run.layout, fill);
     report::PreparedReport prepared;
     if (const PrintResult ready = Prepare(run, prepared, true); !ready.ok)
         return ready;
@@ -631,12 +692,15 @@ PrintResult EngineLaidOutReports::FRExport(const QString& frName, const QString&
 LaidOutServices::LaidOutServices()
 {
     SetLaidOutReports(&mReports);
-    mServices = {{u"LaidOutReports"_s, ProgramServices::State::Installed}};
+    SetLayoutDesigner(&mDesigner);
+    mServices = {{u"LaidOutReports"_s, ProgramServices::State::Installed},
+                 {u"LayoutDesigner"_s, ProgramServices::State::Installed}};
 }
 
 LaidOutServices::~LaidOutServices()
 {
     SetLaidOutReports(nullptr);
+    SetLayoutDesigner(nullptr);
 }
 
 std::unique_ptr<LaidOutServices> InstallLaidOutReports()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "laidoutreports.h"
+#include "layoutdesignerwindow.h"
 #include "programservices.h"
 
 #include <QList>
@@ -31,7 +32,8 @@ public:
     PrintResult RunChosenLayout(const ChosenLayoutRun& chosen) override;
 };
 
-// Installs EngineLaidOutReports for as long as it lives and restores the default after.
+// Installs EngineLaidOutReports and the layout designer window for as long as it lives and
+// restores the defaults after.
 class LaidOutServices
 {
 public:
@@ -44,6 +46,7 @@ public:
 
 private:
     EngineLaidOutReports mReports;
+    WindowLayoutDesigner mDesigner;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -9,6 +9,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace report {
@@ -32,22 +33,6 @@ QString NumberText(double value)
 QString ColorText(const QColor& color)
 {
     return color.name(color.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
-}
-
-QString FrameText(unsigned frame)
-{
-    if ((frame & FrameAll) == FrameAll)
-        return u"all"_s;
-    QStringList sides;
-    if (frame & FrameLeft)
-        sides << u"left"_s;
-    if (frame & FrameTop)
-        sides << u"top"_s;
-    if (frame & FrameRight)
-        sides << u"right"_s;
-    if (frame & FrameBottom)
-        sides << u"bottom"_s;
-    return sides.join(u' ');
 }
 
 QString HAlignText(HAlign align)
@@ -147,18 +132,10 @@ public:
     {
         unsigned frame = FrameNone;
         for (const QString& side : Text(name).split(u' ', Qt::SkipEmptyParts)) {
-            if (side == u"all"_s)
-                frame |= FrameAll;
-            else if (side == u"left"_s)
-                frame |= FrameLeft;
-            else if (side == u"top"_s)
-                frame |= FrameTop;
-            else if (side == u"right"_s)
-                frame |= FrameRight;
-            else if (side == u"bottom"_s)
-                frame |= FrameBottom;
-            else
+            const std::optional<unsigned> sides = FrameSidesFromText(side);
+            if (!sides)
                 Fail(u"\"%1\" özniteliğinde bilinmeyen kenar: \"%2\""_s.arg(name, side));
+            frame |= *sides;
         }
         return frame;
     }
@@ -229,7 +206,7 @@ private:
 class LayoutReader
 {
 public:
-    explicit LayoutReader(const QByteArray& bytes) : mXml(bytes) {}
+    LayoutReader(const QByteArray& bytes, LayoutReadMode mode) : mXml(bytes), mMode(mode) {}
 
     ReportLayout Read()
     {
@@ -365,9 +342,12 @@ private:
         ReportBand& added = page.bands.emplace_back(std::move(band));
         while (NextChild()) {
             const std::optional<ObjectKind> objectKind = ObjectKindFromElement(mXml.name().toString());
-            if (!objectKind)
+            if (objectKind)
+                ReadObject(layout, added, *objectKind);
+            else if (mMode == LayoutReadMode::KeepUnknown)
+                ReadUnknownObject(added);
+            else
                 UnknownElement();
-            ReadObject(layout, added, *objectKind);
         }
     }
 
@@ -441,6 +421,50 @@ private:
             }
         }
         band.objects.push_back(std::move(object));
+    }
+
+    // An object of a kind not in the format: its place from x, y, width and height where
+    // they read as numbers, so it can be shown.
+    void ReadUnknownObject(ReportBand& band)
+    {
+        ReportObject object;
+        object.kind = ObjectKind::Unknown;
+        const QXmlStreamAttributes attributes = mXml.attributes();
+        object.name = attributes.value(u"name"_s).toString();
+        const auto number = [&](const QString& name, double fallback) {
+            bool ok = false;
+            const double value = attributes.value(name).toString().toDouble(&ok);
+            return ok && std::isfinite(value) ? value : fallback;
+        };
+        object.rect = QRectF(number(u"x"_s, 0), number(u"y"_s, 0), std::max(0.0, number(u"width"_s, 40)),
+                             std::max(0.0, number(u"height"_s, 20)));
+        object.kept = std::make_shared<const KeptElement>(ReadKept());
+        band.objects.push_back(std::move(object));
+    }
+
+    // The current element and everything inside it, as it is.
+    KeptElement ReadKept()
+    {
+        KeptElement element;
+        element.name = mXml.qualifiedName().toString();
+        element.attributes = mXml.attributes();
+        while (!mXml.atEnd()) {
+            switch (mXml.readNext()) {
+            case QXmlStreamReader::StartElement:
+                element.children.push_back(ReadKept());
+                break;
+            case QXmlStreamReader::EndElement:
+                return element;
+            case QXmlStreamReader::Characters:
+                if (!mXml.isWhitespace())
+                    element.text += mXml.text();
+                break;
+            default:
+                break;
+            }
+        }
+        CheckXmlError();
+        Fail(u"rapor düzeni yarıda bitiyor"_s);
     }
 
     static std::optional<ObjectKind> ObjectKindFromElement(const QString& element)
@@ -521,6 +545,7 @@ private:
     [[noreturn]] void Fail(const QString& message) { throw ReadFailure{int(mXml.lineNumber()), message}; }
 
     QXmlStreamReader mXml;
+    LayoutReadMode mMode;
 };
 
 void WriteFontAttributes(QXmlStreamWriter& xml, const ItemFont& font)
@@ -560,13 +585,29 @@ void WriteNumber(QXmlStreamWriter& xml, const QString& name, double value, doubl
 void WriteFrame(QXmlStreamWriter& xml, unsigned frame, double width, const QColor& color)
 {
     if (frame != FrameNone)
-        xml.writeAttribute(u"frame"_s, FrameText(frame));
+        xml.writeAttribute(u"frame"_s, FrameSidesText(frame));
     WriteNumber(xml, u"frameWidth"_s, width, 1);
     WriteColor(xml, u"frameColor"_s, color, Qt::black);
 }
 
+void WriteKept(QXmlStreamWriter& xml, const KeptElement& element)
+{
+    xml.writeStartElement(element.name);
+    xml.writeAttributes(element.attributes);
+    if (!element.text.isEmpty())
+        xml.writeCharacters(element.text);
+    for (const KeptElement& child : element.children)
+        WriteKept(xml, child);
+    xml.writeEndElement();
+}
+
 void WriteObject(QXmlStreamWriter& xml, const ReportObject& object)
 {
+    if (object.kind == ObjectKind::Unknown) {
+        if (object.kept)
+            WriteKept(xml, *object.kept);
+        return;
+    }
     const ReportObject defaults;
     xml.writeStartElement(ObjectElement(object.kind));
     xml.writeAttribute(u"name"_s, object.name);
@@ -666,11 +707,11 @@ void WritePage(QXmlStreamWriter& xml, const ReportPage& page)
 
 } // namespace
 
-LayoutResult LayoutFromXml(const QByteArray& bytes)
+LayoutResult LayoutFromXml(const QByteArray& bytes, LayoutReadMode mode)
 {
     LayoutResult result;
     try {
-        result.layout = LayoutReader(bytes).Read();
+        result.layout = LayoutReader(bytes, mode).Read();
     } catch (const ReadFailure& failure) {
         result.line = failure.line;
         result.error = u"Satır %1: %2"_s.arg(failure.line).arg(failure.message);
@@ -678,7 +719,7 @@ LayoutResult LayoutFromXml(const QByteArray& bytes)
     return result;
 }
 
-LayoutResult LayoutFromFile(const QString& path)
+LayoutResult LayoutFromFile(const QString& path, LayoutReadMode mode)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -686,7 +727,7 @@ LayoutResult LayoutFromFile(const QString& path)
         result.error = u"%1 Dosyası Bulunamadı"_s.arg(path);
         return result;
     }
-    LayoutResult result = LayoutFromXml(file.readAll());
+    LayoutResult result = LayoutFromXml(file.readAll(), mode);
     if (!result.Ok())
         result.error = u"%1: %2"_s.arg(path, result.error);
     return result;

@@ -20,8 +20,13 @@ struct LayoutResult
     bool Ok() const { return layout.has_value(); }
 };
 
-LayoutResult LayoutFromXml(const QByteArray& bytes);
-LayoutResult LayoutFromFile(const QString& path);
+// Strict: every element not in the format is an error, as the engine needs. KeepUnknown:
+// an object element of a kind not in the format is kept as ObjectKind::Unknown and written
+// back as it was read, so a layout opened for design loses nothing.
+enum class LayoutReadMode { Strict, KeepUnknown };
+
+LayoutResult LayoutFromXml(const QByteArray& bytes, LayoutReadMode mode = LayoutReadMode::Strict);
+LayoutResult LayoutFromFile(const QString& path, LayoutReadMode mode = LayoutReadMode::Strict);
 // Reading what this writes gives an equal layout.
 QByteArray LayoutToXml(const ReportLayout& layout);
 // Empty on success, else the reason in Turkish.

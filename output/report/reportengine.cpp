@@ -1110,6 +1110,8 @@ private:
                 if (!design.stretch && !object.picture.isNull())
                     item.rect.setSize(object.picture.size());
                 break;
+            case ObjectKind::Unknown:
+                continue;
             }
             page.items.push_back(std::move(item));
         }

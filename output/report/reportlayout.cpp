@@ -1,5 +1,7 @@
 #include "reportlayout.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -30,6 +32,13 @@ constexpr std::array<std::pair<ObjectKind, const char16_t*>, 3> kObjectKinds{{
     {ObjectKind::Memo, u"Memo"},
     {ObjectKind::Line, u"Line"},
     {ObjectKind::Picture, u"Picture"},
+}};
+
+constexpr std::array<std::pair<unsigned, const char16_t*>, 4> kFrameSides{{
+    {FrameLeft, u"left"},
+    {FrameTop, u"top"},
+    {FrameRight, u"right"},
+    {FrameBottom, u"bottom"},
 }};
 
 template <typename Layout, typename Visit>
@@ -326,6 +335,35 @@ std::optional<ObjectKind> ObjectKindFromName(const QString& name)
             return k;
     }
     return std::nullopt;
+}
+
+QString FrameSidesText(unsigned frame)
+{
+    if ((frame & FrameAll) == FrameAll)
+        return QStringLiteral("all");
+    QStringList sides;
+    for (const auto& [side, name] : kFrameSides) {
+        if (frame & side)
+            sides << QString::fromUtf16(name);
+    }
+    return sides.join(u' ');
+}
+
+std::optional<unsigned> FrameSidesFromText(const QString& text)
+{
+    unsigned frame = FrameNone;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        if (word == QStringView(u"all")) {
+            frame |= FrameAll;
+            continue;
+        }
+        const auto side = std::find_if(kFrameSides.begin(), kFrameSides.end(),
+                                       [&word](const auto& entry) { return word == QStringView(entry.second); });
+        if (side == kFrameSides.end())
+            return std::nullopt;
+        frame |= side->first;
+    }
+    return frame;
 }
 
 } // namespace report

@@ -13,8 +13,12 @@
 #include <QSizeF>
 #include <QString>
 
+#include <QXmlStreamAttributes>
+
 #include <list>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace report {
 
@@ -31,7 +35,18 @@ enum class BandKind {
     GroupFooter    // closes the group header at the same nesting level
 };
 
-enum class ObjectKind { Memo, Line, Picture };
+// Unknown: an element of a kind this version does not know, kept only by a layout read for
+// design (LayoutReadMode::KeepUnknown) so that saving writes it back; it never prints.
+enum class ObjectKind { Memo, Line, Picture, Unknown };
+
+// An XML element kept as it was read: its name, attributes in order and content.
+struct KeptElement
+{
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;                // character content before the children
+    std::vector<KeptElement> children;
+};
 
 // A named look memos refer to; a memo's own font and colours apply when it names no style.
 struct ReportStyle
@@ -87,6 +102,9 @@ struct ReportObject
     QByteArray pictureData;
     bool stretch = true;         // fill the rect; false: natural size from the top-left
     bool keepAspect = true;
+
+    // Unknown: the element as read; shared, since it never changes.
+    std::shared_ptr<const KeptElement> kept;
 };
 
 struct ReportBand
@@ -152,12 +170,14 @@ public:
     // Adds the variable or replaces its expression.
     void SetVariable(const QString& name, const QString& expression);
     bool RemoveVariable(const QString& name);
+    void SetVariables(std::list<ReportVariable> variables) { mVariables = std::move(variables); }
 
     // Dataset declarations.
     const std::list<DataSetDecl>& DataSets() const { return mDataSets; }
     const DataSetDecl* FindDataSet(const QString& name) const;
     // Adds the name or replaces its query.
     void DeclareDataSet(const QString& name, const QString& sql = QString());
+    void SetDataSets(std::list<DataSetDecl> dataSets) { mDataSets = std::move(dataSets); }
 
     // Styles.
     const std::list<ReportStyle>& Styles() const { return mStyles; }
@@ -210,10 +230,15 @@ private:
 QString LayoutNameKey(const QString& name);
 
 // The kind's name as the XML writes it ("MasterData"), and back; nullopt for an unknown
-// name (matched exactly).
+// name (matched exactly). ObjectKindName(Unknown) is empty.
 QString BandKindName(BandKind kind);
 std::optional<BandKind> BandKindFromName(const QString& name);
 QString ObjectKindName(ObjectKind kind);
+
+// A frame as the XML writes it: "all", or the sides "left top right bottom" drawn; and back,
+// nullopt for a word that is not a side.
+QString FrameSidesText(unsigned frame);
+std::optional<unsigned> FrameSidesFromText(const QString& text);
 std::optional<ObjectKind> ObjectKindFromName(const QString& name);
 
 } // namespace report

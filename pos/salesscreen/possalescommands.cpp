@@ -1,5 +1,6 @@
 #include "possalescommands.h"
 
+#include "appglobals.h"
 #include "classiclistoutput.h"
 #include "dialogroutines.h"
 #include "expenseentry.h"
@@ -36,6 +37,9 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -55,10 +59,16 @@ void EditTemplate(const QString& file)
 
 // A bill layout run on the open bill and its lines, neither printed directly nor mailed.
 // The user level stays as the login set it.
-void RunBillLayout(const QString& layout)
+// The bill layouts' design commands run the layout on the current bill; `level` (when above
+// the user's) lifts the user level for this run only, so the destination question offers
+// the designer, which still needs the design right.
+void RunBillLayout(const QString& layout, int level = 0)
 {
     if (!FDM)
         return;
+    const int kept = UserLevel;
+    UserLevel = std::max(UserLevel, level);
+    const auto restore = qScopeGuard([kept] { UserLevel = kept; });
     ShowFastReportEx(layout, FDM->tAdisyon.get(), FDM->tAdsSatir.get());
 }
 
@@ -134,7 +144,7 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         RunBillLayout(u"ADISYON.FR3"_s);
         return;
     case MenuItem::FaturaTasarimi:
-        RunBillLayout(u"AdsFatura.FR3"_s);
+        RunBillLayout(u"AdsFatura.FR3"_s, 7);
         return;
     case MenuItem::SiparisTasarimi:
     case MenuItem::AdisyonBasligiTasarimi:

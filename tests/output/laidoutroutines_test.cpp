@@ -233,6 +233,37 @@ TEST_P(LaidOutChecks, ADesignPasswordIsAskedAfterTheRight)
     EXPECT_EQ(OpenReportDesigner(u"CISLEM.FR3"_s).error, u"Rapor tasarımcısı bu sürümde henüz yok."_s);
 }
 
+TEST_P(LaidOutChecks, AGrantedDesignOpensTheDesignerOnTheLayoutFile)
+{
+    struct Recording : LayoutDesigner
+    {
+        PrintResult Design(const LayoutDesignRequest& request) override
+        {
+            requests.append(request);
+            return PrintResult::Success();
+        }
+        QList<LayoutDesignRequest> requests;
+    } designer;
+    SetLayoutDesigner(&designer);
+    Grant(u"KASA"_s, u"FR Rapor Tasarım"_s, true, true);
+    WriteSiteFile(u"FR3/Cislem.fr3"_s);
+    EXPECT_TRUE(OpenReportDesigner(u"CISLEM.FR3"_s).ok);
+    // One not made yet is designed under the name it is looked for by.
+    EXPECT_TRUE(OpenReportDesigner(u"YENI.FR3"_s).ok);
+    // A request with a stream of its own keeps it.
+    LayoutDesignRequest stream;
+    stream.save = [](const QByteArray&) { return QString(); };
+    EXPECT_TRUE(OpenReportDesigner(u"Sayfa"_s, stream).ok);
+    SetLayoutDesigner(nullptr);
+
+    ASSERT_EQ(designer.requests.size(), 3);
+    EXPECT_EQ(QFileInfo(designer.requests[0].filePath).fileName(), u"Cislem.fr3"_s);
+    EXPECT_EQ(designer.requests[0].title, u"CISLEM.FR3"_s);
+    EXPECT_TRUE(designer.requests[1].filePath.endsWith(u"FR3/YENI.FR3"_s)) << designer.requests[1].filePath.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(designer.requests[1].filePath)) << "nothing is made before a save";
+    EXPECT_EQ(designer.requests[2].filePath, QString());
+}
+
 TEST_P(LaidOutChecks, LayoutsAreFoundWhateverTheirCase)
 {
     EXPECT_EQ(FindLayoutFile(u"ADISYON.FR3"_s), std::nullopt);

@@ -199,7 +199,7 @@ TEST_P(ListReportChooserTest, ASpecialFolderHoldsItsOwnLayouts)
     EXPECT_EQ(mReports.runs[0].file, u"../RPRTSR/TFStokKart/Depo/Depo.fr3"_s);
 }
 
-TEST_P(ListReportChooserTest, TheEnginesFailureAndTheMissingDesignerAreShown)
+TEST_P(ListReportChooserTest, TheEnginesFailureAndARefusedDesignAreShown)
 {
     Layout(u"RPRTSR/TFStokKart/Liste.fr3"_s);
     const std::unique_ptr<TDataSet> list = OpenStok();

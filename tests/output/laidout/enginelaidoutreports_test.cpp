@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "configtable.h"
 #include "enginelaidoutreports.h"
+#include "layoutdesigner.h"
 #include "layoutxml.h"
 #include "listreportgenerator.h"
 #include "reportfakes.h"
@@ -373,9 +374,109 @@ TEST_P(EngineLaidOutReportsTest, LowerLevelsSeeThePreviewAndTheTitlesAreCleared)
     EXPECT_EQ(ReportConditionsText, QString());
 
     ReportTitleText = u"Masa Listesi"_s;
-    EXPECT_FALSE(mReports.ShowFastReport(u"YOK.FR3"_s, nullptr).ok);
-    EXPECT_EQ(ReportTitleText, QString()) << "cleared on failure too";
+    mDialogs.QueueConfirm(false);
+    EXPECT_TRUE(mReports.ShowFastReport(u"YOK.FR3"_s, nullptr).ok) << "a missing layout not made is no failure";
+    EXPECT_EQ(ReportTitleText, QString()) << "cleared then too";
+    EXPECT_FALSE(QFileInfo::exists(Site(u"FR3/YOK.FR3"_s)));
 }
+
+// The layout designer: records each request and runs its preview on `previewBytes`.
+class RecordingDesigner : public LayoutDesigner
+{
+public:
+    PrintResult Design(const LayoutDesignRequest& request) override
+    {
+        requests.append(request);
+        if (!previewBytes.isEmpty() && request.preview)
+            previews.append(request.preview(previewBytes));
+        return PrintResult::Success();
+    }
+
+    QByteArray previewBytes;
+    QList<LayoutDesignRequest> requests;
+    QList<PrintResult> previews;
+};
+
+class DesignCommandTest : public EngineLaidOutReportsTest
+{
+protected:
+    void SetUp() override
+    {
+        EngineLaidOutReportsTest::SetUp();
+        SetLayoutDesigner(&mDesigner);
+    }
+    void TearDown() override
+    {
+        SetLayoutDesigner(nullptr);
+        EngineLaidOutReportsTest::TearDown();
+    }
+
+    RecordingDesigner mDesigner;
+};
+
+TEST_P(DesignCommandTest, TheDesignAnswerOpensTheLayoutFileWithTheRunsDataAndPreview)
+{
+    UserLevel = 6;
+    WriteListLayout();
+    QFile file(Site(u"FR3/CISLEM.FR3"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray onDisk = file.readAll();
+    file.close();
+    report::ReportLayout designed = *report::LayoutFromXml(onDisk).layout;
+    designed.FindObject(u"Memo1"_s)->text = u"Ürün: [frDB.\"ADI\"]"_s;
+    mDesigner.previewBytes = report::LayoutToXml(designed);
+
+    mDialogs.QueueModalForm(u"TFRSor"_s, kFRSorDizayn);
+    mDialogs.QueueModalForm(u"TFReportPreview"_s, 0);
+    EXPECT_TRUE(mReports.ShowFastReport(u"CISLEM.FR3"_s, mLines.get()).ok);
+    mDialogs.QueueModalForm(u"TFRSor"_s, kFRSorDizayn);
+    mDialogs.QueueModalForm(u"TFReportPreview"_s, 0);
+    EXPECT_TRUE(mReports.ShowFastReportEx(u"CISLEM.FR3"_s, mLines.get(), mLines.get(), false, false, nullptr,
+                                          nullptr, nullptr, nullptr)
+                    .ok);
+
+    ASSERT_EQ(mDesigner.requests.size(), 2);
+    for (const LayoutDesignRequest& request : mDesigner.requests) {
+        EXPECT_EQ(QFileInfo(request.filePath).canonicalFilePath(),
+                  QFileInfo(Site(u"FR3/CISLEM.FR3"_s)).canonicalFilePath());
+        EXPECT_EQ(request.title, u"CISLEM.FR3"_s);
+        EXPECT_EQ(request.dataSets.value(u"frDB"_s), mLines.get());
+    }
+    EXPECT_EQ(mDesigner.requests[1].dataSets.value(u"frDB2"_s), mLines.get());
+    ASSERT_EQ(mDesigner.previews.size(), 2);
+    EXPECT_TRUE(mDesigner.previews[0].ok) << mDesigner.previews[0].error.toStdString();
+    EXPECT_TRUE(mDesigner.previews[1].ok) << mDesigner.previews[1].error.toStdString();
+    EXPECT_EQ(mDialogs.FormsShown(),
+              (QStringList{u"TFRSor"_s, u"TFReportPreview"_s, u"TFRSor"_s, u"TFReportPreview"_s}));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), onDisk) << "the file is designed as it is, not as the run filled it";
+}
+
+TEST_P(DesignCommandTest, AMissingLayoutIsMadeFromTheListTemplateAndDesigned)
+{
+    mDialogs.QueueConfirm(true);
+    EXPECT_TRUE(mReports.ShowFastReport(u"YENI.FR3"_s, mLines.get()).ok);
+    EXPECT_EQ(mDialogs.Questions(), QStringList{u"FR3 dizaynı bulunmadı; şimdi siz oluşturmak ister misiniz ? "_s});
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."_s});
+    ASSERT_EQ(mDesigner.requests.size(), 1);
+    const report::LayoutResult made = report::LayoutFromFile(mDesigner.requests[0].filePath);
+    ASSERT_TRUE(made.Ok()) << made.error.toStdString();
+    EXPECT_EQ(made.layout->Name(), u"YENI.FR3"_s);
+    EXPECT_NE(made.layout->FindBand(u"MasterData1"_s), nullptr) << "the list template";
+    EXPECT_EQ(mDesigner.requests[0].dataSets.value(u"frDB"_s), mLines.get());
+
+    // Without the design right nothing is made.
+    Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, YENILE) VALUES (?, ?, ?, ?)"_s,
+              {u"KASA"_s, RightsFormKey(u"FR Rapor Tasarım"_s), true, false});
+    RightsCacheClear();
+    mDialogs.QueueConfirm(true);
+    EXPECT_EQ(mReports.ShowFastReport(u"BASKA.FR3"_s, mLines.get()).error,
+              u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s);
+    EXPECT_FALSE(QFileInfo::exists(Site(u"FR3/BASKA.FR3"_s)));
+    EXPECT_EQ(mDesigner.requests.size(), 1);
+}
+
+KAVIX_BOTH_BACKENDS(DesignCommandTest);
 
 TEST_P(EngineLaidOutReportsTest, WithoutTheListRightNothingIsOutput)
 {
@@ -618,13 +719,16 @@ TEST(LaidOutWiring, TheProgramRunsLayoutsOnTheEngine)
     {
         const std::unique_ptr<LaidOutServices> services = InstallLaidOutReports();
         ExpectWiredServices(services->Services(),
-                            std::vector<WiredLaidOut>{{u"LaidOutReports"_s, ProgramServices::State::Installed}});
+                            std::vector<WiredLaidOut>{{u"LaidOutReports"_s, ProgramServices::State::Installed},
+                                                      {u"LayoutDesigner"_s, ProgramServices::State::Installed}});
         EXPECT_NE(dynamic_cast<EngineLaidOutReports*>(&CurrentLaidOutReports()), nullptr);
+        EXPECT_NE(dynamic_cast<WindowLayoutDesigner*>(&CurrentLayoutDesigner()), nullptr);
         // List reports laid out from a text template run on the engine too.
         const PrintResult list = CurrentLaidOutReports().ShowListReport(u"YOKLISTE.LST"_s, nullptr, {});
         EXPECT_TRUE(list.error.endsWith(u"YOKLISTE.LST Form Dosyasi Bulunamadi"_s)) << list.error.toStdString();
     }
     EXPECT_EQ(typeid(CurrentLaidOutReports()), typeid(LaidOutReports));
+    EXPECT_EQ(typeid(CurrentLayoutDesigner()), typeid(LayoutDesigner));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // and the screen then shows the table map when the bill was settled or stays on the bill
 // when it was not, on both backends.
 
+#include "appglobals.h"
 #include "billprintfixture.h"
+#include "laidoutreports.h"
 #include "odemeal.h"
 #include "posodeme.h"
 #include "possalescommands.h"
@@ -80,6 +82,51 @@ protected:
     PosSalesCommands mCommands;
     std::unique_ptr<TFMain> mWindow;
 };
+
+// The laid-out engine: records each layout run and the user level it ran at.
+class LevelRecordingReports : public LaidOutReports
+{
+public:
+    struct Run
+    {
+        QString file;
+        int level;
+        TDataSet* bill;
+        TDataSet* lines;
+    };
+
+    PrintResult ShowFastReportEx(const QString& fr3File, TDataSet* dataSet1, TDataSet* dataSet2, bool, bool,
+                                 TDataSet*, TDataSet*, TDataSet*, TDataSet*) override
+    {
+        runs.append({fr3File, UserLevel, dataSet1, dataSet2});
+        return PrintResult::Success();
+    }
+
+    QList<Run> runs;
+};
+
+TEST_P(PosSalesCommandsTest, TheBillLayoutsDesignCommandsRunTheLayoutOnTheBill)
+{
+    LevelRecordingReports reports;
+    SetLaidOutReports(&reports);
+    UserLevel = 2;
+    Window();
+    OpenTheBill();
+    mCommands.RunMenu(Window(), MenuItem::AdisyonTasarimi);
+    mCommands.RunMenu(Window(), MenuItem::FaturaTasarimi);
+    SetLaidOutReports(nullptr);
+
+    ASSERT_EQ(reports.runs.size(), 2);
+    EXPECT_EQ(reports.runs[0].file, u"ADISYON.FR3"_s);
+    EXPECT_EQ(reports.runs[0].level, 2) << "the bill layout asks for the destination from level 6 on";
+    EXPECT_EQ(reports.runs[1].file, u"AdsFatura.FR3"_s);
+    EXPECT_EQ(reports.runs[1].level, 7) << "the invoice layout always offers the designer";
+    for (const auto& run : reports.runs) {
+        EXPECT_EQ(run.bill, Fdm().tAdisyon.get());
+        EXPECT_EQ(run.lines, Fdm().tAdsSatir.get());
+    }
+    EXPECT_EQ(UserLevel, 2) << "the user's own level afterwards";
+}
 
 struct ScreenCase
 {
