@@ -36,6 +36,14 @@ protected:
             return;
         ASSERT_EQ(InstallShippedTemplates(), QString());
     }
+    // A report file of the site's report folder.
+    void WriteReport(const QString& name, const QByteArray& text)
+    {
+        QFile file(QDir(SitePath()).filePath(u"RPR/"_s + name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+
     ScriptedDialogs mDialogs;
     DialogsScope mScope{mDialogs};
 };
@@ -120,10 +128,8 @@ TEST_P(TFFilitreTest, TheAttendanceReportPicksItsDepartmentFromAList)
 {
     Fsdm().DB.Exec(u"CREATE TABLE PDEPARTMAN (DEPADI NVARCHAR(30))"_s);
     Fsdm().DB.Exec(u"INSERT INTO PDEPARTMAN (DEPADI) VALUES ('Mutfak'), ('Servis')"_s);
-    QFile file(QDir(SitePath()).filePath(u"RPR/DEVAM.RPR"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("SELECT DEPADI, ADI FROM PERSONEL\n0\nAYLIK DEVAM CIZELGESI RAPORU\n{[DEPADI    ][ADI    ]}\n");
-    file.close();
+    WriteReport(u"DEVAM.RPR"_s,
+                "SELECT DEPADI, ADI FROM PERSONEL\n0\nAYLIK DEVAM CIZELGESI RAPORU\n{[DEPADI    ][ADI    ]}\n");
     TFFilitre dialog;
     dialog.RaporAdi = u"DEVAM.RPR"_s;
     dialog.RaporuOku();
@@ -146,10 +152,7 @@ TEST_P(TFFilitreTest, AStockCountReportStartsAtTheLastCount)
     Fsdm().DB.Exec(u"CREATE TABLE SAYIM2 (TARIH DATETIME, SUBEID INT)"_s);
     Fsdm().DB.Exec(u"INSERT INTO SAYIM2 (TARIH, SUBEID) VALUES (?, 0), (?, 0), (?, 3)"_s,
                    {Day(-9), Day(-2), Day(-1)});
-    QFile file(QDir(SitePath()).filePath(u"RPR/SAYIM.RPR"_s));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("SELECT TARIH, STOKID FROM QMUH_SAYIM2\n0\n{[TARIH:D  ][STOKID:N ]}\n");
-    file.close();
+    WriteReport(u"SAYIM.RPR"_s, "SELECT TARIH, STOKID FROM QMUH_SAYIM2\n0\n{[TARIH:D  ][STOKID:N ]}\n");
     TFFilitre dialog;
     dialog.RaporAdi = u"SAYIM.RPR"_s;
     dialog.RaporuOku();
