@@ -49,7 +49,13 @@ void ReportViewActions::SyncChecked()
 
 void ReportViewActions::SaveView()
 {
-    const std::optional<int> slot = mPicker ? mPicker(ViewPickerRows(mDesigner), CheckedSlot()) : std::nullopt;
+    QList<ViewPickerRow> rows = ViewPickerRows(mDesigner);
+    // A copy of the caller's definition carries no titles: the caller's show.
+    for (int i = 0; mOriginal && i < rows.size(); ++i) {
+        if (rows[i].title.isEmpty())
+            rows[i].title = mOriginal->PreviewCaption[i];
+    }
+    const std::optional<int> slot = mPicker ? mPicker(rows, CheckedSlot()) : std::nullopt;
     if (!slot || *slot < 1 || *slot > kReportViewSlots)
         return;
     try {

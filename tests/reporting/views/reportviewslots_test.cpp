@@ -225,8 +225,10 @@ TEST_P(ReportViewSlotsTest, TheViewCommandsShowOnlySlotsThatHoldAView)
     actions.ViewAction(2)->trigger();
     EXPECT_FALSE(grid.ColumnVisible(u"FIYAT"_s));
 
-    // The picker focuses the checked view; cancelling it saves nothing.
+    // The picker focuses the checked view and shows the caller's titles, which a copy of
+    // the definition lacks; cancelling it saves nothing.
     answer.reset();
+    designer->PreviewCaption[1].clear();
     actions.SaveAction()->trigger();
     EXPECT_EQ(checked.value(1), 2);
     EXPECT_TRUE(asked[1].value(1).holdsView);
