@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class SqlDialect;
 struct TSrvGridColumn;
 
@@ -60,6 +62,9 @@ struct FilterWhere
 // right "Rapor Ek Koşul") and must be one expression (ExtraTerm); the hotel list is split at
 // commas.
 FilterWhere BuildFilterWhere(const FilterSettings& settings, const SqlDialect& dialect, bool freeAllowed);
+
+// A value typed or edited as a number (a decimal comma too); nothing when it is not one.
+std::optional<double> FilterNumber(const QVariant& value);
 
 // A default value of the layout evaluated with the report expression language (Date, Now,
 // arithmetic, the language's functions); nothing else can run. An invalid QVariant and the

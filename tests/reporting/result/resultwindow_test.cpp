@@ -115,6 +115,15 @@ protected:
         return definition;
     }
 
+    // The result window of `definition` as the launcher opens it, its frame left as prepared.
+    TFReportingToolPreview* Show(std::unique_ptr<TSrvReportDesigner> definition,
+                                 TSrvReportTypes type = TSrvReportTypes::tsrvRTGrid)
+    {
+        TfrmFilter frame;
+        frame.PrepareFilter(*definition);
+        return TFReportingToolPreview::ShowReport(std::move(definition), frame, type);
+    }
+
     static QList<int> Ids(const TDataSet& rows)
     {
         QList<int> ids;
@@ -228,10 +237,7 @@ TEST_P(ResultWindowTest, TheLauncherOpensResultWindowsOnCopiesAndKeepsTheOutputO
 TEST_P(ResultWindowTest, GridFilterAndSortGoToTheDatabaseAndSurviveARefresh)
 {
     auto definition = Definition();
-    TfrmFilter frame;
-    frame.PrepareFilter(*definition);
-    TFReportingToolPreview* preview =
-        TFReportingToolPreview::ShowReport(std::move(definition), frame, TSrvReportTypes::tsrvRTGrid);
+    TFReportingToolPreview* preview = Show(std::move(definition));
     ASSERT_NE(preview, nullptr);
     WaitForRows(*preview);
     EXPECT_TRUE(preview->GridMode());
@@ -319,10 +325,7 @@ TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)
     auto definition = Definition();
     definition->SummaryItems = {TSrvGridSumItem::CreateItem(u"cxGrid1DBTableView1ADET"_s, {}, 0, 1)};
     definition->GridDesign.clear();
-    TfrmFilter frame;
-    frame.PrepareFilter(*definition);
-    TFReportingToolPreview* preview =
-        TFReportingToolPreview::ShowReport(std::move(definition), frame, TSrvReportTypes::tsrvRTGrid);
+    TFReportingToolPreview* preview = Show(std::move(definition));
     ASSERT_NE(preview, nullptr);
     WaitForRows(*preview);
     EXPECT_FALSE(preview->GridMode());
@@ -334,10 +337,7 @@ TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)
 TEST_P(ResultWindowTest, CommandsNotInThisVersionSaySo)
 {
     auto definition = Definition();
-    TfrmFilter frame;
-    frame.PrepareFilter(*definition);
-    TFReportingToolPreview* preview =
-        TFReportingToolPreview::ShowReport(std::move(definition), frame, TSrvReportTypes::tsrvRTGrid);
+    TFReportingToolPreview* preview = Show(std::move(definition));
     ASSERT_NE(preview, nullptr);
     preview->findChild<QAction*>(u"ATasarla"_s)->trigger();
     preview->findChild<QAction*>(u"ADinamikLazer"_s)->trigger();
@@ -346,8 +346,7 @@ TEST_P(ResultWindowTest, CommandsNotInThisVersionSaySo)
                                              QString::fromUtf16(kNoSavedViews)}));
     EXPECT_FALSE(preview->findChild<QAction*>(u"AGorunum1"_s)->isVisible());
     // The list preview leaves no window behind.
-    auto second = Definition();
-    EXPECT_EQ(TFReportingToolPreview::ShowReport(std::move(second), frame, TSrvReportTypes::tsrvRTGridPre), nullptr);
+    EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTGridPre), nullptr);
     EXPECT_EQ(OpenPreviews().size(), 1);
 }
 
