@@ -1,5 +1,6 @@
 #include "tfreportingtoolpreview.h"
 
+#include "gridexport.h"
 #include "gridlayouttext.h"
 #include "laidoutroutines.h"
 #include "programreportwindows.h"
@@ -7,6 +8,7 @@
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfreportingtoolfilter.h"
+#include "tfreportingviews.h"
 #include "tfrmfilter.h"
 #include "tgridfilterrow.h"
 #include "tgridview.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -348,6 +351,33 @@ TEST_P(ResultWindowTest, CommandsNotInThisVersionSaySo)
     // The list preview leaves no window behind.
     EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTGridPre), nullptr);
     EXPECT_EQ(OpenPreviews().size(), 1);
+}
+
+
+TEST_P(ResultWindowTest, TheSpreadsheetOutputExportsTheWholeResultAndLeavesNoWindow)
+{
+    AddRows(700);
+    EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTExcel), nullptr);
+    EXPECT_TRUE(OpenPreviews().isEmpty());
+    // The file is written; this build opens no file program, which the user is told.
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoExportedFileOpener)});
+}
+
+TEST(ReportViewPicker, ListsTheFiveSlotsAndPicksTheFocusedOne)
+{
+    TFReportingViews picker;
+    EXPECT_EQ(picker.windowTitle(), u"Rapor Görünümleri"_s);
+    auto* grid = picker.findChild<QTableWidget*>(u"Grid"_s);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->item(4, 0)->text(), u"Görünüm 5"_s);
+    picker.SetSlots({u"Günlük"_s, QString(), u"Aylık"_s}, {true, false, true});
+    EXPECT_EQ(grid->item(0, 0)->text(), u"Günlük"_s);
+    EXPECT_EQ(grid->item(1, 0)->text(), u"Görünüm 2"_s);
+    EXPECT_EQ(grid->item(2, 1)->checkState(), Qt::Checked);
+    EXPECT_EQ(grid->item(3, 1)->checkState(), Qt::Unchecked);
+    picker.SetFocusedSlot(2);
+    EXPECT_EQ(picker.FocusedSlot(), 2);
 }
 
 KAVIX_BOTH_BACKENDS(ResultWindowTest);
