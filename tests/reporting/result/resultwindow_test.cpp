@@ -247,6 +247,7 @@ TEST_P(ResultWindowTest, GridFilterAndSortGoToTheDatabaseAndSurviveARefresh)
     EXPECT_EQ(preview->Rows()->RecordCount(), mRows);
     // The layout's column for a field the report lost is not shown.
     EXPECT_FALSE(preview->Grid()->ColumnFieldNames().contains(u"ESKI"_s, Qt::CaseInsensitive));
+    EXPECT_EQ(preview->Grid()->ColumnCaption(u"ADI"_s), u"Adı"_s);
 
     TGridView& grid = *preview->Grid();
     grid.FilterRow()->SetText(u"ADI"_s, u"o'n"_s);
