@@ -86,7 +86,7 @@ public:
     QString BindDay(const QDate& date) { return Bind(mDialect.StoredDateTimeText(QDateTime(date, QTime(0, 0)))); }
 
     // The row's condition; empty with a problem noted when it cannot be written.
-    QString RowCondition(const FilterRowSpec& row)
+    QString RowCondition(const FilterRowEntry& row)
     {
         const QString column = u'[' + row.fieldName + u']';
         const bool range = !IsEmptyValue(row.second);
@@ -166,7 +166,7 @@ FilterWhere BuildFilterWhere(const FilterSettings& settings, const SqlDialect& d
     WhereWriter writer(dialect);
     QString text;
     bool first = true;
-    for (const FilterRowSpec& row : settings.rows) {
+    for (const FilterRowEntry& row : settings.rows) {
         if (row.fieldName.isEmpty() || IsEmptyValue(row.first))
             continue;
         const QString condition = writer.RowCondition(row);

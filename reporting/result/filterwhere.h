@@ -25,7 +25,7 @@ FilterEditorKind FilterEditorKindFor(const TSrvGridColumn* column, TFieldType ty
 
 // One condition row as the user left it: the field, its type and the two values as the
 // editors give them (QDate from date editors, numbers, bools, text).
-struct FilterRowSpec
+struct FilterRowEntry
 {
     QString fieldName;
     TFieldType type = ftString;
@@ -33,14 +33,14 @@ struct FilterRowSpec
     QVariant second;
     bool orJoin = false; // the row's operator button reads "OR"
 
-    friend bool operator==(const FilterRowSpec&, const FilterRowSpec&) = default;
+    friend bool operator==(const FilterRowEntry&, const FilterRowEntry&) = default;
 };
 
 // Everything the filter frame holds: its seven rows, the free condition with its operator
 // and the hotel list. Copying one frame's entries to another is a plain copy of this.
 struct FilterSettings
 {
-    QList<FilterRowSpec> rows; // at most kFilterRowCount, in row order; empty fields allowed
+    QList<FilterRowEntry> rows; // at most kFilterRowCount, in row order; empty fields allowed
     QString freeCondition;
     bool freeOr = false;
     QString hotels;
