@@ -31,21 +31,6 @@ bool IsWholeNumberType(TFieldType type)
     return type == ftInteger || type == ftSmallint || type == ftLargeint || type == ftAutoInc;
 }
 
-// "1.234,5" (Turkish), "1234,5" and "1234.5" all read as 1234.5.
-std::optional<double> ReadNumber(const QString& typed)
-{
-    QString text = typed.trimmed();
-    if (text.contains(u',')) {
-        text.remove(u'.');
-        text.replace(u',', u'.');
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 std::optional<QDate> ReadDate(const QString& typed)
 {
     const QString text = typed.trimmed();
@@ -86,9 +71,28 @@ std::optional<bool> ReadBoolean(const QString& typed)
     return std::nullopt;
 }
 
-// A LIKE pattern from typed text: "%" stays a wildcard, the other pattern characters match
-// themselves; a "%" is added at the end (and at the start for contains-searches).
-QString LikePattern(const QString& typed, bool contains)
+QString ColumnSql(const QString& name)
+{
+    return u'[' + name + u']';
+}
+
+} // namespace
+
+std::optional<double> ReadTypedNumber(const QString& typed)
+{
+    QString text = typed.trimmed();
+    if (text.contains(u',')) {
+        text.remove(u'.');
+        text.replace(u',', u'.');
+    }
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text, &ok);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+QString FilterLikePattern(const QString& typed, bool contains)
 {
     QString pattern;
     for (const QChar c : typed) {
@@ -102,13 +106,6 @@ QString LikePattern(const QString& typed, bool contains)
         pattern.prepend(u'%');
     return pattern;
 }
-
-QString ColumnSql(const QString& name)
-{
-    return u'[' + name + u']';
-}
-
-} // namespace
 
 SqlCondition And(const SqlCondition& a, const SqlCondition& b)
 {
@@ -152,7 +149,7 @@ std::variant<TCriteriaItem, FilterTextError> ParseFilterRowText(const QString& t
         return item;
     }
     if (IsNumericFieldType(type)) {
-        const std::optional<double> value = ReadNumber(rest);
+        const std::optional<double> value = ReadTypedNumber(rest);
         if (!value || (IsWholeNumberType(type) && *value != double(qint64(*value))))
             return FilterTextError{QStringLiteral("Geçersiz sayı")};
         item.op = op.value_or(TCriteriaOperator::Equal);
@@ -228,7 +225,7 @@ QVariant TypedValue(const QVariant& value, ValueKind kind, const QString& fieldN
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
             value.typeId() == QMetaType::LongLong)
             return value;
-        const std::optional<double> number = ReadNumber(value.toString());
+        const std::optional<double> number = ReadTypedNumber(value.toString());
         return number ? QVariant(*number) : fail(QStringLiteral("Geçersiz sayı"));
     }
     case ValueKind::Boolean: {
@@ -480,7 +477,7 @@ QString ListConditionBuilder::ValueText(SqlCondition& condition, const QString& 
         return number ? TypedValue(raw, ValueKind::Number, item.fieldName) : QVariant(raw.toString());
     };
     const auto like = [&](const QString& op) {
-        return column + op + Bind(condition, LikePattern(item.value.toString(), contains)) + u" ESCAPE '\\'"_s;
+        return column + op + Bind(condition, FilterLikePattern(item.value.toString(), contains)) + u" ESCAPE '\\'"_s;
     };
     switch (item.op) {
     case Op::Equal:

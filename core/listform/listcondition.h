@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantHash>
+#include <optional>
 #include <variant>
 
 class SqlDialect;
@@ -35,6 +36,13 @@ struct FilterTextError
 {
     QString message;
 };
+
+// A typed number: "1.234,5" (Turkish), "1234,5" and "1234.5" all read as 1234.5.
+std::optional<double> ReadTypedNumber(const QString& typed);
+// A LIKE pattern (escape '\\') from typed text: "%" stays a wildcard, the other pattern
+// characters match themselves; a "%" is added at the end (and at the start for
+// contains-searches).
+QString FilterLikePattern(const QString& typed, bool contains);
 
 // Reads what a user typed into a filter row cell: an optional leading operator (">=",
 // "<=", "<>", "<", "=", ">") and a value typed for the field: numbers with a decimal comma

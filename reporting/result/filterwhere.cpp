@@ -6,7 +6,6 @@
 #include "tsrvgridview.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <optional>
 #include <vector>
@@ -44,21 +43,6 @@ namespace {
 bool IsEmptyValue(const QVariant& value)
 {
     return !value.isValid() || value.isNull() || value.toString().trimmed().isEmpty();
-}
-
-std::optional<double> NumberOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
-        value.typeId() == QMetaType::LongLong)
-        return value.toDouble();
-    QString text = value.toString().trimmed();
-    if (text.contains(u',')) {
-        text.remove(u'.');
-        text.replace(u',', u'.');
-    }
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text, &ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
 }
 
 std::optional<QDate> DateOf(const QVariant& value)
@@ -102,7 +86,7 @@ public:
     QString BindDay(const QDate& date) { return Bind(mDialect.StoredDateTimeText(QDateTime(date, QTime(0, 0)))); }
 
     // The row's condition; empty with a problem noted when it cannot be written.
-    QString RowCondition(const FilterRowSpec& row)
+    QString RowCondition(const FilterRowEntry& row)
     {
         const QString column = u'[' + row.fieldName + u']';
         const bool range = !IsEmptyValue(row.second);
@@ -136,8 +120,8 @@ public:
         case ftFloat:
         case ftCurrency:
         case ftBCD: {
-            const std::optional<double> a = NumberOf(row.first);
-            const std::optional<double> b = range ? NumberOf(row.second) : a;
+            const std::optional<double> a = FilterNumber(row.first);
+            const std::optional<double> b = range ? FilterNumber(row.second) : a;
             if (!a || !b)
                 return refuse(kFilterValueRefused);
             if (range) {
@@ -169,12 +153,20 @@ private:
 
 } // namespace
 
+std::optional<double> FilterNumber(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
+        value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Bool)
+        return value.toDouble();
+    return ReadTypedNumber(value.toString());
+}
+
 FilterWhere BuildFilterWhere(const FilterSettings& settings, const SqlDialect& dialect, bool freeAllowed)
 {
     WhereWriter writer(dialect);
     QString text;
     bool first = true;
-    for (const FilterRowSpec& row : settings.rows) {
+    for (const FilterRowEntry& row : settings.rows) {
         if (row.fieldName.isEmpty() || IsEmptyValue(row.first))
             continue;
         const QString condition = writer.RowCondition(row);

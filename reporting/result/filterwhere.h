@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class SqlDialect;
 struct TSrvGridColumn;
 
@@ -23,7 +25,7 @@ FilterEditorKind FilterEditorKindFor(const TSrvGridColumn* column, TFieldType ty
 
 // One condition row as the user left it: the field, its type and the two values as the
 // editors give them (QDate from date editors, numbers, bools, text).
-struct FilterRowSpec
+struct FilterRowEntry
 {
     QString fieldName;
     TFieldType type = ftString;
@@ -31,14 +33,14 @@ struct FilterRowSpec
     QVariant second;
     bool orJoin = false; // the row's operator button reads "OR"
 
-    friend bool operator==(const FilterRowSpec&, const FilterRowSpec&) = default;
+    friend bool operator==(const FilterRowEntry&, const FilterRowEntry&) = default;
 };
 
 // Everything the filter frame holds: its seven rows, the free condition with its operator
 // and the hotel list. Copying one frame's entries to another is a plain copy of this.
 struct FilterSettings
 {
-    QList<FilterRowSpec> rows; // at most kFilterRowCount, in row order; empty fields allowed
+    QList<FilterRowEntry> rows; // at most kFilterRowCount, in row order; empty fields allowed
     QString freeCondition;
     bool freeOr = false;
     QString hotels;
@@ -60,6 +62,9 @@ struct FilterWhere
 // right "Rapor Ek Koşul") and must be one expression (ExtraTerm); the hotel list is split at
 // commas.
 FilterWhere BuildFilterWhere(const FilterSettings& settings, const SqlDialect& dialect, bool freeAllowed);
+
+// A value typed or edited as a number (a decimal comma too); nothing when it is not one.
+std::optional<double> FilterNumber(const QVariant& value);
 
 // A default value of the layout evaluated with the report expression language (Date, Now,
 // arithmetic, the language's functions); nothing else can run. An invalid QVariant and the

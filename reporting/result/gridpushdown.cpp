@@ -1,13 +1,13 @@
 #include "gridpushdown.h"
 
 #include "eabort.h"
+#include "filterwhere.h"
 #include "tdataset.h"
 #include "tfield.h"
 #include "tgridview.h"
 #include "turkishtext.h"
 
 #include <QDateTime>
-#include <QLocale>
 
 #include <cmath>
 
@@ -161,21 +161,6 @@ QString BuildGridOrder(const QList<TGridSortColumn>& sort, const QStringList& fi
 
 namespace {
 
-std::optional<double> NumberOf(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Int ||
-        value.typeId() == QMetaType::LongLong || value.typeId() == QMetaType::Bool)
-        return value.toDouble();
-    QString text = value.toString().trimmed();
-    if (text.contains(u',')) {
-        text.remove(u'.');
-        text.replace(u',', u'.');
-    }
-    bool ok = false;
-    const double number = QLocale::c().toDouble(text, &ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
-}
-
 QDate DateOf(const QVariant& value)
 {
     if (value.typeId() == QMetaType::QDate)
@@ -200,20 +185,6 @@ QString TimeOf(const QVariant& value)
     return time.isValid() ? time.toString(u"HH:mm"_s) : text.right(8).left(5);
 }
 
-// The typed text as the SQL's prefix LIKE reads it: "%" a wildcard, "_" itself.
-QString PrefixPattern(const QString& typed)
-{
-    QString pattern;
-    for (const QChar c : typed) {
-        if (c == u'_' || c == u'[' || c == u'\\')
-            pattern += u'\\';
-        pattern += c;
-    }
-    if (!pattern.endsWith(u'%'))
-        pattern += u'%';
-    return pattern;
-}
-
 enum class Kind { Text, Number, Boolean, Date, Time };
 
 // -1, 0 or 1; nullopt when either side cannot be read as the kind.
@@ -222,8 +193,8 @@ std::optional<int> Compare(const QVariant& row, const QVariant& wanted, Kind kin
     switch (kind) {
     case Kind::Number:
     case Kind::Boolean: {
-        const std::optional<double> a = NumberOf(row);
-        std::optional<double> b = NumberOf(wanted);
+        const std::optional<double> a = FilterNumber(row);
+        std::optional<double> b = FilterNumber(wanted);
         if (kind == Kind::Boolean && !b)
             b = wanted.toBool() ? 1.0 : 0.0;
         if (!a || !b)
@@ -281,7 +252,7 @@ bool ItemMatches(const TCriteriaItem& item, const TDataSet& data, const QStringL
     else if (type == ftDate || type == ftDateTime)
         kind = Kind::Date;
     const auto cmp = [&](const QVariant& wanted) { return Compare(value, wanted, kind); };
-    const auto like = [&] { return TurkishLike(value.toString(), PrefixPattern(item.value.toString()), u'\\'); };
+    const auto like = [&] { return TurkishLike(value.toString(), FilterLikePattern(item.value.toString(), false), u'\\'); };
     const bool textLike = kind == Kind::Text && !item.value.toString().isEmpty();
     switch (item.op) {
     case Op::Equal:

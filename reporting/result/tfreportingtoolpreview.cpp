@@ -17,6 +17,7 @@
 #include "tfrmfilter.h"
 #include "tgridgrouping.h"
 #include "tgridview.h"
+#include "translate.h"
 #include "tsorvanadb.h"
 #include "tsrvreportdesigner.h"
 
@@ -278,6 +279,8 @@ void TFReportingToolPreview::LearnFields(TSorvanaDB& db)
     // still has.
     mLayout.SyncGridColumns(mFieldNames, true);
     ApplySummaryItems(mLayout, *mDesigner);
+    for (TSrvGridColumn& column : mLayout.columns)
+        column.caption = Translate(column.caption.isEmpty() ? column.fieldName : column.caption);
     QList<const TSrvGridColumn*> sorted;
     mTimeFields.clear();
     for (const TSrvGridColumn& column : mLayout.columns) {

@@ -349,17 +349,17 @@ FilterSettings TfrmFilter::Settings() const
 {
     FilterSettings settings;
     for (const Row& row : mRows) {
-        FilterRowSpec spec;
+        FilterRowEntry entry;
         const int selected = row.field->currentIndex();
         if (selected >= 0 && selected < mFieldNames.size() && row.first) {
-            spec.fieldName = mFieldNames[selected];
-            spec.type = mFieldTypes[selected];
+            entry.fieldName = mFieldNames[selected];
+            entry.type = mFieldTypes[selected];
             // A text editor hands its text over; the condition parses it by the field type.
-            spec.first = EditorValue(row.first, row.kind);
-            spec.second = EditorValue(row.second, row.kind);
+            entry.first = EditorValue(row.first, row.kind);
+            entry.second = EditorValue(row.second, row.kind);
         }
-        spec.orJoin = row.op && row.op->text() == u"OR"_s;
-        settings.rows.append(spec);
+        entry.orJoin = row.op && row.op->text() == u"OR"_s;
+        settings.rows.append(entry);
     }
     settings.freeCondition = txtEkKosul->text();
     settings.freeOr = cxButton1->text() == u"OR"_s;
@@ -371,14 +371,14 @@ void TfrmFilter::SetSettings(const FilterSettings& settings)
 {
     for (int i = 0; i < mRows.size(); ++i) {
         Row& row = mRows[i];
-        const FilterRowSpec spec = settings.rows.value(i);
-        const int found = int(mFieldNames.indexOf(spec.fieldName));
+        const FilterRowEntry entry = settings.rows.value(i);
+        const int found = int(mFieldNames.indexOf(entry.fieldName));
         row.field->setCurrentIndex(found);
         if (row.op)
-            row.op->setText(spec.orJoin ? u"OR"_s : u"AND"_s);
+            row.op->setText(entry.orJoin ? u"OR"_s : u"AND"_s);
         if (found >= 0 && row.first) {
-            SetEditorValue(row.first, row.kind, spec.first);
-            SetEditorValue(row.second, row.kind, spec.second);
+            SetEditorValue(row.first, row.kind, entry.first);
+            SetEditorValue(row.second, row.kind, entry.second);
         }
     }
     txtEkKosul->setText(settings.freeCondition);

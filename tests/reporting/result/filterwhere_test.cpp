@@ -73,10 +73,10 @@ struct WhereCase
     int problems = 0;
 };
 
-FilterRowSpec Row(const QString& field, TFieldType type, const QVariant& first, const QVariant& second = {},
+FilterRowEntry Row(const QString& field, TFieldType type, const QVariant& first, const QVariant& second = {},
                   bool orJoin = false)
 {
-    return FilterRowSpec{field, type, first, second, orJoin};
+    return FilterRowEntry{field, type, first, second, orJoin};
 }
 
 class FilterWhereTest : public DbTest

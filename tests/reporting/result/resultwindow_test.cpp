@@ -1,5 +1,6 @@
 #include "tfreportingtoolpreview.h"
 
+#include "gridexport.h"
 #include "gridlayouttext.h"
 #include "laidoutroutines.h"
 #include "programreportwindows.h"
@@ -7,6 +8,7 @@
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfreportingtoolfilter.h"
+#include "tfreportingviews.h"
 #include "tfrmfilter.h"
 #include "tgridfilterrow.h"
 #include "tgridview.h"
@@ -23,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,15 @@ protected:
             defaults.insert(u"cxGrid1DBTableView1TARIH"_s, u"'01.01.2024'"_s);
         definition->GridDesign = GridLayoutText(view, {}, defaults, {});
         return definition;
+    }
+
+    // The result window of `definition` as the launcher opens it, its frame left as prepared.
+    TFReportingToolPreview* Show(std::unique_ptr<TSrvReportDesigner> definition,
+                                 TSrvReportTypes type = TSrvReportTypes::tsrvRTGrid)
+    {
+        TfrmFilter frame;
+        frame.PrepareFilter(*definition);
+        return TFReportingToolPreview::ShowReport(std::move(definition), frame, type);
     }
 
     static QList<int> Ids(const TDataSet& rows)
@@ -228,16 +240,14 @@ TEST_P(ResultWindowTest, TheLauncherOpensResultWindowsOnCopiesAndKeepsTheOutputO
 TEST_P(ResultWindowTest, GridFilterAndSortGoToTheDatabaseAndSurviveARefresh)
 {
     auto definition = Definition();
-    TfrmFilter frame;
-    frame.PrepareFilter(*definition);
-    TFReportingToolPreview* preview =
-        TFReportingToolPreview::ShowReport(std::move(definition), frame, TSrvReportTypes::tsrvRTGrid);
+    TFReportingToolPreview* preview = Show(std::move(definition));
     ASSERT_NE(preview, nullptr);
     WaitForRows(*preview);
     EXPECT_TRUE(preview->GridMode());
     EXPECT_EQ(preview->Rows()->RecordCount(), mRows);
     // The layout's column for a field the report lost is not shown.
     EXPECT_FALSE(preview->Grid()->ColumnFieldNames().contains(u"ESKI"_s, Qt::CaseInsensitive));
+    EXPECT_EQ(preview->Grid()->ColumnCaption(u"ADI"_s), u"Adı"_s);
 
     TGridView& grid = *preview->Grid();
     grid.FilterRow()->SetText(u"ADI"_s, u"o'n"_s);
@@ -319,10 +329,7 @@ TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)
     auto definition = Definition();
     definition->SummaryItems = {TSrvGridSumItem::CreateItem(u"cxGrid1DBTableView1ADET"_s, {}, 0, 1)};
     definition->GridDesign.clear();
-    TfrmFilter frame;
-    frame.PrepareFilter(*definition);
-    TFReportingToolPreview* preview =
-        TFReportingToolPreview::ShowReport(std::move(definition), frame, TSrvReportTypes::tsrvRTGrid);
+    TFReportingToolPreview* preview = Show(std::move(definition));
     ASSERT_NE(preview, nullptr);
     WaitForRows(*preview);
     EXPECT_FALSE(preview->GridMode());
@@ -334,10 +341,7 @@ TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)
 TEST_P(ResultWindowTest, CommandsNotInThisVersionSaySo)
 {
     auto definition = Definition();
-    TfrmFilter frame;
-    frame.PrepareFilter(*definition);
-    TFReportingToolPreview* preview =
-        TFReportingToolPreview::ShowReport(std::move(definition), frame, TSrvReportTypes::tsrvRTGrid);
+    TFReportingToolPreview* preview = Show(std::move(definition));
     ASSERT_NE(preview, nullptr);
     preview->findChild<QAction*>(u"ATasarla"_s)->trigger();
     preview->findChild<QAction*>(u"ADinamikLazer"_s)->trigger();
@@ -346,9 +350,35 @@ TEST_P(ResultWindowTest, CommandsNotInThisVersionSaySo)
                                              QString::fromUtf16(kNoSavedViews)}));
     EXPECT_FALSE(preview->findChild<QAction*>(u"AGorunum1"_s)->isVisible());
     // The list preview leaves no window behind.
-    auto second = Definition();
-    EXPECT_EQ(TFReportingToolPreview::ShowReport(std::move(second), frame, TSrvReportTypes::tsrvRTGridPre), nullptr);
+    EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTGridPre), nullptr);
     EXPECT_EQ(OpenPreviews().size(), 1);
+}
+
+
+TEST_P(ResultWindowTest, TheSpreadsheetOutputExportsTheWholeResultAndLeavesNoWindow)
+{
+    AddRows(700);
+    EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTExcel), nullptr);
+    EXPECT_TRUE(OpenPreviews().isEmpty());
+    // The file is written; this build opens no file program, which the user is told.
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoExportedFileOpener)});
+}
+
+TEST(ReportViewPicker, ListsTheFiveSlotsAndPicksTheFocusedOne)
+{
+    TFReportingViews picker;
+    EXPECT_EQ(picker.windowTitle(), u"Rapor Görünümleri"_s);
+    auto* grid = picker.findChild<QTableWidget*>(u"Grid"_s);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->rowCount(), 5);
+    EXPECT_EQ(grid->item(4, 0)->text(), u"Görünüm 5"_s);
+    picker.SetSlots({u"Günlük"_s, QString(), u"Aylık"_s}, {true, false, true});
+    EXPECT_EQ(grid->item(0, 0)->text(), u"Günlük"_s);
+    EXPECT_EQ(grid->item(1, 0)->text(), u"Görünüm 2"_s);
+    EXPECT_EQ(grid->item(2, 1)->checkState(), Qt::Checked);
+    EXPECT_EQ(grid->item(3, 1)->checkState(), Qt::Unchecked);
+    picker.SetFocusedSlot(2);
+    EXPECT_EQ(picker.FocusedSlot(), 2);
 }
 
 KAVIX_BOTH_BACKENDS(ResultWindowTest);
