@@ -62,13 +62,13 @@ public:
         painter->setFont(opt.font);
         const QFontMetrics metrics(opt.font);
         int x = textRect.left();
-        const auto part = [&](const QString& piece, const QColor* back, const QColor& fore) {
-            const int width = metrics.horizontalAdvance(piece);
+        const auto part = [&](const QString& segment, const QColor* back, const QColor& fore) {
+            const int width = metrics.horizontalAdvance(segment);
             const QRect r(x, textRect.top(), width, textRect.height());
             if (back)
                 painter->fillRect(r, *back);
             painter->setPen(fore);
-            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, piece);
+            painter->drawText(r, Qt::AlignVCenter | Qt::AlignLeft, segment);
             x += width;
         };
         const QColor yellow(Qt::yellow), blue(Qt::blue);

@@ -15,6 +15,8 @@
 #include "tdbgrid.h"
 #include "tfreportingtablewizard.h"
 #include "tfreporttooldm.h"
+#include "tgridfooter.h"
+#include "tgridgrouping.h"
 #include "tgridview.h"
 #include "tsqleditor.h"
 #include "tsrvreportdesigner.h"
@@ -24,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -195,6 +198,27 @@ TfrmDesign::TfrmDesign(QWidget* parent) : QWidget(parent)
     connect(popContent, &QMenu::aboutToShow, this, [this] {
         APasteSettings->setEnabled(
             FDesigner && QApplication::clipboard()->text().startsWith(QString::fromUtf16(kCopyReportPrefix)));
+    });
+    // The grid shows the group-by box and the footer; the footer's popup sets a column's total.
+    auto* grouping = new TGridGrouping(cxGrid1);
+    grouping->SetGroupBoxVisible(true);
+    grouping->SetFooterVisible(true);
+    popFooter = new QMenu(this);
+    popFooter->setObjectName(u"popFooter"_s);
+    for (int kind : {1, 2, 3, 4, 5, 0}) {
+        QAction* item = popFooter->addAction(kind == 3 ? u"En Fazla"_s : kinds[kind], this,
+                                             [this, kind] { ShowTotalsEditor(0, kind); });
+        item->setCheckable(true);
+        item->setData(kind);
+    }
+    TGridFooter* footer = grouping->Footer();
+    footer->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(footer, &QWidget::customContextMenuRequested, this, [this, footer](const QPoint& at) {
+        const int section = footer->Header() ? footer->Header()->logicalIndexAt(at.x()) : -1;
+        const int column = FView.ColumnOfField(footer->FieldOfSection(section));
+        if (!FooterPopupFor(column))
+            return;
+        popFooter->exec(footer->mapToGlobal(at));
     });
     cxGrid1->Table()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxGrid1->Table(), &QWidget::customContextMenuRequested, this,
@@ -594,6 +618,26 @@ void TfrmDesign::RefreshColumnEditor()
     cxVerticalGrid1->SetRows(ColumnEditorRows(FView.columns[mFocused], *FDesigner));
     if (!FLoading)
         Q_EMIT focusedColumnChanged(FView.columns[mFocused].fieldName);
+}
+
+bool TfrmDesign::FooterPopupFor(int column)
+{
+    if (!FDesigner || column < 0 || column >= FView.columns.size())
+        return false;
+    TakeGrid();
+    mFocused = column;
+    // With Ctrl the column joins the selection; without, a column outside it becomes the selection.
+    if (QApplication::keyboardModifiers().testFlag(Qt::ControlModifier)) {
+        if (!FSelectedCells.contains(column))
+            FSelectedCells << column;
+    } else if (!FSelectedCells.contains(column)) {
+        FSelectedCells = {column};
+    }
+    PaintSelection();
+    const int current = FView.columns[column].summaryKind[0];
+    for (QAction* item : popFooter->actions())
+        item->setChecked(item->data().toInt() == current);
+    return true;
 }
 
 void TfrmDesign::ShowTotalsEditor(int position, int kind)

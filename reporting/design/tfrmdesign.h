@@ -69,6 +69,11 @@ public:
     // Opens the totals editor for the focused column, after setting the footer (0) or group
     // footer (1) kind when `kind` is given.
     void ShowTotalsEditor(int position = -1, int kind = -1);
+    // The footer popup opening over `column`'s footer cell: the column gets the focus and the
+    // selection follows the Ctrl key; the item of its footer total is checked. False without
+    // such a column.
+    bool FooterPopupFor(int column);
+    QMenu* FooterPopup() const { return popFooter; }
     const TSrvGridView& View() const { return FView; }
     TColumnEditor* ColumnEditor() const { return cxVerticalGrid1; }
     QList<QAction*> Commands() const;
@@ -107,6 +112,7 @@ private:
     QLineEdit* txtReportId = nullptr;
     TColumnEditor* cxVerticalGrid1 = nullptr;
     QMenu* popContent = nullptr;
+    QMenu* popFooter = nullptr;
 
 public:
     QAction* AExecuteQuery = nullptr;

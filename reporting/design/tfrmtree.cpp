@@ -364,18 +364,7 @@ void TfrmTree::Reparent(QTreeWidgetItem* item, QTreeWidgetItem* parent, int inde
     SaveNode(item);
 }
 
-void TfrmTree::ATreeMoveUpExecute()
-{
-    QTreeWidgetItem* item = Selected();
-    if (!item || !MayArrange())
-        return;
-    QTreeWidgetItem* parent = item->parent();
-    const int index = parent ? parent->indexOfChild(item) : TTree->indexOfTopLevelItem(item);
-    if (index > 0)
-        Reparent(item, parent, index - 1);
-}
-
-void TfrmTree::ATreeMoveDownExecute()
+void TfrmTree::MoveAmongSiblings(int by)
 {
     QTreeWidgetItem* item = Selected();
     if (!item || !MayArrange())
@@ -383,8 +372,18 @@ void TfrmTree::ATreeMoveDownExecute()
     QTreeWidgetItem* parent = item->parent();
     const int index = parent ? parent->indexOfChild(item) : TTree->indexOfTopLevelItem(item);
     const int count = parent ? parent->childCount() : TTree->topLevelItemCount();
-    if (index + 1 < count)
-        Reparent(item, parent, index + 1);
+    if (index + by >= 0 && index + by < count)
+        Reparent(item, parent, index + by);
+}
+
+void TfrmTree::ATreeMoveUpExecute()
+{
+    MoveAmongSiblings(-1);
+}
+
+void TfrmTree::ATreeMoveDownExecute()
+{
+    MoveAmongSiblings(1);
 }
 
 void TfrmTree::ATreeMoveLeftExecute()

@@ -98,6 +98,8 @@ private:
     bool RefusedWithoutRight() const;
     bool LoadSelected(bool forPreview);
     void Reparent(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index);
+    // Moves the selected node `by` places among its siblings (-1 up, 1 down) and saves it.
+    void MoveAmongSiblings(int by);
     void UpdateActions();
     void StyleNode(QTreeWidgetItem* item);
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QImage>
 #include <QMimeData>
 
 #include <gtest/gtest.h>
@@ -59,6 +60,20 @@ TEST(TreeList, SearchFoldsTurkishLetters)
     EXPECT_EQ(tree.FindFrom(tree.FirstItem(), u"IŞI"_s), b);
     EXPECT_EQ(tree.FindFrom(tree.FirstItem(), u"isi"_s), nullptr) << "dotless and dotted i differ";
     EXPECT_EQ(TTreeList::NextInOrder(b), nullptr);
+
+    // The searched text is painted on yellow; the rest of the title as usual.
+    tree.resize(200, 100);
+    tree.expandAll();
+    const QImage plain = tree.grab().toImage();
+    tree.SetHighlight(u"iade"_s);
+    const QImage marked = tree.grab().toImage();
+    EXPECT_NE(plain, marked);
+    bool yellow = false;
+    for (int y = 0; y < marked.height() && !yellow; ++y) {
+        for (int x = 0; x < marked.width() && !yellow; ++x)
+            yellow = marked.pixelColor(x, y) == QColor(Qt::yellow);
+    }
+    EXPECT_TRUE(yellow);
 }
 
 } // namespace

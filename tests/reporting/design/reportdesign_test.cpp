@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -223,6 +224,25 @@ TEST_P(ReportDesignDb, TheFrameRunsItsReportAndTellsTheFocusedColumn)
     frame->AHideAllColumns->trigger();
     EXPECT_FALSE(frame->View().columns[0].visible);
     EXPECT_FALSE(frame->View().columns[1].visible);
+
+    // The footer popup checks the column's total and sets another.
+    ASSERT_TRUE(frame->FooterPopupFor(1));
+    const auto checkedKind = [&] {
+        for (QAction* item : frame->FooterPopup()->actions()) {
+            if (item->isChecked())
+                return item->data().toInt();
+        }
+        return -1;
+    };
+    EXPECT_EQ(checkedKind(), 0) << "Yok";
+    for (QAction* item : frame->FooterPopup()->actions()) {
+        if (item->data().toInt() == 1)
+            item->trigger();
+    }
+    EXPECT_EQ(report->SummaryItems.size(), 1);
+    ASSERT_TRUE(frame->FooterPopupFor(1));
+    EXPECT_EQ(checkedKind(), 1);
+    EXPECT_EQ(frame->ColumnEditor()->Rows().value(1).caption, u"DipHesaplama"_s) << "the totals editor is open";
 
     frame->AShowReport->trigger();
     EXPECT_EQ(windows.shown, QStringList{report->ReportId});
