@@ -32,14 +32,14 @@ namespace {
 
 QPointer<TFReportingToolMain> gCatalogueWindow;
 
-struct TabSpec
+struct RibbonTab
 {
     ToolTab tab;
     const char16_t* name;
     const char16_t* caption;
 };
 
-constexpr TabSpec kTabs[] = {
+constexpr RibbonTab kTabs[] = {
     {ToolTab::Rapor, u"rTabTree", u"Rapor"},
     {ToolTab::Tasarim, u"rTabDesign", u"Tasarım"},
     {ToolTab::GridTasarim, u"rTabGridTasarim", u"Grid Tasarım"},
@@ -97,9 +97,9 @@ void TFReportingToolMain::BuildControls()
     Ribbon->setDocumentMode(true);
     Ribbon->setMaximumHeight(110);
     QToolBar* bars[kToolTabCount] = {};
-    for (const TabSpec& spec : kTabs)
-        bars[static_cast<int>(spec.tab)] =
-            AddTab(spec.tab, QString::fromUtf16(spec.name), QString::fromUtf16(spec.caption));
+    for (const RibbonTab& tab : kTabs)
+        bars[static_cast<int>(tab.tab)] =
+            AddTab(tab.tab, QString::fromUtf16(tab.name), QString::fromUtf16(tab.caption));
     layout->addWidget(Ribbon);
 
     QAction* raporla = Command(u"ARaporla"_s, u"Raporla"_s, &TFReportingToolMain::RaporlaClick);

@@ -149,7 +149,7 @@ TEST_P(RaporTasTest, TheWindowRunsAQueryAndBuildsItsTemplate)
     EXPECT_EQ(form.Query()->RecordCount(), 3);
     EXPECT_EQ(form.findChild<QLabel*>(u"RCLABEL"_s)->text(), u" Listelenen  : 3"_s);
     EXPECT_EQ(form.findChild<QLineEdit*>(u"EBaslik"_s)->text(), u"SATIS Listesi"_s);
-    // A query leaves the spec's short audit row.
+    // A query leaves its short audit row.
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM LOG WHERE ISLEM = 'UPDDEL'"_s), 1);
 
     mDialogs.Clear();
