@@ -122,6 +122,18 @@ const QStringList kBandKindNames{u"ReportTitle"_s, u"PageHeader"_s,  u"Header"_s
                                  u"MasterData"_s,  u"DetailData"_s,  u"GroupFooter"_s, u"Footer"_s,
                                  u"ReportSummary"_s, u"PageFooter"_s};
 
+PropertyItem Row(const QString& key, const QString& caption, Type type, const QVariant& value,
+                 const QStringList& choices = {})
+{
+    PropertyItem item;
+    item.key = key;
+    item.caption = caption;
+    item.type = type;
+    item.value = value;
+    item.choices = choices;
+    return item;
+}
+
 QStringList ChoicesOf(const QString& key)
 {
     if (key == u"align"_s)
@@ -559,21 +571,21 @@ void LayoutDesignerWindow::RefreshProperties()
         const auto& pages = mDocument->Layout().Pages();
         const report::PageSettings page = report::PageSettingsOf(pages.front());
         rows = {
-            {u"page.name"_s, u"Sayfa Adı"_s, Type::Text, page.name},
-            {u"page.width"_s, u"Kâğıt Genişliği (mm)"_s, Type::Number, page.paperWidth},
-            {u"page.height"_s, u"Kâğıt Yüksekliği (mm)"_s, Type::Number, page.paperHeight},
-            {u"page.orientation"_s, u"Yön"_s, Type::Choice, page.landscape ? u"Yatay"_s : u"Dikey"_s,
-             {u"Dikey"_s, u"Yatay"_s}},
-            {u"page.marginLeft"_s, u"Sol Kenar (mm)"_s, Type::Number, page.marginLeft},
-            {u"page.marginTop"_s, u"Üst Kenar (mm)"_s, Type::Number, page.marginTop},
-            {u"page.marginRight"_s, u"Sağ Kenar (mm)"_s, Type::Number, page.marginRight},
-            {u"page.marginBottom"_s, u"Alt Kenar (mm)"_s, Type::Number, page.marginBottom},
-            {u"page.dotMatrix"_s, u"Nokta Vuruşlu"_s, Type::Bool, page.dotMatrix},
+            Row(u"page.name"_s, u"Sayfa Adı"_s, Type::Text, page.name),
+            Row(u"page.width"_s, u"Kâğıt Genişliği (mm)"_s, Type::Number, page.paperWidth),
+            Row(u"page.height"_s, u"Kâğıt Yüksekliği (mm)"_s, Type::Number, page.paperHeight),
+            Row(u"page.orientation"_s, u"Yön"_s, Type::Choice, page.landscape ? u"Yatay"_s : u"Dikey"_s,
+                {u"Dikey"_s, u"Yatay"_s}),
+            Row(u"page.marginLeft"_s, u"Sol Kenar (mm)"_s, Type::Number, page.marginLeft),
+            Row(u"page.marginTop"_s, u"Üst Kenar (mm)"_s, Type::Number, page.marginTop),
+            Row(u"page.marginRight"_s, u"Sağ Kenar (mm)"_s, Type::Number, page.marginRight),
+            Row(u"page.marginBottom"_s, u"Alt Kenar (mm)"_s, Type::Number, page.marginBottom),
+            Row(u"page.dotMatrix"_s, u"Nokta Vuruşlu"_s, Type::Bool, page.dotMatrix),
         };
     } else if (band) {
         for (const PropertyInfo& info : kBandProperties) {
             const QString key = QString::fromUtf16(info.key);
-            PropertyItem item{key, QString::fromUtf16(info.caption), info.type, report::BandProperty(*band, key)};
+            PropertyItem item = Row(key, QString::fromUtf16(info.caption), info.type, report::BandProperty(*band, key));
             item.choices = key == u"dataset"_s ? QStringList{QString()} + DataSetNames() : ChoicesOf(key);
             item.freeChoice = key == u"dataset"_s;
             rows << item;
@@ -586,9 +598,11 @@ void LayoutDesignerWindow::RefreshProperties()
         }
         if (objects.size() == 1 && objects.front()->kind == ObjectKind::Unknown) {
             const report::ReportObject& o = *objects.front();
-            rows = {{u"name"_s, u"Ad"_s, Type::Text, o.name, {}, false, true},
-                    {u"kind"_s, u"Tür"_s, Type::Text, u"Bilinmeyen nesne <%1>"_s.arg(o.kept ? o.kept->name : QString()),
-                     {}, false, true}};
+            rows = {Row(u"name"_s, u"Ad"_s, Type::Text, o.name),
+                    Row(u"kind"_s, u"Tür"_s, Type::Text,
+                        u"Bilinmeyen nesne <%1>"_s.arg(o.kept ? o.kept->name : QString()))};
+            for (PropertyItem& row : rows)
+                row.readOnly = true;
         }
         for (const PropertyInfo& info : kObjectProperties) {
             const QString key = QString::fromUtf16(info.key);
@@ -599,8 +613,8 @@ void LayoutDesignerWindow::RefreshProperties()
             });
             if (!common)
                 continue;
-            PropertyItem item{key, QString::fromUtf16(info.caption), info.type,
-                              report::ObjectProperty(*objects.front(), key)};
+            PropertyItem item =
+                Row(key, QString::fromUtf16(info.caption), info.type, report::ObjectProperty(*objects.front(), key));
             item.mixed = std::any_of(objects.begin(), objects.end(), [&](const report::ReportObject* o) {
                 return report::ObjectProperty(*o, key) != item.value;
             });

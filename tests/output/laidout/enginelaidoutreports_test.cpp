@@ -454,8 +454,10 @@ TEST_P(DesignCommandTest, TheDesignAnswerOpensTheLayoutFileWithTheRunsDataAndPre
 
 TEST_P(DesignCommandTest, AMissingLayoutIsMadeFromTheListTemplateAndDesigned)
 {
+    UserLevel = 6;
     mDialogs.QueueConfirm(true);
-    EXPECT_TRUE(mReports.ShowFastReport(u"YENI.FR3"_s, mLines.get()).ok);
+    const PrintResult shown = mReports.ShowFastReport(u"YENI.FR3"_s, mLines.get());
+    EXPECT_TRUE(shown.ok) << shown.error.toStdString();
     EXPECT_EQ(mDialogs.Questions(), QStringList{u"FR3 dizaynı bulunmadı; şimdi siz oluşturmak ister misiniz ? "_s});
     EXPECT_EQ(mDialogs.Texts(), QStringList{u"Dizayn Dosyası Yaratıldı ; Rapor İçin FSDM.q tablosunu kullanınız..."_s});
     ASSERT_EQ(mDesigner.requests.size(), 1);

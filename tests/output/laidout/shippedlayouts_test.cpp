@@ -353,7 +353,7 @@ TEST_P(ShippedLayouts, ASiteLayoutNamingAMissingFieldFailsThePrint)
 {
     QFile own(SitePath() + u"/FR3/Adisyon.FR3"_s);
     ASSERT_TRUE(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    own.write(ShippedLayoutText(u"Adisyon.FR3"_s).replace("\"FISNO\"", "\"FISNUMARASI\""));
+    own.write(ShippedLayoutText(u"Adisyon.FR3"_s).replace("&quot;FISNO&quot;", "&quot;FISNUMARASI&quot;"));
     own.close();
     auto bill = Bill();
     auto lines = Lines();
