@@ -1096,11 +1096,7 @@ private:
                 break;
             }
             case ObjectKind::Line:
-                item.kind = PreparedItem::Kind::Line;
-                item.rect = QRectF(design.rect.topLeft() + origin, design.rect.bottomRight() + origin);
-                item.frameWidth = design.frameWidth;
-                item.frameColor = design.frameColor;
-                item.color = design.frameColor;
+                item = LineItem(design, origin);
                 break;
             case ObjectKind::Picture:
                 item.kind = PreparedItem::Kind::Picture;
@@ -1339,6 +1335,18 @@ PrepareResult Prepare(const ReportLayout& layout, ReportBindings& bindings)
             bindings.progress(stop);
     }
     return result;
+}
+
+PreparedItem LineItem(const ReportObject& line, const QPointF& origin)
+{
+    PreparedItem item;
+    item.kind = PreparedItem::Kind::Line;
+    item.name = line.name;
+    item.rect = QRectF(line.rect.topLeft() + origin, line.rect.bottomRight() + origin);
+    item.frameWidth = line.frameWidth;
+    item.frameColor = line.frameColor;
+    item.color = line.frameColor;
+    return item;
 }
 
 QString DumpPrepared(const PreparedReport& report)

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QHash>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -21,6 +22,7 @@ class TSorvanaDB;
 namespace report {
 
 class ReportLayout;
+struct ReportObject;
 
 // What a long run reports: a start, steps, a stop; `kind` says which work it is.
 struct ReportProgress
@@ -97,6 +99,9 @@ PrepareResult Prepare(const ReportLayout& layout, ReportBindings& bindings);
 // The font text is measured and drawn with: the family and style of `font` at a pixel size
 // of pointSize * 96 / 72, so a memo's text takes the same room in every output.
 QFont ReportFont(const ItemFont& font);
+
+// The prepared item of a line object whose band starts at `origin` on the page.
+PreparedItem LineItem(const ReportObject& line, const QPointF& origin);
 
 // One line per item, "page x y w h name: text" with coordinates rounded to whole units and
 // line breaks shown as "\n"; for golden tests.

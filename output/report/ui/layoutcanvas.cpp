@@ -1,5 +1,6 @@
 #include "layoutcanvas.h"
 
+#include "reportengine.h"
 #include "reportrender.h"
 
 #include <QDragEnterEvent>
@@ -69,11 +70,7 @@ PreparedItem DesignItem(const report::ReportLayout& layout, const report::Report
         break;
     }
     case ObjectKind::Line:
-        item.kind = PreparedItem::Kind::Line;
-        item.rect = QRectF(object.rect.topLeft() + origin, object.rect.bottomRight() + origin);
-        item.frameWidth = object.frameWidth;
-        item.frameColor = object.frameColor;
-        item.color = object.frameColor;
+        item = report::LineItem(object, origin);
         break;
     case ObjectKind::Picture:
         item.kind = PreparedItem::Kind::Picture;

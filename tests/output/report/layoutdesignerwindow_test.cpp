@@ -355,7 +355,8 @@ TEST_F(LayoutDesignerWindowTest, TwoThousandObjectsStayUsable)
     ReportPage& page = layout.AddPage();
     ReportBand& band = layout.AddBand(page, BandKind::MasterData, 800);
     for (int i = 0; i < 2000; ++i)
-        layout.AddMemo(band, QRectF((i % 20) * 35, (i / 20) * 8, 32, 8), u"[frDB.\"F%1\"]"_s.arg(i));
+        layout.AddMemo(band, QRectF((i % 20) * 35, (i / 20) * 8, 32, 8), u"[frDB.\"F%1\"]"_s.arg(i),
+                       u"Memo%1"_s.arg(i + 1));
     DesignerWindowFixture f(LayoutToXml(layout));
     // A rubber band over the whole band takes them all.
     f.Drag(f.At(u"MasterData1"_s, 710, 799), f.At(u"MasterData1"_s, -2, 0));

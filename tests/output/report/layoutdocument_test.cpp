@@ -275,7 +275,9 @@ TEST(LayoutRoundTrip, TwoThousandObjectsMoveUndoAndSave)
     ReportBand& band = layout.AddBand(page, BandKind::MasterData, 800);
     QStringList names;
     for (int i = 0; i < 2000; ++i)
-        names << layout.AddMemo(band, QRectF((i % 20) * 35, (i / 20) * 8, 30, 8), u"[frDB.\"F%1\"]"_s.arg(i)).name;
+        names << layout.AddMemo(band, QRectF((i % 20) * 35, (i / 20) * 8, 30, 8), u"[frDB.\"F%1\"]"_s.arg(i),
+                                u"Memo%1"_s.arg(i + 1))
+                     .name;
     LayoutDocument document(layout);
     document.SetSnapToGrid(false);
     document.Select(names);
