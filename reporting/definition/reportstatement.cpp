@@ -7,8 +7,8 @@
 #include "sqlbasics.h"
 #include "sqldialect.h"
 #include "sqltokenizer.h"
-#include "transactionscope.h"
 #include "tdataset.h"
+#include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "tsrvgridview.h"
 
@@ -106,20 +106,24 @@ void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<
         transaction.Rollback();
 }
 
-void OpenReportDataSet(TDataSet& data)
+void OpenReportDataSet(TDataSet& dataSet)
 {
-    TSorvanaDB& db = *data.Connection();
+    TSorvanaDB& db = *dataSet.Connection();
+    const QString sql = dataSet.CommandText();
+    const bool plain = IsPlainSelect(sql);
     if (HasReportAdministrationRight()) {
-        data.Open();
+        if (!plain)
+            WriteAuditLog(u"RT_REPORTS"_s, QString(), u"Rapor Sorgusu"_s, sql);
+        dataSet.Open();
         return;
     }
     const SqlDialect& dialect = db.Dialect();
     dialect.BeginReadOnly(db);
     const auto end = qScopeGuard([&] { dialect.EndReadOnly(db); });
     try {
-        data.Open();
+        dataSet.Open();
     } catch (const ESystemError&) {
-        if (!IsPlainSelect(data.CommandText()))
+        if (!plain)
             throw ESystemError(QString::fromUtf16(kReportStatementWrites));
         throw;
     }

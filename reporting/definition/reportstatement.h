@@ -35,9 +35,11 @@ bool IsPlainSelect(const QString& sql);
 void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<void(QSqlQuery&)>& read,
                         bool keep = true);
 
-// Opens `data` on its statement under RunReportStatement's rules: without the right the
-// database refuses every write while it reads. Failures reach the caller as they are.
-void OpenReportDataSet(TDataSet& data);
+// Opens `dataSet`, whose statement is a report statement, under the rule of
+// RunReportStatement: read-only without the right; with it, a statement that is not a plain
+// SELECT is written to the audit log first. Errors reach the caller (kReportStatementWrites
+// for a refused write).
+void OpenReportDataSet(TDataSet& dataSet);
 
 // TrySql: whether `sql` runs on `db`; what it changed is never kept, and the error is
 // swallowed.

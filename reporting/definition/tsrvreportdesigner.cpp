@@ -9,6 +9,7 @@
 #include "reportcatalogue.h"
 #include "reportguid.h"
 #include "reportsettings.h"
+#include "reportstatement.h"
 #include "rprconversion.h"
 #include "schemabuilder.h"
 #include "sqldialect.h"
@@ -16,6 +17,7 @@
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "transactionscope.h"
+#include "tsrvpagereport.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
 
@@ -119,6 +121,8 @@ TSrvReportDesigner::TSrvReportDesigner() = default;
 
 TSrvReportDesigner::~TSrvReportDesigner()
 {
+    // The page report reads the queries: it goes first.
+    mFrxR.reset();
     FreeAllDatasets();
 }
 
@@ -243,6 +247,8 @@ void TSrvReportDesigner::TakeRow(Row&& row, bool forPreview)
     RprName = row.Text(u"RPRNAME"_s);
     mKeyFields = row.Text(u"KEYFIELDS"_s);
     Aktif_Modul = row.Number(u"MODULEID"_s);
+    if (mFrxR)
+        mFrxR->Clear();
     FreeAllDatasets();
     mReportSql = row.Text(u"SQL"_s);
     GridDesign = row.Bytes(u"GRIDDESIGN"_s);
@@ -280,6 +286,34 @@ void TSrvReportDesigner::SaveReport()
     New = false;
     mDesigned = false;
     mRowDigest = written ? written->digest : QByteArray();
+}
+
+void TSrvReportDesigner::SaveViewSlot(int slot, TSrvReportDesigner* twin)
+{
+    Q_ASSERT(slot >= 1 && slot <= 5);
+    if (New)
+        throw ESystemError(QString::fromUtf16(kReportNotLoaded));
+    if (Catalogue == ReportCatalogue::Master && !HasReportAdministrationRight())
+        throw ESystemError(QString::fromUtf16(kNoReportAdministrationRight));
+    TSorvanaDB& db = *CnnList;
+    TransactionScope transaction(db);
+    db.Dialect().LockRows(db, u"RT_REPORTS"_s, u"[GUID] = ?"_s, {ReportId});
+    const std::unique_ptr<Row> before = ReadRow(db, ReportId, mForPreview);
+    if (!before)
+        throw ESystemError(QString::fromUtf16(kReportNotLoaded));
+    db.Exec(u"UPDATE RT_REPORTS SET [VIEW%1] = ?, [VIEW%1_TITLE] = ? WHERE [GUID] = ?"_s.arg(slot),
+            {StreamValue(Preview[slot - 1]), TextValue(PreviewCaption[slot - 1]), ReportId});
+    const std::unique_ptr<Row> after = ReadRow(db, ReportId, mForPreview);
+    transaction.Commit();
+    // Only a definition that still matched the row takes the new state: a change of
+    // someone else stays visible to the next save.
+    const QByteArray digest = after ? after->digest : QByteArray();
+    if (!mRowDigest.isEmpty() && mRowDigest == before->digest)
+        mRowDigest = digest;
+    // A twin read without the views has a digest that never covered them.
+    if (twin && twin->mForPreview == mForPreview && !twin->mRowDigest.isEmpty() &&
+        twin->mRowDigest == before->digest)
+        twin->mRowDigest = digest;
 }
 
 void TSrvReportDesigner::WriteRow(TSorvanaDB& db, bool insert)
@@ -510,4 +544,71 @@ void TSrvReportDesigner::FreeAllDatasets()
         last.query->Close();
         mDataSets.pop_back();
     }
+}
+
+TDataSet& TSrvReportDesigner::AdoQuery()
+{
+    if (!mAdoQuery) {
+        mOwnQuery = std::make_unique<TDataSet>(Cnn);
+        mAdoQuery = mOwnQuery.get();
+    }
+    if (!mAdoQuery->Connection())
+        mAdoQuery->SetConnection(Cnn);
+    if (!mAdoQuery->Active())
+        mAdoQuery->SetCommandText(GetSql());
+    return *mAdoQuery;
+}
+
+void TSrvReportDesigner::SetAdoQuery(TDataSet* query)
+{
+    mAdoQuery = query ? query : mOwnQuery.get();
+}
+
+TSrvFRDataSet TSrvReportDesigner::FRDataSet()
+{
+    return {QString::fromUtf16(kMasterDataSetName), &AdoQuery()};
+}
+
+void TSrvReportDesigner::PrepareAdoQuery()
+{
+    TDataSet& query = AdoQuery();
+    query.Close();
+    query.SetCommandText(GetSql());
+    OpenReportDataSet(query);
+}
+
+TSrvPageReport& TSrvReportDesigner::frxR()
+{
+    if (!mFrxR)
+        mFrxR = std::make_unique<TSrvPageReport>();
+    return *mFrxR;
+}
+
+bool TSrvReportDesigner::LoadFRDesign(TSrvPageReport& frx, QString* error)
+{
+    frx.DataSets.clear();
+    if (!HasDesign(FastReportDesign)) {
+        frx.Clear();
+        if (error)
+            *error = QString::fromUtf16(kNoPageDesign);
+        return false;
+    }
+    if (!frx.LoadFromBytes(FastReportDesign, error))
+        return false;
+    const TSrvFRDataSet data = FRDataSet();
+    frx.DataSets.insert(data.UserName, data.DataSet);
+    return true;
+}
+
+void TSrvReportDesigner::SetFrxPreviewObject(PageReportView* Preview)
+{
+    frxR().Preview = Preview;
+}
+
+PrintResult TSrvReportDesigner::PreviewAsFastReport()
+{
+    QString error;
+    if (!LoadFRDesign(frxR(), &error))
+        return PrintResult::Failure(error);
+    return frxR().ShowReport();
 }

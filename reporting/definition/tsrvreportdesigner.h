@@ -11,9 +11,13 @@
 #include <memory>
 #include <vector>
 
+class PageReportView;
 class TDataSet;
 class TDataSource;
 class TSorvanaDB;
+class TSrvPageReport;
+struct PrintResult;
+struct TSrvFRDataSet;
 
 // Which catalogue a definition lives in: the site's own (the setup database VIDIVIZORU) or
 // the maker's master catalogue (STD_REPORTS on the central report server). The catalogue
@@ -81,6 +85,13 @@ public:
     // nothing written). Without a module ESystemError kNoActiveModule; a missing local row
     // ESystemError kReportNotLoaded. Database errors reach the caller.
     void SaveReport();
+    // Writes view slot `slot` (1 … 5): only VIEWn and VIEWn_TITLE of the row, nothing else
+    // of the definition, so a design saved meanwhile by someone else stays. `twin`, another
+    // definition of the same row (the caller's), keeps track of the row as this one does.
+    // A new definition, a row that has vanished (kReportNotLoaded) or, in the master
+    // catalogue, a user without the tool's administration right
+    // (kNoReportAdministrationRight) end with ESystemError; database errors reach the caller.
+    void SaveViewSlot(int slot, TSrvReportDesigner* twin = nullptr);
     // Copies the definition into the master catalogue. Needs the tool's administration
     // right, a master catalogue server in the settings and the upload password, typed
     // masked and checked against its stored hash (wrong entries slow down). The save runs
@@ -129,6 +140,27 @@ public:
     TDataSource* FindDataSourceByName(const QString& AName) const;
     void FreeAllDatasets();
 
+    // The report's main query on Cnn, made on first use. While it is closed its statement
+    // follows the report's SQL (GetSql). SetAdoQuery hands in the caller's query instead (not
+    // owned; null goes back to the definition's own).
+    TDataSet& AdoQuery();
+    void SetAdoQuery(TDataSet* query);
+    // AdoQuery as the page report reads it: "MasterDataSet".
+    TSrvFRDataSet FRDataSet();
+    // Closes AdoQuery, gives it the report's SQL and opens it as report statements run
+    // (OpenReportDataSet). Errors reach the caller.
+    void PrepareAdoQuery();
+    // The definition's page report, made on first use.
+    TSrvPageReport& frxR();
+    // `frx` takes the stored page-report design with FRDataSet as its only dataset. False,
+    // with the reason in `error`, when the design holds no content or is not in our format.
+    bool LoadFRDesign(TSrvPageReport& frx, QString* error = nullptr);
+    // Where frxR shows its pages (not owned; null: a modal preview).
+    void SetFrxPreviewObject(PageReportView* Preview);
+    // Prepares the stored page-report design over AdoQuery and shows it in frxR's preview;
+    // a design without content or a failed preparation is returned as the failure.
+    PrintResult PreviewAsFastReport();
+
     // Stored as they are.
     bool New = false;
     QString ReportId; // GUID text; empty for the null GUID
@@ -173,4 +205,7 @@ private:
     // row it was read from. A save compares it with the row it finds.
     QByteArray mRowDigest;
     std::vector<NamedDataSet> mDataSets;
+    std::unique_ptr<TDataSet> mOwnQuery;
+    TDataSet* mAdoQuery = nullptr;
+    std::unique_ptr<TSrvPageReport> mFrxR;
 };

@@ -327,18 +327,23 @@ GridPageSource GridPageSourceOf(const TGridView& view)
     return source;
 }
 
-report::PrepareResult PrepareGridPage(const report::ReportLayout& design, TDataSet* data,
-                                      const GridPageTexts& texts, const QDateTime& now)
+std::function<std::optional<QVariant>(const QString& name)> GridPageValues(const GridPageTexts& texts)
 {
-    report::ReportBindings bindings;
-    bindings.now = now;
-    bindings.dataSets.insert(QString::fromUtf16(kGridPageDataSet), data);
-    bindings.hostValue = [&texts](const QString& name) -> std::optional<QVariant> {
+    return [texts](const QString& name) -> std::optional<QVariant> {
         if (report::LayoutNameKey(name) == report::LayoutNameKey(u"FirmaUnvanı"_s))
             return QVariant(texts.companyTitle);
         if (report::LayoutNameKey(name) == u"REPORTFILTERTEXT"_s)
             return QVariant(texts.filterText);
         return std::nullopt;
     };
+}
+
+report::PrepareResult PrepareGridPage(const report::ReportLayout& design, TDataSet* data,
+                                      const GridPageTexts& texts, const QDateTime& now)
+{
+    report::ReportBindings bindings;
+    bindings.now = now;
+    bindings.dataSets.insert(QString::fromUtf16(kGridPageDataSet), data);
+    bindings.hostValue = GridPageValues(texts);
     return report::Prepare(design, bindings);
 }

@@ -10,6 +10,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class TDataSet;
 class TGridView;
 
@@ -92,6 +95,10 @@ report::ReportLayout CreateGridPageDesign(const GridPageSource& source, const Gr
 // The printable width in pixels the columns are scaled to: the paper less the side
 // margins, in centimetres, at 96 pixels per inch, truncated.
 int GridPrintablePixels(const GridPrintLink& link);
+
+// The value request of a generated (or stored) page design: "FirmaUnvanı" and
+// "ReportFilterText" from `texts` (copied), anything else not known.
+std::function<std::optional<QVariant>(const QString& name)> GridPageValues(const GridPageTexts& texts);
 
 // Prepares `design` over `data` (not owned; its cursor stays), answering "FirmaUnvanı" and
 // "ReportFilterText" from `texts`. Date and Time are `now`, or the clock when invalid.

@@ -109,8 +109,12 @@ ReportPreview::ReportPreview(report::PreparedReport report, QWidget* parent)
     scrSayfa->installEventFilter(this);
     scrSayfa->viewport()->installEventFilter(this);
 
+    mToolBar = new QWidget(this);
+    mToolBar->setObjectName(u"pnlAraclar"_s);
+    bar->setContentsMargins(0, 0, 0, 0);
+    mToolBar->setLayout(bar);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(bar);
+    layout->addWidget(mToolBar);
     layout->addWidget(scrSayfa, 1);
 
     connect(btnIlk, &QPushButton::clicked, this, &ReportPreview::FirstPage);
@@ -132,6 +136,20 @@ ReportPreview::ReportPreview(report::PreparedReport report, QWidget* parent)
     connect(btnKapat, &QPushButton::clicked, this, &ReportPreview::CloseRequested);
 
     Refresh();
+}
+
+void ReportPreview::SetReport(report::PreparedReport report)
+{
+    mReport = std::move(report);
+    mPage = mReport.pages.empty() ? 0 : 1;
+    Refresh();
+    scrSayfa->verticalScrollBar()->setValue(0);
+    Q_EMIT PageChanged(mPage);
+}
+
+void ReportPreview::SetToolBarVisible(bool visible)
+{
+    mToolBar->setVisible(visible);
 }
 
 int ReportPreview::PageCount() const

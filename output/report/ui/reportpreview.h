@@ -22,6 +22,10 @@ public:
     explicit ReportPreview(report::PreparedReport report, QWidget* parent = nullptr);
 
     const report::PreparedReport& Report() const { return mReport; }
+    // Shows another report from its first page, keeping the zoom.
+    void SetReport(report::PreparedReport report);
+    // The row of buttons above the page; a host with commands of its own hides it.
+    void SetToolBarVisible(bool visible);
     int PageCount() const;
     // The page shown, counted from 1; 0 for a report without pages.
     int CurrentPage() const { return mPage; }
@@ -80,6 +84,7 @@ private:
     QPushButton* btnKapat = nullptr;
     QScrollArea* scrSayfa = nullptr;
     QLabel* lblSayfa = nullptr;
+    QWidget* mToolBar = nullptr;
 };
 
 // The name the dialog seam knows the preview window by.

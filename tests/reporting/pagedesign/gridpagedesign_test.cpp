@@ -3,6 +3,7 @@
 #include "golden.h"
 #include "gridpagedesign.h"
 #include "layoutdump.h"
+#include "samplereport.h"
 #include "scripteddialogs.h"
 #include "tdataset.h"
 #include "testpaths.h"
@@ -12,7 +13,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,14 +22,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString PdfText(const QString& path)
-{
-    QProcess process;
-    process.start(u"pdftotext"_s, {u"-layout"_s, path, u"-"_s});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 QString Golden(const QString& name)
 {
@@ -205,7 +197,7 @@ TEST_P(GridPageOutput, APdfOfThePageShowsTitleFilterGroupsTotalsAndPages)
     const QString pdf = dir.filePath(u"satis.pdf"_s);
     const PrintResult exported = dm.ExportPdf(design, mList.get(), Texts(), pdf);
     ASSERT_TRUE(exported.ok) << exported.error.toStdString();
-    const QString text = PdfText(pdf);
+    const QString text = sample::PdfText(pdf);
     for (const QString& shown : {u"Satışlar"_s, u"Deniz Otel"_s, u"Departman = Bar"_s, u"Departman : Bar"_s,
                                  u"Departman : Restoran"_s, u"Veli"_s, u"34,75"_s, u"Listelenen 3"_s,
                                  u"Sayfa : 1/1"_s})
