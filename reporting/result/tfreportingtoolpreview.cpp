@@ -2,21 +2,29 @@
 
 #include "bugunmacro.h"
 #include "dialogroutines.h"
+#include "dialogs.h"
 #include "eabort.h"
 #include "gridexport.h"
+#include "gridpagecommands.h"
 #include "gridlayouttext.h"
 #include "gridpushdown.h"
 #include "gridsnapshot.h"
 #include "gridviewbinding.h"
 #include "guard.h"
 #include "laidoutroutines.h"
+#include "pagereportcontroller.h"
 #include "reportstatement.h"
+#include "reportviewactions.h"
+#include "resultpageoutput.h"
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfreportingtoolfilter.h"
+#include "tfreportingviews.h"
 #include "tfrmfilter.h"
 #include "tgridgrouping.h"
 #include "tgridview.h"
+#include "tpagereportframe.h"
+#include "tspreadsheetpage.h"
 #include "translate.h"
 #include "tsorvanadb.h"
 #include "tsrvreportdesigner.h"
@@ -34,7 +42,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +66,7 @@ TFReportingToolPreview::TFReportingToolPreview(std::unique_ptr<TSrvReportDesigne
 
 TFReportingToolPreview::~TFReportingToolPreview()
 {
+    mOutput.reset();
     if (mFetchTimer)
         mFetchTimer->stop();
     // The grid lets go of the rows before they go.
@@ -90,17 +98,17 @@ void TFReportingToolPreview::BuildControls()
     mDurdur = add(u"ADurdur"_s, u"Durdur"_s, [this] { Durdur(); });
     mDurdur->setEnabled(false);
     bar->addSeparator();
-    // Page outputs and saved views: their places, told as not in this version.
-    for (const auto& [name, caption] : std::initializer_list<std::pair<QString, QString>>{
-             {u"AOzelTasarim"_s, u"Özel Tasarım"_s},
-             {u"ADinamikLazer"_s, u"Dinamik (Lazer)"_s},
-             {u"ADinamikNokta"_s, u"Dinamik (Nokta Vuruşlu)"_s},
-             {u"AOnizle"_s, u"Önizle"_s},
-             {u"AYazdir"_s, u"Yazdır"_s},
-             {u"APdf"_s, u"PDF"_s},
-             {u"ASayfaAyarlari"_s, u"Sayfa Ayarları"_s},
-             {u"AWebSayfasi"_s, u"Web Sayfası"_s}}) {
-        add(name, caption, [] { ShowMsg(QString::fromUtf16(kNoPageOutput)); });
+    cxGrid1 = new TGridView(this);
+    GridPageTexts texts;
+    texts.caption = mDesigner->ReportCaption();
+    // A child of the window, so its actions are found by name; the window lets go of it first.
+    mOutput = std::make_unique<ResultPageOutput>(
+        *mDesigner, nullptr, *cxGrid1, nullptr, texts,
+        [this](const QList<ViewPickerRow>& rows, int checkedSlot) { return PickViewSlot(rows, checkedSlot); }, this);
+    // The grid's spreadsheet is the window's own: it reads the whole result first.
+    for (QAction* action : mOutput->GridActions()) {
+        if (action->objectName() != u"AGridExcel"_s)
+            bar->addAction(action);
     }
     add(u"AExcel"_s, u"Excel'e Gönder"_s, [this] {
         FetchAll();
@@ -110,12 +118,9 @@ void TFReportingToolPreview::BuildControls()
         if (!result.result.ok)
             ShowMsg(result.result.error);
     });
-    add(u"AGorunumKaydet"_s, u"Görünümü Kaydet"_s, [] { ShowMsg(QString::fromUtf16(kNoSavedViews)); });
-    for (int i = 0; i < 5; ++i) {
-        QAction* view = add(u"AGorunum%1"_s.arg(i + 1), u"Görünüm %1"_s.arg(i + 1),
-                            [] { ShowMsg(QString::fromUtf16(kNoSavedViews)); });
-        view->setVisible(TSrvReportDesigner::HasDesign(mDesigner->Preview[size_t(i)]));
-    }
+    bar->addAction(mOutput->Views().SaveAction());
+    for (int slot = 1; slot <= 5; ++slot)
+        bar->addAction(mOutput->Views().ViewAction(slot));
     bar->addSeparator();
     AGridMode = add(u"AGridMode"_s, u"Grid Mod"_s, [this] { SetGridMode(AGridMode->isChecked()); });
     AGridMode->setCheckable(true);
@@ -151,7 +156,7 @@ void TFReportingToolPreview::BuildControls()
     titleFont.setBold(true);
     grpReporTitle->setFont(titleFont);
     gridLayout->addWidget(grpReporTitle);
-    cxGrid1 = new TGridView(gridPage);
+    cxGrid1->setParent(gridPage);
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->SetFilterRowVisible(true);
     cxGrid1->SetNavigatorVisible(true);
@@ -163,24 +168,19 @@ void TFReportingToolPreview::BuildControls()
     gridLayout->addWidget(ProgressBar1);
     PC->addWidget(gridPage);
     PC->addWidget(new QWidget(PC)); // the pivot page, never shown
-    auto* pagePreview = new QLabel(QString::fromUtf16(kNoPageOutput), PC);
-    pagePreview->setObjectName(u"frxPreview1"_s);
-    pagePreview->setAlignment(Qt::AlignCenter);
-    PC->addWidget(pagePreview);
+    PC->addWidget(mOutput->PageReportTab());
     auto* sheetPage = new QWidget(PC);
     auto* sheetLayout = new QVBoxLayout(sheetPage);
     grpReporTitle2 = new QLabel(mDesigner->ReportCaption(), sheetPage);
     grpReporTitle2->setObjectName(u"grpReporTitle2"_s);
     grpReporTitle2->setAlignment(Qt::AlignCenter);
     sheetLayout->addWidget(grpReporTitle2);
-    sheetLayout->addWidget(new QLabel(QString::fromUtf16(kNoSpreadsheetPage), sheetPage), 1);
+    sheetLayout->addWidget(mOutput->SpreadsheetTab(), 1);
     PC->addWidget(sheetPage);
     layout->addWidget(PC, 1);
     connect(Ribbon, &QTabBar::currentChanged, this, [this](int index) {
         PC->setCurrentIndex(index);
-        // The page outputs run when their page is first looked at.
-        if (index == 2)
-            ShowMsg(QString::fromUtf16(kNoPageOutput));
+        RunGuarded([this, index] { PageEntered(index); });
     });
 
     SBar = new QStatusBar(this);
@@ -238,16 +238,36 @@ TFReportingToolPreview* TFReportingToolPreview::ShowReport(std::unique_ptr<TSrvR
     window->mGridMode = designer.SummaryItems.isEmpty();
     window->cxGrid1->SetClientSort(!window->mGridMode);
     window->AGridMode->setChecked(window->mGridMode);
-    if (AType == TSrvReportTypes::tsrvRTCustom || AType == TSrvReportTypes::tsrvRTDynLaser ||
-        AType == TSrvReportTypes::tsrvRTDynDotMatrix)
-        window->Ribbon->setCurrentIndex(2);
     window->OpenData();
 
+    PageReportController& pageReport = window->mOutput->Controller();
+    const auto showPageReport = [window](const PrintResult& result) {
+        if (!result.ok)
+            ShowMsg(result.error);
+        window->Ribbon->setCurrentIndex(2);
+    };
     switch (AType) {
-    case TSrvReportTypes::tsrvRTGridPre:
-        ShowMsg(QString::fromUtf16(kNoPageOutput));
+    case TSrvReportTypes::tsrvRTGridPre: {
+        // The list preview of the whole result; no window stays behind.
+        window->FetchAll();
+        const PrintResult result = window->mOutput->Commands().Preview();
+        if (!result.ok)
+            ShowMsg(result.error);
         delete window;
         return nullptr;
+    }
+    case TSrvReportTypes::tsrvRTCustom:
+        window->FetchAll();
+        showPageReport(pageReport.ShowCustom());
+        break;
+    case TSrvReportTypes::tsrvRTDynLaser:
+        window->FetchAll();
+        showPageReport(pageReport.ShowDynamic(GridReportType::Laser));
+        break;
+    case TSrvReportTypes::tsrvRTDynDotMatrix:
+        window->FetchAll();
+        showPageReport(pageReport.ShowDynamic(GridReportType::DotMatrix));
+        break;
     case TSrvReportTypes::tsrvRTExcel:
         // The spreadsheet output is the export of the whole result; no window stays behind.
         window->findChild<QAction*>(u"AExcel"_s)->trigger();
@@ -307,6 +327,7 @@ void TFReportingToolPreview::LearnFields(TSorvanaDB& db)
 void TFReportingToolPreview::OpenData()
 {
     StopFetch();
+    mOutput->Controller().SetData(nullptr);
     QAdo.reset();
     mFetched = 0;
     TSorvanaDB* db = mDesigner->Cnn;
@@ -328,6 +349,7 @@ void TFReportingToolPreview::OpenData()
         QAdo->SetCommandText(mQuery.Text());
         BindParams(*QAdo, mQuery.Params());
         cxGrid1->SetDataSet(QAdo.get());
+        mOutput->Controller().SetData(QAdo.get());
         if (!mLayoutShown) {
             ApplyToGridView(mLayout, *cxGrid1);
             mLayoutShown = true;
@@ -341,6 +363,7 @@ void TFReportingToolPreview::OpenData()
     } catch (const ESystemError& error) {
         // The grid is cleared; a filter the database refused is not kept for the next read.
         cxGrid1->SetDataSet(nullptr);
+        mOutput->Controller().SetData(nullptr);
         QAdo.reset();
         mQuery.gridFilter = {};
         mNote = error.Message();
@@ -523,6 +546,35 @@ void TFReportingToolPreview::ARefreshExecute()
     SetFinalSql(FilteredReportSql(mDesigner->GetSql(), where.condition.text));
     mQuery.finalParams = where.condition.params;
     OpenData();
+    // The page report asked for last is made again over the new rows.
+    if (mOutput->Controller().LastKind() != PageReportController::Kind::None)
+        FetchAll();
+    mOutput->RowsChanged();
+}
+
+std::optional<int> TFReportingToolPreview::PickViewSlot(const QList<ViewPickerRow>& rows, int checkedSlot)
+{
+    TFReportingViews picker(this);
+    QStringList titles;
+    QList<bool> used;
+    for (const ViewPickerRow& row : rows) {
+        titles.append(row.title);
+        used.append(row.holdsView);
+    }
+    picker.SetSlots(titles, used);
+    picker.SetFocusedSlot(checkedSlot > 0 ? checkedSlot - 1 : 0);
+    const int answer = CurrentDialogs().ModalForm(picker.objectName(), [&picker] { return picker.exec(); });
+    if (answer != QDialog::Accepted || picker.FocusedSlot() < 0)
+        return std::nullopt;
+    return picker.FocusedSlot() + 1;
+}
+
+void TFReportingToolPreview::PageEntered(int index)
+{
+    // A page report or spreadsheet shows the whole result.
+    if (index == int(ResultPage::PageReport) || index == int(ResultPage::Spreadsheet))
+        FetchAll();
+    mOutput->PageEntered(ResultPage(index));
 }
 
 void TFReportingToolPreview::TasarlaClick()
@@ -532,7 +584,7 @@ void TFReportingToolPreview::TasarlaClick()
 
 void TFReportingToolPreview::FormClose(CloseAction& action)
 {
-    if (FBusy) {
+    if (FBusy || mOutput->Busy()) {
         action = CloseAction::None;
         return;
     }

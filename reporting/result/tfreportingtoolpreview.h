@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -20,15 +21,13 @@ class QStackedWidget;
 class QStatusBar;
 class QTabBar;
 class QTimer;
+class ResultPageOutput;
+struct ViewPickerRow;
 class TDataSet;
 class TfrmFilter;
 class TGridView;
 class TSorvanaDB;
 class TSrvReportDesigner;
-
-inline constexpr char16_t kNoPageOutput[] = u"Sayfa çıktısı bu sürümde henüz yok.";
-inline constexpr char16_t kNoSavedViews[] = u"Kayıtlı görünümler bu sürümde henüz yok.";
-inline constexpr char16_t kNoSpreadsheetPage[] = u"Tablo sayfası bu sürümde henüz yok.";
 
 // How a result window reads its rows: a first page at once, then pages in the background
 // until the result ends, "Durdur" is pressed or the row limit is reached.
@@ -44,8 +43,8 @@ struct ResultFetchSizes
 // responsive ("Durdur" ends the reading). Without summary items the grid runs in grid mode:
 // its filter and sort become SQL (GridFilterPushDown) and the rows are read again; with
 // them the grid filters, sorts and totals the rows it holds. "Filtrele" asks the filter
-// again and keeps the grid's sort and filter. The page outputs and saved views have their
-// places and tell the user they are not in this version.
+// again and keeps the grid's sort and filter. The grid page's outputs, the page report,
+// the spreadsheet page and the saved views come from ResultPageOutput.
 class TFReportingToolPreview : public TFormML
 {
     Q_OBJECT
@@ -69,6 +68,7 @@ public:
     TSrvReportDesigner* Designer() const { return mDesigner.get(); }
     TGridView* Grid() const { return cxGrid1; }
     TDataSet* Rows() const { return QAdo.get(); }
+    ResultPageOutput& PageOutput() const { return *mOutput; }
     // Grid mode: the grid's filter and sort go to the database.
     bool GridMode() const { return mGridMode; }
     void SetGridMode(bool on);
@@ -103,6 +103,10 @@ private:
     void ApplyClientFilter();
     void ShowStatus(const QString& text);
     QAction* AddAction(const QString& name, const QString& caption);
+    // "Rapor Görünümleri": the slot (1 … 5) to save the view into; nothing when cancelled.
+    std::optional<int> PickViewSlot(const QList<ViewPickerRow>& rows, int checkedSlot);
+    // The rows of the page report: every page read first.
+    void PageEntered(int index);
 
     std::unique_ptr<TSrvReportDesigner> mDesigner;
     TfrmFilter* FFilter = nullptr;
@@ -135,4 +139,6 @@ private:
     QTimer* mFetchTimer = nullptr;
     QAction* AGridMode = nullptr;
     QAction* mDurdur = nullptr;
+    // Last: it lets go of the tabs and the rows' reader before anything they show goes.
+    std::unique_ptr<ResultPageOutput> mOutput;
 };

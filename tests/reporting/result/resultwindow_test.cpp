@@ -4,6 +4,9 @@
 #include "gridlayouttext.h"
 #include "laidoutroutines.h"
 #include "programreportwindows.h"
+#include "reportengine.h"
+#include "reportpreview.h"
+#include "reportviewslots.h"
 #include "reportingfixture.h"
 #include "tdataset.h"
 #include "tfield.h"
@@ -12,6 +15,8 @@
 #include "tfrmfilter.h"
 #include "tgridfilterrow.h"
 #include "tgridview.h"
+#include "tpagereportframe.h"
+#include "tspreadsheetpage.h"
 #include "transactionscope.h"
 
 #include <QAction>
@@ -25,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -338,20 +344,127 @@ TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)
     EXPECT_EQ(preview->Rows()->RecordCount(), mRows / 4);
 }
 
-TEST_P(ResultWindowTest, CommandsNotInThisVersionSaySo)
+TEST_P(ResultWindowTest, TheDesignerSaysItIsNotInThisVersionAndTheListPreviewLeavesNoWindow)
 {
     auto definition = Definition();
     TFReportingToolPreview* preview = Show(std::move(definition));
     ASSERT_NE(preview, nullptr);
     preview->findChild<QAction*>(u"ATasarla"_s)->trigger();
-    preview->findChild<QAction*>(u"ADinamikLazer"_s)->trigger();
-    preview->findChild<QAction*>(u"AGorunumKaydet"_s)->trigger();
-    EXPECT_EQ(mDialogs.Texts(), (QStringList{QString::fromUtf16(kNoReportDesigner), QString::fromUtf16(kNoPageOutput),
-                                             QString::fromUtf16(kNoSavedViews)}));
-    EXPECT_FALSE(preview->findChild<QAction*>(u"AGorunum1"_s)->isVisible());
-    // The list preview leaves no window behind.
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoReportDesigner)});
+    EXPECT_FALSE(preview->findChild<QAction*>(u"AView1"_s)->isVisible());
+    // The list preview shows the whole result and leaves no window behind.
+    AddRows(700);
+    mDialogs.QueueModalForm(QString::fromUtf16(kReportPreviewFormName), QDialog::Accepted);
     EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTGridPre), nullptr);
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{QString::fromUtf16(kReportPreviewFormName)});
     EXPECT_EQ(OpenPreviews().size(), 1);
+    EXPECT_EQ(mDialogs.Texts().size(), 1);
+}
+
+TEST_P(ResultWindowTest, AViewSavedFromTheWindowIsStoredAndAppliedAgain)
+{
+    auto definition = Definition();
+    definition->SaveReport();
+    const QString id = definition->ReportId;
+    TFReportingToolPreview* preview = Show(std::move(definition));
+    ASSERT_NE(preview, nullptr);
+    WaitForRows(*preview);
+    auto* save = preview->findChild<QAction*>(u"ASave"_s);
+    auto* view2 = preview->findChild<QAction*>(u"AView2"_s);
+    ASSERT_NE(save, nullptr);
+    ASSERT_NE(view2, nullptr);
+    EXPECT_FALSE(view2->isVisible());
+
+    preview->Grid()->SetColumnVisible(u"ADET"_s, false);
+    // "Rapor Görünümleri" is answered on its second slot.
+    mDialogs.QueueModalForm(u"FReportingViews"_s, QDialog::Accepted, [preview] {
+        auto* picker = preview->findChild<TFReportingViews*>(u"FReportingViews"_s);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->FocusedSlot(), 0);
+        picker->SetFocusedSlot(1);
+    });
+    save->trigger();
+    EXPECT_TRUE(view2->isVisible());
+    EXPECT_TRUE(view2->isChecked());
+    auto stored = std::make_unique<TSrvReportDesigner>();
+    stored->Cnn = &Db();
+    stored->CnnList = &SetupDb();
+    ASSERT_TRUE(stored->LoadReport(id, true));
+    EXPECT_TRUE(SlotHoldsView(*stored, 2));
+    EXPECT_FALSE(SlotHoldsView(*stored, 1));
+
+    preview->Grid()->SetColumnVisible(u"ADET"_s, true);
+    view2->trigger();
+    EXPECT_FALSE(preview->Grid()->ColumnVisible(u"ADET"_s));
+    EXPECT_TRUE(preview->Grid()->ColumnVisible(u"ADI"_s));
+
+    // A cancelled picker saves nothing.
+    mDialogs.QueueModalForm(u"FReportingViews"_s, QDialog::Rejected, [preview] {
+        auto* picker = preview->findChild<TFReportingViews*>(u"FReportingViews"_s);
+        ASSERT_NE(picker, nullptr);
+        EXPECT_EQ(picker->FocusedSlot(), 1);
+        picker->SetFocusedSlot(3);
+    });
+    save->trigger();
+    EXPECT_FALSE(preview->findChild<QAction*>(u"AView4"_s)->isVisible());
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(ResultWindowTest, APageOutputTypeOpensThePageReportOverTheWholeResult)
+{
+    AddRows(700);
+    TFReportingToolPreview* preview = Show(Definition(), TSrvReportTypes::tsrvRTDynLaser);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_FALSE(preview->Fetching());
+    EXPECT_EQ(preview->Rows()->RecordCount(), mRows);
+    EXPECT_EQ(preview->findChild<QTabBar*>(u"Ribbon"_s)->currentIndex(), 2);
+    auto* frame = preview->findChild<TPageReportFrame*>(u"TPageReportFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisibleTo(preview));
+    ASSERT_GT(frame->Preview()->PageCount(), 1);
+    EXPECT_FALSE(frame->Preview()->Report().pages.front().dotMatrix);
+    EXPECT_TRUE(report::DumpPrepared(frame->Preview()->Report()).contains(u"O'Neil"_s));
+
+    // "Dinamik (Nokta Vuruşlu)" from the window's page-report commands.
+    auto* dot = preview->findChild<QAction*>(u"ACreateFRDesingDM"_s);
+    ASSERT_NE(dot, nullptr);
+    dot->trigger();
+    ASSERT_GE(frame->Preview()->PageCount(), 1);
+    EXPECT_TRUE(frame->Preview()->Report().pages.front().dotMatrix);
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(ResultWindowTest, TheGridWindowsPageReportTabMakesTheLaserReport)
+{
+    TFReportingToolPreview* preview = Show(Definition());
+    ASSERT_NE(preview, nullptr);
+    WaitForRows(*preview);
+    auto* frame = preview->findChild<TPageReportFrame*>(u"TPageReportFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Preview()->PageCount(), 0);
+    preview->findChild<QTabBar*>(u"Ribbon"_s)->setCurrentIndex(2);
+    ASSERT_GE(frame->Preview()->PageCount(), 1);
+    EXPECT_FALSE(frame->Preview()->Report().pages.front().dotMatrix);
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(ResultWindowTest, TheSpreadsheetPageHoldsTheWindowsRowsAndShownColumns)
+{
+    AddRows(700);
+    TFReportingToolPreview* preview = Show(Definition());
+    ASSERT_NE(preview, nullptr);
+    preview->Grid()->SetColumnVisible(u"TARIH"_s, false);
+    preview->findChild<QTabBar*>(u"Ribbon"_s)->setCurrentIndex(3);
+    auto* table = preview->findChild<QTableView*>(u"tvExcel"_s);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isVisibleTo(preview));
+    EXPECT_FALSE(preview->Fetching());
+    EXPECT_EQ(table->model()->rowCount(), mRows);
+    QStringList headers;
+    for (int column = 0; column < table->model()->columnCount(); ++column)
+        headers << table->model()->headerData(column, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{u"No"_s, u"Adı"_s, u"ADET"_s}));
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
 
 
