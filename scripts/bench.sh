@@ -16,7 +16,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 benches=("$@")
 if [ ${#benches[@]} -eq 0 ]; then
-    benches=(bench_sql bench_rewrite bench_lookup bench_query bench_dataset bench_settings bench_counters bench_schema bench_startup bench_grid bench_errorlog bench_output bench_totals bench_pos bench_floor bench_terminals bench_billentry bench_settlement bench_sqlite_terminals bench_roomcharge bench_zreport bench_tablemap bench_expression bench_report bench_products bench_translate bench_listform bench_classiclist bench_billarchive bench_export bench_reportdef bench_reportpage bench_menureport)
+    benches=(bench_sql bench_rewrite bench_lookup bench_query bench_dataset bench_settings bench_counters bench_schema bench_startup bench_grid bench_errorlog bench_output bench_totals bench_pos bench_floor bench_terminals bench_billentry bench_settlement bench_sqlite_terminals bench_roomcharge bench_zreport bench_tablemap bench_expression bench_report bench_products bench_translate bench_listform bench_classiclist bench_billarchive bench_export bench_reportdef bench_reportpage bench_menureport bench_reporttree)
 fi
 out=$(mktemp)
 trap 'rm -f "$out"; pg_stop' EXIT

@@ -37,7 +37,8 @@ std::unique_ptr<TSrvReportDesigner> FindReportByRprName(const QString& fileName,
     return copy;
 }
 
-void RunReportById(const QString& guid, TSorvanaDB* data, TSorvanaDB* catalogue, ReportCatalogue kind)
+void RunReportById(const QString& guid, TSorvanaDB* data, TSorvanaDB* catalogue, ReportCatalogue kind,
+                   std::optional<TSrvReportTypes> outputType)
 {
     auto definition = std::make_unique<TSrvReportDesigner>();
     definition->Cnn = data ? data : &FSDM->DB;
@@ -64,6 +65,8 @@ void RunReportById(const QString& guid, TSorvanaDB* data, TSorvanaDB* catalogue,
         ShowMsg(QString::fromUtf16(kReportHasNoSql));
         return;
     }
+    if (outputType)
+        definition->SelectedReportType = *outputType;
     CurrentReportWindows().ShowFilterAndResult(std::move(definition));
 }
 

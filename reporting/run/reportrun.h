@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class TSorvanaDB;
 
@@ -23,9 +24,11 @@ std::unique_ptr<TSrvReportDesigner> FindReportByRprName(const QString& fileName,
 // connection of its catalogue (FSDM->DBSetup when null) and `kind` which catalogue that
 // is. A report the user's group may not see is refused (kReportNotAllowed), one not found
 // gives kReportNotLoaded alone, one without SQL kReportHasNoSql. The master catalogue's
-// reports run for users with the tool's administration right only.
+// reports run for users with the tool's administration right only. `outputType`, when
+// given, is the output the user picked (the definition's SelectedReportType).
 void RunReportById(const QString& guid, TSorvanaDB* data = nullptr, TSorvanaDB* catalogue = nullptr,
-                   ReportCatalogue kind = ReportCatalogue::Local);
+                   ReportCatalogue kind = ReportCatalogue::Local,
+                   std::optional<TSrvReportTypes> outputType = std::nullopt);
 
 // OpenMasterCatalogue: the tool's catalogue window (TFReportingToolMain::ShowReports) on the
 // master catalogue of the central report server, with the company connection as data
