@@ -10,13 +10,17 @@
 #include "reportrun.h"
 #include "reportsettings.h"
 #include "reporttypes.h"
+#include "tfrmdesign.h"
+#include "tfrmtree.h"
 #include "tfsdm.h"
 #include "toolframes.h"
 #include "tsorvanadb.h"
+#include "ttreelist.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -126,7 +130,7 @@ void TFReportingToolMain::BuildControls()
         connect(item, &QAction::triggered, this, [this, type] { SetDefaultOutput(ReportTypeFromNumber(type)); });
     }
     connect(mDefaultOutput, &QMenu::aboutToShow, this, [this] {
-        const int current = static_cast<int>(frmDesign1->GetDefaultReportType());
+        const int current = static_cast<int>(frmDesign1->GetDefatulReportType());
         for (QAction* item : mDefaultOutputs->actions())
             item->setChecked(item->data().toInt() == current);
     });
@@ -155,7 +159,13 @@ void TFReportingToolMain::BuildControls()
     PC->addWidget(frmTree1);
     PC->addWidget(frmDesign1);
     layout->addWidget(PC, 1);
-    connect(frmTree1, &ToolTreeFrame::reportActivated, this, [this] { RaporlaClick(); });
+    connect(frmTree1, &TfrmTree::startDesign, this, [this] { StartDesign(false); });
+    connect(frmTree1, &TfrmTree::newReport, this, [this] { StartDesign(true); });
+    connect(frmDesign1, &TfrmDesign::reportSaved, this, &TFReportingToolMain::DesignSaved);
+    // The context tabs follow the focus of the design grid and of the tree.
+    frmTree1->Tree()->installEventFilter(this);
+    if (auto* grid = frmDesign1->findChild<QWidget*>(u"cxGrid1"_s))
+        grid->installEventFilter(this);
 
     btnRaporla = new QPushButton(u"Raporla"_s, this);
     btnRaporla->setObjectName(u"btnRaporla"_s);
@@ -191,6 +201,35 @@ void TFReportingToolMain::ActivateTab(ToolTab tab)
     if (mTabs.Visible(tab) && ToolTabChangeAllowed(mTabs, tab, loading, FStartNewReport, mEditing))
         ActivateToolTab(mTabs, tab);
     ShowTabs();
+}
+
+void TFReportingToolMain::StartDesign(bool newReport)
+{
+    if (!mTabs.designer)
+        return;
+    mTabs.SetVisible(ToolTab::Rapor, true);
+    mTabs.SetVisible(ToolTab::Tasarim, true);
+    (newReport ? FStartNewReport : mEditing) = true;
+    ActivateTab(ToolTab::Tasarim);
+    FStartNewReport = false;
+    mEditing = false;
+}
+
+void TFReportingToolMain::DesignSaved(TSrvReportDesigner* definition)
+{
+    // The catalogue's tree follows its own design frame already; this covers a definition the
+    // tree did not open.
+    if (definition && mTabs.Visible(ToolTab::Rapor) && frmTree1->Designer() != definition)
+        frmTree1->ReportSaved(*definition);
+}
+
+bool TFReportingToolMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const ToolTab context = watched == frmTree1->Tree() ? ToolTab::AgacTasarim : ToolTab::GridTasarim;
+        ContextFocus(context, event->type() == QEvent::FocusIn);
+    }
+    return TFormML::eventFilter(watched, event);
 }
 
 void TFReportingToolMain::ContextFocus(ToolTab context, bool entered)
@@ -242,7 +281,7 @@ TFReportingToolMain* TFReportingToolMain::ShowReports(TSorvanaDB& db, int module
     if (catalogue == ReportCatalogue::Master)
         window->setWindowTitle(window->windowTitle() + QString::fromUtf16(kServerModeCaption));
     try {
-        window->frmTree1->PrepareReports(db, userG, *window->DBList, catalogue, module);
+        window->frmTree1->PrepareReports(db, window->frmDesign1, module, *window->DBList, userG);
     } catch (const ESystemError& error) {
         ShowMsg(error.Message());
         if (FSDM)
@@ -260,7 +299,7 @@ void TFReportingToolMain::DesignReport(TSrvReportDesigner& definition, ReportCat
     window.AktifModul = definition.Aktif_Modul;
     window.SetDatabaseName(catalogue);
     // The window opens even when the definition does not load: the frame says why.
-    window.frmDesign1->Load(definition);
+    window.frmDesign1->Load(&definition);
     CurrentDialogs().ModalForm(window.objectName(), [&window] { return window.exec(); });
 }
 
@@ -285,7 +324,7 @@ bool TFReportingToolMain::DownloadReportsFromServer(TSorvanaDB& server, TSorvana
 QString TFReportingToolMain::SelectedGuid() const
 {
     try {
-        return frmTree1->GetSelectedReportUUID();
+        return frmTree1->GetSelectedReportUUID(true);
     } catch (const ESystemError&) {
         // A tree that cannot tell its selection runs nothing.
         return {};
@@ -350,7 +389,7 @@ void TFReportingToolMain::IndirClick()
         done = DownloadReportsFromServer(*server, LocalCatalogue(), AktifModul);
     }
     if (done && mCatalogue == ReportCatalogue::Local && DB && DBList)
-        frmTree1->PrepareReports(*DB, FUserG, *DBList, mCatalogue, AktifModul);
+        frmTree1->PrepareReports(*DB, frmDesign1, AktifModul, *DBList, FUserG);
 }
 
 void TFReportingToolMain::Action1Execute()
