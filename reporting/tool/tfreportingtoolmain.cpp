@@ -105,6 +105,12 @@ void TFReportingToolMain::BuildControls()
         bars[static_cast<int>(tab.tab)] =
             AddTab(tab.tab, QString::fromUtf16(tab.name), QString::fromUtf16(tab.caption));
     layout->addWidget(Ribbon);
+    PC = new QStackedWidget(this);
+    PC->setObjectName(u"PC"_s);
+    frmTree1 = MakeToolTreeFrame(PC);
+    frmDesign1 = MakeToolDesignFrame(PC);
+    PC->addWidget(frmTree1);
+    PC->addWidget(frmDesign1);
 
     QAction* raporla = Command(u"ARaporla"_s, u"Raporla"_s, &TFReportingToolMain::RaporlaClick);
     QAction* newButton = Command(u"ANewButton"_s, u"New Button"_s, &TFReportingToolMain::NewButtonClick);
@@ -135,29 +141,47 @@ void TFReportingToolMain::BuildControls()
             item->setChecked(item->data().toInt() == current);
     });
 
-    bars[static_cast<int>(ToolTab::Rapor)]->addActions({newButton});
+    TfrmTree* t = frmTree1;
+    TfrmDesign* d = frmDesign1;
+    const QList<QAction*> treeDesign = {t->ATreeNewNode,  t->ATreeNewSubNode, t->ATreeDeleteNode,
+                                        t->ATreeExpand,   t->ATreeColapse,    t->ATreeMoveUp,
+                                        t->ATreeMoveDown, t->ATreeMoveLeft,   t->ATreeReorderAll,
+                                        t->ATreeRename};
+    QToolBar* report = bars[static_cast<int>(ToolTab::Rapor)];
+    report->addActions({t->ANewReport, t->AEditReport});
+    report->addSeparator();
+    report->addActions({t->APrepare, t->APreview, newButton});
     QToolBar* design = bars[static_cast<int>(ToolTab::Tasarim)];
+    design->addActions({d->ASaveReport, d->ASaveToServer, d->ACloneReport, d->AUpdateFromServer, d->AOpenRpr,
+                        d->AExecuteQuery});
+    design->addSeparator();
+    design->addActions({d->ASqlWizard, d->ABestFitAllColumns});
+    design->addSeparator();
+    design->addActions({d->APageSetup, d->AShowGridPreview, d->AShowAsFR, d->ACreateFRDesing, d->ACreateFRDesingDM,
+                        d->ADesignFR, d->AClearFRDesign});
     auto* outputButton = new QToolButton(design);
     outputButton->setObjectName(u"btnDefaultOutput"_s);
     outputButton->setText(mDefaultOutput->title());
     outputButton->setMenu(mDefaultOutput);
     outputButton->setPopupMode(QToolButton::InstantPopup);
     design->addWidget(outputButton);
+    design->addSeparator();
+    design->addAction(d->AShowReport);
+    bars[static_cast<int>(ToolTab::GridTasarim)]->addActions({d->AShowAllColumns, d->AHideAllColumns,
+                                                              d->AResetColumns, d->AFocusPreColumn,
+                                                              d->AFocusNextColumn, d->AMoveColumnLeft,
+                                                              d->AMoveColumnRight});
     bars[static_cast<int>(ToolTab::Servis)]->addAction(upkeep);
+    bars[static_cast<int>(ToolTab::AgacTasarim)]->addActions(treeDesign);
     bars[static_cast<int>(ToolTab::AgacTasarim)]->addAction(rights);
     QToolBar* main = bars[static_cast<int>(ToolTab::TreeMain)];
-    main->addActions({raporla, edit});
+    main->addActions({raporla, t->ANewReport, edit, t->ATreeDeleteNode, t->ATreeCloneReport});
     main->addSeparator();
+    main->addActions(treeDesign);
     main->addAction(rights);
     main->addSeparator();
     main->addAction(download);
 
-    PC = new QStackedWidget(this);
-    PC->setObjectName(u"PC"_s);
-    frmTree1 = MakeToolTreeFrame(PC);
-    frmDesign1 = MakeToolDesignFrame(PC);
-    PC->addWidget(frmTree1);
-    PC->addWidget(frmDesign1);
     layout->addWidget(PC, 1);
     connect(frmTree1, &TfrmTree::startDesign, this, [this] { StartDesign(false); });
     connect(frmTree1, &TfrmTree::newReport, this, [this] { StartDesign(true); });

@@ -27,6 +27,7 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -305,6 +306,13 @@ TEST_P(ReportingToolTest, TheCatalogueDesignsTheSelectedReportInItsDesignFrame)
     // "Raporu Düzenle" of the tree opens the report on the design page.
     auto* edit = window->findChild<QAction*>(u"AEditReport"_s);
     ASSERT_NE(edit, nullptr);
+    // The ribbon carries the frames' own commands.
+    auto* reportBar = qobject_cast<QToolBar*>(ribbon->widget(static_cast<int>(ToolTab::Rapor)));
+    auto* designBar = qobject_cast<QToolBar*>(ribbon->widget(static_cast<int>(ToolTab::Tasarim)));
+    ASSERT_NE(reportBar, nullptr);
+    ASSERT_NE(designBar, nullptr);
+    EXPECT_TRUE(reportBar->actions().contains(edit));
+    EXPECT_TRUE(designBar->actions().contains(window->findChild<QAction*>(u"ASaveReport"_s)));
     edit->trigger();
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(pages->currentWidget()->objectName(), u"frmDesign1"_s);
