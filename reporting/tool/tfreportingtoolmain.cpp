@@ -10,13 +10,17 @@
 #include "reportrun.h"
 #include "reportsettings.h"
 #include "reporttypes.h"
+#include "tfrmdesign.h"
+#include "tfrmtree.h"
 #include "tfsdm.h"
 #include "toolframes.h"
 #include "tsorvanadb.h"
+#include "ttreelist.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QMenu>
+#include <QEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -101,6 +105,12 @@ void TFReportingToolMain::BuildControls()
         bars[static_cast<int>(tab.tab)] =
             AddTab(tab.tab, QString::fromUtf16(tab.name), QString::fromUtf16(tab.caption));
     layout->addWidget(Ribbon);
+    PC = new QStackedWidget(this);
+    PC->setObjectName(u"PC"_s);
+    frmTree1 = MakeToolTreeFrame(PC);
+    frmDesign1 = MakeToolDesignFrame(PC);
+    PC->addWidget(frmTree1);
+    PC->addWidget(frmDesign1);
 
     QAction* raporla = Command(u"ARaporla"_s, u"Raporla"_s, &TFReportingToolMain::RaporlaClick);
     QAction* newButton = Command(u"ANewButton"_s, u"New Button"_s, &TFReportingToolMain::NewButtonClick);
@@ -126,36 +136,60 @@ void TFReportingToolMain::BuildControls()
         connect(item, &QAction::triggered, this, [this, type] { SetDefaultOutput(ReportTypeFromNumber(type)); });
     }
     connect(mDefaultOutput, &QMenu::aboutToShow, this, [this] {
-        const int current = static_cast<int>(frmDesign1->GetDefaultReportType());
+        const int current = static_cast<int>(frmDesign1->GetDefatulReportType());
         for (QAction* item : mDefaultOutputs->actions())
             item->setChecked(item->data().toInt() == current);
     });
 
-    bars[static_cast<int>(ToolTab::Rapor)]->addActions({newButton});
+    TfrmTree* t = frmTree1;
+    TfrmDesign* d = frmDesign1;
+    const QList<QAction*> treeDesign = {t->ATreeNewNode,  t->ATreeNewSubNode, t->ATreeDeleteNode,
+                                        t->ATreeExpand,   t->ATreeColapse,    t->ATreeMoveUp,
+                                        t->ATreeMoveDown, t->ATreeMoveLeft,   t->ATreeReorderAll,
+                                        t->ATreeRename};
+    QToolBar* report = bars[static_cast<int>(ToolTab::Rapor)];
+    report->addActions({t->ANewReport, t->AEditReport});
+    report->addSeparator();
+    report->addActions({t->APrepare, t->APreview, newButton});
     QToolBar* design = bars[static_cast<int>(ToolTab::Tasarim)];
+    design->addActions({d->ASaveReport, d->ASaveToServer, d->ACloneReport, d->AUpdateFromServer, d->AOpenRpr,
+                        d->AExecuteQuery});
+    design->addSeparator();
+    design->addActions({d->ASqlWizard, d->ABestFitAllColumns});
+    design->addSeparator();
+    design->addActions({d->APageSetup, d->AShowGridPreview, d->AShowAsFR, d->ACreateFRDesing, d->ACreateFRDesingDM,
+                        d->ADesignFR, d->AClearFRDesign});
     auto* outputButton = new QToolButton(design);
     outputButton->setObjectName(u"btnDefaultOutput"_s);
     outputButton->setText(mDefaultOutput->title());
     outputButton->setMenu(mDefaultOutput);
     outputButton->setPopupMode(QToolButton::InstantPopup);
     design->addWidget(outputButton);
+    design->addSeparator();
+    design->addAction(d->AShowReport);
+    bars[static_cast<int>(ToolTab::GridTasarim)]->addActions({d->AShowAllColumns, d->AHideAllColumns,
+                                                              d->AResetColumns, d->AFocusPreColumn,
+                                                              d->AFocusNextColumn, d->AMoveColumnLeft,
+                                                              d->AMoveColumnRight});
     bars[static_cast<int>(ToolTab::Servis)]->addAction(upkeep);
+    bars[static_cast<int>(ToolTab::AgacTasarim)]->addActions(treeDesign);
     bars[static_cast<int>(ToolTab::AgacTasarim)]->addAction(rights);
     QToolBar* main = bars[static_cast<int>(ToolTab::TreeMain)];
-    main->addActions({raporla, edit});
+    main->addActions({raporla, t->ANewReport, edit, t->ATreeDeleteNode, t->ATreeCloneReport});
     main->addSeparator();
+    main->addActions(treeDesign);
     main->addAction(rights);
     main->addSeparator();
     main->addAction(download);
 
-    PC = new QStackedWidget(this);
-    PC->setObjectName(u"PC"_s);
-    frmTree1 = MakeToolTreeFrame(PC);
-    frmDesign1 = MakeToolDesignFrame(PC);
-    PC->addWidget(frmTree1);
-    PC->addWidget(frmDesign1);
     layout->addWidget(PC, 1);
-    connect(frmTree1, &ToolTreeFrame::reportActivated, this, [this] { RaporlaClick(); });
+    connect(frmTree1, &TfrmTree::startDesign, this, [this] { StartDesign(false); });
+    connect(frmTree1, &TfrmTree::newReport, this, [this] { StartDesign(true); });
+    connect(frmDesign1, &TfrmDesign::reportSaved, this, &TFReportingToolMain::DesignSaved);
+    // The context tabs follow the focus of the design grid and of the tree.
+    frmTree1->Tree()->installEventFilter(this);
+    if (auto* grid = frmDesign1->findChild<QWidget*>(u"cxGrid1"_s))
+        grid->installEventFilter(this);
 
     btnRaporla = new QPushButton(u"Raporla"_s, this);
     btnRaporla->setObjectName(u"btnRaporla"_s);
@@ -191,6 +225,35 @@ void TFReportingToolMain::ActivateTab(ToolTab tab)
     if (mTabs.Visible(tab) && ToolTabChangeAllowed(mTabs, tab, loading, FStartNewReport, mEditing))
         ActivateToolTab(mTabs, tab);
     ShowTabs();
+}
+
+void TFReportingToolMain::StartDesign(bool newReport)
+{
+    if (!mTabs.designer)
+        return;
+    mTabs.SetVisible(ToolTab::Rapor, true);
+    mTabs.SetVisible(ToolTab::Tasarim, true);
+    (newReport ? FStartNewReport : mEditing) = true;
+    ActivateTab(ToolTab::Tasarim);
+    FStartNewReport = false;
+    mEditing = false;
+}
+
+void TFReportingToolMain::DesignSaved(TSrvReportDesigner* definition)
+{
+    // The catalogue's tree follows its own design frame already; this covers a definition the
+    // tree did not open.
+    if (definition && mTabs.Visible(ToolTab::Rapor) && frmTree1->Designer() != definition)
+        frmTree1->ReportSaved(*definition);
+}
+
+bool TFReportingToolMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        const ToolTab context = watched == frmTree1->Tree() ? ToolTab::AgacTasarim : ToolTab::GridTasarim;
+        ContextFocus(context, event->type() == QEvent::FocusIn);
+    }
+    return TFormML::eventFilter(watched, event);
 }
 
 void TFReportingToolMain::ContextFocus(ToolTab context, bool entered)
@@ -242,7 +305,7 @@ TFReportingToolMain* TFReportingToolMain::ShowReports(TSorvanaDB& db, int module
     if (catalogue == ReportCatalogue::Master)
         window->setWindowTitle(window->windowTitle() + QString::fromUtf16(kServerModeCaption));
     try {
-        window->frmTree1->PrepareReports(db, userG, *window->DBList, catalogue, module);
+        window->frmTree1->PrepareReports(db, window->frmDesign1, module, *window->DBList, userG);
     } catch (const ESystemError& error) {
         ShowMsg(error.Message());
         if (FSDM)
@@ -260,7 +323,7 @@ void TFReportingToolMain::DesignReport(TSrvReportDesigner& definition, ReportCat
     window.AktifModul = definition.Aktif_Modul;
     window.SetDatabaseName(catalogue);
     // The window opens even when the definition does not load: the frame says why.
-    window.frmDesign1->Load(definition);
+    window.frmDesign1->Load(&definition);
     CurrentDialogs().ModalForm(window.objectName(), [&window] { return window.exec(); });
 }
 
@@ -285,7 +348,7 @@ bool TFReportingToolMain::DownloadReportsFromServer(TSorvanaDB& server, TSorvana
 QString TFReportingToolMain::SelectedGuid() const
 {
     try {
-        return frmTree1->GetSelectedReportUUID();
+        return frmTree1->GetSelectedReportUUID(true);
     } catch (const ESystemError&) {
         // A tree that cannot tell its selection runs nothing.
         return {};
@@ -350,7 +413,7 @@ void TFReportingToolMain::IndirClick()
         done = DownloadReportsFromServer(*server, LocalCatalogue(), AktifModul);
     }
     if (done && mCatalogue == ReportCatalogue::Local && DB && DBList)
-        frmTree1->PrepareReports(*DB, FUserG, *DBList, mCatalogue, AktifModul);
+        frmTree1->PrepareReports(*DB, frmDesign1, AktifModul, *DBList, FUserG);
 }
 
 void TFReportingToolMain::Action1Execute()

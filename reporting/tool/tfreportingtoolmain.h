@@ -17,8 +17,8 @@ class QStackedWidget;
 class QTabWidget;
 class QToolBar;
 class TSorvanaDB;
-class ToolDesignFrame;
-class ToolTreeFrame;
+class TfrmDesign;
+class TfrmTree;
 
 // The reporting tool's main window ("Raporlama Aracı"): the report tree on page 0 and the
 // design frame on page 1, driven from a ribbon of tabs. It serves as the one catalogue
@@ -56,8 +56,8 @@ public:
     void SetDatabaseName(ReportCatalogue catalogue);
     ReportCatalogue DatabaseName() const { return mCatalogue; }
     const ToolTabState& Tabs() const { return mTabs; }
-    ToolTreeFrame* Tree() const { return frmTree1; }
-    ToolDesignFrame* Design() const { return frmDesign1; }
+    TfrmTree* Tree() const { return frmTree1; }
+    TfrmDesign* Design() const { return frmDesign1; }
 
     // The commands handled here.
     void RaporlaClick();
@@ -90,6 +90,11 @@ private:
     QToolBar* AddTab(ToolTab tab, const QString& name, const QString& caption);
     void ShowTabs();
     void TabChanged(int index);
+    // The tree opened (`newReport`: made) a report in the design frame: "Tasarım" comes to
+    // the front, with "Rapor" beside it to go back to the tree.
+    void StartDesign(bool newReport);
+    void DesignSaved(TSrvReportDesigner* definition);
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The site's own catalogue: the catalogue connection unless it is the master's.
     TSorvanaDB& LocalCatalogue() const;
     // Refuses, with kNoReportAdministrationRight shown, a user who may not design.
@@ -103,8 +108,8 @@ private:
     std::unique_ptr<TSorvanaDB> mOwnedList;
     QTabWidget* Ribbon = nullptr;
     QStackedWidget* PC = nullptr;
-    ToolTreeFrame* frmTree1 = nullptr;
-    ToolDesignFrame* frmDesign1 = nullptr;
+    TfrmTree* frmTree1 = nullptr;
+    TfrmDesign* frmDesign1 = nullptr;
     QPushButton* btnRaporla = nullptr;
     QMenu* mDefaultOutput = nullptr;
     QActionGroup* mDefaultOutputs = nullptr;

@@ -14,15 +14,21 @@
 #include "reportwindows.h"
 #include "settings.h"
 #include "tffilitre.h"
-#include "toolframes.h"
+#include "tfrmdesign.h"
+#include "tfrmtree.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QListWidget>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -232,10 +238,11 @@ TEST_P(ReportingToolTest, TheCatalogueListsWhatTheGroupMaySeeAndRunsIt)
     EXPECT_EQ(window->windowTitle(), u"Raporlama Aracı"_s);
     EXPECT_EQ(TFReportingToolMain::ShowReports(Db(), 16, u"X"_s, nullptr, ReportCatalogue::Local), window)
         << "a second call brings up the same window";
-    auto* list = window->findChild<QListWidget*>(u"tlReports"_s);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text(), u"Satışlar"_s);
+    auto* tree = window->findChild<QTreeWidget*>(u"TTree"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), u"Satışlar"_s);
+    tree->setCurrentItem(tree->topLevelItem(0));
     // A user at level 0 sees no ribbon and only runs reports.
     EXPECT_FALSE(window->findChild<QTabWidget*>(u"Ribbon"_s)->isVisible());
     window->findChild<QPushButton*>(u"btnRaporla"_s)->click();
@@ -256,6 +263,9 @@ TEST_P(ReportingToolTest, TheDesignWindowOpensOnItsDesignTab)
         TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
     ASSERT_NE(catalogue, nullptr);
     EXPECT_TRUE(catalogue->Tabs().Visible(ToolTab::TreeMain));
+    auto* tree = catalogue->findChild<QTreeWidget*>(u"TTree"_s);
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
     bool shown = false;
     mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -273,6 +283,79 @@ TEST_P(ReportingToolTest, TheDesignWindowOpensOnItsDesignTab)
     });
     catalogue->RaporDuzenleClick();
     EXPECT_TRUE(shown);
+}
+
+TEST_P(ReportingToolTest, TheCatalogueDesignsTheSelectedReportInItsDesignFrame)
+{
+    GrantAdministration();
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    Db().Exec(u"CREATE TABLE STOK (KODU NVARCHAR(10))"_s);
+    TFReportingToolMain* window =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_NE(window, nullptr);
+    const auto closeWindow = qScopeGuard([window] { window->close(); });
+    auto* tree = window->findChild<QTreeWidget*>(u"TTree"_s);
+    auto* pages = window->findChild<QStackedWidget*>(u"PC"_s);
+    auto* ribbon = window->findChild<QTabWidget*>(u"Ribbon"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    EXPECT_EQ(pages->currentIndex(), 0);
+
+    // "Raporu Düzenle" of the tree opens the report on the design page.
+    auto* edit = window->findChild<QAction*>(u"AEditReport"_s);
+    ASSERT_NE(edit, nullptr);
+    // The ribbon carries the frames' own commands.
+    auto* reportBar = qobject_cast<QToolBar*>(ribbon->widget(static_cast<int>(ToolTab::Rapor)));
+    auto* designBar = qobject_cast<QToolBar*>(ribbon->widget(static_cast<int>(ToolTab::Tasarim)));
+    ASSERT_NE(reportBar, nullptr);
+    ASSERT_NE(designBar, nullptr);
+    EXPECT_TRUE(reportBar->actions().contains(edit));
+    EXPECT_TRUE(designBar->actions().contains(window->findChild<QAction*>(u"ASaveReport"_s)));
+    edit->trigger();
+    EXPECT_EQ(pages->currentIndex(), 1);
+    EXPECT_EQ(pages->currentWidget()->objectName(), u"frmDesign1"_s);
+    EXPECT_EQ(window->Tabs().active, ToolTab::Tasarim);
+    EXPECT_TRUE(ribbon->isTabVisible(static_cast<int>(ToolTab::Tasarim)));
+    auto* title = window->findChild<QLineEdit*>(u"txtReportTitle"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"Satışlar"_s);
+
+    // Saving in the design frame renames the node in the tree and the row.
+    title->selectAll();
+    QTest::keyClicks(title, u"Stok Listesi"_s);
+    window->findChild<QAction*>(u"ASaveReport"_s)->trigger();
+    EXPECT_EQ(Local(Guid('A'), u"TITLE"_s).toString(), u"Stok Listesi"_s) << mDialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(tree->topLevelItem(0)->text(0), u"Stok Listesi"_s);
+
+    // "Rapor" goes back to the tree.
+    window->ActivateTab(ToolTab::Rapor);
+    EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_P(ReportingToolTest, TheContextTabsFollowTheFocus)
+{
+    GrantAdministration();
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    TFReportingToolMain* window =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_NE(window, nullptr);
+    const auto closeWindow = qScopeGuard([window] { window->close(); });
+    QWidget* tree = window->findChild<QTreeWidget*>(u"TTree"_s);
+    QWidget* grid = window->findChild<QWidget*>(u"cxGrid1"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(grid, nullptr);
+    QFocusEvent in(QEvent::FocusIn);
+    QFocusEvent out(QEvent::FocusOut);
+    QApplication::sendEvent(tree, &in);
+    EXPECT_TRUE(window->Tabs().Visible(ToolTab::AgacTasarim));
+    QApplication::sendEvent(tree, &out);
+    EXPECT_FALSE(window->Tabs().Visible(ToolTab::AgacTasarim));
+    QApplication::sendEvent(grid, &in);
+    EXPECT_TRUE(window->Tabs().Visible(ToolTab::GridTasarim));
+    QApplication::sendEvent(grid, &out);
+    EXPECT_FALSE(window->Tabs().Visible(ToolTab::GridTasarim));
 }
 
 TEST_P(ReportingToolTest, TheMasterCatalogueOpensReadOnlyForSites)
