@@ -1,5 +1,7 @@
 #include "tsqleditor.h"
 
+#include "formstyle.h"
+
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPaintEvent>
@@ -136,12 +138,7 @@ void TSqlHighlighter::highlightBlock(const QString& text)
 
 TSqlEditor::TSqlEditor(QWidget* parent) : QPlainTextEdit(parent)
 {
-    QFont font(u"Courier New"_s);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    if (!QFontInfo(font).fixedPitch())
-        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    setFont(font);
+    setFont(FixedPitchFont());
     setLineWrapMode(QPlainTextEdit::NoWrap);
     mHighlighter = new TSqlHighlighter(document());
     mGutter = new SqlEditorGutter(this);

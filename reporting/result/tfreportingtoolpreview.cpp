@@ -151,7 +151,7 @@ void TFReportingToolPreview::BuildControls()
     grpReporTitle = new QLabel(mDesigner->ReportCaption(), gridPage);
     grpReporTitle->setObjectName(u"grpReporTitle"_s);
     grpReporTitle->setAlignment(Qt::AlignCenter);
-    QFont titleFont(u"Tahoma"_s);
+    QFont titleFont = grpReporTitle->font();
     titleFont.setPixelSize(17);
     titleFont.setBold(true);
     grpReporTitle->setFont(titleFont);
