@@ -447,18 +447,25 @@ QString LayoutDocument::InsertBand(BandKind kind, double height)
     return band.name;
 }
 
-void LayoutDocument::MoveSelection(const QPointF& delta, bool merge)
+void LayoutDocument::ChangeSelectedRects(const QString& title, const std::function<void(QRectF&)>& change, bool merge)
 {
-    auto command = std::make_unique<LayoutCommand>(*this, tr("Taşı"));
+    auto command = std::make_unique<LayoutCommand>(*this, title);
     command->mergeable = merge;
     for (const Place& place : PlacesOf(mLayout, mSelection)) {
-        ReportObject moved = *place.object;
-        const QPointF from = moved.rect.topLeft() + delta;
-        moved.rect.moveTopLeft(QPointF(Snap(from.x()), Snap(from.y())));
-        if (moved.rect != place.object->rect)
-            command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, moved});
+        ReportObject changed = *place.object;
+        change(changed.rect);
+        if (changed.rect != place.object->rect)
+            command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, changed});
     }
     Push(std::move(command));
+}
+
+void LayoutDocument::MoveSelection(const QPointF& delta, bool merge)
+{
+    ChangeSelectedRects(tr("Taşı"), [this, delta](QRectF& r) {
+        const QPointF from = r.topLeft() + delta;
+        r.moveTopLeft(QPointF(Snap(from.x()), Snap(from.y())));
+    }, merge);
 }
 
 void LayoutDocument::ResizeObject(const QString& name, const QRectF& rect)
@@ -488,10 +495,7 @@ void LayoutDocument::AlignSelection(AlignMode mode)
     if (!anchor)
         return;
     const QRectF a = anchor->rect;
-    auto command = std::make_unique<LayoutCommand>(*this, tr("Hizala"));
-    for (const Place& place : PlacesOf(mLayout, mSelection)) {
-        ReportObject aligned = *place.object;
-        QRectF& r = aligned.rect;
+    ChangeSelectedRects(tr("Hizala"), [mode, a](QRectF& r) {
         switch (mode) {
         case AlignMode::Left: r.moveLeft(a.left()); break;
         case AlignMode::Right: r.moveRight(a.right()); break;
@@ -502,26 +506,16 @@ void LayoutDocument::AlignSelection(AlignMode mode)
         case AlignMode::SameWidth: r.setWidth(a.width()); break;
         case AlignMode::SameHeight: r.setHeight(a.height()); break;
         }
-        if (r != place.object->rect)
-            command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, aligned});
-    }
-    Push(std::move(command));
+    });
 }
 
 void LayoutDocument::SnapSelection()
 {
-    auto command = std::make_unique<LayoutCommand>(*this, tr("Izgaraya Hizala"));
-    const bool was = mSnap;
-    mSnap = true;
-    for (const Place& place : PlacesOf(mLayout, mSelection)) {
-        ReportObject snapped = *place.object;
-        QRectF& r = snapped.rect;
-        r = QRectF(QPointF(Snap(r.left()), Snap(r.top())), QPointF(Snap(r.right()), Snap(r.bottom())));
-        if (r != place.object->rect)
-            command->objects.push_back(ObjectEntry{place.page, place.band, place.index, *place.object, snapped});
-    }
-    mSnap = was;
-    Push(std::move(command));
+    // Snaps even while snapping is switched off for dragging.
+    const auto snap = [this](double value) { return std::round(value / mGridSize) * mGridSize; };
+    ChangeSelectedRects(tr("Izgaraya Hizala"), [snap](QRectF& r) {
+        r = QRectF(QPointF(snap(r.left()), snap(r.top())), QPointF(snap(r.right()), snap(r.bottom())));
+    });
 }
 
 void LayoutDocument::DeleteSelection()

@@ -12,6 +12,7 @@
 #include <QUndoStack>
 #include <QVariant>
 
+#include <functional>
 #include <list>
 #include <memory>
 
@@ -106,6 +107,8 @@ private:
     void Applied(const QStringList& selection);
     // Pushes a change that changes something; false (and nothing pushed) otherwise.
     bool Push(std::unique_ptr<LayoutCommand> command);
+    // Pushes one command that changes the selected objects' rectangles by `change`.
+    void ChangeSelectedRects(const QString& title, const std::function<void(QRectF&)>& change, bool merge = false);
 
     ReportLayout mLayout;
     QUndoStack mUndo;
