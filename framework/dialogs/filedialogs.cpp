@@ -38,12 +38,12 @@ QString QtFileFilter(const QString& filter)
     return filters.join(u";;"_s);
 }
 
-QString SaveFileName(const QString& filter, const QString& title)
+QString SaveFileName(const QString& filter, const QString& title, const QString& start)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, {}, QtFileFilter(filter));
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, start, QtFileFilter(filter));
 }
 
-QString OpenFileName(const QString& filter, const QString& title)
+QString OpenFileName(const QString& filter, const QString& title, const QString& start)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, {}, QtFileFilter(filter));
+    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, start, QtFileFilter(filter));
 }

@@ -105,6 +105,55 @@ void TDataSetModel::SetTitles(const QHash<QString, QString>& titles)
         Q_EMIT headerDataChanged(Qt::Horizontal, 0, int(mColumns.size()) - 1);
 }
 
+void TDataSetModel::SetCheckBoxFields(const QStringList& fieldNames)
+{
+    QSet<QString> names;
+    for (const QString& name : fieldNames)
+        names.insert(name.toUpper());
+    if (names == mCheckBoxFields)
+        return;
+    mCheckBoxFields = names;
+    if (mRowCount > 0 && !mColumns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(mRowCount - 1, int(mColumns.size()) - 1));
+}
+
+bool TDataSetModel::IsCheckBoxField(const TField& field) const
+{
+    return field.DataType() == ftBoolean || mCheckBoxFields.contains(field.FieldName().toUpper());
+}
+
+namespace {
+
+bool IsWholeNumber(const TField& field)
+{
+    switch (field.DataType()) {
+    case ftInteger:
+    case ftSmallint:
+    case ftLargeint:
+    case ftAutoInc:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant CheckState(const TField& field, const QVariant& value)
+{
+    if (value.isNull())
+        return Qt::Unchecked;
+    if (!IsWholeNumber(field))
+        return value.toBool() ? Qt::Checked : Qt::Unchecked;
+    bool number = false;
+    const qlonglong whole = value.toLongLong(&number);
+    if (number && whole == 1)
+        return Qt::Checked;
+    if (number && whole == 0)
+        return Qt::Unchecked;
+    return Qt::PartiallyChecked;
+}
+
+} // namespace
+
 QString TDataSetModel::TitleAt(int column) const
 {
     const TField* field = FieldAt(column);
@@ -273,16 +322,16 @@ QVariant TDataSetModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: {
         // A yes/no column shows its check box only; NULL shows nothing at all.
         const QVariant value = dataSet->ValueAt(row, *field);
-        if (value.isNull() || field->DataType() == ftBoolean)
+        if (value.isNull() || IsCheckBoxField(*field))
             return {};
         return FieldDisplayText(*field, value);
     }
     case Qt::EditRole:
         return dataSet->ValueAt(row, *field);
     case Qt::CheckStateRole:
-        if (field->DataType() != ftBoolean)
+        if (!IsCheckBoxField(*field))
             return {};
-        return dataSet->ValueAt(row, *field).toBool() ? Qt::Checked : Qt::Unchecked;
+        return CheckState(*field, dataSet->ValueAt(row, *field));
     case Qt::TextAlignmentRole:
         if (field->IsNumeric())
             return int(Qt::AlignRight | Qt::AlignVCenter);
@@ -321,7 +370,7 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
         return WritableLookupKeys(*dataSet, *field).isEmpty() ? result : result | Qt::ItemIsEditable;
     if (!field->IsData())
         return result;
-    return result | (field->DataType() == ftBoolean ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
+    return result | (IsCheckBoxField(*field) ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable);
 }
 
 bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -342,7 +391,9 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
             if (field->FieldKind() == fkLookup)
                 SetLookupKeys(*dataSet, *field, value);
             else
-                field->SetValue(role == Qt::CheckStateRole ? QVariant(value.toInt() == Qt::Checked) : value);
+                field->SetValue(role != Qt::CheckStateRole ? value
+                                : IsWholeNumber(*field)   ? QVariant(value.toInt() == Qt::Checked ? 1 : 0)
+                                                          : QVariant(value.toInt() == Qt::Checked));
             // A row already being added or edited takes its other cells first: it is posted
             // when the grid leaves it, or by Post, or when its window closes.
             if (started)

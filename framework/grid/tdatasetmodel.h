@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -45,6 +46,11 @@ public:
     void SetTitles(const QHash<QString, QString>& titles);
     // The title heading `column`: its own title, else its field's display label.
     QString TitleAt(int column) const;
+    // Fields by name (case-insensitive) shown as check boxes whatever their type: NULL shows
+    // unchecked; a whole-number field is checked at 1 and unchecked at 0, another value
+    // showing neither; other types are checked when true.
+    void SetCheckBoxFields(const QStringList& fieldNames);
+    bool IsCheckBoxField(const TField& field) const;
     void SetRowColorCallback(RowColorCallback callback);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -95,5 +101,7 @@ private:
     QList<QMetaObject::Connection> mConnections;
     // Keyed by the upper-case field name.
     QHash<QString, QString> mTitles;
+    // Upper-case names of the check-box fields.
+    QSet<QString> mCheckBoxFields;
     RowColorCallback mRowColor;
 };

@@ -336,6 +336,11 @@ void TGridView::SetColumnVisible(const QString& fieldName, bool visible)
     Q_EMIT columnsChanged();
 }
 
+void TGridView::SetCheckBoxColumns(const QStringList& fieldNames)
+{
+    mTable->Model()->SetCheckBoxFields(fieldNames);
+}
+
 int TGridView::DefaultWidth(int column) const
 {
     const TField* field = mTable->Model()->FieldAt(column);

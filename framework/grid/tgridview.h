@@ -87,6 +87,8 @@ public:
     QString ColumnCaption(const QString& fieldName) const;
     bool ColumnVisible(const QString& fieldName) const;
     void SetColumnVisible(const QString& fieldName, bool visible);
+    // Fields shown as check boxes (TDataSetModel::SetCheckBoxFields); Boolean fields always are.
+    void SetCheckBoxColumns(const QStringList& fieldNames);
     // Sizes one column, or every shown column, to its heading and the rows read so far.
     void BestFitColumn(const QString& fieldName);
     void BestFitColumns();

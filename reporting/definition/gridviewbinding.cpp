@@ -23,11 +23,14 @@ int Mapped(const std::array<int, 6>& table, int kind)
 void ApplyToGridView(const TSrvGridView& view, TGridView& grid)
 {
     QList<TGridColumn> columns;
+    QStringList checkBoxes;
     GridViewState state = grid.State();
     state.columns.clear();
     for (int position = 0; position < view.columns.size(); ++position) {
         const TSrvGridColumn& column = view.columns.at(position);
         columns.append({column.fieldName, column.caption, column.width, column.visible});
+        if (column.editor == TSrvEditorKind::CheckBox)
+            checkBoxes.append(column.fieldName);
         GridColumnState columnState;
         columnState.fieldName = column.fieldName;
         columnState.position = position;
@@ -41,6 +44,7 @@ void ApplyToGridView(const TSrvGridView& view, TGridView& grid)
         state.columns.append(columnState);
     }
     grid.SetColumns(columns);
+    grid.SetCheckBoxColumns(checkBoxes);
     grid.ApplyState(state);
 }
 

@@ -5,8 +5,8 @@ class TGridView;
 
 // A report grid view shown on the framework's grid and read back from it: columns in their
 // order with caption, width and visibility, the sort, the grouping and the footer and group
-// summaries. The parts the framework grid has no place for (lookup sources, tags, editors,
-// formats) stay in the report view.
+// summaries, and which columns show as check boxes. The parts the framework grid has no place
+// for (lookup sources, tags, other editors, formats) stay in the report view.
 
 // Shows `view` on `grid`.
 void ApplyToGridView(const TSrvGridView& view, TGridView& grid);

@@ -6,7 +6,10 @@
 #include "eabort.h"
 #include "gridlayouttext.h"
 #include "gridviewbinding.h"
+#include "laidoutroutines.h"
+#include "layoutdesigner.h"
 #include "layoutxml.h"
+#include "pagesettings.h"
 #include "reportguid.h"
 #include "reportrun.h"
 #include "reporttreestore.h"
@@ -14,6 +17,7 @@
 #include "tdataset.h"
 #include "tdbgrid.h"
 #include "tfreportingtablewizard.h"
+#include "tfpagesettings.h"
 #include "tfreporttooldm.h"
 #include "tgridfooter.h"
 #include "tgridgrouping.h"
@@ -128,18 +132,16 @@ TfrmDesign::TfrmDesign(QWidget* parent) : QWidget(parent)
     Command(AShowReport, "AShowReport", u"Raporu Göster"_s, &TfrmDesign::AShowReportExecute);
     Command(ACloneReport, "ACloneReport", u"Çoğalt"_s, &TfrmDesign::ACloneReportExecute);
     Command(AShowAsFR, "AShowAsFR", u"FastReport Olarak Göster"_s, &TfrmDesign::AShowAsFRExecute);
-    Command(ACreateFRDesing, "ACreateFRDesing", u"Varsayılan FastReport Tasarımını Lazer Formatta Oluştur"_s, nullptr);
+    Command(ACreateFRDesing, "ACreateFRDesing", u"Varsayılan FastReport Tasarımını Lazer Formatta Oluştur"_s,
+            &TfrmDesign::ACreateLaserDesign);
     Command(ACreateFRDesingDM, "ACreateFRDesingDM",
-            u"Varsayılan FastReport Tasarımını Nokta Vuruşlu Formatta Oluştur"_s, nullptr);
+            u"Varsayılan FastReport Tasarımını Nokta Vuruşlu Formatta Oluştur"_s, &TfrmDesign::ACreateDotMatrixDesign);
     Command(ADesignFR, "ADesignFR", u"FastReport Tasarımını Aç..."_s, &TfrmDesign::ADesignFRExecute);
     Command(AClearFRDesign, "AClearFRDesign", u"FastReport Tasarımını Temizle"_s, &TfrmDesign::AClearFRDesignExecute);
-    Command(APageSetup, "APageSetup", u"Sayfa Ayarları"_s, nullptr);
+    Command(APageSetup, "APageSetup", u"Sayfa Ayarları"_s, &TfrmDesign::APageSetupExecute);
     Command(AShowGridPreview, "AShowGridPreview", u"Önizle"_s, &TfrmDesign::AShowGridPreviewExecute);
     Command(ACopyAllSettings, "ACopyAllSettings", u"Tüm Ayarlamaları Kopyala"_s, &TfrmDesign::CopyAllSettings);
     Command(APasteSettings, "APasteSettings", u"Yapıştır"_s, &TfrmDesign::PasteSettings);
-    connect(ACreateFRDesing, &QAction::triggered, this, [this] { ACreateFRDesingExecute(0); });
-    connect(ACreateFRDesingDM, &QAction::triggered, this, [this] { ACreateFRDesingExecute(1); });
-    connect(APageSetup, &QAction::triggered, this, [] { ShowMsg(QString::fromUtf16(kNoPageSetup)); });
     const auto allColumns = [this](bool visible) {
         TakeGrid();
         for (TSrvGridColumn& column : FView.columns)
@@ -297,6 +299,9 @@ void TfrmDesign::Load(TSrvReportDesigner* ADesigner)
         mOwned.reset();
     FDesigner = ADesigner;
     FView = TSrvGridView();
+    mLink = TfReportToolDM().CompPrinterLink1;
+    if (FDesigner)
+        LoadPageDesign(FDesigner->PreviewDesign, mLink);
     const auto done = qScopeGuard([this] {
         FLoading = false;
         if (mFocused < 0 && !FView.columns.isEmpty())
@@ -478,21 +483,22 @@ void Previewed(const PrintResult& result)
         ShowError(result.error);
 }
 
-GridPageTexts PageTexts(const QString& caption)
+} // namespace
+
+GridPageTexts TfrmDesign::PageTexts() const
 {
     GridPageTexts texts;
-    texts.caption = caption;
+    texts.caption = txtReportTitle->text();
     return texts;
 }
-
-} // namespace
 
 void TfrmDesign::AShowAsFRExecute()
 {
     if (!FDesigner)
         return;
     TfReportToolDM dm;
-    const GridPageTexts texts = PageTexts(txtReportTitle->text());
+    dm.CompPrinterLink1 = mLink;
+    const GridPageTexts texts = PageTexts();
     if (TSrvReportDesigner::HasDesign(FDesigner->FastReportDesign)) {
         const report::LayoutResult read = report::LayoutFromXml(FDesigner->FastReportDesign);
         if (!read.Ok())
@@ -508,15 +514,53 @@ void TfrmDesign::ACreateFRDesingExecute(int AFRReportType)
     if (!FDesigner || TSrvReportDesigner::HasDesign(FDesigner->FastReportDesign))
         return;
     TfReportToolDM dm;
-    FDesigner->FastReportDesign =
-        report::LayoutToXml(dm.ACreateFRDesingExecute(*cxGrid1, AFRReportType, PageTexts(txtReportTitle->text())));
+    dm.CompPrinterLink1 = mLink;
+    FDesigner->FastReportDesign = report::LayoutToXml(dm.ACreateFRDesingExecute(*cxGrid1, AFRReportType, PageTexts()));
     FDesigner->SetDesigned(true);
     UpdateActions();
 }
 
 void TfrmDesign::ADesignFRExecute()
 {
-    ShowMsg(QString::fromUtf16(kNoPageDesigner));
+    if (!FDesigner || FDesigner->FastReportDesign.isEmpty())
+        return;
+    TSrvReportDesigner* designer = FDesigner;
+    const GridPageTexts texts = PageTexts();
+    LayoutDesignRequest request;
+    request.bytes = designer->FastReportDesign;
+    request.title = designer->ReportCaption();
+    request.connection = designer->Cnn;
+    request.dataSets.insert(QString::fromUtf16(kGridPageDataSet), Q.get());
+    request.preview = [this, texts](const QByteArray& bytes) {
+        const report::LayoutResult read = report::LayoutFromXml(bytes);
+        if (!read.Ok())
+            return PrintResult::Failure(read.error);
+        return TfReportToolDM().Preview(*read.layout, Q.get(), texts);
+    };
+    // A save that comes after the frame took another report is refused rather than written
+    // into the wrong definition.
+    request.save = [this, designer](const QByteArray& bytes) -> QString {
+        if (FDesigner != designer)
+            return u"Rapor değişti; tasarım kaydedilemedi."_s;
+        designer->FastReportDesign = bytes;
+        designer->SetDesigned(true);
+        UpdateActions();
+        return {};
+    };
+    Previewed(OpenReportDesigner(designer->ReportCaption(), std::move(request)));
+}
+
+void TfrmDesign::APageSetupExecute()
+{
+    if (!FDesigner)
+        return;
+    const std::optional<GridPrintLink> chosen = EditPageSettings(mLink, this);
+    if (!chosen)
+        return;
+    mLink = *chosen;
+    FDesigner->PreviewDesign = PageSettingsToBytes(mLink);
+    FDesigner->SetDesigned(true);
+    UpdateActions();
 }
 
 void TfrmDesign::AClearFRDesignExecute()
@@ -535,7 +579,8 @@ void TfrmDesign::AShowGridPreviewExecute()
     if (!FDesigner)
         return;
     TfReportToolDM dm;
-    const GridPageTexts texts = PageTexts(txtReportTitle->text());
+    dm.CompPrinterLink1 = mLink;
+    const GridPageTexts texts = PageTexts();
     Previewed(dm.Preview(dm.ACreateFRDesingExecute(*cxGrid1, 0, texts), Q.get(), texts));
 }
 
@@ -563,6 +608,35 @@ void TfrmDesign::PasteSettings()
     TakeGrid();
     if (PasteColumnSettings(FView, *FDesigner, *guid, mFields))
         ShowColumns();
+}
+
+void TfrmDesign::CustomizationPopupShow()
+{
+    if (!FDesigner)
+        return;
+    TakeGrid();
+    ApplyToGridView(FView, *cxGrid1);
+    cxGrid1->ChooseColumns();
+}
+
+QString TfrmDesign::FocusedColumnCaption() const
+{
+    if (mFocused < 0 || mFocused >= FView.columns.size())
+        return {};
+    return FView.columns[mFocused].caption;
+}
+
+void TfrmDesign::SetFocusedColumnCaption(const QString& caption)
+{
+    if (!FDesigner || FDestroying || mFocused < 0 || mFocused >= FView.columns.size())
+        return;
+    TakeGrid();
+    FView.columns[mFocused].caption = caption;
+    FDesigner->SetDesigned(true);
+    ApplyToGridView(FView, *cxGrid1);
+    if (!mShowingTotals)
+        cxVerticalGrid1->SetRows(ColumnEditorRows(FView.columns[mFocused], *FDesigner));
+    UpdateActions();
 }
 
 void TfrmDesign::FocusColumn(int column)

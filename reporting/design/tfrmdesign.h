@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gridpagedesign.h"
 #include "reportdesignactions.h"
 #include "reporttypes.h"
 #include "tsrvgridview.h"
@@ -54,17 +55,29 @@ public:
     void AShowReportExecute();
     void AShowAsFRExecute();
     void ACreateFRDesingExecute(int AFRReportType);
+    // The layout designer on the stored page-report design; its save stores the design in
+    // the definition and marks it designed.
     void ADesignFRExecute();
+    // "Sayfa Ayarları": the page settings of the definition's grid page; taken ones are stored
+    // in the definition and mark it designed.
+    void APageSetupExecute();
     void AClearFRDesignExecute();
     void AShowGridPreviewExecute();
     void CopyReportId();
     void CopyAllSettings();
     void PasteSettings();
+    // The grid's column chooser, listing the columns under their current captions.
+    void CustomizationPopupShow();
 
     // The column editor's selection (indexes into the view's columns) and focus.
     void FocusColumn(int column);
     void ClickColumn(int column, bool control);
     int FocusedColumn() const { return mFocused; }
+    // The focused column's caption; empty without one.
+    QString FocusedColumnCaption() const;
+    // Sets the focused column's caption and marks the definition designed; nothing without
+    // a focused column.
+    void SetFocusedColumnCaption(const QString& caption);
     const QList<int>& SelectedColumns() const { return FSelectedCells; }
     // Opens the totals editor for the focused column, after setting the footer (0) or group
     // footer (1) kind when `kind` is given.
@@ -92,6 +105,10 @@ private:
     void ColumnEdited(const QString& caption, const QString& value);
     void UpdateActions();
     QAction* Command(QAction*& target, const char* name, const QString& caption, void (TfrmDesign::*slot)());
+    void ACreateLaserDesign() { ACreateFRDesingExecute(0); }
+    void ACreateDotMatrixDesign() { ACreateFRDesingExecute(1); }
+    // The grid page's texts: the title edit's text as caption.
+    GridPageTexts PageTexts() const;
 
     TSrvReportDesigner* FDesigner = nullptr;
     std::unique_ptr<TSrvReportDesigner> mOwned;
@@ -103,6 +120,8 @@ private:
     bool FDestroying = false;
     bool mShowingTotals = false;
     QStringList mFields;
+    // The page settings of the grid page, read from the definition on Load.
+    GridPrintLink mLink;
 
     TSqlEditor* FMemo = nullptr;
     QLineEdit* txtReportTitle = nullptr;
@@ -145,5 +164,3 @@ public:
 inline constexpr char16_t kReportIdCopied[] = u"Rapor Id bilgisi panoya kopyalandı.";
 inline constexpr char16_t kClearPageDesignQuestion[] = u"Rapor tasarımını silmek istediğinizden emin misiniz ?";
 inline constexpr char16_t kDesignCloneTitlePrompt[] = u"Yani oluşacak rapor için başlık yazınız";
-inline constexpr char16_t kNoPageDesigner[] = u"Rapor tasarımcısı bu sürümde henüz yok.";
-inline constexpr char16_t kNoPageSetup[] = u"Sayfa ayarları bu sürümde henüz yok.";

@@ -127,10 +127,6 @@ TfrmTree::TfrmTree(QWidget* parent) : QWidget(parent)
         menu.exec(TTree->viewport()->mapToGlobal(at));
     });
     connect(TTree, &QTreeWidget::currentItemChanged, this, &TfrmTree::UpdateActions);
-    connect(TTree, &QTreeWidget::itemDoubleClicked, this, [this] {
-        if (IsReportNode(Selected()))
-            APreviewExecute();
-    });
     connect(TTree, &TTreeList::itemDropped, this, [this](QTreeWidgetItem* item) { SaveNode(item); });
     connect(TTree, &TTreeList::itemRenamed, this, [this](QTreeWidgetItem* item, const QString& oldTitle) {
         if (!SaveNode(item))

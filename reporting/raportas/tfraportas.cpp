@@ -8,6 +8,7 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "filedialogs.h"
+#include "fileutils.h"
 #include "gridlayoutstate.h"
 #include "gridsnapshot.h"
 #include "gridexport.h"
@@ -54,6 +55,8 @@ namespace {
 const QString kRuler =
     u".........1.........2.........3.........4.........5.........6.........7.........8.........9.........100(A4).......110"_s;
 const QString kGridDesignFolder = u"RprX"_s;
+// Where F1 looks for report files first.
+const QString kReportFileFolder = u"Rpr"_s;
 const QString kGridDesignSection = u"Rapor Tasarim"_s;
 const QString kGridViewName = u"DBG"_s;
 
@@ -269,7 +272,7 @@ void TFRaporTas::LoadReportFile(const QString& path)
 
 void TFRaporTas::RaporuYkle1Click()
 {
-    const QString path = OpenFileName(u"Rapor Dosyaları|*.*"_s, QString());
+    const QString path = OpenFileName(u"Rapor Dosyaları|*.*"_s, QString(), AppSubFolder(kReportFileFolder));
     if (!path.isEmpty())
         LoadReportFile(path);
 }
@@ -357,7 +360,9 @@ void TFRaporTas::SaveReportFile(const QString& path)
 
 void TFRaporTas::N4RaporTasarmnKaydet1Click()
 {
-    const QString path = SaveFileName(u"Rapor Dosyaları|*.*"_s, QString());
+    // The file F1 opened is proposed under its name in the report folder.
+    const QString proposed = mLastFile.isEmpty() ? QString() : QFileInfo(mLastFile).fileName();
+    const QString path = SaveFileName(u"Rapor Dosyaları|*.*"_s, QString(), RprFolder() + proposed);
     if (!path.isEmpty())
         SaveReportFile(path);
 }
@@ -558,8 +563,7 @@ void TFRaporTas::LoadGridDesign(const QString& path)
 
 void TFRaporTas::AYukleExecute()
 {
-    AppSubFolder(kGridDesignFolder);
-    const QString path = OpenFileName(u"Tasarımlar|*.*"_s, QString());
+    const QString path = OpenFileName(u"Tasarımlar|*.*"_s, QString(), AppSubFolder(kGridDesignFolder));
     if (!path.isEmpty())
         LoadGridDesign(path);
 }

@@ -5,6 +5,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "formopener.h"
+#include "guard.h"
 #include "reportcatalogue.h"
 #include "reportdownload.h"
 #include "reportrun.h"
@@ -21,6 +22,9 @@
 #include <QActionGroup>
 #include <QMenu>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -167,10 +171,13 @@ void TFReportingToolMain::BuildControls()
     design->addWidget(outputButton);
     design->addSeparator();
     design->addAction(d->AShowReport);
-    bars[static_cast<int>(ToolTab::GridTasarim)]->addActions({d->AShowAllColumns, d->AHideAllColumns,
-                                                              d->AResetColumns, d->AFocusPreColumn,
-                                                              d->AFocusNextColumn, d->AMoveColumnLeft,
-                                                              d->AMoveColumnRight});
+    QToolBar* gridDesign = bars[static_cast<int>(ToolTab::GridTasarim)];
+    gridDesign->addActions({d->AShowAllColumns, d->AHideAllColumns, d->AResetColumns});
+    gridDesign->addWidget(new QLabel(u"Sütun Başlığı"_s, gridDesign));
+    txtColumnCaption = new QLineEdit(gridDesign);
+    txtColumnCaption->setObjectName(u"txtColumnCaption"_s);
+    gridDesign->addWidget(txtColumnCaption);
+    gridDesign->addActions({d->AFocusPreColumn, d->AFocusNextColumn, d->AMoveColumnLeft, d->AMoveColumnRight});
     bars[static_cast<int>(ToolTab::Servis)]->addAction(upkeep);
     bars[static_cast<int>(ToolTab::AgacTasarim)]->addActions(treeDesign);
     bars[static_cast<int>(ToolTab::AgacTasarim)]->addAction(rights);
@@ -186,6 +193,14 @@ void TFReportingToolMain::BuildControls()
     connect(frmTree1, &TfrmTree::startDesign, this, [this] { StartDesign(false); });
     connect(frmTree1, &TfrmTree::newReport, this, [this] { StartDesign(true); });
     connect(frmDesign1, &TfrmDesign::reportSaved, this, &TFReportingToolMain::DesignSaved);
+    connect(frmDesign1, &TfrmDesign::focusedColumnChanged, this, [this] {
+        // The box keeps its cursor while its own typing comes back as the caption.
+        if (const QString caption = frmDesign1->FocusedColumnCaption(); txtColumnCaption->text() != caption)
+            txtColumnCaption->setText(caption);
+    });
+    connect(txtColumnCaption, &QLineEdit::textEdited, frmDesign1, &TfrmDesign::SetFocusedColumnCaption);
+    // A double click on the tree, or Enter while no title is being edited, runs the report.
+    connect(frmTree1->Tree(), &QTreeWidget::itemDoubleClicked, this, [this] { RaporlaClick(); });
     // The context tabs follow the focus of the design grid and of the tree.
     frmTree1->Tree()->installEventFilter(this);
     if (auto* grid = frmDesign1->findChild<QWidget*>(u"cxGrid1"_s))
@@ -249,6 +264,13 @@ void TFReportingToolMain::DesignSaved(TSrvReportDesigner* definition)
 
 bool TFReportingToolMain::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == frmTree1->Tree() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !frmTree1->Tree()->Renaming()) {
+            RunGuarded([this] { RaporlaClick(); });
+            return true;
+        }
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
         const ToolTab context = watched == frmTree1->Tree() ? ToolTab::AgacTasarim : ToolTab::GridTasarim;
         ContextFocus(context, event->type() == QEvent::FocusIn);

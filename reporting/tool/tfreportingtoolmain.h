@@ -11,6 +11,7 @@
 
 class QAction;
 class QActionGroup;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
@@ -111,6 +112,8 @@ private:
     TfrmTree* frmTree1 = nullptr;
     TfrmDesign* frmDesign1 = nullptr;
     QPushButton* btnRaporla = nullptr;
+    // "Sütun Başlığı": the focused design column's caption.
+    QLineEdit* txtColumnCaption = nullptr;
     QMenu* mDefaultOutput = nullptr;
     QActionGroup* mDefaultOutputs = nullptr;
     bool mEditing = false;

@@ -3,9 +3,18 @@
 #include "columnsettings.h"
 #include "reportguid.h"
 #include "designtestsupport.h"
+#include "laidoutroutines.h"
+#include "layoutdesigner.h"
+#include "layoutxml.h"
+#include "pagesettings.h"
 #include "reportingfixture.h"
 #include "reportrights.h"
+#include "reportpreview.h"
+#include "rights.h"
+#include "settings.h"
+#include "tfpagesettings.h"
 #include "tcolumneditor.h"
+#include "tdatasetmodel.h"
 #include "tdbgrid.h"
 #include "tfrmtree.h"
 #include "tgridview.h"
@@ -17,6 +26,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -169,7 +179,8 @@ TEST_P(ReportDesignDb, SmallCommandsOfTheFrame)
     EXPECT_TRUE(TSrvReportDesigner::HasDesign(report->FastReportDesign));
     EXPECT_FALSE(frame->ACreateFRDesingDM->isEnabled());
     frame->ADesignFR->trigger();
-    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoPageDesigner)});
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kLayoutDesignRefused)})
+        << "the layout designer needs its own right";
     mDialogs.QueueConfirm(false);
     frame->AClearFRDesign->trigger();
     EXPECT_TRUE(TSrvReportDesigner::HasDesign(report->FastReportDesign));
@@ -246,6 +257,165 @@ TEST_P(ReportDesignDb, TheFrameRunsItsReportAndTellsTheFocusedColumn)
 
     frame->AShowReport->trigger();
     EXPECT_EQ(windows.shown, QStringList{report->ReportId});
+}
+
+// A layout designer that marks the layout it is given and saves it, recording what it got.
+class EditingLayoutDesigner : public LayoutDesigner
+{
+public:
+    EditingLayoutDesigner() { SetLayoutDesigner(this); }
+    ~EditingLayoutDesigner() override { SetLayoutDesigner(nullptr); }
+
+    PrintResult Design(const LayoutDesignRequest& request) override
+    {
+        given = request.bytes;
+        title = request.title;
+        withRows = request.dataSets.value(QString::fromUtf16(kGridPageDataSet)) != nullptr;
+        previewed = request.preview && request.preview(request.bytes).ok;
+        report::LayoutResult read = report::LayoutFromXml(request.bytes);
+        if (!read.Ok())
+            return PrintResult::Failure(read.error);
+        read.layout->SetVariable(u"Duzenlendi"_s, u"'evet'"_s);
+        saved = report::LayoutToXml(*read.layout);
+        saveError = request.save(saved);
+        return PrintResult::Success();
+    }
+
+    QByteArray given;
+    QByteArray saved;
+    QString title;
+    QString saveError;
+    bool withRows = false;
+    bool previewed = false;
+};
+
+TEST_P(ReportDesignDb, ThePageReportDesignIsEditedInTheLayoutDesignerAndSaved)
+{
+    CreateTablesOfForm({schema::FindTable("USERD")}, Db());
+    Db().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, YENILE) VALUES ('MUDUR', ?, 1, 1)"_s,
+              {RightsFormKey(QString::fromUtf16(kReportDesignRight))});
+    RightsCacheClear();
+    EditingLayoutDesigner designer;
+    auto report = NewDefinition(u"Satış Dökümü"_s);
+    report->SetReportSql(u"SELECT KODU, TUTAR FROM DSGSATIS"_s);
+    report->SaveReport();
+    auto frame = Frame();
+    frame->Load(report.get());
+    frame->ACreateFRDesingDM->trigger();
+    const QByteArray generated = report->FastReportDesign;
+    ASSERT_TRUE(TSrvReportDesigner::HasDesign(generated));
+    frame->ASaveReport->trigger();
+    report->SetDesigned(false);
+    frame->Load(report.get());
+    EXPECT_FALSE(frame->ASaveReport->isEnabled());
+
+    mDialogs.QueueModalForm(QString::fromUtf16(kReportPreviewFormName), 0);
+    ASSERT_TRUE(frame->ADesignFR->isEnabled());
+    frame->ADesignFR->trigger();
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(designer.given, generated);
+    EXPECT_EQ(designer.title, u"Satış Dökümü"_s);
+    EXPECT_TRUE(designer.withRows) << "the live preview has the frame's rows";
+    EXPECT_TRUE(designer.previewed);
+    EXPECT_TRUE(designer.saveError.isEmpty());
+    EXPECT_EQ(report->FastReportDesign, designer.saved);
+    EXPECT_TRUE(report->isDesigned());
+    EXPECT_TRUE(frame->ASaveReport->isEnabled());
+
+    // Saving the report writes the edited design.
+    frame->ASaveReport->trigger();
+    const QByteArray stored =
+        SetupDb().Scalar(u"SELECT FRDESIGN FROM RT_REPORTS WHERE [GUID] = ?"_s, {report->ReportId}).toByteArray();
+    EXPECT_EQ(stored, designer.saved);
+    const report::LayoutResult read = report::LayoutFromXml(stored);
+    ASSERT_TRUE(read.Ok());
+    EXPECT_TRUE(read.layout->VariableExists(u"Duzenlendi"_s));
+    // A stored design is not generated over again.
+    EXPECT_FALSE(frame->ACreateFRDesing->isEnabled());
+}
+
+TEST_P(ReportDesignDb, PageSettingsAreTheDefinitionsAndSavedWithIt)
+{
+    GridPrintLink stored;
+    stored.marginLeft = 15;
+    auto report = NewDefinition();
+    report->SetReportSql(u"SELECT KODU, TUTAR FROM DSGSATIS"_s);
+    report->PreviewDesign = PageSettingsToBytes(stored);
+    report->SaveReport();
+    report->SetDesigned(false);
+    auto frame = Frame();
+    frame->Load(report.get());
+
+    // Cancelled: nothing changes.
+    mDialogs.QueueModalForm(QString::fromUtf16(kPageSettingsFormName), QDialog::Rejected);
+    frame->APageSetup->trigger();
+    EXPECT_FALSE(report->isDesigned());
+    EXPECT_EQ(report->PreviewDesign, PageSettingsToBytes(stored));
+
+    double shownLeft = 0;
+    mDialogs.QueueModalForm(QString::fromUtf16(kPageSettingsFormName), QDialog::Accepted, [&] {
+        QWidget* dialog = TopLevelNamed(QString::fromUtf16(kPageSettingsFormName));
+        ASSERT_NE(dialog, nullptr);
+        auto* left = dialog->findChild<QDoubleSpinBox*>(u"edSol"_s);
+        shownLeft = left->value();
+        left->setValue(22);
+    });
+    frame->APageSetup->trigger();
+    EXPECT_EQ(shownLeft, 15) << "the dialog opens on the stored settings";
+    EXPECT_TRUE(report->isDesigned());
+    EXPECT_TRUE(frame->ASaveReport->isEnabled());
+    frame->ASaveReport->trigger();
+    GridPrintLink read;
+    ASSERT_TRUE(LoadPageDesign(
+        SetupDb().Scalar(u"SELECT PAGEDESIGN FROM RT_REPORTS WHERE [GUID] = ?"_s, {report->ReportId}).toByteArray(),
+        read));
+    EXPECT_EQ(read.marginLeft, 22);
+
+    // The generated page follows them.
+    frame->ACreateFRDesing->trigger();
+    const report::LayoutResult design = report::LayoutFromXml(report->FastReportDesign);
+    ASSERT_TRUE(design.Ok());
+    EXPECT_EQ(design.layout->Pages().front().marginLeft, 22);
+}
+
+TEST_P(ReportDesignDb, CheckBoxColumnsShowNullUncheckedAndIntegersAsOneAndZero)
+{
+    Db().Exec(u"CREATE TABLE DSGBAYRAK (KODU NVARCHAR(10), AKTIF INT, ACIKLAMA NVARCHAR(10))"_s);
+    const struct
+    {
+        const char16_t* kodu;
+        QVariant aktif;
+        Qt::CheckState shown;
+    } cases[] = {
+        {u"A", 1, Qt::Checked},
+        {u"B", 0, Qt::Unchecked},
+        {u"C", QVariant(), Qt::Unchecked},
+        {u"D", 2, Qt::PartiallyChecked},
+    };
+    for (const auto& c : cases)
+        Db().Exec(u"INSERT INTO DSGBAYRAK (KODU, AKTIF, ACIKLAMA) VALUES (?, ?, 'x')"_s,
+                  {QString::fromUtf16(c.kodu), c.aktif.isNull() ? QVariant(QMetaType(QMetaType::Int)) : c.aktif});
+    auto report = NewDefinition();
+    report->SetReportSql(u"SELECT KODU, AKTIF, ACIKLAMA FROM DSGBAYRAK ORDER BY KODU"_s);
+    auto frame = Frame();
+    frame->Load(report.get());
+    frame->FocusColumn(1);
+    frame->ClickColumn(1, false);
+    QApplication::processEvents();
+    Q_EMIT frame->ColumnEditor()->edited(u"Tip"_s, EditorKindName(TSrvEditorKind::CheckBox));
+    QApplication::processEvents();
+    auto* grid = Control<TGridView>(*frame, u"cxGrid1"_s);
+    QAbstractItemModel* model = grid->Model();
+    const int column = grid->ColumnOfField(u"AKTIF"_s);
+    ASSERT_GE(column, 0);
+    ASSERT_EQ(model->rowCount(), 4);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(model->index(row, column).data(Qt::CheckStateRole).toInt(), cases[row].shown) << row;
+        EXPECT_FALSE(model->index(row, column).data(Qt::DisplayRole).isValid()) << "only the box shows";
+    }
+    const int text = grid->ColumnOfField(u"ACIKLAMA"_s);
+    EXPECT_FALSE(model->index(0, text).data(Qt::CheckStateRole).isValid()) << "other columns show text";
+    EXPECT_EQ(model->index(0, text).data(Qt::DisplayRole).toString(), u"x"_s);
 }
 
 TEST_P(ReportDesignDb, PastingCopiesTheColumnSettingsOfAnotherReport)

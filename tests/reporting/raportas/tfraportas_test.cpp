@@ -5,6 +5,7 @@
 #include "tfraportas.h"
 
 #include "appglobals.h"
+#include "fileutils.h"
 #include "classicreportdesigner.h"
 #include "listformoutput.h"
 #include "raportasroutines.h"
@@ -15,11 +16,13 @@
 #include "tdataset.h"
 #include "tfalansec.h"
 #include "tffilitre.h"
+#include "widgettesthelpers.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +310,58 @@ TEST_P(RaporTasTest, TheGridGoesToTheExportsAndItsDesignIsKept)
     EXPECT_EQ(form.MemoLines().value(0), u"SELECT KODU, TUTAR FROM SATIS"_s);
     EXPECT_EQ(form.findChild<QLineEdit*>(u"EBaslik"_s)->text(), u"Satış Listesi"_s);
     EXPECT_EQ(form.Query()->RecordCount(), 3);
+}
+
+TEST_P(RaporTasTest, ReportFilesOpenFromTheirFolderAndSaveUnderTheNameOpened)
+{
+    const QString rpr = QDir(SitePath()).filePath(u"Rpr"_s);
+    ASSERT_TRUE(QDir().mkpath(rpr));
+    const QString opened = QDir(rpr).filePath(u"SATIS.RPR"_s);
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("SELECT KODU FROM SATIS\r\nKodu\r\n");
+    file.close();
+    // The report folder has a name of its own here, so the two folders differ.
+    RprFolderName = u"RAPORLAR"_s;
+    const auto restore = qScopeGuard([] { RprFolderName.clear(); });
+    TFRaporTas form;
+
+    // F1 starts in the report files' folder and offers every file.
+    QString openFolder;
+    QStringList openFilters;
+    WhenModalShown([&](QWidget* window) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        openFolder = dialog->directory().absolutePath();
+        openFilters = dialog->nameFilters();
+        dialog->selectFile(opened);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form.RaporuYkle1Click();
+    EXPECT_EQ(QFileInfo(openFolder).canonicalFilePath(), QFileInfo(rpr).canonicalFilePath());
+    EXPECT_EQ(openFilters, QStringList{u"Rapor Dosyaları (*)"_s});
+    EXPECT_EQ(form.MemoLines().value(0), u"SELECT KODU FROM SATIS"_s);
+
+    // F5 proposes that file's name in the report folder; the memo is written there.
+    form.SetMemoLines({u"SELECT KODU, TUTAR FROM SATIS"_s, u"Kodu Tutar"_s});
+    QString saveFolder;
+    QStringList proposed;
+    WhenModalShown([&](QWidget* window) {
+        auto* dialog = qobject_cast<QFileDialog*>(window);
+        ASSERT_NE(dialog, nullptr);
+        saveFolder = dialog->directory().absolutePath();
+        proposed = dialog->selectedFiles();
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    form.N4RaporTasarmnKaydet1Click();
+    const QString reports = RprFolder();
+    EXPECT_TRUE(reports.endsWith(u"/RAPORLAR/"_s)) << reports.toStdString();
+    EXPECT_EQ(QFileInfo(saveFolder).canonicalFilePath(), QFileInfo(reports).canonicalFilePath());
+    ASSERT_EQ(proposed.size(), 1);
+    EXPECT_EQ(QFileInfo(proposed.first()).fileName(), u"SATIS.RPR"_s);
+    QFile saved(QDir(reports).filePath(u"SATIS.RPR"_s));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("SELECT KODU, TUTAR FROM SATIS\r\nKodu Tutar"));
 }
 
 TEST_P(RaporTasTest, ListEditingIsNeverOfferedOnAResult)

@@ -5,6 +5,7 @@
 #include "tfreportingtoolmain.h"
 
 #include "appglobals.h"
+#include "design/designtestsupport.h"
 #include "dialogroutines.h"
 #include "reportdownload.h"
 #include "reportingfixture.h"
@@ -16,12 +17,17 @@
 #include "tffilitre.h"
 #include "tfrmdesign.h"
 #include "tfrmtree.h"
+#include "tcolumneditor.h"
+#include "tgridview.h"
+#include "widgettesthelpers.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -332,6 +338,102 @@ TEST_P(ReportingToolTest, TheCatalogueDesignsTheSelectedReportInItsDesignFrame)
     // "Rapor" goes back to the tree.
     window->ActivateTab(ToolTab::Rapor);
     EXPECT_EQ(pages->currentIndex(), 0);
+}
+
+TEST_P(ReportingToolTest, TheCaptionBoxFollowsTheFocusedColumnAndRenamesIt)
+{
+    GrantAdministration();
+    Db().Exec(u"CREATE TABLE STOK (KODU NVARCHAR(10), ADI NVARCHAR(20))"_s);
+    auto definition = TSrvReportDesigner::CreateNewReport(8, u"Stok"_s);
+    definition->Cnn = &Db();
+    definition->CnnList = &SetupDb();
+    definition->SetReportSql(u"SELECT KODU, ADI FROM STOK"_s);
+    definition->SaveReport();
+    definition->SetDesigned(false);
+    bool shown = false;
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
+        TFReportingToolMain* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* tool = qobject_cast<TFReportingToolMain*>(widget); tool && tool->Role() == ToolRole::Designer)
+                window = tool;
+        }
+        ASSERT_NE(window, nullptr);
+        shown = true;
+        auto* box = window->findChild<QLineEdit*>(u"txtColumnCaption"_s);
+        ASSERT_NE(box, nullptr);
+        TfrmDesign* design = window->Design();
+        EXPECT_EQ(box->text(), design->FocusedColumnCaption()) << "the first column after loading";
+        design->AFocusNextColumn->trigger();
+        const QString second = design->FocusedColumnCaption();
+        EXPECT_EQ(box->text(), second);
+        EXPECT_FALSE(design->ASaveReport->isEnabled());
+
+        // Typing renames the focused column: the grid, the column editor and the chooser follow.
+        box->setFocus();
+        box->selectAll();
+        for (const QChar c : u"Ürün Adı"_s)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        EXPECT_EQ(box->text(), u"Ürün Adı"_s);
+        EXPECT_EQ(design->FocusedColumnCaption(), u"Ürün Adı"_s);
+        EXPECT_EQ(design->View().columns[1].caption, u"Ürün Adı"_s);
+        EXPECT_EQ(design->ColumnEditor()->Value(u"Başlık"_s), u"Ürün Adı"_s);
+        auto* grid = window->findChild<TGridView*>(u"cxGrid1"_s);
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->ColumnCaption(u"ADI"_s), u"Ürün Adı"_s);
+        EXPECT_TRUE(design->ASaveReport->isEnabled()) << "the definition is designed";
+        QStringList listed;
+        WhenModalShown([&](QWidget* chooser) {
+            if (auto* list = chooser->findChild<QListWidget*>(u"Columns"_s)) {
+                for (int i = 0; i < list->count(); ++i)
+                    listed << list->item(i)->text();
+            }
+            static_cast<QDialog*>(chooser)->reject();
+        });
+        design->CustomizationPopupShow();
+        EXPECT_EQ(listed, (QStringList{design->View().columns[0].caption, u"Ürün Adı"_s}));
+
+        design->AFocusPreColumn->trigger();
+        EXPECT_EQ(box->text(), design->View().columns[0].caption);
+        design->ASaveReport->trigger();
+    });
+    TFReportingToolMain::DesignReport(*definition, ReportCatalogue::Local);
+    EXPECT_TRUE(shown);
+    TSrvReportDesigner stored;
+    stored.Cnn = &Db();
+    stored.CnnList = &SetupDb();
+    ASSERT_TRUE(stored.LoadReport(definition->ReportId, false));
+    TSrvGridView view;
+    LoadGridDesign(view, stored);
+    const int adi = view.ColumnOfField(u"ADI"_s);
+    ASSERT_GE(adi, 0);
+    EXPECT_EQ(view.columns[adi].caption, u"Ürün Adı"_s);
+}
+
+TEST_P(ReportingToolTest, ADoubleClickOrEnterInTheTreeRunsTheReport)
+{
+    RecordingReportWindows windows;
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    AddReport(SetupDb(), Guid('B'), 8, u"Stoklar"_s);
+    TFReportingToolMain* window =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_NE(window, nullptr);
+    const auto closeWindow = qScopeGuard([window] { window->close(); });
+    auto* tree = window->findChild<QTreeWidget*>(u"TTree"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 2);
+
+    tree->setCurrentItem(tree->topLevelItem(1));
+    Q_EMIT tree->itemDoubleClicked(tree->topLevelItem(1), 0);
+    EXPECT_EQ(windows.shown, QStringList{Guid('B')});
+
+    tree->setCurrentItem(tree->topLevelItem(0));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        QTest::keyClick(tree, key);
+    EXPECT_EQ(windows.shown, (QStringList{Guid('B'), Guid('A'), Guid('A')}));
+    // The same path as the ribbon's "Raporla".
+    window->findChild<QAction*>(u"ARaporla"_s)->trigger();
+    EXPECT_EQ(windows.shown.size(), 4);
+    EXPECT_EQ(windows.types.last(), windows.types.first());
 }
 
 TEST_P(ReportingToolTest, TheContextTabsFollowTheFocus)
