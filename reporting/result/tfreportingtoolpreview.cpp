@@ -19,6 +19,7 @@
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfreportingtoolfilter.h"
+#include "tfreportingtoolmain.h"
 #include "tfreportingviews.h"
 #include "tfrmfilter.h"
 #include "tgridgrouping.h"
@@ -179,6 +180,12 @@ void TFReportingToolPreview::BuildControls()
     PC->addWidget(sheetPage);
     layout->addWidget(PC, 1);
     connect(Ribbon, &QTabBar::currentChanged, this, [this](int index) {
+        if (Busy()) {
+            // The page report being made keeps its page.
+            const QSignalBlocker block(Ribbon);
+            Ribbon->setCurrentIndex(PC->currentIndex());
+            return;
+        }
         PC->setCurrentIndex(index);
         RunGuarded([this, index] { PageEntered(index); });
     });
@@ -526,9 +533,14 @@ void TFReportingToolPreview::SetGridMode(bool on)
     }
 }
 
+bool TFReportingToolPreview::Busy() const
+{
+    return mOutput && mOutput->Busy();
+}
+
 void TFReportingToolPreview::ARefreshExecute()
 {
-    if (FBusy)
+    if (Busy())
         return;
     if (!FFilter) {
         FFilter = new TfrmFilter(this);
@@ -579,12 +591,22 @@ void TFReportingToolPreview::PageEntered(int index)
 
 void TFReportingToolPreview::TasarlaClick()
 {
-    ShowMsg(QString::fromUtf16(kNoReportDesigner));
+    if (Busy())
+        return;
+    StopFetch();
+    TFReportingToolMain::DesignReport(*mDesigner, ReportCatalogue::Local);
+    // The new window learns the fields of the SQL as the designer left it, with this
+    // window's filter entries.
+    TfrmFilter frame;
+    frame.PrepareFilter(*mDesigner);
+    frame.SetSettings(mFilterSettings);
+    ShowReportCopy(*mDesigner, frame, mDesigner->SelectedReportType, mSizes);
+    close();
 }
 
 void TFReportingToolPreview::FormClose(CloseAction& action)
 {
-    if (FBusy || mOutput->Busy()) {
+    if (Busy()) {
         action = CloseAction::None;
         return;
     }
