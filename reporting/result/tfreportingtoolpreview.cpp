@@ -169,15 +169,19 @@ void TFReportingToolPreview::BuildControls()
     gridLayout->addWidget(ProgressBar1);
     PC->addWidget(gridPage);
     PC->addWidget(new QWidget(PC)); // the pivot page, never shown
-    PC->addWidget(mOutput->PageReportTab());
+    // The page-report tab and the spreadsheet are made when first shown.
+    auto* reportPage = new QWidget(PC);
+    new QVBoxLayout(reportPage);
+    reportPage->layout()->setContentsMargins(0, 0, 0, 0);
+    PC->addWidget(reportPage);
     auto* sheetPage = new QWidget(PC);
     auto* sheetLayout = new QVBoxLayout(sheetPage);
     grpReporTitle2 = new QLabel(mDesigner->ReportCaption(), sheetPage);
     grpReporTitle2->setObjectName(u"grpReporTitle2"_s);
     grpReporTitle2->setAlignment(Qt::AlignCenter);
     sheetLayout->addWidget(grpReporTitle2);
-    sheetLayout->addWidget(mOutput->SpreadsheetTab(), 1);
     PC->addWidget(sheetPage);
+    mOutput->SetTabHosts(reportPage, sheetPage);
     layout->addWidget(PC, 1);
     connect(Ribbon, &QTabBar::currentChanged, this, [this](int index) {
         if (Busy()) {
@@ -248,6 +252,9 @@ TFReportingToolPreview* TFReportingToolPreview::ShowReport(std::unique_ptr<TSrvR
     window->OpenData();
 
     PageReportController& pageReport = window->mOutput->Controller();
+    if (AType == TSrvReportTypes::tsrvRTCustom || AType == TSrvReportTypes::tsrvRTDynLaser ||
+        AType == TSrvReportTypes::tsrvRTDynDotMatrix)
+        window->mOutput->PageReportTab();
     const auto showPageReport = [window](const PrintResult& result) {
         if (!result.ok)
             ShowMsg(result.error);

@@ -625,10 +625,10 @@ TEST_P(ResultWindowTest, TheGridWindowsPageReportTabMakesTheLaserReport)
     TFReportingToolPreview* preview = Show(Definition());
     ASSERT_NE(preview, nullptr);
     WaitForRows(*preview);
+    preview->findChild<QTabBar*>(u"Ribbon"_s)->setCurrentIndex(2);
     auto* frame = preview->findChild<TPageReportFrame*>(u"TPageReportFrame"_s);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->Preview()->PageCount(), 0);
-    preview->findChild<QTabBar*>(u"Ribbon"_s)->setCurrentIndex(2);
+    EXPECT_TRUE(frame->isVisibleTo(preview));
     ASSERT_GE(frame->Preview()->PageCount(), 1);
     EXPECT_FALSE(frame->Preview()->Report().pages.front().dotMatrix);
     EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
