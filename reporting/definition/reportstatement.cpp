@@ -248,9 +248,23 @@ std::optional<QString> LookupSql(const QString& source, const QString& keyFieldN
     }
     if (tokens.list.back().kind == SqlTokenKind::Dot)
         return std::nullopt;
-    const QString keys = keyFieldNames.trimmed();
-    const QString list = listFieldNames.trimmed();
-    const QString select = !keys.isEmpty() && !list.isEmpty() ? keyFieldNames + u',' + listFieldNames : u"*"_s;
+    // The layout separates several fields with ";"; each must be one name.
+    const auto names = [](const QString& fields) -> std::optional<QStringList> {
+        QStringList result;
+        for (const QString& field : fields.split(u';', Qt::SkipEmptyParts)) {
+            const Tokens name(field.trimmed());
+            if (!name.ok || name.list.size() != 1 || (name.list[0].kind != SqlTokenKind::Identifier &&
+                                                      name.list[0].kind != SqlTokenKind::Bracketed))
+                return std::nullopt;
+            result.append(field.trimmed());
+        }
+        return result;
+    };
+    const std::optional<QStringList> keys = names(keyFieldNames);
+    const std::optional<QStringList> list = names(listFieldNames);
+    if (!keys || !list)
+        return std::nullopt;
+    const QString select = !keys->isEmpty() && !list->isEmpty() ? (*keys + *list).join(u',') : u"*"_s;
     const QString sql = u"SELECT "_s + select + u" FROM "_s + trimmed;
     // Field lists that carry more than names make no plain SELECT.
     if (!IsPlainSelect(sql))

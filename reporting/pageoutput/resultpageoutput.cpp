@@ -7,6 +7,7 @@
 #include "tspreadsheetpage.h"
 
 #include <QAction>
+#include <QBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -23,8 +24,6 @@ ResultPageOutput::ResultPageOutput(TSrvReportDesigner& designer, TSrvReportDesig
     mController->SetGrid(&grid);
     mController->SetPageSettings(&mLink);
     mController->SetTexts(texts);
-    mFrame = std::make_unique<TPageReportFrame>(*mController, mCommands.get());
-    mSpreadsheet = std::make_unique<TSpreadsheetPage>(*mCommands);
     mViews = new ReportViewActions(designer, original, grid, mLink, std::move(picker), this);
 
     const auto add = [this](const QString& name, const QString& caption, auto run) {
@@ -53,26 +52,67 @@ ResultPageOutput::ResultPageOutput(TSrvReportDesigner& designer, TSrvReportDesig
 
 ResultPageOutput::~ResultPageOutput()
 {
-    // The tab shows through the controller: it goes first.
+    // The tabs go first: the page-report tab shows through the controller.
     mFrame.reset();
+    mSpreadsheet.reset();
+}
+
+namespace {
+
+void Place(QWidget* host, QWidget* tab)
+{
+    if (auto* layout = host ? qobject_cast<QBoxLayout*>(host->layout()) : nullptr) {
+        layout->addWidget(tab, 1);
+        // A child added after its window was shown stays hidden until told.
+        tab->setVisible(true);
+    }
+}
+
+} // namespace
+
+void ResultPageOutput::SetTabHosts(QWidget* pageReport, QWidget* spreadsheet)
+{
+    mPageReportHost = pageReport;
+    mSpreadsheetHost = spreadsheet;
+}
+
+TPageReportFrame* ResultPageOutput::PageReportTab()
+{
+    if (!mFrame) {
+        mFrame = std::make_unique<TPageReportFrame>(*mController, mCommands.get());
+        mFrame->SetResultPage(mPage);
+        Place(mPageReportHost, mFrame.get());
+    }
+    return mFrame.get();
+}
+
+TSpreadsheetPage* ResultPageOutput::SpreadsheetTab()
+{
+    if (!mSpreadsheet) {
+        mSpreadsheet = std::make_unique<TSpreadsheetPage>(*mCommands);
+        Place(mSpreadsheetHost, mSpreadsheet.get());
+    }
+    return mSpreadsheet.get();
 }
 
 void ResultPageOutput::PageEntered(ResultPage page)
 {
     mPage = page;
-    mFrame->SetResultPage(page);
+    if (mFrame)
+        mFrame->SetResultPage(page);
     UpdateGridActions();
     if (page == ResultPage::PageReport)
-        mFrame->Entered();
+        PageReportTab()->Entered();
     else if (page == ResultPage::Spreadsheet)
-        mSpreadsheet->Entered();
+        SpreadsheetTab()->Entered();
 }
 
 void ResultPageOutput::RowsChanged()
 {
     if (const PrintResult result = mController->Rerun(); !result.ok)
         CurrentDialogs().Show(Dialogs::Kind::Error, result.error);
-    mFrame->UpdateActions();
+    if (mFrame)
+        mFrame->UpdateActions();
 }
 
 bool ResultPageOutput::Busy() const

@@ -22,8 +22,9 @@ class TSrvReportDesigner;
 // What the result window embeds for its page output and saved views, made in one place: the
 // window's page settings, the page-report tab, the spreadsheet page, the grid page's
 // commands ("Önizle", "Yazdır", "PDF", "Excel'e Gönder", "Web Sayfası", "Sayfa Ayarları")
-// and the view commands. Nothing handed in is owned; the tabs are made without a parent for
-// the window to place.
+// and the view commands. Nothing handed in is owned. The page-report tab and the spreadsheet
+// page are made when first asked for (a window opens on its grid), and placed into the hosts
+// the window gives (SetTabHosts); without hosts they are made without a parent.
 class ResultPageOutput : public QObject
 {
     Q_OBJECT
@@ -33,8 +34,11 @@ public:
                      const GridPageTexts& texts, ReportViewActions::SlotPicker picker, QObject* parent = nullptr);
     ~ResultPageOutput() override;
 
-    TPageReportFrame* PageReportTab() const { return mFrame.get(); }
-    TSpreadsheetPage* SpreadsheetTab() const { return mSpreadsheet.get(); }
+    // `pageReport` and `spreadsheet` (not owned; each with a box layout, or null) receive
+    // the tabs when they are made.
+    void SetTabHosts(QWidget* pageReport, QWidget* spreadsheet);
+    TPageReportFrame* PageReportTab();
+    TSpreadsheetPage* SpreadsheetTab();
     ReportViewActions& Views() const { return *mViews; }
     GridPageCommands& Commands() const { return *mCommands; }
     PageReportController& Controller() const { return *mController; }
@@ -60,6 +64,8 @@ private:
     std::unique_ptr<TPageReportFrame> mFrame;
     std::unique_ptr<TSpreadsheetPage> mSpreadsheet;
     ReportViewActions* mViews;
+    QWidget* mPageReportHost = nullptr;
+    QWidget* mSpreadsheetHost = nullptr;
     QList<QAction*> mGridActions;
     ResultPage mPage = ResultPage::Grid;
 };

@@ -3,6 +3,8 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "laidoutroutines.h"
+#include "reportrun.h"
+#include "tfreportingtoolmain.h"
 #include "tfreportingtoolpreview.h"
 #include "tfrmfilter.h"
 #include "tsrvreportdesigner.h"
@@ -136,5 +138,14 @@ void TFReportingToolFilter::btnRType1Click()
 
 void TFReportingToolFilter::btnDesignClick()
 {
-    ShowMsg(QString::fromUtf16(kNoReportDesigner));
+    TSrvReportDesigner* designer = FFilter.Designer();
+    if (!designer)
+        return;
+    TFReportingToolMain::DesignReport(*designer, ReportCatalogue::Local);
+    // The report runs again from its saved row, as the designer left it; this dialog ends
+    // with Cancel when that run is over.
+    setResult(QDialog::Rejected);
+    hide();
+    RunReportById(designer->ReportId);
+    done(QDialog::Rejected);
 }

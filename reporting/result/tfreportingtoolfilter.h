@@ -41,7 +41,8 @@ public:
     // "&Raporla": a result window on copies of the definition and the frame; the dialog
     // stays open.
     void btnRType1Click();
-    // "&Tasarla": the designer is not in this version: the user is told so.
+    // "&Tasarla": the definition in the tool's modal designer, then the report run again
+    // from its saved row (RunReportById); the dialog closes with Cancel.
     void btnDesignClick();
 
 private:

@@ -19,6 +19,7 @@
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfreportingtoolfilter.h"
+#include "tfreportingtoolmain.h"
 #include "tfreportingviews.h"
 #include "tfrmfilter.h"
 #include "tgridgrouping.h"
@@ -168,17 +169,27 @@ void TFReportingToolPreview::BuildControls()
     gridLayout->addWidget(ProgressBar1);
     PC->addWidget(gridPage);
     PC->addWidget(new QWidget(PC)); // the pivot page, never shown
-    PC->addWidget(mOutput->PageReportTab());
+    // The page-report tab and the spreadsheet are made when first shown.
+    auto* reportPage = new QWidget(PC);
+    new QVBoxLayout(reportPage);
+    reportPage->layout()->setContentsMargins(0, 0, 0, 0);
+    PC->addWidget(reportPage);
     auto* sheetPage = new QWidget(PC);
     auto* sheetLayout = new QVBoxLayout(sheetPage);
     grpReporTitle2 = new QLabel(mDesigner->ReportCaption(), sheetPage);
     grpReporTitle2->setObjectName(u"grpReporTitle2"_s);
     grpReporTitle2->setAlignment(Qt::AlignCenter);
     sheetLayout->addWidget(grpReporTitle2);
-    sheetLayout->addWidget(mOutput->SpreadsheetTab(), 1);
     PC->addWidget(sheetPage);
+    mOutput->SetTabHosts(reportPage, sheetPage);
     layout->addWidget(PC, 1);
     connect(Ribbon, &QTabBar::currentChanged, this, [this](int index) {
+        if (Busy()) {
+            // The page report being made keeps its page.
+            const QSignalBlocker block(Ribbon);
+            Ribbon->setCurrentIndex(PC->currentIndex());
+            return;
+        }
         PC->setCurrentIndex(index);
         RunGuarded([this, index] { PageEntered(index); });
     });
@@ -241,6 +252,9 @@ TFReportingToolPreview* TFReportingToolPreview::ShowReport(std::unique_ptr<TSrvR
     window->OpenData();
 
     PageReportController& pageReport = window->mOutput->Controller();
+    if (AType == TSrvReportTypes::tsrvRTCustom || AType == TSrvReportTypes::tsrvRTDynLaser ||
+        AType == TSrvReportTypes::tsrvRTDynDotMatrix)
+        window->mOutput->PageReportTab();
     const auto showPageReport = [window](const PrintResult& result) {
         if (!result.ok)
             ShowMsg(result.error);
@@ -526,9 +540,14 @@ void TFReportingToolPreview::SetGridMode(bool on)
     }
 }
 
+bool TFReportingToolPreview::Busy() const
+{
+    return mOutput && mOutput->Busy();
+}
+
 void TFReportingToolPreview::ARefreshExecute()
 {
-    if (FBusy)
+    if (Busy())
         return;
     if (!FFilter) {
         FFilter = new TfrmFilter(this);
@@ -579,12 +598,22 @@ void TFReportingToolPreview::PageEntered(int index)
 
 void TFReportingToolPreview::TasarlaClick()
 {
-    ShowMsg(QString::fromUtf16(kNoReportDesigner));
+    if (Busy())
+        return;
+    StopFetch();
+    TFReportingToolMain::DesignReport(*mDesigner, ReportCatalogue::Local);
+    // The new window learns the fields of the SQL as the designer left it, with this
+    // window's filter entries.
+    TfrmFilter frame;
+    frame.PrepareFilter(*mDesigner);
+    frame.SetSettings(mFilterSettings);
+    ShowReportCopy(*mDesigner, frame, mDesigner->SelectedReportType, mSizes);
+    close();
 }
 
 void TFReportingToolPreview::FormClose(CloseAction& action)
 {
-    if (FBusy || mOutput->Busy()) {
+    if (Busy()) {
         action = CloseAction::None;
         return;
     }

@@ -72,6 +72,9 @@ public:
     // Grid mode: the grid's filter and sort go to the database.
     bool GridMode() const { return mGridMode; }
     void SetGridMode(bool on);
+    // A page report is being made, printed or exported: "Filtrele", "Tasarla", a page
+    // change and closing are ignored meanwhile.
+    bool Busy() const;
     // Reading pages is under way.
     bool Fetching() const;
     // Reads every remaining page now (outputs that need the whole result).
@@ -126,7 +129,6 @@ private:
     int mFetched = 0;
     bool mMore = false;
     bool mGridMode = false;
-    bool FBusy = false;
 
     QTabBar* Ribbon = nullptr;
     QStackedWidget* PC = nullptr;

@@ -2,6 +2,7 @@
 
 #include "dialogroutines.h"
 #include "eabort.h"
+#include "guard.h"
 #include "gridlayouttext.h"
 #include "lookupcolumns.h"
 #include "reportstatement.h"
@@ -9,6 +10,7 @@
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tfield.h"
+#include "tlookupfiltercombo.h"
 #include "tsorvanadb.h"
 #include "tsrvreportdesigner.h"
 
@@ -19,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -35,6 +38,10 @@ namespace {
 
 // An empty date editor shows its minimum as a blank.
 const QDate kNoDate(1900, 1, 1);
+// The property holding a text editor's field name.
+const char* const kFieldHint = "fieldHint";
+// How many of the report's rows the arrow keys browse.
+constexpr int kBrowseRecords = 50000;
 
 QString PanelName(int row, bool second)
 {
@@ -54,6 +61,17 @@ TfrmFilter::TfrmFilter(QWidget* parent) : QWidget(parent)
 }
 
 TfrmFilter::~TfrmFilter() = default;
+
+bool TfrmFilter::OpenQ()
+{
+    try {
+        OpenReportDataSet(*Q);
+        return true;
+    } catch (const ESystemError& error) {
+        ShowMsg(error.Message());
+        return false;
+    }
+}
 
 void TfrmFilter::BuildControls()
 {
@@ -142,18 +160,13 @@ void TfrmFilter::PrepareFilter(TSrvReportDesigner& ADesigner)
     mFieldTypes.clear();
     QStringList captions;
     Q = std::make_unique<TDataSet>(ADesigner.Cnn);
-    const QString sql = ADesigner.GetSql();
+    mBrowsing = false;
+    mSql = StripTrailingOrderBy(ADesigner.GetSql());
     bool opened = false;
-    if (!sql.trimmed().isEmpty() && ADesigner.Cnn) {
+    if (!mSql.trimmed().isEmpty() && ADesigner.Cnn) {
         // Only the fields and their types are wanted: no row is read.
-        Q->SetCommandText(u"--- filtre hazırlığı toplam 1 kayıt \nSELECT * FROM ("_s + StripTrailingOrderBy(sql) +
-                          u") T WHERE 1=0"_s);
-        try {
-            OpenReportDataSet(*Q);
-            opened = true;
-        } catch (const ESystemError& error) {
-            ShowMsg(error.Message());
-        }
+        Q->SetCommandText(u"--- filtre hazırlığı toplam 1 kayıt \nSELECT * FROM ("_s + mSql + u") T WHERE 1=0"_s);
+        opened = OpenQ();
     }
     FGridView = TSrvGridView();
     LoadGridDesign(FGridView, ADesigner);
@@ -181,6 +194,57 @@ void TfrmFilter::PrepareFilter(TSrvReportDesigner& ADesigner)
         mRows[i].field->setCurrentIndex(presets[i]);
 }
 
+bool TfrmFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            if (auto* date = qobject_cast<QDateEdit*>(watched)) {
+                DateEditKeyDown(*date, key);
+                return true;
+            }
+            if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->property(kFieldHint).isValid()) {
+                RunGuarded([&] { ValueEditKeyDown(*edit, key); });
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmFilter::DateEditKeyDown(QDateEdit& editor, int key)
+{
+    // An empty editor stays empty; otherwise the arrows step whole days.
+    if (editor.date() == kNoDate)
+        return;
+    editor.setDate(editor.date().addDays(key == Qt::Key_Up ? 1 : -1));
+}
+
+void TfrmFilter::ValueEditKeyDown(QLineEdit& editor, int key)
+{
+    if (!Q || !FDesigner)
+        return;
+    if (!mBrowsing) {
+        // The frame read no row while preparing: the values are read on the first browse.
+        Q->Close();
+        if (mSql.trimmed().isEmpty())
+            return;
+        Q->SetCommandText(u"SELECT TOP %1 * FROM ("_s.arg(kBrowseRecords) + mSql + u") T"_s);
+        if (!OpenQ())
+            return;
+        mBrowsing = true;
+        Q->First();
+    }
+    if (!Q->Active())
+        return;
+    if (const TField* field = Q->FindField(editor.property(kFieldHint).toString()); field && !Q->IsEmpty())
+        editor.setText(field->AsString());
+    if (key == Qt::Key_Up)
+        Q->Prior();
+    else
+        Q->Next();
+}
+
 const TSrvGridColumn* TfrmFilter::ColumnOf(const QString& fieldName) const
 {
     const int index = FGridView.ColumnOfField(fieldName);
@@ -203,6 +267,13 @@ void TfrmFilter::RebuildRow(int index)
     row.second = MakeEditor(row.kind, column, row.secondPanel, index);
     row.first->setObjectName(u"Value%1"_s.arg(index));
     row.second->setObjectName(u"Value%1s"_s.arg(index));
+    if (row.kind == FilterEditorKind::Text) {
+        // The field name rides on the editor, unseen: Up and Down browse its values.
+        for (QWidget* editor : {row.first, row.second}) {
+            editor->setProperty(kFieldHint, fieldName);
+            editor->installEventFilter(this);
+        }
+    }
     if (!column || !FDesigner)
         return;
     const auto setDefault = [&](const QHash<QString, QString>& defaults, QWidget* editor) {
@@ -231,8 +302,7 @@ QWidget* TfrmFilter::MakeEditor(FilterEditorKind kind, const TSrvGridColumn* col
         date->setSpecialValueText(u" "_s);
         date->setDate(kNoDate);
         date->setCalendarPopup(true);
-        // Up and Down step a day wherever the cursor stands.
-        date->setCurrentSection(QDateTimeEdit::DaySection);
+        date->installEventFilter(this);
         editor = date;
         break;
     }
@@ -260,17 +330,9 @@ QWidget* TfrmFilter::MakeEditor(FilterEditorKind kind, const TSrvGridColumn* col
         break;
     }
     case FilterEditorKind::Lookup: {
-        auto* combo = new QComboBox(panel);
-        combo->addItem(QString(), QVariant());
-        if (column && FDesigner) {
-            TDataSet* list = OpenColumnLookupDataset(*column, *FDesigner).DataSet();
-            const QString key = column->keyFieldNames.split(u';').value(0).trimmed();
-            const QString shown = column->listFieldNames.split(u';').value(0).trimmed();
-            if (list && list->Active() && list->FindField(key) && list->FindField(shown)) {
-                for (list->First(); !list->Eof(); list->Next())
-                    combo->addItem(list->FieldByName(shown).AsString(), list->FieldByName(key).Value());
-            }
-        }
+        auto* combo = new TLookupFilterCombo(panel);
+        TDataSet* list = column && FDesigner ? OpenColumnLookupDataset(*column, *FDesigner).DataSet() : nullptr;
+        combo->SetList(list, column ? column->listFieldNames : QString(), column ? column->keyFieldNames : QString());
         editor = combo;
         break;
     }

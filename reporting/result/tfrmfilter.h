@@ -11,6 +11,7 @@
 #include <memory>
 
 class QComboBox;
+class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -60,6 +61,10 @@ public:
     void SetCopyCaption(const QString& caption);
     QProgressBar* Progress() const { return mnuProgress; }
 
+protected:
+    // Up and Down on the value editors: DateEditKeyDown and ValueEditKeyDown.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct Row
     {
@@ -74,6 +79,13 @@ private:
     };
 
     void BuildControls();
+    // Opens Q; a failure shows the database's text and leaves it closed.
+    bool OpenQ();
+    // A date editor that is not empty moves a day up or down.
+    void DateEditKeyDown(QDateEdit& editor, int key);
+    // A text editor takes the value of its field in Q's current row, then Q moves to the
+    // previous (Up) or next (Down) row; the first press reads the report's rows.
+    void ValueEditKeyDown(QLineEdit& editor, int key);
     // Rebuilds the editors of row `index` for the field its box selects.
     void RebuildRow(int index);
     QWidget* MakeEditor(FilterEditorKind kind, const TSrvGridColumn* column, QWidget* panel, int row);
@@ -83,6 +95,8 @@ private:
 
     TSrvReportDesigner* FDesigner = nullptr;
     std::unique_ptr<TDataSet> Q;
+    QString mSql;
+    bool mBrowsing = false;
     TSrvGridView FGridView;
     QStringList mFieldNames;
     QList<TFieldType> mFieldTypes;

@@ -260,6 +260,7 @@ TEST(ReportSql, LookupSourcesAreASelectOrATableName)
     };
     const Case cases[] = {
         {u"STOKGRUP"_s, u"KODU"_s, u"ADI"_s, u"SELECT KODU,ADI FROM STOKGRUP"_s},
+        {u"PERSONEL"_s, u"KODU"_s, u"ADI; UNVAN"_s, u"SELECT KODU,ADI,UNVAN FROM PERSONEL"_s},
         {u"[STOK GRUP]"_s, u""_s, u"ADI"_s, u"SELECT * FROM [STOK GRUP]"_s},
         {u"VIDIVIZORU.DBO.SIRKETLER"_s, QString(), QString(), u"SELECT * FROM VIDIVIZORU.DBO.SIRKETLER"_s},
         {u" select KODU, ADI from STOKGRUP "_s, u"X"_s, u"Y"_s, u"select KODU, ADI from STOKGRUP"_s},

@@ -3,18 +3,23 @@
 #include "gridexport.h"
 #include "gridlayouttext.h"
 #include "laidoutroutines.h"
+#include "pagereportcontroller.h"
 #include "programreportwindows.h"
 #include "reportengine.h"
 #include "reportpreview.h"
 #include "reportviewslots.h"
+#include "reportwindows.h"
 #include "reportingfixture.h"
+#include "resultpageoutput.h"
 #include "tdataset.h"
 #include "tfield.h"
 #include "tfreportingtoolfilter.h"
+#include "tfreportingtoolmain.h"
 #include "tfreportingviews.h"
 #include "tfrmfilter.h"
 #include "tgridfilterrow.h"
 #include "tgridview.h"
+#include "tlookupfiltercombo.h"
 #include "tpagereportframe.h"
 #include "tspreadsheetpage.h"
 #include "transactionscope.h"
@@ -30,11 +35,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QSizeGrip>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +57,30 @@ T* TopLevel(const QString& name)
     }
     return nullptr;
 }
+
+// The tool's modal designer while it is open.
+TFReportingToolMain* DesignWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* design = qobject_cast<TFReportingToolMain*>(widget); design && design->Role() == ToolRole::Designer)
+            return design;
+    }
+    return nullptr;
+}
+
+// The report runs started while installed, by their GUIDs.
+class RecordingRuns : public ReportWindows
+{
+public:
+    RecordingRuns() { SetReportWindows(this); }
+    ~RecordingRuns() override { SetReportWindows(nullptr); }
+    bool ShowFilterAndResult(std::unique_ptr<TSrvReportDesigner> definition) override
+    {
+        shown.append(definition->ReportId);
+        return true;
+    }
+    QStringList shown;
+};
 
 QList<TFReportingToolPreview*> OpenPreviews()
 {
@@ -199,10 +231,94 @@ TEST_P(ResultWindowTest, AReportWhoseSqlFailsOpensTheFrameWithoutFields)
     EXPECT_TRUE(frame.GetWhere().condition.text.isEmpty());
 }
 
+TEST_P(ResultWindowTest, TheArrowKeysBrowseTheReportsValuesAndStepDates)
+{
+    auto definition = Definition();
+    TfrmFilter frame;
+    frame.PrepareFilter(*definition);
+    // A field without a layout column has text editors, which browse too.
+    frame.findChild<QComboBox*>(u"TableCB2"_s)->setCurrentIndex(3);
+    auto* name = qobject_cast<QLineEdit*>(frame.ValueEditor(0, false));
+    auto* count = qobject_cast<QLineEdit*>(frame.ValueEditor(2, true));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(count, nullptr);
+    // Each press shows the current row's value, then moves: Up to the previous row.
+    const struct
+    {
+        QLineEdit* editor;
+        Qt::Key key;
+        QString shown;
+    } presses[] = {
+        {name, Qt::Key_Down, u"Ahmet"_s}, {name, Qt::Key_Down, u"Ayşe"_s},   {name, Qt::Key_Up, u"O'Neil"_s},
+        {name, Qt::Key_Up, u"Ayşe"_s},    {name, Qt::Key_Up, u"Ahmet"_s},    {name, Qt::Key_Up, u"Ahmet"_s},
+        {count, Qt::Key_Down, u"1"_s},    {count, Qt::Key_Down, u"2"_s},
+    };
+    for (const auto& press : presses) {
+        QTest::keyClick(press.editor, press.key);
+        EXPECT_EQ(press.editor->text(), press.shown);
+    }
+
+    // Date editors step a day, and only when they hold a date.
+    auto* date = qobject_cast<QDateEdit*>(frame.ValueEditor(1, false));
+    ASSERT_NE(date, nullptr);
+    const QDate empty = date->date();
+    QTest::keyClick(date, Qt::Key_Up);
+    EXPECT_EQ(date->date(), empty);
+    date->setDate(QDate(2024, 1, 31));
+    const struct
+    {
+        Qt::Key key;
+        QDate shown;
+    } steps[] = {{Qt::Key_Up, QDate(2024, 2, 1)}, {Qt::Key_Down, QDate(2024, 1, 31)}, {Qt::Key_Down, QDate(2024, 1, 30)}};
+    for (const auto& step : steps) {
+        QTest::keyClick(date, step.key);
+        EXPECT_EQ(date->date(), step.shown);
+    }
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(ResultWindowTest, ALookupRowListsTheColumnsSourceWithItsListFields)
+{
+    Db().Exec(u"CREATE TABLE PERSONEL (KODU NVARCHAR(10), ADI NVARCHAR(30), UNVAN NVARCHAR(30))"_s);
+    Db().Exec(u"INSERT INTO PERSONEL VALUES ('P1', 'Ahmet', 'Garson'), ('P2', 'Ayşe', 'Şef Garson')"_s);
+    auto definition = Definition();
+    TSrvGridView view;
+    TSrvGridColumn lookup = Column(u"ADI"_s, u"Adı"_s, 1, TSrvEditorKind::LookupComboBox);
+    lookup.alternateCaption = u"PERSONEL"_s;
+    lookup.keyFieldNames = u"ADI"_s;
+    lookup.listFieldNames = u"ADI;UNVAN"_s;
+    view.columns = {lookup};
+    definition->GridDesign = GridLayoutText(view, {}, {}, {});
+    TfrmFilter frame;
+    frame.PrepareFilter(*definition);
+    ASSERT_EQ(frame.RowEditorKind(0), FilterEditorKind::Lookup);
+    auto* combo = qobject_cast<TLookupFilterCombo*>(frame.ValueEditor(0, false));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->ListFields(), (QStringList{u"ADI"_s, u"UNVAN"_s}));
+    QAbstractItemModel& list = *combo->model();
+    ASSERT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.columnCount(), 2);
+    EXPECT_EQ(list.index(2, 1).data().toString(), u"Şef Garson"_s);
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(combo->currentText(), u"Ayşe"_s);
+    EXPECT_EQ(frame.Settings().rows.first().first.toString(), u"Ayşe"_s);
+    // The drop-down is as wide as its columns and has a grip to resize it.
+    frame.show();
+    combo->showPopup();
+    QWidget* popup = combo->Table()->window();
+    EXPECT_NE(popup->findChild<QSizeGrip*>(u"LookupGrip"_s), nullptr);
+    EXPECT_GE(popup->width(), combo->Table()->columnWidth(0) + combo->Table()->columnWidth(1));
+    combo->hidePopup();
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
 TEST_P(ResultWindowTest, TheLauncherOpensResultWindowsOnCopiesAndKeepsTheOutputOrder)
 {
     auto definition = Definition(u"SELECT ID, ADI, TARIH, ADET FROM SATIS WHERE TARIH>=BUGUN"_s);
     definition->SetDefaultReportType(TSrvReportTypes::tsrvRTDynDotMatrix);
+    definition->SaveReport();
+    const QString id = definition->ReportId;
+    RecordingRuns runs;
     int previews = 0;
     mDialogs.QueueModalForm(u"FReportingToolFilter"_s, QDialog::Rejected, [&] {
         auto* dialog = TopLevel<TFReportingToolFilter>(u"FReportingToolFilter"_s);
@@ -222,12 +338,20 @@ TEST_P(ResultWindowTest, TheLauncherOpensResultWindowsOnCopiesAndKeepsTheOutputO
         qobject_cast<QLineEdit*>(frame->ValueEditor(0, false))->setText(u"O'Neil"_s);
         dialog->findChild<QPushButton*>(u"btnShowReport"_s)->click();
         previews = int(OpenPreviews().size());
+        // "&Tasarla": the designer, then the report runs again from its saved row.
+        mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
+            EXPECT_FALSE(dialog->isVisible());
+            EXPECT_NE(DesignWindow(), nullptr);
+        });
         dialog->findChild<QPushButton*>(u"btnDesign"_s)->click();
+        EXPECT_EQ(runs.shown, QStringList{id});
+        EXPECT_EQ(dialog->result(), QDialog::Rejected);
     });
     ProgramReportWindows windows;
     EXPECT_TRUE(windows.ShowFilterAndResult(std::move(definition)));
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoReportDesigner)});
+    EXPECT_EQ(mDialogs.FormsShown(), (QStringList{u"FReportingToolFilter"_s, u"FReportingToolMain"_s}));
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
     // The window outlives the dialog and the definition it was opened from.
     ASSERT_EQ(OpenPreviews().size(), 1);
     TFReportingToolPreview& preview = *OpenPreviews().first();
@@ -344,21 +468,83 @@ TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)
     EXPECT_EQ(preview->Rows()->RecordCount(), mRows / 4);
 }
 
-TEST_P(ResultWindowTest, TheDesignerSaysItIsNotInThisVersionAndTheListPreviewLeavesNoWindow)
+TEST_P(ResultWindowTest, TasarlaOpensTheDesignerThenANewWindowInPlaceOfThisOne)
 {
-    auto definition = Definition();
-    TFReportingToolPreview* preview = Show(std::move(definition));
+    TFReportingToolPreview* preview = Show(Definition());
     ASSERT_NE(preview, nullptr);
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
+        EXPECT_NE(DesignWindow(), nullptr);
+        // What the designer changed is what the new window shows.
+        preview->Designer()->SetReportSql(u"SELECT ID, ADI FROM SATIS WHERE ID <= 10"_s);
+    });
     preview->findChild<QAction*>(u"ATasarla"_s)->trigger();
-    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoReportDesigner)});
-    EXPECT_FALSE(preview->findChild<QAction*>(u"AView1"_s)->isVisible());
-    // The list preview shows the whole result and leaves no window behind.
+    EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"FReportingToolMain"_s});
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<TFReportingToolPreview*> previews = OpenPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    TFReportingToolPreview& shown = *previews.first();
+    EXPECT_TRUE(shown.isVisible());
+    WaitForRows(shown);
+    EXPECT_EQ(shown.Rows()->RecordCount(), 10);
+    EXPECT_FALSE(shown.Grid()->ColumnFieldNames().contains(u"TARIH"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(ResultWindowTest, TheListPreviewLeavesNoWindow)
+{
     AddRows(700);
     mDialogs.QueueModalForm(QString::fromUtf16(kReportPreviewFormName), QDialog::Accepted);
     EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTGridPre), nullptr);
     EXPECT_EQ(mDialogs.FormsShown(), QStringList{QString::fromUtf16(kReportPreviewFormName)});
-    EXPECT_EQ(OpenPreviews().size(), 1);
-    EXPECT_EQ(mDialogs.Texts().size(), 1);
+    EXPECT_TRUE(OpenPreviews().isEmpty());
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(ResultWindowTest, CommandsWaitWhileThePageReportIsBeingMade)
+{
+    AddRows(300);
+    TFReportingToolPreview* preview = Show(Definition());
+    ASSERT_NE(preview, nullptr);
+    WaitForRows(*preview);
+    auto* ribbon = preview->findChild<QTabBar*>(u"Ribbon"_s);
+    // Each command is tried while the laser report is being prepared.
+    const struct
+    {
+        const char* command;
+        std::function<void()> run;
+    } commands[] = {
+        {"Filtrele", [&] { preview->findChild<QAction*>(u"ARefresh"_s)->trigger(); }},
+        {"Tasarla", [&] { preview->findChild<QAction*>(u"ATasarla"_s)->trigger(); }},
+        {"Kapat", [&] { preview->findChild<QAction*>(u"mnuClose"_s)->trigger(); }},
+        {"page change", [&] { ribbon->setCurrentIndex(3); }},
+        {"Özel Tasarım", [&] { preview->findChild<QAction*>(u"AShowFR"_s)->trigger(); }},
+    };
+    ribbon->setCurrentIndex(2);
+    auto* frame = preview->findChild<TPageReportFrame*>(u"TPageReportFrame"_s);
+    ASSERT_NE(frame, nullptr);
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command.command);
+        bool tried = false;
+        const QMetaObject::Connection busy =
+            QObject::connect(&preview->PageOutput().Controller(), &PageReportController::BusyChanged, preview, [&](bool on) {
+                if (!on || tried)
+                    return;
+                tried = true;
+                EXPECT_TRUE(preview->Busy());
+                command.run();
+                EXPECT_EQ(ribbon->currentIndex(), 2);
+                EXPECT_TRUE(preview->isVisible());
+            });
+        preview->findChild<QAction*>(u"ACreateFRDesing"_s)->trigger();
+        QObject::disconnect(busy);
+        EXPECT_TRUE(tried);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(OpenPreviews().size(), 1);
+        EXPECT_TRUE(preview->isVisible());
+        EXPECT_GE(frame->Preview()->PageCount(), 1);
+        EXPECT_TRUE(mDialogs.FormsShown().isEmpty());
+    }
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
 
 TEST_P(ResultWindowTest, AViewSavedFromTheWindowIsStoredAndAppliedAgain)
@@ -439,10 +625,10 @@ TEST_P(ResultWindowTest, TheGridWindowsPageReportTabMakesTheLaserReport)
     TFReportingToolPreview* preview = Show(Definition());
     ASSERT_NE(preview, nullptr);
     WaitForRows(*preview);
+    preview->findChild<QTabBar*>(u"Ribbon"_s)->setCurrentIndex(2);
     auto* frame = preview->findChild<TPageReportFrame*>(u"TPageReportFrame"_s);
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->Preview()->PageCount(), 0);
-    preview->findChild<QTabBar*>(u"Ribbon"_s)->setCurrentIndex(2);
+    EXPECT_TRUE(frame->isVisibleTo(preview));
     ASSERT_GE(frame->Preview()->PageCount(), 1);
     EXPECT_FALSE(frame->Preview()->Report().pages.front().dotMatrix);
     EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
