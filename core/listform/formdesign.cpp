@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -206,14 +207,19 @@ void CheckFormIdentifiers(FormValues& values, const QString& listTable, TSorvana
                 values.masterKey.clear();
             }
         }
-        const QSet<QString> listColumns = listTable.isEmpty() || !IsPlainIdentifier(listTable)
-                                              ? QSet<QString>()
-                                              : ColumnKeys(db, listTable);
-        const bool checkList = !listColumns.isEmpty();
+        // The catalogue is asked only when a value names a list column: most forms name none.
+        std::optional<QSet<QString>> listColumns;
+        const auto listColumnKnown = [&](const QString& value) {
+            if (!listColumns) {
+                listColumns = listTable.isEmpty() || !IsPlainIdentifier(listTable) ? QSet<QString>()
+                                                                                   : ColumnKeys(db, listTable);
+            }
+            return listColumns->isEmpty() || listColumns->contains(IdentifierKey(value));
+        };
         const auto listField = [&](QString& value, const QString& column, const QString& allowed = {}) {
             if (value.isEmpty() || (!allowed.isEmpty() && IdentifierKey(value) == IdentifierKey(allowed)))
                 return true;
-            if (IsPlainIdentifier(value) && (!checkList || listColumns.contains(IdentifierKey(value))))
+            if (IsPlainIdentifier(value) && listColumnKnown(value))
                 return true;
             LogDropped(form, column, value, u"listede böyle bir alan yok"_s);
             value.clear();

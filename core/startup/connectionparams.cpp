@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
+#include "tnmini.h"
 #include "tsorvanadb.h"
 #include "turkishtext.h"
 
@@ -495,19 +496,32 @@ void WriteDatabaseIni(const QString& section, const QString& key, const QString&
 QString ReadTnmIni(const QString& file, const QString& section, const QString& key,
                    const QString& defaultValue)
 {
+    return ReadTnmIniValues(file, {{section, key, defaultValue}}).constFirst();
+}
+
+QStringList ReadTnmIniValues(const QString& file, const QList<TnmIniKey>& keys)
+{
     const QString path = ResolveSitePath(QStringLiteral("Tnm/") + file + QStringLiteral(".Tnm"));
     IniFile ini(path);
-    const QString sectionName = IniName(section);
-    const QString keyName = IniName(key);
-    const QString value = ini.ReadString(sectionName, keyName);
-    if (!value.isEmpty())
-        return value;
-    if (defaultValue.isEmpty() && ini.ValueExists(sectionName, keyName))
-        return value;
-    ini.WriteString(sectionName, keyName, defaultValue);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    ini.Save();
-    return defaultValue;
+    QStringList values;
+    bool written = false;
+    for (const TnmIniKey& wanted : keys) {
+        const QString sectionName = IniName(wanted.section);
+        const QString keyName = IniName(wanted.key);
+        const QString value = ini.ReadString(sectionName, keyName);
+        if (!value.isEmpty() || (wanted.defaultValue.isEmpty() && ini.ValueExists(sectionName, keyName))) {
+            values.append(value);
+            continue;
+        }
+        ini.WriteString(sectionName, keyName, wanted.defaultValue);
+        values.append(wanted.defaultValue);
+        written = true;
+    }
+    if (written) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        ini.Save();
+    }
+    return values;
 }
 
 void LoadConnectionParams()

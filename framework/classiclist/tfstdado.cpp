@@ -21,6 +21,7 @@
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "tnmini.h"
 #include "translate.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
@@ -589,10 +590,13 @@ void TFStdAdo::FormCreate()
     const QString file = CreationTnmFile();
     const QString standardLimit = QString::number(Settings::StdRecordCount());
     try {
-        if (ReadTnmIni(file, u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, u"1"_s) == u"2")
-            setWindowState(windowState() | Qt::WindowMaximized);
         // The limit belongs to this form alone; other forms keep their own.
-        MaxKayit = ReadTnmIni(file, u"Max"_s, u"Açılırken Max Kayıt"_s, standardLimit);
+        const QStringList values = ReadTnmIniValues(
+            file, {{u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, u"1"_s},
+                   {u"Max"_s, u"Açılırken Max Kayıt"_s, standardLimit}});
+        if (values.at(0) == u"2")
+            setWindowState(windowState() | Qt::WindowMaximized);
+        MaxKayit = values.at(1);
     } catch (const ESystemError& error) {
         // A damaged design file must not keep the form from opening: the defaults hold and
         // the file stays for the user to mend (the design step reports it).

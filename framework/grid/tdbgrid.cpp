@@ -286,7 +286,11 @@ void TDBGrid::ApplyColumns()
     if (mColumns.isEmpty()) {
         for (int column = 0; column < count; ++column) {
             header->setSectionHidden(column, false);
-            header->resizeSection(column, DefaultWidth(column));
+            // A stretched heading takes its share of the width whatever size it is given:
+            // measuring it would be lost work.
+            const QHeaderView::ResizeMode mode = header->sectionResizeMode(column);
+            if (mode == QHeaderView::Interactive || mode == QHeaderView::Fixed)
+                header->resizeSection(column, DefaultWidth(column));
         }
         return;
     }

@@ -363,7 +363,7 @@ void TGridView::UpdateTitles()
 
 void TGridView::OnModelReset()
 {
-    mFilterRow->Rebuild();
+    // ApplyColumns rebuilds the filter row once the columns are in place.
     ApplyColumns();
 }
 

@@ -1049,7 +1049,6 @@ void TFStdDev::Yetkilendirme()
         SaveErrorLog(ErrorLogText(error));
         d->controller.SetRights(ListFormRights{false, false, false, false, false, false, false, false});
     }
-    d->controller.SetDesignRight(DesignRight());
     const ListFormRights& rights = d->controller.Rights();
     // Without a record page the list is edited in place, as far as the rights go; an
     // added row could not be typed into otherwise.
@@ -1478,9 +1477,16 @@ void TFStdDev::LoadFromFile()
         CurrentListFormOutput().LoadRecordSet(path, *mFtRec);
 }
 
+bool TFStdDev::ReadDesignRight()
+{
+    // Asked when a design command runs, not at every opening: few lists ever use one.
+    d->controller.SetDesignRight(DesignRight());
+    return d->controller.DesignRight();
+}
+
 void TFStdDev::FormList()
 {
-    if (!d->controller.DesignRight())
+    if (!ReadDesignRight())
         AbortWithError(u"Yetkiniz Yok"_s);
     if (!AskSystemPassword())
         return;
@@ -1489,7 +1495,7 @@ void TFStdDev::FormList()
 
 void TFStdDev::DropFormDesign()
 {
-    ::DropFormDesign(objectName(), LayoutFilePath(objectName()), d->controller.DesignRight());
+    ::DropFormDesign(objectName(), LayoutFilePath(objectName()), ReadDesignRight());
 }
 
 QList<std::pair<QString, TGridView*>> TFStdDev::LayoutViews() const
@@ -1541,7 +1547,7 @@ void TFStdDev::RequiredFieldsEditor()
         return;
     if (UserLevel < 5)
         AbortWithError(u"Yetki Seviyesi 5 ten küçük olduğu için yapılamaz."_s);
-    if (!d->controller.DesignRight())
+    if (!ReadDesignRight())
         AbortWithError(u"Yetkiniz Yok"_s);
     QStringList names;
     QStringList current = d->controller.RequiredFields();

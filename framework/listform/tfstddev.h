@@ -190,6 +190,8 @@ private:
     void ApplyEtiketler(const QString& etiketler);
     void DropEmptyPages();
     void Yetkilendirme();
+    // The user's form design right as it stands now.
+    bool ReadDesignRight();
     void OpenPageDataSet(TDDSet* dataSet, bool open);
     QWidget* PageWidget(int page) const;
     // The caption bar's text for the page: the list caption, or the record caption (a

@@ -4,6 +4,7 @@
 #include "eabort.h"
 #include "inifile.h"
 #include "sitefolder.h"
+#include "tnmini.h"
 #include "tsorvanadb.h"
 
 #include <QDir>
@@ -542,6 +543,29 @@ TEST_F(ConnectionParamsTest, TnmValuesTreatEmptyAsMissing)
         ReadTnmIni(QStringLiteral("Yeni"), QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")),
         QStringLiteral("v"));
     EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("tnm/Yeni.Tnm"))), QByteArray("[A]\nk=v\n"));
+}
+
+TEST_F(ConnectionParamsTest, TnmValuesReadTogetherAsOneByOne)
+{
+    const QByteArray stored("[Gorunum]\nBoyut=2\n[Max]\nBos=\n");
+    const QList<TnmIniKey> keys = {{QStringLiteral("Gorunum"), QStringLiteral("Boyut"), QStringLiteral("1")},
+                                   {QStringLiteral("Max"), QStringLiteral("Kayit"), QStringLiteral("500")},
+                                   {QStringLiteral("Max"), QStringLiteral("Bos"), QString()},
+                                   {QStringLiteral("Yeni"), QStringLiteral("Satir"), QStringLiteral("A")}};
+    WriteBytes(SitePath(QStringLiteral("tnm/ayri.tnm")), stored);
+    QStringList oneByOne;
+    for (const TnmIniKey& key : keys)
+        oneByOne.append(ReadTnmIni(QStringLiteral("Ayri"), key.section, key.key, key.defaultValue));
+    WriteBytes(SitePath(QStringLiteral("tnm/birlikte.tnm")), stored);
+    EXPECT_EQ(ReadTnmIniValues(QStringLiteral("Birlikte"), keys), oneByOne);
+    EXPECT_EQ(oneByOne, (QStringList{QStringLiteral("2"), QStringLiteral("500"), QString(), QStringLiteral("A")}));
+    EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("tnm/birlikte.tnm"))),
+              ReadBytes(SitePath(QStringLiteral("tnm/ayri.tnm"))));
+
+    // Nothing missing: the file is left as it was.
+    const QByteArray before = ReadBytes(SitePath(QStringLiteral("tnm/birlikte.tnm")));
+    EXPECT_EQ(ReadTnmIniValues(QStringLiteral("Birlikte"), keys), oneByOne);
+    EXPECT_EQ(ReadBytes(SitePath(QStringLiteral("tnm/birlikte.tnm"))), before);
 }
 
 TEST(PasswordScrambleTest, EveryRepresentableCodeRoundTrips)

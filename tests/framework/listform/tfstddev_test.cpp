@@ -281,6 +281,30 @@ TEST_P(ListFormDb, CommandsWithoutTheirRightAreOffAndRefusedWhenRun)
     EXPECT_TRUE(form->Action(u"ASec"_s)->isEnabled());
 }
 
+TEST_P(ListFormDb, TheDesignRightIsTheOneHeldWhenADesignCommandRuns)
+{
+    struct Case
+    {
+        int levelAtShow;
+        int designRow; // YENILE of the "FORM TASARIMI" row written after the form was shown
+        bool refused;
+    };
+    for (const Case& c : {Case{9, 0, true}, Case{1, 1, false}}) {
+        SCOPED_TRACE(c.levelAtShow);
+        Db().Exec(u"DELETE FROM USERD"_s);
+        mDialogs.Clear();
+        UserLevel = c.levelAtShow;
+        auto form = Open();
+        Db().Exec(u"INSERT INTO USERD (KODU, FORM, YENILE) VALUES ('ALI', 'FORM TASARIMI', ?)"_s, {c.designRow});
+        // The drop is declined at its question; only the right decides whether it is asked.
+        mDialogs.QueueConfirm(false);
+        form->Execute(u"AFormSil"_s);
+        EXPECT_EQ(mDialogs.Errors().contains(u"Yetkiniz Yok"_s), c.refused);
+        EXPECT_EQ(mDialogs.Questions().contains(u"Kullanıcı Form Dizaynı Silinecektir; Emin misiniz ?"_s), !c.refused);
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FORMLAR WHERE FORMADI = 'FTESTKART'"_s), 1);
+    }
+}
+
 TEST_P(ListFormDb, PastedRowsAreAddedToTheListAndNeedTheAddRight)
 {
     auto form = Open();
