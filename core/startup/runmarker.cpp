@@ -79,7 +79,11 @@ RunMarker::RunMarker(const QString& folder, const QString& database)
         const qint64 pid = name.mid(host.size()).toLongLong(&numeric);
         if (!numeric || pid == mPid)
             continue;
-        const QStringList lines = QString::fromUtf8(ReadSmallFile(dir.filePath(name))).split(u'\n');
+        QFile marker(dir.filePath(name));
+        // A marker gone since the listing belonged to a terminal that has just ended cleanly.
+        if (!marker.open(QIODevice::ReadOnly))
+            continue;
+        const QStringList lines = QString::fromUtf8(marker.read(4096)).split(u'\n');
         // A marker cut short by the crash it tells of still tells of a crash.
         if (lines.size() < 3) {
             mEndedFiles.append(name);

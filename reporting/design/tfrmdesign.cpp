@@ -518,6 +518,8 @@ void TfrmDesign::ACreateFRDesingExecute(int AFRReportType)
     FDesigner->FastReportDesign = report::LayoutToXml(dm.ACreateFRDesingExecute(*cxGrid1, AFRReportType, PageTexts()));
     FDesigner->SetDesigned(true);
     UpdateActions();
+    // A default design is made to be designed further.
+    ADesignFRExecute();
 }
 
 void TfrmDesign::ADesignFRExecute()

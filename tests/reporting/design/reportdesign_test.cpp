@@ -176,8 +176,10 @@ TEST_P(ReportDesignDb, SmallCommandsOfTheFrame)
     frame->ADesignFR->trigger();
     EXPECT_TRUE(mDialogs.Texts().isEmpty()) << "disabled without a design";
     frame->ACreateFRDesing->trigger();
-    EXPECT_TRUE(TSrvReportDesigner::HasDesign(report->FastReportDesign));
+    EXPECT_TRUE(TSrvReportDesigner::HasDesign(report->FastReportDesign)) << "the design is made before the designer opens";
     EXPECT_FALSE(frame->ACreateFRDesingDM->isEnabled());
+    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kLayoutDesignRefused)});
+    mDialogs.Clear();
     frame->ADesignFR->trigger();
     EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kLayoutDesignRefused)})
         << "the layout designer needs its own right";
@@ -301,9 +303,13 @@ TEST_P(ReportDesignDb, ThePageReportDesignIsEditedInTheLayoutDesignerAndSaved)
     report->SaveReport();
     auto frame = Frame();
     frame->Load(report.get());
+    // A default design opens in the designer as soon as it is made.
+    mDialogs.QueueModalForm(QString::fromUtf16(kReportPreviewFormName), 0);
     frame->ACreateFRDesingDM->trigger();
+    ASSERT_TRUE(TSrvReportDesigner::HasDesign(designer.given));
+    EXPECT_FALSE(report::LayoutFromXml(designer.given).layout->VariableExists(u"Duzenlendi"_s));
     const QByteArray generated = report->FastReportDesign;
-    ASSERT_TRUE(TSrvReportDesigner::HasDesign(generated));
+    EXPECT_EQ(generated, designer.saved);
     frame->ASaveReport->trigger();
     report->SetDesigned(false);
     frame->Load(report.get());
