@@ -646,31 +646,41 @@ QStringList TDataSet::BindFields(QSqlQuery& query)
 
 void TDataSet::RebuildFieldIndex()
 {
+    mFieldList.clear();
+    mFieldExact.clear();
+    mFieldFolded.clear();
+    mHasComputedFields = false;
+    mHasDateFields = false;
+    FieldsChanged();
+    for (size_t i = 0; i < mFields.size(); ++i)
+        IndexField(i);
+}
+
+void TDataSet::FieldsChanged()
+{
     static quint64 layouts = 0;
     mFieldLayout = ++layouts;
     mKeyIndexes.clear();
     RowsChanged();
     mBoundColumns.clear();
     mInsertFields.clear();
-    mFieldList.clear();
-    mFieldExact.clear();
-    mFieldFolded.clear();
     mFoundFields.fill({});
     mInTable.clear();
-    mHasComputedFields = false;
-    mHasDateFields = false;
-    for (size_t i = 0; i < mFields.size(); ++i) {
-        TField* field = mFields[i].get();
-        field->mIndex = int(i);
-        mFieldList.append(field);
-        mFieldExact.insert(field->mFieldName, int(i));
-        mFieldFolded.insert(NameKey(field->mFieldName), int(i));
+    for (const auto& field : mFields)
         field->mKeyIndexesKnown = false;
-        if (!field->IsData())
-            mHasComputedFields = true;
-        if (field->IsDateTime())
-            mHasDateFields = true;
-    }
+}
+
+void TDataSet::IndexField(size_t i)
+{
+    TField* field = mFields[i].get();
+    field->mIndex = int(i);
+    mFieldList.append(field);
+    mFieldExact.insert(field->mFieldName, int(i));
+    mFieldFolded.insert(NameKey(field->mFieldName), int(i));
+    if (!field->IsData())
+        mHasComputedFields = true;
+    if (field->IsDateTime())
+        mHasDateFields = true;
 }
 
 void TDataSet::ReadRows(QSqlQuery& query)
@@ -769,7 +779,14 @@ TField* TDataSet::AddField(const QString& name, TFieldType type, int size, TFiel
     field->mPersistent = true;
     TField* result = field.get();
     mFields.push_back(std::move(field));
-    RebuildFieldIndex();
+    // A table's fields are declared one by one: indexing only the new one keeps declaring
+    // them linear.
+    if (hasPersistent && mFieldList.size() + 1 == qsizetype(mFields.size())) {
+        FieldsChanged();
+        IndexField(mFields.size() - 1);
+    } else {
+        RebuildFieldIndex();
+    }
     return result;
 }
 

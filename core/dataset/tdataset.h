@@ -331,6 +331,10 @@ private:
     QStringList BindFields(QSqlQuery& query);
     void ReadRows(QSqlQuery& query);
     void RebuildFieldIndex();
+    // What depends on the field layout is read again; the index itself stays.
+    void FieldsChanged();
+    // Adds field `i` to the name index and the field list.
+    void IndexField(size_t i);
     void SetState(TDataSetState state);
     void Notify(Notice notice, TField* field = nullptr, int position = -1);
     void InsertRow(bool append);

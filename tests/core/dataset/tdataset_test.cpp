@@ -726,6 +726,40 @@ TEST_P(TDataSetTest, ExactSearchesFollowCancelledBatchChanges)
     EXPECT_EQ(find(QStringLiteral("S2")), 2);
 }
 
+// Fields declared one after another, after an open left fields of its own, are each found
+// by name in any case, in declaration order, and read their own columns; one found before a
+// later declaration is still the one found after it.
+TEST_P(TDataSetTest, FieldsDeclaredOneByOneAreFoundAndRead)
+{
+    SeedStok();
+    auto ds = OpenStok();
+    ds->Close();
+    TField* adi = ds->AddField(QStringLiteral("ADI"), ftString, 50);
+    EXPECT_EQ(&ds->FieldByName(QStringLiteral("adi")), adi);
+    TField* fiyat = ds->AddField(QStringLiteral("FIYAT"), ftFloat);
+    TField* toplam = ds->AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated);
+    TField* stokId = ds->AddField(QStringLiteral("STOKID"), ftInteger);
+    ds->OnCalcFields = [&](TDataSet&) { toplam->SetAsFloat(fiyat->AsFloat() * 2); };
+    EXPECT_THROW(ds->AddField(QStringLiteral("Fiyat"), ftFloat), ESystemError);
+
+    const std::vector<std::pair<QString, TField*>> names{{QStringLiteral("ADI"), adi},
+                                                         {QStringLiteral("Adi"), adi},
+                                                         {QStringLiteral("fiyat"), fiyat},
+                                                         {QStringLiteral("TOPLAM"), toplam},
+                                                         {QStringLiteral("stokid"), stokId}};
+    for (const auto& [name, field] : names)
+        EXPECT_EQ(ds->FindField(name), field) << qPrintable(name);
+    ASSERT_EQ(ds->FieldCount(), 4);
+    EXPECT_EQ(ds->Fields().at(0), adi);
+    EXPECT_EQ(ds->Fields().at(3), stokId);
+
+    ds->Open();
+    ds->Last();
+    EXPECT_EQ(stokId->AsInteger(), 3);
+    EXPECT_EQ(adi->AsString(), QStringLiteral("Kiraz"));
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 60.0);
+}
+
 // Values set together are calculated once, after the last of them; what was set before
 // a failure stays set, and calculated.
 TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
