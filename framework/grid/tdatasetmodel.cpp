@@ -119,7 +119,9 @@ void TDataSetModel::SetCheckBoxFields(const QStringList& fieldNames)
 
 bool TDataSetModel::IsCheckBoxField(const TField& field) const
 {
-    return field.DataType() == ftBoolean || mCheckBoxFields.contains(field.FieldName().toUpper());
+    // Asked for every painted cell: most grids name no such field, so no name is folded then.
+    return field.DataType() == ftBoolean ||
+           (!mCheckBoxFields.isEmpty() && mCheckBoxFields.contains(field.FieldName().toUpper()));
 }
 
 namespace {
