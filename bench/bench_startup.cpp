@@ -21,6 +21,7 @@
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -33,13 +34,13 @@
 #include <QStringList>
 #include <QTimer>
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <optional>
 #include <vector>
+
+#include <link.h>
 
 namespace {
 
@@ -141,11 +142,14 @@ double MeasureRightChecks()
     const QString caption = QStringLiteral("Satış Faturası");
     HasFormRight(user, caption, FormRight::Liste);
     double bestNs = 1e300;
+    // Every answer is kept, so the checks cannot be left out.
+    volatile bool granted = false;
+    Q_UNUSED(granted);
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < kRightChecks; ++i)
-            benchmark::DoNotOptimize(HasFormRight(user, caption, FormRight::Liste));
+            granted = HasFormRight(user, caption, FormRight::Liste);
         bestNs = std::min(bestNs, double(timer.nsecsElapsed()) / kRightChecks);
     }
     return bestNs;
@@ -170,6 +174,20 @@ double MeasureProcessStarts(const QString& site)
     return bestMs;
 }
 
+// The shared objects the process has loaded, the program itself not counted.
+int LoadedLibraries()
+{
+    int count = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* counted) {
+            if (info->dlpi_name && info->dlpi_name[0])
+                ++*static_cast<int*>(counted);
+            return 0;
+        },
+        &count);
+    return count;
+}
+
 // In the process that runs the program to its login: tells the parent when the waiter login
 // has first been painted (a line "login" on standard output) and leaves it, so the program
 // ends as a login left at the start ends it: cleanly.
@@ -184,6 +202,7 @@ public:
     {
         if (event->type() == QEvent::Paint && watched->inherits("TFTSLogin") && !mSeen) {
             mSeen = true;
+            std::fprintf(stdout, "libraries %d\n", LoadedLibraries());
             std::fputs("login\n", stdout);
             std::fflush(stdout);
             QTimer::singleShot(0, watched, [login = qobject_cast<QDialog*>(watched)] { login->reject(); });
@@ -213,9 +232,10 @@ int RunToLogin(int argc, char** argv)
 }
 
 // Milliseconds from starting `program` until it writes the line `mark`, which it must; it is
-// then left to end by itself with 0, or killed when `kill` is set.
+// then left to end by itself with 0, or killed when `kill` is set. The lines before the mark
+// go to `earlier` when given.
 double TimeToLine(const QString& program, const QStringList& arguments, const QString& site, const QByteArray& mark,
-                  bool kill = false)
+                  bool kill = false, QByteArrayList* earlier = nullptr)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -232,8 +252,11 @@ double TimeToLine(const QString& program, const QStringList& arguments, const QS
             if (!process.waitForReadyRead(120000))
                 FailBench(QStringLiteral("%1 showed no window").arg(program));
         }
-        if (process.readLine().trimmed() == mark)
+        const QByteArray line = process.readLine().trimmed();
+        if (line == mark)
             break;
+        if (earlier)
+            earlier->append(line);
     }
     const double ms = timer.nsecsElapsed() / 1e6;
     if (kill)
@@ -272,7 +295,8 @@ void MeasureToLogin(const QString& site, const QString& databaseFile)
     const QString plain = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("bench_startup_plain"));
     const QStringList toLogin{QString::fromLatin1(kToLogin)};
     // The sales screen's first start on the site does its once-only steps.
-    TimeToLine(self, toLogin, site, "login");
+    QByteArrayList firstStart;
+    TimeToLine(self, toLogin, site, "login", false, &firstStart);
     double bestPlain = 1e300, bestProgram = 1e300;
     for (int round = 0; round < kLoginStarts; ++round) {
         const auto plainStart = [&] { bestPlain = std::min(bestPlain, TimeToLine(plain, {databaseFile}, site, "shown")); };
@@ -288,6 +312,12 @@ void MeasureToLogin(const QString& site, const QString& databaseFile)
     std::printf("SQLite     start to the waiter login, %d archived bill lines: plain Qt program %7.1f ms   program "
                 "%7.1f ms   ratio %.2f (goal <= 2, best of %d)\n",
                 kArchivedLines, bestPlain, bestProgram, bestProgram / bestPlain, kLoginStarts);
+    QByteArray libraries = "?";
+    for (const QByteArray& line : firstStart) {
+        if (line.startsWith("libraries "))
+            libraries = line.mid(10);
+    }
+    std::printf("           shared libraries loaded at the login: %s (reported, no goal)\n", libraries.constData());
     TimeToLine(self, toLogin, site, "login", true);
     std::printf("           start to the login after a terminal was killed (every page checked): %7.1f ms "
                 "(reported, no goal)\n",

@@ -3,6 +3,7 @@
 #include "edatabaseerror.h"
 #include "postgresdialectstatements.h"
 #include "postgresfunctions.h"
+#include "pqapi.h"
 #include "rewritetarget.h"
 #include "sqlbasics.h"
 #include "sqlfunctions.h"
@@ -27,8 +28,6 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QTimeZone>
-
-#include <libpq-fe.h>
 
 #include <netdb.h>
 #include <poll.h>
@@ -1020,7 +1019,7 @@ bool PostgresDialect::ConnectionBroken(const QSqlDatabase& db) const
     if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
         return false;
     const PGconn* connection = *static_cast<PGconn* const*>(handle.data());
-    return connection && PQstatus(connection) == CONNECTION_BAD;
+    return connection && Pq().PQstatus(connection) == CONNECTION_BAD;
 }
 
 ConstraintFailure PostgresDialect::ClassifyConstraint(const QSqlError& error) const

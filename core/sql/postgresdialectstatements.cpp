@@ -1,18 +1,15 @@
 #include "postgresdialectstatements.h"
 
+#include "pqapi.h"
 #include "sqltokenizer.h"
 
 #include <QDateTime>
 #include <QLocale>
 #include <QScopeGuard>
-
-#include <libpq-fe.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <optional>
-
 #include <poll.h>
 
 namespace {
@@ -92,10 +89,10 @@ QMetaType::Type DriverType(Oid type)
 // A column as the driver reads it: a NULL keeps the column's type.
 QVariant Column(const PGresult* result, int row, int column)
 {
-    const QMetaType::Type type = DriverType(PQftype(result, column));
-    if (PQgetisnull(result, row, column))
+    const QMetaType::Type type = DriverType(Pq().PQftype(result, column));
+    if (Pq().PQgetisnull(result, row, column))
         return QVariant(QMetaType(type), nullptr);
-    const QByteArray text(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+    const QByteArray text(Pq().PQgetvalue(result, row, column), Pq().PQgetlength(result, row, column));
     switch (type) {
     case QMetaType::Bool:
         return text == "t";
@@ -118,8 +115,10 @@ QVariant Column(const PGresult* result, int row, int column)
 
 QSqlError ResultError(const PGresult* result, pg_conn* handle)
 {
-    const QString code = QString::fromLatin1(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
-    QString text = QString::fromUtf8(result ? PQresultErrorMessage(result) : PQerrorMessage(handle));
+    const QString code =
+        QString::fromLatin1(result ? Pq().PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
+    QString text =
+        QString::fromUtf8(result ? Pq().PQresultErrorMessage(result) : Pq().PQerrorMessage(handle));
     if (!code.isEmpty())
         text += u'(' + code + u')';
     // The driver's own form, so the error is classified and logged as its errors are.
@@ -135,13 +134,14 @@ PostgresDialectStatements::PostgresDialectStatements(pg_conn* handle) : mHandle(
 PostgresDialectStatements::~PostgresDialectStatements()
 {
     // A session in a failed transaction refuses even this; its statements go with it.
-    if (mPrepared.isEmpty() || !mHandle || PQstatus(mHandle) != CONNECTION_OK ||
-        (PQtransactionStatus(mHandle) != PQTRANS_IDLE && PQtransactionStatus(mHandle) != PQTRANS_INTRANS))
+    if (mPrepared.isEmpty() || !mHandle || Pq().PQstatus(mHandle) != CONNECTION_OK ||
+        (Pq().PQtransactionStatus(mHandle) != PQTRANS_IDLE &&
+         Pq().PQtransactionStatus(mHandle) != PQTRANS_INTRANS))
         return;
     QByteArray free;
     for (const QByteArray& name : std::as_const(mPrepared))
         free += "DEALLOCATE " + name + ';';
-    PQclear(PQexec(mHandle, free.constData()));
+    Pq().PQclear(Pq().PQexec(mHandle, free.constData()));
 }
 
 bool PostgresDialectStatements::SendsTogether() const
@@ -159,14 +159,15 @@ bool PostgresDialectStatements::KeepsTransactionStatements() const
 
 bool PostgresDialectStatements::Ready()
 {
-    if (!mHandle || PQstatus(mHandle) != CONNECTION_OK || PQpipelineStatus(mHandle) != PQ_PIPELINE_OFF)
+    if (!mHandle || Pq().PQstatus(mHandle) != CONNECTION_OK ||
+        Pq().PQpipelineStatus(mHandle) != PQ_PIPELINE_OFF)
         return false;
     // The driver takes a query's last result only at its next query.
-    if (PQtransactionStatus(mHandle) == PQTRANS_ACTIVE) {
-        while (PGresult* left = PQgetResult(mHandle))
-            PQclear(left);
+    if (Pq().PQtransactionStatus(mHandle) == PQTRANS_ACTIVE) {
+        while (PGresult* left = Pq().PQgetResult(mHandle))
+            Pq().PQclear(left);
     }
-    return PQtransactionStatus(mHandle) != PQTRANS_ACTIVE;
+    return Pq().PQtransactionStatus(mHandle) != PQTRANS_ACTIVE;
 }
 
 bool PostgresDialectStatements::Flush()
@@ -174,13 +175,13 @@ bool PostgresDialectStatements::Flush()
     // Sent without blocking: while the server's answers pile up they are read in, so a
     // long run never waits on a server that waits to be read.
     for (;;) {
-        const int left = PQflush(mHandle);
+        const int left = Pq().PQflush(mHandle);
         if (left <= 0)
             return left == 0;
-        pollfd wait{PQsocket(mHandle), POLLIN | POLLOUT, 0};
+        pollfd wait{Pq().PQsocket(mHandle), POLLIN | POLLOUT, 0};
         if (poll(&wait, 1, -1) < 0 && errno != EINTR)
             return false;
-        if ((wait.revents & POLLIN) && PQconsumeInput(mHandle) != 1)
+        if ((wait.revents & POLLIN) && Pq().PQconsumeInput(mHandle) != 1)
             return false;
     }
 }
@@ -188,29 +189,29 @@ bool PostgresDialectStatements::Flush()
 PGresult* PostgresDialectStatements::NextResult(QVariantList* rows)
 {
     const auto wait = [this] {
-        while (PQisBusy(mHandle)) {
-            pollfd readable{PQsocket(mHandle), POLLIN, 0};
-            if ((poll(&readable, 1, -1) < 0 && errno != EINTR) || PQconsumeInput(mHandle) != 1)
+        while (Pq().PQisBusy(mHandle)) {
+            pollfd readable{Pq().PQsocket(mHandle), POLLIN, 0};
+            if ((poll(&readable, 1, -1) < 0 && errno != EINTR) || Pq().PQconsumeInput(mHandle) != 1)
                 return false;
         }
         return true;
     };
-    PGresult* result = wait() ? PQgetResult(mHandle) : nullptr;
+    PGresult* result = wait() ? Pq().PQgetResult(mHandle) : nullptr;
     // The first statement of a run may come a row at a time: libpq keeps the single-row
     // mode the driver's last query asked for until a query outside a pipeline.
-    while (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
-        if (rows && PQnfields(result) > 0)
+    while (result && Pq().PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+        if (rows && Pq().PQnfields(result) > 0)
             rows->append(Column(result, 0, 0));
-        PQclear(result);
-        result = wait() ? PQgetResult(mHandle) : nullptr;
+        Pq().PQclear(result);
+        result = wait() ? Pq().PQgetResult(mHandle) : nullptr;
     }
     // A statement's results end with a null; the sync's do not.
-    if (result && PQresultStatus(result) != PGRES_PIPELINE_SYNC) {
+    if (result && Pq().PQresultStatus(result) != PGRES_PIPELINE_SYNC) {
         while (wait()) {
-            PGresult* rest = PQgetResult(mHandle);
+            PGresult* rest = Pq().PQgetResult(mHandle);
             if (!rest)
                 break;
-            PQclear(rest);
+            Pq().PQclear(rest);
         }
     }
     return result;
@@ -223,8 +224,8 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
 {
     if (statements.empty())
         return -1;
-    if (PQsetnonblocking(mHandle, 1) != 0 || PQenterPipelineMode(mHandle) != 1) {
-        PQsetnonblocking(mHandle, 0);
+    if (Pq().PQsetnonblocking(mHandle, 1) != 0 || Pq().PQenterPipelineMode(mHandle) != 1) {
+        Pq().PQsetnonblocking(mHandle, 0);
         error = ResultError(nullptr, mHandle);
         return 0;
     }
@@ -233,17 +234,17 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
     const auto leave = qScopeGuard([&] {
         // Cut short while sending: what was sent runs, in the caller's transaction.
         if (!synced)
-            synced = PQpipelineSync(mHandle) == 1 && Flush();
+            synced = Pq().PQpipelineSync(mHandle) == 1 && Flush();
         if (synced) {
             while (PGresult* result = NextResult(nullptr)) {
-                const bool end = PQresultStatus(result) == PGRES_PIPELINE_SYNC;
-                PQclear(result);
+                const bool end = Pq().PQresultStatus(result) == PGRES_PIPELINE_SYNC;
+                Pq().PQclear(result);
                 if (end)
                     break;
             }
         }
-        PQexitPipelineMode(mHandle);
-        PQsetnonblocking(mHandle, 0);
+        Pq().PQexitPipelineMode(mHandle);
+        Pq().PQsetnonblocking(mHandle, 0);
     });
 
     // Each statement is sent with its prepare when it is new to the session.
@@ -269,7 +270,8 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
             started(i);
         if (step.once) {
             const QByteArray sql = step.sql.toUtf8();
-            if (PQsendQueryParams(mHandle, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) != 1 ||
+            if (Pq().PQsendQueryParams(mHandle, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) !=
+                    1 ||
                 !queued(sql.size())) {
                 error = ResultError(nullptr, mHandle);
                 failed = i;
@@ -289,7 +291,7 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
             // Named across the process: a session outlives the statements of a forgotten run.
             static std::atomic<quint64> serial{0};
             name = "kavix_" + QByteArray::number(++serial);
-            if (PQsendPrepare(mHandle, name.constData(), numbered->constData(), 0, nullptr) != 1) {
+            if (Pq().PQsendPrepare(mHandle, name.constData(), numbered->constData(), 0, nullptr) != 1) {
                 error = ResultError(nullptr, mHandle);
                 failed = i;
                 break;
@@ -307,15 +309,15 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
             values.push_back(null ? nullptr : texts.back().constData());
             bytes += texts.back().size() + 4;
         }
-        if (PQsendQueryPrepared(mHandle, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0) !=
-                1 ||
+        if (Pq().PQsendQueryPrepared(mHandle, name.constData(), int(values.size()), values.data(), nullptr,
+                                     nullptr, 0) != 1 ||
             !queued(bytes)) {
             error = ResultError(nullptr, mHandle);
             failed = i;
             break;
         }
     }
-    synced = PQpipelineSync(mHandle) == 1;
+    synced = Pq().PQpipelineSync(mHandle) == 1;
     if (!synced || !Flush()) {
         if (failed < 0) {
             error = ResultError(nullptr, mHandle);
@@ -328,7 +330,7 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
     // failure the rest of the pipeline is skipped: the first failure is the one reported.
     const qsizetype sent = failed >= 0 ? failed : qsizetype(statements.size());
     const auto fail = [&](qsizetype i, const PGresult* result) {
-        if (PQresultStatus(result) != PGRES_PIPELINE_ABORTED && (failed < 0 || failed > i)) {
+        if (Pq().PQresultStatus(result) != PGRES_PIPELINE_ABORTED && (failed < 0 || failed > i)) {
             error = ResultError(result, mHandle);
             failed = i;
         }
@@ -336,24 +338,24 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
     for (qsizetype i = 0; i < sent; ++i) {
         if (const QByteArray& newName = newNames[size_t(i)]; !newName.isEmpty()) {
             PGresult* prepared = NextResult(nullptr);
-            if (PQresultStatus(prepared) == PGRES_COMMAND_OK)
+            if (Pq().PQresultStatus(prepared) == PGRES_COMMAND_OK)
                 mPrepared.insert(statements[size_t(i)].sql, newName);
             else
                 fail(i, prepared);
-            PQclear(prepared);
+            Pq().PQclear(prepared);
         }
         DialectResult done;
         PGresult* result = NextResult(&done.firstColumn);
-        const ExecStatusType status = PQresultStatus(result);
+        const ExecStatusType status = Pq().PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             fail(i, result);
-            PQclear(result);
+            Pq().PQclear(result);
             continue;
         }
-        done.rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
-        for (int row = 0; row < PQntuples(result) && PQnfields(result) > 0; ++row)
+        done.rowsAffected = QByteArray(Pq().PQcmdTuples(result)).toInt();
+        for (int row = 0; row < Pq().PQntuples(result) && Pq().PQnfields(result) > 0; ++row)
             done.firstColumn.append(Column(result, row, 0));
-        PQclear(result);
+        Pq().PQclear(result);
         if (finished && failed < 0)
             finished(i, done);
     }

@@ -2,12 +2,12 @@
 
 #include "dialogroutines.h"
 #include "eabort.h"
+#include "saneapi.h"
 #include "sqlroutines.h"
 
 #include <QByteArray>
 #include <QScopeGuard>
 
-#include <sane/sane.h>
 #include <sane/saneopts.h>
 
 #include <array>
@@ -22,7 +22,7 @@ namespace {
 
 QString StatusText(SANE_Status status)
 {
-    return QString::fromLocal8Bit(sane_strstatus(status));
+    return QString::fromLocal8Bit(Sane().sane_strstatus(status));
 }
 
 [[noreturn]] void Fail(const QString& what, SANE_Status status)
@@ -47,11 +47,11 @@ struct OptionRef
 QList<OptionRef> OptionRefs(SANE_Handle handle)
 {
     SANE_Int count = 0;
-    if (sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+    if (Sane().sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
         count = 0;
     QList<OptionRef> refs;
     for (SANE_Int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor* descriptor = sane_get_option_descriptor(handle, i);
+        const SANE_Option_Descriptor* descriptor = Sane().sane_get_option_descriptor(handle, i);
         if (descriptor && descriptor->name)
             refs.append({i, descriptor});
     }
@@ -99,7 +99,8 @@ ScannerOption Describe(SANE_Handle handle, const OptionRef& ref)
     option.name = QString::fromLatin1(d.name);
     option.title = QString::fromUtf8(d.title ? d.title : d.name);
     QByteArray buffer(std::max<int>(d.size, int(sizeof(SANE_Word))) + 1, '\0');
-    const SANE_Status status = sane_control_option(handle, ref.index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr);
+    const SANE_Status status =
+        Sane().sane_control_option(handle, ref.index, SANE_ACTION_GET_VALUE, buffer.data(), nullptr);
     if (status != SANE_STATUS_GOOD)
         Fail(u"Tarayıcı ayarı okunamadı: "_s + option.name, status);
     SANE_Word word = 0;
@@ -170,7 +171,8 @@ void SetValue(SANE_Handle handle, const OptionRef& ref, const QVariant& value)
         }
         buffer = QByteArray(reinterpret_cast<const char*>(&word), sizeof(word));
     }
-    const SANE_Status status = sane_control_option(handle, ref.index, SANE_ACTION_SET_VALUE, buffer.data(), nullptr);
+    const SANE_Status status =
+        Sane().sane_control_option(handle, ref.index, SANE_ACTION_SET_VALUE, buffer.data(), nullptr);
     if (status != SANE_STATUS_GOOD)
         Fail(u"Tarayıcı ayarı yapılamadı: "_s + name, status);
 }
@@ -291,7 +293,7 @@ SaneScanners::~SaneScanners()
 {
     CloseDevice();
     if (mStarted)
-        sane_exit();
+        Sane().sane_exit();
 }
 
 void SaneScanners::Start()
@@ -299,7 +301,7 @@ void SaneScanners::Start()
     if (mStarted)
         return;
     SANE_Int version = 0;
-    const SANE_Status status = sane_init(&version, nullptr);
+    const SANE_Status status = Sane().sane_init(&version, nullptr);
     if (status != SANE_STATUS_GOOD)
         Fail(u"Tarayıcı erişimi başlatılamadı"_s, status);
     mStarted = true;
@@ -312,7 +314,7 @@ void* SaneScanners::Open(const QString& device)
         return mHandle;
     CloseDevice();
     SANE_Handle handle = nullptr;
-    const SANE_Status status = sane_open(device.toUtf8().constData(), &handle);
+    const SANE_Status status = Sane().sane_open(device.toUtf8().constData(), &handle);
     if (status != SANE_STATUS_GOOD)
         Fail(u"Tarayıcı açılamadı: "_s + device, status);
     mHandle = handle;
@@ -323,7 +325,7 @@ void* SaneScanners::Open(const QString& device)
 void SaneScanners::CloseDevice()
 {
     if (mHandle)
-        sane_close(Handle(mHandle));
+        Sane().sane_close(Handle(mHandle));
     mHandle = nullptr;
     mOpenName.clear();
 }
@@ -338,7 +340,7 @@ QList<ScannerDevice> SaneScanners::Devices()
         return devices;
     }
     const SANE_Device** list = nullptr;
-    const SANE_Status status = sane_get_devices(&list, SANE_FALSE);
+    const SANE_Status status = Sane().sane_get_devices(&list, SANE_FALSE);
     if (status != SANE_STATUS_GOOD) {
         SaveErrorLog(u"Tarayıcılar listelenemedi ("_s + StatusText(status) + u')');
         return devices;
@@ -379,16 +381,16 @@ QImage SaneScanners::Acquire(const QString& device, int dpi)
     BeginWait(u"Taranıyor"_s);
     const auto done = qScopeGuard([handle] {
         // Ends the page also after a failure, so the device is ready for the next one.
-        sane_cancel(handle);
+        Sane().sane_cancel(handle);
         EndWait();
     });
     QList<Frame> frames;
     for (;;) {
-        SANE_Status status = sane_start(handle);
+        SANE_Status status = Sane().sane_start(handle);
         if (status != SANE_STATUS_GOOD)
             Fail(u"Tarama başlatılamadı"_s, status);
         Frame frame;
-        status = sane_get_parameters(handle, &frame.parameters);
+        status = Sane().sane_get_parameters(handle, &frame.parameters);
         if (status != SANE_STATUS_GOOD)
             Fail(u"Tarama bilgileri okunamadı"_s, status);
         const SANE_Parameters& p = frame.parameters;
@@ -399,7 +401,8 @@ QImage SaneScanners::Acquire(const QString& device, int dpi)
         QByteArray buffer(64 * 1024, Qt::Uninitialized);
         for (;;) {
             SANE_Int read = 0;
-            status = sane_read(handle, reinterpret_cast<SANE_Byte*>(buffer.data()), SANE_Int(buffer.size()), &read);
+            status = Sane().sane_read(handle, reinterpret_cast<SANE_Byte*>(buffer.data()),
+                                      SANE_Int(buffer.size()), &read);
             if (status == SANE_STATUS_EOF)
                 break;
             if (status != SANE_STATUS_GOOD)

@@ -4,6 +4,7 @@
 #include "gridsnapshot.h"
 #include "tdataset.h"
 #include "tfield.h"
+#include "xlsxapi.h"
 #include "xlsxbook.h"
 
 #include <algorithm>
@@ -45,34 +46,34 @@ bool IsNumberKind(GridValueKind kind)
 
 void SetFont(lxw_format* format, double size, bool bold)
 {
-    format_set_font_name(format, "Arial");
-    format_set_font_size(format, size);
+    Xlsx().format_set_font_name(format, "Arial");
+    Xlsx().format_set_font_size(format, size);
     if (bold)
-        format_set_bold(format);
+        Xlsx().format_set_bold(format);
 }
 
 void SetColumnTitleLook(lxw_format* format)
 {
     SetFont(format, kColumnTitleFont, true);
-    format_set_font_color(format, LXW_COLOR_WHITE);
-    format_set_bg_color(format, kColumnTitleBack);
-    format_set_border(format, LXW_BORDER_THIN);
+    Xlsx().format_set_font_color(format, LXW_COLOR_WHITE);
+    Xlsx().format_set_bg_color(format, kColumnTitleBack);
+    Xlsx().format_set_border(format, LXW_BORDER_THIN);
 }
 
 void SetDataLook(lxw_format* format)
 {
     SetFont(format, kDataFont, false);
-    format_set_bg_color(format, kDataBack);
-    format_set_border(format, LXW_BORDER_THIN);
+    Xlsx().format_set_bg_color(format, kDataBack);
+    Xlsx().format_set_border(format, LXW_BORDER_THIN);
 }
 
 void SetSummaryLook(lxw_format* format)
 {
     SetFont(format, kSummaryFont, true);
-    format_set_font_color(format, LXW_COLOR_WHITE);
-    format_set_bg_color(format, kSummaryBack);
-    format_set_border(format, LXW_BORDER_DOUBLE);
-    format_set_text_wrap(format);
+    Xlsx().format_set_font_color(format, LXW_COLOR_WHITE);
+    Xlsx().format_set_bg_color(format, kSummaryBack);
+    Xlsx().format_set_border(format, LXW_BORDER_DOUBLE);
+    Xlsx().format_set_text_wrap(format);
 }
 
 // Characters a number takes in the spreadsheet's general form, near enough for the column
@@ -158,7 +159,7 @@ public:
         // The last column of the header block: the one of the last exported field, named
         // with at most two letters.
         const QByteArray last = ExcelColumnName(int(mColumns.size())).toLatin1();
-        mLastColumn = lxw_name_to_col(last.constData());
+        mLastColumn = Xlsx().lxw_name_to_col(last.constData());
         WriteHeaderBlock();
         WriteColumnTitles();
         WriteRows();
@@ -167,7 +168,7 @@ public:
             const Column& column = mColumns[c];
             const double width = FittedWidth(column.look.caption.size(), column.widest,
                                              column.summary ? NumberChars(column.sum) : 0);
-            mBook.Check(worksheet_set_column(mSheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
+            mBook.Check(Xlsx().worksheet_set_column(mSheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
         }
         mBook.Close();
     }
@@ -191,13 +192,13 @@ private:
     void WriteHeaderBlock()
     {
         lxw_format* small = mBook.AddFormat();
-        format_set_font_size(small, 8);
+        Xlsx().format_set_font_size(small, 8);
         lxw_format* smallRight = mBook.AddFormat();
-        format_set_font_size(smallRight, 8);
-        format_set_align(smallRight, LXW_ALIGN_RIGHT);
+        Xlsx().format_set_font_size(smallRight, 8);
+        Xlsx().format_set_align(smallRight, LXW_ALIGN_RIGHT);
         // Beyond Z the small font does not reach.
         lxw_format* right = mBook.AddFormat();
-        format_set_align(right, LXW_ALIGN_RIGHT);
+        Xlsx().format_set_align(right, LXW_ALIGN_RIGHT);
         const QString firstRow[] = {QString::fromUtf16(kSpreadsheetBrand), mHeader.companyTitle};
         const QString lastRow[] = {mHeader.now.date().toString(u"dd.MM.yyyy"_s),
                                    mHeader.now.time().toString(u"HH:mm:ss"_s)};
@@ -210,24 +211,25 @@ private:
                 else if (col == 0)
                     mBook.WriteText(mSheet, row, col, firstRow[row], small);
                 else if (inSmall)
-                    mBook.Check(worksheet_write_blank(mSheet, row, col, small));
+                    mBook.Check(Xlsx().worksheet_write_blank(mSheet, row, col, small));
             }
         }
         // Row 3: the title centred across the exported columns, large and navy to column Z.
         lxw_format* title = mBook.AddFormat();
-        format_set_font_size(title, 14);
-        format_set_font_color(title, kTitleColour);
+        Xlsx().format_set_font_size(title, 14);
+        Xlsx().format_set_font_color(title, kTitleColour);
         lxw_format* centred = mBook.AddFormat();
-        format_set_font_size(centred, 14);
-        format_set_font_color(centred, kTitleColour);
-        format_set_align(centred, LXW_ALIGN_CENTER);
+        Xlsx().format_set_font_size(centred, 14);
+        Xlsx().format_set_font_color(centred, kTitleColour);
+        Xlsx().format_set_align(centred, LXW_ALIGN_CENTER);
         const QByteArray text = mHeader.title.trimmed().toUtf8();
         if (mLastColumn == 0)
             mBook.WriteText(mSheet, kTitleRow, 0, mHeader.title.trimmed(), centred);
         else
-            mBook.Check(worksheet_merge_range(mSheet, kTitleRow, 0, kTitleRow, mLastColumn, text.constData(), centred));
+            mBook.Check(Xlsx().worksheet_merge_range(mSheet, kTitleRow, 0, kTitleRow, mLastColumn,
+                                                     text.constData(), centred));
         for (lxw_col_t col = mLastColumn + 1; col < kHeaderColumns; ++col)
-            mBook.Check(worksheet_write_blank(mSheet, kTitleRow, col, title));
+            mBook.Check(Xlsx().worksheet_write_blank(mSheet, kTitleRow, col, title));
     }
 
     void WriteColumnTitles()
@@ -247,7 +249,7 @@ private:
                 const QVariant value = mDataSet.ValueAt(r, *column.field);
                 if (!value.isValid() || value.isNull()) {
                     // The data's colour and border run through empty cells too.
-                    mBook.Check(worksheet_write_blank(mSheet, row, lxw_col_t(c), column.data));
+                    mBook.Check(Xlsx().worksheet_write_blank(mSheet, row, lxw_col_t(c), column.data));
                     continue;
                 }
                 mBook.WriteCell(mSheet, row, lxw_col_t(c), column.look, value, column.data);
@@ -271,14 +273,14 @@ private:
         for (std::size_t c = 0; c < mColumns.size(); ++c) {
             const Column& column = mColumns[c];
             if (!column.summary) {
-                mBook.Check(worksheet_write_blank(mSheet, row, lxw_col_t(c), blank));
+                mBook.Check(Xlsx().worksheet_write_blank(mSheet, row, lxw_col_t(c), blank));
                 continue;
             }
             char range[32];
-            lxw_rowcol_to_range(range, kFirstDataRow, lxw_col_t(c), row - 1, lxw_col_t(c));
+            Xlsx().lxw_rowcol_to_range(range, kFirstDataRow, lxw_col_t(c), row - 1, lxw_col_t(c));
             const QByteArray formula = "=SUM(" + QByteArray(range) + ")";
-            mBook.Check(worksheet_write_formula_num(mSheet, row, lxw_col_t(c), formula.constData(), column.summary,
-                                                    column.sum));
+            mBook.Check(Xlsx().worksheet_write_formula_num(mSheet, row, lxw_col_t(c), formula.constData(),
+                                                           column.summary, column.sum));
         }
     }
 

@@ -7,6 +7,7 @@
 #include "tdataset.h"
 #include "tfield.h"
 #include "typedsettings.h"
+#include "xlsxapi.h"
 #include "xlsxbook.h"
 
 #include <QDesktopServices>
@@ -178,7 +179,7 @@ void WriteXlsx(const GridSnapshot& snapshot, const QString& path, const GridExpo
         throw ESystemError(u"%1 yazılamadı: Excel sayfasına en çok %2 satır sığar"_s.arg(path).arg(kMaxSheetRows));
     lxw_worksheet* sheet = book.AddSheet(SheetName(snapshot.title));
     lxw_format* bold = book.AddFormat();
-    format_set_bold(bold);
+    Xlsx().format_set_bold(bold);
     if (headerRow > 0)
         book.WriteText(sheet, 0, 0, snapshot.title, bold);
     std::vector<lxw_format*> formats;
@@ -189,7 +190,7 @@ void WriteXlsx(const GridSnapshot& snapshot, const QString& path, const GridExpo
         formats.push_back(picture.isEmpty() ? nullptr : book.AddFormat(picture));
         const double width =
             std::clamp(double(std::max<qsizetype>(column.width, column.caption.size())) + 2, 6.0, 60.0);
-        book.Check(worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
+        book.Check(Xlsx().worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr));
     }
     lxw_row_t row = lxw_row_t(headerRow + 1);
     for (const GridSnapshotRow& line : snapshot.rows) {

@@ -2,6 +2,7 @@
 
 #include "eabort.h"
 #include "ownerfiles.h"
+#include "xlsxapi.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ XlsxBook::XlsxBook(const QString& path, bool rowByRow)
     const QByteArray name = QFile::encodeName(path);
     lxw_workbook_options options{};
     options.constant_memory = rowByRow ? LXW_TRUE : LXW_FALSE;
-    mBook = workbook_new_opt(name.constData(), &options);
+    mBook = Xlsx().workbook_new_opt(name.constData(), &options);
     if (!mBook) {
         QFile::remove(path);
         throw ESystemError(u"%1 yazılamadı"_s.arg(path));
@@ -74,14 +75,14 @@ XlsxBook::~XlsxBook()
 {
     // Only when Close did not finish: the half-made book is dropped.
     if (mBook) {
-        workbook_close(mBook);
+        Xlsx().workbook_close(mBook);
         QFile::remove(mPath);
     }
 }
 
 lxw_worksheet* XlsxBook::AddSheet(const QString& name)
 {
-    lxw_worksheet* sheet = workbook_add_worksheet(mBook, name.toUtf8().constData());
+    lxw_worksheet* sheet = Xlsx().workbook_add_worksheet(mBook, name.toUtf8().constData());
     if (!sheet)
         throw ESystemError(u"%1 yazılamadı: sayfa adı %2 kullanılamıyor"_s.arg(mPath, name));
     return sheet;
@@ -89,9 +90,9 @@ lxw_worksheet* XlsxBook::AddSheet(const QString& name)
 
 lxw_format* XlsxBook::AddFormat(const QString& picture)
 {
-    lxw_format* format = workbook_add_format(mBook);
+    lxw_format* format = Xlsx().workbook_add_format(mBook);
     if (!picture.isEmpty())
-        format_set_num_format(format, picture.toUtf8().constData());
+        Xlsx().format_set_num_format(format, picture.toUtf8().constData());
     return format;
 }
 
@@ -104,7 +105,7 @@ void XlsxBook::WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, con
         bool ok = false;
         const double number = value.toDouble(&ok);
         if (ok && std::isfinite(number)) {
-            Check(worksheet_write_number(sheet, row, col, number, format));
+            Check(Xlsx().worksheet_write_number(sheet, row, col, number, format));
             return;
         }
     } else if (IsDateKind(column.kind)) {
@@ -122,7 +123,7 @@ void XlsxBook::WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, con
             cell.hour = time.hour();
             cell.min = time.minute();
             cell.sec = time.second() + time.msec() / 1000.0;
-            Check(worksheet_write_datetime(sheet, row, col, &cell, format));
+            Check(Xlsx().worksheet_write_datetime(sheet, row, col, &cell, format));
             return;
         }
     }
@@ -133,23 +134,23 @@ void XlsxBook::WriteCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, con
 void XlsxBook::WriteText(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col, const QString& text, lxw_format* format)
 {
     const QByteArray utf8 = QStringView(text).left(kMaxCellText).toUtf8();
-    Check(worksheet_write_string(sheet, row, col, utf8.constData(), format));
+    Check(Xlsx().worksheet_write_string(sheet, row, col, utf8.constData(), format));
 }
 
 void XlsxBook::Check(lxw_error error) const
 {
     if (error != LXW_NO_ERROR)
-        throw ESystemError(u"%1 yazılamadı: %2"_s.arg(mPath, QString::fromUtf8(lxw_strerror(error))));
+        throw ESystemError(u"%1 yazılamadı: %2"_s.arg(mPath, QString::fromUtf8(Xlsx().lxw_strerror(error))));
 }
 
 void XlsxBook::Close()
 {
     lxw_workbook* book = mBook;
     mBook = nullptr;
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = Xlsx().workbook_close(book);
     if (closed != LXW_NO_ERROR) {
         QFile::remove(mPath);
-        throw ESystemError(u"%1 yazılamadı: %2"_s.arg(mPath, QString::fromUtf8(lxw_strerror(closed))));
+        throw ESystemError(u"%1 yazılamadı: %2"_s.arg(mPath, QString::fromUtf8(Xlsx().lxw_strerror(closed))));
     }
 }
 

@@ -1,10 +1,9 @@
 #include "ftpclient.h"
 
+#include "curlapi.h"
+
 #include <QFile>
 #include <QUrl>
-
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -19,7 +18,7 @@ constexpr qsizetype kMaxFetchBytes = 4 * 1024 * 1024;
 void EnsureCurl()
 {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { Curl().curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 // A list of strings for libcurl, freed with the object.
@@ -27,10 +26,10 @@ class CurlList
 {
 public:
     CurlList() = default;
-    ~CurlList() { curl_slist_free_all(mList); }
+    ~CurlList() { Curl().curl_slist_free_all(mList); }
     CurlList(const CurlList&) = delete;
     CurlList& operator=(const CurlList&) = delete;
-    void Append(const QString& text) { mList = curl_slist_append(mList, text.toUtf8().constData()); }
+    void Append(const QString& text) { mList = Curl().curl_slist_append(mList, text.toUtf8().constData()); }
     curl_slist* Get() const { return mList; }
 
 private:
@@ -127,47 +126,48 @@ struct FtpClient::Private
     // A request on the kept handle: the connection stays, every option is set again.
     void Prepare(const QByteArray& url)
     {
-        curl_easy_reset(handle);
+        Curl().curl_easy_reset(handle);
         errors[0] = 0;
-        curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-        curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
-        curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errors);
-        curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(handle, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
-        curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
-        curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(connection.connectSeconds));
-        curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(connection.readSeconds));
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(connection.readSeconds));
+        Curl().curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+        Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
+        Curl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errors);
+        Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_IPRESOLVE, long(CURL_IPRESOLVE_V4));
+        Curl().curl_easy_setopt(handle, CURLOPT_NOPROXY, "*");
+        Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, long(connection.connectSeconds));
+        Curl().curl_easy_setopt(handle, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(connection.readSeconds));
+        Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, long(connection.readSeconds));
         if (!connection.userName.isEmpty()) {
-            curl_easy_setopt(handle, CURLOPT_USERNAME, connection.userName.toUtf8().constData());
-            curl_easy_setopt(handle, CURLOPT_PASSWORD, connection.password.toUtf8().constData());
+            Curl().curl_easy_setopt(handle, CURLOPT_USERNAME, connection.userName.toUtf8().constData());
+            Curl().curl_easy_setopt(handle, CURLOPT_PASSWORD, connection.password.toUtf8().constData());
         }
         if (connection.tlsRequired) {
-            curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
-            curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+            Curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+            Curl().curl_easy_setopt(handle, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
             if (!connection.caFile.isEmpty())
-                curl_easy_setopt(handle, CURLOPT_CAINFO, QFile::encodeName(connection.caFile).constData());
+                Curl().curl_easy_setopt(handle, CURLOPT_CAINFO,
+                                        QFile::encodeName(connection.caFile).constData());
         } else {
-            curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
+            Curl().curl_easy_setopt(handle, CURLOPT_USE_SSL, long(CURLUSESSL_NONE));
         }
-        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
-        curl_easy_setopt(handle, CURLOPT_XFERINFODATA, cancel);
-        curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Discard);
+        Curl().curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+        Curl().curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, Progress);
+        Curl().curl_easy_setopt(handle, CURLOPT_XFERINFODATA, cancel);
+        Curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, Discard);
     }
 
     FtpReply Perform()
     {
-        const CURLcode result = curl_easy_perform(handle);
+        const CURLcode result = Curl().curl_easy_perform(handle);
         lastResult = result;
         long code = 0;
-        curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+        Curl().curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
         FtpReply reply;
         reply.code = int(code);
         if (entryPath.isEmpty()) {
             const char* path = nullptr;
-            if (curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &path) == CURLE_OK && path)
+            if (Curl().curl_easy_getinfo(handle, CURLINFO_FTP_ENTRY_PATH, &path) == CURLE_OK && path)
                 entryPath = QString::fromUtf8(path);
         }
         if (result == CURLE_OK)
@@ -181,7 +181,7 @@ struct FtpClient::Private
         if (result == CURLE_REMOTE_FILE_NOT_FOUND)
             reply.code = 550;
         const QString detail = QString::fromUtf8(errors).trimmed();
-        reply.reason = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail;
+        reply.reason = detail.isEmpty() ? QString::fromUtf8(Curl().curl_easy_strerror(result)) : detail;
         // No server is expected to echo it, but a reason is shown and logged.
         if (!connection.password.isEmpty())
             reply.reason.replace(connection.password, u"***"_s);
@@ -194,19 +194,19 @@ FtpClient::FtpClient(FtpConnection connection, const std::atomic_bool* cancel) :
     EnsureCurl();
     d->connection = std::move(connection);
     d->cancel = cancel;
-    d->handle = curl_easy_init();
+    d->handle = Curl().curl_easy_init();
 }
 
 FtpClient::~FtpClient()
 {
     if (d->handle)
-        curl_easy_cleanup(d->handle);
+        Curl().curl_easy_cleanup(d->handle);
 }
 
 FtpReply FtpClient::Connect()
 {
     d->Prepare(d->Url(QString()));
-    curl_easy_setopt(d->handle, CURLOPT_NOBODY, 1L);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_NOBODY, 1L);
     return d->Perform();
 }
 
@@ -216,8 +216,8 @@ FtpReply FtpClient::Download(const QString& remotePath, const QString& localFile
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return {false, 0, file.errorString()};
     d->Prepare(d->Url(remotePath));
-    curl_easy_setopt(d->handle, CURLOPT_WRITEFUNCTION, WriteToFile);
-    curl_easy_setopt(d->handle, CURLOPT_WRITEDATA, &file);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_WRITEFUNCTION, WriteToFile);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_WRITEDATA, &file);
     FtpReply reply = d->Perform();
     if (!file.flush() && reply.ok)
         reply = {false, reply.code, file.errorString()};
@@ -228,8 +228,8 @@ FtpReply FtpClient::Fetch(const QString& remotePath, QByteArray& content)
 {
     content.clear();
     d->Prepare(d->Url(remotePath));
-    curl_easy_setopt(d->handle, CURLOPT_WRITEFUNCTION, WriteToBytes);
-    curl_easy_setopt(d->handle, CURLOPT_WRITEDATA, &content);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_WRITEFUNCTION, WriteToBytes);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_WRITEDATA, &content);
     return d->Perform();
 }
 
@@ -237,11 +237,11 @@ FtpReply FtpClient::Upload(const QByteArray& content, const QString& remotePath)
 {
     Source source{&content};
     d->Prepare(d->Url(remotePath));
-    curl_easy_setopt(d->handle, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(d->handle, CURLOPT_READFUNCTION, ReadFromBytes);
-    curl_easy_setopt(d->handle, CURLOPT_READDATA, &source);
-    curl_easy_setopt(d->handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
-    curl_easy_setopt(d->handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
+    Curl().curl_easy_setopt(d->handle, CURLOPT_UPLOAD, 1L);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_READFUNCTION, ReadFromBytes);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_READDATA, &source);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(content.size()));
+    Curl().curl_easy_setopt(d->handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR_RETRY));
     return d->Perform();
 }
 
@@ -258,8 +258,8 @@ FtpReply FtpClient::Rename(const QString& from, const QString& to)
     commands.Append(u"RNFR "_s + home + from);
     commands.Append(u"RNTO "_s + home + to);
     d->Prepare(d->Url(QString()));
-    curl_easy_setopt(d->handle, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(d->handle, CURLOPT_QUOTE, commands.Get());
+    Curl().curl_easy_setopt(d->handle, CURLOPT_NOBODY, 1L);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_QUOTE, commands.Get());
     return d->Perform();
 }
 
@@ -270,9 +270,9 @@ FtpReply FtpClient::List(const QString& remoteFolder, std::vector<FtpListEntry>&
     while (folder.endsWith(u'/'))
         folder.chop(1);
     d->Prepare(folder.isEmpty() ? d->Url(QString()) + '*' : d->Url(folder) + "/*");
-    curl_easy_setopt(d->handle, CURLOPT_WILDCARDMATCH, 1L);
-    curl_easy_setopt(d->handle, CURLOPT_CHUNK_BGN_FUNCTION, ListEntry);
-    curl_easy_setopt(d->handle, CURLOPT_CHUNK_DATA, &entries);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_WILDCARDMATCH, 1L);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_CHUNK_BGN_FUNCTION, ListEntry);
+    Curl().curl_easy_setopt(d->handle, CURLOPT_CHUNK_DATA, &entries);
     const FtpReply reply = d->Perform();
     // libcurl reports a folder without entries as a file not found once it has entered it; a
     // missing folder is refused at the change of folder.

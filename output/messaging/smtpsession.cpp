@@ -1,9 +1,9 @@
 #include "smtpsession.h"
 
+#include "curlapi.h"
+#include "eabort.h"
+
 #include <QRegularExpression>
-
-#include <curl/curl.h>
-
 #include <cstring>
 
 using namespace Qt::StringLiterals;
@@ -12,7 +12,7 @@ namespace {
 
 void InitCurl()
 {
-    static const CURLcode status = curl_global_init(CURL_GLOBAL_DEFAULT);
+    static const CURLcode status = Curl().curl_global_init(CURL_GLOBAL_DEFAULT);
     Q_UNUSED(status);
 }
 
@@ -86,7 +86,8 @@ QString Reason(CURLcode code, const QByteArray& error, const QByteArray& reply, 
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_UPLOAD_FAILED:
         return with(u"Mail sunucusu mesajı kabul etmedi."_s);
-    default: return with(QString::fromUtf8(curl_easy_strerror(code)));
+    default:
+        return with(QString::fromUtf8(Curl().curl_easy_strerror(code)));
     }
 }
 
@@ -98,7 +99,7 @@ struct SmtpSession::Handle
     ~Handle()
     {
         if (curl)
-            curl_easy_cleanup(curl);
+            Curl().curl_easy_cleanup(curl);
     }
 };
 
@@ -127,10 +128,14 @@ QString SmtpSession::Send(const MailServerConfig& config, const QStringList& rec
     if (security == MailSecurity::Plain && !config.userName.isEmpty())
         return u"Kullanıcı adı ve şifre şifresiz bağlantı üzerinden gönderilmez."_s;
 
-    InitCurl();
+    try {
+        InitCurl();
+    } catch (const ESystemError& error) {
+        return error.Message();
+    }
     if (newConnection || !mHandle) {
         mHandle = std::make_unique<Handle>();
-        mHandle->curl = curl_easy_init();
+        mHandle->curl = Curl().curl_easy_init();
         if (!mHandle->curl) {
             mHandle.reset();
             return u"Mail gönderimi başlatılamadı."_s;
@@ -146,53 +151,53 @@ QString SmtpSession::Send(const MailServerConfig& config, const QStringList& rec
     const QByteArray caFile = config.caFile.toLocal8Bit();
     curl_slist* rcpt = nullptr;
     for (const QString& recipient : recipients)
-        rcpt = curl_slist_append(rcpt, ('<' + recipient.toLatin1() + '>').constData());
+        rcpt = Curl().curl_slist_append(rcpt, ('<' + recipient.toLatin1() + '>').constData());
     Upload upload{&mail, 0};
     char error[CURL_ERROR_SIZE] = {};
     QByteArray refusal;
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_USE_SSL,
-                     long(security == MailSecurity::StartTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.isEmpty() ? nullptr : caFile.constData());
+    Curl().curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    Curl().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+    Curl().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
+    Curl().curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
+    Curl().curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+    Curl().curl_easy_setopt(curl, CURLOPT_USE_SSL,
+                            long(security == MailSecurity::StartTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    Curl().curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    Curl().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.isEmpty() ? nullptr : caFile.constData());
     if (user.isEmpty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+        Curl().curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+        Curl().curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
     } else {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+        Curl().curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        Curl().curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
-    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadMail);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
-    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.size()));
-    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, KeepServerRefusal);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &refusal);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, Connected);
-    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &hooks);
+    Curl().curl_easy_setopt(curl, CURLOPT_MAIL_FROM, from.constData());
+    Curl().curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    Curl().curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadMail);
+    Curl().curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    Curl().curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(mail.size()));
+    Curl().curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, KeepServerRefusal);
+    Curl().curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &refusal);
+    Curl().curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    Curl().curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, Connected);
+    Curl().curl_easy_setopt(curl, CURLOPT_PREREQDATA, &hooks);
 
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Curl().curl_easy_perform(curl);
 
     // Nothing the next call could trip over stays set: the buffers here end with this call.
-    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
-    curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
-    curl_slist_free_all(rcpt);
+    Curl().curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
+    Curl().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    Curl().curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
+    Curl().curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
+    Curl().curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+    Curl().curl_slist_free_all(rcpt);
     password.fill('\0');
 
     if (code == CURLE_OK)

@@ -16,9 +16,12 @@ public:
     PrintResult Print(const QByteArray& bytes, const QString& documentName) override;
 
 private:
+    // Throws ESystemError when libcups cannot be loaded.
+    PrintResult Send(const QByteArray& bytes, const QString& documentName);
+
     QString mQueueName;
 };
 
 // The names of the CUPS destinations (queues and instances, "queue/instance"); empty when
-// CUPS cannot be reached.
+// CUPS cannot be reached. Throws ESystemError when libcups cannot be loaded.
 QStringList CupsDestinationNames();

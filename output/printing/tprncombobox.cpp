@@ -1,9 +1,8 @@
 #include "tprncombobox.h"
 
+#include "cupsapi.h"
 #include "cupsprintersink.h"
 #include "printerlist.h"
-
-#include <cups/cups.h>
 
 using namespace Qt::StringLiterals;
 
@@ -25,21 +24,22 @@ PrinterComboChoices PrinterComboChoicesFrom(const QStringList& names, const QStr
 QString DefaultPrinterName()
 {
     // A bounded connect, so a missing CUPS server never holds the chooser up.
-    http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                CupsPrinterSink::kConnectTimeoutMs, nullptr);
+    http_t* http =
+        Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC,
+                            Cups().cupsEncryption(), 1, CupsPrinterSink::kConnectTimeoutMs, nullptr);
     if (!http)
         return {};
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http, &dests);
-    httpClose(http);
-    cups_dest_t* dest = cupsGetDest(nullptr, nullptr, count, dests);
+    const int count = Cups().cupsGetDests2(http, &dests);
+    Cups().httpClose(http);
+    cups_dest_t* dest = Cups().cupsGetDest(nullptr, nullptr, count, dests);
     QString name;
     if (dest) {
         name = QString::fromUtf8(dest->name);
         if (dest->instance)
             name += u'/' + QString::fromUtf8(dest->instance);
     }
-    cupsFreeDests(count, dests);
+    Cups().cupsFreeDests(count, dests);
     return name;
 }
 

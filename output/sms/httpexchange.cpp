@@ -1,10 +1,10 @@
 #include "httpexchange.h"
 
-#include <QHostAddress>
+#include "curlapi.h"
+#include "eabort.h"
+#include "networkapi.h"
+
 #include <QUrl>
-
-#include <curl/curl.h>
-
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -13,7 +13,7 @@ namespace {
 
 void InitCurlOnce()
 {
-    static const CURLcode initialised = curl_global_init(CURL_GLOBAL_DEFAULT);
+    static const CURLcode initialised = Curl().curl_global_init(CURL_GLOBAL_DEFAULT);
     Q_UNUSED(initialised);
 }
 
@@ -48,9 +48,16 @@ HttpReply::Failure FailureOf(CURLcode code)
 
 HttpReply HttpExchange(const HttpRequest& request)
 {
-    InitCurlOnce();
     HttpReply reply;
-    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), &curl_easy_cleanup);
+    try {
+        InitCurlOnce();
+    } catch (const ESystemError& error) {
+        reply.failure = HttpReply::Failure::Setup;
+        reply.error = error.Message();
+        return reply;
+    }
+    const std::unique_ptr<CURL, decltype(CurlApi::curl_easy_cleanup)> curl(Curl().curl_easy_init(),
+                                                                           Curl().curl_easy_cleanup);
     if (!curl) {
         reply.failure = HttpReply::Failure::Setup;
         reply.error = u"libcurl"_s;
@@ -62,36 +69,37 @@ HttpReply HttpExchange(const HttpRequest& request)
     char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers)
-        headers = curl_slist_append(headers, (name + ": " + value).constData());
+        headers = Curl().curl_slist_append(headers, (name + ": " + value).constData());
     // libcurl adds "Expect: 100-continue" to larger bodies, which simple gateways never answer.
-    headers = curl_slist_append(headers, "Expect:");
-    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, &curl_slist_free_all);
+    headers = Curl().curl_slist_append(headers, "Expect:");
+    const std::unique_ptr<curl_slist, decltype(CurlApi::curl_slist_free_all)> headerList(
+        headers, Curl().curl_slist_free_all);
 
-    curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(qMin(request.timeoutMs, 10000)));
-    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
+    Curl().curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+    Curl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
+    Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
+    Curl().curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(qMin(request.timeoutMs, 10000)));
+    Curl().curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headerList.get());
     if (!request.body.isEmpty() || request.method != u"GET"_s) {
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, long(request.body.size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.constData());
+        Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, long(request.body.size()));
+        Curl().curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.constData());
     }
     if (request.method != u"POST"_s)
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.constData());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply.body);
+        Curl().curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method.constData());
+    Curl().curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendBody);
+    Curl().curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply.body);
 
-    const CURLcode code = curl_easy_perform(handle);
+    const CURLcode code = Curl().curl_easy_perform(handle);
     if (code != CURLE_OK) {
         reply.failure = FailureOf(code);
-        reply.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
+        reply.error = QString::fromUtf8(errorText[0] ? errorText : Curl().curl_easy_strerror(code));
         reply.body.clear();
         return reply;
     }
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    Curl().curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     reply.status = int(status);
     return reply;
 }
@@ -119,8 +127,14 @@ QString CredentialAddressProblem(const QString& url)
         return {};
     if (scheme == u"http"_s) {
         const QString host = parsed.host();
-        if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback())
+        if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
             return {};
+        try {
+            if (Network().IsLoopbackAddress(host))
+                return {};
+        } catch (const ESystemError& error) {
+            return error.Message();
+        }
     }
     return u"Kullanıcı bilgileri yalnızca https adresine gönderilir: %1"_s.arg(ShownAddress(url));
 }
