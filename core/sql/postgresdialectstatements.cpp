@@ -116,6 +116,22 @@ QVariant Column(const PGresult* result, int row, int column)
     }
 }
 
+// The rows of `result` into `done`: whole, or their first column.
+void TakeRows(const PGresult* result, DialectResult& done, bool wholeRows)
+{
+    const int columns = PQnfields(result);
+    for (int row = 0; row < PQntuples(result); ++row) {
+        if (!wholeRows) {
+            done.firstColumn.append(Column(result, row, 0));
+            continue;
+        }
+        QVariantList& values = done.rows.emplace_back();
+        values.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            values.append(Column(result, row, column));
+    }
+}
+
 QSqlError ResultError(const PGresult* result, pg_conn* handle)
 {
     const QString code = QString::fromLatin1(result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr);
@@ -185,7 +201,7 @@ bool PostgresDialectStatements::Flush()
     }
 }
 
-PGresult* PostgresDialectStatements::NextResult(QVariantList* rows)
+PGresult* PostgresDialectStatements::NextResult(DialectResult* rows, bool wholeRows)
 {
     const auto wait = [this] {
         while (PQisBusy(mHandle)) {
@@ -200,7 +216,7 @@ PGresult* PostgresDialectStatements::NextResult(QVariantList* rows)
     // mode the driver's last query asked for until a query outside a pipeline.
     while (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
         if (rows && PQnfields(result) > 0)
-            rows->append(Column(result, 0, 0));
+            TakeRows(result, *rows, wholeRows);
         PQclear(result);
         result = wait() ? PQgetResult(mHandle) : nullptr;
     }
@@ -343,7 +359,8 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
             PQclear(prepared);
         }
         DialectResult done;
-        PGresult* result = NextResult(&done.firstColumn);
+        const bool wholeRows = statements[size_t(i)].wholeRows;
+        PGresult* result = NextResult(&done, wholeRows);
         const ExecStatusType status = PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             fail(i, result);
@@ -351,8 +368,8 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
             continue;
         }
         done.rowsAffected = QByteArray(PQcmdTuples(result)).toInt();
-        for (int row = 0; row < PQntuples(result) && PQnfields(result) > 0; ++row)
-            done.firstColumn.append(Column(result, row, 0));
+        if (PQnfields(result) > 0)
+            TakeRows(result, done, wholeRows);
         PQclear(result);
         if (finished && failed < 0)
             finished(i, done);
