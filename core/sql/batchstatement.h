@@ -4,17 +4,23 @@
 #include <QVariantList>
 
 #include <utility>
+#include <vector>
 
 // One statement of TSorvanaDB::ExecBatch: the system's SQL with positional (?) parameters.
 // The run sets what it gave: the rows it changed and the first column of the rows it
-// returned, and `done` once it has run.
+// returned (or, with `wholeRows`, those rows whole in `rows`), and `done` once it has run.
 struct BatchStatement
 {
-    BatchStatement(QString text, QVariantList values) : sql(std::move(text)), params(std::move(values)) {}
+    BatchStatement(QString text, QVariantList values, bool whole = false)
+        : sql(std::move(text)), params(std::move(values)), wholeRows(whole)
+    {
+    }
 
     QString sql;
     QVariantList params;
+    bool wholeRows = false;
     int rowsAffected = 0;
     QVariantList firstColumn;
+    std::vector<QVariantList> rows;
     bool done = false;
 };

@@ -17,13 +17,17 @@ struct DialectStatement
     QVariantList values;
     // Run once, not kept prepared (the transaction's BEGIN).
     bool once = false;
+    // Its rows are read whole (every column) rather than their first column only.
+    bool wholeRows = false;
 };
 
-// What a statement gave: the rows it changed and the first column of the rows it returned.
+// What a statement gave: the rows it changed and the first column of the rows it returned,
+// or, for a statement read in whole rows, those rows.
 struct DialectResult
 {
     int rowsAffected = 0;
     QVariantList firstColumn;
+    std::vector<QVariantList> rows;
 };
 
 // The statements of one connection kept prepared on the driver's own handle and run with

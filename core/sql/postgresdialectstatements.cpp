@@ -113,6 +113,22 @@ QVariant Column(const PGresult* result, int row, int column)
     }
 }
 
+// The rows of `result` into `done`: whole, or their first column.
+void TakeRows(const PGresult* result, DialectResult& done, bool wholeRows)
+{
+    const int columns = Pq().PQnfields(result);
+    for (int row = 0; row < Pq().PQntuples(result); ++row) {
+        if (!wholeRows) {
+            done.firstColumn.append(Column(result, row, 0));
+            continue;
+        }
+        QVariantList& values = done.rows.emplace_back();
+        values.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            values.append(Column(result, row, column));
+    }
+}
+
 QSqlError ResultError(const PGresult* result, pg_conn* handle)
 {
     const QString code =
@@ -186,7 +202,7 @@ bool PostgresDialectStatements::Flush()
     }
 }
 
-PGresult* PostgresDialectStatements::NextResult(QVariantList* rows)
+PGresult* PostgresDialectStatements::NextResult(DialectResult* rows, bool wholeRows)
 {
     const auto wait = [this] {
         while (Pq().PQisBusy(mHandle)) {
@@ -201,7 +217,7 @@ PGresult* PostgresDialectStatements::NextResult(QVariantList* rows)
     // mode the driver's last query asked for until a query outside a pipeline.
     while (result && Pq().PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
         if (rows && Pq().PQnfields(result) > 0)
-            rows->append(Column(result, 0, 0));
+            TakeRows(result, *rows, wholeRows);
         Pq().PQclear(result);
         result = wait() ? Pq().PQgetResult(mHandle) : nullptr;
     }
@@ -345,7 +361,8 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
             Pq().PQclear(prepared);
         }
         DialectResult done;
-        PGresult* result = NextResult(&done.firstColumn);
+        const bool wholeRows = statements[size_t(i)].wholeRows;
+        PGresult* result = NextResult(&done, wholeRows);
         const ExecStatusType status = Pq().PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             fail(i, result);
@@ -353,8 +370,8 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
             continue;
         }
         done.rowsAffected = QByteArray(Pq().PQcmdTuples(result)).toInt();
-        for (int row = 0; row < Pq().PQntuples(result) && Pq().PQnfields(result) > 0; ++row)
-            done.firstColumn.append(Column(result, row, 0));
+        if (Pq().PQnfields(result) > 0)
+            TakeRows(result, done, wholeRows);
         Pq().PQclear(result);
         if (finished && failed < 0)
             finished(i, done);

@@ -29,9 +29,10 @@ private:
     // Sends what libpq holds, reading the server's answers meanwhile; false when the
     // connection failed.
     bool Flush();
-    // The next statement's result in the pipeline, waiting for it, the first column of the
-    // rows that came one at a time added to `rows`; null when the connection failed.
-    struct pg_result* NextResult(QVariantList* rows);
+    // The next statement's result in the pipeline, waiting for it, the rows that came one
+    // at a time added to `rows` (whole, or their first column); null when the connection
+    // failed.
+    struct pg_result* NextResult(DialectResult* rows, bool wholeRows = false);
 
     pg_conn* mHandle;
     // Prepared statements of the session by their text.

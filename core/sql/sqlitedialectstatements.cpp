@@ -139,9 +139,17 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
             }
         }
         DialectResult result;
+        const int columns = step.wholeRows ? sqlite3_column_count(statement) : 1;
         int code = sqlite3_step(statement);
         while (code == SQLITE_ROW) {
-            result.firstColumn.append(Column(statement, 0));
+            if (step.wholeRows) {
+                QVariantList& row = result.rows.emplace_back();
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c)
+                    row.append(Column(statement, c));
+            } else {
+                result.firstColumn.append(Column(statement, 0));
+            }
             code = sqlite3_step(statement);
         }
         if (code != SQLITE_DONE) {

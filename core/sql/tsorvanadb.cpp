@@ -702,8 +702,18 @@ bool TSorvanaDB::RunBatch(QList<BatchStatement>& statements, bool commit)
         BatchStatement& statement = statements[i++];
         RunKept(statement.sql, statement.params, [&](QSqlQuery& q) {
             statement.firstColumn.clear();
-            while (Next(q))
-                statement.firstColumn.append(q.value(0));
+            statement.rows.clear();
+            while (Next(q)) {
+                if (!statement.wholeRows) {
+                    statement.firstColumn.append(q.value(0));
+                    continue;
+                }
+                const int columns = q.record().count();
+                QVariantList& row = statement.rows.emplace_back();
+                row.reserve(columns);
+                for (int c = 0; c < columns; ++c)
+                    row.append(q.value(c));
+            }
             // Read after the rows: PostgreSQL's driver has the count with the last of them.
             statement.rowsAffected = q.numRowsAffected();
         });
@@ -731,7 +741,7 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
         }
         if (!KeepsPrepared(*rewritten))
             break;
-        DialectStatement step{rewritten->statements.first(), {}};
+        DialectStatement step{rewritten->statements.first(), {}, false, statement.wholeRows};
         step.values.reserve(statement.params.size());
         for (const QVariant& value : statement.params)
             step.values.append(StorageValue(value));
@@ -776,6 +786,7 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
             BatchStatement& statement = statements[from + i - first];
             statement.rowsAffected = result.rowsAffected;
             statement.firstColumn = result.firstColumn;
+            statement.rows = result.rows;
             statement.done = true;
             if (OnExecuted)
                 OnExecuted(run[size_t(i)].sql, timer.elapsed());

@@ -1,6 +1,7 @@
 #include "linepricingsource.h"
 
 #include "appglobals.h"
+#include "batchstatement.h"
 #include "businessroutines.h"
 #include "dialogroutines.h"
 #include "possession.h"
@@ -8,7 +9,6 @@
 #include "tsorvanadb.h"
 #include "typedsettings.h"
 
-#include <QSqlQuery>
 #include <QStringList>
 
 #include <algorithm>
@@ -63,37 +63,38 @@ void LinePricingSource::Read(const std::vector<qint64>& ids)
     QVariantList params{mDept, mDept};
     for (qsizetype i = 0; i < places; ++i)
         params.append(i < qsizetype(ids.size()) ? ids[size_t(i)] : ids.front());
-    const QString sql = kProductPricing.arg(QStringList(places, u"?"_s).join(u", "_s));
-    mDb.ExecRead(sql, params, [&](QSqlQuery& q) {
-        ProductPricing* entry = nullptr;
-        qint64 current = 0;
-        while (mDb.Next(q)) {
-            const qint64 stokId = q.value(0).toLongLong();
-            if (!entry || stokId != current) {
-                current = stokId;
-                entry = &mProducts[stokId];
-                *entry = ProductPricing();
-                ProductPriceData& product = entry->product;
-                product.stokId = stokId;
-                product.currency = q.value(1).toString().trimmed();
-                product.salePrice = q.value(2).toDouble();
-                product.cost = q.value(3).toDouble();
-                product.incomeGroup = q.value(4).toString();
-                product.course = q.value(5).toInt();
-                if (!q.value(6).isNull())
-                    entry->deptPrice = q.value(6).toDouble();
-            }
-            if (q.value(7).isNull())
-                continue;
-            HappyHourRule rule;
-            rule.fixedPrice = q.value(8).toDouble();
-            rule.percent = q.value(9).toDouble();
-            rule.weekdays = q.value(10).toString();
-            rule.start = TimeOfDay(q.value(11));
-            rule.end = TimeOfDay(q.value(12));
-            entry->rules.push_back(rule);
+    // Read on the connection's own handle, where the statement is kept prepared: the read
+    // comes at every bill's first line.
+    QList<BatchStatement> read{{kProductPricing.arg(QStringList(places, u"?"_s).join(u", "_s)), params, true}};
+    mDb.ExecBatch(read);
+    ProductPricing* entry = nullptr;
+    qint64 current = 0;
+    for (const QVariantList& row : std::as_const(read.front().rows)) {
+        const qint64 stokId = row.at(0).toLongLong();
+        if (!entry || stokId != current) {
+            current = stokId;
+            entry = &mProducts[stokId];
+            *entry = ProductPricing();
+            ProductPriceData& product = entry->product;
+            product.stokId = stokId;
+            product.currency = row.at(1).toString().trimmed();
+            product.salePrice = row.at(2).toDouble();
+            product.cost = row.at(3).toDouble();
+            product.incomeGroup = row.at(4).toString();
+            product.course = row.at(5).toInt();
+            if (!row.at(6).isNull())
+                entry->deptPrice = row.at(6).toDouble();
         }
-    });
+        if (row.at(7).isNull())
+            continue;
+        HappyHourRule rule;
+        rule.fixedPrice = row.at(8).toDouble();
+        rule.percent = row.at(9).toDouble();
+        rule.weekdays = row.at(10).toString();
+        rule.start = TimeOfDay(row.at(11));
+        rule.end = TimeOfDay(row.at(12));
+        entry->rules.push_back(rule);
+    }
 }
 
 void LinePricingSource::Remember(qint64 stokId)

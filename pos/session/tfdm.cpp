@@ -466,8 +466,9 @@ void TFDM::DeclareLineFields()
         if (id <= 0)
             return;
         std::vector<TDDSet*> lacking;
+        // Looked up without moving the lists' cursors: a line's product is no scroll of theirs.
         for (TDDSet* list : {tLUrun.get(), tUrun.get()}) {
-            if (list->Active() && !list->Locate(u"STOKID"_s, id))
+            if (list->Active() && list->Lookup(u"STOKID"_s, id, u"STOKID"_s).isNull())
                 lacking.push_back(list);
         }
         // The lists hold the whole catalogue's sale products: read again only for one of those,

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <functional>
 #include <memory>
@@ -136,6 +137,54 @@ TEST_P(ExecBatchTest, ABatchWritesAndGivesWhatTheStatementsOneByOneDo)
         EXPECT_EQ(Kasa(), oneByOne);
     }
     EXPECT_EQ(Kasa().size(), 4);
+}
+
+// A statement read in whole rows gives every column as Exec reads it, in its place in a
+// batch, whether it runs on the handle or through the driver (a star for columns).
+TEST_P(ExecBatchTest, RowsReadWholeAreTheRowsExecReads)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(21, 5, 30, 125));
+    Db().Exec(kInsert, {1, u"Şişli Çığ İı"_s, when, true, 12.5});
+    Db().Exec(kInsert, {2, QVariant(), QVariant(), false, QVariant()});
+    Db().Exec(kInsert, {3, u"son"_s, QDate(2026, 12, 15), QVariant(), -7.25});
+    const struct
+    {
+        const char* name;
+        QString sql;
+        QVariantList params;
+    } cases[] = {
+        {"named columns", u"SELECT ID, ADI, TARIH, AKTIF, TUTAR FROM KASA WHERE ID >= ? ORDER BY ID"_s, {1}},
+        {"calculated columns", u"SELECT ID, ISNULL(TUTAR, 0) * 2, ADI + ? FROM KASA WHERE ID < ? ORDER BY ID"_s,
+         {u"!"_s, 3}},
+        {"no row", u"SELECT ID, ADI FROM KASA WHERE ID = ?"_s, {99}},
+        {"a star for columns", u"SELECT * FROM KASA WHERE ID <= ? ORDER BY ID"_s, {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QVariantList> expected;
+        QSqlQuery q = Db().Exec(c.sql, c.params);
+        while (Db().Next(q)) {
+            QVariantList row;
+            for (int col = 0; col < q.record().count(); ++col)
+                row.append(q.value(col));
+            expected.push_back(row);
+        }
+        q = QSqlQuery();
+        QList<BatchStatement> batch{{u"UPDATE KASA SET ADI = ADI WHERE ID = ?"_s, {1}}, {c.sql, c.params, true}};
+        Db().ExecBatch(batch);
+        const BatchStatement& read = batch.at(1);
+        EXPECT_TRUE(read.done);
+        EXPECT_TRUE(read.firstColumn.isEmpty());
+        ASSERT_EQ(read.rows.size(), expected.size());
+        for (size_t r = 0; r < expected.size(); ++r) {
+            ASSERT_EQ(read.rows[r].size(), expected[r].size()) << r;
+            for (qsizetype col = 0; col < expected[r].size(); ++col) {
+                EXPECT_EQ(read.rows[r].at(col).typeId(), expected[r].at(col).typeId()) << r << ", " << col;
+                EXPECT_EQ(read.rows[r].at(col).isNull(), expected[r].at(col).isNull()) << r << ", " << col;
+                EXPECT_EQ(read.rows[r].at(col), expected[r].at(col)) << r << ", " << col;
+            }
+        }
+    }
 }
 
 TEST_P(ExecBatchTest, KeysReadBackNameTheRowsTheirStatementsWrote)
