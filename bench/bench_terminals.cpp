@@ -4,6 +4,7 @@
 // round trip per statement, libpq) with 8 processes in the same run. The processes are this
 // program run again with "--terminal"; they connect and post a first bill, then start
 // together, and the rate is the bills of all of them over the time until the last is done.
+// Every run posts on tables no run used before, so each one opens new bills.
 #include "appglobals.h"
 #include "benchbills.h"
 #include "benchschema.h"
@@ -33,8 +34,9 @@ constexpr int kRounds = 3;
 const QString kFloorCounter = QStringLiteral("FLOORBILL");
 const QString kTerminalArgument = QStringLiteral("--terminal");
 
-// The posting of one terminal process: `kind` is "project", "plain" or "pipelined".
-int Terminal(const QString& kind, const QString& schema, int terminal)
+// The posting of one terminal process: `kind` is "project", "plain" or "pipelined"; `run`
+// tells the runs' tables apart.
+int Terminal(const QString& kind, const QString& schema, int run, int terminal)
 {
     const std::optional<ConnectionDescriptor> server = BenchServer();
     if (!server)
@@ -60,7 +62,7 @@ int Terminal(const QString& kind, const QString& schema, int terminal)
     }
     // A first bill reads what the terminal keeps (products, prices), as at the start of a day.
     // Tables of its own (a table number has at most 11 characters).
-    const QString prefix = kind.left(2) + QString::number(terminal);
+    const QString prefix = kind.left(2) + QString::number(run) + QLatin1Char('.') + QString::number(terminal);
     post(prefix + QStringLiteral("-W"), terminal);
     QTextStream out(stdout);
     out << "ready" << Qt::endl;
@@ -77,12 +79,14 @@ int Terminal(const QString& kind, const QString& schema, int terminal)
 // Bills a second of `count` terminal processes of `kind` posting together.
 double Rate(const QString& kind, const QString& schema, int count)
 {
+    static int runs = 0;
+    const QString run = QString::number(runs++);
     std::vector<std::unique_ptr<QProcess>> processes;
     for (int t = 0; t < count; ++t) {
         auto process = std::make_unique<QProcess>();
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process->start(QCoreApplication::applicationFilePath(),
-                       {kTerminalArgument, kind, schema, QString::number(t)});
+                       {kTerminalArgument, kind, schema, run, QString::number(t)});
         processes.push_back(std::move(process));
     }
     const auto awaitLine = [](QProcess& process, const QByteArray& line) {
@@ -97,8 +101,13 @@ double Rate(const QString& kind, const QString& schema, int count)
         awaitLine(*process, "ready");
     QElapsedTimer timer;
     timer.start();
-    for (auto& process : processes)
+    // QProcess writes when its pipe is waited on: each "go" is sent before the next, or a
+    // terminal would start only once the one before it is done.
+    for (auto& process : processes) {
         process->write("go\n");
+        if (!process->waitForBytesWritten(10000))
+            FailBench(QStringLiteral("a terminal process was not started"));
+    }
     for (auto& process : processes)
         awaitLine(*process, "done");
     const double seconds = timer.nsecsElapsed() / 1e9;
@@ -145,8 +154,8 @@ int main(int argc, char** argv)
     BenchSite site;
     InitPointOfSaleProcess();
     const QStringList arguments = app.arguments();
-    if (arguments.size() == 5 && arguments.at(1) == kTerminalArgument)
-        return Terminal(arguments.at(2), arguments.at(3), arguments.at(4).toInt());
+    if (arguments.size() == 6 && arguments.at(1) == kTerminalArgument)
+        return Terminal(arguments.at(2), arguments.at(3), arguments.at(4).toInt(), arguments.at(5).toInt());
     const std::optional<ConnectionDescriptor> server = BenchServer();
     if (!server) {
         std::printf("PostgreSQL: skipped (KAVIX_TEST_PG not set; source scripts/pg.sh and run pg_start)\n");

@@ -9,7 +9,6 @@
 
 #include <QRegularExpression>
 
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -44,23 +43,6 @@ qint64 NextCounter(const QString& name, TSorvanaDB* connection)
     } catch (const ESystemError& error) {
         CounterFailed(error);
     }
-}
-
-qint64 NextCounterAfter(QList<BatchStatement>& batch, const QString& name, TSorvanaDB& connection)
-{
-    batch.append(SqlDialect::DrawCounterStatement(name));
-    try {
-        connection.ExecBatch(batch);
-    } catch (const ESystemError& error) {
-        const bool drawFailed = std::all_of(batch.cbegin(), batch.cend() - 1, [](const BatchStatement& s) { return s.done; });
-        batch.removeLast();
-        if (drawFailed)
-            CounterFailed(error);
-        throw;
-    }
-    const BatchStatement draw = batch.takeLast();
-    // A counter without a number yet is started as NextCounter starts it.
-    return draw.firstColumn.isEmpty() ? NextCounter(name, &connection) : draw.firstColumn.front().toLongLong();
 }
 
 void RepairCounter(const QString& table, const QString& keyField, TSorvanaDB* connection)

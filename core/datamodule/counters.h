@@ -1,8 +1,5 @@
 #pragma once
 
-#include "batchstatement.h"
-
-#include <QList>
 #include <QString>
 
 class TSorvanaDB;
@@ -20,12 +17,6 @@ class TSorvanaDB;
 // number: "Sıradaki Fis No Okunamıyor; Sayaclar Dosyasına Bakım Yaptırınız.(" + the error
 // + ")" goes to HandleError, which logs or shows it and ends the action.
 qint64 NextCounter(const QString& name, TSorvanaDB* connection = nullptr);
-
-// Runs `batch` (TSorvanaDB::ExecBatch) and then NextCounter's draw of `name`, the draw sent
-// with the batch's statements: on PostgreSQL one round trip for all, the counter's row
-// locked only from the batch's end. A failure of the batch reaches the caller as it is; a
-// failure of the draw goes as NextCounter's does.
-qint64 NextCounterAfter(QList<BatchStatement>& batch, const QString& name, TSorvanaDB& connection);
 
 // Prepares a connection's counters after the table builder made SAYACLAR. The draw is a
 // statement of the dialect on both backends, so there is no stored procedure to install;

@@ -1960,6 +1960,10 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
             const QVariant& value = change.values[field->mIndex];
             if (value.isNull() || !WritesField(*field))
                 continue;
+            if (field->mIndex == mServerValueField && value == mServerValueProvisional) {
+                written.append(~field->mIndex);
+                continue;
+            }
             written.append(field->mIndex);
             statement.params.append(value);
         }
@@ -1967,12 +1971,13 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         const bool readBack = identity >= 0 && change.values[identity].isNull();
         // Rows of a post mostly write the same fields: their statement is built once.
         written.append(readBack ? identity : -1);
-        if (written != mInsertFields || table != mInsertTable) {
+        if (written != mInsertFields || table != mInsertTable || mServerValueSql != mInsertServerSql) {
             QStringList names;
             QStringList marks;
             for (qsizetype i = 0; i + 1 < written.size(); ++i) {
-                names.append(QuoteName(mFields[size_t(written[i])]->mFieldName));
-                marks.append(QStringLiteral("?"));
+                const bool fromServer = written[i] < 0;
+                names.append(QuoteName(mFields[size_t(fromServer ? ~written[i] : written[i])]->mFieldName));
+                marks.append(fromServer ? mServerValueSql : QStringLiteral("?"));
             }
             mInsertSql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
                                          : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -1982,6 +1987,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
                 mInsertSql += QStringLiteral(" RETURNING ") + QuoteName(mFields[size_t(identity)]->mFieldName);
             mInsertFields = written;
             mInsertTable = table;
+            mInsertServerSql = mServerValueSql;
         }
         statement.sql = mInsertSql;
         if (readBack) {
@@ -2276,6 +2282,30 @@ void TDataSet::FillNewRows(const TField& field, const QVariant& value)
         mAdoptMasterValues = std::all_of(mMasterValues.cbegin(), mMasterValues.cend(), IsEmptyValue);
         if (mHasComputedFields)
             CalculateRow(row, &field);
+    }
+}
+
+void TDataSet::SetServerValue(const TField* field, const QVariant& provisional, const QString& valueSql)
+{
+    mServerValueField = field ? field->mIndex : -1;
+    mServerValueProvisional = field ? TField::Convert(provisional, field->mDataType) : QVariant();
+    mServerValueSql = field ? valueSql : QString();
+}
+
+void TDataSet::TakeServerValue(const QVariant& value)
+{
+    if (mServerValueField < 0)
+        return;
+    const int index = mServerValueField;
+    const QVariant converted = TField::Convert(value, mFields[size_t(index)]->mDataType);
+    for (const quint32 id : mInFlight) {
+        QVariant* row = id < mStore.size() ? mStore[id].get() : nullptr;
+        if (!row || mStatus[id] != usInserted || row[index] != mServerValueProvisional)
+            continue;
+        mReadBack.push_back({id, index, std::exchange(row[index], converted)});
+        RowsChanged();
+        if (mHasComputedFields)
+            CalculateRow(row, mFields[size_t(index)].get());
     }
 }
 

@@ -240,6 +240,14 @@ public:
                      qsizetype first);
     void CommitPending();
     void RestorePending();
+    // New rows holding `provisional` in `field` write `valueSql` (the system's SQL) for it
+    // instead: a value the server gives them in the write itself, such as a key drawn in
+    // the same round trip. A null `field` ends it.
+    void SetServerValue(const TField* field, const QVariant& provisional = {}, const QString& valueSql = {});
+    // The rows of the write in flight that hold the provisional value take `value`, the
+    // one the server gave them; a failed write puts the provisional value back
+    // (RestorePending).
+    void TakeServerValue(const QVariant& value);
 
     // Events. Throwing EAbort from a Before event cancels the step.
     std::function<void(TDataSet&)> BeforeOpen;
@@ -456,9 +464,13 @@ private:
     quint64 mFieldLayout = 0;   // tells apart every field set of every dataset
     QStringList mBoundColumns; // the result columns the data fields were last bound to
     // The last INSERT built, for rows writing the same fields.
-    QList<int> mInsertFields;
+    QList<int> mInsertFields; // a field written with mServerValueSql is kept as ~index
     QString mInsertTable;
     QString mInsertSql;
+    QString mInsertServerSql;
+    int mServerValueField = -1;
+    QVariant mServerValueProvisional;
+    QString mServerValueSql;
 
     // Rows: values by row id (null once freed), a status per row, every row in order
     // (batch-deleted ones included) and the visible rows.

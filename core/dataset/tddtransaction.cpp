@@ -3,6 +3,7 @@
 #include "eabort.h"
 #include "tdatasource.h"
 #include "tddset.h"
+#include "tfield.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
@@ -40,6 +41,15 @@ public:
             h.dataSet->EnableControls();
     }
 
+    // `lead` goes ahead of the held statements on `connection`, in their round trip.
+    void Lead(const BatchStatement& lead, TSorvanaDB* connection)
+    {
+        mLead = lead;
+        mLeadConnection = connection;
+    }
+    // The first value the lead statement gave once it has run; null before.
+    const QVariant& LeadValue() const { return mLeadValue; }
+
     // Takes over enabling the controls `dataSet` has disabled.
     void Add(TDDSet* dataSet, QList<TPendingStatement> statements)
     {
@@ -75,7 +85,7 @@ public:
             return std::any_of(held.statements.begin(), held.statements.end(),
                                [](const TPendingStatement& s) { return s.expectRow; });
         });
-        if (checked || mHeld.isEmpty() || mHeld.front().dataSet->Connection() != connection) {
+        if (checked || mHeld.isEmpty() || Connection() != connection) {
             Run(nullptr);
             scope.Commit();
             return;
@@ -84,23 +94,31 @@ public:
     }
 
 private:
+    TSorvanaDB* Connection() const { return mHeld.isEmpty() ? mLeadConnection : mHeld.front().dataSet->Connection(); }
+
     void Run(TransactionScope* commit)
     {
-        if (mHeld.isEmpty())
+        if (mHeld.isEmpty() && !mLead)
             return;
+        TSorvanaDB* connection = Connection();
         const QList<Held> held = std::exchange(mHeld, {});
         const auto enable = qScopeGuard([&] {
             for (const Held& h : held)
                 h.dataSet->EnableControls();
         });
         QList<BatchStatement> batch;
+        const bool leading = mLead.has_value();
+        if (leading)
+            batch.append(*std::exchange(mLead, std::nullopt));
         for (const Held& h : held)
             h.dataSet->QueueStatements(h.statements, batch);
         if (commit)
             commit->CommitWith(batch);
         else
-            held.front().dataSet->Connection()->ExecBatch(batch);
+            connection->ExecBatch(batch);
         qsizetype first = 0;
+        if (leading)
+            mLeadValue = batch.at(first++).firstColumn.value(0);
         for (const Held& h : held) {
             h.dataSet->TakeResults(h.statements, batch, first);
             first += h.statements.size();
@@ -113,6 +131,9 @@ private:
         QList<TPendingStatement> statements;
     };
     QList<Held> mHeld;
+    std::optional<BatchStatement> mLead;
+    TSorvanaDB* mLeadConnection = nullptr;
+    QVariant mLeadValue;
 };
 
 TDDTransaction::TDDTransaction() = default;
@@ -254,14 +275,32 @@ void TDDTransaction::Post()
     if (!first->Connection())
         throw ESystemError(QStringLiteral("Veri kümesinin bağlantısı tanımlı değil."));
     QList<TDDSet*> written;
+    mDrawnKey.reset();
+    const auto forget = qScopeGuard([&] {
+        if (!mDrawnKey)
+            return;
+        for (TDDSet* dataSet : std::as_const(mDataSets))
+            dataSet->SetServerValue(nullptr);
+        mDrawnKey.reset();
+    });
     try {
         TransactionScope scope(*first->Connection());
         if (BeforeWrite)
             BeforeWrite(*this);
         HeldWrites held;
+        if (mDrawnKey) {
+            for (TDDSet* dataSet : std::as_const(mDataSets))
+                dataSet->SetServerValue(dataSet->FindField(mDrawnKey->field), mDrawnKey->provisional,
+                                        mDrawnKey->valueSql);
+            held.Lead(mDrawnKey->draw, first->Connection());
+        }
         for (TDDSet* dataSet : std::as_const(mDataSets))
             WriteDataSet(dataSet, written, 0, held);
         held.RunAndCommit(scope, first->Connection());
+        if (mDrawnKey) {
+            for (TDDSet* dataSet : std::as_const(written))
+                dataSet->TakeServerValue(held.LeadValue());
+        }
     } catch (...) {
         // Rolled back: everything stays held, so a later Post writes it again.
         for (TDDSet* dataSet : std::as_const(written))
@@ -296,7 +335,21 @@ void TDDTransaction::WriteDataSet(TDDSet* dataSet, QList<TDDSet*>& written, int 
     }
     held.Run();
     dataSet->ApplyStatements(statements);
+    // The key drawn ahead is known by now: the change rows name it.
+    if (const TField* drawn = mDrawnKey ? dataSet->FindField(mDrawnKey->field) : nullptr) {
+        const int index = drawn->Index();
+        for (TRowChange& change : dataSet->mChangeQueue) {
+            if (change.kind == usInserted && change.values.at(index) == mDrawnKey->provisional)
+                change.values[index] = held.LeadValue();
+        }
+    }
     dataSet->WriteChangeRows();
+}
+
+void TDDTransaction::DrawKeyWithWrites(const BatchStatement& draw, const QString& field, const QVariant& provisional,
+                                       const QString& valueSql)
+{
+    mDrawnKey = DrawnKey{draw, field, provisional, valueSql};
 }
 
 void TDDTransaction::Cancel()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "batchstatement.h"
+
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 #include <functional>
+#include <optional>
 
 class TDataSet;
 class TDDSet;
@@ -71,6 +75,14 @@ public:
     // held changes are written: what it writes or locks goes with them. Throwing rolls
     // everything back and leaves the changes held, as any failure of Post does.
     std::function<void(TDDTransaction&)> BeforeWrite;
+    // For BeforeWrite: draws the key of the group's new rows in the round trip of the held
+    // changes, so that what the draw locks is held only while the server writes them.
+    // `draw` (its first column gives the value) goes ahead of the changes, and every new
+    // row holding `provisional` in `field` writes `valueSql` (the system's SQL that reads
+    // the drawn value in the same transaction) for it. Once written, those rows hold the
+    // value drawn; after a failure they hold `provisional` again. Post forgets it.
+    void DrawKeyWithWrites(const BatchStatement& draw, const QString& field, const QVariant& provisional,
+                           const QString& valueSql);
 
 private:
     class HeldWrites;
@@ -79,7 +91,16 @@ private:
     void WriteDataSet(TDDSet* dataSet, QList<TDDSet*>& written, int depth, HeldWrites& held);
     static TDataSet* MasterOf(const TDataSet* dataSet);
 
+    struct DrawnKey
+    {
+        BatchStatement draw;
+        QString field;
+        QVariant provisional;
+        QString valueSql;
+    };
+
     QList<TDDSet*> mDataSets;
+    std::optional<DrawnKey> mDrawnKey;
     bool mCachedUpdates = false;
     bool mReadOnly = false;
     bool mCommiting = false;

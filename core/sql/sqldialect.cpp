@@ -84,6 +84,11 @@ BatchStatement SqlDialect::DrawCounterStatement(const QString& name)
             {}};
 }
 
+QString SqlDialect::DrawnCounterValue(const QString& name)
+{
+    return u"(SELECT SIRANO - 1 FROM SAYACLAR WHERE TABLENAME = %1)"_s.arg(SqlQuote(name));
+}
+
 namespace sqldialect {
 
 QString StripDelimiters(const QString& part)

@@ -200,6 +200,9 @@ public:
     // the number taken. No row comes back when the counter has none yet; DrawCounter then
     // starts it.
     static BatchStatement DrawCounterStatement(const QString& name);
+    // The system's SQL for the number DrawCounterStatement took, read later in the same
+    // transaction (which holds the counter's row, so no other terminal moves it meanwhile).
+    static QString DrawnCounterValue(const QString& name);
 
     // Takes the next number of the counter `name` in SAYACLAR and advances it, as one
     // atomic step: two connections drawing at once never get the same number. A counter

@@ -47,6 +47,8 @@ const QString kBillChanged = u"Adisyon başka bir terminalde değiştirildi; yen
 const QString kTableHasBill = u"Bu masada açık adisyon var; o adisyon açıldı."_s;
 const QString kOtherWaitersTable = u"Bu Masa Başka Garsona Ait!"_s;
 const QString kPendingBill = u"Adisyonda kaydedilmemiş değişiklikler var."_s;
+// The new bill's key while its rows are built: the number drawn with them replaces it.
+constexpr qint64 kNumberDrawnWithRows = -1;
 // How long the server's clock, once read, is carried by the terminal's timer alone.
 constexpr qint64 kServerClockReadAgainMs = 10 * 60 * 1000;
 // How long the terminal's own clock stands in when the server did not answer.
@@ -707,11 +709,17 @@ void TFDM::CheckAndNumberBill(TSorvanaDB& db)
         batch.append(dialect.SelectKeepingRows(u"STOK"_s, u"STOKID"_s,
                                            u"STOKID IN ("_s + QStringList(ids.size(), u"?"_s).join(u',') + u')', ids));
     }
-    qint64 counter = 0;
-    if (numbering)
-        counter = NextCounterAfter(batch, BillCounterName(), db);
-    else
-        db.ExecBatch(batch);
+    // Whether the counter has a number to draw with the rows, read without locking it.
+    // Where the transaction itself keeps terminals apart (no name lock is needed), drawing
+    // with the rows gains nothing: the number is drawn here.
+    const QString counterName = numbering ? BillCounterName() : QString();
+    const bool drawWithRows = numbering && dialect.NameLock(db, counterName).has_value();
+    qsizetype counterCheck = -1;
+    if (drawWithRows) {
+        counterCheck = batch.size();
+        batch.append({u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = ?"_s, {counterName}});
+    }
+    db.ExecBatch(batch);
 
     if (tableCheck >= 0) {
         if (const qint64 other = batch.at(tableCheck).firstColumn.value(0).toLongLong(); other != 0) {
@@ -729,6 +737,15 @@ void TFDM::CheckAndNumberBill(TSorvanaDB& db)
         }
     }
     if (numbering) {
+        // The number is drawn last, with the bill's rows, in their round trip: the
+        // counter's row is locked only while the server writes them, and a failed post
+        // gives the number back. A counter that has none yet is started here.
+        qint64 counter = kNumberDrawnWithRows;
+        if (!drawWithRows || batch.at(counterCheck).firstColumn.value(0).isNull())
+            counter = NextCounter(counterName, &db);
+        else
+            trAdisyon.DrawKeyWithWrites(SqlDialect::DrawCounterStatement(counterName), u"FISCOUNTER"_s, counter,
+                                        SqlDialect::DrawnCounterValue(counterName));
         bill.Edit();
         key.SetAsInteger(counter);
         bill.Post();

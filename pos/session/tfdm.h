@@ -186,8 +186,9 @@ private:
     void CloseBillDataSets();
     // In the post's transaction, before the rows are written, in one round trip where the
     // engine allows: a new bill's table checked under the table's lock, the new lines'
-    // products checked and locked (a product deleted meanwhile refuses the post), then the
-    // new bill's number drawn, last, so the counter is held for the shortest time.
+    // products checked and locked (a product deleted meanwhile refuses the post). The new
+    // bill's number is drawn last, in the round trip of its rows, so the counter is held
+    // only while the server writes them.
     void CheckAndNumberBill(TSorvanaDB& db);
     void UnnumberNewBill();
     void CollectNewLineProducts();

@@ -1,5 +1,6 @@
 #include "eabort.h"
 #include "edatabaseerror.h"
+#include "sqldialect.h"
 #include "tdatasource.h"
 #include "tddset.h"
 #include "tddsetfixture.h"
@@ -623,6 +624,71 @@ TEST_P(TDDTransactionTest, NewLinesTakeTheKeyTheirMasterGetsAsTheGroupWrites)
     group.Post();
     EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM FISSATIR WHERE FISNO = 43"_s).toInt(), 3);
     EXPECT_EQ(lines.RecordCount(), 3);
+}
+
+// A key drawn with the writes: the draw goes ahead of the rows, which take the number in
+// the statement that writes them; a failed post gives the number back and leaves the rows
+// holding the provisional key, and the retry draws the same number.
+TEST_P(TDDTransactionTest, AKeyDrawnWithTheWritesNumbersTheRowsAndGoesBackOnFailure)
+{
+    Db().Exec(u"CREATE TABLE FIS (FISNO INT NOT NULL PRIMARY KEY, MASA NVARCHAR(10))"_s);
+    Db().Exec(u"CREATE TABLE FISSATIR (SATIRID INT NOT NULL PRIMARY KEY, FISNO INT NOT NULL, URUN NVARCHAR(20), "
+              u"FIYAT FLOAT)"_s);
+    Db().Exec(u"CREATE UNIQUE INDEX IX_FISSATIR_URUN ON FISSATIR (URUN)"_s);
+    TDDTransaction group;
+    group.SetCachedUpdates(true);
+    TDDSet& bill = Joined(group, u"FIS"_s, u"FISNO"_s);
+    TDDSet& lines = Joined(group, u"FISSATIR"_s, u"SATIRID"_s);
+    TDataSource billSource(&bill);
+    lines.eMasterDetayFilter = u"FISNO=:FISNO"_s;
+    lines.SetMasterSource(&billSource);
+    group.Open();
+    bill.Append();
+    bill.FieldByName(u"MASA"_s).SetAsString(u"M5"_s);
+    AddLine(lines, u"Çay"_s, 5);
+    AddLine(lines, u"Çay"_s, 3);
+    // The counter the key is drawn from, whatever the new row took when it was added.
+    Db().Exec(u"DELETE FROM SAYACLAR WHERE TABLENAME = 'FIS'"_s);
+    Db().Exec(u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('FIS', 42)"_s);
+    group.BeforeWrite = [&](TDDTransaction& g) {
+        g.DrawKeyWithWrites(SqlDialect::DrawCounterStatement(u"FIS"_s), u"FISNO"_s, -1,
+                            SqlDialect::DrawnCounterValue(u"FIS"_s));
+        bill.Edit();
+        bill.FieldByName(u"FISNO"_s).SetAsInteger(-1);
+        bill.Post();
+    };
+    const auto counter = [&] { return Db().Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'FIS'"_s).toInt(); };
+
+    EXPECT_THROW(group.Post(), EDatabaseError);
+    EXPECT_EQ(Count(u"FIS"_s), 0);
+    EXPECT_EQ(Count(u"FISSATIR"_s), 0);
+    EXPECT_EQ(counter(), 42);
+    EXPECT_EQ(bill.FieldByName(u"FISNO"_s).AsInteger(), -1);
+    EXPECT_EQ(lines.PendingCount(), 2);
+
+    lines.Last();
+    lines.Edit();
+    lines.FieldByName(u"URUN"_s).SetAsString(u"Su"_s);
+    lines.Post();
+    QStringList writes;
+    RecordWrites(writes, {u"FIS"_s, u"FISSATIR"_s, u"SAYACLAR"_s});
+    group.Post();
+    Db().OnExecuted = nullptr;
+    EXPECT_EQ(writes, (QStringList{u"UPDATE SAYACLAR"_s, u"INSERT FIS"_s, u"INSERT FISSATIR"_s, u"INSERT FISSATIR"_s}));
+    EXPECT_EQ(counter(), 43);
+    EXPECT_EQ(Db().Scalar(u"SELECT MASA FROM FIS WHERE FISNO = 42"_s).toString(), u"M5"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM FISSATIR WHERE FISNO = 42"_s).toInt(), 2);
+    EXPECT_EQ(bill.FieldByName(u"FISNO"_s).AsInteger(), 42);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        EXPECT_EQ(lines.FieldByName(u"FISNO"_s).AsInteger(), 42);
+    EXPECT_FALSE(group.HasChanges());
+
+    // A later post of the written bill draws nothing.
+    group.BeforeWrite = nullptr;
+    AddLine(lines, u"Ayran"_s, 4);
+    group.Post();
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM FISSATIR WHERE FISNO = 42"_s).toInt(), 3);
+    EXPECT_EQ(counter(), 43);
 }
 
 KAVIX_BOTH_BACKENDS(TDDTransactionTest);
