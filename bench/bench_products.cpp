@@ -4,8 +4,10 @@
 // read the groups, the first group's products, the first product's options, prices and
 // recipe (its tab looked at) and the lookup lists, and painted. Beside it, the same SELECTs
 // (same columns, conditions, order and bound values) read through the connection with every
-// value of every row taken. The figure is the median of the ratios of alternating rounds;
-// the move to the next group is reported alone.
+// value of every row taken, plus one paint of each list the window shows (as the list
+// benches add one paint of their grid), so both sides paint the same rows. The figure is
+// the median of the ratios of alternating rounds; the move to the next group is reported
+// alone.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
@@ -15,6 +17,7 @@
 #include "schemabuilder.h"
 #include "tabledefs.h"
 #include "tdataset.h"
+#include "tdbgrid.h"
 #include "tddset.h"
 #include "tfdm.h"
 #include "tfield.h"
@@ -160,9 +163,21 @@ struct WindowParts
     double paint = 0;
 };
 
-// The window made, shown with its recipe tab looked at, painted; then closed outside the
-// clock.
-double ThroughWindow(const std::vector<TDataSet*>& sets, std::vector<WindowParts>* steps = nullptr)
+// One paint of every list grid the shown window shows, in milliseconds.
+double GridsPaint(TFUrunGiris& form)
+{
+    double ms = 0;
+    for (TDBGrid* grid : form.findChildren<TDBGrid*>()) {
+        if (grid->isVisible())
+            ms += Milliseconds([&] { grid->viewport()->repaint(); });
+    }
+    return ms;
+}
+
+// The window made, shown with its recipe tab looked at, painted; then, outside the clock,
+// its grids painted once more (`gridsPaint` gets that time) and the window closed.
+double ThroughWindow(const std::vector<TDataSet*>& sets, double& gridsPaint,
+                     std::vector<WindowParts>* steps = nullptr)
 {
     std::unique_ptr<TFUrunGiris> form;
     WindowParts parts;
@@ -179,6 +194,7 @@ double ThroughWindow(const std::vector<TDataSet*>& sets, std::vector<WindowParts
     });
     if (steps)
         steps->push_back(parts);
+    gridsPaint = GridsPaint(*form);
     form->close();
     form.reset();
     CloseAll(sets);
@@ -264,13 +280,15 @@ void Measure(const BenchDatabase& database)
     for (int round = 1; round <= kRounds; ++round) {
         double rawMs = 0;
         double windowMs = 0;
+        double gridsPaint = 0;
         if (round % 2 == 0) {
             rawMs = Raw(db, reads, rows);
-            windowMs = ThroughWindow(sets, &parts);
+            windowMs = ThroughWindow(sets, gridsPaint, &parts);
         } else {
-            windowMs = ThroughWindow(sets, &parts);
+            windowMs = ThroughWindow(sets, gridsPaint, &parts);
             rawMs = Raw(db, reads, rows);
         }
+        rawMs += gridsPaint;
         raws.push_back(rawMs);
         windows.push_back(windowMs);
         ratios.push_back(windowMs / rawMs);

@@ -140,11 +140,16 @@ void ReadRow(const QSqlQuery& q, FormValues& v)
 
 bool ReadRegistryRow(const QString& key, TSorvanaDB& db, FormValues& values)
 {
-    QSqlQuery q = db.Exec(u"SELECT "_s + kRegistryColumns + u" FROM FORMLAR WHERE FORMADI = ?"_s, {key});
-    if (!q.next())
-        return false;
-    ReadRow(q, values);
-    return true;
+    // Every form opening asks this: the prepared statement is kept.
+    static const QString sql = u"SELECT "_s + kRegistryColumns + u" FROM FORMLAR WHERE FORMADI = ?"_s;
+    bool found = false;
+    db.ExecRead(sql, {key}, [&](QSqlQuery& q) {
+        if (db.Next(q)) {
+            ReadRow(q, values);
+            found = true;
+        }
+    });
+    return found;
 }
 
 void InsertRegistryRow(const QString& key, const FormValues& d, TSorvanaDB& db)
