@@ -126,8 +126,12 @@ RoundTimes RunTerminals(const QString& connectionString, int firstTerminal, int 
     RoundTimes times;
     times.fastestMs = 1e300;
     times.wallMs = Milliseconds([&] {
+        // QProcess writes when its pipe is waited on: each "go" is sent before the next, or a
+        // terminal would start only once the one before it is done.
         for (auto& worker : workers) {
             worker->write("go\n");
+            if (!worker->waitForBytesWritten(10000))
+                FailBench(u"a terminal was not started"_s);
             worker->closeWriteChannel();
         }
         for (auto& worker : workers) {
