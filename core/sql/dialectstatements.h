@@ -91,11 +91,11 @@ public:
 
     // Runs `statements` in order, each on its kept prepared form (prepared on first use).
     // `started(i)` is called before statement i goes to the database and `finished(i,
-    // result)` once its result is in. Stops at the first failure: returns its index with
+    // result)` once its result is in; the result is the receiver's to take. Stops at the first failure: returns its index with
     // the driver's error in `error`, the statements after it not run. Returns -1 when
     // every statement ran. An exception from `finished` is passed on once the handle is
     // ready for the next run; what the statements wrote stays in the caller's transaction.
     virtual qsizetype Run(const std::vector<DialectStatement>& statements,
                           const std::function<void(qsizetype)>& started,
-                          const std::function<void(qsizetype, const DialectResult&)>& finished, QSqlError& error) = 0;
+                          const std::function<void(qsizetype, DialectResult&)>& finished, QSqlError& error) = 0;
 };

@@ -235,7 +235,7 @@ PGresult* PostgresDialectStatements::NextResult(DialectResult* rows, bool wholeR
 
 qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& statements,
                                          const std::function<void(qsizetype)>& started,
-                                         const std::function<void(qsizetype, const DialectResult&)>& finished,
+                                         const std::function<void(qsizetype, DialectResult&)>& finished,
                                          QSqlError& error)
 {
     if (statements.empty())

@@ -23,7 +23,7 @@ public:
     bool SendsTogether() const override;
     bool KeepsTransactionStatements() const override;
     qsizetype Run(const std::vector<DialectStatement>& statements, const std::function<void(qsizetype)>& started,
-                  const std::function<void(qsizetype, const DialectResult&)>& finished, QSqlError& error) override;
+                  const std::function<void(qsizetype, DialectResult&)>& finished, QSqlError& error) override;
 
 private:
     // Sends what libpq holds, reading the server's answers meanwhile; false when the

@@ -109,7 +109,7 @@ sqlite3_stmt* SqliteDialectStatements::Prepared(const QString& sql, QSqlError& e
 
 qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& statements,
                                        const std::function<void(qsizetype)>& started,
-                                       const std::function<void(qsizetype, const DialectResult&)>& finished,
+                                       const std::function<void(qsizetype, DialectResult&)>& finished,
                                        QSqlError& error)
 {
     for (qsizetype i = 0; i < qsizetype(statements.size()); ++i) {

@@ -21,7 +21,7 @@ public:
     bool SendsTogether() const override;
     bool KeepsTransactionStatements() const override;
     qsizetype Run(const std::vector<DialectStatement>& statements, const std::function<void(qsizetype)>& started,
-                  const std::function<void(qsizetype, const DialectResult&)>& finished, QSqlError& error) override;
+                  const std::function<void(qsizetype, DialectResult&)>& finished, QSqlError& error) override;
 
 private:
     // The statement of `sql`, kept with `keep` (else the caller finalizes it); null with

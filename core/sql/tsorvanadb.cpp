@@ -780,13 +780,13 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
             if (own(i) && OnWillExecute)
                 OnWillExecute(statements.at(from + i - first).sql);
         },
-        [&](qsizetype i, const DialectResult& result) {
+        [&](qsizetype i, DialectResult& result) {
             if (!own(i))
                 return;
             BatchStatement& statement = statements[from + i - first];
             statement.rowsAffected = result.rowsAffected;
-            statement.firstColumn = result.firstColumn;
-            statement.rows = result.rows;
+            statement.firstColumn = std::move(result.firstColumn);
+            statement.rows = std::move(result.rows);
             statement.done = true;
             if (OnExecuted)
                 OnExecuted(run[size_t(i)].sql, timer.elapsed());
