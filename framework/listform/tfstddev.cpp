@@ -24,6 +24,7 @@
 #include "sitefolder.h"
 #include "sqlbasics.h"
 #include "sqlroutines.h"
+#include "tactionbar.h"
 #include "tdatasource.h"
 #include "tdbcheckbox.h"
 #include "tdbedit.h"
@@ -134,9 +135,9 @@ struct TFStdDev::Private
     QWidget* TSD = nullptr;
     QWidget* LC = nullptr;
     QFormLayout* lcLayout = nullptr;
-    QToolBar* captionBar = nullptr;
-    QToolBar* stdBar = nullptr;
-    QToolBar* navBar = nullptr;
+    TActionBar* captionBar = nullptr;
+    TActionBar* stdBar = nullptr;
+    TActionBar* navBar = nullptr;
     QLabel* mnuFormCaption = nullptr;
     QLabel* mnuRecInfo = nullptr;
     QStatusBar* SBar = nullptr;
@@ -227,14 +228,14 @@ void TFStdDev::BuildControls()
     d->filter = new ListFormFilter(this);
     d->keys = new ListFormKeys(this);
 
-    d->captionBar = new QToolBar(this);
+    d->captionBar = new TActionBar(this);
     d->captionBar->setObjectName(u"BMBarCaption"_s);
     d->captionBar->setWindowTitle(u"Form Baslik"_s);
-    d->stdBar = new QToolBar(this);
+    d->stdBar = new TActionBar(this);
     d->stdBar->setObjectName(u"BMBarSmlStd"_s);
     d->stdBar->setWindowTitle(u"Standart (Küçük)"_s);
-    d->stdBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    d->navBar = new QToolBar(this);
+    d->stdBar->SetToolButtonStyle(Qt::ToolButtonTextOnly);
+    d->navBar = new TActionBar(this);
     d->navBar->setObjectName(u"BMBarDBNav"_s);
     d->navBar->setWindowTitle(u"Gezgin"_s);
 
@@ -461,9 +462,9 @@ void TFStdDev::BuildActions()
     Action(u"AMenuOlustur"_s)->setEnabled(false);
 
     // The caption bar.
-    d->captionBar->addAction(Action(u"AShowSQL"_s));
-    d->captionBar->addAction(Action(u"AYetkiler2"_s));
-    d->captionBar->addAction(Action(u"AKayitGecmisi2"_s));
+    d->captionBar->AddAction(Action(u"AShowSQL"_s));
+    d->captionBar->AddAction(Action(u"AYetkiler2"_s));
+    d->captionBar->AddAction(Action(u"AKayitGecmisi2"_s));
     d->islemMenu = new QMenu(u"İş&lemler"_s, this);
     d->islemMenu->setObjectName(u"bbislemMenu"_s);
     auto* islem = new QToolButton(d->captionBar);
@@ -471,7 +472,7 @@ void TFStdDev::BuildActions()
     islem->setText(u"İş&lemler"_s);
     islem->setMenu(d->islemMenu);
     islem->setPopupMode(QToolButton::InstantPopup);
-    d->captionBar->addWidget(islem);
+    d->captionBar->AddWidget(islem);
     // "Servis" commands need the service level; read when the menu opens.
     connect(d->islemMenu, &QMenu::aboutToShow, this, [this] {
         const int level = Settings::ServicesRightLevel();
@@ -480,15 +481,15 @@ void TFStdDev::BuildActions()
                 action->setEnabled(UserLevel >= level);
         }
     });
-    d->captionBar->addWidget(d->mnuFormCaption);
+    d->captionBar->AddWidget(d->mnuFormCaption);
     auto* spacer = new QWidget(d->captionBar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    d->captionBar->addWidget(spacer);
+    d->captionBar->AddWidget(spacer);
 
     // The standard bar.
     for (const char16_t* name : {u"AEkle", u"AYenile", u"AGor", u"ASil", u"ASec", u"ACogalt", u"ADetay", u"ABelgeler",
                                  u"AYazdir"})
-        d->stdBar->addAction(Action(QString::fromUtf16(name)));
+        d->stdBar->AddAction(Action(QString::fromUtf16(name)));
     d->gonderMenu = new QMenu(this);
     d->gonderMenu->setObjectName(u"PMnuListele"_s);
     for (const char16_t* name : {u"AExceleGonder", u"AHTMLGonder", u"AXMLGonder", u"ATextGonder", u"ASrExcel"})
@@ -500,7 +501,7 @@ void TFStdDev::BuildActions()
     gonder->setDefaultAction(Action(u"AListele"_s));
     gonder->setMenu(d->gonderMenu);
     gonder->setPopupMode(QToolButton::MenuButtonPopup);
-    d->stdBar->addWidget(gonder);
+    d->stdBar->AddWidget(gonder);
     d->araclarMenu = new QMenu(u"&Araçlar"_s, this);
     d->araclarMenu->setObjectName(u"mnuAraclarMenu"_s);
     const QList<QList<const char16_t*>> groups = {
@@ -521,18 +522,18 @@ void TFStdDev::BuildActions()
     araclar->setText(u"&Araçlar"_s);
     araclar->setMenu(d->araclarMenu);
     araclar->setPopupMode(QToolButton::InstantPopup);
-    d->stdBar->addWidget(araclar);
+    d->stdBar->AddWidget(araclar);
     for (const char16_t* name : {u"AKaydet", u"AIptal", u"Kapat"})
-        d->stdBar->addAction(Action(QString::fromUtf16(name)));
+        d->stdBar->AddAction(Action(QString::fromUtf16(name)));
 
     // The navigator bar.
-    d->navBar->addAction(Action(u"AIlkKayit"_s));
-    d->navBar->addAction(Action(u"AOnceki"_s));
-    d->navBar->addWidget(d->mnuRecInfo);
-    d->navBar->addAction(Action(u"ASonraki"_s));
-    d->navBar->addAction(Action(u"ASonKayit"_s));
+    d->navBar->AddAction(Action(u"AIlkKayit"_s));
+    d->navBar->AddAction(Action(u"AOnceki"_s));
+    d->navBar->AddWidget(d->mnuRecInfo);
+    d->navBar->AddAction(Action(u"ASonraki"_s));
+    d->navBar->AddAction(Action(u"ASonKayit"_s));
     for (const char16_t* name : {u"AGruplama", u"AGrupAltBilgi", u"AAltBilgi", u"AGFilitre", u"AHizliMod"})
-        d->navBar->addAction(Action(QString::fromUtf16(name)));
+        d->navBar->AddAction(Action(QString::fromUtf16(name)));
 }
 
 void TFStdDev::PlaceFilterPart(QWidget* part)
@@ -545,7 +546,7 @@ void TFStdDev::PlaceFilterPart(QWidget* part)
     } else if (part->objectName() == u"TabG"_s) {
         d->TSG->layout()->addWidget(part);
     } else if (part->objectName() == u"BESubeler"_s) {
-        d->captionBar->addWidget(part);
+        d->captionBar->AddWidget(part);
     }
     AdoptControls(part);
 }
