@@ -278,16 +278,9 @@ void TFStdAdo::BuildControls()
     mSCB->hide();
     mPAltToplam = MakeFrame(mPanel3, u"PAltToplam"_s);
     mPAltToplam->hide();
-    mRDBD = new TDBGrid(mPanel3);
-    mRDBD->setObjectName(u"RDBD"_s);
-    mRDBD->hide();
-    mRDBD->setContextMenuPolicy(Qt::CustomContextMenu);
-    mRDBD->SetRowColorCallback(
-        [](const TDataSet&, int row) -> std::optional<QColor> { return RDBDDrawColumnCell(row + 1); });
     panel3Layout->addWidget(mSCB, 1);
     panel3Layout->addStretch(1);
     panel3Layout->addWidget(mPAltToplam);
-    panel3Layout->addWidget(mRDBD, 2);
     mPanel5 = MakeFrame(mTSR, u"Panel5"_s);
     auto* panel5Layout = new QHBoxLayout(mPanel5);
     panel5Layout->setContentsMargins(2, 2, 2, 2);
@@ -335,11 +328,6 @@ void TFStdAdo::BuildControls()
         button->move(button->x(), 4);
     }
     panel7Layout->addWidget(mPanel8);
-    mDBD = new TDBGrid(mPanel7);
-    mDBD->setObjectName(u"DBD"_s);
-    mDBD->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    mDBD->setContextMenuPolicy(Qt::CustomContextMenu);
-    panel7Layout->addWidget(mDBD, 1);
     mGB1 = MakeFrame(mPanel7, u"GB1"_s);
     auto* gb1Layout = new QHBoxLayout(mGB1);
     gb1Layout->setContentsMargins(2, 2, 2, 2);
@@ -402,10 +390,80 @@ void TFStdAdo::BuildPopupMenu()
     }
     if (QAction* calculator = PupMAction(u"HesapMakinesi1"_s))
         calculator->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
-    for (TDBGrid* grid : {mDBG, mRDBD, mDBD}) {
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, grid](const QPoint& pos) { mPupM->popup(grid->viewport()->mapToGlobal(pos)); });
+    WireGrid(mDBG);
+}
+
+void TFStdAdo::WireGrid(TDBGrid* grid)
+{
+    connect(grid, &QWidget::customContextMenuRequested, this,
+            [this, grid](const QPoint& pos) { mPupM->popup(grid->viewport()->mapToGlobal(pos)); });
+    // A column narrowed to nothing and saved leaves the design, so the grids let it go
+    // that narrow.
+    grid->horizontalHeader()->setMinimumSectionSize(1);
+}
+
+void TFStdAdo::MakeRecordDetailGrid()
+{
+    auto* layout = static_cast<QVBoxLayout*>(mPanel3->layout());
+    mRDBD = new TDBGrid(mPanel3);
+    mRDBD->setObjectName(u"RDBD"_s);
+    mRDBD->hide();
+    mRDBD->setContextMenuPolicy(Qt::CustomContextMenu);
+    mRDBD->SetRowColorCallback(
+        [](const TDataSet&, int row) -> std::optional<QColor> { return RDBDDrawColumnCell(row + 1); });
+    layout->addWidget(mRDBD, 2);
+    WireGrid(mRDBD);
+    if (QItemSelectionModel* selection = mRDBD->selectionModel()) {
+        connect(selection, &QItemSelectionModel::currentColumnChanged, this, [this](const QModelIndex& current) {
+            RunGuarded([this, current] { RDBDColEnter(current.column()); });
+        });
     }
+}
+
+void TFStdAdo::MakeDetailGrid()
+{
+    auto* layout = static_cast<QVBoxLayout*>(mPanel7->layout());
+    mDBD = new TDBGrid(mPanel7);
+    mDBD->setObjectName(u"DBD"_s);
+    mDBD->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    mDBD->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Between the detail buttons and the detail counter.
+    layout->insertWidget(1, mDBD, 1);
+    WireGrid(mDBD);
+    if (mDetailSource)
+        mDBD->SetDataSource(mDetailSource);
+    mDetailSource = nullptr;
+    if (mDetailReadOnly)
+        mDBD->SetReadOnly(*mDetailReadOnly);
+    mDetailReadOnly.reset();
+    mDBD->show();
+}
+
+TDBGrid* TFStdAdo::RDBD() const
+{
+    if (!mRDBD)
+        const_cast<TFStdAdo*>(this)->MakeRecordDetailGrid();
+    return mRDBD;
+}
+
+TDBGrid* TFStdAdo::DBD() const
+{
+    if (!mDBD)
+        const_cast<TFStdAdo*>(this)->MakeDetailGrid();
+    return mDBD;
+}
+
+void TFStdAdo::SetDetailSource(TDataSource* source)
+{
+    if (mDBD)
+        mDBD->SetDataSource(source);
+    else
+        mDetailSource = source;
+}
+
+TDataSource* TFStdAdo::DetailSource() const
+{
+    return mDBD ? mDBD->DataSource() : mDetailSource;
 }
 
 QAction* TFStdAdo::PupMAction(const QString& objectName) const
@@ -459,7 +517,6 @@ void TFStdAdo::ConnectControls()
     connect(mDBG->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this](int column) { RunGuarded([this, column] { DBGTitleClick(column); }); });
     connect(mDBG, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { EditRecClick(); }); });
-    connect(mDBD, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DBDDblClick(); }); });
     const auto columnEnter = [this](TDBGrid* grid, void (TFStdAdo::*handler)(int)) {
         if (QItemSelectionModel* selection = grid->selectionModel()) {
             connect(selection, &QItemSelectionModel::currentColumnChanged, this,
@@ -469,7 +526,6 @@ void TFStdAdo::ConnectControls()
         }
     };
     columnEnter(mDBG, &TFStdAdo::DBGColEnter);
-    columnEnter(mRDBD, &TFStdAdo::RDBDColEnter);
 }
 
 // ---- datasets
@@ -491,7 +547,8 @@ TDataSet* TFStdAdo::RDBDDataSet() const
 
 TDataSet* TFStdAdo::DBDDataSet() const
 {
-    return mDBD && mDBD->DataSource() ? mDBD->DataSource()->DataSet() : nullptr;
+    TDataSource* source = DetailSource();
+    return source ? source->DataSet() : nullptr;
 }
 
 TDDSet* TFStdAdo::GridDDSet() const
@@ -619,7 +676,7 @@ void TFStdAdo::DropEmptyPages()
 {
     // A dropped page stays alive out of sight, so its controls remain valid for the
     // handlers that look at them; only the page is gone.
-    if (mTSD && !mDBD->DataSource()) {
+    if (mTSD && !DetailSource()) {
         mPC->removeWidget(mTSD);
         mTSD->hide();
         mTSD = nullptr;
@@ -643,7 +700,7 @@ void TFStdAdo::FormShow()
     OpenList();
     Secildi = false;
     DropEmptyPages();
-    if (mTSR)
+    if (mTSR && mRDBD)
         mRDBD->setVisible(mRDBD->DataSource() != nullptr);
 
     const int page = (AP == PageRecord && mTSR) ? PageRecord : (AP == PageDetail && mTSD) ? PageDetail : PageList;

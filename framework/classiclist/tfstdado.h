@@ -149,7 +149,8 @@ public:
 
     // Record page: Panel3 holds the derived form's record controls (placed by position).
     QFrame* Panel3() const { return mPanel3; }
-    TDBGrid* RDBD() const { return mRDBD; }
+    // The record-detail grid, made at the first call: most forms have no such rows.
+    TDBGrid* RDBD() const;
     QFrame* PAltToplam() const { return mPAltToplam; }
     QScrollArea* SCB() const { return mSCB; }
     QFrame* Panel5() const { return mPanel5; }
@@ -172,7 +173,11 @@ public:
     QPushButton* BitBtn9() const { return mBitBtn9; }
     QPushButton* BitBtn8() const { return mBitBtn8; }
     QPushButton* BitBtn1() const { return mBitBtn1; }
-    TDBGrid* DBD() const { return mDBD; }
+    // The detail grid, made at the first call (its page shown, its columns read).
+    TDBGrid* DBD() const;
+    // Binds the detail grid to `source` (not owned; null unbinds) without making the grid
+    // before it is needed.
+    void SetDetailSource(TDataSource* source);
     QFrame* GB1() const { return mGB1; }
     QLabel* LCountD() const { return mLCountD; }
     QLabel* DBakiye() const { return mDBakiye; }
@@ -410,6 +415,12 @@ protected:
 
 private:
     void BuildControls();
+    void MakeRecordDetailGrid();
+    void MakeDetailGrid();
+    // What every grid of the form gets: the popup menu and columns that may go narrow.
+    void WireGrid(TDBGrid* grid);
+    // The detail grid's data source, whether or not the grid is made yet.
+    TDataSource* DetailSource() const;
     void BuildPopupMenu();
     void ConnectControls();
     QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
@@ -506,4 +517,7 @@ private:
     bool mReconnected = false;
     // Whether the detail grid has its design's columns since the design was last read.
     bool mDetailDesignRead = false;
+    // Kept for the detail grid until it is made.
+    TDataSource* mDetailSource = nullptr;
+    std::optional<bool> mDetailReadOnly;
 };

@@ -270,10 +270,6 @@ QList<DesignColumn> DetailColumns(ClassicDesignFile& file, const QString& sectio
 
 void TFStdAdo::WireDesign()
 {
-    // A column narrowed to nothing and saved leaves the design, so the grids let it go
-    // that narrow.
-    for (TDBGrid* grid : {DBG(), DBD(), RDBD()})
-        grid->horizontalHeader()->setMinimumSectionSize(1);
     QHeaderView* header = DBG()->horizontalHeader();
     const auto place = [this] { PlaceFilterEdits(); };
     connect(header, &QHeaderView::sectionResized, this, place);
@@ -372,16 +368,19 @@ void TFStdAdo::AlanlariOku()
 
     // The detail grid: most visits never open its page, so its columns wait for it.
     mDetailDesignRead = false;
-    if (!DBD()->DataSource() || !DBDDataSet()) {
+    if (!DBDDataSet()) {
         BtnDetay()->setEnabled(false);
     } else {
-        DBD()->SetReadOnly(file->DetailReadOnly());
+        if (mDBD)
+            mDBD->SetReadOnly(file->DetailReadOnly());
+        else
+            mDetailReadOnly = file->DetailReadOnly();
         if (ActivePage() == PageDetail)
             DetayAlanlariOku(*file);
     }
 
     // The record-detail grid.
-    if (RDBD()->DataSource() && RDBDDataSet()) {
+    if (RDBDDataSet()) {
         tAcikRD = RDBDDataSet()->Active();
         const QList<DesignColumn> columns =
             DetailColumns(*file, ClassicDesignKeys::RecordDetayAlanlar, *RDBD());
@@ -398,7 +397,7 @@ void TFStdAdo::AlanlariOku()
 
 void TFStdAdo::DetayAlanlariOku()
 {
-    if (mDetailDesignRead || !DBD()->DataSource() || !DBDDataSet())
+    if (mDetailDesignRead || !DBDDataSet())
         return;
     ClassicDesignFile file(TnmFile());
     DetayAlanlariOku(file);

@@ -68,7 +68,7 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
     tAdsSatir->SetReadOnly(true);
     tAdsSatir->SetMasterSource(dsDBG());
     dsAdsSatir = std::make_unique<TDataSource>(tAdsSatir.get());
-    DBD()->SetDataSource(dsAdsSatir.get());
+    SetDetailSource(dsAdsSatir.get());
 
     RG = new QGroupBox(Panel4());
     RG->setObjectName(u"RG"_s);
@@ -95,8 +95,7 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
 TFTAdisyonL::~TFTAdisyonL()
 {
     // The grid lets go of the lines before they go.
-    if (DBD())
-        DBD()->SetDataSource(nullptr);
+    SetDetailSource(nullptr);
 }
 
 void TFTAdisyonL::ApplySource()
