@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QAbstractProxyModel>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -120,7 +121,7 @@ protected:
         QPainter painter(this);
         DrawKept(*this, painter, look, [&](QPainter& keptPainter) {
             style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &keptPainter, this);
-        });
+        }, event->region());
     }
 };
 
