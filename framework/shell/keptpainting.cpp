@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kPixelsAtOnce = 16384;
+// The paint engine hands a blend of 96 rows or more to its worker threads, whatever its width.
+constexpr int kRowsAtOnce = 64;
 
 // The clear middle of a kept drawing: the rectangle, in pixels of the copy, inside which
 // every pixel is fully transparent; empty when there is none. Found from the middle row
@@ -120,11 +122,11 @@ void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std
     // What the widget's opaque children cover, or lies outside the area painted, is left
     // out: blending it would be lost work.
     const QRegion painted = area.isEmpty() ? QRegion(whole) : CopyPixels(area, ratio).intersected(whole);
-    // Laid down a few rows at a time: a large picture at once is blended by the paint engine
-    // in worker threads, and waking them costs more than the blending itself.
+    // Laid down a few rows at a time: a large or tall picture at once is blended by the paint
+    // engine in worker threads, and waking them costs more than the blending itself.
     for (const QRect& part : std::as_const(parts)) {
         for (const QRect& piece : painted.intersected(part)) {
-            const int rows = qMax(1, kPixelsAtOnce / qMax(1, piece.width()));
+            const int rows = qBound(1, kPixelsAtOnce / qMax(1, piece.width()), kRowsAtOnce);
             for (int y = piece.top(); y <= piece.bottom(); y += rows) {
                 const QRect band(piece.left(), y, piece.width(), qMin(rows, piece.bottom() + 1 - y));
                 const QRectF target(band.x() / ratio, band.y() / ratio, band.width() / ratio,
