@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QAbstractProxyModel>
 #include <QKeyEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -120,7 +121,7 @@ protected:
         QPainter painter(this);
         DrawKept(*this, painter, look, [&](QPainter& keptPainter) {
             style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &keptPainter, this);
-        });
+        }, event->region());
     }
 };
 
@@ -218,15 +219,6 @@ void TDBGrid::SetReadOnly(bool readOnly)
                                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 }
 
-const TDBGridColumn* TDBGrid::DesignedColumn(const QString& fieldName) const
-{
-    for (const TDBGridColumn& column : mColumns) {
-        if (column.fieldName.compare(fieldName, Qt::CaseInsensitive) == 0)
-            return &column;
-    }
-    return nullptr;
-}
-
 int TDBGrid::ColumnOfField(const QString& fieldName) const
 {
     for (int column = 0; column < mModel->columnCount(); ++column) {
@@ -294,21 +286,22 @@ void TDBGrid::ApplyColumns()
         }
         return;
     }
+    // A dataset has many more fields than a grid shows: each is looked up once.
+    QHash<QString, int> designedColumns;
+    for (const TDBGridColumn& designed : std::as_const(mColumns))
+        designedColumns.insert(designed.fieldName.toCaseFolded(), -1);
     for (int column = 0; column < count; ++column) {
         const TField* field = mModel->FieldAt(column);
-        header->setSectionHidden(column, !field || !DesignedColumn(field->FieldName()));
+        const auto designed = field ? designedColumns.find(field->FieldName().toCaseFolded()) : designedColumns.end();
+        const bool shown = designed != designedColumns.end();
+        if (shown && *designed < 0)
+            *designed = column;
+        header->setSectionHidden(column, !shown);
     }
     // The designed order, from the first visual position on.
     int visual = 0;
     for (const TDBGridColumn& designed : std::as_const(mColumns)) {
-        int logical = -1;
-        for (int column = 0; column < count; ++column) {
-            const TField* field = mModel->FieldAt(column);
-            if (field && field->FieldName().compare(designed.fieldName, Qt::CaseInsensitive) == 0) {
-                logical = column;
-                break;
-            }
-        }
+        const int logical = designedColumns.value(designed.fieldName.toCaseFolded(), -1);
         if (logical < 0)
             continue;
         header->moveSection(header->visualIndex(logical), visual++);

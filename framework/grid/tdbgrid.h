@@ -99,7 +99,6 @@ private:
     QModelIndex ViewIndex(int row, int column) const;
     int DataSetRowOf(const QModelIndex& index) const;
     int DefaultWidth(int column) const;
-    const TDBGridColumn* DesignedColumn(const QString& fieldName) const;
 
     TDataSetModel* mModel;
     QList<TDBGridColumn> mColumns;

@@ -6,14 +6,18 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <QRegion>
 #include <QStyle>
 #include <QWidget>
+#include <QtMath>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int kPixelsAtOnce = 16384;
+// The paint engine hands a blend of 96 rows or more to its worker threads, whatever its width.
+constexpr int kRowsAtOnce = 64;
 
 // The clear middle of a kept drawing: the rectangle, in pixels of the copy, inside which
 // every pixel is fully transparent; empty when there is none. Found from the middle row
@@ -55,9 +59,28 @@ QRect ClearMiddle(const QImage& image)
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// The pixels of a copy at `ratio` that cover `area` (widget coordinates).
+QRegion CopyPixels(const QRegion& area, qreal ratio)
+{
+    if (ratio == 1.0)
+        return area;
+    QRegion pixels;
+    for (const QRect& rect : area) {
+        pixels += QRect(QPoint(qFloor(rect.left() * ratio), qFloor(rect.top() * ratio)),
+                        QPoint(qCeil((rect.right() + 1) * ratio) - 1, qCeil((rect.bottom() + 1) * ratio) - 1));
+    }
+    return pixels;
+}
+
 } // namespace
 
 void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw)
+{
+    DrawKept(widget, painter, look, draw, {});
+}
+
+void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
+              const QRegion& area)
 {
     const qreal ratio = widget.devicePixelRatioF();
     const QString key = u"%1/%2/%3/%4x%5@%6/%7/%8"_s
@@ -96,16 +119,20 @@ void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std
     } else {
         parts = {whole};
     }
-    // Laid down a few rows at a time: a large picture at once is blended by the paint engine
-    // in worker threads, and waking them costs more than the blending itself.
+    // What the widget's opaque children cover, or lies outside the area painted, is left
+    // out: blending it would be lost work.
+    const QRegion painted = area.isEmpty() ? QRegion(whole) : CopyPixels(area, ratio).intersected(whole);
+    // Laid down a few rows at a time: a large or tall picture at once is blended by the paint
+    // engine in worker threads, and waking them costs more than the blending itself.
     for (const QRect& part : std::as_const(parts)) {
-        const int rows = qMax(1, kPixelsAtOnce / qMax(1, part.width()));
-        for (int y = part.top(); y <= part.bottom(); y += rows) {
-            const QRect band(part.left(), y, part.width(), qMin(rows, part.bottom() + 1 - y));
-            if (band.isEmpty())
-                continue;
-            const QRectF target(band.x() / ratio, band.y() / ratio, band.width() / ratio, band.height() / ratio);
-            painter.drawPixmap(target, kept, QRectF(band));
+        for (const QRect& piece : painted.intersected(part)) {
+            const int rows = qBound(1, kPixelsAtOnce / qMax(1, piece.width()), kRowsAtOnce);
+            for (int y = piece.top(); y <= piece.bottom(); y += rows) {
+                const QRect band(piece.left(), y, piece.width(), qMin(rows, piece.bottom() + 1 - y));
+                const QRectF target(band.x() / ratio, band.y() / ratio, band.width() / ratio,
+                                    band.height() / ratio);
+                painter.drawPixmap(target, kept, QRectF(band));
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QPainter;
+class QRegion;
 class QWidget;
 
 // Drawing the style repeats unchanged: a window opened again and again at the same size
@@ -14,5 +15,8 @@ class QWidget;
 // Draws on `painter`, at the widget's origin, what `draw` paints over the whole of
 // `widget`, from a copy kept per widget class, size, style, palette, font and `look`
 // (whatever else the drawing depends on, spelled by the caller). The copy is made with
-// `draw` when none is kept.
+// `draw` when none is kept. Only `area` (widget coordinates; a paint event's region, which
+// leaves out the opaque children) is laid down; an empty one is the whole widget.
+void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
+              const QRegion& area);
 void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw);

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSplitter>
@@ -50,7 +51,7 @@ public:
     TFramedBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QStyleOptionGroupBox option;
         initStyleOption(&option);
@@ -61,7 +62,7 @@ protected:
             QStyleOptionGroupBox frameOption = option;
             frameOption.subControls = QStyle::SC_GroupBoxFrame;
             style()->drawComplexControl(QStyle::CC_GroupBox, &frameOption, &framePainter, this);
-        });
+        }, event->region());
         option.subControls &= ~QStyle::SC_GroupBoxFrame;
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
     }
@@ -74,7 +75,7 @@ public:
     explicit TFramedTabs(QWidget* parent) : QTabWidget(parent) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QStyleOptionTabWidgetFrame option;
         initStyleOption(&option);
@@ -90,7 +91,7 @@ protected:
                                  .arg(int(option.shape));
         DrawKept(*this, painter, look, [&](QPainter& framePainter) {
             style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &framePainter, this);
-        });
+        }, event->region());
     }
 };
 

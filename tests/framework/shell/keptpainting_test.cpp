@@ -3,6 +3,7 @@
 #include "keptpainting.h"
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QStyle>
@@ -32,7 +33,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         // Stripes, so a pixel laid over the background in the wrong place shows.
@@ -42,7 +43,8 @@ protected:
             mDrawing(painter, *this);
             return;
         }
-        DrawKept(*this, painter, mLook, [this](QPainter& keptPainter) { mDrawing(keptPainter, *this); });
+        DrawKept(*this, painter, mLook, [this](QPainter& keptPainter) { mDrawing(keptPainter, *this); },
+                 event->region());
     }
 
 private:
@@ -113,6 +115,26 @@ TEST_P(DrawKeptTest, LooksAsDrawnAnewTheFirstTimeAndFromTheCopy)
     const QImage expected = Grab(anew);
     EXPECT_EQ(Grab(kept), expected) << c.name << ": the first drawing";
     EXPECT_EQ(Grab(kept), expected) << c.name << ": drawn from the kept copy";
+}
+
+// Painted only in part: under an opaque child and outside the area asked for, nothing of
+// the copy is laid down, and the rest looks as drawn anew.
+TEST_P(DrawKeptTest, LooksAsDrawnAnewWherePaintedInPart)
+{
+    const KeptCase& c = GetParam();
+    DrawnWidget anew(c.drawing, false, {});
+    DrawnWidget kept(c.drawing, true, QString::fromLatin1(c.name));
+    for (QWidget* widget : {static_cast<QWidget*>(&anew), static_cast<QWidget*>(&kept)}) {
+        widget->resize(173, 191);
+        auto* cover = new QWidget(widget);
+        cover->setAutoFillBackground(true);
+        cover->setGeometry(20, 30, 120, 100);
+    }
+    const QRect part(5, 7, 150, 160);
+    const QImage expected = anew.grab(part).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(Grab(kept), Grab(anew)) << c.name << ": the first drawing";
+    EXPECT_EQ(kept.grab(part).toImage().convertToFormat(QImage::Format_ARGB32), expected)
+        << c.name << ": a part drawn from the kept copy";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DrawKeptTest, ::testing::ValuesIn(kCases),

@@ -10,6 +10,7 @@
 #include "tsorvanadb.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -117,6 +118,49 @@ TEST_P(TDBNavigatorTest, ButtonsAreNamedAfterTheNavigatorAndSayWhatTheyDo)
     EXPECT_EQ(mNav.ButtonOf(B::nbPost)->objectName(), u"navMasaPost"_s);
     TDBNavigator unnamed;
     EXPECT_EQ(unnamed.ButtonOf(B::nbRefresh)->objectName(), u"Refresh"_s);
+}
+
+// The buttons, drawn from kept copies after the first time, look as the style draws a
+// plain tool button of the same caption, icon, size and state.
+TEST_P(TDBNavigatorTest, ButtonsLookAsTheStyleDrawsThem)
+{
+    AddGroups(1);
+    TDataSet& ds = Groups();
+    // Beside each button, in the same window (so in the same palette group), a plain one.
+    QList<QToolButton*> plains;
+    for (int i = 0; i <= int(B::nbRefresh); ++i) {
+        const QToolButton* button = mNav.ButtonOf(B(i));
+        auto* plain = new QToolButton(&mNav);
+        plain->setFont(button->font());
+        plain->setText(button->text());
+        plain->setIcon(button->icon());
+        plain->setIconSize(button->iconSize());
+        plain->setToolButtonStyle(button->toolButtonStyle());
+        plain->setFocusPolicy(button->focusPolicy());
+        plain->setGeometry(button->geometry());
+        plain->show();
+        plains.append(plain);
+    }
+    // Wherever the mouse was left, no button is under it: that one would be drawn hovered.
+    for (int i = 0; i <= int(B::nbRefresh); ++i) {
+        mNav.ButtonOf(B(i))->setAttribute(Qt::WA_UnderMouse, false);
+        plains.at(i)->setAttribute(Qt::WA_UnderMouse, false);
+    }
+    const auto picture = [](QWidget& widget) { return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32); };
+    // Browsing, then editing: each button drawn enabled and disabled.
+    for (const bool editing : {false, true}) {
+        if (editing)
+            ds.Edit();
+        for (int i = 0; i <= int(B::nbRefresh); ++i) {
+            QToolButton* button = mNav.ButtonOf(B(i));
+            SCOPED_TRACE(button->objectName().toStdString() + (editing ? " editing" : " browsing"));
+            plains.at(i)->setEnabled(button->isEnabled());
+            const QImage expected = picture(*plains.at(i));
+            EXPECT_EQ(picture(*button), expected) << "the first drawing";
+            EXPECT_EQ(picture(*button), expected) << "drawn from the kept copy";
+        }
+    }
+    ds.Cancel();
 }
 
 TEST_P(TDBNavigatorTest, ButtonsFollowTheDataSetsState)
