@@ -46,6 +46,10 @@ struct ConfigCacheState
     // The connection string of the database the entries were read from.
     QString database;
     QHash<CacheKey, QString> entries;
+    // Moves on whenever a value served may differ from the one served before.
+    quint64 generation = 1;
+    // The program name the generation was counted for.
+    QString program;
 };
 
 ConfigCacheState& CacheState()
@@ -73,6 +77,7 @@ void FollowDatabase(const TSorvanaDB& db)
     if (!cache.database.isEmpty())
         cache.entries.clear();
     cache.database = db.ConnectionString();
+    ++cache.generation;
 }
 
 QString ProgramOf(const QString& progName)
@@ -254,6 +259,8 @@ std::optional<QString> TryReadConfigRaw(const QString& section, const QString& k
     } catch (const std::exception&) {
         // Reading a setting never ends the caller's action (a failed connect included).
     }
+    // A failed read is tried again at the next one, by every reader.
+    ++Cache().generation;
     if (!value)
         return std::nullopt;
     // The read may have connected the database just now.
@@ -324,6 +331,19 @@ bool WriteStationConfig(const QString& section, const QString& key, const QStrin
     return written;
 }
 
+quint64 ConfigCacheGeneration()
+{
+    if (!TFSDM::Exists())
+        return 0;
+    FollowDatabase(FSDM->DB);
+    ConfigCacheState& cache = Cache();
+    if (cache.program != ProgName) {
+        cache.program = ProgName;
+        ++cache.generation;
+    }
+    return cache.generation;
+}
+
 std::optional<QString> ConfigCacheGet(const QString& section, const QString& key, const QString& progName)
 {
     if (!ConfigCacheActive)
@@ -339,14 +359,17 @@ void ConfigCachePut(const QString& section, const QString& key, const QString& v
 {
     ConfigCacheState& cache = Cache();
     const CacheKey cacheKey{ProgramOf(progName), section, key};
-    if (!cache.entries.contains(cacheKey))
+    if (!cache.entries.contains(cacheKey)) {
         cache.entries.insert(cacheKey, value);
+        ++cache.generation;
+    }
 }
 
 void ConfigCacheRemove(const QString& section, const QString& key, const QString& progName)
 {
     try {
         Cache().entries.remove(CacheKey{ProgramOf(progName), section, key});
+        ++Cache().generation;
     } catch (const std::exception&) {
         ShowMsg(u"Hafızadan Silinemedi ; Programı Açıp Kapatınız : "_s + section + u' ' + key);
     }
@@ -357,6 +380,7 @@ bool ConfigCacheClear()
     ConfigCacheState& cache = CacheState();
     cache.entries.clear();
     cache.database.clear();
+    ++cache.generation;
     // A wrong value still stored is noted again when it is read afresh.
     Settings::ForgetNotedValues();
     return cache.created;

@@ -65,6 +65,10 @@ void ConfigCachePut(const QString& section, const QString& key, const QString& v
 void ConfigCacheRemove(const QString& section, const QString& key, const QString& progName = {});
 // Empties the cache; false when it was never used.
 bool ConfigCacheClear();
+// Moves on whenever a value the readers get may differ from the last one (a read from the
+// table, a write, a clear, another database or program name); 0 while no database module
+// exists. A reader may keep a value read at one generation while it stands.
+quint64 ConfigCacheGeneration();
 
 // Form rights per user + "-" + RightsFormKey(caption) (rights.h), kept for the run.
 QHash<QString, QSet<int>>& RightsCache();

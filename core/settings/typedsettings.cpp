@@ -202,6 +202,32 @@ int WholeNumberValue(const QString& section, const QString& key, const QString& 
     return ReadWholeNumber(defaultValue, minimum, maximum).value_or(0);
 }
 
+// The generation a setting's value may be kept against; 0 where it is read afresh every time
+// (a computer's own section follows the computer's name).
+template <typename T>
+quint64 GenerationOf(const Setting<T>& setting)
+{
+    return setting.perStation ? 0 : ConfigCacheGeneration();
+}
+
+template <typename T>
+bool Kept(const Setting<T>& setting, quint64 generation)
+{
+    return generation != 0 && setting.read && setting.generation == generation;
+}
+
+// Kept against the generation seen before the read: a read that filled the cache moved
+// the generation on, so the next read checks the cache once more.
+template <typename T>
+T Keep(const Setting<T>& setting, quint64 generation, QString text, T value)
+{
+    setting.lastText = std::move(text);
+    setting.lastValue = value;
+    setting.generation = generation;
+    setting.read = true;
+    return value;
+}
+
 } // namespace
 
 void NoteUnreadableValue(const QString& section, const QString& key, const QString& value,
@@ -212,14 +238,21 @@ void NoteUnreadableValue(const QString& section, const QString& key, const QStri
 
 bool Value(const Switch& setting)
 {
-    return SwitchValue(setting.section, setting.key, setting.defaultValue, setting.perStation);
+    const quint64 generation = GenerationOf(setting);
+    if (Kept(setting, generation))
+        return setting.lastValue;
+    return Keep(setting, generation, QString(),
+                SwitchValue(setting.section, setting.key, setting.defaultValue, setting.perStation));
 }
 
 int Value(const WholeNumber& setting)
 {
-    const QString text = StoredText(setting.section, setting.key, setting.defaultValue, setting.perStation);
-    if (setting.read && text.constData() == setting.lastText.constData() && text.size() == setting.lastText.size())
+    const quint64 generation = GenerationOf(setting);
+    if (Kept(setting, generation))
         return setting.lastValue;
+    QString text = StoredText(setting.section, setting.key, setting.defaultValue, setting.perStation);
+    if (setting.read && text.constData() == setting.lastText.constData() && text.size() == setting.lastText.size())
+        return Keep(setting, generation, std::move(text), setting.lastValue);
     int value = 0;
     if (const std::optional<int> number = ReadWholeNumber(text, setting.minimum, setting.maximum)) {
         value = *number;
@@ -227,15 +260,16 @@ int Value(const WholeNumber& setting)
         NoteWrongValue(setting.section, setting.key, setting.perStation, text, setting.defaultValue);
         value = ReadWholeNumber(setting.defaultValue, setting.minimum, setting.maximum).value_or(0);
     }
-    setting.lastText = text;
-    setting.lastValue = value;
-    setting.read = true;
-    return value;
+    return Keep(setting, generation, std::move(text), value);
 }
 
 QString Value(const Text& setting)
 {
-    return StoredText(setting.section, setting.key, setting.defaultValue, setting.perStation);
+    const quint64 generation = GenerationOf(setting);
+    if (Kept(setting, generation))
+        return setting.lastText;
+    QString text = StoredText(setting.section, setting.key, setting.defaultValue, setting.perStation);
+    return Keep(setting, generation, text, text);
 }
 
 void ForgetNotedValues()

@@ -38,6 +38,8 @@ struct Setting
     mutable bool read = false;
     mutable QString lastText{};
     mutable T lastValue{};
+    // The cache's generation the last value was read at: while it stands, the value does.
+    mutable quint64 generation = 0;
 };
 
 using Switch = Setting<bool>;

@@ -26,7 +26,19 @@ QString SqlQuote(const QString& text)
 QString UnstorableCharacter(QStringView text)
 {
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    // Every statement and value is checked and nearly none holds either: whole blocks are
+    // passed without a branch per character, the rest character by character.
+    constexpr qsizetype kBlock = 32;
+    const char16_t* data = text.utf16();
+    qsizetype from = 0;
+    for (; from + kBlock <= n; from += kBlock) {
+        bool suspect = false;
+        for (qsizetype i = from; i < from + kBlock; ++i)
+            suspect |= (data[i] == 0) | ((data[i] & 0xF800) == 0xD800);
+        if (suspect)
+            break;
+    }
+    for (qsizetype i = from; i < n; ++i) {
         const QChar c = text[i];
         if (c.unicode() == 0)
             return QStringLiteral("NUL");

@@ -21,9 +21,9 @@ int Bind(sqlite3_stmt* statement, int position, const QVariant& value)
     case DialectStatements::ValueKind::Real:
         return sqlite3_bind_double(statement, position, value.toDouble());
     default: {
-        const QString text = value.toString();
-        return sqlite3_bind_text16(statement, position, text.utf16(), int(text.size() * sizeof(char16_t)),
-                                   SQLITE_TRANSIENT);
+        // The file keeps UTF-8: text bound as UTF-16 would be translated by the library, slower.
+        const QByteArray text = value.toString().toUtf8();
+        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
     }
     }
 }
@@ -43,8 +43,8 @@ QVariant Column(sqlite3_stmt* statement, int column)
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                           sqlite3_column_bytes(statement, column));
     default:
-        return QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(statement, column)),
-                       sqlite3_column_bytes16(statement, column) / qsizetype(sizeof(QChar)));
+        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                 sqlite3_column_bytes(statement, column));
     }
 }
 

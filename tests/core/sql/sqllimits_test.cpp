@@ -169,6 +169,9 @@ const UnstorableCase kUnstorable[] = {
     {"a lone low half", u"Kal"_s + kLow + u"em"_s, "yarım Unicode karakteri"},
     {"a high half at the end", u"Kalem"_s + kHigh, "yarım Unicode karakteri"},
     {"halves the wrong way round", u"Kal"_s + kLow + kHigh + u"em"_s, "yarım Unicode karakteri"},
+    // Long texts are passed a block at a time: the one character found wherever it stands.
+    {"NUL after a long text", QString(45, u'a') + QChar(u'\0'), "NUL"},
+    {"a lone half after a long text", QString(70, u'a') + kLow + u"em"_s, "yarım Unicode karakteri"},
 };
 
 TEST_P(SqlLimitsTest, TextNoDatabaseCanHoldIsRefusedBeforeAnythingRuns)
