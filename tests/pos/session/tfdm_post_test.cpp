@@ -39,8 +39,11 @@ protected:
 
     void TearDown() override
     {
-        Main().eUserCode.clear();
-        Main().eLogInserts = false;
+        // A case skipped for want of its server has no database to reset.
+        if (!IsSkipped()) {
+            Main().eUserCode.clear();
+            Main().eLogInserts = false;
+        }
         PosTest::TearDown();
     }
 
