@@ -32,6 +32,21 @@ bool SameRate(double a, double b)
     return std::llround(a * 1000000) == std::llround(b * 1000000);
 }
 
+// A line's product as the lines hold it: a whole number is read as it stands, anything else
+// converted. The lines are scanned at every product added, and the general conversion of a
+// stored int costs more than the rest of the scan.
+qint64 ProductOfLine(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        return *static_cast<const int*>(value.constData());
+    case QMetaType::LongLong:
+        return *static_cast<const qlonglong*>(value.constData());
+    default:
+        return value.toLongLong();
+    }
+}
+
 bool ProductHasFeatures(TSorvanaDB& db, qint64 stokId)
 {
     return db.Scalar(u"SELECT COUNT(*) FROM OZELLIK WHERE STOKID = ?"_s, {stokId}).toInt() > 0;
@@ -117,7 +132,7 @@ AddResult UrunEkle(TFDM& dm, qint64 stokId, double quantity, QWidget* dialogPare
     // Only the product's lines are visited; the others are passed over without moving to them.
     const TField& product = lines.FieldByName(u"STOKID"_s);
     for (int row = 0; row < lines.RecordCount(); ++row) {
-        if (lines.ValueAt(row, product).toLongLong() != stokId)
+        if (ProductOfLine(lines.ValueAt(row, product)) != stokId)
             continue;
         if (!key) {
             const LinePrice price = dm.PriceOf(stokId);
