@@ -430,6 +430,7 @@ void TFStdAdo::MakeDetailGrid()
     // Between the detail buttons and the detail counter.
     layout->insertWidget(1, mDBD, 1);
     WireGrid(mDBD);
+    connect(mDBD, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { DBDDblClick(); }); });
     if (mDetailSource)
         mDBD->SetDataSource(mDetailSource);
     mDetailSource = nullptr;

@@ -333,6 +333,18 @@ TEST_P(ClassicEditForm, LeavingTheDetailGridAsksToSaveItsChange)
     EXPECT_EQ(Db().Scalar(u"SELECT BORC FROM TESTADOD WHERE TESTADODID = 1"_s).toDouble(), 7.0);
 }
 
+TEST_P(ClassicEditForm, DoubleClickingADetailRowEditsIt)
+{
+    TFTestAdo& form = Show(0, true);
+    Click(form.BtnDetay());
+    TDDSet& lines = *form.detailRows;
+    ASSERT_TRUE(lines.Locate(u"TESTADODID"_s, 1));
+    TDBGrid* grid = form.DBD();
+    const QModelIndex first = grid->model()->index(0, 0);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+    EXPECT_EQ(lines.State(), dsEdit);
+}
+
 TEST_P(ClassicEditForm, RecordDetailRowsWaitForAStoredMasterRow)
 {
     TFTestAdo& form = Show(0, false, true);
