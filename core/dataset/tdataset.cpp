@@ -563,6 +563,8 @@ void TDataSet::CloseCursor()
     mInFlight.clear();
     mReadBack.clear();
     mEditOriginal.clear();
+    mStaleRows.clear();
+    mCalcWholeAtPost = false;
     mCursor = -1;
     mEof = mBof = true;
     mModified = false;
@@ -736,6 +738,7 @@ void TDataSet::AppendRowsOf(TDataSet& page)
     }
     const int firstShown = RecordCount();
     RowsChanged();
+    page.CalculateStaleRows();
     for (const quint32 id : page.mOrder) {
         if (!page.mStore[id] || page.mStatus[id] == usDeleted)
             continue;
@@ -858,6 +861,8 @@ qint64 TDataSet::CurrentRowId() const
 
 const QVariant& TDataSet::Cell(QVariant* row, int index) const
 {
+    if (!mStaleRows.empty() && !mFields[size_t(index)]->IsData())
+        CalculateStale(row);
     QVariant& value = row[index];
     if (mHasDateFields && value.typeId() == QMetaType::QString && mFields[size_t(index)]->IsDateTime()) {
         const QDateTime parsed = TField::ParseDateTime(value.toString());
@@ -920,12 +925,19 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     QVariant* row = ActiveRow();
     if (!row)
         throw ESystemError(NotEditingMessage());
+    if (!field.IsData() && state != dsCalcFields) {
+        // A calculated value set by hand stands until the row is next worked out, at the
+        // latest by its post.
+        CalculateStale(row);
+        mCalcWholeAtPost = true;
+    }
     QVariant old = std::exchange(row[field.mIndex], std::move(converted));
     if (state == dsCalcFields)
         return;
     if (field.IsData())
         RowsChanged();
-    // Values a field's handlers set in turn are calculated once, with the field's own.
+    const bool calculates = field.IsData() && mAutoCalcFields && mHasComputedFields;
+    bool validated = false;
     ++mFieldHandlerDepth;
     try {
         if (field.OnValidate) {
@@ -937,69 +949,76 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
                 throw;
             }
         }
+        validated = true;
         mModified = true;
         if (field.OnChange)
             field.OnChange(field);
     } catch (...) {
-        // What the handlers set before the failure stays set, and calculated.
-        if (--mFieldHandlerDepth == 0) {
-            try {
-                CalculatePending(row, nullptr);
-            } catch (...) {
-                // The handler's own failure is the one that goes on.
-            }
-        }
+        // What the handlers set before the failure stays set, and is calculated.
+        --mFieldHandlerDepth;
+        if (calculates && validated)
+            MarkStale(row, field.mIndex);
         throw;
     }
     --mFieldHandlerDepth;
-    const bool calculates = field.IsData() && mAutoCalcFields && mHasComputedFields && !mCalcDeferred;
-    if (mFieldHandlerDepth > 0) {
-        if (calculates && (mCalcPending.empty() || mCalcPendingRow == row)) {
-            mCalcPendingRow = row;
-            mCalcPending.push_back(field.mIndex);
-        } else if (calculates) {
-            CalculateRow(row, &field);
-        }
-    } else {
-        CalculatePending(row, calculates ? &field : nullptr);
-    }
+    if (calculates)
+        MarkStale(row, field.mIndex);
     Notify(Notice::RecordChanged, &field);
 }
 
 void TDataSet::SetTogether(const std::function<void()>& set)
 {
-    QVariant* row = ActiveRow();
+    const quint64 marks = mStaleMarks;
     ++mFieldHandlerDepth;
     try {
         set();
     } catch (...) {
-        if (--mFieldHandlerDepth == 0) {
-            try {
-                CalculatePending(row, nullptr);
-            } catch (...) {
-                // The setter's own failure is the one that goes on.
-            }
-        }
+        --mFieldHandlerDepth;
         throw;
     }
-    if (--mFieldHandlerDepth > 0 || mCalcPending.empty())
+    if (--mFieldHandlerDepth > 0 || mStaleMarks == marks)
         return;
-    CalculatePending(row, nullptr);
-    // The notices of the single values went out before the row was calculated.
+    // The notices of the single values went out one by one: one more for the change as a
+    // whole, after which the row's calculated values follow all of them.
     Notify(Notice::RecordChanged);
 }
 
-void TDataSet::CalculatePending(QVariant* row, const TField* changed)
+void TDataSet::MarkStale(QVariant* row, int changed)
 {
-    std::vector<int> fields = std::exchange(mCalcPending, {});
-    // Values set on a row the handlers have posted or left meanwhile were calculated then.
-    if (mCalcPendingRow != row)
-        fields.clear();
-    mCalcPendingRow = nullptr;
-    if (changed)
-        fields.push_back(changed->mIndex);
-    if (!fields.empty())
-        CalculateRowAfter(row, fields);
+    ++mStaleMarks;
+    for (StaleRow& stale : mStaleRows) {
+        if (stale.row != row)
+            continue;
+        if (changed < 0)
+            stale.whole = true;
+        else if (!stale.whole && std::find(stale.changed.begin(), stale.changed.end(), changed) == stale.changed.end())
+            stale.changed.push_back(changed);
+        return;
+    }
+    mStaleRows.push_back({row, changed < 0 ? std::vector<int>{} : std::vector<int>{changed}, changed < 0});
+}
+
+void TDataSet::CalculateStale(QVariant* row) const
+{
+    const auto found = std::find_if(mStaleRows.begin(), mStaleRows.end(), [&](const StaleRow& s) { return s.row == row; });
+    if (found == mStaleRows.end())
+        return;
+    // Taken off first: the calculation reads the row's own fields.
+    StaleRow stale = std::move(*found);
+    mStaleRows.erase(found);
+    // Calculating is no change of the dataset's contents, only of what is derived from them.
+    const_cast<TDataSet*>(this)->CalculateRowAfter(row, stale.whole ? std::vector<int>{} : stale.changed);
+}
+
+void TDataSet::CalculateStaleRows() const
+{
+    while (!mStaleRows.empty())
+        CalculateStale(mStaleRows.front().row);
+}
+
+void TDataSet::ForgetStale(const QVariant* row)
+{
+    std::erase_if(mStaleRows, [&](const StaleRow& s) { return s.row == row; });
 }
 
 const QList<int>& TDataSet::LookupKeyIndexes(const TField& field) const
@@ -1017,6 +1036,12 @@ void TDataSet::CalculateRow(QVariant* row, const TField* changed)
 {
     if (!mHasComputedFields)
         return;
+    // A row with values set since its last calculation is worked out after those too.
+    if (!mStaleRows.empty()) {
+        MarkStale(row, changed ? changed->mIndex : -1);
+        CalculateStale(row);
+        return;
+    }
     CalculateRowAfter(row, changed ? std::vector<int>{changed->mIndex} : std::vector<int>{});
 }
 
@@ -1176,6 +1201,7 @@ void TDataSet::FreeRow(quint32 id)
     if (found != mOrder.end())
         mOrder.erase(found);
     RemoveFromView(id);
+    ForgetStale(mStore[id].get());
     mStore[id].reset();
     mStatus[id] = usDeleted;
 }
@@ -1449,6 +1475,8 @@ std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QV
             return std::nullopt;
     }
     if (!index.built) {
+        if (!field.IsData())
+            CalculateStaleRows();
         index.built = true;
         index.usable = true;
         if (isText)
@@ -1517,6 +1545,7 @@ void TDataSet::Edit()
     DoBeforeEdit();
     mEditOriginal = CopyRow(quint32(CurrentRowId()));
     mModified = false;
+    mCalcWholeAtPost = false;
     SetState(dsEdit);
     DoAfterEdit();
 }
@@ -1562,10 +1591,8 @@ void TDataSet::InsertRow(bool append)
     Notify(Notice::RowInserted, nullptr, int(viewPosition));
     Notify(Notice::StateChanged);
     Notify(Notice::Scrolled);
+    mCalcWholeAtPost = false;
     try {
-        // The new row is calculated once its defaults are all set, just below.
-        mCalcDeferred = true;
-        const auto done = qScopeGuard([&] { mCalcDeferred = false; });
         DoOnNewRecord();
     } catch (...) {
         FreeRow(id);
@@ -1578,8 +1605,9 @@ void TDataSet::InsertRow(bool append)
         throw;
     }
     mModified = false;
+    // Worked out once its defaults are all set, when first read.
     if (mHasComputedFields)
-        CalculateRow(mStore[id].get());
+        MarkStale(mStore[id].get(), -1);
     DoAfterInsert();
     DoAfterScroll();
 }
@@ -1593,19 +1621,15 @@ void TDataSet::Post()
     // when the post fails on the way.
     bool calculated = false;
     const auto calculate = qScopeGuard([&] {
-        if (calculated || !mHasComputedFields || !CurrentRow())
+        if (calculated || !CurrentRow())
             return;
         try {
-            CalculateRow(CurrentRow());
+            CalculatePosted(CurrentRow());
         } catch (...) {
             // The post's own failure is the one that goes on.
         }
     });
-    {
-        mCalcDeferred = true;
-        const auto done = qScopeGuard([&] { mCalcDeferred = false; });
-        DoBeforePost();
-    }
+    DoBeforePost();
     QVariant* row = CurrentRow();
     for (const auto& field : mFields) {
         if (field->mRequired && field->IsData() && Cell(row, field->mIndex).isNull())
@@ -1639,8 +1663,7 @@ void TDataSet::Post()
     mModified = false;
     mState = dsBrowse;
     calculated = true;
-    if (mHasComputedFields)
-        CalculateRow(row);
+    CalculatePosted(row);
     Notify(Notice::StateChanged);
     // A posted row that no longer passes the filter leaves the visible rows.
     if (mFiltered && !RowPasses(row)) {
@@ -1656,12 +1679,26 @@ void TDataSet::Post()
     DoAfterPost();
 }
 
+void TDataSet::CalculatePosted(QVariant* row)
+{
+    if (!mHasComputedFields)
+        return;
+    // Values set by hand, or set without calculating, are worked out by the post as a whole.
+    if (std::exchange(mCalcWholeAtPost, false) || !mAutoCalcFields) {
+        ForgetStale(row);
+        CalculateRowAfter(row, {});
+    } else {
+        CalculateStale(row);
+    }
+}
+
 void TDataSet::Cancel()
 {
     CheckActive();
     if (mState != dsEdit && mState != dsInsert)
         return;
     DoBeforeCancel();
+    mCalcWholeAtPost = false;
     const quint32 id = quint32(CurrentRowId());
     if (mState == dsInsert) {
         const qsizetype position = mCursor;
@@ -2281,7 +2318,7 @@ void TDataSet::FillNewRows(const TField& field, const QVariant& value)
         // rows of the key it has now, and a reopen would read the same.
         mAdoptMasterValues = std::all_of(mMasterValues.cbegin(), mMasterValues.cend(), IsEmptyValue);
         if (mHasComputedFields)
-            CalculateRow(row, &field);
+            MarkStale(row, index);
     }
 }
 
@@ -2305,7 +2342,7 @@ void TDataSet::TakeServerValue(const QVariant& value)
         mReadBack.push_back({id, index, std::exchange(row[index], converted)});
         RowsChanged();
         if (mHasComputedFields)
-            CalculateRow(row, mFields[size_t(index)].get());
+            MarkStale(row, index);
     }
 }
 

@@ -148,10 +148,9 @@ public:
     void Post();
     void Cancel();
     void Delete();
-    // Runs `set`, which sets values of the current row, as one change: the calculated and
-    // lookup fields are worked out once after all of them (not after each), and the
-    // record is announced changed once more then. What `set` set before a failure stays
-    // set, and calculated.
+    // Runs `set`, which sets values of the current row, as one change: the record is
+    // announced changed once more after all of them, for readers of its calculated and
+    // lookup fields. What `set` set before a failure stays set, and is calculated.
     void SetTogether(const std::function<void()>& set);
     // Whether a value was set since Edit, Insert or the last Post.
     bool Modified() const { return mModified; }
@@ -370,8 +369,16 @@ private:
     void CalculateRow(QVariant* row, const TField* changed = nullptr);
     // The same after changes of the fields at `changed` (indexes); none means all of them.
     void CalculateRowAfter(QVariant* row, const std::vector<int>& changed);
-    // Calculates `row` after the fields its handlers set meanwhile and `changed`.
-    void CalculatePending(QVariant* row, const TField* changed);
+    // Notes that field `changed` of `row` (-1: the whole row) was set since the row was last
+    // calculated: the row is calculated once, when one of its calculated or lookup fields
+    // is next read or the row is posted, however many values were set meanwhile.
+    void MarkStale(QVariant* row, int changed);
+    // Calculates `row` now if values were set on it since; nothing otherwise.
+    void CalculateStale(QVariant* row) const;
+    void CalculateStaleRows() const;
+    void ForgetStale(const QVariant* row);
+    // Calculates a row on its post (or the post's failure), once.
+    void CalculatePosted(QVariant* row);
     const QList<int>& LookupKeyIndexes(const TField& field) const;
     // The first visible row whose `keyFields` equal `keyValues` exactly; nullptr when none.
     // `indexAtOnce`: many searches follow, so a single key field is indexed on the first.
@@ -425,10 +432,17 @@ private:
     bool mReadOnly = false;
     bool mModified = false;
     bool mAutoCalcFields = true;
-    bool mCalcDeferred = false; // OnNewRecord or BeforePost running: the row is calculated after
-    int mFieldHandlerDepth = 0;   // a field's OnValidate or OnChange running
-    std::vector<int> mCalcPending; // fields set meanwhile: calculated with the outermost one
-    QVariant* mCalcPendingRow = nullptr; // the row they were set on
+    int mFieldHandlerDepth = 0; // a field's OnValidate or OnChange, or SetTogether, running
+    struct StaleRow
+    {
+        QVariant* row;
+        std::vector<int> changed;
+        bool whole;
+    };
+    mutable std::vector<StaleRow> mStaleRows; // see MarkStale
+    quint64 mStaleMarks = 0;                  // counts MarkStale's calls
+    // A calculated value was set by hand on the row being edited: its post works it out whole.
+    bool mCalcWholeAtPost = false;
     bool mEof = true;
     bool mBof = true;
 

@@ -760,8 +760,8 @@ TEST_P(TDataSetTest, FieldsDeclaredOneByOneAreFoundAndRead)
     EXPECT_DOUBLE_EQ(toplam->AsFloat(), 60.0);
 }
 
-// Values set together are calculated once, after the last of them; what was set before
-// a failure stays set, and calculated.
+// Values set together are calculated once, after the last of them, when read; what was set
+// before a failure stays set, and calculated; a read in the middle sees the values so far.
 TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
 {
     SeedStok();
@@ -788,14 +788,25 @@ TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
     recordNotices = 0;
     ds.SetTogether([&] {
         ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(7);
-        EXPECT_DOUBLE_EQ(toplam->AsFloat(), 10.0); // not yet
         ds.FieldByName(QStringLiteral("GRUPID")).SetAsInteger(3);
     });
-    EXPECT_EQ(calculations, 1);
     EXPECT_DOUBLE_EQ(toplam->AsFloat(), 10.0);
-    // One notice per value, and one for the calculated row.
+    EXPECT_EQ(calculations, 1);
+    // One notice per value, and one for the change as a whole.
     EXPECT_EQ(recordNotices, 3);
     ds.Post();
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 10.0);
+    EXPECT_EQ(calculations, 1);
+
+    ds.Edit();
+    ds.SetTogether([&] {
+        ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(8);
+        EXPECT_DOUBLE_EQ(toplam->AsFloat(), 11.0);
+        ds.FieldByName(QStringLiteral("GRUPID")).SetAsInteger(4);
+    });
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 12.0);
+    ds.Cancel();
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 10.0);
 
     ds.Edit();
     calculations = 0;
@@ -806,8 +817,8 @@ TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
                   });
               }),
               ErrorOf([&] { TField::Convert(QStringLiteral("yirmi"), ftFloat); }));
-    EXPECT_EQ(calculations, 1);
     EXPECT_DOUBLE_EQ(toplam->AsFloat(), 23.0);
+    EXPECT_EQ(calculations, 1);
     ds.Cancel();
 
     // Nested inside a field's handler, the outermost change calculates.
@@ -817,8 +828,8 @@ TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
     ds.Edit();
     calculations = 0;
     ds.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Ayva"));
-    EXPECT_EQ(calculations, 1);
     EXPECT_DOUBLE_EQ(toplam->AsFloat(), 4.0);
+    EXPECT_EQ(calculations, 1);
     ds.Cancel();
 }
 
@@ -934,9 +945,9 @@ TEST_P(TDataSetTest, ValuesAFieldsHandlersSetAreCalculatedOnceWithIt)
     ds.Edit();
     calculations = 0;
     ds.FieldByName(QStringLiteral("ADI")).SetAsString(QStringLiteral("Pırasa"));
-    EXPECT_EQ(calculations, 1);
     EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
     EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 48.0);
+    EXPECT_EQ(calculations, 1);
     ds.Cancel();
 
     // A handler that fails keeps what it set before, calculated, and not its own field.
@@ -947,6 +958,85 @@ TEST_P(TDataSetTest, ValuesAFieldsHandlersSetAreCalculatedOnceWithIt)
     EXPECT_EQ(grupAdi->AsString(), QStringLiteral("Sebze"));
     EXPECT_DOUBLE_EQ(kdvli->AsFloat(), 6.0);
     ds.Cancel();
+}
+
+// Values set one by one are calculated once, when a calculated value is next read, and every
+// reader sees them: the field, a view reading by row, a search, a handler of another field,
+// a bound control on the notice, the post.
+TEST_P(TDataSetTest, ValuesSetOneByOneAreCalculatedOnceForEveryReader)
+{
+    SeedStok();
+    TDataSet ds(&Db());
+    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
+    TField* stokId = ds.AddField(QStringLiteral("STOKID"), ftInteger);
+    TField* adi = ds.AddField(QStringLiteral("ADI"), ftString, 50);
+    TField* fiyat = ds.AddField(QStringLiteral("FIYAT"), ftFloat);
+    TField* grupId = ds.AddField(QStringLiteral("GRUPID"), ftInteger);
+    TField* toplam = ds.AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated);
+    int calculations = 0;
+    ds.OnCalcFields = [&](TDataSet&) {
+        ++calculations;
+        toplam->SetAsFloat(fiyat->AsFloat() + grupId->AsFloat());
+    };
+    double seenByHandler = 0;
+    adi->OnChange = [&](TField&) { seenByHandler = toplam->AsFloat(); };
+    TDataSource source(&ds);
+    double seenByControl = 0;
+    bool controlBound = false;
+    QObject::connect(&source, &TDataSource::RecordChanged, [&](TField*) {
+        if (controlBound)
+            seenByControl = toplam->AsFloat();
+    });
+    ds.Open();
+
+    struct Reader
+    {
+        const char* name;
+        std::function<double()> read;
+        int calculations;
+    };
+    const Reader readers[] = {
+        {"field", [&] { return toplam->AsFloat(); }, 1},
+        {"view by row", [&] { return ds.ValueAt(ds.RecNo() - 1, *toplam).toDouble(); }, 1},
+        {"search", [&] { return ds.Lookup(QStringLiteral("STOKID"), stokId->AsInteger(), QStringLiteral("TOPLAM")).toDouble(); }, 1},
+        {"handler",
+         [&] {
+             adi->SetAsString(QStringLiteral("Ayva"));
+             return seenByHandler;
+         },
+         1},
+        {"post",
+         [&] {
+             ds.Post();
+             return ds.ValueAt(ds.RecNo() - 1, *toplam).toDouble();
+         },
+         1},
+    };
+    double price = 40;
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.name);
+        ds.First();
+        ds.Edit();
+        calculations = 0;
+        price += 1;
+        fiyat->SetAsFloat(price);
+        grupId->SetAsInteger(2);
+        EXPECT_DOUBLE_EQ(reader.read(), price + 2);
+        EXPECT_EQ(calculations, reader.calculations);
+        EXPECT_DOUBLE_EQ(toplam->AsFloat(), price + 2);
+        ds.CheckBrowseMode();
+    }
+    EXPECT_DOUBLE_EQ(StokValue(1, QStringLiteral("FIYAT")).toDouble(), price);
+
+    // A control that reads the row at each notice sees each value calculated.
+    controlBound = true;
+    ds.Edit();
+    fiyat->SetAsFloat(50);
+    EXPECT_DOUBLE_EQ(seenByControl, 52.0);
+    grupId->SetAsInteger(5);
+    EXPECT_DOUBLE_EQ(seenByControl, 55.0);
+    ds.Cancel();
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), price + 2);
 }
 
 // A query with parameters stays prepared for its next open unless its columns follow the
