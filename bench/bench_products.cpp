@@ -1,8 +1,9 @@
 // Cost of opening the product window "Ürün Giriş" on SQLite and, when KAVIX_TEST_PG names a
 // server, PostgreSQL: 50 groups of 100 products, 300 stock items, and per product 3 recipe
 // rows, 2 options and 4 department prices. Measured: the window made and shown until it has
-// read the groups, the first group's products, the first product's options, prices and
-// recipe (its tab looked at) and the lookup lists, and painted. Beside it, the same SELECTs
+// read the groups, the first group's products, the first product's options and recipe (its
+// tab looked at) and the lookup lists, and painted; the prices are read when their own tab is
+// looked at, so neither side reads them. Beside it, the same SELECTs
 // (same columns, conditions, order and bound values) read through the connection with every
 // value of every row taken, plus one paint of each list the window shows (as the list
 // benches add one paint of their grid), so both sides paint the same rows. The figure is
@@ -243,7 +244,8 @@ void Measure(const BenchDatabase& database)
         QApplication::processEvents();
         reads = ReadsOf(sets);
         if (fdm.tUrunKart->RecordCount() != kProductsPerGroup || fdm.tRecete->RecordCount() != kRecipeRows
-            || fdm.tOzellik->RecordCount() != kOptions || fdm.tUFiyat->RecordCount() != kHalls)
+            || fdm.tOzellik->RecordCount() != kOptions
+            || (fdm.tUFiyat->Active() && fdm.tUFiyat->RecordCount() != kHalls))
             FailBench(u"the window read %1 products, %2 recipe rows, %3 options, %4 prices"_s
                           .arg(fdm.tUrunKart->RecordCount())
                           .arg(fdm.tRecete->RecordCount())

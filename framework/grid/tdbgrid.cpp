@@ -286,13 +286,20 @@ void TDBGrid::ApplyColumns()
         }
         return;
     }
-    // A dataset has many more fields than a grid shows: each is looked up once.
-    QHash<QString, int> designedColumns;
-    for (const TDBGridColumn& designed : std::as_const(mColumns))
-        designedColumns.insert(designed.fieldName.toCaseFolded(), -1);
+    // A dataset has many more fields than a grid shows: the designed ones are found by name
+    // once, the columns then matched by field, not by folding every field's name.
+    const TDataSet* dataSet = mModel->DataSet();
+    QList<const TField*> designedFields;
+    QHash<const TField*, int> designedColumns;
+    for (const TDBGridColumn& designed : std::as_const(mColumns)) {
+        const TField* field = dataSet ? dataSet->FindField(designed.fieldName) : nullptr;
+        designedFields.append(field);
+        if (field)
+            designedColumns.insert(field, -1);
+    }
     for (int column = 0; column < count; ++column) {
         const TField* field = mModel->FieldAt(column);
-        const auto designed = field ? designedColumns.find(field->FieldName().toCaseFolded()) : designedColumns.end();
+        const auto designed = field ? designedColumns.find(field) : designedColumns.end();
         const bool shown = designed != designedColumns.end();
         if (shown && *designed < 0)
             *designed = column;
@@ -300,8 +307,9 @@ void TDBGrid::ApplyColumns()
     }
     // The designed order, from the first visual position on.
     int visual = 0;
-    for (const TDBGridColumn& designed : std::as_const(mColumns)) {
-        const int logical = designedColumns.value(designed.fieldName.toCaseFolded(), -1);
+    for (int i = 0; i < mColumns.size(); ++i) {
+        const TDBGridColumn& designed = mColumns.at(i);
+        const int logical = designedColumns.value(designedFields.at(i), -1);
         if (logical < 0)
             continue;
         header->moveSection(header->visualIndex(logical), visual++);

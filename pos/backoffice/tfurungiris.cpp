@@ -434,19 +434,23 @@ bool TFUrunGiris::SettlePendingEdits()
 void TFUrunGiris::OpenPage(int page)
 {
     BuildPage(page);
-    // The recipe and the movements are read only once their page is looked at.
+    // The prices, the recipe and the movements are read only once their page is looked at.
     if (!FDM->tUrunKart->Active())
         return;
-    if (page == pgRecete && !FDM->tRecete->Active())
-        FDM->tRecete->Open();
-    if (page == pgIslem) {
-        const bool archive = chkArsiv->isChecked();
-        TDataSet* shown = archive ? FDM->tUrunIslemArsiv.get() : FDM->tUrunIslem.get();
-        TDataSet* other = archive ? FDM->tUrunIslem.get() : FDM->tUrunIslemArsiv.get();
-        dbgIslem->SetDataSource(archive ? mIslemArsiv : mIslem);
-        other->Close();
-        if (!shown->Active())
-            shown->Open();
+    switch (page) {
+    case pgFiyat:
+        FDM->OpenCardPrices();
+        break;
+    case pgRecete:
+        if (!FDM->tRecete->Active())
+            FDM->tRecete->Open();
+        break;
+    case pgIslem:
+        dbgIslem->SetDataSource(chkArsiv->isChecked() ? mIslemArsiv : mIslem);
+        FDM->OpenCardMovements(chkArsiv->isChecked());
+        break;
+    default:
+        break;
     }
 }
 

@@ -69,8 +69,8 @@ private:
     void BuildPricesPage(QWidget* prices);
     void BuildRecipePage(QWidget* recipe);
     void BuildMovementsPage(QWidget* movements);
-    // Makes the page's controls, then opens its lists on its first look: the recipe, the
-    // movements or their archive.
+    // Makes the page's controls, then opens its lists on its first look: the prices, the
+    // recipe, the movements or their archive.
     void OpenPage(int page);
     // False when the user chose to stay.
     bool SettlePendingEdits();

@@ -1542,18 +1542,39 @@ void TFDM::tUFiyatBeforeWriteRow(TSorvanaDB& db, const TRowChange& change)
 void TFDM::OpenProductCards()
 {
     mRoundTargetPrice = ProductSettings::RoundTargetPrice();
-    // The stock list only the recipe looks up opens with the recipe.
-    for (TDDSet* lookup : {tDepartL.get(), tGelirGrup.get()}) {
-        if (!lookup->Active())
-            lookup->Open();
-    }
+    // The stock list only the recipe looks up opens with the recipe, the department names
+    // with the prices or the movements.
+    if (!tGelirGrup->Active())
+        tGelirGrup->Open();
     // A table lacking columns the window writes gets them, then opens; the structure is
     // looked at once per program run, not at every opening of the window.
     const bool repair = !std::exchange(mProductTablesChecked, true);
-    for (TDDSet* list : {tSGrup.get(), tUrunKart.get(), tOzellik.get(), tUFiyat.get()}) {
+    for (TDDSet* list : {tSGrup.get(), tUrunKart.get(), tOzellik.get()}) {
         if (!list->Active() && !(repair && list->OpenFix()))
             list->Open();
     }
+}
+
+void TFDM::OpenCardPrices()
+{
+    if (!tUrunKart->Active())
+        return;
+    if (!tDepartL->Active())
+        tDepartL->Open();
+    if (!tUFiyat->Active() && !(!std::exchange(mPriceTableChecked, true) && tUFiyat->OpenFix()))
+        tUFiyat->Open();
+}
+
+void TFDM::OpenCardMovements(bool archive)
+{
+    if (!tUrunKart->Active())
+        return;
+    TDDSet& shown = archive ? *tUrunIslemArsiv : *tUrunIslem;
+    (archive ? tUrunIslem : tUrunIslemArsiv)->Close();
+    if (!tDepartL->Active())
+        tDepartL->Open();
+    if (!shown.Active())
+        shown.Open();
 }
 
 void TFDM::CloseProductCards()
@@ -1586,7 +1607,7 @@ int TFDM::AddAllDepartmentsToCard()
     if (tUFiyat->Active())
         tUFiyat->RefreshWithoutBlink();
     else
-        tUFiyat->Open();
+        OpenCardPrices();
     return added;
 }
 

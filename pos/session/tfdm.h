@@ -145,10 +145,16 @@ public:
     void MarkLinesPrinted();
 
     // The product window's datasets: groups, the group's product cards, the card's options
-    // and prices, and the lookups they show; the recipe (with the stock list it looks up)
+    // and the lookups they show; the prices, the recipe (with the stock list it looks up)
     // and movements open with their tabs.
     void OpenProductCards();
-    // Closes what OpenProductCards opened, with the recipe and movement lists.
+    // The current card's prices with the department names they show; nothing while the
+    // cards are closed.
+    void OpenCardPrices();
+    // The current card's movements, live or archived (the other list closed), with the
+    // department names they show; nothing while the cards are closed.
+    void OpenCardMovements(bool archive);
+    // Closes what OpenProductCards opened, with the prices, recipe and movement lists.
     void CloseProductCards();
     // Writes product `productId`'s MALIYET as the sum of its recipe rows' costs, and only
     // that: another pending change of the card stays unposted. Joins the caller's
@@ -280,6 +286,7 @@ private:
     bool mCostPending = false;
     bool mRoundTargetPrice = true;
     bool mProductTablesChecked = false;
+    bool mPriceTableChecked = false;
     bool mLookupsOpened = false;
     bool mReloading = false;
     bool mBillOpen = false;

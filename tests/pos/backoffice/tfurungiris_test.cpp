@@ -158,6 +158,11 @@ TEST_P(TFUrunGirisTest, OpensMaximisedOnTheFirstGroupAndItsProducts)
     ShowPage(kRecipe);
     EXPECT_TRUE(Fdm().tRecete->Active());
     EXPECT_TRUE(Fdm().tLuStok->Active());
+    // So are the prices, with the department names they show.
+    EXPECT_FALSE(Fdm().tUFiyat->Active());
+    ShowPage(kPrices);
+    EXPECT_TRUE(Fdm().tUFiyat->Active());
+    EXPECT_TRUE(Fdm().tDepartL->Active());
 }
 
 // Pages never looked at and the department panel are made all at once for a walk over the
@@ -175,6 +180,7 @@ TEST_P(TFUrunGirisTest, EveryPartIsMadeForAWalkOverTheControls)
     for (const QString& name : later)
         EXPECT_NE(form->findChild<QWidget*>(name), nullptr) << name.toStdString();
     EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_FALSE(Fdm().tUFiyat->Active());
     EXPECT_FALSE(Fdm().tRecete->Active());
     EXPECT_FALSE(Fdm().tUrunIslem->Active());
     // Made early, a page still reads its rows when it is looked at.

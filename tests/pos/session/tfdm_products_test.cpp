@@ -527,6 +527,7 @@ TEST_P(TFDMProducts, RecipeRowsNeedAKnownIngredientAndASavedCard)
     ASSERT_TRUE(Cards().IsEmpty());
     EXPECT_EQ(Refusal([&] { Recipe().Append(); }), u"Önce ürün kartını kaydediniz."_s);
     EXPECT_EQ(Refusal([&] { Options().Append(); }), u"Önce ürün kartını kaydediniz."_s);
+    Fdm().OpenCardPrices();
     EXPECT_EQ(Refusal([&] { Prices().Append(); }), u"Önce ürün kartını kaydediniz."_s);
     EXPECT_EQ(Cards().State(), dsBrowse);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM STOK WHERE GRUP = '02'"_s), 0);
@@ -663,6 +664,7 @@ TEST_P(TFDMProducts, DepartmentPricesNeedAKnownDepartmentOnce)
     Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100);
     Hall(u"01"_s, u"Restoran"_s);
     OpenOnCard(u"01"_s, u"0101"_s);
+    Fdm().OpenCardPrices();
     Prices().Append();
     EXPECT_EQ(Prices().FieldByName(u"FIYAT"_s).AsFloat(), 100);
     EXPECT_EQ(Text(Prices(), u"DOVIZK"_s), u"TL"_s);
@@ -794,15 +796,17 @@ TEST_P(TFDMProducts, MovementsShowTheirAmountAndDepartments)
     Main().Exec(u"INSERT INTO URUNARSV (KODU, ADET, FIYAT, CDEPART) VALUES ('0101', 2, 10, '02')"_s);
     OpenOnCard(u"01"_s, u"0101"_s);
     TDDSet& moves = *Fdm().tUrunIslem;
-    moves.Open();
+    Fdm().OpenCardMovements(false);
     ASSERT_EQ(moves.RecordCount(), 1);
     EXPECT_EQ(moves.FieldByName(u"TFIYAT"_s).AsFloat(), 37.5);
     EXPECT_EQ(Text(moves, u"CDEPARTADI"_s), u"Restoran"_s);
     EXPECT_EQ(Text(moves, u"SDEPARTADI"_s), u"Bar"_s);
     TDDSet& archive = *Fdm().tUrunIslemArsiv;
-    archive.Open();
+    Fdm().OpenCardMovements(true);
+    EXPECT_FALSE(moves.Active());
     ASSERT_EQ(archive.RecordCount(), 1);
     EXPECT_EQ(archive.FieldByName(u"TFIYAT"_s).AsFloat(), 20);
+    EXPECT_EQ(Text(archive, u"CDEPARTADI"_s), u"Bar"_s);
 }
 
 KAVIX_BOTH_BACKENDS(TFDMProducts);
