@@ -1993,6 +1993,8 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
     case usInserted: {
         // Columns left NULL are not named, so the table's defaults apply to them.
         QList<int> written;
+        written.reserve(qsizetype(mFields.size()) + 1);
+        statement.params.reserve(qsizetype(mFields.size()));
         for (const auto& field : mFields) {
             const QVariant& value = change.values[field->mIndex];
             if (value.isNull() || !WritesField(*field))

@@ -48,6 +48,75 @@ QVariant Column(sqlite3_stmt* statement, int column)
     }
 }
 
+// The end of `sql` past the parenthesised group that opens at `open`, or -1.
+qsizetype PastGroup(const QString& sql, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == u'\'' || c == u'"') {
+            i = sql.indexOf(c, i + 1);
+            if (i < 0)
+                return -1;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')' && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return -1;
+}
+
+// A name as written: plain, or in double quotes.
+QString Unquoted(QStringView name)
+{
+    if (name.size() > 2 && name.front() == u'"' && name.back() == u'"' && !name.mid(1, name.size() - 2).contains(u'"'))
+        return name.mid(1, name.size() - 2).toString();
+    for (const QChar c : name) {
+        if (!c.isLetterOrNumber() && c != u'_')
+            return {};
+    }
+    return name.toString();
+}
+
+// The text of a one-row INSERT ... RETURNING of its table's AUTOINCREMENT key without the
+// RETURNING, or a null string for any other statement. SQLite gathers a RETURNING's rows
+// in a temporary table of their own; the key of the one row inserted is the handle's
+// last row id.
+QString WithoutRowIdReturning(sqlite3* handle, const QString& sql)
+{
+    static const QString kInsert = QStringLiteral("INSERT INTO ");
+    static const QString kReturning = QStringLiteral(" RETURNING ");
+    if (!sql.startsWith(kInsert, Qt::CaseInsensitive))
+        return {};
+    const qsizetype returning = sql.lastIndexOf(kReturning, -1, Qt::CaseInsensitive);
+    if (returning < 0)
+        return {};
+    const QString column = Unquoted(QStringView(sql).mid(returning + kReturning.size()).trimmed());
+    const qsizetype values = sql.indexOf(QStringLiteral(" VALUES ("), kInsert.size(), Qt::CaseInsensitive);
+    const qsizetype defaults = sql.indexOf(QStringLiteral(" DEFAULT VALUES"), kInsert.size(), Qt::CaseInsensitive);
+    const qsizetype tableEnd = values >= 0 ? sql.indexOf(u' ', kInsert.size()) : defaults;
+    if (column.isEmpty() || tableEnd < 0)
+        return {};
+    // One group of values and nothing else: exactly one row, no upsert.
+    const qsizetype rowEnd = values >= 0 ? PastGroup(sql, values + 8) : defaults + 15;
+    if (rowEnd != returning)
+        return {};
+    const QStringView name = QStringView(sql).mid(kInsert.size(), tableEnd - kInsert.size());
+    const qsizetype dot = name.indexOf(u'.');
+    const QString schema = dot < 0 ? QString() : Unquoted(name.left(dot));
+    const QString table = Unquoted(dot < 0 ? name : name.mid(dot + 1));
+    if (table.isEmpty() || (dot >= 0 && schema.isEmpty()))
+        return {};
+    int autoIncrement = 0;
+    if (sqlite3_table_column_metadata(handle, schema.isEmpty() ? nullptr : schema.toUtf8().constData(),
+                                      table.toUtf8().constData(), column.toUtf8().constData(), nullptr, nullptr,
+                                      nullptr, nullptr, &autoIncrement) != SQLITE_OK ||
+        !autoIncrement)
+        return {};
+    return sql.left(returning);
+}
+
 } // namespace
 
 SqliteDialectStatements::SqliteDialectStatements(sqlite3* handle) : mHandle(handle)
@@ -56,8 +125,8 @@ SqliteDialectStatements::SqliteDialectStatements(sqlite3* handle) : mHandle(hand
 
 SqliteDialectStatements::~SqliteDialectStatements()
 {
-    for (sqlite3_stmt* statement : std::as_const(mPrepared))
-        sqlite3_finalize(statement);
+    for (const Kept& kept : std::as_const(mPrepared))
+        sqlite3_finalize(kept.statement);
 }
 
 bool SqliteDialectStatements::SendsTogether() const
@@ -85,26 +154,31 @@ QSqlError SqliteDialectStatements::Error(const QString& what, int code) const
                      QString::number(code));
 }
 
-sqlite3_stmt* SqliteDialectStatements::Prepared(const QString& sql, QSqlError& error, bool keep)
+SqliteDialectStatements::Kept SqliteDialectStatements::Prepared(const QString& sql, QSqlError& error, bool keep)
 {
-    if (sqlite3_stmt* kept = keep ? mPrepared.value(sql) : nullptr)
-        return kept;
+    if (keep) {
+        if (const auto it = mPrepared.constFind(sql); it != mPrepared.cend())
+            return *it;
+    }
+    const QString shorter = keep ? WithoutRowIdReturning(mHandle, sql) : QString();
+    const QString& text = shorter.isNull() ? sql : shorter;
     sqlite3_stmt* statement = nullptr;
-    const int code = sqlite3_prepare16_v3(mHandle, sql.utf16(), int(sql.size() * sizeof(char16_t)),
+    const int code = sqlite3_prepare16_v3(mHandle, text.utf16(), int(text.size() * sizeof(char16_t)),
                                           keep ? SQLITE_PREPARE_PERSISTENT : 0, &statement, nullptr);
     if (code != SQLITE_OK) {
         error = Error(QStringLiteral("Unable to execute statement"), sqlite3_extended_errcode(mHandle));
         sqlite3_finalize(statement);
-        return nullptr;
+        return {};
     }
+    const Kept prepared{statement, !shorter.isNull()};
     if (!keep)
-        return statement;
+        return prepared;
     if (mPrepared.size() >= kPreparedLimit) {
-        sqlite3_finalize(*mPrepared.begin());
+        sqlite3_finalize(mPrepared.begin()->statement);
         mPrepared.erase(mPrepared.begin());
     }
-    mPrepared.insert(sql, statement);
-    return statement;
+    mPrepared.insert(sql, prepared);
+    return prepared;
 }
 
 qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& statements,
@@ -116,7 +190,8 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
         const DialectStatement& step = statements[size_t(i)];
         if (started)
             started(i);
-        sqlite3_stmt* statement = step.once ? Prepared(step.sql, error, false) : Prepared(step.sql, error, true);
+        const Kept prepared = Prepared(step.sql, error, !step.once);
+        sqlite3_stmt* statement = prepared.statement;
         if (!statement)
             return i;
         // Reset whatever happens: a kept statement holds no read of the file between runs.
@@ -157,6 +232,13 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
             return i;
         }
         result.rowsAffected = sqlite3_stmt_readonly(statement) ? 0 : sqlite3_changes(mHandle);
+        if (prepared.rowIdReturned && result.rowsAffected == 1) {
+            const QVariant key(qlonglong(sqlite3_last_insert_rowid(mHandle)));
+            if (step.wholeRows)
+                result.rows.push_back({key});
+            else
+                result.firstColumn.append(key);
+        }
         if (finished)
             finished(i, result);
     }

@@ -24,11 +24,19 @@ public:
                   const std::function<void(qsizetype, DialectResult&)>& finished, QSqlError& error) override;
 
 private:
+    // A prepared statement; `rowIdReturned` where it was prepared without its RETURNING of
+    // the inserted row's key, which is then read from the handle.
+    struct Kept
+    {
+        sqlite3_stmt* statement = nullptr;
+        bool rowIdReturned = false;
+    };
+
     // The statement of `sql`, kept with `keep` (else the caller finalizes it); null with
     // `error` set when it cannot be prepared.
-    sqlite3_stmt* Prepared(const QString& sql, QSqlError& error, bool keep);
+    Kept Prepared(const QString& sql, QSqlError& error, bool keep);
     QSqlError Error(const QString& what, int code) const;
 
     sqlite3* mHandle;
-    QHash<QString, sqlite3_stmt*> mPrepared;
+    QHash<QString, Kept> mPrepared;
 };

@@ -127,6 +127,19 @@ void CheckStorable(const QString& sql, const QVariantList& values)
         CheckStorable(sql, value);
 }
 
+void CheckStorable(const QList<BatchStatement>& statements)
+{
+    const QString* previous = nullptr;
+    for (const BatchStatement& statement : statements) {
+        // The rows of one post share their statement's text: it is checked once.
+        if (!previous || !statement.sql.isSharedWith(*previous))
+            CheckStorable(statement.sql, QVariant(statement.sql));
+        for (const QVariant& value : statement.params)
+            CheckStorable(statement.sql, value);
+        previous = &statement.sql;
+    }
+}
+
 } // namespace
 
 // The column types the rewriter asks for, read from the catalogue once per table.
@@ -650,8 +663,7 @@ bool TSorvanaDB::Next(QSqlQuery& query) const
 
 void TSorvanaDB::ExecBatch(QList<BatchStatement>& statements)
 {
-    for (const BatchStatement& statement : std::as_const(statements))
-        CheckStorable(statement.sql, statement.params);
+    CheckStorable(statements);
     std::optional<TransactionScope> step;
     if (statements.size() > 1 && mDepth == 0)
         step.emplace(*this);
@@ -666,8 +678,7 @@ void TSorvanaDB::CommitWith(QList<BatchStatement>& statements)
     bool committed = false;
     if (mDepth > 0) {
         try {
-            for (const BatchStatement& statement : std::as_const(statements))
-                CheckStorable(statement.sql, statement.params);
+            CheckStorable(statements);
             committed = RunBatch(statements, true);
         } catch (...) {
             // A failed COMMIT has ended the level already.

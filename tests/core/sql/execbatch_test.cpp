@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -213,6 +214,56 @@ TEST_P(ExecBatchTest, KeysReadBackNameTheRowsTheirStatementsWrote)
             EXPECT_EQ(batch.at(i).rowsAffected, 1) << i;
         }
         EXPECT_EQ(keys.size(), count);
+    }
+}
+
+// What an insert's RETURNING gives is what it wrote, whatever the insert: one row or
+// several, the key or another column.
+TEST_P(ExecBatchTest, AnInsertReturnsTheColumnsOfTheRowsItWrote)
+{
+    Db().Exec(kInsert, {7, u"yedi"_s, QVariant(), 1, 7.5});
+    Db().Exec(kInsert, {8, u"sekiz"_s, QVariant(), 0, 8.5});
+    struct Case
+    {
+        const char* name;
+        QString sql;
+        QVariantList params;
+        // The (KASAID, TUTAR) of the rows written, in their order.
+        QList<std::pair<int, double>> rows;
+        bool returnsKey;
+    };
+    const std::vector<Case> cases{
+        {"one row, its key", kMove, {1, 1.5}, {{1, 1.5}}, true},
+        {"one row, another column", u"INSERT INTO HAREKET (KASAID, TUTAR) VALUES (?, ?) RETURNING TUTAR"_s, {2, 2.5},
+         {{2, 2.5}}, false},
+        {"two rows", u"INSERT INTO HAREKET (KASAID, TUTAR) VALUES (?, ?), (?, ?) RETURNING HAREKETID"_s,
+         {3, 3.5, 4, 4.5}, {{3, 3.5}, {4, 4.5}}, true},
+        {"rows of a select", u"INSERT INTO HAREKET (KASAID, TUTAR) SELECT ID, TUTAR FROM KASA RETURNING HAREKETID"_s,
+         {}, {{7, 7.5}, {8, 8.5}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Exec(u"DELETE FROM HAREKET"_s);
+        // Twice: the second run is the statement kept from the first.
+        for (int run = 0; run < 2; ++run) {
+            QList<BatchStatement> batch = Batch({{c.sql, c.params}});
+            Db().ExecBatch(batch);
+            const BatchStatement& done = batch.front();
+            EXPECT_EQ(done.rowsAffected, c.rows.size());
+            ASSERT_EQ(done.firstColumn.size(), c.rows.size());
+            QList<std::pair<int, double>> returned;
+            for (const QVariant& value : done.firstColumn) {
+                if (!c.returnsKey) {
+                    returned.append({c.rows.front().first, value.toDouble()});
+                    continue;
+                }
+                QSqlQuery q = Db().Exec(u"SELECT KASAID, TUTAR FROM HAREKET WHERE HAREKETID = ?"_s, {value});
+                ASSERT_TRUE(q.next()) << value.toLongLong();
+                returned.append({q.value(0).toInt(), q.value(1).toDouble()});
+            }
+            std::sort(returned.begin(), returned.end());
+            EXPECT_EQ(returned, c.rows);
+        }
     }
 }
 
