@@ -1,6 +1,11 @@
 #include "sqlitedialectstatements.h"
 
+#include "sqltokenizer.h"
+
 #include <QScopeGuard>
+
+#include <utility>
+#include <vector>
 
 #include <sqlite3.h>
 
@@ -48,35 +53,15 @@ QVariant Column(sqlite3_stmt* statement, int column)
     }
 }
 
-// The end of `sql` past the parenthesised group that opens at `open`, or -1.
-qsizetype PastGroup(const QString& sql, qsizetype open)
+// A name token's text: plain, or without its quotes; empty for any other token.
+QString NameOf(QStringView sql, const SqlToken& token)
 {
-    int depth = 0;
-    for (qsizetype i = open; i < sql.size(); ++i) {
-        const QChar c = sql.at(i);
-        if (c == u'\'' || c == u'"') {
-            i = sql.indexOf(c, i + 1);
-            if (i < 0)
-                return -1;
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')' && --depth == 0) {
-            return i + 1;
-        }
-    }
-    return -1;
-}
-
-// A name as written: plain, or in double quotes.
-QString Unquoted(QStringView name)
-{
-    if (name.size() > 2 && name.front() == u'"' && name.back() == u'"' && !name.mid(1, name.size() - 2).contains(u'"'))
-        return name.mid(1, name.size() - 2).toString();
-    for (const QChar c : name) {
-        if (!c.isLetterOrNumber() && c != u'_')
-            return {};
-    }
-    return name.toString();
+    const QStringView text = sql.mid(token.start, token.length);
+    if (token.kind == SqlTokenKind::Identifier)
+        return text.toString();
+    if (token.kind != SqlTokenKind::Quoted || text.size() <= 2 || text.mid(1, text.size() - 2).contains(text.front()))
+        return {};
+    return text.mid(1, text.size() - 2).toString();
 }
 
 // The text of a one-row INSERT ... RETURNING of its table's AUTOINCREMENT key without the
@@ -85,28 +70,54 @@ QString Unquoted(QStringView name)
 // last row id.
 QString WithoutRowIdReturning(sqlite3* handle, const QString& sql)
 {
-    static const QString kInsert = QStringLiteral("INSERT INTO ");
-    static const QString kReturning = QStringLiteral(" RETURNING ");
-    if (!sql.startsWith(kInsert, Qt::CaseInsensitive))
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error))
         return {};
-    const qsizetype returning = sql.lastIndexOf(kReturning, -1, Qt::CaseInsensitive);
-    if (returning < 0)
+    std::size_t at = 0;
+    const auto word = [&](QStringView expected) {
+        if (at >= tokens.size() || tokens[at].kind != SqlTokenKind::Identifier ||
+            QStringView(sql).mid(tokens[at].start, tokens[at].length).compare(expected, Qt::CaseInsensitive) != 0)
+            return false;
+        ++at;
+        return true;
+    };
+    const auto name = [&] { return at < tokens.size() ? NameOf(sql, tokens[at++]) : QString(); };
+    // Past the parenthesised group that opens here, if one does.
+    const auto group = [&] {
+        if (at >= tokens.size() || tokens[at].kind != SqlTokenKind::OpenParen)
+            return false;
+        for (int depth = 0; at < tokens.size(); ++at) {
+            if (tokens[at].kind == SqlTokenKind::OpenParen)
+                ++depth;
+            else if (tokens[at].kind == SqlTokenKind::CloseParen && --depth == 0)
+                return ++at, true;
+        }
+        return false;
+    };
+    if (!word(u"INSERT") || !word(u"INTO"))
         return {};
-    const QString column = Unquoted(QStringView(sql).mid(returning + kReturning.size()).trimmed());
-    const qsizetype values = sql.indexOf(QStringLiteral(" VALUES ("), kInsert.size(), Qt::CaseInsensitive);
-    const qsizetype defaults = sql.indexOf(QStringLiteral(" DEFAULT VALUES"), kInsert.size(), Qt::CaseInsensitive);
-    const qsizetype tableEnd = values >= 0 ? sql.indexOf(u' ', kInsert.size()) : defaults;
-    if (column.isEmpty() || tableEnd < 0)
+    QString schema;
+    QString table = name();
+    if (at < tokens.size() && tokens[at].kind == SqlTokenKind::Dot) {
+        ++at;
+        schema = std::exchange(table, name());
+        if (schema.isEmpty())
+            return {};
+    }
+    if (table.isEmpty())
+        return {};
+    if (at < tokens.size() && tokens[at].kind == SqlTokenKind::OpenParen && !group())
         return {};
     // One group of values and nothing else: exactly one row, no upsert.
-    const qsizetype rowEnd = values >= 0 ? PastGroup(sql, values + 8) : defaults + 15;
-    if (rowEnd != returning)
+    const bool oneRow = word(u"VALUES") ? group() : word(u"DEFAULT") && word(u"VALUES");
+    if (!oneRow || at >= tokens.size())
         return {};
-    const QStringView name = QStringView(sql).mid(kInsert.size(), tableEnd - kInsert.size());
-    const qsizetype dot = name.indexOf(u'.');
-    const QString schema = dot < 0 ? QString() : Unquoted(name.left(dot));
-    const QString table = Unquoted(dot < 0 ? name : name.mid(dot + 1));
-    if (table.isEmpty() || (dot >= 0 && schema.isEmpty()))
+    const qsizetype returning = tokens[at].start;
+    if (!word(u"RETURNING"))
+        return {};
+    const QString column = name();
+    if (column.isEmpty() || at != tokens.size())
         return {};
     int autoIncrement = 0;
     if (sqlite3_table_column_metadata(handle, schema.isEmpty() ? nullptr : schema.toUtf8().constData(),
@@ -114,7 +125,7 @@ QString WithoutRowIdReturning(sqlite3* handle, const QString& sql)
                                       nullptr, nullptr, &autoIncrement) != SQLITE_OK ||
         !autoIncrement)
         return {};
-    return sql.left(returning);
+    return sql.left(returning).trimmed();
 }
 
 } // namespace

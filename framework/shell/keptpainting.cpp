@@ -74,11 +74,6 @@ QRegion CopyPixels(const QRegion& area, qreal ratio)
 
 } // namespace
 
-void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw)
-{
-    DrawKept(widget, painter, look, draw, {});
-}
-
 void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
               const QRegion& area)
 {

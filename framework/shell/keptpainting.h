@@ -19,4 +19,3 @@ class QWidget;
 // leaves out the opaque children) is laid down; an empty one is the whole widget.
 void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
               const QRegion& area);
-void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw);
