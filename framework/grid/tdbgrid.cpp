@@ -100,7 +100,25 @@ class TDBGridScrollBar : public QScrollBar
 public:
     TDBGridScrollBar(Qt::Orientation orientation, QWidget* parent) : QScrollBar(orientation, parent) {}
 
+    // Kept until the style or the font changes: the view lays its bars out after every
+    // change of its rows, columns and size, asking the style each time.
+    QSize sizeHint() const override
+    {
+        if (!mHint.isValid() || mHintOrientation != orientation()) {
+            mHint = QScrollBar::sizeHint();
+            mHintOrientation = orientation();
+        }
+        return mHint;
+    }
+
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)
+            mHint = QSize();
+        QScrollBar::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         // Under the mouse the style draws the hovered or pressed part.
@@ -123,6 +141,10 @@ protected:
             style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &keptPainter, this);
         }, event->region());
     }
+
+private:
+    mutable QSize mHint;
+    mutable Qt::Orientation mHintOrientation = Qt::Horizontal;
 };
 
 } // namespace

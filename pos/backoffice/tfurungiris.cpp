@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -40,6 +41,19 @@ namespace {
 
 const QString kPendingQuestion = u"Kaydedilmemiş değişiklikler kaydedilsin mi ?"_s;
 
+// Holds a list's place on a page until the list is made, asking for the room a list asks
+// for in a layout, whatever its rows.
+class TListPlace : public QWidget
+{
+public:
+    explicit TListPlace(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    QSize sizeHint() const override { return {256, 192}; }
+};
+
 // The pages of PageControl1.
 enum Page { pgOzellik, pgFiyat, pgRecete, pgIslem };
 
@@ -50,7 +64,28 @@ class TFramedBox : public QGroupBox
 public:
     TFramedBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
 
+    // Kept while the caption and what the box holds keep their sizes: the splitters and
+    // layouts ask for it many times on the way to the first paint, and each time the style
+    // measures the caption's text anew.
+    QSize minimumSizeHint() const override
+    {
+        const QSize contents = QWidget::minimumSizeHint();
+        if (!mHint.isValid() || contents != mContents || title() != mTitle) {
+            mHint = QGroupBox::minimumSizeHint();
+            mContents = contents;
+            mTitle = title();
+        }
+        return mHint;
+    }
+
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            mHint = QSize();
+        QGroupBox::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent* event) override
     {
         QStyleOptionGroupBox option;
@@ -66,6 +101,11 @@ protected:
         option.subControls &= ~QStyle::SC_GroupBoxFrame;
         style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
     }
+
+private:
+    mutable QSize mHint;
+    mutable QSize mContents;
+    mutable QString mTitle;
 };
 
 // A tab control whose pane frame is drawn from a kept copy (DrawKept).
@@ -109,13 +149,17 @@ TDBGrid* Grid(const QString& name, QWidget* parent)
     return grid;
 }
 
-// The grid's navigator; a row it adds is typed into from `firstField` on.
-TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid, const QString& firstField,
-                        QWidget* parent)
+TDBNavigator* Navigator(const QString& name, TDataSource* source, QWidget* parent)
 {
     auto* navigator = new TDBNavigator(parent);
     navigator->setObjectName(name);
     navigator->SetDataSource(source);
+    return navigator;
+}
+
+// The navigator works `grid`: its keys, and a row it adds is typed into from `firstField` on.
+void Drive(TDBNavigator* navigator, TDBGrid* grid, const QString& firstField)
+{
     navigator->HandleKeysOf(grid);
     QObject::connect(navigator, &TDBNavigator::Clicked, grid, [grid, firstField](TDBNavigator::Button button) {
         if (button != TDBNavigator::nbInsert)
@@ -126,6 +170,14 @@ TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid,
             grid->setCurrentIndex(grid->model()->index(row, column));
         grid->setFocus();
     });
+}
+
+// The grid's navigator; a row it adds is typed into from `firstField` on.
+TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid, const QString& firstField,
+                        QWidget* parent)
+{
+    TDBNavigator* navigator = Navigator(name, source, parent);
+    Drive(navigator, grid, firstField);
     return navigator;
 }
 
@@ -210,8 +262,8 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     PageControl1 = new TFramedTabs(splAna);
     PageControl1->setObjectName(u"PageControl1"_s);
 
-    // Every page is there from the start; the controls of all but the first are made when
-    // the page is first looked at.
+    // Every page is there from the start; its controls are made when it is first looked at,
+    // those of the page in front once the window is on screen (FormShow).
     const std::pair<QString, QString> pages[] = {{u"tsOzellik"_s, u"Özellikleri"_s},
                                                  {u"tsFiyat"_s, u"Fiyatları"_s},
                                                  {u"tsRecete"_s, u"Reçetesi"_s},
@@ -221,7 +273,13 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
         page->setObjectName(pages[i].first);
         PageControl1->insertTab(i, page, pages[i].second);
     }
-    BuildPage(pgOzellik);
+    // The first page's navigator is there from the start, its list's place kept at the size
+    // a list asks for: the window is laid out as it is with the list in it.
+    QWidget* options = PageControl1->widget(pgOzellik);
+    auto* optionsLayout = new QVBoxLayout(options);
+    navOzellik = Navigator(u"navOzellik"_s, FDM->dsOzellik.get(), options);
+    optionsLayout->addWidget(navOzellik);
+    optionsLayout->addWidget(new TListPlace(options), 1);
 
     splAna->setStretchFactor(0, 3);
     splAna->setStretchFactor(1, 2);
@@ -279,10 +337,26 @@ void TFUrunGiris::MakeDepartmentPanel()
     AdoptControls(pnlDepartman);
 }
 
+bool TFUrunGiris::PageMade(int page) const
+{
+    switch (page) {
+    case pgOzellik:
+        return dbgOzellik;
+    case pgFiyat:
+        return dbgFiyat;
+    case pgRecete:
+        return dbgRecete;
+    case pgIslem:
+        return dbgIslem;
+    default:
+        return true;
+    }
+}
+
 void TFUrunGiris::BuildPage(int page)
 {
     QWidget* sheet = PageControl1->widget(page);
-    if (!sheet || sheet->layout())
+    if (!sheet || PageMade(page))
         return;
     switch (page) {
     case pgOzellik:
@@ -310,13 +384,17 @@ void TFUrunGiris::BuildPage(int page)
 
 void TFUrunGiris::BuildOptionsPage(QWidget* options)
 {
-    auto* optionsLayout = new QVBoxLayout(options);
+    auto* optionsLayout = static_cast<QVBoxLayout*>(options->layout());
     dbgOzellik = Grid(u"dbgOzellik"_s, options);
     dbgOzellik->SetColumns({{u"ADI"_s, 240, {}, false, u"Özellik"_s}, {u"FIYATI"_s, 90, {}, false, u"Fiyatı"_s}});
     dbgOzellik->SetDataSource(FDM->dsOzellik.get());
-    navOzellik = Navigator(u"navOzellik"_s, FDM->dsOzellik.get(), dbgOzellik, u"ADI"_s, options);
-    optionsLayout->addWidget(navOzellik);
-    optionsLayout->addWidget(dbgOzellik, 1);
+    Drive(navOzellik, dbgOzellik, u"ADI"_s);
+    // The list takes the place kept for it.
+    QWidget* place = optionsLayout->itemAt(1)->widget();
+    delete optionsLayout->replaceWidget(place, dbgOzellik);
+    delete place;
+    // Tab goes from the page's tab to the list, then its navigator, then the window's button.
+    QWidget::setTabOrder(PageControl1->tabBar(), dbgOzellik);
 }
 
 void TFUrunGiris::BuildPricesPage(QWidget* prices)
@@ -390,7 +468,17 @@ void TFUrunGiris::FormShow()
     const int groupsWidth = qMax(splGrupUrun->widget(0)->minimumSizeHint().width(), width() / 4);
     splGrupUrun->setSizes({groupsWidth, qMax(width() - groupsWidth, 1)});
     FDM->OpenProductCards();
-    OpenPage(PageControl1->currentIndex());
+    const int page = PageControl1->currentIndex();
+    if (PageMade(page)) {
+        OpenPage(page);
+    } else {
+        // Made on the loop's next turn, before the window is painted: a page chosen before
+        // then is the one made, and the first waits until it is looked at.
+        QMetaObject::invokeMethod(this, [this, page] {
+            if (isVisible() && PageControl1->currentIndex() == page)
+                RunGuarded([this, page] { OpenPage(page); });
+        }, Qt::QueuedConnection);
+    }
     dbgGrup->setFocus();
 }
 

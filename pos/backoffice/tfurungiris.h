@@ -26,8 +26,8 @@ public:
     explicit TFUrunGiris(QWidget* parent = nullptr);
     ~TFUrunGiris() override;
 
-    // The controls of the prices, recipe and movements pages are made when the page is first
-    // looked at, the department panel at its first F11; null until then.
+    // The controls of a page are made when the page is first looked at (the page in front
+    // once the window is on screen), the department panel at its first F11; null until then.
     QSplitter* splGrupUrun = nullptr;
     TDBGrid* dbgGrup = nullptr;
     TDBGrid* dbgUrun = nullptr;
@@ -64,6 +64,7 @@ protected:
 private:
     // Makes the controls of a page, once.
     void BuildPage(int page);
+    bool PageMade(int page) const;
     void MakeDepartmentPanel();
     void BuildOptionsPage(QWidget* options);
     void BuildPricesPage(QWidget* prices);

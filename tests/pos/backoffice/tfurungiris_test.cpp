@@ -18,12 +18,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <tuple>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +34,29 @@ namespace {
 
 constexpr int kPrices = 1;
 constexpr int kRecipe = 2;
+
+// Calls `heard` whenever `watched` gets an event of `type`, for as long as the spy lives.
+class EventSpy : public QObject
+{
+public:
+    EventSpy(QObject* watched, QEvent::Type type, std::function<void()> heard)
+        : mType(type), mHeard(std::move(heard))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == mType)
+            mHeard();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type mType;
+    std::function<void()> mHeard;
+};
 
 // The product window shown offscreen over the back-office tables, driven through its
 // controls by their names.
@@ -604,6 +630,79 @@ TEST_P(TFUrunGirisTest, PagesMadeOnTheirFirstLookShowTheProductInHand)
     EXPECT_EQ(Rows(u"dbgFiyat"_s), 1);
     EXPECT_EQ(Cell(u"dbgFiyat"_s, u"DEPART"_s, 0), u"01"_s);
     EXPECT_EQ(form->findChildren<TDBGrid*>(u"dbgFiyat"_s).size(), 1);
+}
+
+// The first page's list is made once the window is on screen, before the window is painted.
+TEST_P(TFUrunGirisTest, FirstPageListIsThereAtTheFirstPaint)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    auto* form = new TFUrunGiris;
+    mShown = form;
+    form->setResult(-1);
+    QWidget* options = form->PageControl1->widget(0);
+    bool listAtFirstPaint = false;
+    bool painted = false;
+    EventSpy spy(options, QEvent::Paint, [&] {
+        if (!painted)
+            listAtFirstPaint = form->dbgOzellik != nullptr;
+        painted = true;
+    });
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QTRY_VERIFY(painted);
+    EXPECT_TRUE(listAtFirstPaint);
+    ASSERT_NE(form->dbgOzellik, nullptr);
+    EXPECT_TRUE(form->dbgOzellik->isVisible());
+}
+
+// A page chosen before the window is first painted is made in place of the first; the first
+// is made when it is looked at, laid out as it would have been from the start, its navigator
+// working its list.
+TEST_P(TFUrunGirisTest, FirstPageChosenAwayBeforeItIsPaintedIsMadeWhenLookedAt)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Main().Exec(u"INSERT INTO OZELLIK (KODU, ADI, FIYATI, STOKID) VALUES ('0101', 'Acılı', 5, 1)"_s);
+    auto* form = new TFUrunGiris;
+    mShown = form;
+    form->setResult(-1);
+    form->show();
+    QWidget* options = form->PageControl1->widget(0);
+    const QSize asked = options->sizeHint();
+    ShowPage(kRecipe);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    QApplication::processEvents();
+    const QList<int> split = Control<QSplitter>(u"splAna"_s)->sizes();
+    EXPECT_EQ(form->dbgOzellik, nullptr);
+    ASSERT_NE(form->dbgRecete, nullptr);
+    EXPECT_TRUE(form->dbgRecete->isVisible());
+
+    ShowPage(0);
+    ASSERT_NE(form->dbgOzellik, nullptr);
+    EXPECT_TRUE(form->dbgOzellik->isVisible());
+    EXPECT_EQ(options->sizeHint(), asked);
+    EXPECT_EQ(Control<QSplitter>(u"splAna"_s)->sizes(), split);
+    ASSERT_EQ(Rows(u"dbgOzellik"_s), 1);
+    EXPECT_EQ(Cell(u"dbgOzellik"_s, u"ADI"_s, 0), u"Acılı"_s);
+
+    // Tab goes from the page's tab to the list, then its navigator, then the window's button.
+    QList<QWidget*> chain;
+    for (QWidget* next = form->PageControl1->tabBar(); next != form->btnKapat && next != form;
+         next = next->nextInFocusChain())
+        chain.append(next);
+    const qsizetype list = chain.indexOf(form->dbgOzellik);
+    EXPECT_GE(list, 0);
+    EXPECT_GT(chain.indexOf(Control<QWidget>(u"navOzellikInsert"_s)), list);
+
+    Press(u"navOzellikInsert"_s);
+    ASSERT_EQ(Fdm().tOzellik->State(), dsInsert);
+    EXPECT_EQ(form->dbgOzellik->currentIndex().column(), form->dbgOzellik->ColumnOfField(u"ADI"_s));
+    EXPECT_TRUE(form->dbgOzellik->hasFocus());
+    TypeInCell(u"dbgOzellik"_s, u"ADI"_s, u"Tatlı"_s);
+    Press(u"navOzellikPost"_s);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OZELLIK WHERE STOKID = 1"_s), 2);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 TEST_P(TFUrunGirisTest, PagesMadeLaterHaveTheirCaptionsTranslated)
