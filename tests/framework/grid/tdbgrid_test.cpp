@@ -17,11 +17,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -569,6 +572,32 @@ TEST(TDBGridScrollBars, LookAsPlainScrollBarsAtEveryPosition)
             }
         }
     }
+}
+
+// The bars' kept size follows a change of style or orientation as a plain bar's would.
+TEST(TDBGridScrollBars, SizeFollowsStyleAndOrientation)
+{
+    TDBGrid grid;
+    QScrollBar* bar = grid.verticalScrollBar();
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create(u"Windows"_s));
+    ASSERT_NE(windows, nullptr);
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    ASSERT_NE(fusion, nullptr);
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"as made", [] {}},
+        {"Windows style", [&] { bar->setStyle(windows.get()); }},
+        {"Fusion style", [&] { bar->setStyle(fusion.get()); }},
+        {"turned", [&] { bar->setOrientation(Qt::Horizontal); }},
+    };
+    for (const auto& change : changes) {
+        change.apply();
+        EXPECT_EQ(bar->sizeHint(), bar->QScrollBar::sizeHint()) << change.change;
+    }
+    bar->setStyle(nullptr);
 }
 
 } // namespace

@@ -13,11 +13,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -25,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -703,6 +707,36 @@ TEST_P(TFUrunGirisTest, FirstPageChosenAwayBeforeItIsPaintedIsMadeWhenLookedAt)
     Press(u"navOzellikPost"_s);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OZELLIK WHERE STOKID = 1"_s), 2);
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// The boxes keep their measured least size; it follows their caption, font and style as a
+// plain box's would.
+TEST_P(TFUrunGirisTest, BoxesLeastSizeFollowsCaptionFontAndStyle)
+{
+    Show();
+    auto* box = Control<QGroupBox>(u"pnlGrup"_s);
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create(u"Windows"_s));
+    ASSERT_NE(windows, nullptr);
+    const struct
+    {
+        const char* change;
+        std::function<void()> apply;
+    } changes[] = {
+        {"as shown", [] {}},
+        {"long caption", [&] { box->setTitle(QString(120, u'W')); }},
+        {"larger font", [&] {
+             QFont font = box->font();
+             font.setPointSize(font.pointSize() * 2);
+             box->setFont(font);
+         }},
+        {"Windows style", [&] { box->setStyle(windows.get()); }},
+        {"short caption", [&] { box->setTitle(u"G"_s); }},
+    };
+    for (const auto& change : changes) {
+        change.apply();
+        EXPECT_EQ(box->minimumSizeHint(), box->QGroupBox::minimumSizeHint()) << change.change;
+    }
+    box->setStyle(nullptr);
 }
 
 TEST_P(TFUrunGirisTest, PagesMadeLaterHaveTheirCaptionsTranslated)
