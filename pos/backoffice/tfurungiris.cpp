@@ -374,6 +374,15 @@ void TFUrunGiris::BuildPage(int page)
     default:
         return;
     }
+    // Controls made after the window join the focus chain behind the page's tab, in the order
+    // they were made, as they would stand had the page been made with the window.
+    QWidget* previous = PageControl1->tabBar();
+    for (QWidget* control : sheet->findChildren<QWidget*>()) {
+        if (!(control->focusPolicy() & Qt::TabFocus))
+            continue;
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
     // Controls made inside a page already on screen are shown with it.
     if (sheet->isVisible()) {
         for (QWidget* child : sheet->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -393,8 +402,6 @@ void TFUrunGiris::BuildOptionsPage(QWidget* options)
     QWidget* place = optionsLayout->itemAt(1)->widget();
     delete optionsLayout->replaceWidget(place, dbgOzellik);
     delete place;
-    // Tab goes from the page's tab to the list, then its navigator, then the window's button.
-    QWidget::setTabOrder(PageControl1->tabBar(), dbgOzellik);
 }
 
 void TFUrunGiris::BuildPricesPage(QWidget* prices)

@@ -709,6 +709,31 @@ TEST_P(TFUrunGirisTest, FirstPageChosenAwayBeforeItIsPaintedIsMadeWhenLookedAt)
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
+// Tab reaches a page's controls from the page's tab, before the window's button, on every
+// page, whenever the page was made.
+TEST_P(TFUrunGirisTest, TabReachesEveryPagesControlsBeforeTheWindowsButton)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    auto* form = Show();
+    for (int page : {kPrices, kRecipe, 3, 0}) {
+        SCOPED_TRACE(page);
+        ShowPage(page);
+        QList<QWidget*> chain;
+        for (QWidget* next = form->PageControl1->tabBar()->nextInFocusChain();
+             next != form->btnKapat && next != form->PageControl1->tabBar(); next = next->nextInFocusChain())
+            chain.append(next);
+        int reachable = 0;
+        for (QWidget* control : form->PageControl1->widget(page)->findChildren<QWidget*>()) {
+            if (!control->isVisibleTo(form) || !(control->focusPolicy() & Qt::TabFocus))
+                continue;
+            ++reachable;
+            EXPECT_TRUE(chain.contains(control)) << qPrintable(control->objectName());
+        }
+        EXPECT_GT(reachable, 0);
+    }
+}
+
 // The boxes keep their measured least size; it follows their caption, font and style as a
 // plain box's would.
 TEST_P(TFUrunGirisTest, BoxesLeastSizeFollowsCaptionFontAndStyle)
