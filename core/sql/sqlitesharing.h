@@ -7,12 +7,17 @@ struct sqlite3;
 // Readies an open SQLite connection for the other terminals of the computer that work on the
 // same files.
 //
-// Turns at the write lock: a terminal that finds the lock taken tries again after naps of
-// 0.1 to 1 ms of random length until `lockWaitMs` has passed, then the statement fails as
-// locked. SQLite's own wait sleeps up to 100 ms between tries, so the lock lies free while
-// the waiting ones sleep, and a terminal that has waited long loses it again and again to
-// one that just came; short naps of random length give every waiting terminal the same
-// chance at each hand-over.
+// Turns at the write lock: a terminal that finds the lock taken sleeps until a write
+// transaction on a file of the same folder ends, then tries again, until `lockWaitMs` has
+// passed and the statement fails as locked. The ends are counted in a small file beside the
+// databases ("commits.wake", the owner's only), which every terminal of the folder maps and
+// sleeps on, so a waiting one wakes as the holder commits or rolls back instead of napping
+// while the lock lies free. No sleep lasts longer than 1 ms: an end that sends no wake-up (a
+// terminal that died holding the lock, another program, a transaction that wrote nothing)
+// is noticed that late at most. Without that file the terminal naps 0.1 to 1 ms of random
+// length between tries. SQLite's own wait sleeps up to 100 ms between tries, so the lock
+// lies free while the waiting ones sleep, and a terminal that has waited long loses it again
+// and again to one that just came.
 //
 // Checkpoints: a commit folds the log back into its file when the log has grown by 1000
 // pages since this process last tried. SQLite's own hook tries at every commit past 1000

@@ -1,8 +1,9 @@
 // The journal of the SQLite files: every file a connection opens works in the write-ahead log
 // with every commit synced, a file of the rollback journal goes over with its rows, readers and
-// a writer do not wait for each other, and the files SQLite keeps beside a database are its
-// owner's only.
+// a writer do not wait for each other, writers take turns at the write lock, and the files
+// SQLite keeps beside a database, and the one the writers wake through, are their owner's only.
 #include "filemodes.h"
+#include "processes.h"
 #include "sqldialect.h"
 #include "sqlitedialect.h"
 #include "tsorvanadb.h"
@@ -242,6 +243,91 @@ TEST_F(SqliteJournal, TheFilesBesideADatabaseAreItsOwnersOnly)
         }
         for (sqlite3* holder : holders)
             sqlite3_close(holder);
+    }
+}
+
+// The writers of a folder take turns at the write lock through the wake-up file beside their
+// databases; where a folder stands in its place they nap between tries instead, and every
+// write still gets through, none lost or counted twice.
+TEST_F(SqliteJournal, WritersTakeTurnsWithOrWithoutTheirWakeFile)
+{
+    constexpr int kTerminals = 4;
+    constexpr int kWritesEach = 25;
+    struct TurnCase
+    {
+        const char* name;
+        bool folderInItsPlace;
+    };
+    const TurnCase cases[] = {{"WakeFile", false}, {"FolderInItsPlace", true}};
+    for (const TurnCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString wake = QDir(folder).filePath(u"commits.wake"_s);
+        if (c.folderInItsPlace)
+            ASSERT_TRUE(QDir().mkpath(wake));
+        const QString connection = u"Provider=QSQLITE;Data Source=%1"_s.arg(QDir(folder).filePath(u"FIRMA.db"_s));
+        {
+            TSorvanaDB db(u"MAKER"_s);
+            db.SetConnectionString(connection);
+            db.Exec(u"CREATE TABLE SAYAC (ID INT NOT NULL PRIMARY KEY, N INT)"_s);
+            db.Exec(u"INSERT INTO SAYAC (ID, N) VALUES (1, 0)"_s);
+        }
+        const std::vector<int> results = RunInProcesses(kTerminals, [&](int) {
+            TSorvanaDB db(u"TERMINAL"_s);
+            db.SetLockWait(10000);
+            db.SetConnectionString(connection);
+            for (int i = 0; i < kWritesEach; ++i) {
+                db.BeginTrans();
+                db.Exec(u"UPDATE SAYAC SET N = N + 1 WHERE ID = 1"_s);
+                db.CommitTrans();
+            }
+            return 0;
+        });
+        EXPECT_EQ(results, std::vector<int>(kTerminals, 0));
+        TSorvanaDB db(u"READER"_s);
+        db.SetConnectionString(connection);
+        EXPECT_EQ(db.Scalar(u"SELECT N FROM SAYAC WHERE ID = 1"_s).toInt(), kTerminals * kWritesEach);
+        EXPECT_EQ(QFileInfo(wake).isDir(), c.folderInItsPlace) << "the wake-up file is made only where it can be";
+    }
+}
+
+// The wake-up file is its owner's only: made so, narrowed when an older copy left it wider,
+// and made anew when deleted while the program runs.
+TEST_F(SqliteJournal, TheWakeFileIsItsOwnersOnly)
+{
+    const UsualUmask umask;
+    struct WakeCase
+    {
+        const char* name;
+        bool widerFile; // there before the first open, readable by others (0644)
+        bool deleted;   // deleted after the first open, before a second connection opens
+    };
+    const WakeCase cases[] = {{"NewFile", false, false}, {"WiderFile", true, false}, {"DeletedFile", false, true}};
+    for (const WakeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = Path(QString::fromLatin1(c.name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString wake = QDir(folder).filePath(u"commits.wake"_s);
+        if (c.widerFile) {
+            QFile file(wake);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            ASSERT_TRUE(QFile::setPermissions(wake, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                        QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        }
+        const QString connection = u"Provider=QSQLITE;Data Source=%1"_s.arg(QDir(folder).filePath(u"FIRMA.db"_s));
+        TSorvanaDB first(u"FIRST"_s);
+        first.SetConnectionString(connection);
+        first.Exec(u"CREATE TABLE KASA (ID INT)"_s);
+        EXPECT_EQ(Mode(wake), 0600);
+        if (!c.deleted)
+            continue;
+        ASSERT_TRUE(QFile::remove(wake));
+        TSorvanaDB second(u"SECOND"_s);
+        second.SetConnectionString(connection);
+        second.Exec(u"INSERT INTO KASA (ID) VALUES (1)"_s);
+        EXPECT_EQ(Mode(wake), 0600);
     }
 }
 
