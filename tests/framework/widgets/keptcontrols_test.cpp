@@ -3,6 +3,7 @@
 
 #include "keptcontrols.h"
 
+#include <QFont>
 #include <QImage>
 #include <QMenu>
 #include <QPalette>
@@ -59,6 +60,12 @@ QMenu* SharedMenu()
 const ButtonCase kToolCases[] = {
     {"caption changed", [](QAbstractButton& b) { b.setText(u"&Ekle"_s); }, [](QAbstractButton& b) { b.setText(u"&Sil"_s); }},
     {"disabled", [](QAbstractButton& b) { b.setText(u"Kapa&t"_s); }, [](QAbstractButton& b) { b.setEnabled(false); }},
+    {"font made bold", [](QAbstractButton& b) { b.setText(u"Gezgin"_s); },
+     [](QAbstractButton& b) {
+         QFont bold = b.font();
+         bold.setBold(true);
+         b.setFont(bold);
+     }},
     {"checked",
      [](QAbstractButton& b) {
          b.setText(u"Gruplama"_s);
