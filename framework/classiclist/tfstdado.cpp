@@ -8,6 +8,7 @@
 #include "formdesign.h"
 #include "formopener.h"
 #include "guard.h"
+#include "keptcontrols.h"
 #include "rights.h"
 #include "schemabuilder.h"
 #include "sqlroutines.h"
@@ -67,7 +68,7 @@ QFrame* MakeFrame(QWidget* parent, const QString& name)
 
 QToolButton* MakeToolButton(QWidget* parent, const QString& name, const QString& text, const QString& hint)
 {
-    auto* button = new QToolButton(parent);
+    auto* button = new TKeptToolButton(parent);
     button->setObjectName(name);
     button->setText(text);
     button->setToolTip(hint);
@@ -114,7 +115,7 @@ TFStdAdo::~TFStdAdo()
 
 QPushButton* TFStdAdo::MakeButton(QWidget* parent, const QString& name, const QString& caption)
 {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new TKeptPushButton(caption, parent);
     button->setObjectName(name);
     // Enter has its own meaning in this form; no button is clicked by it behind its back.
     button->setAutoDefault(false);
@@ -240,7 +241,13 @@ void TFStdAdo::BuildControls()
     mLCount = MakeLabel(mGBALt, u"LCount"_s, {});
     mLCount->setToolTip(u"Tüm Kayıtlar İçin % Yazıp Filitreleyiniz..."_s);
     mEkFilitre = MakeLabel(mGBALt, u"EkFilitre"_s, {});
-    mEkFilitre->setStyleSheet(u"color: white; background-color: maroon;"_s);
+    // White on maroon through the palette: a style sheet would send the label through the
+    // style sheet engine on every opening.
+    QPalette extraFilter = mEkFilitre->palette();
+    extraFilter.setColor(QPalette::WindowText, Qt::white);
+    extraFilter.setColor(QPalette::Window, QColor(0x80, 0, 0));
+    mEkFilitre->setPalette(extraFilter);
+    mEkFilitre->setAutoFillBackground(true);
     mEkFilitre->hide();
     mcbTarihFiltreVar = new QCheckBox(u"Tari&h Filtresi Var"_s, mGBALt);
     mcbTarihFiltreVar->setObjectName(u"cbTarihFiltreVar"_s);

@@ -1,12 +1,16 @@
 #include "tgridfilterrow.h"
 
+#include "keptcontrols.h"
 #include "listcondition.h"
 #include "tdatasetmodel.h"
 #include "tfield.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QStyle>
 
 #include <variant>
 
@@ -111,7 +115,7 @@ void TGridFilterRow::Rebuild()
         const QString key = Key(field->FieldName());
         QLineEdit* editor = mEditors.take(key);
         if (!editor) {
-            editor = new QLineEdit(this);
+            editor = new TKeptLineEdit(this);
             editor->setObjectName(u"Filter_"_s + field->FieldName());
             editor->setClearButtonEnabled(false);
             editor->setText(mApplied.value(key));
@@ -194,8 +198,16 @@ void TGridFilterRow::MarkError(QLineEdit* editor, const QString& message)
 
 QSize TGridFilterRow::sizeHint() const
 {
-    QLineEdit probe;
-    return {mHeader->sizeHint().width(), probe.sizeHint().height()};
+    // A box's height, measured once per font and style: every layout pass asks for it, and
+    // measuring means making and polishing a box.
+    static QHash<QString, int> heights;
+    const QString look = QApplication::font().key() + QChar(0x1f) + QApplication::style()->name();
+    auto known = heights.constFind(look);
+    if (known == heights.cend()) {
+        QLineEdit probe;
+        known = heights.insert(look, probe.sizeHint().height());
+    }
+    return {mHeader->sizeHint().width(), *known};
 }
 
 bool TGridFilterRow::eventFilter(QObject* watched, QEvent* event)

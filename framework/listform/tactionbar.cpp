@@ -1,5 +1,7 @@
 #include "tactionbar.h"
 
+#include "keptcontrols.h"
+
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -31,7 +33,7 @@ void TActionBar::SetToolButtonStyle(Qt::ToolButtonStyle style)
 
 QToolButton* TActionBar::AddAction(QAction* action)
 {
-    auto* button = new QToolButton(this);
+    auto* button = new TKeptToolButton(this);
     button->setAutoRaise(true);
     button->setFocusPolicy(Qt::NoFocus);
     button->setToolButtonStyle(mButtonStyle);

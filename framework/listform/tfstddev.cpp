@@ -12,6 +12,7 @@
 #include "formregistry.h"
 #include "gridlayoutstate.h"
 #include "guard.h"
+#include "keptcontrols.h"
 #include "listformcontroller.h"
 #include "listformfilter.h"
 #include "listformkeys.h"
@@ -467,7 +468,7 @@ void TFStdDev::BuildActions()
     d->captionBar->AddAction(Action(u"AKayitGecmisi2"_s));
     d->islemMenu = new QMenu(u"İş&lemler"_s, this);
     d->islemMenu->setObjectName(u"bbislemMenu"_s);
-    auto* islem = new QToolButton(d->captionBar);
+    auto* islem = new TKeptToolButton(d->captionBar);
     islem->setObjectName(u"bbislem"_s);
     islem->setText(u"İş&lemler"_s);
     islem->setMenu(d->islemMenu);
@@ -496,7 +497,7 @@ void TFStdDev::BuildActions()
         d->gonderMenu->addAction(Action(QString::fromUtf16(name)));
     d->gonderMenu->addSeparator();
     d->gonderMenu->addAction(Action(u"ARaporlama"_s));
-    auto* gonder = new QToolButton(d->stdBar);
+    auto* gonder = new TKeptToolButton(d->stdBar);
     gonder->setObjectName(u"mnuSSend"_s);
     gonder->setDefaultAction(Action(u"AListele"_s));
     gonder->setMenu(d->gonderMenu);
@@ -517,7 +518,7 @@ void TFStdDev::BuildActions()
         for (const char16_t* name : group)
             d->araclarMenu->addAction(Action(QString::fromUtf16(name)));
     }
-    auto* araclar = new QToolButton(d->stdBar);
+    auto* araclar = new TKeptToolButton(d->stdBar);
     araclar->setObjectName(u"mnuAraclar"_s);
     araclar->setText(u"&Araçlar"_s);
     araclar->setMenu(d->araclarMenu);

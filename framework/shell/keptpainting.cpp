@@ -1,5 +1,7 @@
 #include "keptpainting.h"
 
+#include <QCoreApplication>
+#include <QFont>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -10,6 +12,8 @@
 #include <QStyle>
 #include <QWidget>
 #include <QtMath>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -78,13 +82,24 @@ void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std
               const QRegion& area)
 {
     const qreal ratio = widget.devicePixelRatioF();
-    const QString key = u"%1/%2/%3/%4x%5@%6/%7/%8"_s
-                            .arg(QString::fromLatin1(widget.metaObject()->className()), widget.style()->name())
-                            .arg(widget.palette().cacheKey())
-                            .arg(widget.width())
-                            .arg(widget.height())
-                            .arg(ratio)
-                            .arg(widget.font().key(), look);
+    // Spelling a font out costs more than the rest of the key: the last one is remembered,
+    // as the widgets of a window share their font.
+    static std::optional<QFont> lastFont;
+    static QString lastFontKey;
+    if (!lastFont || !(widget.font() == *lastFont)) {
+        if (!lastFont) {
+            // A font must not outlive the application.
+            qAddPostRoutine([] { lastFont.reset(); });
+        }
+        lastFont = widget.font();
+        lastFontKey = lastFont->key();
+    }
+    const QChar slash(u'/');
+    const QString key = QString::fromLatin1(widget.metaObject()->className()) + slash + widget.style()->name() +
+                        slash + QString::number(widget.palette().cacheKey()) + slash +
+                        QString::number(widget.width()) + u'x' + QString::number(widget.height()) + u'@' +
+                        (ratio == 1.0 ? QStringLiteral("1") : QString::number(ratio)) + slash + lastFontKey + slash +
+                        look;
     // The clear middles of the kept copies, by the same key; a frame is mostly clear, and
     // blending its middle would cost as much as drawing it.
     static QHash<QString, QRect> middles;

@@ -146,7 +146,7 @@ void TFormML::RunFormDestroy()
 
 void TFormML::FormCreate()
 {
-    CreateNodes();
+    // The caption editor's handles are made at its first use.
     ApplySolarCalendar(this);
     InstallCaptionEditor();
 }
@@ -357,6 +357,7 @@ bool TFormML::ControlMouseDown(QWidget* control, QMouseEvent* event)
         return false;
     // Labels are drawn on their parent and get no handles.
     if (!qobject_cast<QLabel*>(control)) {
+        CreateNodes();
         PositionNodes(control);
         ShowNodes(true);
     }

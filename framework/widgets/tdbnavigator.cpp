@@ -4,7 +4,7 @@
 #include "eabort.h"
 #include "formstyle.h"
 #include "guard.h"
-#include "keptpainting.h"
+#include "keptcontrols.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 
@@ -12,10 +12,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QPaintEvent>
-#include <QPainter>
 #include <QStyle>
-#include <QStyleOptionToolButton>
 #include <QToolButton>
 
 #include <array>
@@ -47,37 +44,6 @@ bool Editing(const TDataSet& dataSet)
     return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
 }
 
-// A button drawn from a kept copy (DrawKept) while neither the mouse nor a press is on it:
-// every list's navigator shows the same six buttons, and the style lays out, elides and
-// draws their captions and icons anew each time.
-class TNavigatorButton : public QToolButton
-{
-public:
-    explicit TNavigatorButton(QWidget* parent) : QToolButton(parent) {}
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        if (underMouse() || isDown()) {
-            QToolButton::paintEvent(event);
-            return;
-        }
-        QStyleOptionToolButton option;
-        initStyleOption(&option);
-        const QString look = u"%1/%2/%3/%4/%5x%6/%7"_s.arg(int(option.state))
-                                 .arg(int(option.features))
-                                 .arg(int(option.toolButtonStyle))
-                                 .arg(option.icon.cacheKey())
-                                 .arg(option.iconSize.width())
-                                 .arg(option.iconSize.height())
-                                 .arg(option.text);
-        QPainter painter(this);
-        DrawKept(*this, painter, look, [&](QPainter& keptPainter) {
-            style()->drawComplexControl(QStyle::CC_ToolButton, &option, &keptPainter, this);
-        }, event->region());
-    }
-};
-
 } // namespace
 
 TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
@@ -87,7 +53,7 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
     layout->setSpacing(TouchSize(2));
     for (int i = 0; i < int(mButtons.size()); ++i) {
         const ButtonLook& look = kLooks.at(i);
-        auto* button = new TNavigatorButton(this);
+        auto* button = new TKeptToolButton(this);
         button->setFont(FormFont());
         button->setText(QString::fromUtf16(look.text));
         button->setToolTip(QString::fromUtf16(look.text));

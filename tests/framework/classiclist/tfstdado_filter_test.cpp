@@ -21,6 +21,7 @@
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -289,6 +290,10 @@ TEST_P(ClassicFilterForm, TheExtraConditionTakesTheDesignRight)
     EXPECT_EQ(Ids(*form), QList<int>({1}));
     EXPECT_TRUE(form->EkFilitre()->isVisibleTo(form.get()));
     EXPECT_TRUE(form->AllFilter.endsWith(u"(FIYAT > 10 AND ADI LIKE 'E%')"_s));
+    // The extra condition stands out: white on maroon.
+    const QImage shown = form->EkFilitre()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(0, 0), QColor(0x80, 0, 0));
+    EXPECT_EQ(form->EkFilitre()->palette().color(QPalette::WindowText), QColor(Qt::white));
 
     // A second statement or a comment is refused; the condition stays as it was.
     mDialogs.QueueText(u"1=1; DELETE FROM CLISTE"_s);
