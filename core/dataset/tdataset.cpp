@@ -1,5 +1,6 @@
 #include "tdataset.h"
 
+#include "batchstatement.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
 #include "sqlbasics.h"
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -271,6 +273,33 @@ QStringList ParameterNames(const QString& sql)
     return names;
 }
 
+// The statement with each :name placeholder as a positional one, and the names in their
+// order; no text where a name comes twice or the statement has positional placeholders of
+// its own, whose positions the named values would not keep.
+std::pair<QString, QStringList> PositionalForm(const QString& sql)
+{
+    std::vector<SqlToken> tokens;
+    QString error;
+    if (!SqlTokenizer::Tokenize(sql, tokens, error))
+        return {};
+    QString text;
+    QStringList names;
+    qsizetype from = 0;
+    for (const SqlToken& token : tokens) {
+        if (token.kind != SqlTokenKind::Parameter)
+            continue;
+        const QString name = TokenText(sql, token).mid(1);
+        if (name.isEmpty() || names.contains(name, Qt::CaseInsensitive))
+            return {};
+        names.append(name);
+        text += QStringView(sql).mid(from, token.start - from);
+        text += u'?';
+        from = token.start + token.length;
+    }
+    text += QStringView(sql).mid(from);
+    return {text, names};
+}
+
 // A value of a key or of a changed column in a WHERE: NULL needs IS NULL, since
 // `col = NULL` never holds and `? IS NULL` leaves PostgreSQL without a parameter type.
 // A date-time matches at the precision the system keeps: another program may have
@@ -401,14 +430,18 @@ void TDataSet::ParseParams()
             mParamNames = parsed.paramNames;
             mDerivedTable = parsed.derivedTable;
             mSelectsTableColumns = parsed.selectsTableColumns;
+            mPositionalText = parsed.positionalText;
+            mPositionalNames = parsed.positionalNames;
             return;
         }
     }
     mParamNames = ParameterNames(mCommandText);
     mDerivedTable = SimpleTableName(mCommandText);
     mSelectsTableColumns = !mDerivedTable.isEmpty() && SelectsTableColumns(mCommandText);
+    std::tie(mPositionalText, mPositionalNames) = PositionalForm(mCommandText);
     if (!mCommandText.isEmpty()) {
-        mParsedTexts[mNextParsed] = {mCommandText, mParamNames, mDerivedTable, mSelectsTableColumns};
+        mParsedTexts[mNextParsed] = {mCommandText,    mParamNames,     mDerivedTable, mSelectsTableColumns,
+                                     mPositionalText, mPositionalNames};
         mNextParsed = (mNextParsed + 1) % mParsedTexts.size();
     }
 }
@@ -527,28 +560,52 @@ void TDataSet::OpenCursor()
         RebuildView();
         return;
     }
-    ExecSelect([&](QSqlQuery& query) {
-        const QStringList columns = BindFields(query);
-        // Columns of the table posts write to: every one a field can stand for, so what
-        // TableColumns would read again.
-        const QString table = UpdateTableName();
-        if (mSelectsTableColumns && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
-            if (table != mTableColumnsFor || columns != mTableColumnNames) {
-                mTableColumns.clear();
-                for (const QString& name : columns)
-                    mTableColumns.insert(NameKey(name), true);
-                mTableColumnsFor = table;
-                mTableColumnNames = columns;
-                ++mTableColumnsRead;
-            }
-        } else {
-            mTableColumnsFor.clear();
-        }
-        ReadRows(query);
-    });
+    if (ReadsOnHandle()) {
+        // Fields of their own types and a statement with parameters: read on the
+        // connection's own handle, where it is kept prepared, without the driver's record.
+        QVariantList values;
+        values.reserve(mPositionalNames.size());
+        for (const QString& name : std::as_const(mPositionalNames))
+            values.append(mParams.value(NameKey(name)));
+        QList<BatchStatement> read{{mPositionalText, std::move(values), true}};
+        mConnection->ExecBatch(read);
+        BatchStatement& result = read.front();
+        NoteTableColumns(BindFieldsByName(result.columns));
+        ReadRowValues(result.rows);
+    } else {
+        ExecSelect([&](QSqlQuery& query) {
+            NoteTableColumns(BindFields(query));
+            ReadRows(query);
+        });
+    }
     if (mFilterExpression)
         mFilterExpression->Bind(*this);
     RebuildView();
+}
+
+bool TDataSet::ReadsOnHandle() const
+{
+    return !mPositionalText.isEmpty() && !mPositionalNames.isEmpty() &&
+           std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
+}
+
+void TDataSet::NoteTableColumns(const QStringList& columns)
+{
+    // Columns of the table posts write to: every one a field can stand for, so what
+    // TableColumns would read again.
+    const QString table = UpdateTableName();
+    if (mSelectsTableColumns && mDerivedTable.compare(table, Qt::CaseInsensitive) == 0) {
+        if (table != mTableColumnsFor || columns != mTableColumnNames) {
+            mTableColumns.clear();
+            for (const QString& name : columns)
+                mTableColumns.insert(NameKey(name), true);
+            mTableColumnsFor = table;
+            mTableColumnNames = columns;
+            ++mTableColumnsRead;
+        }
+    } else {
+        mTableColumnsFor.clear();
+    }
 }
 
 void TDataSet::CloseCursor()
@@ -592,23 +649,7 @@ QStringList TDataSet::BindFields(QSqlQuery& query)
         names.reserve(record.count());
         for (int i = 0; i < record.count(); ++i)
             names.append(record.fieldName(i));
-        // The same statement gives the same columns: the fields stay bound as they are.
-        if (names == mBoundColumns)
-            return names;
-        QHash<QString, int> columnByKey;
-        for (qsizetype i = 0; i < names.size(); ++i)
-            columnByKey.insert(NameKey(names[i]), int(i)); // later duplicates do not replace
-        for (const auto& field : mFields) {
-            if (!field->IsData())
-                continue;
-            const auto found = columnByKey.constFind(NameKey(field->mFieldName));
-            if (found == columnByKey.constEnd())
-                throw ESystemError(QStringLiteral("Alan bulunamadı: %1").arg(field->mFieldName));
-            field->mFieldNo = found.value() + 1;
-        }
-        // The persistent fields themselves are as AddField left them.
-        mBoundColumns = names;
-        return names;
+        return BindFieldsByName(names);
     }
     const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
     QStringList names;
@@ -643,6 +684,27 @@ QStringList TDataSet::BindFields(QSqlQuery& query)
         mFields.push_back(std::move(field));
     }
     RebuildFieldIndex();
+    return names;
+}
+
+QStringList TDataSet::BindFieldsByName(const QStringList& names)
+{
+    // The same statement gives the same columns: the fields stay bound as they are.
+    if (names == mBoundColumns)
+        return names;
+    QHash<QString, int> columnByKey;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        columnByKey.insert(NameKey(names[i]), int(i)); // later duplicates do not replace
+    for (const auto& field : mFields) {
+        if (!field->IsData())
+            continue;
+        const auto found = columnByKey.constFind(NameKey(field->mFieldName));
+        if (found == columnByKey.constEnd())
+            throw ESystemError(QStringLiteral("Alan bulunamadı: %1").arg(field->mFieldName));
+        field->mFieldNo = found.value() + 1;
+    }
+    // The persistent fields themselves are as AddField left them.
+    mBoundColumns = names;
     return names;
 }
 
@@ -685,32 +747,55 @@ void TDataSet::IndexField(size_t i)
         mHasDateFields = true;
 }
 
-void TDataSet::ReadRows(QSqlQuery& query)
+std::vector<TDataSet::ReadColumn> TDataSet::ReadColumns() const
 {
-    struct Column
-    {
-        int column;
-        int index;
-        TFieldType type;
-    };
-    std::vector<Column> columns;
+    std::vector<ReadColumn> columns;
     for (const auto& field : mFields) {
         if (field->IsData())
             columns.push_back({field->mFieldNo - 1, field->mIndex, field->mDataType});
     }
+    return columns;
+}
+
+void TDataSet::ReadRows(QSqlQuery& query)
+{
+    const std::vector<ReadColumn> columns = ReadColumns();
     const size_t stride = mFields.size();
     if (query.size() > 0)
         mStore.reserve(size_t(query.size()));
     RowsChanged();
     while (mConnection->Next(query)) {
         RowValues row = std::make_unique<QVariant[]>(stride);
-        for (const Column& c : columns) {
+        for (const ReadColumn& c : columns) {
             QVariant value = query.value(c.column);
             NormalizeRead(value, c.type);
             row[size_t(c.index)] = std::move(value);
         }
         mStore.push_back(std::move(row));
     }
+    RowsRead();
+}
+
+void TDataSet::ReadRowValues(std::vector<QVariantList>& rows)
+{
+    const std::vector<ReadColumn> columns = ReadColumns();
+    const size_t stride = mFields.size();
+    mStore.reserve(rows.size());
+    RowsChanged();
+    for (QVariantList& values : rows) {
+        RowValues row = std::make_unique<QVariant[]>(stride);
+        for (const ReadColumn& c : columns) {
+            QVariant& value = values[c.column];
+            NormalizeRead(value, c.type);
+            row[size_t(c.index)] = std::move(value);
+        }
+        mStore.push_back(std::move(row));
+    }
+    RowsRead();
+}
+
+void TDataSet::RowsRead()
+{
     mStatus.assign(mStore.size(), usUnmodified);
     mOrder.resize(mStore.size());
     std::iota(mOrder.begin(), mOrder.end(), 0u);

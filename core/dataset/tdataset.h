@@ -336,7 +336,26 @@ private:
     void ExecSelect(const std::function<void(QSqlQuery&)>& read);
     // Binds the data fields to the result's columns; returns the columns' names.
     QStringList BindFields(QSqlQuery& query);
+    // Binds persistent fields to the columns named `names`; returns them.
+    QStringList BindFieldsByName(const QStringList& names);
+    // Whether the query is read on the connection's own handle: its fields are persistent
+    // (their types known) and it has parameters, so that it is run again and again.
+    bool ReadsOnHandle() const;
+    // Notes the columns of the table posts write to, when the query reads them by name.
+    void NoteTableColumns(const QStringList& columns);
+    // Where each data field is read from, and as what.
+    struct ReadColumn
+    {
+        int column;
+        int index;
+        TFieldType type;
+    };
+    std::vector<ReadColumn> ReadColumns() const;
     void ReadRows(QSqlQuery& query);
+    // The same from rows read whole; their values are taken.
+    void ReadRowValues(std::vector<QVariantList>& rows);
+    // Statuses, order and calculated fields of the rows just read.
+    void RowsRead();
     void RebuildFieldIndex();
     // What depends on the field layout is read again; the index itself stays.
     void FieldsChanged();
@@ -415,7 +434,11 @@ private:
     QString mDerivedTable; // the single table of a simple CommandText
     bool mSelectsTableColumns = false; // and it reads columns of it by name only (or every one)
     QStringList mParamNames;
-    std::optional<QString> mParsedCommandText; // the text the three above were read from
+    // The text with positional placeholders, and the parameter of each in order; empty
+    // where it cannot stand for the text (ReadsOnHandle).
+    QString mPositionalText;
+    QStringList mPositionalNames;
+    std::optional<QString> mParsedCommandText; // the text the ones above were read from
     // What the last few texts gave, so a text set again (a closed dataset's statement
     // cleared and built anew at the next open) is not read again.
     struct ParsedText
@@ -424,6 +447,8 @@ private:
         QStringList paramNames;
         QString derivedTable;
         bool selectsTableColumns = false;
+        QString positionalText;
+        QStringList positionalNames;
     };
     std::array<ParsedText, 4> mParsedTexts{};
     size_t mNextParsed = 0;

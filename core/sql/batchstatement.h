@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <utility>
@@ -8,7 +9,8 @@
 
 // One statement of TSorvanaDB::ExecBatch: the system's SQL with positional (?) parameters.
 // The run sets what it gave: the rows it changed and the first column of the rows it
-// returned (or, with `wholeRows`, those rows whole in `rows`), and `done` once it has run.
+// returned (or, with `wholeRows`, those rows whole in `rows` and the names of their columns
+// in `columns`), and `done` once it has run.
 struct BatchStatement
 {
     BatchStatement(QString text, QVariantList values, bool whole = false)
@@ -22,5 +24,6 @@ struct BatchStatement
     int rowsAffected = 0;
     QVariantList firstColumn;
     std::vector<QVariantList> rows;
+    QStringList columns;
     bool done = false;
 };

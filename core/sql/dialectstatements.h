@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -22,12 +23,13 @@ struct DialectStatement
 };
 
 // What a statement gave: the rows it changed and the first column of the rows it returned,
-// or, for a statement read in whole rows, those rows.
+// or, for a statement read in whole rows, those rows and the names of their columns.
 struct DialectResult
 {
     int rowsAffected = 0;
     QVariantList firstColumn;
     std::vector<QVariantList> rows;
+    QStringList columns;
 };
 
 // The statements of one connection kept prepared on the driver's own handle and run with

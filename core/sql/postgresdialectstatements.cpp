@@ -113,10 +113,16 @@ QVariant Column(const PGresult* result, int row, int column)
     }
 }
 
-// The rows of `result` into `done`: whole, or their first column.
+// The rows of `result` into `done`: whole, with the names of their columns, or their first
+// column.
 void TakeRows(const PGresult* result, DialectResult& done, bool wholeRows)
 {
     const int columns = Pq().PQnfields(result);
+    if (wholeRows && done.columns.isEmpty()) {
+        done.columns.reserve(columns);
+        for (int column = 0; column < columns; ++column)
+            done.columns.append(QString::fromUtf8(Pq().PQfname(result, column)));
+    }
     for (int row = 0; row < Pq().PQntuples(result); ++row) {
         if (!wholeRows) {
             done.firstColumn.append(Column(result, row, 0));

@@ -25,6 +25,7 @@ const PqApi& Pq()
         library.Bind(functions.PQgetvalue, "PQgetvalue");
         library.Bind(functions.PQisBusy, "PQisBusy");
         library.Bind(functions.PQnfields, "PQnfields");
+        library.Bind(functions.PQfname, "PQfname");
         library.Bind(functions.PQntuples, "PQntuples");
         library.Bind(functions.PQpipelineStatus, "PQpipelineStatus");
         library.Bind(functions.PQpipelineSync, "PQpipelineSync");

@@ -14,6 +14,7 @@ struct PqApi
     decltype(&::PQexec) PQexec = nullptr;
     decltype(&::PQexitPipelineMode) PQexitPipelineMode = nullptr;
     decltype(&::PQflush) PQflush = nullptr;
+    decltype(&::PQfname) PQfname = nullptr;
     decltype(&::PQftype) PQftype = nullptr;
     decltype(&::PQgetResult) PQgetResult = nullptr;
     decltype(&::PQgetisnull) PQgetisnull = nullptr;

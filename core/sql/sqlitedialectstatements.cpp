@@ -22,9 +22,19 @@ int Bind(sqlite3_stmt* statement, int position, const QVariant& value)
     case DialectStatements::ValueKind::Null:
         return sqlite3_bind_null(statement, position);
     case DialectStatements::ValueKind::Integer:
-        return sqlite3_bind_int64(statement, position, value.toLongLong());
+        // The common types read in place; the others through the general conversion.
+        switch (value.typeId()) {
+        case QMetaType::LongLong:
+            return sqlite3_bind_int64(statement, position, *static_cast<const qlonglong*>(value.constData()));
+        case QMetaType::Int:
+            return sqlite3_bind_int64(statement, position, *static_cast<const int*>(value.constData()));
+        default:
+            return sqlite3_bind_int64(statement, position, value.toLongLong());
+        }
     case DialectStatements::ValueKind::Real:
-        return sqlite3_bind_double(statement, position, value.toDouble());
+        return sqlite3_bind_double(statement, position,
+                                   value.typeId() == QMetaType::Double ? *static_cast<const double*>(value.constData())
+                                                                       : value.toDouble());
     default: {
         // The file keeps UTF-8: text bound as UTF-16 would be translated by the library, slower.
         const QByteArray text = value.toString().toUtf8();
@@ -197,11 +207,17 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
                                        const std::function<void(qsizetype, DialectResult&)>& finished,
                                        QSqlError& error)
 {
+    // Rows of one post mostly share their statement: it is looked up once for them.
+    const DialectStatement* last = nullptr;
+    Kept lastKept;
     for (qsizetype i = 0; i < qsizetype(statements.size()); ++i) {
         const DialectStatement& step = statements[size_t(i)];
         if (started)
             started(i);
-        const Kept prepared = Prepared(step.sql, error, !step.once);
+        const bool same = last && !step.once && !last->once && last->sql == step.sql;
+        const Kept prepared = same ? lastKept : Prepared(step.sql, error, !step.once);
+        last = &step;
+        lastKept = prepared;
         sqlite3_stmt* statement = prepared.statement;
         if (!statement)
             return i;
@@ -211,8 +227,8 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
                 sqlite3_finalize(statement);
                 return;
             }
+            // Its values are all bound again at its next run (their count is checked).
             sqlite3_reset(statement);
-            sqlite3_clear_bindings(statement);
         });
         if (sqlite3_bind_parameter_count(statement) != step.values.size()) {
             error = QSqlError(QStringLiteral("Parameter count mismatch"), QString(), QSqlError::StatementError);
@@ -226,6 +242,11 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
         }
         DialectResult result;
         const int columns = step.wholeRows ? sqlite3_column_count(statement) : 1;
+        if (step.wholeRows) {
+            result.columns.reserve(columns);
+            for (int c = 0; c < columns; ++c)
+                result.columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+        }
         int code = sqlite3_step(statement);
         while (code == SQLITE_ROW) {
             if (step.wholeRows) {

@@ -714,12 +714,19 @@ bool TSorvanaDB::RunBatch(QList<BatchStatement>& statements, bool commit)
         RunKept(statement.sql, statement.params, [&](QSqlQuery& q) {
             statement.firstColumn.clear();
             statement.rows.clear();
+            statement.columns.clear();
+            int columns = 0;
+            if (statement.wholeRows) {
+                const QSqlRecord record = q.record();
+                columns = record.count();
+                for (int c = 0; c < columns; ++c)
+                    statement.columns.append(record.fieldName(c));
+            }
             while (Next(q)) {
                 if (!statement.wholeRows) {
                     statement.firstColumn.append(q.value(0));
                     continue;
                 }
-                const int columns = q.record().count();
                 QVariantList& row = statement.rows.emplace_back();
                 row.reserve(columns);
                 for (int c = 0; c < columns; ++c)
@@ -741,17 +748,22 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
     if (!HandleStatements())
         return 0;
     std::vector<DialectStatement> run;
+    // The rows of one post mostly share their statement: its rewrite is looked up once.
+    const QString* lastText = nullptr;
+    const RewrittenSql* rewritten = nullptr;
     for (qsizetype i = from; i < statements.size(); ++i) {
         const BatchStatement& statement = statements.at(i);
-        const RewrittenSql* rewritten = nullptr;
-        try {
-            rewritten = &Rewrite(statement.sql);
-        } catch (const EDatabaseError&) {
-            // The usual way reports the failed rewrite.
-            break;
+        if (!lastText || *lastText != statement.sql) {
+            try {
+                rewritten = &Rewrite(statement.sql);
+            } catch (const EDatabaseError&) {
+                // The usual way reports the failed rewrite.
+                break;
+            }
+            if (!KeepsPrepared(*rewritten))
+                break;
+            lastText = &statement.sql;
         }
-        if (!KeepsPrepared(*rewritten))
-            break;
         DialectStatement step{rewritten->statements.first(), {}, false, statement.wholeRows};
         step.values.reserve(statement.params.size());
         for (const QVariant& value : statement.params)
@@ -798,6 +810,7 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
             statement.rowsAffected = result.rowsAffected;
             statement.firstColumn = std::move(result.firstColumn);
             statement.rows = std::move(result.rows);
+            statement.columns = std::move(result.columns);
             statement.done = true;
             if (OnExecuted)
                 OnExecuted(run[size_t(i)].sql, timer.elapsed());

@@ -207,6 +207,78 @@ TEST_P(TDataSetValuesTest, PersistentFieldsRefuseTextPastTheirWidthAndNumbersOut
     EXPECT_TRUE(StokValue(1, u"FIYAT"_s).isNull());
 }
 
+// A query with parameters reads its rows alike whatever its text: declared fields take
+// their values, of their own types, from the columns of their names, the dataset opened
+// again and again with other values and other texts.
+TEST_P(TDataSetValuesTest, DeclaredFieldsReadTheirRowsByParameterAcrossReopens)
+{
+    CreateStok();
+    const QDateTime when(QDate(2024, 1, 2), QTime(10, 30, 15));
+    AddStok(1, u"S1"_s, u"Şişli Çığ İı"_s, 12.5, when, 1, 7);
+    AddStok(2, u"S2"_s, QVariant(), QVariant(), QVariant(), 0, QVariant());
+    AddStok(3, u"S3"_s, u"Kiraz"_s, -30.25, when.addDays(1), 1, 8);
+    TDataSet ds(&Db());
+    ds.AddField(u"STOKID"_s, ftInteger);
+    ds.AddField(u"KODU"_s, ftString, 20);
+    ds.AddField(u"ADI"_s, ftString, 50);
+    ds.AddField(u"FIYAT"_s, ftFloat);
+    ds.AddField(u"TARIH"_s, ftDateTime);
+    ds.AddField(u"AKTIF"_s, ftBoolean);
+    ds.AddField(u"GRUPID"_s, ftInteger);
+    const QString columns = u"STOKID, KODU, ADI, FIYAT, TARIH, AKTIF, GRUPID"_s;
+    const QString reordered = u"GRUPID, TARIH, ADI, STOKID, AKTIF, FIYAT, KODU"_s;
+    const struct
+    {
+        const char* name;
+        QString sql;
+        QVariantHash params;
+        QList<int> ids;
+    } cases[] = {
+        {"a lower bound", u"SELECT %1 FROM STOK WHERE STOKID >= :ALT ORDER BY STOKID"_s.arg(columns), {{u"ALT"_s, 1}},
+         {1, 2, 3}},
+        {"a text", u"SELECT %1 FROM STOK WHERE KODU = :KOD"_s.arg(columns), {{u"KOD"_s, u"S2"_s}}, {2}},
+        {"the same text, another value", u"SELECT %1 FROM STOK WHERE KODU = :KOD"_s.arg(columns),
+         {{u"KOD"_s, u"S1"_s}}, {1}},
+        {"trailing blanks", u"SELECT %1 FROM STOK WHERE KODU = :KOD"_s.arg(columns), {{u"KOD"_s, u"S3  "_s}}, {3}},
+        {"a value never set", u"SELECT %1 FROM STOK WHERE KODU = :YOK"_s.arg(columns), {}, {}},
+        {"a name twice", u"SELECT %1 FROM STOK WHERE STOKID = :A OR GRUPID = :A ORDER BY STOKID"_s.arg(columns),
+         {{u"A"_s, 8}}, {3}},
+        {"columns in another order", u"SELECT %1 FROM STOK WHERE STOKID <= :UST ORDER BY STOKID DESC"_s.arg(reordered),
+         {{u"UST"_s, 2}}, {2, 1}},
+        {"two parameters", u"SELECT %1 FROM STOK WHERE STOKID BETWEEN :ALT AND :UST ORDER BY STOKID"_s.arg(columns),
+         {{u"ALT"_s, 2}, {u"UST"_s, 3}}, {2, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.Close();
+        ds.SetCommandText(c.sql);
+        for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
+            ds.ParamByName(it.key()) = it.value();
+        ds.Open();
+        QList<int> ids;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            const int id = ds.FieldByName(u"STOKID"_s).AsInteger();
+            ids.append(id);
+            EXPECT_EQ(ds.FieldByName(u"STOKID"_s).Value().typeId(), QMetaType::Int);
+            EXPECT_EQ(ds.FieldByName(u"KODU"_s).AsString(), u"S%1"_s.arg(id));
+            const bool empty = id == 2;
+            for (const char16_t* name : {u"ADI", u"FIYAT", u"TARIH", u"GRUPID"})
+                EXPECT_EQ(ds.FieldByName(QString::fromUtf16(name)).IsNull(), empty) << id;
+            if (empty) {
+                EXPECT_FALSE(ds.FieldByName(u"AKTIF"_s).AsBoolean());
+                continue;
+            }
+            EXPECT_EQ(ds.FieldByName(u"ADI"_s).AsString(), id == 1 ? u"Şişli Çığ İı"_s : u"Kiraz"_s);
+            EXPECT_EQ(ds.FieldByName(u"FIYAT"_s).Value().typeId(), QMetaType::Double);
+            EXPECT_DOUBLE_EQ(ds.FieldByName(u"FIYAT"_s).AsFloat(), id == 1 ? 12.5 : -30.25);
+            EXPECT_EQ(ds.FieldByName(u"TARIH"_s).AsDateTime(), id == 1 ? when : when.addDays(1));
+            EXPECT_TRUE(ds.FieldByName(u"AKTIF"_s).AsBoolean());
+            EXPECT_EQ(ds.FieldByName(u"GRUPID"_s).AsInteger(), id == 1 ? 7 : 8);
+        }
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 KAVIX_BOTH_BACKENDS(TDataSetValuesTest);
 
 // A value the program copies from a wider column is cut to the field's width.

@@ -164,6 +164,9 @@ TEST_P(ExecBatchTest, RowsReadWholeAreTheRowsExecReads)
         SCOPED_TRACE(c.name);
         std::vector<QVariantList> expected;
         QSqlQuery q = Db().Exec(c.sql, c.params);
+        QStringList names;
+        for (int col = 0; col < q.record().count(); ++col)
+            names.append(q.record().fieldName(col));
         while (Db().Next(q)) {
             QVariantList row;
             for (int col = 0; col < q.record().count(); ++col)
@@ -176,6 +179,13 @@ TEST_P(ExecBatchTest, RowsReadWholeAreTheRowsExecReads)
         const BatchStatement& read = batch.at(1);
         EXPECT_TRUE(read.done);
         EXPECT_TRUE(read.firstColumn.isEmpty());
+        // The columns are named as the driver names them, rows or none; a calculated
+        // column is named after its text, which the driver writes its own way.
+        ASSERT_EQ(read.columns.size(), names.size());
+        for (qsizetype col = 0; col < names.size(); ++col) {
+            if (!names.at(col).contains(u'('))
+                EXPECT_EQ(read.columns.at(col), names.at(col)) << col;
+        }
         ASSERT_EQ(read.rows.size(), expected.size());
         for (size_t r = 0; r < expected.size(); ++r) {
             ASSERT_EQ(read.rows[r].size(), expected[r].size()) << r;
