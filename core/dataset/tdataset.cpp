@@ -912,12 +912,19 @@ TField& TDataSet::FieldByName(const QString& name) const
     throw ESystemError(QStringLiteral("Alan bulunamadı: %1").arg(name));
 }
 
+TField* TDataSet::SingleField(const QString& names) const
+{
+    if (names.isEmpty() || names.contains(QLatin1Char(';')) || names.front().isSpace() || names.back().isSpace())
+        return nullptr;
+    return &FieldByName(names);
+}
+
 QList<TField*> TDataSet::FieldList(const QString& names) const
 {
     QList<TField*> fields;
     // One plain name, the common case of lookups, needs no splitting.
-    if (!names.isEmpty() && !names.contains(QLatin1Char(';')) && !names.front().isSpace() && !names.back().isSpace()) {
-        fields.append(&FieldByName(names));
+    if (TField* single = SingleField(names)) {
+        fields.append(single);
         return fields;
     }
     for (const QString& name : SplitNames(names))
@@ -959,9 +966,15 @@ const QVariant& TDataSet::Cell(QVariant* row, int index) const
 
 QVariant TDataSet::FieldValue(const TField& field) const
 {
+    return FieldCell(field);
+}
+
+const QVariant& TDataSet::FieldCell(const TField& field) const
+{
+    static const QVariant kNull;
     QVariant* row = ActiveRow();
     if (!row)
-        return {};
+        return kNull;
     return Cell(row, field.mIndex);
 }
 
@@ -1048,7 +1061,31 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     --mFieldHandlerDepth;
     if (calculates)
         MarkStale(row, field.mIndex);
-    Notify(Notice::RecordChanged, &field);
+    NotifyRecordChanged(&field);
+}
+
+void TDataSet::NotifyRecordChanged(TField* field)
+{
+    if (mRecordNoticesHeld > 0)
+        mRecordNoticeDue = true;
+    else
+        Notify(Notice::RecordChanged, field);
+}
+
+void TDataSet::SetWithOneNotice(const std::function<void()>& set)
+{
+    const auto release = [this] {
+        if (--mRecordNoticesHeld == 0 && std::exchange(mRecordNoticeDue, false))
+            Notify(Notice::RecordChanged);
+    };
+    ++mRecordNoticesHeld;
+    try {
+        set();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
 }
 
 void TDataSet::SetTogether(const std::function<void()>& set)
@@ -1065,7 +1102,7 @@ void TDataSet::SetTogether(const std::function<void()>& set)
         return;
     // The notices of the single values went out one by one: one more for the change as a
     // whole, after which the row's calculated values follow all of them.
-    Notify(Notice::RecordChanged);
+    NotifyRecordChanged(nullptr);
 }
 
 void TDataSet::MarkStale(QVariant* row, int changed)
@@ -1492,6 +1529,14 @@ bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, TLoca
 
 QVariant* TDataSet::LookupRow(const QString& keyFields, const QVariant& keyValues, bool indexAtOnce) const
 {
+    // One field and one value, the lookups of every line, are answered by the field's index
+    // without building lists.
+    if (keyValues.typeId() != QMetaType::QVariantList) {
+        if (const TField* single = SingleField(keyFields)) {
+            if (const std::optional<qsizetype> position = IndexedPosition(*single, keyValues, indexAtOnce))
+                return *position < 0 ? nullptr : mStore[mView[size_t(*position)]].get();
+        }
+    }
     const QList<TField*> fields = FieldList(keyFields);
     const QVariantList keys = KeyList(keyValues, fields.size());
     if (fields.isEmpty() || keys.size() != fields.size())
@@ -1605,6 +1650,10 @@ QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, c
 {
     if (!Active())
         return {};
+    if (const TField* single = SingleField(resultFields)) {
+        QVariant* row = LookupRow(keyFields, keyValues);
+        return row ? Cell(row, single->mIndex) : QVariant();
+    }
     const QList<TField*> results = FieldList(resultFields);
     QVariant* row = LookupRow(keyFields, keyValues);
     if (!row)
@@ -1678,7 +1727,8 @@ void TDataSet::InsertRow(bool append)
     Notify(Notice::Scrolled);
     mCalcWholeAtPost = false;
     try {
-        DoOnNewRecord();
+        // The defaults reach the readers as one change.
+        SetWithOneNotice([this] { DoOnNewRecord(); });
     } catch (...) {
         FreeRow(id);
         mCursor = std::min(previousCursor, qsizetype(mView.size()) - 1);

@@ -152,6 +152,10 @@ public:
     // announced changed once more after all of them, for readers of its calculated and
     // lookup fields. What `set` set before a failure stays set, and is calculated.
     void SetTogether(const std::function<void()>& set);
+    // Runs `set`, announcing the changes to the current row it makes (SetTogether's too) by
+    // one notice for the whole row at its end, also when it fails, instead of one per value:
+    // for settings no reader needs to follow one by one.
+    void SetWithOneNotice(const std::function<void()>& set);
     // Whether a value was set since Edit, Insert or the last Post.
     bool Modified() const { return mModified; }
     // Posts a modified edit or insert; cancels one that changed nothing.
@@ -363,6 +367,9 @@ private:
     void IndexField(size_t i);
     void SetState(TDataSetState state);
     void Notify(Notice notice, TField* field = nullptr, int position = -1);
+    // A value of the current row changed (null: several): announced now, or at the end of
+    // SetWithOneNotice.
+    void NotifyRecordChanged(TField* field);
     void InsertRow(bool append);
     void MoveTo(qsizetype position);
     void PositionAfterOpen();
@@ -381,6 +388,9 @@ private:
     qint64 CurrentRowId() const;
     const QVariant& Cell(QVariant* row, int index) const;
     QVariant FieldValue(const TField& field) const;
+    // The same without a copy, for a reading that is done before the row next changes; a
+    // null value when there is no row.
+    const QVariant& FieldCell(const TField& field) const;
     QVariant FieldOldValue(const TField& field) const;
     void SetFieldValue(TField& field, const QVariant& value);
     // Sets the calculated and lookup fields of `row`; after a change of `changed` only the
@@ -414,6 +424,9 @@ private:
     bool RowPasses(QVariant* row);
     bool RowMatches(QVariant* row, const QList<TField*>& fields, const QVariantList& keys, TLocateOptions options) const;
     QList<TField*> FieldList(const QString& names) const;
+    // The field `names` names when it is a single plain name (unknown ones throw, as in
+    // FieldList); null for a list.
+    TField* SingleField(const QString& names) const;
     void RebuildView();
     qsizetype ViewIndexOf(quint32 id) const;
     void RemoveFromView(quint32 id);
@@ -458,6 +471,8 @@ private:
     bool mModified = false;
     bool mAutoCalcFields = true;
     int mFieldHandlerDepth = 0; // a field's OnValidate or OnChange, or SetTogether, running
+    int mRecordNoticesHeld = 0;  // SetWithOneNotice running
+    bool mRecordNoticeDue = false;
     struct StaleRow
     {
         QVariant* row;

@@ -541,23 +541,26 @@ void TDDSet::DoBeforePost()
 void TDDSet::NormaliseFields()
 {
     const bool editing = State() == dsEdit || State() == dsInsert;
-    for (TField* field : Fields()) {
-        if (!field->IsData() || field->ReadOnly())
-            continue;
-        try {
-            const TFieldType type = field->DataType();
-            if ((type == ftString || type == ftGuid) && !field->IsNull() && field->AsString().isEmpty()) {
-                if (eEmptyStringsToNull)
-                    field->Clear();
-                else if (field->Value().toString().isNull())
-                    field->SetValue(u""_s); // a null text would reach the table as NULL
-            } else if (IsNumberType(type) && editing && field->IsNull() &&
-                       !field->FieldName().contains(u"ID"_s))
-                field->SetAsInteger(0);
-        } catch (const ESystemError& error) {
-            ShowMessage(u"Null to Zero "_s + error.Message());
+    // Done just before the row is written: its readers hear of the whole at once.
+    SetWithOneNotice([&] {
+        for (TField* field : Fields()) {
+            if (!field->IsData() || field->ReadOnly())
+                continue;
+            try {
+                const TFieldType type = field->DataType();
+                if ((type == ftString || type == ftGuid) && !field->IsNull() && field->AsString().isEmpty()) {
+                    if (eEmptyStringsToNull)
+                        field->Clear();
+                    else if (field->Value().toString().isNull())
+                        field->SetValue(u""_s); // a null text would reach the table as NULL
+                } else if (IsNumberType(type) && editing && field->IsNull() &&
+                           !field->FieldName().contains(u"ID"_s))
+                    field->SetAsInteger(0);
+            } catch (const ESystemError& error) {
+                ShowMessage(u"Null to Zero "_s + error.Message());
+            }
         }
-    }
+    });
 }
 
 void TDDSet::DoAfterPost()

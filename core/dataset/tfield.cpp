@@ -272,12 +272,12 @@ QVariant TField::OldValue() const
 
 bool TField::IsNull() const
 {
-    return Value().isNull();
+    return mDataSet->FieldCell(*this).isNull();
 }
 
 QString TField::AsString() const
 {
-    return TextOf(Value());
+    return TextOf(mDataSet->FieldCell(*this));
 }
 
 QString TField::TextOf(const QVariant& v)
@@ -310,7 +310,7 @@ int TField::AsInteger() const
 
 qint64 TField::AsLargeInt() const
 {
-    const QVariant v = Value();
+    const QVariant& v = mDataSet->FieldCell(*this);
     if (v.isNull())
         return 0;
     switch (v.typeId()) {
@@ -328,7 +328,7 @@ qint64 TField::AsLargeInt() const
 
 double TField::AsFloat() const
 {
-    const QVariant v = Value();
+    const QVariant& v = mDataSet->FieldCell(*this);
     if (v.isNull())
         return 0.0;
     switch (v.typeId()) {
@@ -343,7 +343,7 @@ double TField::AsFloat() const
 
 QDateTime TField::AsDateTime() const
 {
-    const QVariant v = Value();
+    const QVariant& v = mDataSet->FieldCell(*this);
     if (v.isNull())
         return {};
     switch (v.typeId()) {
@@ -368,7 +368,7 @@ QDateTime TField::AsDateTime() const
 
 bool TField::AsBoolean() const
 {
-    const QVariant v = Value();
+    const QVariant& v = mDataSet->FieldCell(*this);
     if (v.isNull())
         return false;
     switch (v.typeId()) {

@@ -912,8 +912,13 @@ void TFDM::SetBillTotals(bool lineAppended)
     if (bill.State() == dsBrowse)
         bill.Edit();
     // The totals and the time are one change of the header: it is calculated once after
-    // them. A total that stays as it was is not set again.
-    bill.SetTogether([&] {
+    // them, and its readers hear of it once. A total that stays as it was is not set again.
+    bill.SetWithOneNotice([&] { SetBillTotalValues(totals); });
+}
+
+void TFDM::SetBillTotalValues(const BillTotals& totals)
+{
+    tAdisyon->SetTogether([&] {
         const auto setTotal = [](TField& field, double value) {
             if (!TField::SameValue(field.Value(), value, field.DataType()))
                 field.SetAsFloat(value);

@@ -236,6 +236,8 @@ private:
     // The totals of the open bill; `lineAppended` when the lines' post that calls it was of
     // a new line appended to the lines the sums held.
     void SetBillTotals(bool lineAppended);
+    // Sets the header's totals and time, as one change of it.
+    void SetBillTotalValues(const BillTotals& totals);
     LineSums SumOfLines(bool lineAppended);
 
     TSorvanaDB* mDb;

@@ -833,6 +833,65 @@ TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
     ds.Cancel();
 }
 
+// Values set with one notice reach the row's readers once, after the last of them, with
+// the calculated values current; a failure part way still announces what was set.
+TEST_P(TDataSetTest, ValuesSetWithOneNoticeAreAnnouncedOnce)
+{
+    SeedStok();
+    TDataSet ds(&Db());
+    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
+    ds.AddField(QStringLiteral("STOKID"), ftInteger);
+    ds.AddField(QStringLiteral("ADI"), ftString, 50);
+    ds.AddField(QStringLiteral("FIYAT"), ftFloat);
+    ds.AddField(QStringLiteral("GRUPID"), ftInteger);
+    TField* toplam = ds.AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated);
+    ds.OnCalcFields = [](TDataSet& d) {
+        d.FieldByName(QStringLiteral("TOPLAM"))
+            .SetAsFloat(d.FieldByName(QStringLiteral("FIYAT")).AsFloat() + d.FieldByName(QStringLiteral("GRUPID")).AsFloat());
+    };
+    TDataSource source(&ds);
+    QList<TField*> notices;
+    QList<double> totalsSeen;
+    QObject::connect(&source, &TDataSource::RecordChanged, [&](TField* field) {
+        notices << field;
+        totalsSeen << toplam->AsFloat();
+    });
+    ds.Open();
+
+    ds.Edit();
+    ds.SetWithOneNotice([&] {
+        ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(7);
+        ds.SetTogether([&] { ds.FieldByName(QStringLiteral("GRUPID")).SetAsInteger(3); });
+        EXPECT_TRUE(notices.isEmpty());
+    });
+    EXPECT_EQ(notices, QList<TField*>{nullptr});
+    EXPECT_EQ(totalsSeen, QList<double>{10.0});
+    ds.Cancel();
+
+    notices.clear();
+    totalsSeen.clear();
+    ds.Edit();
+    EXPECT_FALSE(ErrorOf([&] {
+                     ds.SetWithOneNotice([&] {
+                         ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(20);
+                         ds.FieldByName(QStringLiteral("GRUPID")).SetAsString(QStringLiteral("yirmi"));
+                     });
+                 }).isEmpty());
+    EXPECT_EQ(notices, QList<TField*>{nullptr});
+    EXPECT_DOUBLE_EQ(toplam->AsFloat(), 20.0 + ds.FieldByName(QStringLiteral("GRUPID")).AsFloat());
+    ds.Cancel();
+
+    // Nothing set, nothing announced; a value set alone is announced by itself again.
+    notices.clear();
+    ds.Edit();
+    ds.SetWithOneNotice([] {});
+    EXPECT_TRUE(notices.isEmpty());
+    TField& price = ds.FieldByName(QStringLiteral("FIYAT"));
+    price.SetAsFloat(5);
+    EXPECT_EQ(notices, QList<TField*>{&price});
+    ds.Cancel();
+}
+
 TEST_P(TDataSetTest, CalculatedAndLookupFields)
 {
     SeedStok();
