@@ -183,8 +183,9 @@ TEST_P(ExecBatchTest, RowsReadWholeAreTheRowsExecReads)
         // column is named after its text, which the driver writes its own way.
         ASSERT_EQ(read.columns.size(), names.size());
         for (qsizetype col = 0; col < names.size(); ++col) {
-            if (!names.at(col).contains(u'('))
+            if (!names.at(col).contains(u'(')) {
                 EXPECT_EQ(read.columns.at(col), names.at(col)) << col;
+            }
         }
         ASSERT_EQ(read.rows.size(), expected.size());
         for (size_t r = 0; r < expected.size(); ++r) {
