@@ -119,7 +119,8 @@ int main(int argc, char** argv)
     int step = 0;
     const double drag = BestOf(kRounds, [&] {
         return Milliseconds([&] {
-            const QPoint to = from + QPoint(++step % 40, step % 7);
+            ++step;
+            const QPoint to = from + QPoint(step % 40, step % 7);
             QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
                              Qt::NoModifier);
             QCoreApplication::sendEvent(canvas, &move);
