@@ -258,6 +258,17 @@ void ClassicDesignFile::WriteDefaultColumns(const QList<DesignField>& fields)
     }
 }
 
+void ClassicDesignFile::StoreListDefaults(const QString& caption, bool hasDetail)
+{
+    // The readers store what they miss, so the keys are exactly those an opening reads.
+    DateFilter();
+    ListReadOnly();
+    if (hasDetail)
+        DetailReadOnly();
+    Titles(caption);
+    TabSettings();
+}
+
 QStringList FileTabCaptions(const ClassicDesignFile& file)
 {
     // Read through a copy of the keys: a hand-edited file may repeat or skip numbers.

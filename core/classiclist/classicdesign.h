@@ -182,6 +182,10 @@ public:
     // The first opening: "Alanlar" gets every field (label and width), "Zorunlu Alanlar"
     // the required ones.
     void WriteDefaultColumns(const QList<DesignField>& fields);
+    // The first opening also stores the list's own settings with their defaults (date filter,
+    // read-only keys, titles after `caption`, tab field), so that the next opening finds every
+    // key it reads and writes nothing. `hasDetail`: the form has a detail grid.
+    void StoreListDefaults(const QString& caption, bool hasDetail);
 
 private:
     QString mPath;

@@ -1,6 +1,7 @@
 #include "tfstdado.h"
 
 #include "appglobals.h"
+#include "classicdesign.h"
 #include "classiclist.h"
 #include "connectionparams.h"
 #include "dialogroutines.h"
@@ -22,7 +23,6 @@
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
-#include "tnmini.h"
 #include "translate.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
@@ -652,22 +652,31 @@ QString TFStdAdo::CreationTnmFile() const
 void TFStdAdo::FormCreate()
 {
     // The base form's creation step does not run for classic list forms.
-    const QString file = CreationTnmFile();
     const QString standardLimit = QString::number(Settings::StdRecordCount());
     try {
+        auto file = std::make_unique<ClassicDesignFile>(
+            ResolveSitePath(u"Tnm/"_s + CreationTnmFile() + u".Tnm"_s));
+        const bool maximised = file->WindowState() == 2;
         // The limit belongs to this form alone; other forms keep their own.
-        const QStringList values = ReadTnmIniValues(
-            file, {{u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, u"1"_s},
-                   {u"Max"_s, u"Açılırken Max Kayıt"_s, standardLimit}});
-        if (values.at(0) == u"2")
+        MaxKayit = file->Value(ClassicDesignKeys::Max, ClassicDesignKeys::MaxRecords, standardLimit);
+        file->Save();
+        if (maximised)
             setWindowState(windowState() | Qt::WindowMaximized);
-        MaxKayit = values.at(1);
+        // The design reading of this showing takes the file as read here.
+        mCreationDesign = std::move(file);
     } catch (const ESystemError& error) {
         // A damaged design file must not keep the form from opening: the defaults hold and
         // the file stays for the user to mend (the design step reports it).
         SaveErrorLog(QString::fromUtf8(error.what()));
         MaxKayit = standardLimit;
     }
+}
+
+void TFStdAdo::showEvent(QShowEvent* event)
+{
+    TFormML::showEvent(event);
+    // Kept only for the design reading of the showing that read it.
+    mCreationDesign.reset();
 }
 
 bool TFStdAdo::HasOwnRecordControls() const

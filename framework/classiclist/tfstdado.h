@@ -397,6 +397,7 @@ protected:
     void FormCreate() override;
     void FormShow() override;
     void FormClose(CloseAction& action) override;
+    void showEvent(QShowEvent* event) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -520,4 +521,7 @@ private:
     // Kept for the detail grid until it is made.
     TDataSource* mDetailSource = nullptr;
     std::optional<bool> mDetailReadOnly;
+    // The design file as the creation step read it, for the design reading of the same
+    // showing when both name the same file.
+    std::unique_ptr<ClassicDesignFile> mCreationDesign;
 };

@@ -291,9 +291,11 @@ QString TFStdAdo::TnmFile() const
 void TFStdAdo::AlanlariOku()
 {
     TDataSet* list = GridDataSet();
-    std::unique_ptr<ClassicDesignFile> file;
+    std::unique_ptr<ClassicDesignFile> file = std::move(mCreationDesign);
     try {
-        file = std::make_unique<ClassicDesignFile>(TnmFile());
+        const QString path = TnmFile();
+        if (!file || file->Path() != path)
+            file = std::make_unique<ClassicDesignFile>(path);
     } catch (const ESystemError& error) {
         // A damaged file stays for the user to mend; the form opens on its own columns and
         // the fields the table requires.
@@ -336,6 +338,7 @@ void TFStdAdo::AlanlariOku()
         if (fields.isEmpty())
             return;
         file->WriteDefaultColumns(fields);
+        file->StoreListDefaults(windowTitle(), DBDDataSet() != nullptr);
         file->SaveQuietly();
         ZorunluAlanlar = file->RequiredFields();
         return;

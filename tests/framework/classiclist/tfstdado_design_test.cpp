@@ -5,6 +5,7 @@
 #include "dbtest.h"
 #include "dialogroutines.h"
 #include "fakeservices.h"
+#include "inifile.h"
 #include "rights.h"
 #include "schemabuilder.h"
 #include "settings.h"
@@ -19,6 +20,7 @@
 #include "tfkolond.h"
 #include "tfsdm.h"
 #include "tfstdado.h"
+#include "typedsettings.h"
 #include "widgettesthelpers.h"
 
 #include <QCheckBox>
@@ -26,6 +28,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
@@ -35,6 +38,8 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -197,6 +202,61 @@ TEST_P(ClassicDesignForm, FirstOpeningWritesTheFileAndItsRequiredFieldsCountAtOn
     EXPECT_TRUE(form->DBG()->Columns().isEmpty());
     EXPECT_TRUE(form->FilterEdits.isEmpty());
     EXPECT_EQ(form->GridDataSet()->RecordCount(), 2);
+}
+
+TEST_P(ClassicDesignForm, FirstOpeningWritesEverySettingTheNextOneReads)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<TFStdAdo>()> open;
+        QStringList columns;
+        // Section, key and value after the first opening.
+        QList<QStringList> stored;
+    };
+    const QString standardLimit = QString::number(Settings::StdRecordCount());
+    const QList<QStringList> listKeys{
+        {u"Gorunum"_s, u"Ilk Form Buyuklugu (1:Normal,2:Max)"_s, u"1"_s},
+        {u"Max"_s, u"Açılırken Max Kayıt"_s, standardLimit},
+        {u"Genel"_s, u"Tarih Filitresi Aktif"_s, u"0"_s},
+        {u"Genel"_s, u"Listeden Bilgi Girilemesin"_s, u"0"_s},
+        {u"Başlık"_s, u"Liste Başlığı"_s, u"Test Listesi"_s},
+        {u"Başlık"_s, u"Kart Başlığı"_s, u"Test Listesi"_s},
+        {u"Başlık"_s, u"Detay Başlığı"_s, u"Test Listesi"_s},
+        {u"Ilk Formdaki Tab Ayarlari"_s, u"Tab de kullanilacak Alan"_s, QString()},
+    };
+    const QStringList fields{u"TESTADOID"_s, u"KODU"_s, u"ADI"_s, u"TARIH"_s, u"TUTAR"_s};
+    const Case cases[] = {
+        {"list only", [this] { return std::unique_ptr<TFStdAdo>(Open()); }, fields, listKeys},
+        {"with a detail grid", [this] { return std::unique_ptr<TFStdAdo>(Open<TFDesignAdoDetay>()); },
+         fields + QStringList{u"KALAN"_s}, listKeys + QList<QStringList>{{u"Genel"_s, u"Detay Listeden Bilgi Girilemesin"_s, u"0"_s}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(DesignPath());
+        c.open()->close();
+        {
+            IniFile written(DesignPath());
+            for (const QStringList& key : c.stored) {
+                SCOPED_TRACE((key.at(0) + u" / "_s + key.at(1)).toStdString());
+                EXPECT_TRUE(written.ValueExists(key.at(0), key.at(1)));
+                EXPECT_EQ(written.ReadString(key.at(0), key.at(1)), key.at(2));
+            }
+        }
+        // A write replaces the file, so it would give it a new time.
+        const QDateTime old(QDate(2020, 1, 1), QTime(12, 0));
+        {
+            QFile file(DesignPath());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+        const QByteArray first = DesignBytes();
+        auto second = c.open();
+        EXPECT_EQ(second->DBG()->VisibleFieldNames(), c.columns);
+        EXPECT_EQ(second->CTSR, u"Test Listesi"_s);
+        EXPECT_EQ(DesignBytes(), first);
+        EXPECT_EQ(QFileInfo(DesignPath()).lastModified(), old);
+    }
 }
 
 TEST_P(ClassicDesignForm, SecondOpeningShowsTheDesignAndFilterEditsFollowTheColumns)
