@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "batchstatement.h"
+#include "billtotals.h"
 #include "businessroutines.h"
 #include "dialogroutines.h"
 #include "possession.h"
@@ -33,20 +34,7 @@ constexpr std::size_t kRecentProducts = 64;
 const QString kSaleBillType = u"SATIS"_s;
 const QString kBillRateType = u"KUR4"_s;
 
-// The read's numbers as stored: most come as the engine's own integer or real, which need
-// none of QVariant's general conversion; a NULL reads as 0.
-double Number(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return *static_cast<const double*>(value.constData());
-    case QMetaType::LongLong:
-        return double(*static_cast<const qlonglong*>(value.constData()));
-    default:
-        return value.isNull() ? 0.0 : value.toDouble();
-    }
-}
-
+// A stored whole number: an integer directly, anything else through QVariant's conversion.
 int WholeNumber(const QVariant& value)
 {
     if (value.typeId() == QMetaType::LongLong)
@@ -99,18 +87,18 @@ void LinePricingSource::Read(const std::vector<qint64>& ids)
             ProductPriceData& product = entry->product;
             product.stokId = stokId;
             product.currency = row.at(1).toString().trimmed();
-            product.salePrice = Number(row.at(2));
-            product.cost = Number(row.at(3));
+            product.salePrice = StoredNumber(row.at(2));
+            product.cost = StoredNumber(row.at(3));
             product.incomeGroup = row.at(4).toString();
             product.course = WholeNumber(row.at(5));
             if (!row.at(6).isNull())
-                entry->deptPrice = Number(row.at(6));
+                entry->deptPrice = StoredNumber(row.at(6));
         }
         if (row.at(7).isNull())
             continue;
         HappyHourRule rule;
-        rule.fixedPrice = Number(row.at(8));
-        rule.percent = Number(row.at(9));
+        rule.fixedPrice = StoredNumber(row.at(8));
+        rule.percent = StoredNumber(row.at(9));
         rule.weekdays = row.at(10).toString();
         rule.start = TimeOfDay(row.at(11));
         rule.end = TimeOfDay(row.at(12));
