@@ -2,6 +2,8 @@
 
 #include "textutils.h"
 
+#include <QVariant>
+
 #include <cmath>
 
 namespace {
@@ -22,6 +24,22 @@ double FromMinorUnits(qint64 units, int decimals)
 }
 
 } // namespace
+
+double StoredNumber(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Double:
+        return *static_cast<const double*>(value.constData());
+    case QMetaType::LongLong:
+        return double(*static_cast<const qlonglong*>(value.constData()));
+    case QMetaType::Int:
+        return *static_cast<const int*>(value.constData());
+    default:
+        // An empty value is 0 whatever its type; the general conversion would say the same,
+        // slowly, and a line's discount is mostly empty.
+        return value.isNull() ? 0 : value.toDouble();
+    }
+}
 
 qint64 MinorUnits(double amount, int decimals)
 {

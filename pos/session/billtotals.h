@@ -3,6 +3,8 @@
 #include <QtGlobal>
 #include <span>
 
+class QVariant;
+
 // The arithmetic of a bill's totals (AdisyonToplamHesapla): gross, line discounts, bill
 // discount, service and total, each rounded to the currency's decimals. Pure; the bill
 // module copies the result onto its header.
@@ -35,6 +37,10 @@ struct BillTotals
 
 // `amount` in minor units of a currency with `decimals` decimals (kuruş for 2), rounded as
 // RoundToDecimals does. Amounts are compared in these units, never as doubles.
+// A stored number as the totals and prices read it: a double or integer directly, anything
+// else through QVariant's general conversion; an empty value is 0.
+double StoredNumber(const QVariant& value);
+
 qint64 MinorUnits(double amount, int decimals);
 
 // The lines' sums in minor units: amounts and line discounts, each line's rounded before it

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "batchstatement.h"
+#include "billtotals.h"
 #include "businessroutines.h"
 #include "dialogroutines.h"
 #include "possession.h"
@@ -32,6 +33,14 @@ const QString kProductPricing =
 constexpr std::size_t kRecentProducts = 64;
 const QString kSaleBillType = u"SATIS"_s;
 const QString kBillRateType = u"KUR4"_s;
+
+// A stored whole number: an integer directly, anything else through QVariant's conversion.
+int WholeNumber(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::LongLong)
+        return int(*static_cast<const qlonglong*>(value.constData()));
+    return value.isNull() ? 0 : value.toInt();
+}
 
 QTime TimeOfDay(const QVariant& value)
 {
@@ -78,18 +87,18 @@ void LinePricingSource::Read(const std::vector<qint64>& ids)
             ProductPriceData& product = entry->product;
             product.stokId = stokId;
             product.currency = row.at(1).toString().trimmed();
-            product.salePrice = row.at(2).toDouble();
-            product.cost = row.at(3).toDouble();
+            product.salePrice = StoredNumber(row.at(2));
+            product.cost = StoredNumber(row.at(3));
             product.incomeGroup = row.at(4).toString();
-            product.course = row.at(5).toInt();
+            product.course = WholeNumber(row.at(5));
             if (!row.at(6).isNull())
-                entry->deptPrice = row.at(6).toDouble();
+                entry->deptPrice = StoredNumber(row.at(6));
         }
         if (row.at(7).isNull())
             continue;
         HappyHourRule rule;
-        rule.fixedPrice = row.at(8).toDouble();
-        rule.percent = row.at(9).toDouble();
+        rule.fixedPrice = StoredNumber(row.at(8));
+        rule.percent = StoredNumber(row.at(9));
         rule.weekdays = row.at(10).toString();
         rule.start = TimeOfDay(row.at(11));
         rule.end = TimeOfDay(row.at(12));

@@ -134,25 +134,6 @@ QString UnionOf(std::string_view live, std::string_view archive)
     return QString::fromStdString(schema::UnionAllSelect(sources));
 }
 
-// A line's number for the totals: a stored double or integer read directly, anything else
-// through the general conversion. The totals read every line at every change of one, and
-// the general conversion costs more than the arithmetic.
-double LineNumber(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Double:
-        return *static_cast<const double*>(value.constData());
-    case QMetaType::LongLong:
-        return double(*static_cast<const qlonglong*>(value.constData()));
-    case QMetaType::Int:
-        return *static_cast<const int*>(value.constData());
-    default:
-        // An empty value is 0 whatever its type; the general conversion would say the same,
-        // slowly, and a line's discount is mostly empty.
-        return value.isNull() ? 0 : value.toDouble();
-    }
-}
-
 double Divided(double amount, double rate)
 {
     return rate > 0 ? amount / rate : 0;
@@ -880,16 +861,16 @@ LineSums TFDM::SumOfLines(bool lineAppended)
     if (lineAppended && mLineSumsCount + 1 == count && mLineSumsDecimals == decimals) {
         // Only the posted line is new since the sums were read: it is the current one.
         AddTotalsLine(mLineSums,
-                      {LineNumber(mLineQuantity->Value()), LineNumber(mLinePrice->Value()),
-                       LineNumber(mLineRate->Value())},
+                      {StoredNumber(mLineQuantity->Value()), StoredNumber(mLinePrice->Value()),
+                       StoredNumber(mLineRate->Value())},
                       decimals);
     } else {
         // The lines are read without moving their cursor.
         mLineSums = {};
         for (int row = 0; row < count; ++row)
             AddTotalsLine(mLineSums,
-                          {LineNumber(lines.ValueAt(row, *mLineQuantity)), LineNumber(lines.ValueAt(row, *mLinePrice)),
-                           LineNumber(lines.ValueAt(row, *mLineRate))},
+                          {StoredNumber(lines.ValueAt(row, *mLineQuantity)), StoredNumber(lines.ValueAt(row, *mLinePrice)),
+                           StoredNumber(lines.ValueAt(row, *mLineRate))},
                           decimals);
     }
     mLineSumsVersion = lines.RowsVersion();
