@@ -35,12 +35,12 @@ struct BillTotals
     double toplam = 0;      // TOPLAM
 };
 
-// `amount` in minor units of a currency with `decimals` decimals (kuruş for 2), rounded as
-// RoundToDecimals does. Amounts are compared in these units, never as doubles.
 // A stored number as the totals and prices read it: a double or integer directly, anything
 // else through QVariant's general conversion; an empty value is 0.
 double StoredNumber(const QVariant& value);
 
+// `amount` in minor units of a currency with `decimals` decimals (kuruş for 2), rounded as
+// RoundToDecimals does. Amounts are compared in these units, never as doubles.
 qint64 MinorUnits(double amount, int decimals);
 
 // The lines' sums in minor units: amounts and line discounts, each line's rounded before it
