@@ -40,6 +40,31 @@ private:
     TSorvanaDB& mDb;
 };
 
+// STOK's rows with TOPLAM = FIYAT + GRUPID worked out by the dataset's calculation, which
+// counts its runs in `calculations` when given one.
+struct StokTotals
+{
+    TField* stokId;
+    TField* adi;
+    TField* fiyat;
+    TField* grupId;
+    TField* toplam;
+};
+
+StokTotals DeclareStokTotals(TDataSet& ds, int* calculations = nullptr)
+{
+    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
+    const StokTotals f{ds.AddField(QStringLiteral("STOKID"), ftInteger), ds.AddField(QStringLiteral("ADI"), ftString, 50),
+                       ds.AddField(QStringLiteral("FIYAT"), ftFloat), ds.AddField(QStringLiteral("GRUPID"), ftInteger),
+                       ds.AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated)};
+    ds.OnCalcFields = [f, calculations](TDataSet&) {
+        if (calculations)
+            ++*calculations;
+        f.toplam->SetAsFloat(f.fiyat->AsFloat() + f.grupId->AsFloat());
+    };
+    return f;
+}
+
 TEST_P(TDataSetTest, OpenWalksEveryRowWithEofAndBof)
 {
     SeedStok();
@@ -766,18 +791,8 @@ TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
 {
     SeedStok();
     TDataSet ds(&Db());
-    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
-    ds.AddField(QStringLiteral("STOKID"), ftInteger);
-    ds.AddField(QStringLiteral("ADI"), ftString, 50);
-    ds.AddField(QStringLiteral("FIYAT"), ftFloat);
-    ds.AddField(QStringLiteral("GRUPID"), ftInteger);
-    TField* toplam = ds.AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated);
     int calculations = 0;
-    ds.OnCalcFields = [&](TDataSet& d) {
-        ++calculations;
-        d.FieldByName(QStringLiteral("TOPLAM"))
-            .SetAsFloat(d.FieldByName(QStringLiteral("FIYAT")).AsFloat() + d.FieldByName(QStringLiteral("GRUPID")).AsFloat());
-    };
+    TField* toplam = DeclareStokTotals(ds, &calculations).toplam;
     TDataSource source(&ds);
     int recordNotices = 0;
     QObject::connect(&source, &TDataSource::RecordChanged, [&](TField*) { ++recordNotices; });
@@ -839,16 +854,7 @@ TEST_P(TDataSetTest, ValuesSetWithOneNoticeAreAnnouncedOnce)
 {
     SeedStok();
     TDataSet ds(&Db());
-    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
-    ds.AddField(QStringLiteral("STOKID"), ftInteger);
-    ds.AddField(QStringLiteral("ADI"), ftString, 50);
-    ds.AddField(QStringLiteral("FIYAT"), ftFloat);
-    ds.AddField(QStringLiteral("GRUPID"), ftInteger);
-    TField* toplam = ds.AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated);
-    ds.OnCalcFields = [](TDataSet& d) {
-        d.FieldByName(QStringLiteral("TOPLAM"))
-            .SetAsFloat(d.FieldByName(QStringLiteral("FIYAT")).AsFloat() + d.FieldByName(QStringLiteral("GRUPID")).AsFloat());
-    };
+    TField* toplam = DeclareStokTotals(ds).toplam;
     TDataSource source(&ds);
     QList<TField*> notices;
     QList<double> totalsSeen;
@@ -1026,17 +1032,8 @@ TEST_P(TDataSetTest, ValuesSetOneByOneAreCalculatedOnceForEveryReader)
 {
     SeedStok();
     TDataSet ds(&Db());
-    ds.SetCommandText(QStringLiteral("SELECT * FROM STOK ORDER BY STOKID"));
-    TField* stokId = ds.AddField(QStringLiteral("STOKID"), ftInteger);
-    TField* adi = ds.AddField(QStringLiteral("ADI"), ftString, 50);
-    TField* fiyat = ds.AddField(QStringLiteral("FIYAT"), ftFloat);
-    TField* grupId = ds.AddField(QStringLiteral("GRUPID"), ftInteger);
-    TField* toplam = ds.AddField(QStringLiteral("TOPLAM"), ftFloat, 0, fkCalculated);
     int calculations = 0;
-    ds.OnCalcFields = [&](TDataSet&) {
-        ++calculations;
-        toplam->SetAsFloat(fiyat->AsFloat() + grupId->AsFloat());
-    };
+    const auto [stokId, adi, fiyat, grupId, toplam] = DeclareStokTotals(ds, &calculations);
     double seenByHandler = 0;
     adi->OnChange = [&](TField&) { seenByHandler = toplam->AsFloat(); };
     TDataSource source(&ds);

@@ -16,6 +16,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -26,15 +27,20 @@ QImage Picture(QWidget& widget)
     return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-// Sets a button up, and then changes what it shows.
-struct ButtonCase
+// Sets a control up, and then changes what it shows.
+template <typename Control>
+struct ControlCase
 {
     const char* name;
-    std::function<void(QAbstractButton&)> setUp;
-    std::function<void(QAbstractButton&)> change;
+    std::function<void(Control&)> setUp;
+    std::function<void(Control&)> change;
 };
 
-void PrintTo(const ButtonCase& c, std::ostream* os)
+using ButtonCase = ControlCase<QAbstractButton>;
+using EditCase = ControlCase<QLineEdit>;
+
+template <typename Control>
+void PrintTo(const ControlCase<Control>& c, std::ostream* os)
 {
     *os << c.name;
 }
@@ -96,18 +102,19 @@ const ButtonCase kPushCases[] = {
 };
 
 // The kept control and a plain one side by side in one window, so in the same palette group.
-template <typename Kept, typename Plain>
-void ExpectLooksAsPlain(const ButtonCase& c, Kept* kept, Plain* plain, QWidget& window)
+template <typename Control>
+void ExpectLooksAsPlain(const ControlCase<Control>& c, std::type_identity_t<Control>* kept,
+                        std::type_identity_t<Control>* plain, QWidget& window, QSize size)
 {
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(kept), static_cast<QAbstractButton*>(plain)}) {
-        c.setUp(*button);
-        button->resize(120, 32);
+    for (Control* control : {kept, plain}) {
+        c.setUp(*control);
+        control->resize(size);
     }
     plain->move(0, 40);
     window.show();
-    // Wherever the mouse was left, no button is under it: that one would be drawn hovered.
-    for (QAbstractButton* button : {static_cast<QAbstractButton*>(kept), static_cast<QAbstractButton*>(plain)})
-        button->setAttribute(Qt::WA_UnderMouse, false);
+    // Wherever the mouse was left, no control is under it: that one would be drawn hovered.
+    for (Control* control : {kept, plain})
+        control->setAttribute(Qt::WA_UnderMouse, false);
     for (const bool changed : {false, true}) {
         SCOPED_TRACE(changed ? "after the change" : "as set up");
         if (changed) {
@@ -136,7 +143,7 @@ TEST_P(KeptToolButtonTest, LooksAsThePlainButton)
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
     }
-    ExpectLooksAsPlain(GetParam(), kept, plain, window);
+    ExpectLooksAsPlain(GetParam(), kept, plain, window, {120, 32});
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, KeptToolButtonTest, ::testing::ValuesIn(kToolCases),
@@ -158,24 +165,11 @@ TEST_P(KeptPushButtonTest, LooksAsThePlainButton)
         button->setAutoDefault(false);
         button->setFocusPolicy(Qt::NoFocus);
     }
-    ExpectLooksAsPlain(GetParam(), kept, plain, window);
+    ExpectLooksAsPlain(GetParam(), kept, plain, window, {120, 32});
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, KeptPushButtonTest, ::testing::ValuesIn(kPushCases),
                          CaseName<ButtonCase>);
-
-// An edit set up, then changed.
-struct EditCase
-{
-    const char* name;
-    std::function<void(QLineEdit&)> setUp;
-    std::function<void(QLineEdit&)> change;
-};
-
-void PrintTo(const EditCase& c, std::ostream* os)
-{
-    *os << c.name;
-}
 
 void Frameless(QLineEdit& edit)
 {
@@ -215,25 +209,9 @@ TEST_P(KeptLineEditTest, LooksAsThePlainEdit)
     window.resize(200, 100);
     auto* kept = new TKeptLineEdit(&window);
     auto* plain = new QLineEdit(&window);
-    for (QLineEdit* edit : {static_cast<QLineEdit*>(kept), plain}) {
-        edit->setFocusPolicy(Qt::NoFocus);
-        c.setUp(*edit);
-        edit->resize(120, 24);
-    }
-    plain->move(0, 40);
-    window.show();
     for (QLineEdit* edit : {static_cast<QLineEdit*>(kept), plain})
-        edit->setAttribute(Qt::WA_UnderMouse, false);
-    for (const bool changed : {false, true}) {
-        SCOPED_TRACE(changed ? "after the change" : "as set up");
-        if (changed) {
-            c.change(*kept);
-            c.change(*plain);
-        }
-        const QImage expected = Picture(*plain);
-        EXPECT_EQ(Picture(*kept), expected) << "the first drawing";
-        EXPECT_EQ(Picture(*kept), expected) << "drawn from the kept copy";
-    }
+        edit->setFocusPolicy(Qt::NoFocus);
+    ExpectLooksAsPlain(c, kept, plain, window, {120, 24});
 }
 
 INSTANTIATE_TEST_SUITE_P(Edits, KeptLineEditTest, ::testing::ValuesIn(kEditCases),
