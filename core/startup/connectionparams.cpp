@@ -499,9 +499,14 @@ QString ReadTnmIni(const QString& file, const QString& section, const QString& k
     return ReadTnmIniValues(file, {{section, key, defaultValue}}).constFirst();
 }
 
+QString TnmFilePath(const QString& file)
+{
+    return ResolveSitePath(QStringLiteral("Tnm/") + file + QStringLiteral(".Tnm"));
+}
+
 QStringList ReadTnmIniValues(const QString& file, const QList<TnmIniKey>& keys)
 {
-    const QString path = ResolveSitePath(QStringLiteral("Tnm/") + file + QStringLiteral(".Tnm"));
+    const QString path = TnmFilePath(file);
     IniFile ini(path);
     QStringList values;
     bool written = false;

@@ -13,6 +13,9 @@ struct TnmIniKey
     QString defaultValue;
 };
 
+// The layout file "Tnm/" + `file` + ".Tnm" in the site folder.
+QString TnmFilePath(const QString& file);
+
 // Several values of one layout file, in their order, each as ReadTnmIni reads it (a missing
 // or empty value is written back as its default), with the file read once and saved at most
 // once. Throws ESystemError when the file cannot be read or written.

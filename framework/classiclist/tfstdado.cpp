@@ -23,6 +23,7 @@
 #include "tddset.h"
 #include "tfield.h"
 #include "tfsdm.h"
+#include "tnmini.h"
 #include "translate.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
@@ -654,8 +655,7 @@ void TFStdAdo::FormCreate()
     // The base form's creation step does not run for classic list forms.
     const QString standardLimit = QString::number(Settings::StdRecordCount());
     try {
-        auto file = std::make_unique<ClassicDesignFile>(
-            ResolveSitePath(u"Tnm/"_s + CreationTnmFile() + u".Tnm"_s));
+        auto file = std::make_unique<ClassicDesignFile>(TnmFilePath(CreationTnmFile()));
         const bool maximised = file->WindowState() == 2;
         // The limit belongs to this form alone; other forms keep their own.
         MaxKayit = file->Value(ClassicDesignKeys::Max, ClassicDesignKeys::MaxRecords, standardLimit);
