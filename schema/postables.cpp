@@ -622,6 +622,9 @@ constexpr std::string_view kPriceRuleProductColumns[] = {"STOKID", "DEPART"};
 // A bill line reads its product's rules and department price by product and department.
 constexpr IndexDef kHHourIndexes[] = {{.name = "IX_HHOUR_STOKID", .columns = kPriceRuleProductColumns}};
 
+// What a bill line's price is made of: a change of them moves the price counter.
+constexpr std::string_view kStokPricingColumns[] = {"STOKID", "SDOVIZ", "SFIYAT1", "MALIYET", "GGRUP", "SERVIS"};
+
 constexpr ColumnDef kPLAN[] = {
     {"PLANID", AutoInc},
     {"VADE", DateTime},
@@ -1148,12 +1151,12 @@ constexpr TableDef kTables[] = {
      .description = "Product options."},
     {.name = "DEPO", .columns = kDEPO, .sets = kInFramework | kInPos, .description = "Stores."},
     {.name = "HHOUR", .columns = kHHOUR, .indexes = kHHourIndexes, .sets = kInPos,
-     .description = "Happy-hour prices per product and department."},
+     .description = "Happy-hour prices per product and department.", .changeCounter = kPriceChangeCounter},
     {.name = "PLAN", .columns = kPLAN, .sets = kInPos, .description = "Planned payments and collections."},
     {.name = "KONTURTAKIP", .columns = kKONTURTAKIP, .sets = kInPos,
      .description = "Prepaid credit movements."},
     {.name = "UFIYAT", .columns = kUFIYAT, .indexes = kUFiyatIndexes, .sets = kInPos | kInAccounting,
-     .description = "Department prices of products."},
+     .description = "Department prices of products.", .changeCounter = kPriceChangeCounter},
     {.name = "XRAP", .columns = kXRAP, .sets = kInPos, .description = "Stored Z-report texts."},
     {.name = "ZRAPSET", .columns = kZRAPSET, .indexes = kZrapSetIndexes, .sets = kInPos,
      .description = "The bills of a running Z report."},
@@ -1177,7 +1180,8 @@ constexpr TableDef kTables[] = {
      .description = "Payments of a bill by form of payment."},
     {.name = "MUSTERI", .columns = kMUSTERI, .sets = kInPos, .description = "Customers of the POS."},
     {.name = "STOK", .columns = kSTOK, .indexes = kStokIndexes, .sets = kInPos | kInAccounting,
-     .description = "Products and stock items."},
+     .description = "Products and stock items.", .changeCounter = kPriceChangeCounter,
+     .changeColumns = kStokPricingColumns},
     {.name = "STOKGRUP", .columns = kSTOKGRUP, .sets = kInPos | kInAccounting,
      .description = "Product groups."},
     {.name = "COMOSENSE_ASSETS", .columns = kCOMOSENSE_ASSETS, .sets = kInPos,

@@ -105,6 +105,11 @@ struct TableDef
     // reads or writes. The product that owns the table adds the rest with its own definitions.
     bool partial = false;
     std::string_view description = {};
+    // The counter of SAYACLAR the database moves on at every insert and delete of a row and at
+    // every update naming one of `changeColumns` (any column when empty), whoever writes: a
+    // reader keeps what it read while the counter stands. Empty for a table without one.
+    std::string_view changeCounter = {};
+    std::span<const std::string_view> changeColumns = {};
 };
 
 // A view that lists the rows of several tables as one: UNION ALL of the same columns of
@@ -117,6 +122,9 @@ struct ViewDef
     TableSets sets = 0;
     std::string_view description = {};
 };
+
+// The counter of the products' prices: the pricing columns of STOK, HHOUR and UFIYAT move it.
+inline constexpr std::string_view kPriceChangeCounter = "FIYATDEGISIM";
 
 // Every view of the company database.
 std::span<const ViewDef> Views();

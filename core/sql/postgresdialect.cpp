@@ -428,6 +428,47 @@ void PostgresDialect::CreateCounterIdentity(TSorvanaDB& db, const QString& table
     });
 }
 
+void PostgresDialect::CreateChangeCounter(TSorvanaDB& db, const QString& table, const QString& counter,
+                                          const QStringList& columns) const
+{
+    const QStringList triggers = ChangeCounterTriggers(table);
+    const QString routine = QuoteName(table + u"_changes"_s);
+    const QString t = QuoteName(table);
+    const QString name = SqlQuote(counter);
+    // The columns are compared inside the function, not named in the trigger: a column a
+    // trigger names can no longer be widened or dropped.
+    QString check;
+    if (!columns.isEmpty()) {
+        QStringList keys;
+        for (const QString& column : columns)
+            keys.append(SqlQuote(column.toLower()));
+        check = u"IF TG_OP = 'UPDATE' AND NOT EXISTS (SELECT 1 FROM jsonb_each(to_jsonb(NEW)) n WHERE n.key IN (%1) "
+                u"AND n.value IS DISTINCT FROM to_jsonb(OLD) -> n.key) THEN RETURN NULL; END IF; "_s.arg(
+                    keys.join(u", "_s));
+    }
+    const QString function =
+        u"CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql SET search_path FROM CURRENT AS "
+        u"$kx$ BEGIN %2UPDATE sayaclar SET sirano = sirano + 1 WHERE tablename = %3; RETURN NULL; END $kx$"_s.arg(
+            routine, check, name);
+    // Inserts and deletes once per statement: a reader only needs to know that something
+    // changed; an update row by row when only some columns count.
+    const QString events[] = {u"INSERT FOR EACH STATEMENT"_s,
+                              columns.isEmpty() ? u"UPDATE FOR EACH STATEMENT"_s : u"UPDATE FOR EACH ROW"_s,
+                              u"DELETE FOR EACH STATEMENT"_s};
+    InOneStep(db, [&] {
+        db.ExecNative(u"INSERT INTO sayaclar (tablename, sirano) VALUES (%1, 1) ON CONFLICT (tablename) DO NOTHING"_s.arg(
+            name));
+        db.ExecNative(function);
+        for (qsizetype i = 0; i < triggers.size(); ++i) {
+            const QString trigger = QuoteName(triggers[i]);
+            const QString event = events[i];
+            db.ExecNative(u"DROP TRIGGER IF EXISTS %1 ON %2"_s.arg(trigger, t));
+            db.ExecNative(u"CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %5()"_s.arg(
+                trigger, event.section(u' ', 0, 0), t, event.section(u' ', 1), routine));
+        }
+    });
+}
+
 bool PostgresDialect::PermissionDenied(const EDatabaseError& error) const
 {
     // insufficient_privilege
@@ -567,6 +608,7 @@ Catalogue PostgresDialect::ReadTables(TSorvanaDB& db, const QString& schema, con
                 table->view = kind == u"v" || kind == u"m";
                 numbers = &attributes[relation];
                 tableTriggers = triggers.value(relation);
+                table->triggers = tableTriggers;
             }
             TableColumn column;
             const QString attribute = query.value(3).toString();

@@ -89,6 +89,11 @@ QString SqlDialect::DrawnCounterValue(const QString& name)
     return u"(SELECT SIRANO - 1 FROM SAYACLAR WHERE TABLENAME = %1)"_s.arg(SqlQuote(name));
 }
 
+QStringList ChangeCounterTriggers(const QString& table)
+{
+    return {table + u"_changes_insert"_s, table + u"_changes_update"_s, table + u"_changes_delete"_s};
+}
+
 namespace sqldialect {
 
 QString StripDelimiters(const QString& part)

@@ -72,6 +72,7 @@ struct CatalogueTable
     bool view = false;
     QList<TableColumn> columns;
     QList<TableIndex> indexes;
+    QStringList triggers; // names as the catalogue spells them
 };
 
 // Every table and view of a database, keyed by the name in upper case.
@@ -356,6 +357,15 @@ public:
     virtual void CreateCounterIdentity(TSorvanaDB& db, const QString& table, const QString& column,
                                        const QString& counter) const = 0;
 
+    // Moves the counter `counter` of SAYACLAR on at inserts and deletes in `table` and at
+    // updates that may change one of `columns` (any column when empty), whoever writes, in
+    // the writer's transaction; the counter's row is made (at 1) when missing. It says that
+    // something changed, not how often. Its triggers are named ChangeCounterTriggers(table);
+    // they never tie a column (it can still be widened or dropped). Replaces an older
+    // counting of the same table. Throws EDatabaseError.
+    virtual void CreateChangeCounter(TSorvanaDB& db, const QString& table, const QString& counter,
+                                     const QStringList& columns) const = 0;
+
     // Whether an error says that the login lacks the right for what it tried (create a
     // schema or table, write a read-only database).
     virtual bool PermissionDenied(const EDatabaseError& error) const = 0;
@@ -412,6 +422,10 @@ const SqlDialect& DefaultDialect();
 // with it the backend, may be set only just before connecting. Throws EDatabaseError
 // when it cannot connect.
 const SqlDialect& DialectFor(TSorvanaDB& db);
+
+// The triggers of a table's change counter (CreateChangeCounter): of its inserts, updates
+// and deletes, as the catalogue looks for them.
+QStringList ChangeCounterTriggers(const QString& table);
 
 // Helpers the backend dialects share. For the dialect classes only.
 namespace sqldialect {

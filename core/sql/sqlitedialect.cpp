@@ -741,6 +741,29 @@ void SqliteDialect::CreateCounterIdentity(TSorvanaDB& db, const QString& table, 
     });
 }
 
+void SqliteDialect::CreateChangeCounter(TSorvanaDB& db, const QString& table, const QString& counter,
+                                        const QStringList& columns) const
+{
+    const QStringList triggers = ChangeCounterTriggers(table);
+    QStringList named;
+    for (const QString& column : columns)
+        named.append(QuoteName(column));
+    const QString events[] = {u"INSERT"_s, named.isEmpty() ? u"UPDATE"_s : u"UPDATE OF "_s + named.join(u", "_s),
+                              u"DELETE"_s};
+    const QString name = SqlQuote(counter);
+    InOneStep(db, [&] {
+        db.ExecNative(u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES (%1, 1) ON CONFLICT (TABLENAME) DO NOTHING"_s.arg(
+            name));
+        for (qsizetype i = 0; i < triggers.size(); ++i) {
+            const QString trigger = QuoteName(triggers[i]);
+            db.ExecNative(u"DROP TRIGGER IF EXISTS %1"_s.arg(trigger));
+            db.ExecNative(u"CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW BEGIN "
+                          u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = %4; END"_s.arg(
+                              trigger, events[i], QuoteName(table), name));
+        }
+    });
+}
+
 bool SqliteDialect::PermissionDenied(const EDatabaseError& error) const
 {
     // SQLITE_PERM, SQLITE_READONLY (and its extended codes), SQLITE_AUTH.
@@ -905,6 +928,7 @@ Catalogue SqliteDialect::ReadStoredTables(TSorvanaDB& db, const QString& schema)
             continue;
         }
         const QStringList tableTriggers = triggers.value(row.name.toUpper());
+        table.triggers = tableTriggers;
         QList<std::pair<int, QString>> keyColumns;
         for (const StoredTable::Column& c : stored->columns) {
             TableColumn column;
@@ -971,6 +995,7 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
     Catalogue catalogue;
     QHash<QString, QString> createSql;
     QSet<QString> triggers;
+    QHash<QString, QStringList> tableTriggers; // by the table's name in upper case
     {
         QSqlQuery query = db.ExecNative(
             u"SELECT m.type, m.name, m.tbl_name, m.sql FROM %1 m WHERE m.type IN ('table', 'view', 'trigger') "
@@ -982,6 +1007,7 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
             const QString name = query.value(1).toString();
             if (type == u"trigger") {
                 triggers.insert(name.toUpper());
+                tableTriggers[query.value(2).toString().toUpper()].append(name);
                 continue;
             }
             CatalogueTable& table = catalogue[name.toUpper()];
@@ -989,6 +1015,10 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
             table.view = type == u"view";
             createSql.insert(name.toUpper(), query.value(3).toString());
         }
+    }
+    for (auto it = tableTriggers.cbegin(); it != tableTriggers.cend(); ++it) {
+        if (const auto table = catalogue.find(it.key()); table != catalogue.end())
+            table->triggers = it.value();
     }
     QHash<QString, QList<std::pair<int, QString>>> keyColumns;
     {

@@ -50,6 +50,8 @@ public:
                                 bool) const override;
     void CreateCounterIdentity(TSorvanaDB& db, const QString& table, const QString& column,
                                const QString& counter) const override;
+    void CreateChangeCounter(TSorvanaDB& db, const QString& table, const QString& counter,
+                             const QStringList& columns) const override;
     bool PermissionDenied(const EDatabaseError& error) const override;
     int ConvertStoredDates(TSorvanaDB& db) const override;
     int TrimStoredTrailingBlanks(TSorvanaDB& db) const override;

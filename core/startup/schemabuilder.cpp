@@ -512,6 +512,8 @@ void SchemaBuilder::Build(const std::vector<const schema::TableDef*>& tables)
     // After every table, so that a view finds the columns the build added to its sources.
     for (const schema::ViewDef* view : mViews)
         BuildView(*view);
+    for (const schema::TableDef* table : tables)
+        BuildChangeCounter(*table);
     CatchUpCounters(tables);
     if (mTransaction) {
         try {
@@ -567,6 +569,34 @@ void SchemaBuilder::BuildTable(const schema::TableDef& table)
                         [&](std::string_view source) { return SameName(Text(source), name); }))
             mCatalogue.remove(NameKey(Text(view.name)));
     }
+}
+
+void SchemaBuilder::BuildChangeCounter(const schema::TableDef& table)
+{
+    if (table.changeCounter.empty())
+        return;
+    const QString name = Text(table.name);
+    // The triggers write SAYACLAR: without it every write of the table would fail.
+    if (!mCreated.contains(NameKey(kCounterTable)) && !mCatalogue.contains(NameKey(kCounterTable)))
+        return;
+    const auto existing = mCatalogue.constFind(NameKey(name));
+    if (existing == mCatalogue.constEnd() ? !mCreated.contains(NameKey(name)) : existing->view)
+        return;
+    if (existing != mCatalogue.constEnd()) {
+        const QStringList& present = existing->triggers;
+        const QStringList wanted = ChangeCounterTriggers(name);
+        if (std::all_of(wanted.begin(), wanted.end(), [&](const QString& trigger) {
+                return present.contains(trigger, Qt::CaseInsensitive);
+            }))
+            return;
+    }
+    QStringList columns;
+    for (std::string_view column : table.changeColumns)
+        columns.append(Text(column));
+    const QString counter = Text(table.changeCounter);
+    Apply(u"%1 tablosunun değişim sayacı eklenemedi"_s.arg(name),
+          {{u"Değişim sayacı eklendi: %1"_s.arg(name),
+            [this, name, counter, columns] { mDialect.CreateChangeCounter(mDb, name, counter, columns); }}});
 }
 
 bool SchemaBuilder::Exists(const QString& name)

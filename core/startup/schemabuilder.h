@@ -61,6 +61,9 @@ void CreateTablesOfForm(const std::vector<const schema::TableDef*>& tables, TSor
 // the change (PostgreSQL refuses to alter a column a view reads), and the view is made
 // again in the same build.
 //
+// A table with a change counter gets the triggers that move it (SqlDialect::CreateChangeCounter)
+// once it and SAYACLAR are there; missing triggers are made again.
+//
 // Identity columns that are not the key (GARSON.ID, STOKGRUP.STOKGRUPID, RT_REPORTS.REPORTID)
 // are numbered from the counter named after the table (SqlDialect::CreateCounterIdentity).
 // Afterwards a counter of SAYACLAR that is behind the highest key (or numbered column) of
@@ -101,6 +104,8 @@ private:
 
     void BuildTable(const schema::TableDef& table);
     void BuildView(const schema::ViewDef& view);
+    // The table's change counter (schema::TableDef::changeCounter), when its triggers are missing.
+    void BuildChangeCounter(const schema::TableDef& table);
     // The views reading `table` that exist now, dropped as the first change of a repair and
     // made again after the tables.
     std::vector<Change> DropViewsReading(const QString& table);

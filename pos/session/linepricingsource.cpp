@@ -6,6 +6,7 @@
 #include "businessroutines.h"
 #include "dialogroutines.h"
 #include "possession.h"
+#include "tabledefs.h"
 #include "tfield.h"
 #include "tsorvanadb.h"
 #include "typedsettings.h"
@@ -29,6 +30,7 @@ const QString kProductPricing =
     u"H.HHOURID, H.HFIYAT, H.HORAN, H.GUNLER, H.HBASSAAT, H.HBITSAAT FROM STOK S "
     u"LEFT JOIN HHOUR H ON H.STOKID = S.STOKID AND H.DEPART = ? "
     u"WHERE S.STOKID IN (%1) ORDER BY S.STOKID, H.HHOURID"_s;
+const QString kPriceCounter = u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = ?"_s;
 // Products priced lately that a bill's first question reads along.
 constexpr std::size_t kRecentProducts = 64;
 const QString kSaleBillType = u"SATIS"_s;
@@ -56,7 +58,7 @@ LinePricingSource::LinePricingSource(TSorvanaDB& db, const QString& dept) : mDb(
 
 void LinePricingSource::Refresh()
 {
-    mProducts.clear();
+    mCounterRead = false;
     mBillRead = false;
     mRates.clear();
     mRateDate = {};
@@ -116,14 +118,34 @@ void LinePricingSource::Remember(qint64 stokId)
     mRecent.insert(mRecent.begin(), stokId);
 }
 
+void LinePricingSource::CheckCounter()
+{
+    if (std::exchange(mCounterRead, true))
+        return;
+    // Read before any entry: a write committed between the two reads moves the counter past
+    // the one kept, and the next bill reads again.
+    const std::string_view name = schema::kPriceChangeCounter;
+    QList<BatchStatement> read{{kPriceCounter, {QString::fromLatin1(name.data(), qsizetype(name.size()))}}};
+    mDb.ExecBatch(read);
+    const QVariantList& values = read.front().firstColumn;
+    std::optional<qint64> counter;
+    if (!values.isEmpty() && !values.front().isNull())
+        counter = values.front().toLongLong();
+    // Without a counter nothing kept is known to stand.
+    if (!counter || counter != mCounter)
+        mProducts.clear();
+    mCounter = counter;
+}
+
 const LinePricingSource::ProductPricing* LinePricingSource::Find(qint64 stokId)
 {
+    CheckCounter();
     auto found = mProducts.find(stokId);
     if (found == mProducts.end()) {
         std::vector<qint64> ids{stokId};
         if (!std::exchange(mBillRead, true)) {
             for (const qint64 recent : mRecent) {
-                if (recent != stokId)
+                if (recent != stokId && !mProducts.contains(recent))
                     ids.push_back(recent);
             }
         }

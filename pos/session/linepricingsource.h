@@ -14,11 +14,13 @@ struct PosSession;
 
 // The database side of line pricing for one department: a product's pricing columns, the
 // department's happy-hour rules (HHOUR) and price (UFIYAT) of it, read by key the first time a
-// bill asks for the product and kept for the bill, and the rates of foreign currencies. The
-// bill's first question also reads the products this source priced lately, in the same
-// statement, since a terminal sells much the same products bill after bill. Only products
-// asked for are read, so the cost follows the bills, not the catalogue. A bill module keeps
-// one while a bill is open and calls Refresh when it opens the next one.
+// bill asks for the product, and the rates of foreign currencies. What was read is kept from
+// bill to bill while the database's price counter (schema::kPriceChangeCounter, moved by every
+// write of those tables) stands; each bill's first question reads the counter, and a moved or
+// missing counter forgets everything. A product not kept is read together with the products
+// this source priced lately, since a terminal sells much the same products bill after bill.
+// Only products asked for are read, so the cost follows the bills, not the catalogue. A bill
+// module keeps one while a bill is open and calls Refresh when it opens the next one.
 class LinePricingSource
 {
 public:
@@ -26,8 +28,8 @@ public:
     LinePricingSource(TSorvanaDB& db, const QString& dept);
 
     const QString& Department() const { return mDept; }
-    // Forgets everything read, so the next question reads the tables again; which products
-    // were priced lately is kept.
+    // Starts a bill: its first question reads the price counter again; the rates are read
+    // again too.
     void Refresh();
 
     // The product's pricing columns; std::nullopt when STOK has no such product, which is
@@ -64,12 +66,16 @@ private:
     void Read(const std::vector<qint64>& ids);
     // Puts the product first among those priced lately.
     void Remember(qint64 stokId);
+    // Once per bill: forgets the entries read when the price counter moved since.
+    void CheckCounter();
 
     TSorvanaDB& mDb;
     QString mDept;
     // Node-based, so the rules handed out stay valid while other products are read.
     std::unordered_map<qint64, ProductPricing> mProducts;
     bool mBillRead = false; // a product was read since Refresh
+    bool mCounterRead = false; // the price counter was read since Refresh
+    std::optional<qint64> mCounter; // the price counter the entries were read at
     std::vector<qint64> mRecent; // products priced lately, the latest first
     QHash<QString, double> mRates;
     QDate mRateDate;

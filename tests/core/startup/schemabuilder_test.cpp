@@ -219,6 +219,11 @@ protected:
                 return lines.join(u"; "_s).toStdString();
             };
             EXPECT_EQ(described(asked.indexes), described(table.indexes));
+            auto sorted = [](QStringList names) {
+                names.sort(Qt::CaseInsensitive);
+                return names.join(u' ').toUpper().toStdString();
+            };
+            EXPECT_EQ(sorted(asked.triggers), sorted(table.triggers));
         }
     }
 
@@ -296,6 +301,7 @@ TEST_P(SchemaBuilderTest, UpgradesAnOlderDatabaseAddingExactlyWhatIsMissingAndKe
         u"Anahtar eklendi: DOVIZ.PK_DOVIZ"_s,
         u"İndeks eklendi: DOVIZ.IX_DOVIZ"_s,
         u"Sayaç ilerletildi: STOK (1 → 3)"_s,
+        u"Değişim sayacı eklendi: STOK"_s,
     };
     const std::set<QString> present{u"STOKID"_s, u"GRUP"_s, u"KODU"_s, u"ADI"_s, u"SALISFIYAT"_s};
     for (const schema::ColumnDef& column : Def("STOK").columns) {
@@ -825,6 +831,66 @@ TEST_P(SchemaBuilderTest, AnIdentityColumnOutsideTheKeyIsNumberedFromTheCounter)
     // A value given is kept.
     Db().Exec(u"INSERT INTO GARSON (GKODU, ID) VALUES ('G4', 7)"_s);
     EXPECT_EQ(Db().Scalar(u"SELECT ID FROM GARSON WHERE GKODU = 'G4'"_s).toInt(), 7);
+}
+
+struct PriceWriteCase
+{
+    const char* sql;
+    bool moves; // the price counter moves
+};
+
+// Whoever writes (the back office, another terminal, a hand-made statement), the database
+// moves the price counter; only a change of what prices are made of counts on STOK.
+TEST_P(SchemaBuilderTest, WritesOfPricesMoveThePriceCounterInTheDatabase)
+{
+    const SchemaBuilder::Report built = Build(Fsdm().DB, Defs({"SAYACLAR", "STOK", "HHOUR", "UFIYAT"}));
+    EXPECT_TRUE(built.failures.isEmpty()) << built.failureDetails.join(u'\n').toStdString();
+    auto counter = [this] {
+        return Db().Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'FIYATDEGISIM'"_s);
+    };
+    ASSERT_EQ(counter().toInt(), 1);
+    const PriceWriteCase cases[] = {
+        {"INSERT INTO STOK (STOKID, ADI, SFIYAT1) VALUES (1, 'Çay', 10)", true},
+        {"UPDATE STOK SET ADI = 'Tavşankanı çay' WHERE STOKID = 1", false},
+        {"UPDATE STOK SET SFIYAT1 = 12 WHERE STOKID = 1", true},
+        {"UPDATE STOK SET GGRUP = 'İÇK', SERVIS = 2 WHERE STOKID = 1", true},
+        {"INSERT INTO HHOUR (STOKID, DEPART, HFIYAT) VALUES (1, '01', 8)", true},
+        {"UPDATE HHOUR SET HORAN = 10", true},
+        {"DELETE FROM HHOUR", true},
+        {"INSERT INTO UFIYAT (STOKID, DEPART, FIYAT) VALUES (1, '01', 11)", true},
+        {"UPDATE UFIYAT SET FIYAT = 13", true},
+        {"DELETE FROM UFIYAT", true},
+        {"DELETE FROM STOK WHERE STOKID = 1", true},
+    };
+    for (const PriceWriteCase& c : cases) {
+        SCOPED_TRACE(c.sql);
+        const int before = counter().toInt();
+        Db().Exec(QString::fromUtf8(c.sql));
+        EXPECT_EQ(counter().toInt() > before, c.moves);
+    }
+}
+
+// An older database has its priced tables without their triggers (or without SAYACLAR, so
+// nothing could count); the build that finds both gives them, once.
+TEST_P(SchemaBuilderTest, AnOlderDatabaseGetsItsPriceCounterOnceSayaclarIsThere)
+{
+    Build(Fsdm().DB, Defs({"STOK", "HHOUR"}));
+    EXPECT_TRUE(ReadCatalogue(Db()).value(u"STOK"_s).triggers.isEmpty());
+    Db().Exec(u"INSERT INTO STOK (STOKID, SFIYAT1) VALUES (1, 10)"_s);
+
+    const SchemaBuilder::Report report = Build(Fsdm().DB, Defs({"SAYACLAR", "STOK", "HHOUR"}));
+    EXPECT_TRUE(report.changes.contains(u"Değişim sayacı eklendi: STOK"_s)) << report.changes.join(u'\n').toStdString();
+    EXPECT_TRUE(report.changes.contains(u"Değişim sayacı eklendi: HHOUR"_s));
+    Db().Exec(u"UPDATE STOK SET SFIYAT1 = 11"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'FIYATDEGISIM'"_s).toInt(), 2);
+
+    // A trigger dropped by hand is made again; the counter keeps its value.
+    Db().ExecNative(u"DROP TRIGGER STOK_changes_delete"_s +
+                    (Backend() == SqlBackend::Postgres ? u" ON STOK"_s : QString()));
+    const SchemaBuilder::Report again = Build(Fsdm().DB, Defs({"SAYACLAR", "STOK", "HHOUR"}));
+    EXPECT_EQ(again.changes, QStringList{u"Değişim sayacı eklendi: STOK"_s});
+    Db().Exec(u"DELETE FROM STOK"_s);
+    EXPECT_EQ(Db().Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'FIYATDEGISIM'"_s).toInt(), 3);
 }
 
 struct CounterCase

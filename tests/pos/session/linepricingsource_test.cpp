@@ -12,6 +12,7 @@
 #include "tsorvanadb.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -41,7 +42,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         SchemaBuilder builder(Db());
-        for (const char* table : {"STOK", "HHOUR", "UFIYAT", "DOVIZISL", "PTARIH"})
+        for (const char* table : {"SAYACLAR", "STOK", "HHOUR", "UFIYAT", "DOVIZISL", "PTARIH"})
             builder.Build(*schema::FindTable(table));
         ASSERT_TRUE(builder.Result().failures.isEmpty())
             << builder.Result().failures.join(u'\n').toStdString();
@@ -397,6 +398,69 @@ TEST_P(LinePricing, RefreshReadsTheTablesAgain)
     EXPECT_EQ(source.Rules(1).size(), 1u);
     EXPECT_EQ(source.DeptPrice(1), std::optional<double>(30));
     EXPECT_DOUBLE_EQ(source.Product(1)->salePrice, 27);
+}
+
+struct PriceChange
+{
+    const char* name;
+    std::function<void()> write;
+    double price; // the line's price on the next bill
+};
+
+// What was read stays from bill to bill while nothing of prices changes: a later bill
+// asks only the price counter. Every change reaches the next bill.
+TEST_P(LinePricing, PricesStayFromBillToBillUntilTheyChange)
+{
+    ASSERT_TRUE(WriteConfig(u"Urun"_s, u"01 Nolu Departmanda Happy Hour Uygula"_s, u"1"_s));
+    Pos.DeptPricesActive = true;
+    LinePricingSource source(Db(), u"01"_s);
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 25);
+
+    QStringList statements;
+    Db().OnWillExecute = [&statements](const QString& sql) { statements << sql; };
+    auto nextBill = [&](qint64 stokId) {
+        source.Refresh();
+        statements.clear();
+        return source.Price(stokId, u"SATIS"_s, Pos, kHappyHourNow).unitPrice;
+    };
+    EXPECT_DOUBLE_EQ(nextBill(1), 25);
+    EXPECT_EQ(statements.size(), 1) << statements.join(u'\n').toStdString();
+    // A product's name is not part of its price.
+    Db().Exec(u"UPDATE STOK SET ADI = 'Rakı' WHERE STOKID = 1"_s);
+    EXPECT_DOUBLE_EQ(nextBill(1), 25);
+    EXPECT_EQ(statements.size(), 1) << statements.join(u'\n').toStdString();
+
+    auto run = [this](const char* sql) { return [this, sql] { Db().Exec(QString::fromUtf8(sql)); }; };
+    const PriceChange changes[] = {
+        {"sale price", run("UPDATE STOK SET SFIYAT1 = 27 WHERE STOKID = 1"), 27},
+        {"department price", [this] { AddDeptPrice(u"01"_s, 1, 30); }, 30},
+        {"department price changed", run("UPDATE UFIYAT SET FIYAT = 31"), 31},
+        {"happy hour",
+         [this] { AddHappyHour(u"01"_s, 1, 9, 0, u"1234567"_s, TimeOfDay(17, 0), TimeOfDay(19, 0)); }, 9},
+        {"happy hour removed", run("DELETE FROM HHOUR"), 31},
+        {"department price removed", run("DELETE FROM UFIYAT"), 27},
+    };
+    for (const PriceChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.write();
+        EXPECT_DOUBLE_EQ(nextBill(1), change.price);
+    }
+    Db().Exec(u"DELETE FROM STOK WHERE STOKID = 1"_s);
+    source.Refresh();
+    EXPECT_EQ(Refusal(source, 1), u"Bu Ürün Kodu Bulunmamaktadır. Esc ile Vazgeçiniz."_s);
+    Db().OnWillExecute = nullptr;
+}
+
+// A database that keeps no price counter (its tables made before it, or made by hand) is
+// read again on every bill, as nothing would tell its changes.
+TEST_P(LinePricing, WithoutThePriceCounterEveryBillReadsAgain)
+{
+    Db().Exec(u"DELETE FROM SAYACLAR WHERE TABLENAME = 'FIYATDEGISIM'"_s);
+    LinePricingSource source(Db(), u"01"_s);
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 25);
+    Db().Exec(u"UPDATE STOK SET SFIYAT1 = 27 WHERE STOKID = 1"_s);
+    source.Refresh();
+    EXPECT_DOUBLE_EQ(source.Price(1, u"SATIS"_s, Pos, kHappyHourNow).unitPrice, 27);
 }
 
 KAVIX_BOTH_BACKENDS(LinePricing);
