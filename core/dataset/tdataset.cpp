@@ -78,49 +78,55 @@ QStringList SplitNames(const QString& names)
 
 // Brings a value read from the driver into the form the field type keeps. Date text
 // (SQLite) is left as text and read as a date on first use: parsing every date of a
-// large result up front would cost more than reading it.
+// large result up front would cost more than reading it. Runs for every value read, so
+// the type is looked at before nullness, and the driver's 64-bit integers are taken in
+// place rather than through the general conversion.
 void NormalizeRead(QVariant& value, TFieldType type)
 {
-    if (value.isNull())
-        return;
     const int id = value.typeId();
     switch (type) {
     case ftString:
     case ftMemo:
     case ftGuid:
-        if (id != QMetaType::QString)
+        if (id != QMetaType::QString && !value.isNull())
             value = TField::Convert(value, type);
         break;
     case ftInteger:
     case ftSmallint:
     case ftAutoInc:
-        if (id != QMetaType::Int)
-            value = QVariant(value.toInt());
+        if (id == QMetaType::Int || value.isNull())
+            break;
+        value = QVariant(id == QMetaType::LongLong ? int(*static_cast<const qlonglong*>(value.constData()))
+                                                   : value.toInt());
         break;
     case ftLargeint:
-        if (id != QMetaType::LongLong)
+        if (id != QMetaType::LongLong && !value.isNull())
             value = QVariant(value.toLongLong());
         break;
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-        if (id != QMetaType::Double)
-            value = QVariant(value.toDouble());
+        if (id == QMetaType::Double || value.isNull())
+            break;
+        value = QVariant(id == QMetaType::LongLong ? double(*static_cast<const qlonglong*>(value.constData()))
+                                                   : value.toDouble());
         break;
     case ftBoolean:
-        if (id != QMetaType::Bool)
+        if (id != QMetaType::Bool && !value.isNull())
             value = QVariant(id == QMetaType::QString ? value.toString().trimmed() == u"1" : value.toDouble() != 0.0);
         break;
     case ftDate:
     case ftTime:
     case ftDateTime:
+        if ((id != QMetaType::QDate && id != QMetaType::QTime) || value.isNull())
+            break;
         if (id == QMetaType::QDate)
             value = QDateTime(value.toDate(), QTime(0, 0));
         else if (id == QMetaType::QTime)
             value = QDateTime(QDate(1900, 1, 1), value.toTime());
         break;
     case ftBlob:
-        if (id != QMetaType::QByteArray)
+        if (id != QMetaType::QByteArray && !value.isNull())
             value = value.toByteArray();
         break;
     case ftUnknown:

@@ -279,6 +279,55 @@ TEST_P(TDataSetValuesTest, DeclaredFieldsReadTheirRowsByParameterAcrossReopens)
     }
 }
 
+// A declared field keeps its own type whatever type the column's values come in: whole
+// numbers, large ones and reals read from whole-number and real columns, by the driver's
+// record or by parameter, and an empty value stays empty.
+TEST_P(TDataSetValuesTest, DeclaredFieldsTakeTheirOwnTypeFromAnyNumberColumn)
+{
+    CreateStok();
+    AddStok(1, u"S1"_s, u"Elma"_s, 12.0, QDateTime(QDate(2024, 1, 2), QTime(10, 30)), 1, -7);
+    AddStok(2, u"S2"_s, u"Armut"_s, QVariant(), QVariant(), 0, QVariant());
+    const struct
+    {
+        const char* column;
+        TFieldType type;
+        int typeId;
+        double first;
+    } cases[] = {
+        {"GRUPID", ftInteger, QMetaType::Int, -7},
+        {"GRUPID", ftSmallint, QMetaType::Int, -7},
+        {"GRUPID", ftLargeint, QMetaType::LongLong, -7},
+        {"GRUPID", ftFloat, QMetaType::Double, -7},
+        {"GRUPID", ftCurrency, QMetaType::Double, -7},
+        {"STOKID", ftFloat, QMetaType::Double, 1},
+        {"FIYAT", ftFloat, QMetaType::Double, 12},
+        {"FIYAT", ftInteger, QMetaType::Int, 12},
+    };
+    for (const auto& c : cases) {
+        const QString column = QString::fromLatin1(c.column);
+        for (const bool byParameter : {false, true}) {
+            SCOPED_TRACE(u"%1 as type %2%3"_s.arg(column).arg(int(c.type)).arg(byParameter ? u" by parameter"_s : u""_s)
+                             .toStdString());
+            TDataSet ds(&Db());
+            ds.AddField(u"KODU"_s, ftString, 20);
+            TField* field = ds.AddField(column, c.type);
+            ds.SetCommandText(u"SELECT KODU, %1 FROM STOK%2 ORDER BY KODU"_s.arg(
+                column, byParameter ? u" WHERE STOKID >= :ALT"_s : u""_s));
+            if (byParameter)
+                ds.ParamByName(u"ALT"_s) = 1;
+            ds.Open();
+            ASSERT_EQ(ds.RecordCount(), 2);
+            ds.First();
+            EXPECT_EQ(field->Value().typeId(), c.typeId);
+            EXPECT_DOUBLE_EQ(field->AsFloat(), c.first);
+            ds.Next();
+            if (column != u"STOKID"_s) {
+                EXPECT_TRUE(field->IsNull());
+            }
+        }
+    }
+}
+
 KAVIX_BOTH_BACKENDS(TDataSetValuesTest);
 
 // A value the program copies from a wider column is cut to the field's width.
