@@ -23,44 +23,45 @@ constexpr int kPixelsAtOnce = 16384;
 // The paint engine hands a blend of 96 rows or more to its worker threads, whatever its width.
 constexpr int kRowsAtOnce = 64;
 
-// The clear middle of a kept drawing: the rectangle, in pixels of the copy, inside which
-// every pixel is fully transparent; empty when there is none. Found from the middle row
-// and column, then checked pixel by pixel.
-QRect ClearMiddle(const QImage& image)
+// The plain middle of a kept drawing: the rectangle, in pixels of the copy, inside which
+// every pixel is the middle one; empty when there is none. Found from the middle row and
+// column, then checked pixel by pixel.
+KeptMiddle PlainMiddle(const QImage& image)
 {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int w = argb.width();
     const int h = argb.height();
     if (w < 3 || h < 3)
         return {};
-    const auto alpha = [&](int x, int y) { return qAlpha(reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]); };
-    // From one edge to the middle: the first clear pixel after the drawn border.
-    const auto inward = [](int from, int to, int step, const auto& clear) {
+    const auto pixel = [&](int x, int y) { return reinterpret_cast<const QRgb*>(argb.constScanLine(y))[x]; };
+    const int midY = h / 2;
+    const int midX = w / 2;
+    const QRgb middle = pixel(midX, midY);
+    // From one edge to the middle: the first plain pixel after the drawn border.
+    const auto inward = [](int from, int to, int step, const auto& plain) {
         bool drawn = false;
         for (int i = from; i != to; i += step) {
-            if (!clear(i))
+            if (!plain(i))
                 drawn = true;
             else if (drawn)
                 return i;
         }
         return -1;
     };
-    const int midY = h / 2;
-    const int midX = w / 2;
-    const int left = inward(0, midX, 1, [&](int x) { return alpha(x, midY) == 0; });
-    const int right = inward(w - 1, midX, -1, [&](int x) { return alpha(x, midY) == 0; });
-    const int top = inward(0, midY, 1, [&](int y) { return alpha(midX, y) == 0; });
-    const int bottom = inward(h - 1, midY, -1, [&](int y) { return alpha(midX, y) == 0; });
+    const int left = inward(0, midX, 1, [&](int x) { return pixel(x, midY) == middle; });
+    const int right = inward(w - 1, midX, -1, [&](int x) { return pixel(x, midY) == middle; });
+    const int top = inward(0, midY, 1, [&](int y) { return pixel(midX, y) == middle; });
+    const int bottom = inward(h - 1, midY, -1, [&](int y) { return pixel(midX, y) == middle; });
     if (left < 0 || right < 0 || top < 0 || bottom < 0)
         return {};
     for (int y = top; y <= bottom; ++y) {
         const QRgb* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = left; x <= right; ++x) {
-            if (qAlpha(line[x]) != 0)
+            if (line[x] != middle)
                 return {};
         }
     }
-    return QRect(QPoint(left, top), QPoint(right, bottom));
+    return {QRect(QPoint(left, top), QPoint(right, bottom)), middle};
 }
 
 // The pixels of a copy at `ratio` that cover `area` (widget coordinates).
@@ -76,10 +77,10 @@ QRegion CopyPixels(const QRegion& area, qreal ratio)
     return pixels;
 }
 
-} // namespace
-
-void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
-              const QRegion& area)
+// Both ways of drawing from a kept copy: over `under` when it is valid (the copy opaque,
+// laid down as it is), otherwise on a clear copy blended over the widget.
+KeptMiddle Draw(QWidget& widget, QPainter& painter, const QColor& under, const QString& look,
+                const std::function<void(QPainter&)>& draw, const QRegion& area)
 {
     const qreal ratio = widget.devicePixelRatioF();
     // Spelling a font out costs more than the rest of the key: the last one is remembered,
@@ -95,37 +96,41 @@ void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std
         lastFontKey = lastFont->key();
     }
     const QChar slash(u'/');
+    const bool opaque = under.isValid() && under.alpha() == 255;
     const QString key = QString::fromLatin1(widget.metaObject()->className()) + slash + widget.style()->name() +
                         slash + QString::number(widget.palette().cacheKey()) + slash +
                         QString::number(widget.width()) + u'x' + QString::number(widget.height()) + u'@' +
                         (ratio == 1.0 ? QStringLiteral("1") : QString::number(ratio)) + slash + lastFontKey + slash +
-                        look;
-    // The clear middles of the kept copies, by the same key; a frame is mostly clear, and
+                        (opaque ? QString::number(under.rgb(), 16) : QString()) + slash + look;
+    // The plain middles of the kept copies, by the same key; a frame is mostly clear, and
     // blending its middle would cost as much as drawing it.
-    static QHash<QString, QRect> middles;
+    static QHash<QString, KeptMiddle> middles;
     QPixmap kept;
     if (!QPixmapCache::find(key, &kept)) {
         kept = QPixmap(widget.size() * ratio);
         kept.setDevicePixelRatio(ratio);
-        kept.fill(Qt::transparent);
+        // Filled with an opaque colour the copy keeps no alpha, and is copied rather than blended.
+        kept.fill(opaque ? under : QColor(Qt::transparent));
         QPainter keptPainter(&kept);
         draw(keptPainter);
         keptPainter.end();
         QPixmapCache::insert(key, kept);
         if (middles.size() > 256)
             middles.clear();
-        middles.insert(key, ClearMiddle(kept.toImage()));
+        middles.insert(key, PlainMiddle(kept.toImage()));
     }
-    const QRect middle = middles.value(key);
+    KeptMiddle middle = middles.value(key);
     // A clear pixel laid over the widget changes nothing only when it is blended over it.
-    const bool skipMiddle = !middle.isEmpty() && painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    const bool skipMiddle = !middle.rect.isEmpty() && qAlpha(middle.pixel) == 0 &&
+                            painter.compositionMode() == QPainter::CompositionMode_SourceOver;
     const QRect whole(QPoint(0, 0), kept.size());
     QList<QRect> parts;
     if (skipMiddle) {
-        parts = {QRect(QPoint(0, 0), QPoint(whole.right(), middle.top() - 1)),
-                 QRect(QPoint(0, middle.bottom() + 1), whole.bottomRight()),
-                 QRect(QPoint(0, middle.top()), QPoint(middle.left() - 1, middle.bottom())),
-                 QRect(QPoint(middle.right() + 1, middle.top()), QPoint(whole.right(), middle.bottom()))};
+        const QRect& m = middle.rect;
+        parts = {QRect(QPoint(0, 0), QPoint(whole.right(), m.top() - 1)),
+                 QRect(QPoint(0, m.bottom() + 1), whole.bottomRight()),
+                 QRect(QPoint(0, m.top()), QPoint(m.left() - 1, m.bottom())),
+                 QRect(QPoint(m.right() + 1, m.top()), QPoint(whole.right(), m.bottom()))};
     } else {
         parts = {whole};
     }
@@ -145,4 +150,26 @@ void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std
             }
         }
     }
+    // In widget coordinates, only whole pixels of the widget.
+    if (ratio != 1.0 && !middle.rect.isEmpty()) {
+        const QRect& m = middle.rect;
+        middle.rect = QRect(QPoint(qCeil(m.left() / ratio), qCeil(m.top() / ratio)),
+                            QPoint(qFloor((m.right() + 1) / ratio) - 1,
+                                   qFloor((m.bottom() + 1) / ratio) - 1));
+    }
+    return middle;
+}
+
+} // namespace
+
+void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
+              const QRegion& area)
+{
+    Draw(widget, painter, QColor(), look, draw, area);
+}
+
+KeptMiddle DrawKeptOver(QWidget& widget, QPainter& painter, const QColor& under, const QString& look,
+                        const std::function<void(QPainter&)>& draw, const QRegion& area)
+{
+    return Draw(widget, painter, under, look, draw, area);
 }

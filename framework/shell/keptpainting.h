@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QRect>
 #include <QString>
 
 #include <functional>
@@ -19,3 +21,17 @@ class QWidget;
 // leaves out the opaque children) is laid down; an empty one is the whole widget.
 void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
               const QRegion& area);
+
+// The plain middle of a kept copy: the rectangle (widget coordinates) inside which every
+// pixel of the copy is `pixel` (premultiplied); empty when there is none.
+struct KeptMiddle
+{
+    QRect rect;
+    QRgb pixel = 0;
+};
+
+// As DrawKept, for a widget that knows what lies beneath it: the copy is made on `under`
+// (opaque, else the copy is clear as with DrawKept), so it is copied rather than blended.
+// Returns the copy's plain middle, what a widget inside it has beneath it.
+KeptMiddle DrawKeptOver(QWidget& widget, QPainter& painter, const QColor& under, const QString& look,
+                        const std::function<void(QPainter&)>& draw, const QRegion& area);

@@ -4,9 +4,11 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QStyleOptionGroupBox>
 #include <QStyleOptionToolButton>
 
 using namespace Qt::StringLiterals;
@@ -70,4 +72,98 @@ void TKeptLineEdit::paintEvent(QPaintEvent* event)
     DrawKept(*this, painter, look, [&](QPainter& keptPainter) {
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &keptPainter, this);
     }, event->region());
+}
+
+QSize TKeptGroupBox::minimumSizeHint() const
+{
+    const QSize contents = QWidget::minimumSizeHint();
+    if (!mHint.isValid() || contents != mContents || title() != mTitle) {
+        mHint = QGroupBox::minimumSizeHint();
+        mContents = contents;
+        mTitle = title();
+    }
+    return mHint;
+}
+
+void TKeptGroupBox::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        mHint = QSize();
+    QGroupBox::changeEvent(event);
+}
+
+QColor TKeptGroupBox::Beneath() const
+{
+    QRect place = rect();
+    const QWidget* child = this;
+    for (const QWidget* up = parentWidget(); up; child = up, up = up->parentWidget()) {
+        place.translate(child->pos());
+        if (up->testAttribute(Qt::WA_StyleSheet))
+            return {};
+        // A widget drawn before this one's branch, under its place, would be hidden by an
+        // opaque copy.
+        for (const QObject* sibling : up->children()) {
+            if (sibling == child)
+                break;
+            const auto* widget = qobject_cast<const QWidget*>(sibling);
+            if (widget && !widget->isWindow() && widget->isVisible() && widget->geometry().intersects(place))
+                return {};
+        }
+        if (const auto* box = dynamic_cast<const TKeptGroupBox*>(up)) {
+            if (box->mInside.rect.contains(place) && qAlpha(box->mInside.pixel) == 255)
+                return QColor::fromRgb(box->mInside.pixel);
+            return {};
+        }
+        if (up->isWindow() || up->autoFillBackground()) {
+            if (up->testAttribute(Qt::WA_TranslucentBackground) ||
+                up->testAttribute(Qt::WA_NoSystemBackground))
+                return {};
+            const QBrush brush = up->palette().brush(up->backgroundRole());
+            if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
+                return {};
+            return brush.color();
+        }
+        const auto* splitter = qobject_cast<const QSplitter*>(up);
+        const bool bare = up->metaObject() == &QWidget::staticMetaObject ||
+                          (splitter && splitter->frameShape() == QFrame::NoFrame);
+        if (!bare)
+            return {};
+    }
+    return {};
+}
+
+void TKeptGroupBox::paintEvent(QPaintEvent* event)
+{
+    mInside = {};
+    if (testAttribute(Qt::WA_StyleSheet)) {
+        QGroupBox::paintEvent(event);
+        return;
+    }
+    QStyleOptionGroupBox option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    const QColor beneath = Beneath();
+    if (beneath.isValid()) {
+        const QString look = u"%1/%2/%3/%4/%5/%6/%7"_s.arg(int(option.state))
+                                 .arg(int(option.subControls))
+                                 .arg(int(option.activeSubControls))
+                                 .arg(int(option.features))
+                                 .arg(int(option.textAlignment))
+                                 .arg(option.textColor.rgba())
+                                 .arg(option.text);
+        mInside = DrawKeptOver(*this, painter, beneath, look, [&](QPainter& keptPainter) {
+            style()->drawComplexControl(QStyle::CC_GroupBox, &option, &keptPainter, this);
+        }, event->region());
+        return;
+    }
+    // A box without a caption has its frame higher up.
+    const QString look =
+        u"%1/%2/%3"_s.arg(int(option.state)).arg(title().isEmpty()).arg(int(option.features));
+    DrawKept(*this, painter, look, [&](QPainter& framePainter) {
+        QStyleOptionGroupBox frameOption = option;
+        frameOption.subControls = QStyle::SC_GroupBoxFrame;
+        style()->drawComplexControl(QStyle::CC_GroupBox, &frameOption, &framePainter, this);
+    }, event->region());
+    option.subControls &= ~QStyle::SC_GroupBoxFrame;
+    style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "keptpainting.h"
+
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -38,4 +41,34 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+};
+
+// A group box. Over a background it can tell (the window's or an auto-filled widget's
+// plain colour, or the plain inside of a kept box it sits in, through containers that draw
+// nothing: plain widgets and splitters), its copy holds that background, the frame and the
+// caption, and is copied rather than blended; the window's own painting, if any, is taken
+// to leave the place of its boxes alone. Elsewhere only its frame is kept, blended over
+// what lies beneath, and the caption is drawn as usual.
+class TKeptGroupBox : public QGroupBox
+{
+public:
+    explicit TKeptGroupBox(const QString& title, QWidget* parent = nullptr) : QGroupBox(title, parent) {}
+
+    // Kept while the caption and what the box holds keep their sizes: the splitters and
+    // layouts ask for it many times on the way to the first paint, and each time the style
+    // measures the caption's text anew.
+    QSize minimumSizeHint() const override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor Beneath() const;
+
+    mutable QSize mHint;
+    mutable QSize mContents;
+    mutable QString mTitle;
+    // The plain inside of the copy last laid down over a known background.
+    KeptMiddle mInside;
 };

@@ -4,6 +4,7 @@
 #include "dialogs.h"
 #include "formopener.h"
 #include "guard.h"
+#include "keptcontrols.h"
 #include "keptpainting.h"
 #include "productrules.h"
 #include "tdatasource.h"
@@ -26,7 +27,6 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
-#include <QStyleOptionGroupBox>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
 #include <QTabWidget>
@@ -57,57 +57,6 @@ public:
 // The pages of PageControl1.
 enum Page { pgOzellik, pgFiyat, pgRecete, pgIslem };
 
-// A group box whose frame is drawn from a kept copy (DrawKept); the caption is drawn
-// as usual.
-class TFramedBox : public QGroupBox
-{
-public:
-    TFramedBox(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
-
-    // Kept while the caption and what the box holds keep their sizes: the splitters and
-    // layouts ask for it many times on the way to the first paint, and each time the style
-    // measures the caption's text anew.
-    QSize minimumSizeHint() const override
-    {
-        const QSize contents = QWidget::minimumSizeHint();
-        if (!mHint.isValid() || contents != mContents || title() != mTitle) {
-            mHint = QGroupBox::minimumSizeHint();
-            mContents = contents;
-            mTitle = title();
-        }
-        return mHint;
-    }
-
-protected:
-    void changeEvent(QEvent* event) override
-    {
-        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-            mHint = QSize();
-        QGroupBox::changeEvent(event);
-    }
-
-    void paintEvent(QPaintEvent* event) override
-    {
-        QStyleOptionGroupBox option;
-        initStyleOption(&option);
-        QPainter painter(this);
-        // A box without a caption has its frame higher up.
-        const QString look = u"%1/%2"_s.arg(int(option.state)).arg(title().isEmpty());
-        DrawKept(*this, painter, look, [&](QPainter& framePainter) {
-            QStyleOptionGroupBox frameOption = option;
-            frameOption.subControls = QStyle::SC_GroupBoxFrame;
-            style()->drawComplexControl(QStyle::CC_GroupBox, &frameOption, &framePainter, this);
-        }, event->region());
-        option.subControls &= ~QStyle::SC_GroupBoxFrame;
-        style()->drawComplexControl(QStyle::CC_GroupBox, &option, &painter, this);
-    }
-
-private:
-    mutable QSize mHint;
-    mutable QSize mContents;
-    mutable QString mTitle;
-};
-
 // A tab control whose pane frame is drawn from a kept copy (DrawKept).
 class TFramedTabs : public QTabWidget
 {
@@ -137,7 +86,7 @@ protected:
 
 QGroupBox* Box(const QString& caption, const QString& name, QWidget* parent)
 {
-    auto* box = new TFramedBox(caption, parent);
+    auto* box = new TKeptGroupBox(caption, parent);
     box->setObjectName(name);
     return box;
 }

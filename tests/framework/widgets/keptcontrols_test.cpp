@@ -4,15 +4,20 @@
 #include "keptcontrols.h"
 
 #include <QFont>
+#include <QGroupBox>
 #include <QImage>
 #include <QMenu>
 #include <QPalette>
 #include <QPixmapCache>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -216,5 +221,150 @@ TEST_P(KeptLineEditTest, LooksAsThePlainEdit)
 
 INSTANTIATE_TEST_SUITE_P(Edits, KeptLineEditTest, ::testing::ValuesIn(kEditCases),
                          CaseName<EditCase>);
+
+// Group boxes: a kept box and its plain twin, each in the same surroundings at the same
+// place of one window; the window is painted whole, so each box shows over what lies beneath.
+using MakeBox = std::function<QGroupBox*(const QString& title, QWidget* parent)>;
+
+struct BoxCase
+{
+    const char* name;
+    // Builds the surroundings and boxes in `half`, with `make` for the boxes under test.
+    std::function<void(QWidget& half, const MakeBox& make)> build;
+    std::function<void(QGroupBox&)> change;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// One box filling `parent` through a layout.
+QGroupBox* BoxIn(QWidget& parent, const MakeBox& make, const QString& title)
+{
+    auto* layout = new QVBoxLayout(&parent);
+    QGroupBox* box = make(title, &parent);
+    layout->addWidget(box);
+    return box;
+}
+
+// A box holding a splitter of two boxes, as the product window's cards.
+void Nested(QWidget& half, const MakeBox& outer, const MakeBox& inner)
+{
+    QGroupBox* cards = BoxIn(half, outer, u"Ürün Grup ve Kartları"_s);
+    auto* layout = new QVBoxLayout(cards);
+    auto* splitter = new QSplitter(Qt::Horizontal, cards);
+    layout->addWidget(splitter);
+    inner(u"Ürün Grupları"_s, splitter);
+    inner(u"Ürünler"_s, splitter);
+}
+
+QGroupBox* PlainBox(const QString& title, QWidget* parent)
+{
+    return new QGroupBox(title, parent);
+}
+
+const BoxCase kBoxCases[] = {
+    {"on the window, caption changed",
+     [](QWidget& h, const MakeBox& make) { BoxIn(h, make, u"Ürünler"_s); },
+     [](QGroupBox& b) { b.setTitle(u"Ürün Grupları"_s); }},
+    {"on the window, disabled", [](QWidget& h, const MakeBox& make) { BoxIn(h, make, u"Ürünler"_s); },
+     [](QGroupBox& b) { b.setEnabled(false); }},
+    {"on the window, caption taken away",
+     [](QWidget& h, const MakeBox& make) { BoxIn(h, make, u"Ürünler"_s); },
+     [](QGroupBox& b) { b.setTitle(QString()); }},
+    {"on the window, made flat", [](QWidget& h, const MakeBox& make) { BoxIn(h, make, u"Ürünler"_s); },
+     [](QGroupBox& b) { b.setFlat(true); }},
+    {"on the window, ticked",
+     [](QWidget& h, const MakeBox& make) { BoxIn(h, make, u"Arşiv"_s)->setCheckable(true); },
+     [](QGroupBox& b) { b.setChecked(false); }},
+    {"in kept boxes, caption changed", [](QWidget& h, const MakeBox& make) { Nested(h, make, make); },
+     [](QGroupBox& b) { b.setTitle(b.title() + u" *"_s); }},
+    {"in kept boxes, recoloured",
+     [](QWidget& h, const MakeBox& make) { Nested(h, make, make); },
+     [](QGroupBox& b) {
+         QPalette palette = b.palette();
+         palette.setColor(QPalette::Window, QColor(0xE8, 0xF0, 0xD8));
+         b.setPalette(palette);
+     }},
+    {"in plain boxes", [](QWidget& h, const MakeBox& make) { Nested(h, PlainBox, make); },
+     [](QGroupBox& b) { b.setTitle(b.title() + u" *"_s); }},
+    {"on a filled panel",
+     [](QWidget& h, const MakeBox& make) {
+         auto* layout = new QVBoxLayout(&h);
+         auto* panel = new QWidget(&h);
+         panel->setAutoFillBackground(true);
+         QPalette palette = panel->palette();
+         palette.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+         panel->setPalette(palette);
+         layout->addWidget(panel);
+         BoxIn(*panel, make, u"Ürünler"_s);
+     },
+     [](QGroupBox& b) { b.setTitle(u"Fiyatlar"_s); }},
+    {"marked by a style sheet", [](QWidget& h, const MakeBox& make) { BoxIn(h, make, u"Ürünler"_s); },
+     [](QGroupBox& b) { b.setStyleSheet(u"QGroupBox { border: 1px solid red; margin-top: 8px; }"_s); }},
+};
+
+// The most any colour channel of a pixel differs between two pictures of one size. The
+// style's stretched pictures land a shade apart when drawn at another origin, as the box
+// is in its copy.
+int Unlikeness(const QImage& a, const QImage& b)
+{
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                             std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return most;
+}
+
+class KeptGroupBoxTest : public ::testing::TestWithParam<BoxCase>
+{
+protected:
+    void SetUp() override { QPixmapCache::clear(); }
+};
+
+TEST_P(KeptGroupBoxTest, LooksAsThePlainBox)
+{
+    const BoxCase& c = GetParam();
+    QWidget window;
+    window.resize(300, 240);
+    window.show();
+    // The window painted with the boxes made by `make` as set up, then changed; each picture
+    // twice over, the second drawn from the kept copies.
+    const auto pictures = [&](const MakeBox& make) {
+        auto* surroundings = new QWidget(&window);
+        surroundings->setGeometry(window.rect());
+        c.build(*surroundings, make);
+        surroundings->show();
+        for (QGroupBox* box : surroundings->findChildren<QGroupBox*>())
+            box->setAttribute(Qt::WA_UnderMouse, false);
+        QList<QImage> taken;
+        for (const bool changed : {false, true}) {
+            if (changed) {
+                for (QGroupBox* box : surroundings->findChildren<QGroupBox*>())
+                    c.change(*box);
+            }
+            taken << Picture(window) << Picture(window);
+        }
+        delete surroundings;
+        return taken;
+    };
+    const QList<QImage> plain = pictures(PlainBox);
+    const QList<QImage> kept =
+        pictures([](const QString& title, QWidget* parent) { return new TKeptGroupBox(title, parent); });
+    const char* const pass[] = {"as set up, the first drawing", "as set up, from the kept copy",
+                                "changed, the first drawing", "changed, from the kept copy"};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(kept[i].size(), plain[i].size());
+        EXPECT_LE(Unlikeness(kept[i], plain[i]), 1) << pass[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, KeptGroupBoxTest, ::testing::ValuesIn(kBoxCases), CaseName<BoxCase>);
 
 } // namespace
