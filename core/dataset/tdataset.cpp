@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -1062,6 +1063,40 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     if (calculates)
         MarkStale(row, field.mIndex);
     NotifyRecordChanged(&field);
+}
+
+bool TDataSet::ZeroIfEmpty(TField& field)
+{
+    QVariant* row = ActiveRow();
+    const bool editing = mState == dsEdit || mState == dsInsert;
+    if (!row || !editing || !field.IsData() || field.mReadOnly || field.OnValidate || field.OnChange) {
+        if (!FieldCell(field).isNull())
+            return false;
+        SetFieldValue(field, qint64(0));
+        return true;
+    }
+    QVariant& cell = row[field.mIndex];
+    if (!cell.isNull())
+        return false;
+    // 0 as each number type holds it, converted once.
+    static const auto zeros = [] {
+        std::array<QVariant, ftAutoInc + 1> values;
+        for (int type = 0; type <= ftAutoInc; ++type) {
+            if (IsNumericFieldType(TFieldType(type)) || type == ftBoolean)
+                values[size_t(type)] = TField::Convert(qint64(0), TFieldType(type));
+        }
+        return values;
+    }();
+    const QVariant& kept = zeros[size_t(field.mDataType)];
+    const QVariant zero = kept.isValid() ? kept : TField::Convert(qint64(0), field.mDataType);
+    field.CheckFits(zero);
+    cell = zero;
+    RowsChanged();
+    mModified = true;
+    if (mAutoCalcFields && mHasComputedFields)
+        MarkStale(row, field.mIndex);
+    NotifyRecordChanged(&field);
+    return true;
 }
 
 void TDataSet::NotifyRecordChanged(TField* field)

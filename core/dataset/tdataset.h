@@ -324,6 +324,10 @@ protected:
     // Sets `field` to `value` in the held new rows that have no value in it yet (NULL, 0 or
     // empty text), for the write under way; a failed write empties it again (RestorePending).
     void FillNewRows(const TField& field, const QVariant& value);
+    // Sets `field` to 0 when it is empty in the row being edited, as SetValue would; whether
+    // it was empty. A field without handlers is stored without SetValue's general steps:
+    // a row's normalising may set a dozen of them on every post.
+    bool ZeroIfEmpty(TField& field);
 
 private:
     friend class TDataSource;
