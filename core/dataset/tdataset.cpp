@@ -731,6 +731,7 @@ void TDataSet::FieldsChanged()
     mInsertFields.clear();
     mFoundFields.fill({});
     mInTable.clear();
+    mIdentityKnown = false;
     for (const auto& field : mFields)
         field->mKeyIndexesKnown = false;
 }
@@ -2053,7 +2054,12 @@ QString TDataSet::TableReference() const
     const QString table = UpdateTableName();
     if (table.isEmpty())
         throw ESystemError(QStringLiteral("Kaydın yazılacağı tablo belirlenemedi."));
-    return QuoteName(table);
+    // Asked for every row written.
+    if (table != mTableReferenceFor || mTableReference.isEmpty()) {
+        mTableReference = QuoteName(table);
+        mTableReferenceFor = table;
+    }
+    return mTableReference;
 }
 
 QStringList TDataSet::KeyFields() const
@@ -2079,6 +2085,7 @@ QStringList TDataSet::KeyFields() const
 void TDataSet::SetKeyFields(const QString& names)
 {
     mKeyFields = SplitNames(names);
+    mIdentityKnown = false;
 }
 
 void TDataSet::SetLockType(TLockType value)
@@ -2111,11 +2118,12 @@ const QHash<QString, bool>& TDataSet::TableColumns()
     return mTableColumns;
 }
 
-bool TDataSet::WritesField(const TField& field)
+bool TDataSet::WritesField(const TField& field, const QHash<QString, bool>*& columns)
 {
     if (!field.IsData() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
         return false;
-    const QHash<QString, bool>& columns = TableColumns();
+    if (!columns)
+        columns = &TableColumns();
     // Asked for every field of every row written: answered once per read of the columns.
     if (mInTableRead != mTableColumnsRead || mInTable.size() != mFields.size()) {
         mInTable.assign(mFields.size(), -1);
@@ -2123,7 +2131,7 @@ bool TDataSet::WritesField(const TField& field)
     }
     qint8& inTable = mInTable[size_t(field.mIndex)];
     if (inTable < 0)
-        inTable = columns.contains(NameKey(field.mFieldName)) ? 1 : 0;
+        inTable = columns->contains(NameKey(field.mFieldName)) ? 1 : 0;
     return inTable == 1;
 }
 
@@ -2159,6 +2167,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
     const QString table = TableReference();
     const SqlDialect& dialect = mConnection ? mConnection->Dialect() : DefaultDialect();
     TPendingStatement statement;
+    const QHash<QString, bool>* columns = nullptr;
     switch (change.kind) {
     case usInserted: {
         // Columns left NULL are not named, so the table's defaults apply to them.
@@ -2167,7 +2176,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         statement.params.reserve(qsizetype(mFields.size()));
         for (const auto& field : mFields) {
             const QVariant& value = change.values[field->mIndex];
-            if (value.isNull() || !WritesField(*field))
+            if (value.isNull() || !WritesField(*field, columns))
                 continue;
             if (field->mIndex == mServerValueField && value == mServerValueProvisional) {
                 written.append(~field->mIndex);
@@ -2176,7 +2185,11 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
             written.append(field->mIndex);
             statement.params.append(value);
         }
-        const int identity = IdentityKeyField();
+        if (!mIdentityKnown) {
+            mIdentityField = IdentityKeyField();
+            mIdentityKnown = true;
+        }
+        const int identity = mIdentityField;
         const bool readBack = identity >= 0 && change.values[identity].isNull();
         // Rows of a post mostly write the same fields: their statement is built once.
         written.append(readBack ? identity : -1);
@@ -2209,7 +2222,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         QStringList sets;
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
-            if (!WritesField(field))
+            if (!WritesField(field, columns))
                 continue;
             sets.append(QuoteName(field.mFieldName) + QStringLiteral(" = ?"));
             statement.params.append(change.values[i]);
@@ -2226,7 +2239,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         }
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
-            if (!field.mInWhere || !WritesField(field) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
+            if (!field.mInWhere || !WritesField(field, columns) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
                 continue;
             AddCondition(conditions, statement.params, field, change.original[i], dialect);
         }

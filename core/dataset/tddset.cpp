@@ -394,6 +394,7 @@ void TDDSet::DoAfterClose()
     if (!eNotClrCT)
         SetCommandText(QString());
     mFirstFieldIdentity.reset();
+    ForgetIdentityKeyField();
     TDataSet::DoAfterClose();
 }
 
@@ -799,6 +800,7 @@ bool TDDSet::TakesCounterKey()
     // query reported for it.
     if (!mFirstFieldIdentity) {
         mFirstFieldIdentity = false;
+        ForgetIdentityKeyField();
         try {
             TSorvanaDB& db = RequireConnection();
             for (const TableColumn& column : DialectFor(db).Columns(db, TableNameFind())) {
