@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <optional>
 #include <tuple>
@@ -736,6 +737,7 @@ void TDataSet::FieldsChanged()
     mInsertFields.clear();
     mFoundFields.fill({});
     mInTable.clear();
+    mIdentityKnown = false;
     for (const auto& field : mFields)
         field->mKeyIndexesKnown = false;
 }
@@ -1068,6 +1070,40 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
     if (calculates)
         MarkStale(row, field.mIndex);
     NotifyRecordChanged(&field);
+}
+
+bool TDataSet::ZeroIfEmpty(TField& field)
+{
+    QVariant* row = ActiveRow();
+    const bool editing = mState == dsEdit || mState == dsInsert;
+    if (!row || !editing || !field.IsData() || field.mReadOnly || field.OnValidate || field.OnChange) {
+        if (!FieldCell(field).isNull())
+            return false;
+        SetFieldValue(field, qint64(0));
+        return true;
+    }
+    QVariant& cell = row[field.mIndex];
+    if (!cell.isNull())
+        return false;
+    // 0 as each number type holds it, converted once.
+    static const auto zeros = [] {
+        std::array<QVariant, ftAutoInc + 1> values;
+        for (int type = 0; type <= ftAutoInc; ++type) {
+            if (IsNumericFieldType(TFieldType(type)) || type == ftBoolean)
+                values[size_t(type)] = TField::Convert(qint64(0), TFieldType(type));
+        }
+        return values;
+    }();
+    const QVariant& kept = zeros[size_t(field.mDataType)];
+    const QVariant zero = kept.isValid() ? kept : TField::Convert(qint64(0), field.mDataType);
+    field.CheckFits(zero);
+    cell = zero;
+    RowsChanged();
+    mModified = true;
+    if (mAutoCalcFields && mHasComputedFields)
+        MarkStale(row, field.mIndex);
+    NotifyRecordChanged(&field);
+    return true;
 }
 
 void TDataSet::NotifyRecordChanged(TField* field)
@@ -2024,7 +2060,12 @@ QString TDataSet::TableReference() const
     const QString table = UpdateTableName();
     if (table.isEmpty())
         throw ESystemError(QStringLiteral("Kaydın yazılacağı tablo belirlenemedi."));
-    return QuoteName(table);
+    // Asked for every row written.
+    if (table != mTableReferenceFor || mTableReference.isEmpty()) {
+        mTableReference = QuoteName(table);
+        mTableReferenceFor = table;
+    }
+    return mTableReference;
 }
 
 QStringList TDataSet::KeyFields() const
@@ -2050,6 +2091,7 @@ QStringList TDataSet::KeyFields() const
 void TDataSet::SetKeyFields(const QString& names)
 {
     mKeyFields = SplitNames(names);
+    mIdentityKnown = false;
 }
 
 void TDataSet::SetLockType(TLockType value)
@@ -2082,11 +2124,12 @@ const QHash<QString, bool>& TDataSet::TableColumns()
     return mTableColumns;
 }
 
-bool TDataSet::WritesField(const TField& field)
+bool TDataSet::WritesField(const TField& field, const QHash<QString, bool>*& columns)
 {
     if (!field.IsData() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
         return false;
-    const QHash<QString, bool>& columns = TableColumns();
+    if (!columns)
+        columns = &TableColumns();
     // Asked for every field of every row written: answered once per read of the columns.
     if (mInTableRead != mTableColumnsRead || mInTable.size() != mFields.size()) {
         mInTable.assign(mFields.size(), -1);
@@ -2094,7 +2137,7 @@ bool TDataSet::WritesField(const TField& field)
     }
     qint8& inTable = mInTable[size_t(field.mIndex)];
     if (inTable < 0)
-        inTable = columns.contains(NameKey(field.mFieldName)) ? 1 : 0;
+        inTable = columns->contains(NameKey(field.mFieldName)) ? 1 : 0;
     return inTable == 1;
 }
 
@@ -2130,6 +2173,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
     const QString table = TableReference();
     const SqlDialect& dialect = mConnection ? mConnection->Dialect() : DefaultDialect();
     TPendingStatement statement;
+    const QHash<QString, bool>* columns = nullptr;
     switch (change.kind) {
     case usInserted: {
         // Columns left NULL are not named, so the table's defaults apply to them.
@@ -2138,7 +2182,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         statement.params.reserve(qsizetype(mFields.size()));
         for (const auto& field : mFields) {
             const QVariant& value = change.values[field->mIndex];
-            if (value.isNull() || !WritesField(*field))
+            if (value.isNull() || !WritesField(*field, columns))
                 continue;
             if (field->mIndex == mServerValueField && value == mServerValueProvisional) {
                 written.append(~field->mIndex);
@@ -2147,7 +2191,11 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
             written.append(field->mIndex);
             statement.params.append(value);
         }
-        const int identity = IdentityKeyField();
+        if (!mIdentityKnown) {
+            mIdentityField = IdentityKeyField();
+            mIdentityKnown = true;
+        }
+        const int identity = mIdentityField;
         const bool readBack = identity >= 0 && change.values[identity].isNull();
         // Rows of a post mostly write the same fields: their statement is built once.
         written.append(readBack ? identity : -1);
@@ -2180,7 +2228,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         QStringList sets;
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
-            if (!WritesField(field))
+            if (!WritesField(field, columns))
                 continue;
             sets.append(QuoteName(field.mFieldName) + QStringLiteral(" = ?"));
             statement.params.append(change.values[i]);
@@ -2197,7 +2245,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         }
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
-            if (!field.mInWhere || !WritesField(field) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
+            if (!field.mInWhere || !WritesField(field, columns) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
                 continue;
             AddCondition(conditions, statement.params, field, change.original[i], dialect);
         }

@@ -324,6 +324,13 @@ protected:
     // Sets `field` to `value` in the held new rows that have no value in it yet (NULL, 0 or
     // empty text), for the write under way; a failed write empties it again (RestorePending).
     void FillNewRows(const TField& field, const QVariant& value);
+    // IdentityKeyField's answer may have changed other than by the fields or key names:
+    // the next write asks it again.
+    void ForgetIdentityKeyField() { mIdentityKnown = false; }
+    // Sets `field` to 0 when it is empty in the row being edited, as SetValue would; whether
+    // it was empty. A field without handlers is stored without SetValue's general steps:
+    // a row's normalising may set a dozen of them on every post.
+    bool ZeroIfEmpty(TField& field);
 
 private:
     friend class TDataSource;
@@ -437,7 +444,9 @@ private:
     TRowChange MakeChange(TUpdateStatus kind, quint32 id, const std::vector<QVariant>* original) const;
     QList<int> ChangedFields(const QVariant* row, const std::vector<QVariant>& original) const;
     const QHash<QString, bool>& TableColumns();
-    bool WritesField(const TField& field);
+    // Whether a write names `field`'s column; `columns` is the table's columns, looked up
+    // on the first field that needs them and kept by the caller for the rest of the row.
+    bool WritesField(const TField& field, const QHash<QString, bool>*& columns);
     QString TableReference() const;
     void PostToBatch(quint32 id);
     void DeleteInBatch(quint32 id);
@@ -522,6 +531,11 @@ private:
     QString mInsertTable;
     QString mInsertSql;
     QString mInsertServerSql;
+    // The quoted table name and the identity field, kept for the rows a post writes.
+    mutable QString mTableReference;
+    mutable QString mTableReferenceFor;
+    int mIdentityField = -1;
+    bool mIdentityKnown = false;
     int mServerValueField = -1;
     QVariant mServerValueProvisional;
     QString mServerValueSql;

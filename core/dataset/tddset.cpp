@@ -105,6 +105,17 @@ QString ValueText(const QVariant& value)
     return TField::Convert(value, ftString).toString();
 }
 
+// Whether a field's name holds "ID" (its keys and references, which stay empty rather than
+// 0); asked of every number field on every post, so without a general search.
+bool NamesAnId(const QString& name)
+{
+    for (qsizetype i = 1; i < name.size(); ++i) {
+        if (name[i] == u'D' && name[i - 1] == u'I')
+            return true;
+    }
+    return false;
+}
+
 bool IsNumberType(TFieldType type)
 {
     switch (type) {
@@ -383,6 +394,7 @@ void TDDSet::DoAfterClose()
     if (!eNotClrCT)
         SetCommandText(QString());
     mFirstFieldIdentity.reset();
+    ForgetIdentityKeyField();
     TDataSet::DoAfterClose();
 }
 
@@ -553,9 +565,8 @@ void TDDSet::NormaliseFields()
                         field->Clear();
                     else if (field->Value().toString().isNull())
                         field->SetValue(u""_s); // a null text would reach the table as NULL
-                } else if (IsNumberType(type) && editing && field->IsNull() &&
-                           !field->FieldName().contains(u"ID"_s))
-                    field->SetAsInteger(0);
+                } else if (IsNumberType(type) && editing && !NamesAnId(field->FieldName()))
+                    ZeroIfEmpty(*field);
             } catch (const ESystemError& error) {
                 ShowMessage(u"Null to Zero "_s + error.Message());
             }
@@ -789,6 +800,7 @@ bool TDDSet::TakesCounterKey()
     // query reported for it.
     if (!mFirstFieldIdentity) {
         mFirstFieldIdentity = false;
+        ForgetIdentityKeyField();
         try {
             TSorvanaDB& db = RequireConnection();
             for (const TableColumn& column : DialectFor(db).Columns(db, TableNameFind())) {

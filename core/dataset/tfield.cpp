@@ -381,6 +381,12 @@ bool TField::AsBoolean() const
     }
 }
 
+void TField::SetInKey(bool value)
+{
+    mInKey = value;
+    mDataSet->ForgetIdentityKeyField();
+}
+
 void TField::SetValue(const QVariant& value)
 {
     mDataSet->SetFieldValue(*this, value);

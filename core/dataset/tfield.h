@@ -106,7 +106,7 @@ public:
     bool InWhere() const { return mInWhere; }
     void SetInWhere(bool value) { mInWhere = value; }
     bool InKey() const { return mInKey; }
-    void SetInKey(bool value) { mInKey = value; }
+    void SetInKey(bool value);
 
     // Lookup fields: the value is LookupResultField of the LookupDataSet row whose
     // LookupKeyFields equal this dataset's KeyFields (';'-separated lists); NULL while every

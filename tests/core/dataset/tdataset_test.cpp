@@ -1388,6 +1388,50 @@ TEST_P(TDataSetTest, AutoIncrementKeysAreReadBackAfterTheInsert)
     EXPECT_FALSE(Db().InTransaction());
 }
 
+// The table and the identity key a write uses follow the dataset's settings of the moment:
+// a key named after a refused insert reads the number back on the retry, and a table named
+// between posts takes the next row.
+TEST_P(TDataSetTest, WritesFollowTheKeyAndTableNamedBetweenPosts)
+{
+    for (const char* table : {"OTO", "OTO2"})
+        Db().Exec(QStringLiteral("CREATE TABLE %1 (ID INT IDENTITY(1,1) NOT NULL PRIMARY KEY, KODU NVARCHAR(20))")
+                      .arg(QLatin1String(table)));
+    const std::function<void(TDataSet&)> nameKey[] = {
+        [](TDataSet& ds) { ds.SetKeyFields(QStringLiteral("ID")); },
+        [](TDataSet& ds) { ds.FieldByName(QStringLiteral("ID")).SetInKey(true); },
+    };
+    int round = 0;
+    for (const auto& name : nameKey) {
+        SCOPED_TRACE(round++);
+        Db().Exec(QStringLiteral("DELETE FROM OTO"));
+        Db().Exec(QStringLiteral("DELETE FROM OTO2"));
+        TDataSet ds(&Db());
+        ds.SetCommandText(QStringLiteral("SELECT KODU, ID FROM OTO"));
+        ds.AddField(QStringLiteral("KODU"), ftString, 20);
+        ds.AddField(QStringLiteral("ID"), ftAutoInc);
+        ds.Open();
+        ds.Append();
+        ds.FieldByName(QStringLiteral("KODU")).SetAsString(QStringLiteral("BIR"));
+        // KODU is the key: the table's number for ID cannot be read back.
+        EXPECT_EQ(ErrorOf([&] { ds.Post(); }),
+                  QStringLiteral("Otomatik artan alanın yeni değeri okunamıyor: ID. Bu veri kümesi böyle bir tabloya "
+                                 "kayıt ekleyemez."));
+        EXPECT_EQ(Count(QStringLiteral("OTO")), 0);
+        name(ds);
+        ds.Post();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(),
+                  Db().Scalar(QStringLiteral("SELECT ID FROM OTO WHERE KODU = 'BIR'")).toInt());
+
+        ds.SetUpdateTableName(QStringLiteral("OTO2"));
+        ds.Append();
+        ds.FieldByName(QStringLiteral("KODU")).SetAsString(QStringLiteral("IKI"));
+        ds.Post();
+        EXPECT_EQ(Count(QStringLiteral("OTO")), 1);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(),
+                  Db().Scalar(QStringLiteral("SELECT ID FROM OTO2 WHERE KODU = 'IKI'")).toInt());
+    }
+}
+
 TEST_P(TDataSetTest, WritesNeedATable)
 {
     SeedStok();

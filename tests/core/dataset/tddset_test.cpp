@@ -476,6 +476,77 @@ TEST_P(TDDSetTest, EmptyTextsBecomeNullAndEmptyNumbersZero)
     }
 }
 
+// The post's zeroing sets each empty number as setting it by hand would: a field's handlers
+// run and see 0, the row's calculated values follow, a value the field refuses is reported
+// and stays empty; on a new row and on an edited one alike.
+TEST_P(TDDSetTest, EmptyNumbersZeroAsIfSetByHand)
+{
+    CreateStok();
+    AddStok(1, u"S1"_s, u"Elma"_s, 10);
+    const struct
+    {
+        const char* name;
+        bool edit;
+        bool fiyatHandled;
+        double fiyatMin;
+        QVariant fiyat;
+        QString calculated;
+        QStringList dialogs;
+    } cases[] = {
+        {"new row, handled price", false, true, 0, 0.0, u"0/0"_s, {}},
+        {"new row, plain price", false, false, 0, 0.0, u"0/0"_s, {}},
+        {"edited row, plain price", true, false, 0, 0.0, u"0/0"_s, {}},
+        {"edited row, handled price", true, true, 0, 0.0, u"0/0"_s, {}},
+        {"new row, price of at least 1", false, false, 1, QVariant(), u"-/0"_s,
+         {u"Null to Zero FIYAT en az 1 olabilir."_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().Exec(u"UPDATE STOK SET FIYAT = NULL, AKTIF = NULL, GRUPID = NULL WHERE STOKID = 1"_s);
+        mDialogs.Clear();
+        TDDSet& ds = Make(u"STOK"_s);
+        ds.eOrder = u"STOKID"_s;
+        for (const auto& [name, type] : {std::pair{u"STOKID"_s, ftInteger}, std::pair{u"KODU"_s, ftString},
+                                         std::pair{u"FIYAT"_s, ftFloat}, std::pair{u"AKTIF"_s, ftBoolean},
+                                         std::pair{u"GRUPID"_s, ftInteger}})
+            ds.AddField(name, type, type == ftString ? 20 : 0);
+        TField* shown = ds.AddField(u"GORUNEN"_s, ftString, 20, fkCalculated);
+        TField& fiyat = ds.FieldByName(u"FIYAT"_s);
+        TField& aktif = ds.FieldByName(u"AKTIF"_s);
+        fiyat.SetMinValue(c.fiyatMin);
+        ds.OnCalcFields = [&](TDataSet&) {
+            const auto text = [](const TField& f) { return f.IsNull() ? u"-"_s : f.AsString(); };
+            shown->SetAsString(text(fiyat) + u"/"_s + (aktif.IsNull() ? u"-"_s : QString::number(aktif.AsInteger())));
+        };
+        QVariantList heard;
+        if (c.fiyatHandled)
+            fiyat.OnChange = [&](TField& f) { heard.append(f.Value()); };
+        ds.Open();
+        int id = 1;
+        if (c.edit) {
+            ASSERT_TRUE(ds.Locate(u"STOKID"_s, 1));
+            ds.Edit();
+            ds.FieldByName(u"KODU"_s).SetAsString(u"E"_s);
+            EXPECT_EQ(shown->AsString(), u"-/-"_s);
+        } else {
+            ds.Append();
+            id = ds.FieldByName(u"STOKID"_s).AsInteger();
+            ds.FieldByName(u"KODU"_s).SetAsString(u"K"_s);
+        }
+        ds.Post();
+        EXPECT_EQ(shown->AsString(), c.calculated);
+        EXPECT_EQ(heard, c.fiyatHandled ? QVariantList{0.0} : QVariantList{});
+        EXPECT_EQ(mDialogs.Texts(), c.dialogs);
+        EXPECT_EQ(Stok(id, u"FIYAT"_s).isNull(), c.fiyat.isNull());
+        if (!c.fiyat.isNull()) {
+            EXPECT_EQ(Stok(id, u"FIYAT"_s).toDouble(), c.fiyat.toDouble());
+        }
+        EXPECT_EQ(Stok(id, u"AKTIF"_s).toInt(), 0);
+        EXPECT_FALSE(Stok(id, u"AKTIF"_s).isNull());
+        EXPECT_TRUE(Stok(id, u"GRUPID"_s).isNull());
+    }
+}
+
 TEST_P(TDDSetTest, EditAndDeleteWriteChangeRowsWhileAUserIsKnown)
 {
     SeedStok();
