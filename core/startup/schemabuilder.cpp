@@ -577,7 +577,7 @@ void SchemaBuilder::BuildChangeCounter(const schema::TableDef& table)
         return;
     const QString name = Text(table.name);
     // The triggers write SAYACLAR: without it every write of the table would fail.
-    if (!mCreated.contains(NameKey(kCounterTable)) && !mCatalogue.contains(NameKey(kCounterTable)))
+    if (!mCreated.contains(NameKey(kCounterTable)) && !Exists(kCounterTable))
         return;
     const auto existing = mCatalogue.constFind(NameKey(name));
     if (existing == mCatalogue.constEnd() ? !mCreated.contains(NameKey(name)) : existing->view)

@@ -884,10 +884,11 @@ TEST_P(SchemaBuilderTest, AnOlderDatabaseGetsItsPriceCounterOnceSayaclarIsThere)
     Db().Exec(u"UPDATE STOK SET SFIYAT1 = 11"_s);
     EXPECT_EQ(Db().Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'FIYATDEGISIM'"_s).toInt(), 2);
 
-    // A trigger dropped by hand is made again; the counter keeps its value.
+    // A trigger dropped by hand is made again, by a build of the table alone too; the counter
+    // keeps its value.
     Db().ExecNative(u"DROP TRIGGER STOK_changes_delete"_s +
                     (Backend() == SqlBackend::Postgres ? u" ON STOK"_s : QString()));
-    const SchemaBuilder::Report again = Build(Fsdm().DB, Defs({"SAYACLAR", "STOK", "HHOUR"}));
+    const SchemaBuilder::Report again = Build(Fsdm().DB, Defs({"STOK"}));
     EXPECT_EQ(again.changes, QStringList{u"Değişim sayacı eklendi: STOK"_s});
     Db().Exec(u"DELETE FROM STOK"_s);
     EXPECT_EQ(Db().Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = 'FIYATDEGISIM'"_s).toInt(), 3);
