@@ -1037,6 +1037,10 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
         CalculateStale(row);
         mCalcWholeAtPost = true;
     }
+    if (field.IsData() && !field.OnValidate && !field.OnChange) {
+        StoreData(row, field, std::move(converted));
+        return;
+    }
     QVariant old = std::exchange(row[field.mIndex], std::move(converted));
     if (state == dsCalcFields)
         return;
@@ -1097,13 +1101,18 @@ bool TDataSet::ZeroIfEmpty(TField& field)
     const QVariant& kept = zeros[size_t(field.mDataType)];
     const QVariant zero = kept.isValid() ? kept : TField::Convert(qint64(0), field.mDataType);
     field.CheckFits(zero);
-    cell = zero;
+    StoreData(row, field, zero);
+    return true;
+}
+
+void TDataSet::StoreData(QVariant* row, TField& field, QVariant value)
+{
+    row[field.mIndex] = std::move(value);
     RowsChanged();
     mModified = true;
     if (mAutoCalcFields && mHasComputedFields)
         MarkStale(row, field.mIndex);
     NotifyRecordChanged(&field);
-    return true;
 }
 
 void TDataSet::NotifyRecordChanged(TField* field)
@@ -2061,7 +2070,7 @@ QString TDataSet::TableReference() const
     if (table.isEmpty())
         throw ESystemError(QStringLiteral("Kaydın yazılacağı tablo belirlenemedi."));
     // Asked for every row written.
-    if (table != mTableReferenceFor || mTableReference.isEmpty()) {
+    if (table != mTableReferenceFor) {
         mTableReference = QuoteName(table);
         mTableReferenceFor = table;
     }

@@ -447,6 +447,9 @@ private:
     // Whether a write names `field`'s column; `columns` is the table's columns, looked up
     // on the first field that needs them and kept by the caller for the rest of the row.
     bool WritesField(const TField& field, const QHash<QString, bool>*& columns);
+    // Stores a checked value of a data field without handlers in `row` (the active row) and
+    // announces it: what SetValue does for such a field once the value is converted.
+    void StoreData(QVariant* row, TField& field, QVariant value);
     QString TableReference() const;
     void PostToBatch(quint32 id);
     void DeleteInBatch(quint32 id);

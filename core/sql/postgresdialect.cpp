@@ -451,20 +451,21 @@ void PostgresDialect::CreateChangeCounter(TSorvanaDB& db, const QString& table, 
         u"$kx$ BEGIN %2UPDATE sayaclar SET sirano = sirano + 1 WHERE tablename = %3; RETURN NULL; END $kx$"_s.arg(
             routine, check, name);
     // Inserts and deletes once per statement: a reader only needs to know that something
-    // changed; an update row by row when only some columns count.
-    const QString events[] = {u"INSERT FOR EACH STATEMENT"_s,
-                              columns.isEmpty() ? u"UPDATE FOR EACH STATEMENT"_s : u"UPDATE FOR EACH ROW"_s,
-                              u"DELETE FOR EACH STATEMENT"_s};
+    // changed; an update row by row when only some columns count. In the order of the triggers.
+    const std::pair<QString, QString> events[] = {
+        {u"INSERT"_s, u"STATEMENT"_s},
+        {u"UPDATE"_s, columns.isEmpty() ? u"STATEMENT"_s : u"ROW"_s},
+        {u"DELETE"_s, u"STATEMENT"_s}};
     InOneStep(db, [&] {
         db.ExecNative(u"INSERT INTO sayaclar (tablename, sirano) VALUES (%1, 1) ON CONFLICT (tablename) DO NOTHING"_s.arg(
             name));
         db.ExecNative(function);
         for (qsizetype i = 0; i < triggers.size(); ++i) {
             const QString trigger = QuoteName(triggers[i]);
-            const QString event = events[i];
+            const auto& [event, level] = events[i];
             db.ExecNative(u"DROP TRIGGER IF EXISTS %1 ON %2"_s.arg(trigger, t));
-            db.ExecNative(u"CREATE TRIGGER %1 AFTER %2 ON %3 %4 EXECUTE FUNCTION %5()"_s.arg(
-                trigger, event.section(u' ', 0, 0), t, event.section(u' ', 1), routine));
+            db.ExecNative(u"CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH %4 EXECUTE FUNCTION %5()"_s.arg(
+                trigger, event, t, level, routine));
         }
     });
 }
