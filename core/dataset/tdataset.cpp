@@ -2166,10 +2166,8 @@ TRowChange TDataSet::MakeChange(TUpdateStatus kind, quint32 id, const std::vecto
     TRowChange change;
     change.kind = kind;
     change.row = id;
-    QVariant* row = mStore[id].get();
-    change.values.reserve(qsizetype(mFields.size()));
-    for (size_t i = 0; i < mFields.size(); ++i)
-        change.values.append(row[i]);
+    const QVariant* row = mStore[id].get();
+    change.values = QVariantList(row, row + mFields.size());
     if (original) {
         change.original = QVariantList(original->begin(), original->end());
         change.changedFields = ChangedFields(row, *original);

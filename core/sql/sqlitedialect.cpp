@@ -490,9 +490,22 @@ qint64 SqliteDialect::DrawCounter(TSorvanaDB& db, const QString& name, const QSt
                                   const QString& keyColumn) const
 {
     // The UPDATE ... RETURNING takes the file's write lock for itself: atomic alone.
-    // Inside the caller's transaction the draw joins it.
-    if (const std::optional<qint64> number = TakeNumber(db, name))
+    // Inside the caller's transaction the write lock, once the UPDATE has it, covers a read
+    // that follows, which costs less than a RETURNING (SQLite gathers its rows in a
+    // temporary table).
+    if (db.InTransaction()) {
+        // The name as a quoted literal, as in the draw's own statement, so the logs name it.
+        QList<BatchStatement> draw{
+            {u"UPDATE SAYACLAR SET SIRANO = SIRANO + 1 WHERE TABLENAME = %1 AND SIRANO IS NOT NULL"_s.arg(
+                 SqlQuote(name)),
+             {}},
+            {u"SELECT SIRANO - 1 FROM SAYACLAR WHERE TABLENAME = %1"_s.arg(SqlQuote(name)), {}}};
+        db.ExecBatch(draw);
+        if (draw.front().rowsAffected == 1 && !draw.back().firstColumn.isEmpty())
+            return draw.back().firstColumn.front().toLongLong();
+    } else if (const std::optional<qint64> number = TakeNumber(db, name)) {
         return *number;
+    }
     const QString keySql = keyTable.isEmpty() ? QString() : TableSql(db, keyTable);
     if (db.InTransaction())
         return DrawWithSeed(*this, db, name, keyTable, keyColumn, keySql);

@@ -60,6 +60,7 @@ void LinePricingSource::Refresh()
 {
     mCounterRead = false;
     mBillRead = false;
+    ++mBill;
     mRates.clear();
     mRateDate = {};
 }
@@ -124,8 +125,7 @@ void LinePricingSource::CheckCounter()
         return;
     // Read before any entry: a write committed between the two reads moves the counter past
     // the one kept, and the next bill reads again.
-    const std::string_view name = schema::kPriceChangeCounter;
-    QList<BatchStatement> read{{kPriceCounter, {QString::fromLatin1(name.data(), qsizetype(name.size()))}}};
+    QList<BatchStatement> read{CounterRead()};
     mDb.ExecBatch(read);
     const QVariantList& values = read.front().firstColumn;
     std::optional<qint64> counter;
@@ -156,7 +156,26 @@ const LinePricingSource::ProductPricing* LinePricingSource::Find(qint64 stokId)
             return nullptr;
     }
     Remember(stokId);
+    found->second.foundInBill = mBill;
     return &found->second;
+}
+
+std::optional<qint64> LinePricingSource::FoundAt(const QList<qint64>& ids) const
+{
+    if (!mCounterRead || !mCounter)
+        return std::nullopt;
+    for (const qint64 id : ids) {
+        const auto found = mProducts.find(id);
+        if (found == mProducts.end() || found->second.foundInBill != mBill)
+            return std::nullopt;
+    }
+    return mCounter;
+}
+
+BatchStatement LinePricingSource::CounterRead()
+{
+    const std::string_view name = schema::kPriceChangeCounter;
+    return {kPriceCounter, {QString::fromLatin1(name.data(), qsizetype(name.size()))}};
 }
 
 std::optional<ProductPriceData> LinePricingSource::Product(qint64 stokId)

@@ -4,12 +4,14 @@
 
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
 class TSorvanaDB;
+struct BatchStatement;
 struct PosSession;
 
 // The database side of line pricing for one department: a product's pricing columns, the
@@ -53,12 +55,20 @@ public:
     // Vazgeçiniz."; a foreign currency without a usable rate refuses the line too (EAbort).
     LinePrice Price(qint64 stokId, const QString& billType, const PosSession& session, const QDateTime& now);
 
+    // The price counter at which every product of `ids` was found in STOK since Refresh;
+    // std::nullopt when one was not, or the database keeps no counter. While the counter
+    // still reads this value no product was written since, so they all stand.
+    std::optional<qint64> FoundAt(const QList<qint64>& ids) const;
+    // The read of the price counter's value (one row, or none without a counter).
+    static BatchStatement CounterRead();
+
 private:
     struct ProductPricing
     {
         ProductPriceData product;
         std::vector<HappyHourRule> rules;
         std::optional<double> deptPrice;
+        quint64 foundInBill = 0;
     };
     // The product's entry, read on first use; null when STOK has no such product.
     const ProductPricing* Find(qint64 stokId);
@@ -75,6 +85,7 @@ private:
     std::unordered_map<qint64, ProductPricing> mProducts;
     bool mBillRead = false; // a product was read since Refresh
     bool mCounterRead = false; // the price counter was read since Refresh
+    quint64 mBill = 1; // counts Refresh calls: an entry found in this bill carries it
     std::optional<qint64> mCounter; // the price counter the entries were read at
     std::vector<qint64> mRecent; // products priced lately, the latest first
     QHash<QString, double> mRates;

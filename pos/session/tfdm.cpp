@@ -683,12 +683,15 @@ void TFDM::CheckAndNumberBill(TSorvanaDB& db)
     // A product's delete locks its row before it counts the bills' lines; keeping the rows
     // here keeps a delete and a new line of the product from crossing. Terminals selling
     // the same products do not wait for each other.
+    // Where the transaction keeps terminals apart, no product was written since the price
+    // counter stood where it stood when the lines' products were found: reading it is enough.
     qsizetype productCheck = -1;
+    std::optional<qint64> foundAt;
     if (!mNewLineProducts.isEmpty()) {
-        const QVariantList ids(mNewLineProducts.keyBegin(), mNewLineProducts.keyEnd());
+        if (mPricing && !dialect.NameLock(db, u"STOK"_s))
+            foundAt = mPricing->FoundAt(QList<qint64>(mNewLineProducts.keyBegin(), mNewLineProducts.keyEnd()));
         productCheck = batch.size();
-        batch.append(dialect.SelectKeepingRows(u"STOK"_s, u"STOKID"_s,
-                                           u"STOKID IN ("_s + QStringList(ids.size(), u"?"_s).join(u',') + u')', ids));
+        batch.append(foundAt ? LinePricingSource::CounterRead() : ProductCheck(dialect));
     }
     // Whether the counter has a number to draw with the rows, read without locking it.
     // Where the transaction itself keeps terminals apart (no name lock is needed), drawing
@@ -708,7 +711,15 @@ void TFDM::CheckAndNumberBill(TSorvanaDB& db)
             throw EAbort();
         }
     }
-    if (productCheck >= 0) {
+    if (const QVariant counter = foundAt ? batch.at(productCheck).firstColumn.value(0) : QVariant();
+        foundAt && (counter.isNull() || counter.toLongLong() != *foundAt)) {
+        // Products were written meanwhile: each is looked for.
+        QList<BatchStatement> check{ProductCheck(dialect)};
+        db.ExecBatch(check);
+        batch[productCheck] = check.front();
+        foundAt.reset();
+    }
+    if (productCheck >= 0 && !foundAt) {
         QSet<qint64> present;
         for (const QVariant& id : batch.at(productCheck).firstColumn)
             present.insert(id.toLongLong());
@@ -732,6 +743,13 @@ void TFDM::CheckAndNumberBill(TSorvanaDB& db)
         bill.Post();
         mDrawnCounter = counter;
     }
+}
+
+BatchStatement TFDM::ProductCheck(const SqlDialect& dialect) const
+{
+    const QVariantList ids(mNewLineProducts.keyBegin(), mNewLineProducts.keyEnd());
+    return dialect.SelectKeepingRows(u"STOK"_s, u"STOKID"_s,
+                                     u"STOKID IN ("_s + QStringList(ids.size(), u"?"_s).join(u',') + u')', ids);
 }
 
 void TFDM::CollectNewLineProducts()

@@ -16,6 +16,7 @@
 #include <optional>
 
 class LinePricingSource;
+class SqlDialect;
 class TField;
 class TSorvanaDB;
 
@@ -198,6 +199,8 @@ private:
     void CheckAndNumberBill(TSorvanaDB& db);
     void UnnumberNewBill();
     void CollectNewLineProducts();
+    // The read of the new lines' products that keeps their rows for the transaction.
+    BatchStatement ProductCheck(const SqlDialect& dialect) const;
     void ReloadWithNewLines(qint64 counter);
     PosOrders::OrderBill OrderBillOf();
     void DeclareProductFields();

@@ -477,6 +477,43 @@ TEST_P(TFDMBill, ALineOfAProductDeletedMeanwhileIsRefusedAndLosesNothing)
     EXPECT_DOUBLE_EQ(Scalar(u"SELECT ADET FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 3);
 }
 
+// Writes of the catalogue between the lines and the post that leave the lines' products in
+// place: the post looks for them again and takes the bill.
+TEST_P(TFDMBill, CatalogueWritesThatKeepTheProductsLetTheBillThrough)
+{
+    const QStringList writes{
+        u"UPDATE STOK SET SFIYAT1 = 7 WHERE STOKID = 3"_s,
+        u"INSERT INTO STOK (STOKID, KODU, ADI, SFIYAT1, TURU, SDOVIZ) VALUES (4, 'K4', 'Su', 2, 'Mamul', 'TL')"_s,
+        u"INSERT INTO UFIYAT (DEPART, STOKID, FIYAT) VALUES ('01', 1, 9)"_s,
+        u"DELETE FROM SAYACLAR WHERE TABLENAME = 'FIYATDEGISIM'"_s,
+    };
+    AddProduct(1, u"Çay"_s, 10);
+    AddProduct(2, u"Şalgam"_s, 5);
+    AddProduct(3, u"Ayran"_s, 4);
+    for (qsizetype i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE(writes[i].toStdString());
+        const QString table = QString::number(20 + i);
+        ASSERT_TRUE(Fdm().OpenOrCreateBill(table));
+        AddLine(1, 10, 2);
+        AddLine(2, 5, 1);
+        Main().Exec(writes[i]);
+        Fdm().PostBill();
+        const qint64 counter = Fdm().BillCounter();
+        ASSERT_GT(counter, 0);
+        EXPECT_EQ(Dialogs().Errors(), QStringList());
+        EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 2);
+        Fdm().CloseBill();
+    }
+    // A product deleted and entered again under its number is there at the post.
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"30"_s));
+    AddLine(2, 5, 1);
+    Main().Exec(u"DELETE FROM STOK WHERE STOKID = 2"_s);
+    AddProduct(2, u"Şalgam"_s, 5);
+    Fdm().PostBill();
+    EXPECT_GT(Fdm().BillCounter(), 0);
+    EXPECT_EQ(Dialogs().Errors(), QStringList());
+}
+
 TEST_P(TFDMBill, ABillWithUnwrittenLinesIsNeverLeftSilently)
 {
     ASSERT_TRUE(Fdm().OpenOrCreateBill(u"1"_s));
