@@ -16,7 +16,8 @@ namespace {
 constexpr qsizetype kPreparedLimit = 200;
 
 // Binds as the driver would: integers and flags as integers, numbers as reals, text as text.
-int Bind(sqlite3_stmt* statement, int position, const QVariant& value)
+// Text is bound in place from `texts`, which keeps it until the statement has run.
+int Bind(sqlite3_stmt* statement, int position, const QVariant& value, std::vector<QByteArray>& texts)
 {
     switch (DialectStatements::KindOf(value)) {
     case DialectStatements::ValueKind::Null:
@@ -37,8 +38,10 @@ int Bind(sqlite3_stmt* statement, int position, const QVariant& value)
                                                                        : value.toDouble());
     default: {
         // The file keeps UTF-8: text bound as UTF-16 would be translated by the library, slower.
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        const QByteArray& text = texts.emplace_back(value.typeId() == QMetaType::QString
+                                                        ? static_cast<const QString*>(value.constData())->toUtf8()
+                                                        : value.toString().toUtf8());
+        return sqlite3_bind_text(statement, position, text.constData(), int(text.size()), SQLITE_STATIC);
     }
     }
 }
@@ -195,11 +198,36 @@ SqliteDialectStatements::Kept SqliteDialectStatements::Prepared(const QString& s
     if (!keep)
         return prepared;
     if (mPrepared.size() >= kPreparedLimit) {
+        mColumnNames.remove(mPrepared.begin()->statement);
         sqlite3_finalize(mPrepared.begin()->statement);
         mPrepared.erase(mPrepared.begin());
     }
     mPrepared.insert(sql, prepared);
     return prepared;
+}
+
+QStringList SqliteDialectStatements::ColumnNames(sqlite3_stmt* statement, int count, bool kept)
+{
+    Names* names = kept ? &mColumnNames[statement] : nullptr;
+    if (names && names->bytes.size() == size_t(count)) {
+        bool same = true;
+        for (int c = 0; c < count && same; ++c)
+            same = qstrcmp(names->bytes[size_t(c)], sqlite3_column_name(statement, c)) == 0;
+        if (same)
+            return names->text;
+    }
+    QStringList text;
+    text.reserve(count);
+    std::vector<QByteArray> bytes;
+    for (int c = 0; c < count; ++c) {
+        const char* name = sqlite3_column_name(statement, c);
+        text.append(QString::fromUtf8(name));
+        if (names)
+            bytes.emplace_back(name);
+    }
+    if (names)
+        *names = {std::move(bytes), text};
+    return text;
 }
 
 qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& statements,
@@ -221,6 +249,9 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
         sqlite3_stmt* statement = prepared.statement;
         if (!statement)
             return i;
+        // The bound text, outliving the reset below; a kept statement's values are all bound
+        // again before its next run, so none is read once these are gone.
+        std::vector<QByteArray> texts;
         // Reset whatever happens: a kept statement holds no read of the file between runs.
         const auto reset = qScopeGuard([statement, once = step.once] {
             if (once) {
@@ -235,18 +266,15 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
             return i;
         }
         for (int p = 0; p < step.values.size(); ++p) {
-            if (const int code = Bind(statement, p + 1, step.values.at(p)); code != SQLITE_OK) {
+            if (const int code = Bind(statement, p + 1, step.values.at(p), texts); code != SQLITE_OK) {
                 error = Error(QStringLiteral("Unable to bind parameters"), code);
                 return i;
             }
         }
         DialectResult result;
         const int columns = step.wholeRows ? sqlite3_column_count(statement) : 1;
-        if (step.wholeRows) {
-            result.columns.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                result.columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
-        }
+        if (step.wholeRows)
+            result.columns = ColumnNames(statement, columns, !step.once);
         int code = sqlite3_step(statement);
         while (code == SQLITE_ROW) {
             if (step.wholeRows) {

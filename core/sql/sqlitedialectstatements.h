@@ -2,7 +2,11 @@
 
 #include "dialectstatements.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QStringList>
+
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,7 +40,17 @@ private:
     // `error` set when it cannot be prepared.
     Kept Prepared(const QString& sql, QSqlError& error, bool keep);
     QSqlError Error(const QString& what, int code) const;
+    // The names of the statement's `count` result columns; a kept statement's are turned
+    // into text once and compared byte by byte on its later runs.
+    QStringList ColumnNames(sqlite3_stmt* statement, int count, bool kept);
+
+    struct Names
+    {
+        std::vector<QByteArray> bytes;
+        QStringList text;
+    };
 
     sqlite3* mHandle;
     QHash<QString, Kept> mPrepared;
+    QHash<sqlite3_stmt*, Names> mColumnNames; // of kept statements
 };

@@ -764,10 +764,13 @@ void TFDM::CollectNewLineProducts()
         lines.GotoBookmark(at);
         lines.EnableControls();
     });
+    const TField& product = lines.FieldByName(u"STOKID"_s);
+    const TField& name = lines.FieldByName(u"URUNADI"_s);
     for (lines.First(); !lines.Eof(); lines.Next()) {
-        const qint64 id = lines.FieldByName(u"STOKID"_s).AsLargeInt();
-        if (id > 0 && lines.UpdateStatus() == usInserted)
-            mNewLineProducts.insert(id, lines.FieldByName(u"URUNADI"_s).AsString());
+        if (lines.UpdateStatus() != usInserted)
+            continue;
+        if (const qint64 id = product.AsLargeInt(); id > 0)
+            mNewLineProducts.insert(id, name.AsString());
     }
 }
 

@@ -369,6 +369,26 @@ TEST_P(ExecBatchTest, TheStatementHooksSeeEveryStatementAndMayStopTheBatch)
 
 // Kept statements go with a change of tables and with the connection; a batch after them
 // prepares its statements again, also in a new session of the server.
+// A read kept prepared names its columns as the table names them now: a column renamed
+// between two reads leaves the count as it was.
+TEST_P(ExecBatchTest, ARowReadAgainNamesAColumnRenamedMeanwhile)
+{
+    Db().Exec(kInsert, {1, u"bir"_s, QVariant(), 1, 1.0});
+    const auto columns = [&] {
+        QList<BatchStatement> read{{u"SELECT * FROM KASA WHERE ID = ?"_s, {1}, true}};
+        Db().ExecBatch(read);
+        return read.front().columns;
+    };
+    const QStringList before = columns();
+    ASSERT_TRUE(before.contains(u"ADI"_s, Qt::CaseInsensitive));
+    EXPECT_EQ(columns(), before);
+    Db().ExecNative(u"ALTER TABLE KASA RENAME COLUMN ADI TO UNVAN"_s);
+    const QStringList after = columns();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_FALSE(after.contains(u"ADI"_s, Qt::CaseInsensitive));
+    EXPECT_TRUE(after.contains(u"UNVAN"_s, Qt::CaseInsensitive));
+}
+
 TEST_P(ExecBatchTest, StatementsArePreparedAgainAfterAChangeOfTablesOrANewSession)
 {
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
