@@ -108,6 +108,20 @@ void CheckStorable(const QString& sql, const QVariant& value)
         throw EDatabaseError(EDatabaseError::Kind::Statement, UnstorableTextMessage(problem), {}, sql);
 }
 
+// Whether the value is written in a form of its own (StorageValue) on the connection's
+// handle: dates and times; flags are bound there as the integers they are stored as.
+bool HasStoredForm(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A text compared or stored where trailing blanks never count loses them; true when it had any.
 bool TrimTrailingBlanks(QVariant& value)
 {
@@ -765,9 +779,12 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
             lastText = &statement.sql;
         }
         DialectStatement step{rewritten->statements.first(), {}, false, statement.wholeRows};
-        step.values.reserve(statement.params.size());
-        for (const QVariant& value : statement.params)
-            step.values.append(StorageValue(value));
+        // Shared with the statement; only dates and times take their stored form.
+        step.values = statement.params;
+        for (qsizetype p = 0; p < step.values.size(); ++p) {
+            if (HasStoredForm(step.values.at(p)))
+                step.values[p] = StorageValue(step.values.at(p));
+        }
         for (const int position : rewritten->comparedParameters)
             TrimTrailingBlanks(step.values[position]);
         if (!DialectStatements::Bindable(step.values))
