@@ -29,6 +29,8 @@ int Bind(sqlite3_stmt* statement, int position, const QVariant& value, std::vect
             return sqlite3_bind_int64(statement, position, *static_cast<const qlonglong*>(value.constData()));
         case QMetaType::Int:
             return sqlite3_bind_int64(statement, position, *static_cast<const int*>(value.constData()));
+        case QMetaType::Bool:
+            return sqlite3_bind_int64(statement, position, *static_cast<const bool*>(value.constData()) ? 1 : 0);
         default:
             return sqlite3_bind_int64(statement, position, value.toLongLong());
         }
