@@ -2062,10 +2062,15 @@ void TDataSet::MasterChanged(const TField* field)
         return;
     // A master row without a key yet (NULL, or the 0 its post stores) has no details,
     // whichever of the two it holds.
-    const QVariantList now = MasterValues();
-    bool same = now.size() == mMasterValues.size();
-    for (qsizetype i = 0; same && i < now.size(); ++i)
-        same = SameVariant(now[i], mMasterValues[i]) || (IsEmptyValue(now[i]) && IsEmptyValue(mMasterValues[i]));
+    // Compared in place: every change of the master's row asks.
+    static const QVariant kNull;
+    const TDataSet* master = mMasterSource->DataSet();
+    bool same = mParamNames.size() == mMasterValues.size();
+    for (qsizetype i = 0; same && i < mParamNames.size(); ++i) {
+        const TField* masterField = master ? master->FindField(mParamNames[i]) : nullptr;
+        const QVariant& now = masterField ? master->FieldCell(*masterField) : kNull;
+        same = SameVariant(now, mMasterValues[i]) || (IsEmptyValue(now) && IsEmptyValue(mMasterValues[i]));
+    }
     if (same)
         return;
     // Reopening would drop held rows without a word: the detail keeps them, and the rows
