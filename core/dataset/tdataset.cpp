@@ -1245,6 +1245,7 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
     {
         TDataSet* source;
         const QString* keyFields;
+        int keyIndex; // the one key field's index; -1 for several, held in `keys`
         QVariantList keys;
         QVariant* row;
     };
@@ -1252,12 +1253,19 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
     for (const auto& field : mFields) {
         if (field->mFieldKind != fkLookup || !field->mLookupDataSet || !field->mLookupDataSet->Active() || keeps(*field))
             continue;
+        const QList<int>& keyIndexes = LookupKeyIndexes(*field);
+        // One key field, the lookups of every line, is read from the row without a list.
+        const int keyIndex = keyIndexes.size() == 1 ? keyIndexes.front() : -1;
         QVariantList keyValues;
         bool anyKey = false;
-        for (const int key : LookupKeyIndexes(*field)) {
-            const QVariant& value = Cell(row, key);
-            keyValues.append(value);
-            anyKey = anyKey || !value.isNull();
+        if (keyIndex >= 0) {
+            anyKey = !Cell(row, keyIndex).isNull();
+        } else {
+            for (const int key : keyIndexes) {
+                const QVariant& value = Cell(row, key);
+                keyValues.append(value);
+                anyKey = anyKey || !value.isNull();
+            }
         }
         // A row without a key (a new one) looks nothing up.
         if (!anyKey)
@@ -1265,7 +1273,9 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
         TDataSet& source = *field->mLookupDataSet;
         // A single key the source's keyed index answers needs no cache.
         QString cacheKey;
-        const bool cached = mLookupCache && (keyValues.size() != 1 || !source.Indexable(field->mLookupKeyFields));
+        const bool cached = mLookupCache && (keyIndex < 0 || !source.Indexable(field->mLookupKeyFields));
+        if (cached && keyIndex >= 0)
+            keyValues.append(Cell(row, keyIndex));
         if (cached) {
             cacheKey = QString::number(field->mIndex);
             for (const QVariant& value : std::as_const(keyValues))
@@ -1278,18 +1288,23 @@ void TDataSet::CalculateRowAfter(QVariant* row, const std::vector<int>& changed)
         }
         // Lookups of one dataset by the same key (a product's name, group, …) find the row once;
         // rows read together look up many keys, so the source is indexed on the first.
+        // The same key field of the row is the same key; several are compared by value.
         const auto found = std::find_if(lookupRows.begin(), lookupRows.end(), [&](const auto& entry) {
-            return entry.source == &source && *entry.keyFields == field->mLookupKeyFields && entry.keys == keyValues;
+            return entry.source == &source && *entry.keyFields == field->mLookupKeyFields &&
+                   entry.keyIndex == keyIndex && (keyIndex >= 0 || entry.keys == keyValues);
         });
-        QVariant* sourceRow = found != lookupRows.end()
-                                  ? found->row
-                                  : lookupRows
-                                        .emplace_back(&source, &field->mLookupKeyFields, keyValues,
-                                                      source.LookupRow(field->mLookupKeyFields,
-                                                                       keyValues.size() == 1 ? keyValues.front()
-                                                                                             : QVariant(keyValues),
-                                                                       mLookupCache != nullptr))
-                                        .row;
+        QVariant* sourceRow = nullptr;
+        if (found != lookupRows.end()) {
+            sourceRow = found->row;
+        } else {
+            sourceRow = source.LookupRow(field->mLookupKeyFields,
+                                         keyIndex >= 0 ? Cell(row, keyIndex)
+                                         : keyValues.size() == 1 ? keyValues.front()
+                                                                 : QVariant(keyValues),
+                                         mLookupCache != nullptr);
+            lookupRows.push_back({&source, &field->mLookupKeyFields, keyIndex,
+                                  keyIndex >= 0 ? QVariantList() : keyValues, sourceRow});
+        }
         if (field->mResultLayout != source.mFieldLayout) {
             field->mResultIndexes.clear();
             for (const TField* result : source.FieldList(field->mLookupResultField))
@@ -1622,6 +1637,12 @@ bool IsIndexNumber(TFieldType type)
     return type == ftInteger || type == ftSmallint || type == ftAutoInc || type == ftLargeint;
 }
 
+// An integer key as the index holds it, read in the form it is stored in without a conversion.
+qint64 IndexNumber(const QVariant& value)
+{
+    return value.typeId() == QMetaType::Int ? value.toInt() : value.toLongLong();
+}
+
 } // namespace
 
 bool TDataSet::Indexable(const QString& keyField) const
@@ -1675,7 +1696,7 @@ std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QV
             } else if (isText) {
                 index.texts.insert(value.toString(), position);
             } else {
-                index.numbers.insert(value.toLongLong(), position);
+                index.numbers.insert(IndexNumber(value), position);
             }
         }
         if (!index.usable) {
@@ -1694,7 +1715,7 @@ std::optional<qsizetype> TDataSet::IndexedPosition(const TField& field, const QV
         return index.texts.value(matcher.text, -1);
     if (matcher.key.typeId() != stored)
         return std::nullopt;
-    return index.numbers.value(matcher.key.toLongLong(), -1);
+    return index.numbers.value(IndexNumber(matcher.key), -1);
 }
 
 QVariant TDataSet::Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultFields)
@@ -2041,10 +2062,15 @@ void TDataSet::MasterChanged(const TField* field)
         return;
     // A master row without a key yet (NULL, or the 0 its post stores) has no details,
     // whichever of the two it holds.
-    const QVariantList now = MasterValues();
-    bool same = now.size() == mMasterValues.size();
-    for (qsizetype i = 0; same && i < now.size(); ++i)
-        same = SameVariant(now[i], mMasterValues[i]) || (IsEmptyValue(now[i]) && IsEmptyValue(mMasterValues[i]));
+    // Compared in place: every change of the master's row asks.
+    static const QVariant kNull;
+    const TDataSet* master = mMasterSource->DataSet();
+    bool same = mParamNames.size() == mMasterValues.size();
+    for (qsizetype i = 0; same && i < mParamNames.size(); ++i) {
+        const TField* masterField = master ? master->FindField(mParamNames[i]) : nullptr;
+        const QVariant& now = masterField ? master->FieldCell(*masterField) : kNull;
+        same = SameVariant(now, mMasterValues[i]) || (IsEmptyValue(now) && IsEmptyValue(mMasterValues[i]));
+    }
     if (same)
         return;
     // Reopening would drop held rows without a word: the detail keeps them, and the rows

@@ -500,13 +500,19 @@ std::pair<TField*, TField*> TDDSet::MasterLink() const
     TDataSet* master = Master();
     if (!master || IsBlank(eMasterDetayFilter))
         return {};
-    QString link = eMasterDetayFilter;
-    link.remove(u'(').remove(u')').remove(u' ');
-    const qsizetype equals = link.indexOf(u'=');
-    if (equals <= 0)
+    // The link's names are read from its text once: every post of a line asks for them.
+    if (mLinkText != eMasterDetayFilter) {
+        QString link = eMasterDetayFilter;
+        link.remove(u'(').remove(u')').remove(u' ');
+        const qsizetype equals = link.indexOf(u'=');
+        mLinkDetailName = equals > 0 ? link.left(equals) : QString();
+        mLinkMasterName = equals > 0 ? link.mid(equals + 1).mid(1) : QString();
+        mLinkText = eMasterDetayFilter;
+    }
+    if (mLinkDetailName.isEmpty())
         return {};
-    TField* detailField = FindField(link.left(equals));
-    TField* masterField = master->FindField(link.mid(equals + 1).mid(1));
+    TField* detailField = FindField(mLinkDetailName);
+    TField* masterField = master->FindField(mLinkMasterName);
     if (!detailField || !masterField || detailField->ReadOnly())
         return {};
     return {detailField, masterField};

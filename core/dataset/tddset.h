@@ -206,4 +206,8 @@ private:
     // Whether the first field is an identity column of the table; asked once per open.
     std::optional<bool> mFirstFieldIdentity;
     QList<TRowChange> mChangeQueue;
+    // The names eMasterDetayFilter's text mLinkText links, read from it once.
+    mutable QString mLinkText;
+    mutable QString mLinkDetailName;
+    mutable QString mLinkMasterName;
 };

@@ -453,6 +453,9 @@ QVariant TField::Convert(const QVariant& value, TFieldType type)
     case ftAutoInc:
         if (id == QMetaType::Int)
             return value;
+        // SetAsInteger's value: read as it is held, where a general conversion costs more.
+        if (id == QMetaType::LongLong)
+            return int(value.toLongLong());
         if (IsTextType(id))
             return int(ParseInteger(value.toString()));
         if (id == QMetaType::Double || id == QMetaType::Float)

@@ -181,6 +181,17 @@ double RoundToDecimals(double value, int digits)
 {
     if (!std::isfinite(value) || value == 0.0)
         return value == 0.0 ? 0.0 : value;
+    // A value that already is the nearest double of a whole number of units of `digits`
+    // decimals (a price, most amounts) is its own rounding: its 15 digits end in zeros after
+    // those units, and the units parsed back give the same double.
+    if (digits >= 0 && digits < kSignificantDigits) {
+        static constexpr double kScales[kSignificantDigits] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14};
+        const double scale = kScales[digits];
+        const double units = value * scale;
+        if (std::fabs(units) < 1e15 && units == std::trunc(units) && units / scale == value)
+            return value;
+    }
     const bool negative = value < 0;
 
     // The value as 15 significant decimal digits: "d.dddddddddddddde±xx".

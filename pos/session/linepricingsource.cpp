@@ -233,9 +233,11 @@ PricingContext LinePricingSource::Context(const ProductPriceData& product, const
 LinePrice LinePricingSource::Price(qint64 stokId, const QString& billType, const PosSession& session,
                                    const QDateTime& now)
 {
-    const std::optional<ProductPriceData> product = Product(stokId);
-    if (!product)
+    // The entry is found once for the product, its rules and the context; it stays where it
+    // is while the context is worked out.
+    const ProductPricing* found = Find(stokId);
+    if (!found)
         ShowError(UnknownProductMessage());
-    const PricingContext context = Context(*product, billType, session, now);
-    return PriceLine(*product, Rules(stokId), context);
+    const PricingContext context = Context(found->product, billType, session, now);
+    return PriceLine(found->product, found->rules, context);
 }

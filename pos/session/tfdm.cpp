@@ -448,6 +448,14 @@ void TFDM::DeclareLineFields()
         const qint64 id = field.AsLargeInt();
         if (id <= 0)
             return;
+        // A product the lists were seen to hold is not looked for again while they stay as read.
+        const std::pair<quint64, quint64> versions{tLUrun->RowsVersion(), tUrun->RowsVersion()};
+        if (versions != mListedVersions) {
+            mListedProducts.clear();
+            mListedVersions = versions;
+        }
+        if (mListedProducts.contains(id))
+            return;
         std::vector<TDDSet*> lacking;
         // Looked up without moving the lists' cursors: a line's product is no scroll of theirs.
         for (TDDSet* list : {tLUrun.get(), tUrun.get()}) {
@@ -456,6 +464,8 @@ void TFDM::DeclareLineFields()
         }
         // The lists hold the whole catalogue's sale products: read again only for one of those,
         // never for a product they leave out (another type, or deleted meanwhile).
+        if (lacking.empty() && tLUrun->Active() && tUrun->Active())
+            mListedProducts.insert(id);
         if (lacking.empty() || !IsSaleProduct(Db(), id))
             return;
         for (TDDSet* list : lacking)
@@ -1060,8 +1070,14 @@ void TFDM::tAdsSatirBeforePost(TDataSet& ds)
 void TFDM::tAdsSatirCalcFields(TDataSet&)
 {
     const double amount = mLineQuantity->AsFloat() * mLinePrice->AsFloat();
-    mLineDiscount->SetAsFloat(amount * mLineRate->AsFloat());
-    mLineRateText->SetAsString(u"% "_s + QString::number(mLineRate->AsFloat() * 100));
+    const double rate = mLineRate->AsFloat();
+    mLineDiscount->SetAsFloat(amount * rate);
+    // Lines mostly share a rate: its text is written once.
+    if (mLineRateTextOf != rate || mLineRateTextShown.isNull()) {
+        mLineRateTextShown = u"% "_s + QString::number(rate * 100);
+        mLineRateTextOf = rate;
+    }
+    mLineRateText->SetAsString(mLineRateTextShown);
 }
 
 void TFDM::dsAdisyonStateChange()

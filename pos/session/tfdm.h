@@ -10,10 +10,12 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class LinePricingSource;
 class SqlDialect;
@@ -251,6 +253,9 @@ private:
     TField* mLineRate = nullptr;
     TField* mLineDiscount = nullptr;
     TField* mLineRateText = nullptr;
+    // The text IORAN showed last, for the rate beside it.
+    QString mLineRateTextShown;
+    double mLineRateTextOf = 0;
     // Fields a line's product and defaults set, found once.
     TField* mLineHappyHour = nullptr;
     TField* mLineIncomeGroup = nullptr;
@@ -280,6 +285,9 @@ private:
     int mLineSumsDecimals = -1;
     bool mAppendOnSums = false;  // the line being inserted began on lines the sums hold
     bool mAppendPosting = false; // that line is being posted
+    // Products both product lists hold, found while they had the versions kept beside.
+    QSet<qint64> mListedProducts;
+    std::pair<quint64, quint64> mListedVersions;
     std::optional<bool> mBillTableIsView;
     // The code proposed to the card being inserted, while the user keeps it.
     QString mAutoCode;

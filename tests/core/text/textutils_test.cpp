@@ -208,6 +208,20 @@ TEST(RoundToDecimalsTest, RoundsHalfToEvenOnTheDecimalValue)
         {2.5 * 1.07, 2, 2.68},
         {1.1 * 1.1, 1, 1.2},
         {4.35 * 100 / 100, 1, 4.4},
+        // Values already on the decimals, and their next doubles either side.
+        {5.0, 2, 5.0},
+        {12.34, 2, 12.34},
+        {std::nextafter(12.34, 13.0), 2, 12.34},
+        {std::nextafter(12.34, 12.0), 2, 12.34},
+        {-7.25, 2, -7.25},
+        {0.3, 2, 0.3},
+        {0.29, 2, 0.29},
+        {2.68, 1, 2.7},
+        {999999999999.99, 2, 999999999999.99},
+        {9999999999999.99, 2, 9999999999999.99},
+        {123456.789, 3, 123456.789},
+        {0.12345678901236, 14, 0.12345678901236},
+        {0.123456789012345, 14, 0.12345678901234},
     };
     for (const RoundCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.value << " to " << c.digits);

@@ -7,6 +7,7 @@
 #include "posfixture.h"
 #include "tfield.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -265,6 +266,60 @@ TEST_P(TFDMPricing, LinesTakeTheCardHappyHourAndDepartmentPricesAndTheBillsDisco
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
 }
 
+// The totals the sales screen shows, read through the bill's data source after every step:
+// a happy-hour line, a department-priced line, a line changed after others were added, a
+// line deleted, with the department's service rate on all of them.
+TEST_P(TFDMPricing, TheScreensTotalsFollowEveryLine)
+{
+    AddRule(1, {Window::AllDayToday, 0, 50});
+    AddDeptPrice(Main(), u"01"_s, 2, 12);
+    SetConfig(u"Urun"_s, u"01 Nolu Departmanda Happy Hour Uygula"_s, u"1"_s);
+    Pos.DeptPricesActive = true;
+    Pos.DeptServiceRate = 10;
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"1"_s));
+    TDDSet& lines = *Fdm().tAdsSatir;
+    const auto setQuantity = [&](int stokId, double quantity) {
+        ASSERT_TRUE(lines.Locate(u"STOKID"_s, stokId));
+        lines.Edit();
+        lines.FieldByName(u"ADET"_s).SetAsFloat(quantity);
+        lines.Post();
+    };
+    const auto remove = [&](int stokId) {
+        ASSERT_TRUE(lines.Locate(u"STOKID"_s, stokId));
+        lines.Delete();
+    };
+    const struct
+    {
+        const char* step;
+        std::function<void()> run;
+        double stoplam;
+        double service;
+        double total;
+    } steps[] = {
+        {"a happy-hour line", [&] { EXPECT_EQ(Add(1), QString()); }, 5, 0.5, 5.5},
+        {"a department-priced line", [&] { EXPECT_EQ(Add(2), QString()); }, 17, 1.7, 18.7},
+        {"a card-priced line", [&] { EXPECT_EQ(Add(3), QString()); }, 77, 7.7, 84.7},
+        {"the first line changed after the others", [&] { setQuantity(1, 3); }, 87, 8.7, 95.7},
+        {"a line deleted", [&] { remove(2); }, 75, 7.5, 82.5},
+        {"a new line after the delete", [&] { EXPECT_EQ(Add(2), QString()); }, 87, 8.7, 95.7},
+        {"a line's quantity added to", [&] { EXPECT_EQ(Add(3), QString()); }, 147, 14.7, 161.7},
+    };
+    const TDataSet& shown = *Fdm().dsAdisyon->DataSet();
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.step);
+        s.run();
+        EXPECT_DOUBLE_EQ(shown.FieldByName(u"STOPLAM"_s).AsFloat(), s.stoplam);
+        EXPECT_DOUBLE_EQ(shown.FieldByName(u"SERVISTUTAR"_s).AsFloat(), s.service);
+        EXPECT_DOUBLE_EQ(shown.FieldByName(u"TOPLAM"_s).AsFloat(), s.total);
+    }
+    Fdm().PostBill();
+    const qint64 counter = Fdm().BillCounter();
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT TOPLAM FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 161.7);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT SUM(TUTAR) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 147);
+    EXPECT_TRUE(Written(counter, 1).happyHour);
+    EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+}
+
 // Another terminal changes prices after the bill took its first line (product 1 at 10): a
 // product the terminal has not priced lately is read at its first line on the bill; one on the
 // bill, or priced on an earlier bill (read with the bill's first line), keeps the price read
@@ -392,8 +447,16 @@ TEST_P(TFDMPricing, LinesOfProductsEnteredAfterTheListsWereRead)
         EXPECT_EQ(lines.FieldByName(u"DKOD"_s).AsString(), QString::fromUtf16(c.currency));
         EXPECT_DOUBLE_EQ(lines.FieldByName(u"BIRIMFIYAT"_s).AsFloat(), c.price);
     }
+    // Lines of their own for a product the lists held before they were read again and one
+    // they hold since: both named.
+    for (const auto& [stokId, name] : {std::pair(1, u"Çay"_s), std::pair(4, u"Ayran"_s)}) {
+        lines.Append();
+        lines.FieldByName(u"STOKID"_s).SetAsInteger(stokId);
+        lines.Post();
+        EXPECT_EQ(lines.FieldByName(u"URUNADI"_s).AsString(), name);
+    }
     Fdm().PostBill();
-    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {Fdm().BillCounter()}), 3);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {Fdm().BillCounter()}), 5);
     EXPECT_DOUBLE_EQ(Written(Fdm().BillCounter(), 5).quantity, 2);
 }
 
