@@ -1,5 +1,6 @@
 #include "sqlitedialectstatements.h"
 
+#include "sqlitedialect.h"
 #include "sqltokenizer.h"
 
 #include <QScopeGuard>
@@ -163,6 +164,13 @@ bool SqliteDialectStatements::KeepsTransactionStatements() const
     return true;
 }
 
+bool SqliteDialectStatements::DescribesResults() const
+{
+    // Values are read from the library as the driver reads them, without its copy of
+    // every text as UTF-16: a list's read costs less here.
+    return true;
+}
+
 bool SqliteDialectStatements::Ready()
 {
     return mHandle != nullptr;
@@ -241,13 +249,22 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
             }
         }
         DialectResult result;
+        int code = sqlite3_step(statement);
+        // Taken once the statement has run: one prepared anew meanwhile (a changed table
+        // under SELECT *) has the columns of the table as it is now.
         const int columns = step.wholeRows ? sqlite3_column_count(statement) : 1;
         if (step.wholeRows) {
-            result.columns.reserve(columns);
-            for (int c = 0; c < columns; ++c)
-                result.columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)));
+            if (step.describe) {
+                result.described = SqliteDialect::DescribeStatement(statement, code == SQLITE_ROW);
+                result.columns.reserve(columns);
+                for (const ResultColumn& column : result.described)
+                    result.columns.append(column.name);
+            } else {
+                result.columns.reserve(columns);
+                for (int c = 0; c < columns; ++c)
+                    result.columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)).remove(u'"'));
+            }
         }
-        int code = sqlite3_step(statement);
         while (code == SQLITE_ROW) {
             if (step.wholeRows) {
                 QVariantList& row = result.rows.emplace_back();
