@@ -5,6 +5,8 @@
 
 #include <QScopeGuard>
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,8 +46,16 @@ int Bind(sqlite3_stmt* statement, int position, const QVariant& value)
     }
 }
 
+// The last text read in a column: an equal text below it shares its storage rather than
+// being decoded again, as codes, names and dates repeat down a list.
+struct ColumnText
+{
+    std::string bytes;
+    QVariant value;
+};
+
 // A column as the driver reads it.
-QVariant Column(sqlite3_stmt* statement, int column)
+QVariant Column(sqlite3_stmt* statement, int column, ColumnText* last = nullptr)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -58,9 +68,17 @@ QVariant Column(sqlite3_stmt* statement, int column)
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                           sqlite3_column_bytes(statement, column));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+    default: {
+        const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                    size_t(sqlite3_column_bytes(statement, column)));
+        if (!last)
+            return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (!last->value.isValid() || last->bytes != text) {
+            last->bytes.assign(text);
+            last->value = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        }
+        return last->value;
+    }
     }
 }
 
@@ -265,12 +283,13 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
                     result.columns.append(QString::fromUtf8(sqlite3_column_name(statement, c)).remove(u'"'));
             }
         }
+        std::vector<ColumnText> texts(step.wholeRows ? size_t(columns) : 0);
         while (code == SQLITE_ROW) {
             if (step.wholeRows) {
                 QVariantList& row = result.rows.emplace_back();
                 row.reserve(columns);
                 for (int c = 0; c < columns; ++c)
-                    row.append(Column(statement, c));
+                    row.append(Column(statement, c, &texts[size_t(c)]));
             } else {
                 result.firstColumn.append(Column(statement, 0));
             }
