@@ -567,17 +567,19 @@ void TDataSet::OpenCursor()
         RebuildView();
         return;
     }
-    if (ReadsOnHandle()) {
-        // Fields of their own types and a statement with parameters: read on the
-        // connection's own handle, where it is kept prepared, without the driver's record.
+    const bool persistent = HasPersistentFields();
+    if (ReadsOnHandle(persistent)) {
+        // Read on the connection's own handle, without the driver's record; fields of
+        // their own types need only the columns' names.
         QVariantList values;
         values.reserve(mPositionalNames.size());
         for (const QString& name : std::as_const(mPositionalNames))
             values.append(mParams.value(NameKey(name)));
         QList<BatchStatement> read{{mPositionalText, std::move(values), true}};
+        read.front().describe = !persistent;
         mConnection->ExecBatch(read);
         BatchStatement& result = read.front();
-        NoteTableColumns(BindFieldsByName(result.columns));
+        NoteTableColumns(persistent ? BindFieldsByName(result.columns) : BindFields(result.described));
         ReadRowValues(result.rows);
     } else {
         ExecSelect([&](QSqlQuery& query) {
@@ -590,10 +592,19 @@ void TDataSet::OpenCursor()
     RebuildView();
 }
 
-bool TDataSet::ReadsOnHandle() const
+bool TDataSet::HasPersistentFields() const
 {
-    return !mPositionalText.isEmpty() && !mPositionalNames.isEmpty() &&
-           std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
+    return std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
+}
+
+bool TDataSet::ReadsOnHandle(bool persistent) const
+{
+    if (mPositionalText.isEmpty())
+        return false;
+    // Run again and again with other values, kept prepared, on either backend.
+    if (persistent && !mPositionalNames.isEmpty())
+        return true;
+    return mConnection->DescribesOnHandle();
 }
 
 void TDataSet::NoteTableColumns(const QStringList& columns)
@@ -648,8 +659,7 @@ void TDataSet::ExecSelect(const std::function<void(QSqlQuery&)>& read)
 
 QStringList TDataSet::BindFields(QSqlQuery& query)
 {
-    const bool persistent = std::any_of(mFields.begin(), mFields.end(), [](const auto& f) { return f->mPersistent; });
-    if (persistent) {
+    if (HasPersistentFields()) {
         // Persistent fields keep their own types: only the columns' names are needed.
         const QSqlRecord record = query.record();
         QStringList names;
@@ -658,7 +668,11 @@ QStringList TDataSet::BindFields(QSqlQuery& query)
             names.append(record.fieldName(i));
         return BindFieldsByName(names);
     }
-    const std::vector<ResultColumn> columns = DialectFor(*mConnection).DescribeResult(query);
+    return BindFields(DialectFor(*mConnection).DescribeResult(query));
+}
+
+QStringList TDataSet::BindFields(const std::vector<ResultColumn>& columns)
+{
     QStringList names;
     names.reserve(qsizetype(columns.size()));
     for (const ResultColumn& column : columns)

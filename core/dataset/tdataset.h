@@ -19,6 +19,7 @@
 class EDatabaseError;
 class QSqlQuery;
 struct BatchStatement;
+struct ResultColumn;
 class TDataSource;
 class TFilterExpression;
 class TSorvanaDB;
@@ -347,11 +348,16 @@ private:
     void ExecSelect(const std::function<void(QSqlQuery&)>& read);
     // Binds the data fields to the result's columns; returns the columns' names.
     QStringList BindFields(QSqlQuery& query);
+    // Makes the fields of the columns described (those of the last open with the same name
+    // kept); returns the columns' names.
+    QStringList BindFields(const std::vector<ResultColumn>& columns);
     // Binds persistent fields to the columns named `names`; returns them.
     QStringList BindFieldsByName(const QStringList& names);
-    // Whether the query is read on the connection's own handle: its fields are persistent
-    // (their types known) and it has parameters, so that it is run again and again.
-    bool ReadsOnHandle() const;
+    bool HasPersistentFields() const;
+    // Whether the query is read on the connection's own handle: where fields are
+    // persistent (their types known) and the query has parameters, so that it is run again
+    // and again; and any plain read where the handle describes results as the driver does.
+    bool ReadsOnHandle(bool persistent) const;
     // Notes the columns of the table posts write to, when the query reads them by name.
     void NoteTableColumns(const QStringList& columns);
     // Where each data field is read from, and as what.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resultcolumn.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -10,7 +12,8 @@
 // One statement of TSorvanaDB::ExecBatch: the system's SQL with positional (?) parameters.
 // The run sets what it gave: the rows it changed and the first column of the rows it
 // returned (or, with `wholeRows`, those rows whole in `rows` and the names of their columns
-// in `columns`), and `done` once it has run.
+// in `columns`, and with `describe` also their types in `described`, as the driver's
+// description of the result gives them), and `done` once it has run.
 struct BatchStatement
 {
     BatchStatement(QString text, QVariantList values, bool whole = false)
@@ -21,9 +24,11 @@ struct BatchStatement
     QString sql;
     QVariantList params;
     bool wholeRows = false;
+    bool describe = false;
     int rowsAffected = 0;
     QVariantList firstColumn;
     std::vector<QVariantList> rows;
     QStringList columns;
+    std::vector<ResultColumn> described;
     bool done = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "resultcolumn.h"
+
 #include <QSqlError>
 #include <QString>
 #include <QStringList>
@@ -20,16 +22,20 @@ struct DialectStatement
     bool once = false;
     // Its rows are read whole (every column) rather than their first column only.
     bool wholeRows = false;
+    // Its whole rows' columns are described (DescribesResults).
+    bool describe = false;
 };
 
 // What a statement gave: the rows it changed and the first column of the rows it returned,
-// or, for a statement read in whole rows, those rows and the names of their columns.
+// or, for a statement read in whole rows, those rows and the names of their columns (and
+// their description where it was asked for).
 struct DialectResult
 {
     int rowsAffected = 0;
     QVariantList firstColumn;
     std::vector<QVariantList> rows;
     QStringList columns;
+    std::vector<ResultColumn> described;
 };
 
 // The statements of one connection kept prepared on the driver's own handle and run with
@@ -90,6 +96,15 @@ public:
     // prepared: where preparing such a statement at every transaction costs more than
     // running it.
     virtual bool KeepsTransactionStatements() const = 0;
+
+    // Whether any read of whole rows runs here, as the driver would run it: its columns
+    // described as SqlDialect::DescribeResult describes the driver's result, and a
+    // statement whose columns follow a table's layout (SELECT *) run once rather than kept,
+    // its columns taken as they are when it runs. Elsewhere such reads go through the driver.
+    virtual bool DescribesResults() const = 0;
+
+    // How many statements are kept prepared.
+    virtual qsizetype KeptCount() const = 0;
 
     // Runs `statements` in order, each on its kept prepared form (prepared on first use).
     // `started(i)` is called before statement i goes to the database and `finished(i,

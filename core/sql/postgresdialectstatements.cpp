@@ -179,6 +179,13 @@ bool PostgresDialectStatements::KeepsTransactionStatements() const
     return false;
 }
 
+bool PostgresDialectStatements::DescribesResults() const
+{
+    // The driver's description of a result is its own mapping of the server's types; a
+    // read without parameters gains little here, where the round trip is the cost.
+    return false;
+}
+
 bool PostgresDialectStatements::Ready()
 {
     if (!mHandle || Pq().PQstatus(mHandle) != CONNECTION_OK ||

@@ -22,6 +22,8 @@ public:
     bool Ready() override;
     bool SendsTogether() const override;
     bool KeepsTransactionStatements() const override;
+    bool DescribesResults() const override;
+    qsizetype KeptCount() const override { return mPrepared.size(); }
     qsizetype Run(const std::vector<DialectStatement>& statements, const std::function<void(qsizetype)>& started,
                   const std::function<void(qsizetype, DialectResult&)>& finished, QSqlError& error) override;
 

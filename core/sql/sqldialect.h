@@ -2,6 +2,7 @@
 
 #include "batchstatement.h"
 #include "edatabaseerror.h"
+#include "resultcolumn.h"
 #include "sqlbackend.h"
 #include "tfieldtype.h"
 
@@ -25,14 +26,6 @@ class StatementWatch;
 class TSorvanaDB;
 struct ConnectionDescriptor;
 struct RewriteTarget;
-
-// A column of a result set, typed as the dataset engine keeps it.
-struct ResultColumn
-{
-    QString name;
-    TFieldType type = ftUnknown;
-    int size = 0; // characters of string columns
-};
 
 // A column of a table as the backend's catalogue describes it, in SQL Server's words so
 // that the system's own DDL can be written from it.

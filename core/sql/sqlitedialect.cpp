@@ -94,6 +94,21 @@ TFieldType TypeFromDeclared(const QString& declared, int& size)
     return ftUnknown;
 }
 
+// The type the driver gives a column of a declared type (its own small list, the rest text).
+int DriverTypeOfDeclared(const QString& declared)
+{
+    const QString name = declared.toLower();
+    if (name == u"integer" || name == u"int")
+        return QMetaType::Int;
+    if (name == u"double" || name == u"float" || name == u"real" || name.startsWith(u"numeric"))
+        return QMetaType::Double;
+    if (name == u"blob")
+        return QMetaType::QByteArray;
+    if (name == u"boolean" || name == u"bool")
+        return QMetaType::Bool;
+    return QMetaType::QString;
+}
+
 // The name a key constraint is given in a table's text ("CONSTRAINT [PK_T] PRIMARY KEY"),
 // without its delimiters; empty when the key has none.
 QString PrimaryKeyConstraintName(const QString& createSql)
@@ -612,6 +627,44 @@ std::vector<ResultColumn> SqliteDialect::DescribeResult(const QSqlQuery& query) 
         }
         if (column.type == ftUnknown)
             column.type = TypeFromMeta(field.metaType().id());
+    }
+    return columns;
+}
+
+std::vector<ResultColumn> SqliteDialect::DescribeStatement(sqlite3_stmt* statement, bool onRow)
+{
+    const int count = sqlite3_column_count(statement);
+    std::vector<ResultColumn> columns(size_t(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        ResultColumn& column = columns[size_t(i)];
+        // The driver drops the double quotes of a name.
+        column.name = QString::fromUtf8(sqlite3_column_name(statement, i)).remove(u'"');
+        const char* declared = sqlite3_column_decltype(statement, i);
+        if (declared && *declared) {
+            const QString text = QString::fromUtf8(declared);
+            column.type = TypeFromDeclared(text, column.size);
+            if (column.type == ftUnknown)
+                column.type = TypeFromMeta(DriverTypeOfDeclared(text));
+            continue;
+        }
+        int meta = QMetaType::UnknownType;
+        switch (onRow ? sqlite3_column_type(statement, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER:
+            meta = QMetaType::Int;
+            break;
+        case SQLITE_FLOAT:
+            meta = QMetaType::Double;
+            break;
+        case SQLITE_BLOB:
+            meta = QMetaType::QByteArray;
+            break;
+        case SQLITE_TEXT:
+            meta = QMetaType::QString;
+            break;
+        default:
+            break;
+        }
+        column.type = TypeFromMeta(meta);
     }
     return columns;
 }

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+struct sqlite3_stmt;
+
 // The application id in the header of every database file the program creates ("KVX1"),
 // which tells a new database from a file emptied or replaced by something else.
 inline constexpr long long kProgramApplicationId = 0x4B565831;
@@ -41,6 +43,10 @@ public:
     void MakeSessionReadOnly(TSorvanaDB& db) const override;
     void BeforeStatement(QSqlDatabase& db) const override;
     std::vector<ResultColumn> DescribeResult(const QSqlQuery& query) const override;
+    // The columns of a statement run on the handle as DescribeResult describes the
+    // driver's result of it: `onRow` when the statement stands on its first row, whose
+    // values give the type of a column without a declared one, as the driver takes it.
+    static std::vector<ResultColumn> DescribeStatement(sqlite3_stmt* statement, bool onRow);
     std::unique_ptr<DialectStatements> MakeStatements(const QSqlDatabase& db) const override;
     Catalogue ReadCatalogue(TSorvanaDB& db, const QString& table) const override;
     QList<TableIndex> Indexes(TSorvanaDB& db, const QString& table) const override;

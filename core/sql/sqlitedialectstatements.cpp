@@ -1,9 +1,12 @@
 #include "sqlitedialectstatements.h"
 
+#include "sqlitedialect.h"
 #include "sqltokenizer.h"
 
 #include <QScopeGuard>
 
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,8 +51,16 @@ int Bind(sqlite3_stmt* statement, int position, const QVariant& value, std::vect
     }
 }
 
+// The last text read in a column: an equal text below it shares its storage rather than
+// being decoded again, as codes, names and dates repeat down a list.
+struct ColumnText
+{
+    std::string bytes;
+    QVariant value;
+};
+
 // A column as the driver reads it.
-QVariant Column(sqlite3_stmt* statement, int column)
+QVariant Column(sqlite3_stmt* statement, int column, ColumnText* last = nullptr)
 {
     switch (sqlite3_column_type(statement, column)) {
     case SQLITE_INTEGER:
@@ -62,9 +73,17 @@ QVariant Column(sqlite3_stmt* statement, int column)
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, column)),
                           sqlite3_column_bytes(statement, column));
-    default:
-        return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
-                                 sqlite3_column_bytes(statement, column));
+    default: {
+        const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(statement, column)),
+                                    size_t(sqlite3_column_bytes(statement, column)));
+        if (!last)
+            return QString::fromUtf8(text.data(), qsizetype(text.size()));
+        if (!last->value.isValid() || last->bytes != text) {
+            last->bytes.assign(text);
+            last->value = QString::fromUtf8(text.data(), qsizetype(text.size()));
+        }
+        return last->value;
+    }
     }
 }
 
@@ -168,6 +187,13 @@ bool SqliteDialectStatements::KeepsTransactionStatements() const
     return true;
 }
 
+bool SqliteDialectStatements::DescribesResults() const
+{
+    // Values are read from the library as the driver reads them, without its copy of
+    // every text as UTF-16: a list's read costs less here.
+    return true;
+}
+
 bool SqliteDialectStatements::Ready()
 {
     return mHandle != nullptr;
@@ -223,7 +249,8 @@ QStringList SqliteDialectStatements::ColumnNames(sqlite3_stmt* statement, int co
     std::vector<QByteArray> bytes;
     for (int c = 0; c < count; ++c) {
         const char* name = sqlite3_column_name(statement, c);
-        text.append(QString::fromUtf8(name));
+        // Without double quotes, as the driver names them.
+        text.append(QString::fromUtf8(name).remove(u'"'));
         if (names)
             bytes.emplace_back(name);
     }
@@ -253,7 +280,7 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
             return i;
         // The bound text, outliving the reset below; a kept statement's values are all bound
         // again before its next run, so none is read once these are gone.
-        std::vector<QByteArray> texts;
+        std::vector<QByteArray> boundText;
         // Reset whatever happens: a kept statement holds no read of the file between runs.
         const auto reset = qScopeGuard([statement, once = step.once] {
             if (once) {
@@ -268,22 +295,33 @@ qsizetype SqliteDialectStatements::Run(const std::vector<DialectStatement>& stat
             return i;
         }
         for (int p = 0; p < step.values.size(); ++p) {
-            if (const int code = Bind(statement, p + 1, step.values.at(p), texts); code != SQLITE_OK) {
+            if (const int code = Bind(statement, p + 1, step.values.at(p), boundText); code != SQLITE_OK) {
                 error = Error(QStringLiteral("Unable to bind parameters"), code);
                 return i;
             }
         }
         DialectResult result;
-        const int columns = step.wholeRows ? sqlite3_column_count(statement) : 1;
-        if (step.wholeRows)
-            result.columns = ColumnNames(statement, columns, !step.once);
         int code = sqlite3_step(statement);
+        // Taken once the statement has run: one prepared anew meanwhile (a changed table
+        // under SELECT *) has the columns of the table as it is now.
+        const int columns = step.wholeRows ? sqlite3_column_count(statement) : 1;
+        if (step.wholeRows) {
+            if (step.describe) {
+                result.described = SqliteDialect::DescribeStatement(statement, code == SQLITE_ROW);
+                result.columns.reserve(columns);
+                for (const ResultColumn& column : result.described)
+                    result.columns.append(column.name);
+            } else {
+                result.columns = ColumnNames(statement, columns, !step.once);
+            }
+        }
+        std::vector<ColumnText> texts(step.wholeRows ? size_t(columns) : 0);
         while (code == SQLITE_ROW) {
             if (step.wholeRows) {
                 QVariantList& row = result.rows.emplace_back();
                 row.reserve(columns);
                 for (int c = 0; c < columns; ++c)
-                    row.append(Column(statement, c));
+                    row.append(Column(statement, c, &texts[size_t(c)]));
             } else {
                 result.firstColumn.append(Column(statement, 0));
             }

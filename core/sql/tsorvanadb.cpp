@@ -83,13 +83,18 @@ bool ColumnsFollowLayout(const QStringList& statements)
                        [](const QString& statement) { return ColumnsFollowLayout(statement); });
 }
 
-// Statements kept prepared between runs: one plain statement on the connection's own
-// tables. A result that follows a table's layout could change under a kept statement.
-bool KeepsPrepared(const RewrittenSql& rewritten)
+// One plain statement on the connection's own tables.
+bool PlainStatement(const RewrittenSql& rewritten)
 {
     return rewritten.statements.size() == 1 && !rewritten.changesSchema && !rewritten.columnChange &&
-           rewritten.databases.isEmpty() && rewritten.collateTable.isEmpty() &&
-           !ColumnsFollowLayout(rewritten.statements.first());
+           rewritten.databases.isEmpty() && rewritten.collateTable.isEmpty();
+}
+
+// Statements kept prepared between runs: plain ones. A result that follows a table's
+// layout could change under a kept statement.
+bool KeepsPrepared(const RewrittenSql& rewritten)
+{
+    return PlainStatement(rewritten) && !ColumnsFollowLayout(rewritten.statements.first());
 }
 
 // More distinct statements than a terminal runs over and over; beyond it a kept one
@@ -686,6 +691,16 @@ void TSorvanaDB::ExecBatch(QList<BatchStatement>& statements)
         step->Commit();
 }
 
+qsizetype TSorvanaDB::HandleStatementCount() const
+{
+    return mStatements ? mStatements->KeptCount() : 0;
+}
+
+bool TSorvanaDB::DescribesOnHandle()
+{
+    return !mLost && Connected() && HandleStatements() && mStatements->DescribesResults();
+}
+
 void TSorvanaDB::CommitWith(QList<BatchStatement>& statements)
 {
     // Without a level, CommitTrans refuses as it always does.
@@ -729,12 +744,15 @@ bool TSorvanaDB::RunBatch(QList<BatchStatement>& statements, bool commit)
             statement.firstColumn.clear();
             statement.rows.clear();
             statement.columns.clear();
+            statement.described.clear();
             int columns = 0;
             if (statement.wholeRows) {
                 const QSqlRecord record = q.record();
                 columns = record.count();
                 for (int c = 0; c < columns; ++c)
                     statement.columns.append(record.fieldName(c));
+                if (statement.describe)
+                    statement.described = mDialect->DescribeResult(q);
             }
             while (Next(q)) {
                 if (!statement.wholeRows) {
@@ -765,8 +783,12 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
     // The rows of one post mostly share their statement: its rewrite is looked up once.
     const QString* lastText = nullptr;
     const RewrittenSql* rewritten = nullptr;
+    bool once = false;
+    const bool describes = mStatements->DescribesResults();
     for (qsizetype i = from; i < statements.size(); ++i) {
         const BatchStatement& statement = statements.at(i);
+        if (statement.describe && !describes)
+            break;
         if (!lastText || *lastText != statement.sql) {
             try {
                 rewritten = &Rewrite(statement.sql);
@@ -774,11 +796,16 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
                 // The usual way reports the failed rewrite.
                 break;
             }
-            if (!KeepsPrepared(*rewritten))
+            // A plain read whose columns follow a table's layout runs once where the handle
+            // takes its columns as they are when it runs.
+            once = !KeepsPrepared(*rewritten);
+            if (once && !(describes && PlainStatement(*rewritten)))
                 break;
             lastText = &statement.sql;
         }
-        DialectStatement step{rewritten->statements.first(), {}, false, statement.wholeRows};
+        if (once && !statement.wholeRows)
+            break;
+        DialectStatement step{rewritten->statements.first(), {}, once, statement.wholeRows, statement.describe};
         // Shared with the statement; only dates and times take their stored form.
         step.values = statement.params;
         for (qsizetype p = 0; p < step.values.size(); ++p) {
@@ -828,6 +855,7 @@ qsizetype TSorvanaDB::ExecOnHandle(QList<BatchStatement>& statements, qsizetype 
             statement.firstColumn = std::move(result.firstColumn);
             statement.rows = std::move(result.rows);
             statement.columns = std::move(result.columns);
+            statement.described = std::move(result.described);
             statement.done = true;
             if (OnExecuted)
                 OnExecuted(run[size_t(i)].sql, timer.elapsed());

@@ -134,6 +134,10 @@ public:
     // run in one of their own. The first failure throws as Exec does, with its own
     // statement's error; the statements after it do not run.
     void ExecBatch(QList<BatchStatement>& statements);
+    // Whether ExecBatch reads the whole rows of any plain statement on the driver's own
+    // handle, their columns described as the driver describes them (SQLite); elsewhere
+    // such a read goes through the driver.
+    bool DescribesOnHandle();
     // Runs `statements` as ExecBatch does and then commits the current level: where the
     // statements go together (PostgreSQL), the outermost level's COMMIT goes with them, in
     // their round trip, unless OnExecuted is to hear of each statement first (it may still
@@ -158,6 +162,8 @@ public:
     // statements go with the rewrites (ForgetSchema) and when the connection closes; a
     // statement that failed is kept all the same, ready for its next run.
     qsizetype PreparedCacheSize() const { return mPrepared.size(); }
+    // How many statements are kept prepared on the driver's own handle.
+    qsizetype HandleStatementCount() const;
 
     // Transactions. StartTrans and BeginTrans both open a level: the first a real
     // transaction, the next ones savepoints. CommitTrans closes a level; only the last

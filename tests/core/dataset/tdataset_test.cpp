@@ -1121,7 +1121,9 @@ TEST_P(TDataSetTest, ReadsByParameterStayPreparedAndPlainColumnsNeedNoColumnRead
         const auto forget = qScopeGuard([&] { Db().OnWillExecute = nullptr; });
         TDataSet ds(&Db());
         ds.SetCommandText(QString::fromLatin1(c.sql));
-        const qsizetype before = Db().PreparedCacheSize();
+        // Kept by the driver or on its handle, as the backend reads it.
+        const auto kept = [&] { return Db().PreparedCacheSize() + Db().HandleStatementCount(); };
+        const qsizetype before = kept();
         for (int from = 1; from <= 2; ++from) {
             ds.Close();
             ds.ParamByName(QStringLiteral("ID")) = from;
@@ -1130,7 +1132,7 @@ TEST_P(TDataSetTest, ReadsByParameterStayPreparedAndPlainColumnsNeedNoColumnRead
             EXPECT_EQ(ds.FieldByName(QStringLiteral("ADI")).AsString(),
                       from == 1 ? QStringLiteral("Elma") : QStringLiteral("Armut"));
         }
-        EXPECT_EQ(Db().PreparedCacheSize(), before + (c.kept ? 1 : 0));
+        EXPECT_EQ(kept(), before + (c.kept ? 1 : 0));
         ds.Edit();
         price += 1;
         ds.FieldByName(QStringLiteral("FIYAT")).SetAsFloat(price);

@@ -328,6 +328,75 @@ TEST_P(TDataSetValuesTest, DeclaredFieldsTakeTheirOwnTypeFromAnyNumberColumn)
     }
 }
 
+// A dataset without declared fields reads the same fields and values whichever way its
+// rows are read (the connection's own handle where it describes results, else the
+// driver): integers, reals, text with Turkish letters, empty text apart from NULL, blobs,
+// dates stored as text, a view, a filter, a row limit.
+TEST_P(TDataSetValuesTest, ReadsWithoutDeclaredFieldsGiveTypedValuesAndNulls)
+{
+    Db().Exec(u"CREATE TABLE DEGER (ID INT NOT NULL PRIMARY KEY, SAYI BIGINT, ORAN FLOAT, ADI NVARCHAR(40), "
+              u"RESIM IMAGE, TARIH DATETIME)"_s);
+    Db().Exec(u"CREATE VIEW VDEGER AS SELECT ID, ADI, ORAN * 2 AS CIFT FROM DEGER"_s);
+    const QString insert = u"INSERT INTO DEGER (ID, SAYI, ORAN, ADI, RESIM, TARIH) VALUES (?, ?, ?, ?, ?, ?)"_s;
+    Db().Exec(insert, {1, qlonglong(9000000000), 0.125, u"Şişli Çığ 'Öğün' İı"_s, QByteArray("\x00\x01\xff", 3),
+                       QDateTime(QDate(2026, 12, 14), QTime(21, 5, 30, 125))});
+    Db().Exec(insert, {2, QVariant(), QVariant(), u""_s, QVariant(), QVariant()});
+    Db().Exec(insert, {3, -1, -7.25, QVariant(), QByteArray("x"), QDate(2026, 12, 15)});
+    const QHash<QString, TFieldType> types = {{u"ID"_s, ftInteger}, {u"SAYI"_s, ftLargeint}, {u"ORAN"_s, ftFloat},
+                                              {u"ADI"_s, ftString},  {u"RESIM"_s, ftBlob},    {u"TARIH"_s, ftDateTime},
+                                              {u"CIFT"_s, ftFloat}};
+    const QString row1 = u"ID=1|SAYI=9000000000|ORAN=0.125|ADI=Şişli Çığ 'Öğün' İı|RESIM=0001ff|"
+                         u"TARIH=2026-12-14 21:05:30.125"_s;
+    const QString row2 = u"ID=2|SAYI=NULL|ORAN=NULL|ADI=|RESIM=NULL|TARIH=NULL"_s;
+    const QString row3 = u"ID=3|SAYI=-1|ORAN=-7.25|ADI=NULL|RESIM=78|TARIH=2026-12-15 00:00:00.000"_s;
+    const struct
+    {
+        const char* name;
+        QString sql;
+        QVariantHash params;
+        QStringList rows;
+    } cases[] = {
+        {"every row", u"SELECT * FROM DEGER ORDER BY ID"_s, {}, {row1, row2, row3}},
+        {"named columns and a filter",
+         u"SELECT ID, SAYI, ORAN, ADI, RESIM, TARIH FROM DEGER WHERE ID >= :ILK ORDER BY ID DESC"_s,
+         {{u"ILK"_s, 2}},
+         {row3, row2}},
+        {"a row limit", u"SELECT TOP 1 * FROM DEGER ORDER BY ID DESC"_s, {}, {row3}},
+        {"a view", u"SELECT * FROM VDEGER ORDER BY ID"_s, {},
+         {u"ID=1|ADI=Şişli Çığ 'Öğün' İı|CIFT=0.25"_s, u"ID=2|ADI=|CIFT=NULL"_s, u"ID=3|ADI=NULL|CIFT=-14.5"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataSet ds(&Db());
+        ds.SetCommandText(c.sql);
+        for (auto it = c.params.constBegin(); it != c.params.constEnd(); ++it)
+            ds.ParamByName(it.key()) = it.value();
+        ds.Open();
+        QStringList rows;
+        for (ds.First(); !ds.Eof(); ds.Next()) {
+            QStringList values;
+            for (TField* field : ds.Fields()) {
+                const QString name = field->FieldName().toUpper();
+                EXPECT_EQ(field->DataType(), types.value(name, ftUnknown)) << qPrintable(name);
+                QString text;
+                if (field->IsNull())
+                    text = u"NULL"_s;
+                else if (field->DataType() == ftBlob)
+                    text = QString::fromLatin1(field->Value().toByteArray().toHex());
+                else if (field->DataType() == ftDateTime)
+                    text = field->AsDateTime().toString(u"yyyy-MM-dd hh:mm:ss.zzz"_s);
+                else if (field->DataType() == ftFloat)
+                    text = QString::number(field->AsFloat());
+                else
+                    text = field->AsString();
+                values.append(name + u'=' + text);
+            }
+            rows.append(values.join(u'|'));
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
 KAVIX_BOTH_BACKENDS(TDataSetValuesTest);
 
 // A value the program copies from a wider column is cut to the field's width.

@@ -1,5 +1,6 @@
 #include "dbtest.h"
 #include "edatabaseerror.h"
+#include "sqldialect.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
@@ -54,6 +55,35 @@ protected:
         for (const auto& [sql, params] : statements)
             batch.append({sql, params});
         return batch;
+    }
+
+    // The names of the columns of `q` and every row of it, as the driver reads them.
+    static std::vector<QVariantList> DriverRows(TSorvanaDB& db, QSqlQuery& q, QStringList& names)
+    {
+        for (int col = 0; col < q.record().count(); ++col)
+            names.append(q.record().fieldName(col));
+        std::vector<QVariantList> rows;
+        while (db.Next(q)) {
+            QVariantList row;
+            for (int col = 0; col < q.record().count(); ++col)
+                row.append(q.value(col));
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    // Every value of `read` of the type, nullness and value of its place in `expected`.
+    static void ExpectSameRows(const std::vector<QVariantList>& read, const std::vector<QVariantList>& expected)
+    {
+        ASSERT_EQ(read.size(), expected.size());
+        for (size_t r = 0; r < expected.size(); ++r) {
+            ASSERT_EQ(read[r].size(), expected[r].size()) << r;
+            for (qsizetype col = 0; col < expected[r].size(); ++col) {
+                EXPECT_EQ(read[r].at(col).typeId(), expected[r].at(col).typeId()) << r << ", " << col;
+                EXPECT_EQ(read[r].at(col).isNull(), expected[r].at(col).isNull()) << r << ", " << col;
+                EXPECT_EQ(read[r].at(col), expected[r].at(col)) << r << ", " << col;
+            }
+        }
     }
 };
 
@@ -162,17 +192,9 @@ TEST_P(ExecBatchTest, RowsReadWholeAreTheRowsExecReads)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<QVariantList> expected;
         QSqlQuery q = Db().Exec(c.sql, c.params);
         QStringList names;
-        for (int col = 0; col < q.record().count(); ++col)
-            names.append(q.record().fieldName(col));
-        while (Db().Next(q)) {
-            QVariantList row;
-            for (int col = 0; col < q.record().count(); ++col)
-                row.append(q.value(col));
-            expected.push_back(row);
-        }
+        const std::vector<QVariantList> expected = DriverRows(Db(), q, names);
         q = QSqlQuery();
         QList<BatchStatement> batch{{u"UPDATE KASA SET ADI = ADI WHERE ID = ?"_s, {1}}, {c.sql, c.params, true}};
         Db().ExecBatch(batch);
@@ -187,15 +209,7 @@ TEST_P(ExecBatchTest, RowsReadWholeAreTheRowsExecReads)
                 EXPECT_EQ(read.columns.at(col), names.at(col)) << col;
             }
         }
-        ASSERT_EQ(read.rows.size(), expected.size());
-        for (size_t r = 0; r < expected.size(); ++r) {
-            ASSERT_EQ(read.rows[r].size(), expected[r].size()) << r;
-            for (qsizetype col = 0; col < expected[r].size(); ++col) {
-                EXPECT_EQ(read.rows[r].at(col).typeId(), expected[r].at(col).typeId()) << r << ", " << col;
-                EXPECT_EQ(read.rows[r].at(col).isNull(), expected[r].at(col).isNull()) << r << ", " << col;
-                EXPECT_EQ(read.rows[r].at(col), expected[r].at(col)) << r << ", " << col;
-            }
-        }
+        ExpectSameRows(read.rows, expected);
     }
 }
 
@@ -365,6 +379,76 @@ TEST_P(ExecBatchTest, TheStatementHooksSeeEveryStatementAndMayStopTheBatch)
     QList<BatchStatement> last = Batch({{kInsert, {4, u"d"_s, QVariant(), 0, 1.0}}});
     Db().ExecBatch(last);
     EXPECT_EQ(Kasa().size(), 2);
+}
+
+// A read of whole rows with its columns described gives the rows and the description the
+// driver gives (SqlDialect::DescribeResult), whatever its shape: no parameters, a filter,
+// a row limit, a star for columns, a view, calculated columns (typed by their first
+// value), no row; and a star read after a column is added has that column.
+TEST_P(ExecBatchTest, RowsReadWholeAndDescribedAreWhatTheDriverReadsAndDescribes)
+{
+    Db().Exec(u"CREATE TABLE DEGER (ID INT NOT NULL PRIMARY KEY, SAYI BIGINT, KUCUK SMALLINT, ORAN FLOAT, "
+              u"TUTAR DECIMAL(18,2), ADI NVARCHAR(40), NOTU NTEXT, RESIM IMAGE, TARIH DATETIME, AKTIF BIT)"_s);
+    Db().Exec(u"CREATE VIEW VDEGER AS SELECT ID, ADI, TUTAR * 2 AS CIFT, TARIH FROM DEGER"_s);
+    const QString insert = u"INSERT INTO DEGER (ID, SAYI, KUCUK, ORAN, TUTAR, ADI, NOTU, RESIM, TARIH, AKTIF) "
+                           u"VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    Db().Exec(insert, {1, qlonglong(9000000000), 7, 0.125, 12.5, u"Şişli Çığ 'Öğün' İı"_s, u"uzun not"_s,
+                       QByteArray("\x00\x01\xff", 3), QDateTime(QDate(2026, 12, 14), QTime(21, 5, 30, 125)), true});
+    Db().Exec(insert, {2, QVariant(), QVariant(), QVariant(), QVariant(), u""_s, QVariant(), QVariant(), QVariant(),
+                       QVariant()});
+    Db().Exec(insert, {3, -1, 0, -7.25, 0, QVariant(), u""_s, QByteArray("x"), QDate(2026, 12, 15), false});
+    const QString all = u"SELECT ID, SAYI, KUCUK, ORAN, TUTAR, ADI, NOTU, RESIM, TARIH, AKTIF FROM DEGER"_s;
+    const struct
+    {
+        const char* name;
+        QString sql;
+        QVariantList params;
+    } cases[] = {
+        {"no parameters", all + u" ORDER BY ID"_s, {}},
+        {"a filter", all + u" WHERE ADI <> ? OR ADI IS NULL ORDER BY ID DESC"_s, {u"ğ"_s}},
+        {"a row limit", u"SELECT TOP 2 * FROM DEGER ORDER BY ID DESC"_s, {}},
+        {"a star for columns", u"SELECT * FROM DEGER WHERE ID >= ? ORDER BY ID"_s, {2}},
+        {"a view", u"SELECT * FROM VDEGER ORDER BY ID"_s, {}},
+        {"calculated columns",
+         u"SELECT ID, ISNULL(ORAN, 0) * 2 AS IKI, ADI + 'x' AS EK, SAYI + 1 AS BIR FROM DEGER ORDER BY ID"_s, {}},
+        {"calculated columns whose first value is null", u"SELECT SAYI + 1 AS BIR, ADI + 'x' AS EK FROM DEGER "
+                                                          u"ORDER BY ID DESC"_s, {}},
+        {"no row", u"SELECT ID, ADI, ORAN * 2 AS IKI FROM DEGER WHERE ID = ?"_s, {99}},
+    };
+    const auto check = [&](const QString& sql, const QVariantList& params) {
+        std::vector<QVariantList> expected;
+        std::vector<ResultColumn> described;
+        QStringList names;
+        {
+            QSqlQuery q = Db().Exec(sql, params);
+            described = DialectFor(Db()).DescribeResult(q);
+            expected = DriverRows(Db(), q, names);
+        }
+        QList<BatchStatement> batch{{sql, params, true}};
+        batch.front().describe = true;
+        Db().ExecBatch(batch);
+        const BatchStatement& read = batch.front();
+        EXPECT_TRUE(read.done);
+        ASSERT_EQ(read.described.size(), described.size());
+        // The columns are named as the driver's record names them.
+        EXPECT_EQ(read.columns, names);
+        for (size_t col = 0; col < described.size(); ++col) {
+            EXPECT_EQ(read.described[col].name, described[col].name) << col;
+            EXPECT_EQ(read.described[col].type, described[col].type) << col;
+            EXPECT_EQ(read.described[col].size, described[col].size) << col;
+        }
+        ExpectSameRows(read.rows, expected);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        check(c.sql, c.params);
+    }
+    // The same star read before and after its table changes.
+    SCOPED_TRACE("a column added");
+    check(u"SELECT * FROM DEGER ORDER BY ID"_s, {});
+    Db().Exec(u"ALTER TABLE DEGER ADD YENI NVARCHAR(5)"_s);
+    Db().Exec(u"UPDATE DEGER SET YENI = 'y' WHERE ID = 1"_s);
+    check(u"SELECT * FROM DEGER ORDER BY ID"_s, {});
 }
 
 // Kept statements go with a change of tables and with the connection; a batch after them
