@@ -1063,9 +1063,10 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
     QSet<QString> triggers;
     QHash<QString, QStringList> tableTriggers; // by the table's name in upper case
     {
+        // Not LIKE, as in the whole catalogue's read: the connection's like() folds Turkish text.
         QSqlQuery query = db.ExecNative(
             u"SELECT m.type, m.name, m.tbl_name, m.sql FROM %1 m WHERE m.type IN ('table', 'view', 'trigger') "
-            u"AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'%2"_s.arg(master, only.isEmpty() ? QString()
+            u"AND substr(m.name, 1, 7) <> 'sqlite_'%2"_s.arg(master, only.isEmpty() ? QString()
                                                                               : u" AND m.tbl_name = ? COLLATE NOCASE"_s),
             filterParams);
         while (query.next()) {
@@ -1094,7 +1095,7 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
         QSqlQuery query = db.ExecNative(
             u"SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM %1 m "
             u"JOIN pragma_table_info(m.name, ?) p WHERE m.type = 'table' "
-            u"AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'%2 ORDER BY m.name, p.cid"_s.arg(master, filter),
+            u"AND substr(m.name, 1, 7) <> 'sqlite_'%2 ORDER BY m.name, p.cid"_s.arg(master, filter),
             params);
         while (query.next()) {
             const QString key = query.value(0).toString().toUpper();
