@@ -285,8 +285,10 @@ QVariant LookupValue(TSorvanaDB& connection, const QString& sql, const QVariantL
 {
     WaitScope wait(u"SQL"_s);
     try {
-        // Kept prepared: the same lookup comes again with other keys.
-        return connection.Scalar(sql, params);
+        QSqlQuery query = connection.Exec(sql, params);
+        if (query.next())
+            return query.value(0);
+        return {};
     } catch (const ESystemError& error) {
         if (ConnectionLost(error))
             connection.Close();

@@ -84,12 +84,7 @@ BatchStatement SqlDialect::DrawCounterStatement(const QString& name)
             {}};
 }
 
-BatchStatement SqlDialect::DrawCounterForRows(const QString& name) const
-{
-    return DrawCounterStatement(name);
-}
-
-QString SqlDialect::DrawnCounterValue(const QString& name) const
+QString SqlDialect::DrawnCounterValue(const QString& name)
 {
     return u"(SELECT SIRANO - 1 FROM SAYACLAR WHERE TABLENAME = %1)"_s.arg(SqlQuote(name));
 }

@@ -83,24 +83,12 @@ KeptMiddle Draw(QWidget& widget, QPainter& painter, const QColor& under, const Q
                 const std::function<void(QPainter&)>& draw, const QRegion& area)
 {
     const qreal ratio = widget.devicePixelRatioF();
-    // Spelling a font out costs more than the rest of the key: the last one is remembered,
-    // as the widgets of a window share their font.
-    static std::optional<QFont> lastFont;
-    static QString lastFontKey;
-    if (!lastFont || !(widget.font() == *lastFont)) {
-        if (!lastFont) {
-            // A font must not outlive the application.
-            qAddPostRoutine([] { lastFont.reset(); });
-        }
-        lastFont = widget.font();
-        lastFontKey = lastFont->key();
-    }
     const QChar slash(u'/');
     const bool opaque = under.isValid() && under.alpha() == 255;
     const QString key = QString::fromLatin1(widget.metaObject()->className()) + slash + widget.style()->name() +
                         slash + QString::number(widget.palette().cacheKey()) + slash +
                         QString::number(widget.width()) + u'x' + QString::number(widget.height()) + u'@' +
-                        (ratio == 1.0 ? QStringLiteral("1") : QString::number(ratio)) + slash + lastFontKey + slash +
+                        (ratio == 1.0 ? QStringLiteral("1") : QString::number(ratio)) + slash + KeptFontKey(widget.font()) + slash +
                         (opaque ? QString::number(under.rgb(), 16) : QString()) + slash + look;
     // The plain middles of the kept copies, by the same key; a frame is mostly clear, and
     // blending its middle would cost as much as drawing it.
@@ -161,6 +149,29 @@ KeptMiddle Draw(QWidget& widget, QPainter& painter, const QColor& under, const Q
 }
 
 } // namespace
+
+const QString& KeptFontKey(const QFont& font)
+{
+    static std::optional<QFont> last;
+    static QString key;
+    if (!last || !(font == *last)) {
+        if (!last) {
+            // A font must not outlive the application.
+            qAddPostRoutine([] { last.reset(); });
+        }
+        last = font;
+        key = font.key();
+    }
+    return key;
+}
+
+void AppendLookNumbers(QString& look, std::initializer_list<qint64> numbers)
+{
+    for (const qint64 number : numbers) {
+        for (int shift = 0; shift < 64; shift += 16)
+            look += QChar(char16_t((quint64(number) >> shift) & 0xffff));
+    }
+}
 
 void DrawKept(QWidget& widget, QPainter& painter, const QString& look, const std::function<void(QPainter&)>& draw,
               const QRegion& area)

@@ -5,7 +5,9 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 
+class QFont;
 class QPainter;
 class QRegion;
 class QWidget;
@@ -13,6 +15,14 @@ class QWidget;
 // Drawing the style repeats unchanged: a window opened again and again at the same size
 // paints the same frames and scroll bars each time, and the style's drawing of them (tall
 // lines and stretched pictures) costs more than copying a picture of the result.
+
+// The spelling of `font` (QFont::key): spelling a font out costs more than most of what it
+// keys, and the widgets of a window share their font, so the last one spelled is remembered.
+const QString& KeptFontKey(const QFont& font);
+
+// Puts whole numbers into a look (see DrawKept) without spelling them in digits, which
+// costs more than the rest of a button's paint: each takes four characters no one reads.
+void AppendLookNumbers(QString& look, std::initializer_list<qint64> numbers);
 
 // Draws on `painter`, at the widget's origin, what `draw` paints over the whole of
 // `widget`, from a copy kept per widget class, size, style, palette, font and `look`

@@ -2,6 +2,7 @@
 
 #include "keptpainting.h"
 
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QSplitter>
@@ -11,7 +12,53 @@
 #include <QStyleOptionGroupBox>
 #include <QStyleOptionToolButton>
 
+#include <array>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Everything a tool button's measuring reads: the style, the font and the option the
+// button gives the style.
+struct ToolButtonMeasure
+{
+    QString style;
+    QString font;
+    QString text;
+    std::array<int, 8> parts{};
+
+    bool operator==(const ToolButtonMeasure&) const = default;
+};
+
+size_t qHash(const ToolButtonMeasure& measure, size_t seed = 0)
+{
+    return qHashMulti(seed, measure.style, measure.font, measure.text,
+                      qHashRange(measure.parts.begin(), measure.parts.end()));
+}
+
+} // namespace
+
+QSize TKeptToolButton::sizeHint() const
+{
+    if (testAttribute(Qt::WA_StyleSheet))
+        return QToolButton::sizeHint();
+    ensurePolished();
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    const ToolButtonMeasure measure{style()->name(), KeptFontKey(font()), option.text,
+                                    {int(option.state), int(option.features), int(option.toolButtonStyle),
+                                     int(option.arrowType), int(popupMode()), option.iconSize.width(),
+                                     option.iconSize.height(), int(option.icon.isNull())}};
+    static QHash<ToolButtonMeasure, QSize> sizes;
+    const auto known = sizes.constFind(measure);
+    if (known != sizes.cend())
+        return *known;
+    const QSize size = QToolButton::sizeHint();
+    if (sizes.size() > 1024)
+        sizes.clear();
+    sizes.insert(measure, size);
+    return size;
+}
 
 void TKeptToolButton::paintEvent(QPaintEvent* event)
 {
@@ -21,14 +68,12 @@ void TKeptToolButton::paintEvent(QPaintEvent* event)
     }
     QStyleOptionToolButton option;
     initStyleOption(&option);
-    const QString look = u"%1/%2/%3/%4/%5x%6/%7/%8"_s.arg(int(option.state))
-                             .arg(int(option.features))
-                             .arg(int(option.toolButtonStyle))
-                             .arg(option.icon.cacheKey())
-                             .arg(option.iconSize.width())
-                             .arg(option.iconSize.height())
-                             .arg(int(option.arrowType))
-                             .arg(option.text);
+    QString look;
+    look.reserve(28 + option.text.size());
+    AppendLookNumbers(look, {int(option.state), int(option.features), int(option.toolButtonStyle),
+                             option.icon.cacheKey(), option.iconSize.width(), option.iconSize.height(),
+                             int(option.arrowType)});
+    look += option.text;
     QPainter painter(this);
     DrawKept(*this, painter, look, [&](QPainter& keptPainter) {
         style()->drawComplexControl(QStyle::CC_ToolButton, &option, &keptPainter, this);
@@ -57,21 +102,61 @@ void TKeptPushButton::paintEvent(QPaintEvent* event)
 
 void TKeptLineEdit::paintEvent(QPaintEvent* event)
 {
-    if (hasFocus() || underMouse() || !text().isEmpty() || !placeholderText().isEmpty() ||
+    // A side widget (a clear button, an action's icon) moves the placeholder along the line.
+    const bool placeholder = !placeholderText().isEmpty();
+    if (hasFocus() || underMouse() || !text().isEmpty() || (placeholder && !actions().isEmpty()) ||
         testAttribute(Qt::WA_StyleSheet)) {
         QLineEdit::paintEvent(event);
         return;
     }
     QStyleOptionFrame option;
     initStyleOption(&option);
-    const QString look = u"%1/%2/%3/%4"_s.arg(int(option.state))
-                             .arg(option.lineWidth)
-                             .arg(option.midLineWidth)
-                             .arg(int(option.features));
+    QString look;
+    AppendLookNumbers(look, {int(option.state), option.lineWidth, option.midLineWidth, int(option.features)});
+    if (placeholder) {
+        const QMargins margins = textMargins();
+        AppendLookNumbers(look, {int(alignment()), int(layoutDirection()), margins.left(), margins.top(),
+                                 margins.right(), margins.bottom()});
+        look += placeholderText();
+    }
     QPainter painter(this);
     DrawKept(*this, painter, look, [&](QPainter& keptPainter) {
         style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &keptPainter, this);
+        if (placeholder)
+            DrawPlaceholder(keptPainter, option);
     }, event->region());
+}
+
+void TKeptLineEdit::DrawPlaceholder(QPainter& painter, const QStyleOptionFrame& option) const
+{
+    // Where the line edit puts it: inside its contents and text margins, two pixels in from
+    // the sides, one from the top or the bottom or else centred, elided at the right.
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &option, this).marginsRemoved(textMargins());
+    const QFontMetrics metrics = fontMetrics();
+    const QString text = placeholderText();
+    const int height = qMax(metrics.boundingRect(text).height(), metrics.height());
+    int top = contents.y() + (contents.height() - height + 1) / 2;
+    switch (QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignVertical_Mask) {
+    case Qt::AlignBottom:
+        top = contents.y() + contents.height() - height - 1;
+        break;
+    case Qt::AlignTop:
+        top = contents.y() + 1;
+        break;
+    default:
+        break;
+    }
+    const QRect line(contents.x() + 2, top, contents.width() - 4, height);
+    const Qt::LayoutDirection direction = text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    painter.save();
+    painter.setClipRect(contents);
+    painter.setFont(font());
+    painter.setPen(palette().placeholderText().color());
+    painter.setLayoutDirection(direction);
+    painter.drawText(line, QStyle::visualAlignment(direction, alignment()),
+                     metrics.elidedText(text, Qt::ElideRight, line.width()));
+    painter.restore();
 }
 
 QSize TKeptGroupBox::minimumSizeHint() const

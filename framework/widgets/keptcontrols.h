@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+class QStyleOptionFrame;
+
 // Controls drawn from a kept copy (DrawKept) while the look the style gives them repeats:
 // every list form shows the same captions on the same buttons and rows of empty filter
 // boxes, and the style lays out, elides and draws them anew each time.
@@ -18,6 +20,11 @@ class TKeptToolButton : public QToolButton
 {
 public:
     explicit TKeptToolButton(QWidget* parent = nullptr) : QToolButton(parent) {}
+
+    // Kept by what the style measures it from, for every button: a bar's button is measured
+    // again after each change of its action, and every list form's bars show the same
+    // captions, each measured by laying its text out.
+    QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,8 +39,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A line edit whose panel is kept while it is empty, without a placeholder, and neither
-// focused nor under the mouse: then the panel is all it shows.
+// A line edit whose panel, with its placeholder if it has one, is kept while it is empty and
+// neither focused nor under the mouse: then that is all it shows. A filter row shows its
+// placeholder in its first box on every list.
 class TKeptLineEdit : public QLineEdit
 {
 public:
@@ -41,6 +49,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void DrawPlaceholder(QPainter& painter, const QStyleOptionFrame& option) const;
 };
 
 // A group box. Over a background it can tell (the window's or an auto-filled widget's

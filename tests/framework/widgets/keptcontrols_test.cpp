@@ -5,11 +5,15 @@
 
 #include <QFont>
 #include <QGroupBox>
+#include <QIcon>
 #include <QImage>
 #include <QMenu>
 #include <QPalette>
+#include <QPixmap>
 #include <QPixmapCache>
 #include <QSplitter>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,6 +23,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <type_traits>
@@ -151,8 +156,69 @@ TEST_P(KeptToolButtonTest, LooksAsThePlainButton)
     ExpectLooksAsPlain(GetParam(), kept, plain, window, {120, 32});
 }
 
+// The size a kept button gives is the one the style measures for a plain button set up
+// alike, before and after the change, for a button measured first and for one given the
+// size kept from another.
+TEST_P(KeptToolButtonTest, MeasuresAsThePlainButton)
+{
+    const ButtonCase& c = GetParam();
+    QWidget window;
+    TKeptToolButton first(&window);
+    TKeptToolButton second(&window);
+    QToolButton plain(&window);
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "after the change" : "as set up");
+        for (QToolButton* button : {static_cast<QToolButton*>(&first), static_cast<QToolButton*>(&second), &plain}) {
+            if (!changed) {
+                button->setAutoRaise(true);
+                c.setUp(*button);
+            } else {
+                c.change(*button);
+            }
+        }
+        const QSize expected = plain.sizeHint();
+        EXPECT_EQ(first.sizeHint(), expected) << "measured";
+        EXPECT_EQ(second.sizeHint(), expected) << "kept";
+        EXPECT_EQ(first.minimumSizeHint(), plain.minimumSizeHint());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Buttons, KeptToolButtonTest, ::testing::ValuesIn(kToolCases),
                          CaseName<ButtonCase>);
+
+// A kept button's size follows what its measuring depends on beyond its caption: the style,
+// a style sheet, the text-only look of a bar's buttons and the size of its icons.
+TEST(KeptToolButtonSize, FollowsStyleStyleSheetLookAndIconSize)
+{
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create(u"Windows"_s));
+    ASSERT_NE(windows, nullptr);
+    QWidget window;
+    TKeptToolButton kept(&window);
+    QToolButton plain(&window);
+    const struct
+    {
+        const char* change;
+        std::function<void(QToolButton&)> apply;
+    } changes[] = {
+        {"as made", [](QToolButton& b) { b.setText(u"&Yenile"_s); }},
+        {"text only", [](QToolButton& b) { b.setToolButtonStyle(Qt::ToolButtonTextOnly); }},
+        {"larger icons", [](QToolButton& b) { b.setIconSize(QSize(40, 40)); }},
+        {"text under an icon",
+         [](QToolButton& b) {
+             QPixmap picture(8, 8);
+             picture.fill(Qt::red);
+             b.setIcon(QIcon(picture));
+             b.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+         }},
+        {"Windows style", [&](QToolButton& b) { b.setStyle(windows.get()); }},
+        {"style sheet", [](QToolButton& b) { b.setStyleSheet(u"QToolButton { padding: 9px; }"_s); }},
+    };
+    for (const auto& change : changes) {
+        change.apply(kept);
+        change.apply(plain);
+        EXPECT_EQ(kept.sizeHint(), plain.sizeHint()) << change.change;
+    }
+}
 
 class KeptPushButtonTest : public ::testing::TestWithParam<ButtonCase>
 {
@@ -191,6 +257,31 @@ const EditCase kEditCases[] = {
     {"framed, disabled", [](QLineEdit&) {}, [](QLineEdit& e) { e.setEnabled(false); }},
     {"framed, read only", [](QLineEdit&) {}, [](QLineEdit& e) { e.setReadOnly(true); }},
     {"framed, given a placeholder", [](QLineEdit&) {}, [](QLineEdit& e) { e.setPlaceholderText(u"Filtre"_s); }},
+    {"placeholder, typed over", [](QLineEdit& e) { e.setPlaceholderText(u"Filtre"_s); },
+     [](QLineEdit& e) { e.setText(u"K1"_s); }},
+    {"placeholder, changed", [](QLineEdit& e) { e.setPlaceholderText(u"Filtre"_s); },
+     [](QLineEdit& e) { e.setPlaceholderText(u"Kodu"_s); }},
+    {"placeholder, elided", [](QLineEdit& e) { e.setPlaceholderText(u"Filtre"_s); },
+     [](QLineEdit& e) { e.setPlaceholderText(u"Filtrelemek için burayi kullaniniz"_s); }},
+    {"placeholder, aligned right and to the top", [](QLineEdit& e) { e.setPlaceholderText(u"Tutar"_s); },
+     [](QLineEdit& e) { e.setAlignment(Qt::AlignRight | Qt::AlignTop); }},
+    {"placeholder, aligned to the bottom", [](QLineEdit& e) { e.setPlaceholderText(u"Tutar"_s); },
+     [](QLineEdit& e) { e.setAlignment(Qt::AlignLeft | Qt::AlignBottom); }},
+    {"placeholder, text margins", [](QLineEdit& e) { e.setPlaceholderText(u"Adı"_s); },
+     [](QLineEdit& e) { e.setTextMargins(9, 2, 4, 1); }},
+    {"placeholder, right to left", [](QLineEdit& e) { e.setPlaceholderText(u"Adı"_s); },
+     [](QLineEdit& e) { e.setLayoutDirection(Qt::RightToLeft); }},
+    {"placeholder, disabled", [](QLineEdit& e) { e.setPlaceholderText(u"Adı"_s); },
+     [](QLineEdit& e) { e.setEnabled(false); }},
+    {"placeholder, clear button", [](QLineEdit& e) { e.setPlaceholderText(u"Adı"_s); },
+     [](QLineEdit& e) { e.setClearButtonEnabled(true); }},
+    {"placeholder, bold font", [](QLineEdit& e) { e.setPlaceholderText(u"Grup"_s); },
+     [](QLineEdit& e) {
+         QFont bold = e.font();
+         bold.setBold(true);
+         e.setFont(bold);
+     }},
+    {"frameless, placeholder", Frameless, [](QLineEdit& e) { e.setPlaceholderText(u"Filtre"_s); }},
     {"framed, marked by a style sheet", [](QLineEdit&) {},
      [](QLineEdit& e) { e.setStyleSheet(u"QLineEdit { border: 1px solid red; }"_s); }},
     {"frameless, disabled", Frameless, [](QLineEdit& e) { e.setEnabled(false); }},
