@@ -491,12 +491,23 @@ void TFStdDev::BuildActions()
     for (const char16_t* name : {u"AEkle", u"AYenile", u"AGor", u"ASil", u"ASec", u"ACogalt", u"ADetay", u"ABelgeler",
                                  u"AYazdir"})
         d->stdBar->AddAction(Action(QString::fromUtf16(name)));
+    // The two menus of the bar take their commands when they first open: most lists are
+    // closed without, and a menu takes each command in with connections of its own.
+    const auto fillAtFirstOpen = [this](QMenu* menu, std::function<void()> fill) {
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = connect(menu, &QMenu::aboutToShow, this, [once, fill = std::move(fill)] {
+            QObject::disconnect(*once);
+            fill();
+        });
+    };
     d->gonderMenu = new QMenu(this);
     d->gonderMenu->setObjectName(u"PMnuListele"_s);
-    for (const char16_t* name : {u"AExceleGonder", u"AHTMLGonder", u"AXMLGonder", u"ATextGonder", u"ASrExcel"})
-        d->gonderMenu->addAction(Action(QString::fromUtf16(name)));
-    d->gonderMenu->addSeparator();
-    d->gonderMenu->addAction(Action(u"ARaporlama"_s));
+    fillAtFirstOpen(d->gonderMenu, [this] {
+        for (const char16_t* name : {u"AExceleGonder", u"AHTMLGonder", u"AXMLGonder", u"ATextGonder", u"ASrExcel"})
+            d->gonderMenu->addAction(Action(QString::fromUtf16(name)));
+        d->gonderMenu->addSeparator();
+        d->gonderMenu->addAction(Action(u"ARaporlama"_s));
+    });
     auto* gonder = new TKeptToolButton(d->stdBar);
     gonder->setObjectName(u"mnuSSend"_s);
     gonder->setDefaultAction(Action(u"AListele"_s));
@@ -505,19 +516,21 @@ void TFStdDev::BuildActions()
     d->stdBar->AddWidget(gonder);
     d->araclarMenu = new QMenu(u"&Araçlar"_s, this);
     d->araclarMenu->setObjectName(u"mnuAraclarMenu"_s);
-    const QList<QList<const char16_t*>> groups = {
-        {u"AKayitGecmisi", u"AYetkiler", u"AFormParametre", u"ARaporlama", u"AManual"},
-        {u"ATumunuSec", u"ATumBirak", u"ACopyClip", u"AExceldenOku", u"ADosyadanOku"},
-        {u"AFormTasAc", u"AFormBoyutKaydet", u"AFormSil"},
-        {u"AFormTasKaydet", u"AOtoKolonGenis", u"AEkranaSig", u"AKolonTasSifirla"},
-        {u"AZorunlu", u"AOtoEdit", u"ADilTablo", u"AMenuOlustur"},
-    };
-    for (const auto& group : groups) {
-        if (!d->araclarMenu->isEmpty())
-            d->araclarMenu->addSeparator();
-        for (const char16_t* name : group)
-            d->araclarMenu->addAction(Action(QString::fromUtf16(name)));
-    }
+    fillAtFirstOpen(d->araclarMenu, [this] {
+        const QList<QList<const char16_t*>> groups = {
+            {u"AKayitGecmisi", u"AYetkiler", u"AFormParametre", u"ARaporlama", u"AManual"},
+            {u"ATumunuSec", u"ATumBirak", u"ACopyClip", u"AExceldenOku", u"ADosyadanOku"},
+            {u"AFormTasAc", u"AFormBoyutKaydet", u"AFormSil"},
+            {u"AFormTasKaydet", u"AOtoKolonGenis", u"AEkranaSig", u"AKolonTasSifirla"},
+            {u"AZorunlu", u"AOtoEdit", u"ADilTablo", u"AMenuOlustur"},
+        };
+        for (const auto& group : groups) {
+            if (!d->araclarMenu->isEmpty())
+                d->araclarMenu->addSeparator();
+            for (const char16_t* name : group)
+                d->araclarMenu->addAction(Action(QString::fromUtf16(name)));
+        }
+    });
     auto* araclar = new TKeptToolButton(d->stdBar);
     araclar->setObjectName(u"mnuAraclar"_s);
     araclar->setText(u"&Araçlar"_s);

@@ -642,6 +642,48 @@ TEST_P(ListFormDb, AMissingColumnIsAddedOnlyWithTheDesignRightAfterTheQuestion)
     EXPECT_TRUE(form->tGrid()->Active());
 }
 
+// The standard bar's two menus list their commands, in groups, whenever they open; a menu
+// opened again lists each once.
+TEST_P(ListFormDb, TheBarMenusListTheirCommandsWhenOpened)
+{
+    auto form = Open();
+    const struct
+    {
+        const char16_t* button;
+        const char16_t* menu;
+        QStringList entries; // object names; "-" a separator
+    } menus[] = {
+        {u"mnuSSend", u"PMnuListele",
+         {u"AExceleGonder"_s, u"AHTMLGonder"_s, u"AXMLGonder"_s, u"ATextGonder"_s, u"ASrExcel"_s, u"-"_s,
+          u"ARaporlama"_s}},
+        {u"mnuAraclar", u"mnuAraclarMenu",
+         {u"AKayitGecmisi"_s, u"AYetkiler"_s, u"AFormParametre"_s, u"ARaporlama"_s, u"AManual"_s, u"-"_s,
+          u"ATumunuSec"_s, u"ATumBirak"_s, u"ACopyClip"_s, u"AExceldenOku"_s, u"ADosyadanOku"_s, u"-"_s,
+          u"AFormTasAc"_s, u"AFormBoyutKaydet"_s, u"AFormSil"_s, u"-"_s, u"AFormTasKaydet"_s, u"AOtoKolonGenis"_s,
+          u"AEkranaSig"_s, u"AKolonTasSifirla"_s, u"-"_s, u"AZorunlu"_s, u"AOtoEdit"_s, u"ADilTablo"_s,
+          u"AMenuOlustur"_s}},
+    };
+    for (const auto& expected : menus) {
+        SCOPED_TRACE(QString::fromUtf16(expected.menu).toStdString());
+        auto* button = form->findChild<QToolButton*>(QString::fromUtf16(expected.button));
+        auto* menu = form->findChild<QMenu*>(QString::fromUtf16(expected.menu));
+        ASSERT_NE(button, nullptr);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(button->menu(), menu);
+        for (int opening = 1; opening <= 2; ++opening) {
+            menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+            QStringList entries;
+            for (const QAction* action : menu->actions()) {
+                entries.append(action->isSeparator() ? u"-"_s : action->objectName());
+                if (!action->isSeparator())
+                    EXPECT_EQ(action, form->Action(action->objectName())) << "the form's own command";
+            }
+            menu->hide();
+            EXPECT_EQ(entries, expected.entries) << "opening " << opening;
+        }
+    }
+}
+
 TEST_P(ListFormDb, ServiceCommandsNeedTheServiceLevel)
 {
     WriteConfig(u"Genel"_s, u"Yetki Seviyesi - Servisler"_s, u"3"_s);
