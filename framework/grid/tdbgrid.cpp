@@ -16,11 +16,14 @@
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QScroller>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionHeaderV2>
 #include <QStyleOptionSlider>
 
 #include <algorithm>
@@ -82,6 +85,42 @@ protected:
         return size;
     }
 
+    // A heading is drawn from a kept picture of it, shared by every grid: a list opened again
+    // shows the same headings at the same widths, and the style lays each caption out anew.
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        const QAbstractItemModel* source = model();
+        if (!rect.isValid() || !source || testAttribute(Qt::WA_StyleSheet) || OwnLook(*source, logicalIndex)) {
+            QHeaderView::paintSection(painter, rect, logicalIndex);
+            return;
+        }
+        QStyleOptionHeaderV2 option;
+        initStyleOption(&option);
+        initStyleOptionForIndex(&option, logicalIndex);
+        option.rect = QRect(QPoint(0, 0), rect.size());
+        const qreal ratio = devicePixelRatioF();
+        QString key = u"TDBGridHeader/"_s + style()->name() + u'/' + KeptFontKey(painter->font()) + u'/';
+        AppendLookNumbers(key, {option.palette.cacheKey(), qRound(ratio * 100), rect.width(), rect.height(),
+                                int(option.state), option.position, option.selectedPosition, option.sortIndicator,
+                                option.orientation, int(option.textAlignment), int(option.iconAlignment),
+                                option.icon.cacheKey(), option.textElideMode, option.isSectionDragTarget,
+                                int(painter->layoutDirection())});
+        key += option.text;
+        QPixmap kept;
+        if (!QPixmapCache::find(key, &kept)) {
+            kept = QPixmap(rect.size() * ratio);
+            kept.setDevicePixelRatio(ratio);
+            kept.fill(Qt::transparent);
+            QPainter keptPainter(&kept);
+            keptPainter.setFont(painter->font());
+            keptPainter.setLayoutDirection(painter->layoutDirection());
+            style()->drawControl(QStyle::CE_Header, &option, &keptPainter, this);
+            keptPainter.end();
+            QPixmapCache::insert(key, kept);
+        }
+        painter->drawPixmap(rect.topLeft(), kept);
+    }
+
     void changeEvent(QEvent* event) override
     {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
@@ -90,6 +129,16 @@ protected:
     }
 
 private:
+    // A heading the model gives a font or colours of its own is drawn by the style each time.
+    bool OwnLook(const QAbstractItemModel& source, int logicalIndex) const
+    {
+        for (int role : {Qt::FontRole, Qt::ForegroundRole, Qt::BackgroundRole}) {
+            if (source.headerData(logicalIndex, orientation(), role).isValid())
+                return true;
+        }
+        return false;
+    }
+
     mutable QString mLook; // the font and style the sizes are kept under
 };
 

@@ -12,13 +12,17 @@
 #include "widgettesthelpers.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -571,6 +575,61 @@ TEST(TDBGridScrollBars, LookAsPlainScrollBarsAtEveryPosition)
                 }
             }
         }
+    }
+}
+
+// The grid's headings are drawn from kept pictures: the header looks as a plain table's
+// header of the same font and widths, drawn first and from the copies, after each change.
+TEST(TDBGridHeader, LooksAsAPlainTablesHeader)
+{
+    QStandardItemModel model(2, 3);
+    model.setHorizontalHeaderLabels({u"Kodu"_s, u"Adı"_s, u"Tutar"_s});
+    QWidget window;
+    window.resize(640, 200);
+    auto* kept = new TDBGrid(&window);
+    auto* plain = new QTableView(&window);
+    plain->move(320, 0);
+    kept->setModel(&model);
+    plain->setModel(&model);
+    plain->horizontalHeader()->setFont(kept->horizontalHeader()->font());
+    plain->horizontalHeader()->setHighlightSections(false);
+    for (QTableView* view : {static_cast<QTableView*>(kept), plain}) {
+        view->resize(300, 160);
+        view->setFocusPolicy(Qt::NoFocus);
+        view->verticalHeader()->hide();
+        for (int column = 0; column < 3; ++column)
+            view->horizontalHeader()->resizeSection(column, 90);
+    }
+    window.show();
+    const auto picture = [](QTableView* view) {
+        return view->horizontalHeader()->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const struct
+    {
+        const char* change;
+        std::function<void(QTableView&)> apply;
+    } changes[] = {
+        {"as made", [](QTableView&) {}},
+        {"caption changed", [&](QTableView&) { model.setHeaderData(1, Qt::Horizontal, u"Ürün Adı"_s); }},
+        {"narrowed, elided", [](QTableView& v) { v.horizontalHeader()->resizeSection(1, 30); }},
+        {"sorted", [](QTableView& v) {
+             v.horizontalHeader()->setSortIndicatorShown(true);
+             v.horizontalHeader()->setSortIndicator(2, Qt::DescendingOrder);
+         }},
+        {"aligned right", [&](QTableView&) {
+             model.setHeaderData(2, Qt::Horizontal, int(Qt::AlignRight | Qt::AlignVCenter), Qt::TextAlignmentRole);
+         }},
+        {"coloured by the model", [&](QTableView&) {
+             model.setHeaderData(0, Qt::Horizontal, QColor(Qt::red), Qt::ForegroundRole);
+         }},
+        {"disabled", [](QTableView& v) { v.setEnabled(false); }},
+    };
+    for (const auto& change : changes) {
+        change.apply(*kept);
+        change.apply(*plain);
+        const QImage expected = picture(plain);
+        EXPECT_EQ(picture(kept), expected) << change.change << ", the first drawing";
+        EXPECT_EQ(picture(kept), expected) << change.change << ", from the kept copies";
     }
 }
 
