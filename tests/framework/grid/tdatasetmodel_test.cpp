@@ -1,6 +1,7 @@
 #include "dbtest.h"
 #include "dialogs.h"
 #include "fielddisplay.h"
+#include "formstyle.h"
 #include "guard.h"
 #include "scripteddialogs.h"
 #include "tdataset.h"
@@ -15,11 +16,13 @@
 #include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -342,6 +345,42 @@ TEST_P(TDataSetModelTest, AReopenedDataSetAddsItsRowsAndTheGridKeepsItsColumns)
     EXPECT_EQ(grid.VisibleFieldNames(), QStringList{u"ADI"_s});
     grid.SetDataSource(nullptr);
     EXPECT_TRUE(checks.Failures().isEmpty()) << checks.Failures().join(u'\n').toStdString();
+}
+
+// Each design the grid takes lays the view out for it: the sideways scroll covers the
+// designed widths, whether the design moves, hides, widens or narrows columns, and stays as
+// it is when the same design comes again.
+TEST_P(TDataSetModelTest, TheGridLaysItselfOutForEachDesign)
+{
+    AddStok(1, u"Çay"_s, 1);
+    OpenStok();
+    TDBGrid grid;
+    grid.SetDataSource(mSource.get());
+    grid.resize(300, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const struct
+    {
+        const char* design;
+        QList<TDBGridColumn> columns;
+        QStringList shown;
+        int width; // of the shown columns together
+    } designs[] = {
+        {"wide", {{u"ADI"_s, 400, {}, false}, {u"FIYAT"_s, 300, {}, false}}, {u"ADI"_s, u"FIYAT"_s}, 700},
+        {"the same again", {{u"ADI"_s, 400, {}, false}, {u"FIYAT"_s, 300, {}, false}}, {u"ADI"_s, u"FIYAT"_s}, 700},
+        {"moved", {{u"FIYAT"_s, 300, {}, false}, {u"ADI"_s, 400, {}, false}}, {u"FIYAT"_s, u"ADI"_s}, 700},
+        {"narrowed", {{u"FIYAT"_s, 80, {}, false}, {u"ADI"_s, 100, {}, false}}, {u"FIYAT"_s, u"ADI"_s}, 180},
+        {"one widened alone", {{u"ADI"_s, 500, {}, false}}, {u"ADI"_s}, 500},
+    };
+    for (const auto& design : designs) {
+        grid.SetColumns(design.columns);
+        EXPECT_EQ(grid.VisibleFieldNames(), design.shown) << design.design;
+        EXPECT_EQ(grid.horizontalHeader()->length(), TouchSize(design.width)) << design.design;
+        EXPECT_EQ(grid.horizontalScrollBar()->maximum(),
+                  std::max(0, grid.horizontalHeader()->length() - grid.viewport()->width()))
+            << design.design;
+    }
+    grid.SetDataSource(nullptr);
 }
 
 // The grid's headings measure as a plain header measures them, a longer heading wider.
