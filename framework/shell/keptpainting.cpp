@@ -85,11 +85,22 @@ KeptMiddle Draw(QWidget& widget, QPainter& painter, const QColor& under, const Q
     const qreal ratio = widget.devicePixelRatioF();
     const QChar slash(u'/');
     const bool opaque = under.isValid() && under.alpha() == 255;
-    const QString key = QString::fromLatin1(widget.metaObject()->className()) + slash + widget.style()->name() +
-                        slash + QString::number(widget.palette().cacheKey()) + slash +
-                        QString::number(widget.width()) + u'x' + QString::number(widget.height()) + u'@' +
-                        (ratio == 1.0 ? QStringLiteral("1") : QString::number(ratio)) + slash + KeptFontKey(widget.font()) + slash +
-                        (opaque ? QString::number(under.rgb(), 16) : QString()) + slash + look;
+    // Spelled into one string made once: the widgets of a list are many, and joining the
+    // parts one after the other would copy the key again for each.
+    const QLatin1StringView className(widget.metaObject()->className());
+    const QString style = widget.style()->name();
+    const QString& font = KeptFontKey(widget.font());
+    QString key;
+    key.reserve(className.size() + style.size() + font.size() + look.size() + 28);
+    key += className;
+    key += slash;
+    key += style;
+    key += slash;
+    AppendLookNumbers(key, {widget.palette().cacheKey(), widget.width(), widget.height(), qRound64(ratio * 1000),
+                            opaque ? qint64(under.rgb()) : qint64(-1)});
+    key += font;
+    key += slash;
+    key += look;
     // The plain middles of the kept copies, by the same key; a frame is mostly clear, and
     // blending its middle would cost as much as drawing it.
     static QHash<QString, KeptMiddle> middles;
