@@ -1113,9 +1113,9 @@ bool TDataSet::ZeroIfEmpty(TField& field)
         return values;
     }();
     const QVariant& kept = zeros[size_t(field.mDataType)];
-    const QVariant zero = kept.isValid() ? kept : TField::Convert(qint64(0), field.mDataType);
+    QVariant zero = kept.isValid() ? kept : TField::Convert(qint64(0), field.mDataType);
     field.CheckFits(zero);
-    StoreData(row, field, zero);
+    StoreData(row, field, std::move(zero));
     return true;
 }
 

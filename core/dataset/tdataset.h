@@ -332,6 +332,11 @@ protected:
     // it was empty. A field without handlers is stored without SetValue's general steps:
     // a row's normalising may set a dozen of them on every post.
     bool ZeroIfEmpty(TField& field);
+    // The value of `field` in the current row, without a copy; a null value when there is no
+    // row. Good until the row next changes.
+    const QVariant& CurrentCell(const TField& field) const { return FieldCell(field); }
+    // Moves on whenever the dataset's fields are made, added or removed.
+    quint64 FieldLayout() const { return mFieldLayout; }
 
 private:
     friend class TDataSource;

@@ -559,20 +559,39 @@ void TDDSet::DoBeforePost()
 void TDDSet::NormaliseFields()
 {
     const bool editing = State() == dsEdit || State() == dsInsert;
+    // The fields a post may normalise, in their order, are found once per field layout: a
+    // row is posted far more often than its fields change.
+    if (mNormalisedLayout != FieldLayout()) {
+        mNormalised.clear();
+        for (TField* field : Fields()) {
+            const TFieldType type = field->DataType();
+            if (field->IsData()
+                && (type == ftString || type == ftGuid || (IsNumberType(type) && !NamesAnId(field->FieldName()))))
+                mNormalised.push_back(field);
+        }
+        mNormalisedLayout = FieldLayout();
+    }
     // Done just before the row is written: its readers hear of the whole at once.
     SetWithOneNotice([&] {
-        for (TField* field : Fields()) {
-            if (!field->IsData() || field->ReadOnly())
+        for (TField* field : mNormalised) {
+            if (field->ReadOnly())
                 continue;
             try {
                 const TFieldType type = field->DataType();
-                if ((type == ftString || type == ftGuid) && !field->IsNull() && field->AsString().isEmpty()) {
-                    if (eEmptyStringsToNull)
-                        field->Clear();
-                    else if (field->Value().toString().isNull())
-                        field->SetValue(u""_s); // a null text would reach the table as NULL
-                } else if (IsNumberType(type) && editing && !NamesAnId(field->FieldName()))
-                    ZeroIfEmpty(*field);
+                const QVariant& cell = CurrentCell(*field);
+                if (type != ftString && type != ftGuid) {
+                    if (editing && cell.isNull())
+                        ZeroIfEmpty(*field);
+                    continue;
+                }
+                // Most texts are filled: only an empty one is looked at further.
+                if (cell.isNull() || (cell.typeId() == QMetaType::QString && !static_cast<const QString*>(cell.constData())->isEmpty())
+                    || !field->AsString().isEmpty())
+                    continue;
+                if (eEmptyStringsToNull)
+                    field->Clear();
+                else if (field->Value().toString().isNull())
+                    field->SetValue(u""_s); // a null text would reach the table as NULL
             } catch (const ESystemError& error) {
                 ShowMessage(u"Null to Zero "_s + error.Message());
             }

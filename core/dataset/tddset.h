@@ -10,6 +10,7 @@
 #include <QVariantHash>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TDDTransaction;
 
@@ -210,4 +211,8 @@ private:
     mutable QString mLinkText;
     mutable QString mLinkDetailName;
     mutable QString mLinkMasterName;
+    // The data fields NormaliseFields looks at (texts, and numbers other than keys and
+    // references), for the field layout mNormalisedLayout.
+    std::vector<TField*> mNormalised;
+    quint64 mNormalisedLayout = 0;
 };

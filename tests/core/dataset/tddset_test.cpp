@@ -547,6 +547,47 @@ TEST_P(TDDSetTest, EmptyNumbersZeroAsIfSetByHand)
     }
 }
 
+// What a post normalises follows the fields of each post: fields made anew by another
+// statement, and a field made read-only or writable again between two posts.
+TEST_P(TDDSetTest, NormalisingFollowsTheFieldsOfEachPost)
+{
+    CreateStok();
+    TDDSet& ds = Make(u"STOK"_s);
+    const struct
+    {
+        const char* name;
+        QString columns;
+        bool fiyatReadOnly;
+        bool fiyatZeroed; // in the posted row
+        bool adiNull;     // its empty text stored as NULL
+    } cases[] = {
+        {"without the price", u"STOKID, KODU"_s, false, false, true},
+        {"with the price and the name", u"STOKID, KODU, ADI, FIYAT"_s, false, true, true},
+        {"the price read-only", u"STOKID, KODU, ADI, FIYAT"_s, true, false, true},
+        {"the price writable again", u"STOKID, KODU, ADI, FIYAT"_s, false, true, true},
+        {"the price alone again", u"STOKID, KODU, FIYAT"_s, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.Close();
+        ds.SetCommandText(u"SELECT "_s + c.columns + u" FROM STOK ORDER BY STOKID"_s);
+        ds.Open();
+        if (TField* fiyat = ds.FindField(u"FIYAT"_s))
+            fiyat->SetReadOnly(c.fiyatReadOnly);
+        ds.Append();
+        const int id = ds.FieldByName(u"STOKID"_s).AsInteger();
+        ds.FieldByName(u"KODU"_s).SetAsString(u"K"_s);
+        if (TField* adi = ds.FindField(u"ADI"_s))
+            adi->SetAsString(u""_s);
+        ds.Post();
+        if (TField* fiyat = ds.FindField(u"FIYAT"_s)) {
+            EXPECT_EQ(fiyat->IsNull(), !c.fiyatZeroed);
+        }
+        EXPECT_EQ(Stok(id, u"FIYAT"_s).isNull(), !c.fiyatZeroed);
+        EXPECT_EQ(Stok(id, u"ADI"_s).isNull(), c.adiNull);
+    }
+}
+
 TEST_P(TDDSetTest, EditAndDeleteWriteChangeRowsWhileAUserIsKnown)
 {
     SeedStok();
