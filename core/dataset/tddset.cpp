@@ -222,28 +222,43 @@ QString TDDSet::BuildSelect() const
 {
     if (eTableName.isEmpty())
         return {};
+    // A bill's datasets build theirs at every open from parts that stay as they were: the
+    // text is built again only when a part changed.
+    SelectParts parts{eTableName, eFilterOptions, eMasterDetayFilter, eFilter,   eFilterUser,
+                      eFilterSube, eOrder,         eTop,               eColumns, eDistinct,
+                      eNotUseWithNoLock};
+    if (mSelectBuilt && parts == mSelectParts)
+        return mSelect;
+    mSelect = SelectOf(parts);
+    mSelectParts = std::move(parts);
+    mSelectBuilt = true;
+    return mSelect;
+}
+
+QString TDDSet::SelectOf(const SelectParts& p)
+{
     // Longer names are qualified names or derived tables written out.
-    QString table = eTableName.size() <= 30 ? u'[' + eTableName + u']' : eTableName;
-    if (!eNotUseWithNoLock)
+    QString table = p.tableName.size() <= 30 ? u'[' + p.tableName + u']' : p.tableName;
+    if (!p.notUseWithNoLock)
         table += u" WITH(NOLOCK) "_s;
-    QString sql = eDistinct ? u"SELECT DISTINCT "_s : u"SELECT "_s;
-    if (!eTop.isEmpty())
-        sql += u"TOP "_s + eTop + u' ';
-    sql += eColumns.isEmpty() ? u" * FROM "_s + table : eColumns + u" FROM "_s + table;
+    QString sql = p.distinct ? u"SELECT DISTINCT "_s : u"SELECT "_s;
+    if (!p.top.isEmpty())
+        sql += u"TOP "_s + p.top + u' ';
+    sql += p.columns.isEmpty() ? u" * FROM "_s + table : p.columns + u" FROM "_s + table;
     QStringList parts;
-    if (!IsBlank(eMasterDetayFilter))
-        parts.append(u" ("_s + eMasterDetayFilter + u") "_s);
-    if (!IsBlank(eFilter) && !eFilterOptions.testFlag(foNotUseFilter))
-        parts.append(u" ("_s + eFilter + u") "_s);
-    if (!IsBlank(eFilterUser) && !eFilterOptions.testFlag(foNotUseUserFilter))
-        parts.append(u" ("_s + eFilterUser + u") "_s);
-    if (!IsBlank(eFilterSube) && !eFilterOptions.testFlag(foNotUseSubeFilter))
-        parts.append(u" ("_s + eFilterSube + u") "_s);
+    if (!IsBlank(p.masterDetayFilter))
+        parts.append(u" ("_s + p.masterDetayFilter + u") "_s);
+    if (!IsBlank(p.filter) && !p.filterOptions.testFlag(foNotUseFilter))
+        parts.append(u" ("_s + p.filter + u") "_s);
+    if (!IsBlank(p.filterUser) && !p.filterOptions.testFlag(foNotUseUserFilter))
+        parts.append(u" ("_s + p.filterUser + u") "_s);
+    if (!IsBlank(p.filterSube) && !p.filterOptions.testFlag(foNotUseSubeFilter))
+        parts.append(u" ("_s + p.filterSube + u") "_s);
     const QString condition = parts.join(u" AND "_s);
     if (!IsBlank(condition))
         sql += u" WHERE ("_s + condition + u')';
-    if (!eOrder.isEmpty())
-        sql += u" ORDER BY "_s + eOrder + u' ';
+    if (!p.order.isEmpty())
+        sql += u" ORDER BY "_s + p.order + u' ';
     return sql;
 }
 

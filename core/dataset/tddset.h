@@ -201,7 +201,29 @@ private:
     void BindFilterParams(const QVariantHash& values);
     int IdentityKeyField() const override;
 
+    // What BuildSelect builds from.
+    struct SelectParts
+    {
+        QString tableName;
+        TEFilterOptions filterOptions;
+        QString masterDetayFilter;
+        QString filter;
+        QString filterUser;
+        QString filterSube;
+        QString order;
+        QString top;
+        QString columns;
+        bool distinct = false;
+        bool notUseWithNoLock = false;
+        bool operator==(const SelectParts&) const = default;
+    };
+    static QString SelectOf(const SelectParts& parts);
+
     TDDTransaction* mTransaction = nullptr;
+    // The last statement BuildSelect built, and its parts.
+    mutable QString mSelect;
+    mutable SelectParts mSelectParts;
+    mutable bool mSelectBuilt = false;
     bool mDesignTimeFieldExists = false;
     bool mCollectChanges = false;
     // Whether the first field is an identity column of the table; asked once per open.

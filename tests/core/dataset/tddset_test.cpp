@@ -123,8 +123,7 @@ TEST(TDDSetSelect, StatementIsBuiltFromTheProperties)
          .expected = u"SELECT  * FROM VIDIVIZORU.DBO.SIRKETLER_YETKIS WITH(NOLOCK) "_s},
         {.name = "no table", .filter = u"1=0"_s, .expected = QString()},
     };
-    for (const SelectCase& c : cases) {
-        TDDSet ds;
+    const auto set = [](TDDSet& ds, const SelectCase& c) {
         ds.eTableName = c.tableName;
         ds.eColumns = c.columns;
         ds.eTop = c.top;
@@ -136,7 +135,22 @@ TEST(TDDSetSelect, StatementIsBuiltFromTheProperties)
         ds.eFilterOptions = c.options;
         ds.eOrder = c.order;
         ds.eNotUseWithNoLock = c.noLock;
+    };
+    for (const SelectCase& c : cases) {
+        TDDSet ds;
+        set(ds, c);
         EXPECT_EQ(ds.BuildSelect(), c.expected) << c.name;
+    }
+    // One dataset whose parts change from case to case, each asked twice, forwards and
+    // backwards: the text built before never stands for changed parts.
+    TDDSet shared;
+    for (const bool backwards : {false, true}) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const SelectCase& c = cases[backwards ? std::size(cases) - 1 - i : i];
+            set(shared, c);
+            EXPECT_EQ(shared.BuildSelect(), c.expected) << c.name;
+            EXPECT_EQ(shared.BuildSelect(), c.expected) << c.name;
+        }
     }
 }
 
