@@ -1113,9 +1113,9 @@ bool TDataSet::ZeroIfEmpty(TField& field)
         return values;
     }();
     const QVariant& kept = zeros[size_t(field.mDataType)];
-    const QVariant zero = kept.isValid() ? kept : TField::Convert(qint64(0), field.mDataType);
+    QVariant zero = kept.isValid() ? kept : TField::Convert(qint64(0), field.mDataType);
     field.CheckFits(zero);
-    StoreData(row, field, zero);
+    StoreData(row, field, std::move(zero));
     return true;
 }
 
@@ -2173,6 +2173,21 @@ const QHash<QString, bool>& TDataSet::TableColumns()
     return mTableColumns;
 }
 
+const std::vector<int>& TDataSet::TableFields()
+{
+    const QHash<QString, bool>& columns = TableColumns();
+    if (mTableFieldsRead != mTableColumnsRead || mTableFieldsLayout != mFieldLayout) {
+        mTableFields.clear();
+        for (const auto& field : mFields) {
+            if (field->IsData() && columns.contains(NameKey(field->mFieldName)))
+                mTableFields.push_back(field->mIndex);
+        }
+        mTableFieldsRead = mTableColumnsRead;
+        mTableFieldsLayout = mFieldLayout;
+    }
+    return mTableFields;
+}
+
 bool TDataSet::WritesField(const TField& field, const QHash<QString, bool>*& columns)
 {
     if (!field.IsData() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
@@ -2224,18 +2239,21 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
     switch (change.kind) {
     case usInserted: {
         // Columns left NULL are not named, so the table's defaults apply to them.
+        const std::vector<int>& tableFields = TableFields();
         QList<int> written;
-        written.reserve(qsizetype(mFields.size()) + 1);
-        statement.params.reserve(qsizetype(mFields.size()));
-        for (const auto& field : mFields) {
-            const QVariant& value = change.values[field->mIndex];
-            if (value.isNull() || !WritesField(*field, columns))
+        written.reserve(qsizetype(tableFields.size()) + 1);
+        statement.params.reserve(qsizetype(tableFields.size()));
+        for (const int i : tableFields) {
+            const TField& field = *mFields[size_t(i)];
+            const QVariant& value = change.values[i];
+            // What WritesField asks besides the column.
+            if (value.isNull() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
                 continue;
-            if (field->mIndex == mServerValueField && value == mServerValueProvisional) {
-                written.append(~field->mIndex);
+            if (i == mServerValueField && value == mServerValueProvisional) {
+                written.append(~i);
                 continue;
             }
-            written.append(field->mIndex);
+            written.append(i);
             statement.params.append(value);
         }
         if (!mIdentityKnown) {

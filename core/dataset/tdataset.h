@@ -332,6 +332,11 @@ protected:
     // it was empty. A field without handlers is stored without SetValue's general steps:
     // a row's normalising may set a dozen of them on every post.
     bool ZeroIfEmpty(TField& field);
+    // The value of `field` in the current row, without a copy; a null value when there is no
+    // row. Good until the row next changes.
+    const QVariant& CurrentCell(const TField& field) const { return FieldCell(field); }
+    // Moves on whenever the dataset's fields are made, added or removed.
+    quint64 FieldLayout() const { return mFieldLayout; }
 
 private:
     friend class TDataSource;
@@ -453,6 +458,9 @@ private:
     // Whether a write names `field`'s column; `columns` is the table's columns, looked up
     // on the first field that needs them and kept by the caller for the rest of the row.
     bool WritesField(const TField& field, const QHash<QString, bool>*& columns);
+    // The indexes of the data fields whose columns the table posts write to has, in field
+    // order: found again whenever the fields or the table's columns are.
+    const std::vector<int>& TableFields();
     // Stores a checked value of a data field without handlers in `row` (the active row) and
     // announces it: what SetValue does for such a field once the value is converted.
     void StoreData(QVariant* row, TField& field, QVariant value);
@@ -580,6 +588,9 @@ private:
     int mTableColumnsRead = 0;            // counts the reads of mTableColumns
     int mInTableRead = -1;                // the read mInTable answers for
     std::vector<qint8> mInTable;          // by field index: in the table (1), not (0), unknown (-1)
+    std::vector<int> mTableFields;        // see TableFields, for these columns and fields:
+    int mTableFieldsRead = -1;
+    quint64 mTableFieldsLayout = 0;
     QHash<quint32, std::vector<QVariant>> mOriginal; // batch: rows as read, for changed and deleted rows
     std::vector<quint32> mPending;                    // batch: changed rows in order of their first change
     std::vector<quint32> mInFlight;

@@ -222,28 +222,43 @@ QString TDDSet::BuildSelect() const
 {
     if (eTableName.isEmpty())
         return {};
+    // A bill's datasets build theirs at every open from parts that stay as they were: the
+    // text is built again only when a part changed.
+    SelectParts parts{eTableName, eFilterOptions, eMasterDetayFilter, eFilter,   eFilterUser,
+                      eFilterSube, eOrder,         eTop,               eColumns, eDistinct,
+                      eNotUseWithNoLock};
+    if (mSelectBuilt && parts == mSelectParts)
+        return mSelect;
+    mSelect = SelectOf(parts);
+    mSelectParts = std::move(parts);
+    mSelectBuilt = true;
+    return mSelect;
+}
+
+QString TDDSet::SelectOf(const SelectParts& p)
+{
     // Longer names are qualified names or derived tables written out.
-    QString table = eTableName.size() <= 30 ? u'[' + eTableName + u']' : eTableName;
-    if (!eNotUseWithNoLock)
+    QString table = p.tableName.size() <= 30 ? u'[' + p.tableName + u']' : p.tableName;
+    if (!p.notUseWithNoLock)
         table += u" WITH(NOLOCK) "_s;
-    QString sql = eDistinct ? u"SELECT DISTINCT "_s : u"SELECT "_s;
-    if (!eTop.isEmpty())
-        sql += u"TOP "_s + eTop + u' ';
-    sql += eColumns.isEmpty() ? u" * FROM "_s + table : eColumns + u" FROM "_s + table;
+    QString sql = p.distinct ? u"SELECT DISTINCT "_s : u"SELECT "_s;
+    if (!p.top.isEmpty())
+        sql += u"TOP "_s + p.top + u' ';
+    sql += p.columns.isEmpty() ? u" * FROM "_s + table : p.columns + u" FROM "_s + table;
     QStringList parts;
-    if (!IsBlank(eMasterDetayFilter))
-        parts.append(u" ("_s + eMasterDetayFilter + u") "_s);
-    if (!IsBlank(eFilter) && !eFilterOptions.testFlag(foNotUseFilter))
-        parts.append(u" ("_s + eFilter + u") "_s);
-    if (!IsBlank(eFilterUser) && !eFilterOptions.testFlag(foNotUseUserFilter))
-        parts.append(u" ("_s + eFilterUser + u") "_s);
-    if (!IsBlank(eFilterSube) && !eFilterOptions.testFlag(foNotUseSubeFilter))
-        parts.append(u" ("_s + eFilterSube + u") "_s);
+    if (!IsBlank(p.masterDetayFilter))
+        parts.append(u" ("_s + p.masterDetayFilter + u") "_s);
+    if (!IsBlank(p.filter) && !p.filterOptions.testFlag(foNotUseFilter))
+        parts.append(u" ("_s + p.filter + u") "_s);
+    if (!IsBlank(p.filterUser) && !p.filterOptions.testFlag(foNotUseUserFilter))
+        parts.append(u" ("_s + p.filterUser + u") "_s);
+    if (!IsBlank(p.filterSube) && !p.filterOptions.testFlag(foNotUseSubeFilter))
+        parts.append(u" ("_s + p.filterSube + u") "_s);
     const QString condition = parts.join(u" AND "_s);
     if (!IsBlank(condition))
         sql += u" WHERE ("_s + condition + u')';
-    if (!eOrder.isEmpty())
-        sql += u" ORDER BY "_s + eOrder + u' ';
+    if (!p.order.isEmpty())
+        sql += u" ORDER BY "_s + p.order + u' ';
     return sql;
 }
 
@@ -559,20 +574,39 @@ void TDDSet::DoBeforePost()
 void TDDSet::NormaliseFields()
 {
     const bool editing = State() == dsEdit || State() == dsInsert;
+    // The fields a post may normalise, in their order, are found once per field layout: a
+    // row is posted far more often than its fields change.
+    if (mNormalisedLayout != FieldLayout()) {
+        mNormalised.clear();
+        for (TField* field : Fields()) {
+            const TFieldType type = field->DataType();
+            if (field->IsData()
+                && (type == ftString || type == ftGuid || (IsNumberType(type) && !NamesAnId(field->FieldName()))))
+                mNormalised.push_back(field);
+        }
+        mNormalisedLayout = FieldLayout();
+    }
     // Done just before the row is written: its readers hear of the whole at once.
     SetWithOneNotice([&] {
-        for (TField* field : Fields()) {
-            if (!field->IsData() || field->ReadOnly())
+        for (TField* field : mNormalised) {
+            if (field->ReadOnly())
                 continue;
             try {
                 const TFieldType type = field->DataType();
-                if ((type == ftString || type == ftGuid) && !field->IsNull() && field->AsString().isEmpty()) {
-                    if (eEmptyStringsToNull)
-                        field->Clear();
-                    else if (field->Value().toString().isNull())
-                        field->SetValue(u""_s); // a null text would reach the table as NULL
-                } else if (IsNumberType(type) && editing && !NamesAnId(field->FieldName()))
-                    ZeroIfEmpty(*field);
+                const QVariant& cell = CurrentCell(*field);
+                if (type != ftString && type != ftGuid) {
+                    if (editing && cell.isNull())
+                        ZeroIfEmpty(*field);
+                    continue;
+                }
+                // Most texts are filled: only an empty one is looked at further.
+                if (cell.isNull() || (cell.typeId() == QMetaType::QString && !static_cast<const QString*>(cell.constData())->isEmpty())
+                    || !field->AsString().isEmpty())
+                    continue;
+                if (eEmptyStringsToNull)
+                    field->Clear();
+                else if (field->Value().toString().isNull())
+                    field->SetValue(u""_s); // a null text would reach the table as NULL
             } catch (const ESystemError& error) {
                 ShowMessage(u"Null to Zero "_s + error.Message());
             }

@@ -10,6 +10,7 @@
 #include <QVariantHash>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class TDDTransaction;
 
@@ -200,7 +201,29 @@ private:
     void BindFilterParams(const QVariantHash& values);
     int IdentityKeyField() const override;
 
+    // What BuildSelect builds from.
+    struct SelectParts
+    {
+        QString tableName;
+        TEFilterOptions filterOptions;
+        QString masterDetayFilter;
+        QString filter;
+        QString filterUser;
+        QString filterSube;
+        QString order;
+        QString top;
+        QString columns;
+        bool distinct = false;
+        bool notUseWithNoLock = false;
+        bool operator==(const SelectParts&) const = default;
+    };
+    static QString SelectOf(const SelectParts& parts);
+
     TDDTransaction* mTransaction = nullptr;
+    // The last statement BuildSelect built, and its parts.
+    mutable QString mSelect;
+    mutable SelectParts mSelectParts;
+    mutable bool mSelectBuilt = false;
     bool mDesignTimeFieldExists = false;
     bool mCollectChanges = false;
     // Whether the first field is an identity column of the table; asked once per open.
@@ -210,4 +233,8 @@ private:
     mutable QString mLinkText;
     mutable QString mLinkDetailName;
     mutable QString mLinkMasterName;
+    // The data fields NormaliseFields looks at (texts, and numbers other than keys and
+    // references), for the field layout mNormalisedLayout.
+    std::vector<TField*> mNormalised;
+    quint64 mNormalisedLayout = 0;
 };

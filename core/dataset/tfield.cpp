@@ -203,10 +203,12 @@ qsizetype TField::CharacterCount(const QString& text)
 
 void TField::CheckFits(const QVariant& value) const
 {
-    if (mFieldKind != fkData || value.isNull())
+    // Asked of every value set: the checks that need no look at the value come first.
+    if (mFieldKind != fkData)
         return;
     if (mDataType == ftString) {
-        // Counting only when the text could be too long keeps the common set cheap.
+        // Counting only when the text could be too long keeps the common set cheap. A null
+        // text is empty.
         if (mSize > 0 && value.typeId() == QMetaType::QString) {
             const QString text = value.toString();
             if (text.size() > mSize && CharacterCount(text) > mSize)
@@ -214,7 +216,7 @@ void TField::CheckFits(const QVariant& value) const
         }
         return;
     }
-    if ((mMinValue == 0 && mMaxValue == 0) || !IsNumeric())
+    if ((mMinValue == 0 && mMaxValue == 0) || !IsNumeric() || value.isNull())
         return;
     const double number = value.toDouble();
     // The locale is made only for a refusal: a bounded field is set on every bill line.
@@ -528,8 +530,13 @@ bool TField::SameValue(const QVariant& a, const QVariant& b, TFieldType type)
     const bool bNull = b.isNull();
     if (aNull || bNull)
         return aNull && bNull;
-    if (a.typeId() == b.typeId())
+    const int typeId = a.typeId();
+    if (typeId == b.typeId()) {
+        // Amounts are compared on every total set: without the general comparison.
+        if (typeId == QMetaType::Double)
+            return *static_cast<const double*>(a.constData()) == *static_cast<const double*>(b.constData());
         return a == b;
+    }
     // Stored forms may differ (date text not yet read as a date); compare in the field's type.
     try {
         return Convert(a, type) == Convert(b, type);

@@ -1434,6 +1434,59 @@ TEST_P(TDataSetTest, WritesFollowTheKeyAndTableNamedBetweenPosts)
     }
 }
 
+// A new row names the columns the table of its post has, of the fields it has then: the
+// table, the fields and their being writable may change between two posts.
+TEST_P(TDataSetTest, InsertsNameTheColumnsOfEachPost)
+{
+    Db().Exec(QStringLiteral("CREATE TABLE KART1 (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20), ADI NVARCHAR(20))"));
+    Db().Exec(QStringLiteral("CREATE TABLE KART2 (ID INT NOT NULL PRIMARY KEY, KODU NVARCHAR(20))"));
+    const struct
+    {
+        const char* name;
+        QString columns;
+        QString table;
+        bool adiReadOnly;
+        QVariant adi; // as stored; KART2 has none
+    } cases[] = {
+        {"every column", QStringLiteral("ID, KODU, ADI"), QStringLiteral("KART1"), false, QStringLiteral("A1")},
+        {"a table without the name", QStringLiteral("ID, KODU, ADI"), QStringLiteral("KART2"), false, {}},
+        {"the first table again", QStringLiteral("ID, KODU, ADI"), QStringLiteral("KART1"), false, QStringLiteral("A3")},
+        {"the name read-only", QStringLiteral("ID, KODU, ADI"), QStringLiteral("KART1"), true, {}},
+        {"the name writable again", QStringLiteral("ID, KODU, ADI"), QStringLiteral("KART1"), false,
+         QStringLiteral("A5")},
+        {"fields without the name", QStringLiteral("ID, KODU"), QStringLiteral("KART1"), false, {}},
+        {"fields with it again", QStringLiteral("ID, KODU, ADI"), QStringLiteral("KART1"), false, QStringLiteral("A7")},
+    };
+    TDataSet ds(&Db());
+    int id = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++id;
+        const QString select = QStringLiteral("SELECT %1 FROM KART1").arg(c.columns);
+        if (ds.CommandText() != select) {
+            ds.Close();
+            ds.SetCommandText(select);
+            ds.Open();
+        }
+        ds.SetUpdateTableName(c.table);
+        if (TField* adi = ds.FindField(QStringLiteral("ADI")))
+            adi->SetReadOnly(c.adiReadOnly);
+        ds.Append();
+        ds.FieldByName(QStringLiteral("ID")).SetAsInteger(id);
+        ds.FieldByName(QStringLiteral("KODU")).SetAsString(QStringLiteral("K%1").arg(id));
+        if (TField* adi = ds.FindField(QStringLiteral("ADI")); adi && !c.adiReadOnly)
+            adi->SetAsString(QStringLiteral("A%1").arg(id));
+        ds.Post();
+        EXPECT_EQ(Db().Scalar(QStringLiteral("SELECT KODU FROM %1 WHERE ID = ?").arg(c.table), {id}).toString(),
+                  QStringLiteral("K%1").arg(id));
+        if (c.table == QStringLiteral("KART1")) {
+            const QVariant stored = Db().Scalar(QStringLiteral("SELECT ADI FROM KART1 WHERE ID = ?"), {id});
+            EXPECT_EQ(stored.isNull(), c.adi.isNull());
+            EXPECT_EQ(stored.toString(), c.adi.toString());
+        }
+    }
+}
+
 TEST_P(TDataSetTest, WritesNeedATable)
 {
     SeedStok();

@@ -123,8 +123,7 @@ TEST(TDDSetSelect, StatementIsBuiltFromTheProperties)
          .expected = u"SELECT  * FROM VIDIVIZORU.DBO.SIRKETLER_YETKIS WITH(NOLOCK) "_s},
         {.name = "no table", .filter = u"1=0"_s, .expected = QString()},
     };
-    for (const SelectCase& c : cases) {
-        TDDSet ds;
+    const auto set = [](TDDSet& ds, const SelectCase& c) {
         ds.eTableName = c.tableName;
         ds.eColumns = c.columns;
         ds.eTop = c.top;
@@ -136,7 +135,22 @@ TEST(TDDSetSelect, StatementIsBuiltFromTheProperties)
         ds.eFilterOptions = c.options;
         ds.eOrder = c.order;
         ds.eNotUseWithNoLock = c.noLock;
+    };
+    for (const SelectCase& c : cases) {
+        TDDSet ds;
+        set(ds, c);
         EXPECT_EQ(ds.BuildSelect(), c.expected) << c.name;
+    }
+    // One dataset whose parts change from case to case, each asked twice, forwards and
+    // backwards: the text built before never stands for changed parts.
+    TDDSet shared;
+    for (const bool backwards : {false, true}) {
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const SelectCase& c = cases[backwards ? std::size(cases) - 1 - i : i];
+            set(shared, c);
+            EXPECT_EQ(shared.BuildSelect(), c.expected) << c.name;
+            EXPECT_EQ(shared.BuildSelect(), c.expected) << c.name;
+        }
     }
 }
 
@@ -544,6 +558,47 @@ TEST_P(TDDSetTest, EmptyNumbersZeroAsIfSetByHand)
         EXPECT_EQ(Stok(id, u"AKTIF"_s).toInt(), 0);
         EXPECT_FALSE(Stok(id, u"AKTIF"_s).isNull());
         EXPECT_TRUE(Stok(id, u"GRUPID"_s).isNull());
+    }
+}
+
+// What a post normalises follows the fields of each post: fields made anew by another
+// statement, and a field made read-only or writable again between two posts.
+TEST_P(TDDSetTest, NormalisingFollowsTheFieldsOfEachPost)
+{
+    CreateStok();
+    TDDSet& ds = Make(u"STOK"_s);
+    const struct
+    {
+        const char* name;
+        QString columns;
+        bool fiyatReadOnly;
+        bool fiyatZeroed; // in the posted row
+        bool adiNull;     // its empty text stored as NULL
+    } cases[] = {
+        {"without the price", u"STOKID, KODU"_s, false, false, true},
+        {"with the price and the name", u"STOKID, KODU, ADI, FIYAT"_s, false, true, true},
+        {"the price read-only", u"STOKID, KODU, ADI, FIYAT"_s, true, false, true},
+        {"the price writable again", u"STOKID, KODU, ADI, FIYAT"_s, false, true, true},
+        {"the price alone again", u"STOKID, KODU, FIYAT"_s, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.Close();
+        ds.SetCommandText(u"SELECT "_s + c.columns + u" FROM STOK ORDER BY STOKID"_s);
+        ds.Open();
+        if (TField* fiyat = ds.FindField(u"FIYAT"_s))
+            fiyat->SetReadOnly(c.fiyatReadOnly);
+        ds.Append();
+        const int id = ds.FieldByName(u"STOKID"_s).AsInteger();
+        ds.FieldByName(u"KODU"_s).SetAsString(u"K"_s);
+        if (TField* adi = ds.FindField(u"ADI"_s))
+            adi->SetAsString(u""_s);
+        ds.Post();
+        if (TField* fiyat = ds.FindField(u"FIYAT"_s)) {
+            EXPECT_EQ(fiyat->IsNull(), !c.fiyatZeroed);
+        }
+        EXPECT_EQ(Stok(id, u"FIYAT"_s).isNull(), !c.fiyatZeroed);
+        EXPECT_EQ(Stok(id, u"ADI"_s).isNull(), c.adiNull);
     }
 }
 
