@@ -230,7 +230,12 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), mModel(new TDataSetModel
     // A finger drags the list; the mouse works as it always does.
     QScroller::grabGesture(viewport(), QScroller::TouchGesture);
 
+    // The view lays itself out as the header takes the new columns, measuring the heading
+    // of every field of the dataset, most of them about to be hidden: it is laid out once,
+    // when the design has been applied.
+    connect(mModel, &QAbstractItemModel::modelAboutToBeReset, this, [this] { mResetting = true; });
     connect(mModel, &QAbstractItemModel::modelReset, this, [this] {
+        mResetting = false;
         ApplyColumns();
         FollowDataSet();
     });
@@ -387,6 +392,13 @@ void TDBGrid::ApplyColumns()
         header->resizeSection(logical, designed.width > 0 ? TouchSize(designed.width) : DefaultWidth(logical));
         delegates[logical] = mDelegates.value(Key(designed.fieldName));
     }
+}
+
+void TDBGrid::updateGeometries()
+{
+    if (mResetting)
+        return;
+    QTableView::updateGeometries();
 }
 
 void TDBGrid::setModel(QAbstractItemModel* model)

@@ -90,6 +90,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     // Esc outside a cell editor drops the row being added or edited.
     void keyPressEvent(QKeyEvent* event) override;
+    // Not while the dataset's model is reset: the design is applied to the new columns at
+    // the reset's end, and the view laid out then.
+    void updateGeometries() override;
 
 private:
     void ApplyColumns();
@@ -105,4 +108,5 @@ private:
     QHash<QString, TDBGridDelegate*> mDelegates;
     bool mReadOnly = false;
     bool mFollowing = false;
+    bool mResetting = false;
 };

@@ -2,6 +2,7 @@
 #include "dialogs.h"
 #include "scripteddialogs.h"
 #include "tdataset.h"
+#include "tdatasetmodel.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tdbnavigator.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QStyleFactory>
@@ -28,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -267,6 +270,75 @@ TEST_P(TDBGridLookupTest, ANewRowTakesItsKeyFromTheLookup)
     EXPECT_EQ(ds.State(), dsBrowse);
     EXPECT_EQ(Cell(grid, row, u"GRUPADI"_s), u"İçecek"_s);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+// Whenever its model is reset (another dataset, other fields, other rows) the grid is laid
+// out for what it shows then: the header as high as its headings with the rows below it,
+// the scroll bars spanning the columns and rows shown, the designed columns alone in their
+// order.
+TEST_P(TDBGridLookupTest, AGridIsLaidOutAnewWhenItsModelIsReset)
+{
+    for (int id = 4; id <= 40; ++id)
+        Db().Exec(u"INSERT INTO STOK (STOKID, ADI, GRUP, DEPART, FKODU) VALUES (?, ?, '02', '01', 2)"_s,
+                  {id, u"Ürün %1"_s.arg(id)});
+    const QList<TDBGridColumn> designed{{u"ADI"_s, 260}, {u"GRUP"_s, 180}, {u"STOKID"_s, 90}};
+    const QString few = u"SELECT STOKID, ADI FROM STOK WHERE STOKID <= 3 ORDER BY STOKID"_s;
+    const QString all = u"SELECT * FROM STOK ORDER BY STOKID"_s;
+    const struct
+    {
+        const char* name;
+        QList<TDBGridColumn> columns;
+        bool sorted; // through a sorting proxy
+        QString before; // empty: no source before
+        QString after;
+        QStringList shown; // empty: not checked
+    } cases[] = {
+        {"designed, a source given", designed, false, {}, all, {u"ADI"_s, u"GRUP"_s, u"STOKID"_s}},
+        {"designed, more rows and fields", designed, false, few, all, {u"ADI"_s, u"GRUP"_s, u"STOKID"_s}},
+        {"designed, fewer", designed, false, all, few, {u"ADI"_s, u"STOKID"_s}},
+        {"every field", {}, false, few, all, {u"STOKID"_s, u"ADI"_s, u"GRUP"_s, u"DEPART"_s, u"FKODU"_s}},
+        // The proxy's header takes its columns after the design was applied: the layout only.
+        {"through a proxy", designed, true, few, all, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDataSet first(&Db());
+        TDataSource firstSource(&first);
+        TDataSet second(&Db());
+        TDataSource secondSource(&second);
+        second.SetCommandText(c.after);
+        second.Open();
+        TDBGrid grid;
+        grid.SetColumns(c.columns);
+        if (!c.before.isEmpty()) {
+            first.SetCommandText(c.before);
+            first.Open();
+            grid.SetDataSource(&firstSource);
+        }
+        QSortFilterProxyModel proxy;
+        if (c.sorted) {
+            proxy.setSourceModel(grid.Model());
+            grid.setModel(&proxy);
+        }
+        grid.resize(420, 260);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.SetDataSource(&secondSource);
+        QApplication::processEvents();
+
+        if (!c.shown.isEmpty())
+            EXPECT_EQ(grid.VisibleFieldNames(), c.shown);
+        const QHeaderView* header = grid.horizontalHeader();
+        const QWidget* rows = grid.viewport();
+        EXPECT_GT(header->height(), 0);
+        EXPECT_EQ(header->height(), header->sizeHint().height());
+        EXPECT_EQ(rows->y(), header->geometry().bottom() + 1);
+        EXPECT_EQ(grid.horizontalScrollBar()->maximum(), std::max(0, header->length() - rows->width()));
+        EXPECT_EQ(grid.verticalHeader()->count(), second.RecordCount());
+        EXPECT_EQ(grid.verticalScrollBar()->maximum(),
+                  std::max(0, grid.verticalHeader()->length() - rows->height()));
+        grid.SetDataSource(nullptr);
+    }
 }
 
 KAVIX_BOTH_BACKENDS(TDBGridLookupTest);
