@@ -285,10 +285,8 @@ QVariant LookupValue(TSorvanaDB& connection, const QString& sql, const QVariantL
 {
     WaitScope wait(u"SQL"_s);
     try {
-        QSqlQuery query = connection.Exec(sql, params);
-        if (query.next())
-            return query.value(0);
-        return {};
+        // Kept prepared: the same lookup comes again with other keys.
+        return connection.Scalar(sql, params);
     } catch (const ESystemError& error) {
         if (ConnectionLost(error))
             connection.Close();

@@ -238,6 +238,22 @@ BatchStatement PostgresDialect::SelectKeepingRows(const QString& table, const QS
     return {u"SELECT "_s + columns + u" FROM "_s + table + u" WHERE "_s + condition + u" FOR KEY SHARE"_s, params};
 }
 
+// The number drawn is kept in a setting local to the transaction as well (kx_drawn_counter
+// reads it): each row that takes it reads the setting, not the counter's row, whose versions
+// pile up between the server's clean-ups while terminals draw, and make every read walk them
+// with the row locked. One key is drawn with the rows of a transaction.
+BatchStatement PostgresDialect::DrawCounterForRows(const QString& name) const
+{
+    BatchStatement draw = DrawCounterStatement(name);
+    draw.sql += u", set_config('kavix.drawn_counter', CAST(SIRANO - 1 AS text), 'true')"_s;
+    return draw;
+}
+
+QString PostgresDialect::DrawnCounterValue(const QString&) const
+{
+    return u"kx_drawn_counter()"_s;
+}
+
 std::optional<BatchStatement> PostgresDialect::NameLock(const TSorvanaDB& db, const QString& name) const
 {
     // An advisory lock of its own class, released by the server when the transaction ends

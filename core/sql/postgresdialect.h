@@ -25,6 +25,8 @@ public:
     std::optional<BatchStatement> NameLock(const TSorvanaDB& db, const QString& name) const override;
     BatchStatement SelectKeepingRows(const QString& table, const QString& columns, const QString& condition,
                                      const QVariantList& params) const override;
+    BatchStatement DrawCounterForRows(const QString& name) const override;
+    QString DrawnCounterValue(const QString& name) const override;
     qint64 DrawCounter(TSorvanaDB& db, const QString& name, const QString& keyTable,
                        const QString& keyColumn) const override;
     void RefreshSchema(TSorvanaDB&) const override;

@@ -39,6 +39,7 @@ std::optional<QByteArray> Numbered(const QString& sql)
     return text.toUtf8();
 }
 
+
 // A value in the server's text form; a null value stays a null pointer.
 QByteArray Text(const QVariant& value)
 {
@@ -246,6 +247,122 @@ PGresult* PostgresDialectStatements::NextResult(DialectResult* rows, bool wholeR
     return result;
 }
 
+std::optional<PostgresDialectStatements::RowsGroup> PostgresDialectStatements::InsertRowsGroup(const QString& sql)
+{
+    if (!sql.startsWith(u"INSERT INTO ", Qt::CaseInsensitive))
+        return std::nullopt;
+    std::vector<SqlToken> tokens;
+    QString problem;
+    if (!SqlTokenizer::Tokenize(sql, tokens, problem))
+        return std::nullopt;
+    const auto word = [&](const SqlToken& token, QLatin1StringView text) {
+        return token.kind == SqlTokenKind::Identifier &&
+               QStringView(sql).mid(token.start, token.length).compare(text, Qt::CaseInsensitive) == 0;
+    };
+    // INSERT INTO name [(columns)] VALUES (
+    size_t i = 2;
+    while (i < tokens.size() && tokens[i].kind != SqlTokenKind::OpenParen && !word(tokens[i], QLatin1StringView("VALUES")))
+        ++i;
+    if (i < tokens.size() && tokens[i].kind == SqlTokenKind::OpenParen) {
+        while (i < tokens.size() && tokens[i].kind != SqlTokenKind::CloseParen)
+            ++i;
+        ++i;
+    }
+    if (i + 1 >= tokens.size() || !word(tokens[i], QLatin1StringView("VALUES")) || tokens[i + 1].kind != SqlTokenKind::OpenParen)
+        return std::nullopt;
+    RowsGroup group;
+    group.start = tokens[i + 1].start;
+    int depth = 0;
+    size_t j = i + 1;
+    for (; j < tokens.size(); ++j) {
+        const SqlToken& token = tokens[j];
+        if (token.kind == SqlTokenKind::OpenParen)
+            ++depth;
+        else if (token.kind == SqlTokenKind::CloseParen && --depth == 0)
+            break;
+        else if (token.kind == SqlTokenKind::Parameter)
+            ++group.placeholders;
+        // A row reading a table sees the rows before it only as statements of their own.
+        else if (token.kind == SqlTokenKind::Semicolon || word(token, QLatin1StringView("SELECT")))
+            return std::nullopt;
+    }
+    if (j >= tokens.size())
+        return std::nullopt;
+    group.end = tokens[j].start + 1;
+    // Nothing but RETURNING with plain columns after it: no second row, ON CONFLICT,
+    // placeholder or statement.
+    ++j;
+    if (j < tokens.size()) {
+        if (!word(tokens[j], QLatin1StringView("RETURNING")))
+            return std::nullopt;
+        for (++j; j < tokens.size(); ++j) {
+            if (tokens[j].kind != SqlTokenKind::Identifier && tokens[j].kind != SqlTokenKind::Quoted &&
+                tokens[j].kind != SqlTokenKind::Comma)
+                return std::nullopt;
+        }
+    }
+    return group.placeholders > 0 ? std::optional(group) : std::nullopt;
+}
+
+std::vector<PostgresDialectStatements::Part>
+PostgresDialectStatements::Parts(const std::vector<DialectStatement>& statements)
+{
+    // Chunks of set sizes, so an insert repeated any number of times is kept prepared in a
+    // few forms only; below the smallest, the statement goes as it is.
+    constexpr qsizetype kChunks[] = {64, 16, 4};
+    // The server takes at most 65,535 values a statement.
+    constexpr qsizetype kMostValues = 65535;
+    std::vector<Part> parts;
+    parts.reserve(statements.size());
+    for (qsizetype i = 0; i < qsizetype(statements.size());) {
+        const DialectStatement& step = statements[size_t(i)];
+        qsizetype same = 1;
+        if (!step.once && !step.describe) {
+            while (i + same < qsizetype(statements.size())) {
+                const DialectStatement& next = statements[size_t(i + same)];
+                if (next.once || next.describe || next.wholeRows != step.wholeRows || next.sql != step.sql)
+                    break;
+                ++same;
+            }
+        }
+        std::optional<RowsGroup> group;
+        if (same >= kChunks[std::size(kChunks) - 1]) {
+            auto shape = mRowsGroups.constFind(step.sql);
+            if (shape == mRowsGroups.constEnd())
+                shape = mRowsGroups.insert(step.sql, InsertRowsGroup(step.sql));
+            group = *shape;
+            if (group && group->placeholders != step.values.size())
+                group.reset();
+        }
+        while (same > 0) {
+            qsizetype count = 1;
+            if (group) {
+                for (const qsizetype chunk : kChunks) {
+                    if (chunk <= same && chunk * group->placeholders <= kMostValues) {
+                        count = chunk;
+                        break;
+                    }
+                }
+            }
+            Part part{i, count, {}};
+            if (count > 1) {
+                const QStringView rows = QStringView(step.sql).mid(group->start, group->end - group->start);
+                part.sql.reserve(step.sql.size() + (rows.size() + 2) * (count - 1));
+                part.sql += QStringView(step.sql).left(group->end);
+                for (qsizetype k = 1; k < count; ++k) {
+                    part.sql += u", ";
+                    part.sql += rows;
+                }
+                part.sql += QStringView(step.sql).mid(group->end);
+            }
+            parts.push_back(std::move(part));
+            i += count;
+            same -= count;
+        }
+    }
+    return parts;
+}
+
 qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& statements,
                                          const std::function<void(qsizetype)>& started,
                                          const std::function<void(qsizetype, DialectResult&)>& finished,
@@ -290,61 +407,72 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
         unsent = 0;
         return Flush();
     };
+    const std::vector<Part> parts = Parts(statements);
     std::vector<QByteArray> texts;
     std::vector<const char*> values;
     qsizetype failed = -1;
-    for (qsizetype i = 0; i < qsizetype(statements.size()); ++i) {
-        const DialectStatement& step = statements[size_t(i)];
-        if (started)
-            started(i);
+    size_t partsSent = 0;
+    for (const Part& part : parts) {
+        const DialectStatement& step = statements[size_t(part.first)];
+        const QString& sql = part.count > 1 ? part.sql : step.sql;
+        const auto fail = [&] {
+            error = ResultError(nullptr, mHandle);
+            failed = part.first;
+        };
+        if (started) {
+            for (qsizetype i = part.first; i < part.first + part.count; ++i)
+                started(i);
+        }
         if (step.once) {
-            const QByteArray sql = step.sql.toUtf8();
-            if (Pq().PQsendQueryParams(mHandle, sql.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) !=
+            const QByteArray text = sql.toUtf8();
+            if (Pq().PQsendQueryParams(mHandle, text.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) !=
                     1 ||
-                !queued(sql.size())) {
-                error = ResultError(nullptr, mHandle);
-                failed = i;
+                !queued(text.size())) {
+                fail();
                 break;
             }
+            ++partsSent;
             continue;
         }
-        QByteArray name = mPrepared.value(step.sql, sending.value(step.sql));
+        QByteArray name = mPrepared.value(sql, sending.value(sql));
+        QByteArray& newName = newNames[size_t(part.first)];
         if (name.isEmpty()) {
-            const std::optional<QByteArray> numbered = Numbered(step.sql);
+            const std::optional<QByteArray> numbered = Numbered(sql);
             if (!numbered) {
                 error = QSqlError(QStringLiteral("QPSQL: Unable to prepare statement"), QString(),
                                   QSqlError::StatementError);
-                failed = i;
+                failed = part.first;
                 break;
             }
             // Named across the process: a session outlives the statements of a forgotten run.
             static std::atomic<quint64> serial{0};
             name = "kavix_" + QByteArray::number(++serial);
             if (Pq().PQsendPrepare(mHandle, name.constData(), numbered->constData(), 0, nullptr) != 1) {
-                error = ResultError(nullptr, mHandle);
-                failed = i;
+                fail();
                 break;
             }
-            newNames[size_t(i)] = name;
-            sending.insert(step.sql, name);
+            newName = name;
+            sending.insert(sql, name);
         }
         texts.clear();
         values.clear();
-        texts.reserve(size_t(step.values.size()));
-        qsizetype bytes = name.size() + step.sql.size() * (newNames[size_t(i)].isEmpty() ? 0 : 1);
-        for (const QVariant& value : step.values) {
-            const bool null = KindOf(value) == ValueKind::Null;
-            texts.push_back(null ? QByteArray() : Text(value));
-            values.push_back(null ? nullptr : texts.back().constData());
-            bytes += texts.back().size() + 4;
+        qsizetype bytes = name.size() + sql.size() * (newName.isEmpty() ? 0 : 1);
+        for (qsizetype i = part.first; i < part.first + part.count; ++i) {
+            for (const QVariant& value : statements[size_t(i)].values) {
+                const bool null = KindOf(value) == ValueKind::Null;
+                texts.push_back(null ? QByteArray() : Text(value));
+                bytes += texts.back().size() + 4;
+            }
         }
+        for (const QByteArray& text : texts)
+            values.push_back(text.isNull() ? nullptr : text.constData());
         if (Pq().PQsendQueryPrepared(mHandle, name.constData(), int(values.size()), values.data(), nullptr,
                                      nullptr, 0) != 1 ||
             !queued(bytes)) {
-            error = ResultError(nullptr, mHandle);
-            failed = i;
+            fail();
             break;
         }
+        ++partsSent;
     }
     synced = Pq().PQpipelineSync(mHandle) == 1;
     if (!synced || !Flush()) {
@@ -357,37 +485,56 @@ qsizetype PostgresDialectStatements::Run(const std::vector<DialectStatement>& st
 
     // The results come in the order sent, a prepare's before its statement's. After a
     // failure the rest of the pipeline is skipped: the first failure is the one reported.
-    const qsizetype sent = failed >= 0 ? failed : qsizetype(statements.size());
     const auto fail = [&](qsizetype i, const PGresult* result) {
         if (Pq().PQresultStatus(result) != PGRES_PIPELINE_ABORTED && (failed < 0 || failed > i)) {
             error = ResultError(result, mHandle);
             failed = i;
         }
     };
-    for (qsizetype i = 0; i < sent; ++i) {
-        if (const QByteArray& newName = newNames[size_t(i)]; !newName.isEmpty()) {
+    for (size_t p = 0; p < partsSent; ++p) {
+        const Part& part = parts[p];
+        const DialectStatement& step = statements[size_t(part.first)];
+        if (const QByteArray& newName = newNames[size_t(part.first)]; !newName.isEmpty()) {
             PGresult* prepared = NextResult(nullptr);
             if (Pq().PQresultStatus(prepared) == PGRES_COMMAND_OK)
-                mPrepared.insert(statements[size_t(i)].sql, newName);
+                mPrepared.insert(part.count > 1 ? part.sql : step.sql, newName);
             else
-                fail(i, prepared);
+                fail(part.first, prepared);
             Pq().PQclear(prepared);
         }
         DialectResult done;
-        const bool wholeRows = statements[size_t(i)].wholeRows;
-        PGresult* result = NextResult(&done, wholeRows);
+        PGresult* result = NextResult(&done, step.wholeRows);
         const ExecStatusType status = Pq().PQresultStatus(result);
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            fail(i, result);
+            fail(part.first, result);
             Pq().PQclear(result);
             continue;
         }
         done.rowsAffected = QByteArray(Pq().PQcmdTuples(result)).toInt();
         if (Pq().PQnfields(result) > 0)
-            TakeRows(result, done, wholeRows);
+            TakeRows(result, done, step.wholeRows);
         Pq().PQclear(result);
-        if (finished && failed < 0)
-            finished(i, done);
+        if (!finished || failed >= 0)
+            continue;
+        if (part.count == 1) {
+            finished(part.first, done);
+            continue;
+        }
+        // One row each, returned in the order of the VALUES list: the server inserts the
+        // rows one by one and hands each to RETURNING as it goes. Rows a trigger left out
+        // would shift that order: then no statement is given a row it may not have written.
+        const bool every = done.rowsAffected == part.count;
+        for (qsizetype k = 0; k < part.count; ++k) {
+            DialectResult one;
+            one.rowsAffected = every ? 1 : 0;
+            if (every && step.wholeRows && size_t(k) < done.rows.size()) {
+                one.columns = done.columns;
+                one.rows.push_back(std::move(done.rows[size_t(k)]));
+            } else if (every && k < done.firstColumn.size()) {
+                one.firstColumn.append(done.firstColumn.at(k));
+            }
+            finished(part.first + k, one);
+        }
     }
     return failed;
 }

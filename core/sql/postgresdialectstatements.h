@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QHash>
 
+#include <optional>
+#include <vector>
+
 struct pg_conn;
 
 // DialectStatements on a PostgreSQL connection's handle: each statement text prepared once
@@ -36,7 +39,29 @@ private:
     // failed.
     struct pg_result* NextResult(DialectResult* rows, bool wholeRows = false);
 
+    // Statements sent as one: a repeated insert of one row folded into an insert of `count`
+    // rows (`sql`), or a statement alone (`count` 1, `sql` empty).
+    struct Part
+    {
+        qsizetype first;
+        qsizetype count;
+        QString sql;
+    };
+    std::vector<Part> Parts(const std::vector<DialectStatement>& statements);
+    // Where an insert of one row, "INSERT INTO t (…) VALUES (…)" with or without a RETURNING
+    // of columns and nothing else, has its row of values: from its opening parenthesis to
+    // just after its closing one, and the placeholders in it. Empty for any other statement.
+    struct RowsGroup
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        qsizetype placeholders = 0;
+    };
+    static std::optional<RowsGroup> InsertRowsGroup(const QString& sql);
+
     pg_conn* mHandle;
     // Prepared statements of the session by their text.
     QHash<QString, QByteArray> mPrepared;
+    // Where a statement's row of values lies, for those that insert one row; by their text.
+    QHash<QString, std::optional<RowsGroup>> mRowsGroups;
 };

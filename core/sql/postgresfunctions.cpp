@@ -16,7 +16,7 @@ namespace {
 // Raised whenever the installed functions or the marker table change: a new number makes every
 // cluster database re-create its functions once. CREATE OR REPLACE cannot change a
 // function's result type; such a change needs a DROP FUNCTION in the statements as well.
-constexpr int kPostgresFunctionsVersion = 7;
+constexpr int kPostgresFunctionsVersion = 8;
 // Serialises terminals that install at the same moment.
 constexpr qint64 kInstallLockKey = 0x4b61766978466eLL;
 

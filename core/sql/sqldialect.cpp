@@ -84,7 +84,12 @@ BatchStatement SqlDialect::DrawCounterStatement(const QString& name)
             {}};
 }
 
-QString SqlDialect::DrawnCounterValue(const QString& name)
+BatchStatement SqlDialect::DrawCounterForRows(const QString& name) const
+{
+    return DrawCounterStatement(name);
+}
+
+QString SqlDialect::DrawnCounterValue(const QString& name) const
 {
     return u"(SELECT SIRANO - 1 FROM SAYACLAR WHERE TABLENAME = %1)"_s.arg(SqlQuote(name));
 }

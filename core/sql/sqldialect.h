@@ -194,9 +194,12 @@ public:
     // the number taken. No row comes back when the counter has none yet; DrawCounter then
     // starts it.
     static BatchStatement DrawCounterStatement(const QString& name);
-    // The system's SQL for the number DrawCounterStatement took, read later in the same
+    // The draw of a counter whose number rows written later in the same transaction take
+    // through DrawnCounterValue: DrawCounterStatement, where the dialect keeps nothing more.
+    virtual BatchStatement DrawCounterForRows(const QString& name) const;
+    // The system's SQL for the number DrawCounterForRows took, read later in the same
     // transaction (which holds the counter's row, so no other terminal moves it meanwhile).
-    static QString DrawnCounterValue(const QString& name);
+    virtual QString DrawnCounterValue(const QString& name) const;
 
     // Takes the next number of the counter `name` in SAYACLAR and advances it, as one
     // atomic step: two connections drawing at once never get the same number. A counter

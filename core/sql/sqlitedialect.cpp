@@ -1053,7 +1053,9 @@ Catalogue SqliteDialect::ReadStoredTables(TSorvanaDB& db, const QString& schema)
 Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const QString& only) const
 {
     const QString master = QuoteName(schema) + u".sqlite_master"_s;
-    const QString filter = only.isEmpty() ? QString() : u" AND m.name = ? COLLATE NOCASE"_s;
+    // The name is compared first: SQLite tests the terms in their order, and the name rules
+    // out nearly every row of the catalogue.
+    const QString filter = only.isEmpty() ? QString() : u"m.name = ? COLLATE NOCASE AND "_s;
     QVariantList filterParams;
     if (!only.isEmpty())
         filterParams.append(only);
@@ -1063,10 +1065,11 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
     QSet<QString> triggers;
     QHash<QString, QStringList> tableTriggers; // by the table's name in upper case
     {
+        // Not LIKE, as in the whole catalogue's read: the connection's like() folds Turkish text.
         QSqlQuery query = db.ExecNative(
-            u"SELECT m.type, m.name, m.tbl_name, m.sql FROM %1 m WHERE m.type IN ('table', 'view', 'trigger') "
-            u"AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'%2"_s.arg(master, only.isEmpty() ? QString()
-                                                                              : u" AND m.tbl_name = ? COLLATE NOCASE"_s),
+            u"SELECT m.type, m.name, m.tbl_name, m.sql FROM %1 m WHERE %2m.type IN ('table', 'view', 'trigger') "
+            u"AND substr(m.name, 1, 7) <> 'sqlite_'"_s.arg(master, only.isEmpty() ? QString()
+                                                                        : u"m.tbl_name = ? COLLATE NOCASE AND "_s),
             filterParams);
         while (query.next()) {
             const QString type = query.value(0).toString();
@@ -1093,8 +1096,8 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
         // Views are left out: reading the columns of a view over a missing table fails.
         QSqlQuery query = db.ExecNative(
             u"SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk FROM %1 m "
-            u"JOIN pragma_table_info(m.name, ?) p WHERE m.type = 'table' "
-            u"AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'%2 ORDER BY m.name, p.cid"_s.arg(master, filter),
+            u"JOIN pragma_table_info(m.name, ?) p WHERE %2m.type = 'table' "
+            u"AND substr(m.name, 1, 7) <> 'sqlite_' ORDER BY m.name, p.cid"_s.arg(master, filter),
             params);
         while (query.next()) {
             const QString key = query.value(0).toString().toUpper();
@@ -1137,7 +1140,7 @@ Catalogue SqliteDialect::ReadTables(TSorvanaDB& db, const QString& schema, const
         // and the indexes of UNIQUE constraints are left out.
         QSqlQuery query = db.ExecNative(
             u"SELECT m.name, il.name, il.\"unique\", ii.name FROM %1 m JOIN pragma_index_list(m.name, ?) il "
-            u"JOIN pragma_index_info(il.name, ?) ii WHERE m.type = 'table' AND il.origin = 'c'%2 "
+            u"JOIN pragma_index_info(il.name, ?) ii WHERE %2m.type = 'table' AND il.origin = 'c' "
             u"ORDER BY m.name, il.name, ii.seqno"_s.arg(master, filter),
             params);
         while (query.next()) {

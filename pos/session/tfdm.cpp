@@ -746,8 +746,8 @@ void TFDM::CheckAndNumberBill(TSorvanaDB& db)
         if (!drawWithRows || batch.at(counterCheck).firstColumn.value(0).isNull())
             counter = NextCounter(counterName, &db);
         else
-            trAdisyon.DrawKeyWithWrites(SqlDialect::DrawCounterStatement(counterName), u"FISCOUNTER"_s, counter,
-                                        SqlDialect::DrawnCounterValue(counterName));
+            trAdisyon.DrawKeyWithWrites(dialect.DrawCounterForRows(counterName), u"FISCOUNTER"_s, counter,
+                                        dialect.DrawnCounterValue(counterName));
         bill.Edit();
         key.SetAsInteger(counter);
         bill.Post();

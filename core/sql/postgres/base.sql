@@ -41,3 +41,10 @@ CREATE OR REPLACE FUNCTION public.newid() RETURNS text LANGUAGE sql VOLATILE PAR
 SELECT upper(CAST(gen_random_uuid() AS text))
 $f$
 ;;
+
+-- The number a post drew with its rows, which its draw keeps in a setting local to the
+-- transaction; NULL when none was drawn (empty once an earlier transaction of the session set it).
+CREATE OR REPLACE FUNCTION public.kx_drawn_counter() RETURNS bigint LANGUAGE sql STABLE PARALLEL SAFE AS $f$
+SELECT CAST(NULLIF(current_setting('kavix.drawn_counter', true), '') AS bigint)
+$f$
+;;

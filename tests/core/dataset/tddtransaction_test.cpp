@@ -651,8 +651,8 @@ TEST_P(TDDTransactionTest, AKeyDrawnWithTheWritesNumbersTheRowsAndGoesBackOnFail
     Db().Exec(u"DELETE FROM SAYACLAR WHERE TABLENAME = 'FIS'"_s);
     Db().Exec(u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('FIS', 42)"_s);
     group.BeforeWrite = [&](TDDTransaction& g) {
-        g.DrawKeyWithWrites(SqlDialect::DrawCounterStatement(u"FIS"_s), u"FISNO"_s, -1,
-                            SqlDialect::DrawnCounterValue(u"FIS"_s));
+        const SqlDialect& dialect = DialectFor(Db());
+        g.DrawKeyWithWrites(dialect.DrawCounterForRows(u"FIS"_s), u"FISNO"_s, -1, dialect.DrawnCounterValue(u"FIS"_s));
         bill.Edit();
         bill.FieldByName(u"FISNO"_s).SetAsInteger(-1);
         bill.Post();

@@ -242,6 +242,72 @@ TEST_P(ExecBatchTest, KeysReadBackNameTheRowsTheirStatementsWrote)
     }
 }
 
+// An insert repeated in a batch writes and gives, for each of its statements, what that
+// statement alone does: runs of every length, other statements between them, NULLs and
+// quotes among the values, keys read back whole; a row that reads the table it goes into
+// sees the rows written before it; a failing row keeps nothing and names its statement.
+TEST_P(ExecBatchTest, RepeatedInsertsGiveWhatEachOneAloneGives)
+{
+    const QString whole = u"INSERT INTO HAREKET (KASAID, TUTAR) VALUES (?, ?) RETURNING HAREKETID, KASAID"_s;
+    for (const int count : {2, 3, 5, 17, 21, 85}) {
+        SCOPED_TRACE(count);
+        Db().Exec(u"DELETE FROM HAREKET"_s);
+        Db().Exec(u"DELETE FROM KASA"_s);
+        QList<BatchStatement> batch;
+        for (int i = 0; i < count; ++i) {
+            batch.append({kMove, {i, i % 3 == 0 ? QVariant() : QVariant(0.25 * i)}});
+            if (i == count / 2)
+                batch.append({kInsert, {i, u"a'b \"%1\""_s.arg(i), QVariant(), i % 2, QVariant()}});
+        }
+        for (int i = 0; i < count; ++i) {
+            batch.append({whole, {1000 + i, 1.0}});
+            batch.back().wholeRows = true;
+            batch.append({kInsert, {100 + i, i % 2 ? QVariant(QString()) : QVariant(u"ç'%1"_s.arg(i)), QVariant(), 1, 2.5}});
+        }
+        Db().ExecBatch(batch);
+        for (const BatchStatement& done : std::as_const(batch)) {
+            EXPECT_EQ(done.rowsAffected, 1) << done.sql.toStdString();
+            if (done.sql == kMove) {
+                ASSERT_EQ(done.firstColumn.size(), 1);
+                QSqlQuery q = Db().Exec(u"SELECT KASAID, TUTAR FROM HAREKET WHERE HAREKETID = ?"_s, {done.firstColumn.front()});
+                ASSERT_TRUE(q.next());
+                EXPECT_EQ(q.value(0).toInt(), done.params.at(0).toInt());
+                EXPECT_EQ(q.value(1).isNull(), done.params.at(1).isNull());
+                EXPECT_DOUBLE_EQ(q.value(1).toDouble(), done.params.at(1).toDouble());
+            } else if (done.sql == whole) {
+                ASSERT_EQ(done.rows.size(), 1u);
+                EXPECT_EQ(done.rows.front().at(1).toInt(), done.params.at(0).toInt());
+            }
+        }
+        EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET"_s).toInt(), 2 * count);
+        EXPECT_EQ(Kasa().size(), count + 1);
+        EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KASA WHERE ID = ?"_s, {count / 2}).toString(),
+                  u"a'b \"%1\""_s.arg(count / 2));
+        EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KASA WHERE ID = 100"_s).toString(), u"ç'0"_s);
+    }
+
+    // Each row numbered after the rows before it.
+    Db().Exec(u"DELETE FROM KASA"_s);
+    QList<BatchStatement> numbered;
+    for (int i = 0; i < 20; ++i)
+        numbered.append({u"INSERT INTO KASA (ID, ADI) VALUES ((SELECT COALESCE(MAX(ID), 0) + 1 FROM KASA), ?)"_s,
+                         {u"s%1"_s.arg(i)}});
+    Db().ExecBatch(numbered);
+    EXPECT_EQ(Db().Scalar(u"SELECT MAX(ID) FROM KASA"_s).toInt(), 20);
+
+    // A duplicate key in the middle of a run.
+    Db().Exec(u"DELETE FROM KASA"_s);
+    Db().Exec(u"DELETE FROM HAREKET"_s);
+    Db().Exec(kInsert, {7, u"var"_s, QVariant(), 0, 1.0});
+    QList<BatchStatement> failing{{kMove, {1, 1.0}}};
+    for (int i = 0; i < 21; ++i)
+        failing.append({kInsert, {i, u"x"_s, QVariant(), 0, 1.0}});
+    EXPECT_THROW(Db().ExecBatch(failing), EDatabaseError);
+    EXPECT_EQ(Kasa().size(), 1);
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM HAREKET WHERE KASAID = 1"_s).toInt(), 0);
+    EXPECT_TRUE(failing.front().done);
+}
+
 // What an insert's RETURNING gives is what it wrote, whatever the insert: one row or
 // several, the key or another column.
 TEST_P(ExecBatchTest, AnInsertReturnsTheColumnsOfTheRowsItWrote)

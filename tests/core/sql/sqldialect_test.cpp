@@ -227,6 +227,32 @@ TEST_P(SqlDialectTest, DrawJoinsTheCallersTransaction)
     EXPECT_FALSE(Db().InTransaction());
 }
 
+// Rows written after a draw for rows read the number it took in that transaction only: a
+// later transaction that drew none (a counter without a number) never takes an earlier bill's.
+TEST_P(SqlDialectTest, ANumberDrawnForRowsIsReadInItsTransactionOnly)
+{
+    CreateCounters();
+    Db().Exec(u"CREATE TABLE FIS (FISNO INT NULL, MASA NVARCHAR(10))"_s);
+    Db().Exec(u"INSERT INTO SAYACLAR (TABLENAME, SIRANO) VALUES ('FIS', 42), ('BOS', NULL)"_s);
+    const auto post = [&](const QString& counter, const QString& table) {
+        Db().BeginTrans();
+        QList<BatchStatement> batch{Dialect().DrawCounterForRows(counter),
+                                    {u"INSERT INTO FIS (FISNO, MASA) VALUES (%1, ?)"_s.arg(
+                                         Dialect().DrawnCounterValue(counter)),
+                                     {table}}};
+        Db().ExecBatch(batch);
+        Db().CommitTrans();
+        return batch.front().firstColumn.value(0);
+    };
+    EXPECT_EQ(post(u"FIS"_s, u"M1"_s).toInt(), 42);
+    EXPECT_EQ(post(u"FIS"_s, u"M2"_s).toInt(), 43);
+    EXPECT_TRUE(post(u"BOS"_s, u"M3"_s).isNull());
+    EXPECT_EQ(Db().Scalar(u"SELECT FISNO FROM FIS WHERE MASA = 'M1'"_s).toInt(), 42);
+    EXPECT_EQ(Db().Scalar(u"SELECT FISNO FROM FIS WHERE MASA = 'M2'"_s).toInt(), 43);
+    EXPECT_TRUE(Db().Scalar(u"SELECT FISNO FROM FIS WHERE MASA = 'M3'"_s).isNull());
+    EXPECT_EQ(Sirano(u"FIS"_s).toInt(), 44);
+}
+
 TEST_P(SqlDialectTest, DrawWithoutCounterTableFailsAndLeavesNoTransactionOpen)
 {
     EXPECT_THROW(Dialect().DrawCounter(Db(), u"ADISYON"_s), EDatabaseError);
