@@ -750,7 +750,6 @@ void TDataSet::FieldsChanged()
     mBoundColumns.clear();
     mInsertFields.clear();
     mFoundFields.fill({});
-    mInTable.clear();
     mIdentityKnown = false;
     for (const auto& field : mFields)
         field->mKeyIndexesKnown = false;
@@ -2176,11 +2175,16 @@ const QHash<QString, bool>& TDataSet::TableColumns()
 const std::vector<int>& TDataSet::TableFields()
 {
     const QHash<QString, bool>& columns = TableColumns();
+    // Asked for every field of every row written: answered once per read of the columns and
+    // per field layout.
     if (mTableFieldsRead != mTableColumnsRead || mTableFieldsLayout != mFieldLayout) {
         mTableFields.clear();
+        mInTable.assign(mFields.size(), false);
         for (const auto& field : mFields) {
-            if (field->IsData() && columns.contains(NameKey(field->mFieldName)))
+            if (field->IsData() && columns.contains(NameKey(field->mFieldName))) {
                 mTableFields.push_back(field->mIndex);
+                mInTable[size_t(field->mIndex)] = true;
+            }
         }
         mTableFieldsRead = mTableColumnsRead;
         mTableFieldsLayout = mFieldLayout;
@@ -2188,21 +2192,17 @@ const std::vector<int>& TDataSet::TableFields()
     return mTableFields;
 }
 
-bool TDataSet::WritesField(const TField& field, const QHash<QString, bool>*& columns)
+bool TDataSet::PostsValue(const TField& field)
 {
-    if (!field.IsData() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
+    return field.IsData() && field.mInUpdate && !field.mReadOnly && field.mDataType != ftAutoInc;
+}
+
+bool TDataSet::WritesField(const TField& field)
+{
+    if (!PostsValue(field))
         return false;
-    if (!columns)
-        columns = &TableColumns();
-    // Asked for every field of every row written: answered once per read of the columns.
-    if (mInTableRead != mTableColumnsRead || mInTable.size() != mFields.size()) {
-        mInTable.assign(mFields.size(), -1);
-        mInTableRead = mTableColumnsRead;
-    }
-    qint8& inTable = mInTable[size_t(field.mIndex)];
-    if (inTable < 0)
-        inTable = columns->contains(NameKey(field.mFieldName)) ? 1 : 0;
-    return inTable == 1;
+    TableFields();
+    return mInTable[size_t(field.mIndex)];
 }
 
 QList<int> TDataSet::ChangedFields(const QVariant* row, const std::vector<QVariant>& original) const
@@ -2235,7 +2235,6 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
     const QString table = TableReference();
     const SqlDialect& dialect = mConnection ? mConnection->Dialect() : DefaultDialect();
     TPendingStatement statement;
-    const QHash<QString, bool>* columns = nullptr;
     switch (change.kind) {
     case usInserted: {
         // Columns left NULL are not named, so the table's defaults apply to them.
@@ -2246,8 +2245,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         for (const int i : tableFields) {
             const TField& field = *mFields[size_t(i)];
             const QVariant& value = change.values[i];
-            // What WritesField asks besides the column.
-            if (value.isNull() || !field.mInUpdate || field.mReadOnly || field.mDataType == ftAutoInc)
+            if (value.isNull() || !PostsValue(field))
                 continue;
             if (i == mServerValueField && value == mServerValueProvisional) {
                 written.append(~i);
@@ -2293,7 +2291,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         QStringList sets;
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
-            if (!WritesField(field, columns))
+            if (!WritesField(field))
                 continue;
             sets.append(QuoteName(field.mFieldName) + QStringLiteral(" = ?"));
             statement.params.append(change.values[i]);
@@ -2310,7 +2308,7 @@ QList<TPendingStatement> TDataSet::BuildRowStatements(const TRowChange& change)
         }
         for (const int i : change.changedFields) {
             const TField& field = *mFields[size_t(i)];
-            if (!field.mInWhere || !WritesField(field, columns) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
+            if (!field.mInWhere || !WritesField(field) || keys.contains(field.mFieldName, Qt::CaseInsensitive))
                 continue;
             AddCondition(conditions, statement.params, field, change.original[i], dialect);
         }

@@ -455,11 +455,13 @@ private:
     TRowChange MakeChange(TUpdateStatus kind, quint32 id, const std::vector<QVariant>* original) const;
     QList<int> ChangedFields(const QVariant* row, const std::vector<QVariant>& original) const;
     const QHash<QString, bool>& TableColumns();
-    // Whether a write names `field`'s column; `columns` is the table's columns, looked up
-    // on the first field that needs them and kept by the caller for the rest of the row.
-    bool WritesField(const TField& field, const QHash<QString, bool>*& columns);
+    // Whether a write may name `field` (a writable data field, not an identity) and whether
+    // it names its column: PostsValue and the table has it.
+    static bool PostsValue(const TField& field);
+    bool WritesField(const TField& field);
     // The indexes of the data fields whose columns the table posts write to has, in field
-    // order: found again whenever the fields or the table's columns are.
+    // order (and mInTable by index): found again whenever the fields or the table's columns
+    // are.
     const std::vector<int>& TableFields();
     // Stores a checked value of a data field without handlers in `row` (the active row) and
     // announces it: what SetValue does for such a field once the value is converted.
@@ -586,9 +588,8 @@ private:
     QHash<QString, bool> mTableColumns;
     QStringList mTableColumnNames; // as a SELECT * of the table last named them
     int mTableColumnsRead = 0;            // counts the reads of mTableColumns
-    int mInTableRead = -1;                // the read mInTable answers for
-    std::vector<qint8> mInTable;          // by field index: in the table (1), not (0), unknown (-1)
     std::vector<int> mTableFields;        // see TableFields, for these columns and fields:
+    std::vector<bool> mInTable;           // by field index: its column is in the table
     int mTableFieldsRead = -1;
     quint64 mTableFieldsLayout = 0;
     QHash<quint32, std::vector<QVariant>> mOriginal; // batch: rows as read, for changed and deleted rows
