@@ -332,9 +332,9 @@ protected:
     // it was empty. A field without handlers is stored without SetValue's general steps:
     // a row's normalising may set a dozen of them on every post.
     bool ZeroIfEmpty(TField& field);
-    // The value of `field` in the current row, without a copy; a null value when there is no
-    // row. Good until the row next changes.
-    const QVariant& CurrentCell(const TField& field) const { return FieldCell(field); }
+    // The value of `field` in the current row without a copy, for a reading that is done
+    // before the row next changes; a null value when there is no row.
+    const QVariant& FieldCell(const TField& field) const;
     // Moves on whenever the dataset's fields are made, added or removed.
     quint64 FieldLayout() const { return mFieldLayout; }
 
@@ -406,9 +406,6 @@ private:
     qint64 CurrentRowId() const;
     const QVariant& Cell(QVariant* row, int index) const;
     QVariant FieldValue(const TField& field) const;
-    // The same without a copy, for a reading that is done before the row next changes; a
-    // null value when there is no row.
-    const QVariant& FieldCell(const TField& field) const;
     QVariant FieldOldValue(const TField& field) const;
     void SetFieldValue(TField& field, const QVariant& value);
     // Sets the calculated and lookup fields of `row`; after a change of `changed` only the

@@ -593,7 +593,7 @@ void TDDSet::NormaliseFields()
                 continue;
             try {
                 const TFieldType type = field->DataType();
-                const QVariant& cell = CurrentCell(*field);
+                const QVariant& cell = FieldCell(*field);
                 if (type != ftString && type != ftGuid) {
                     if (editing && cell.isNull())
                         ZeroIfEmpty(*field);

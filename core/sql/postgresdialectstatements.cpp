@@ -39,7 +39,6 @@ std::optional<QByteArray> Numbered(const QString& sql)
     return text.toUtf8();
 }
 
-
 // A value in the server's text form; a null value stays a null pointer.
 QByteArray Text(const QVariant& value)
 {

@@ -17,7 +17,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QScroller>
@@ -106,18 +105,11 @@ protected:
                                 option.icon.cacheKey(), option.textElideMode, option.isSectionDragTarget,
                                 int(painter->layoutDirection())});
         key += option.text;
-        QPixmap kept;
-        if (!QPixmapCache::find(key, &kept)) {
-            kept = QPixmap(rect.size() * ratio);
-            kept.setDevicePixelRatio(ratio);
-            kept.fill(Qt::transparent);
-            QPainter keptPainter(&kept);
+        const QPixmap kept = KeptPicture(key, rect.size(), ratio, Qt::transparent, [&](QPainter& keptPainter) {
             keptPainter.setFont(painter->font());
             keptPainter.setLayoutDirection(painter->layoutDirection());
             style()->drawControl(QStyle::CE_Header, &option, &keptPainter, this);
-            keptPainter.end();
-            QPixmapCache::insert(key, kept);
-        }
+        });
         painter->drawPixmap(rect.topLeft(), kept);
     }
 

@@ -104,16 +104,11 @@ KeptMiddle Draw(QWidget& widget, QPainter& painter, const QColor& under, const Q
     // The plain middles of the kept copies, by the same key; a frame is mostly clear, and
     // blending its middle would cost as much as drawing it.
     static QHash<QString, KeptMiddle> middles;
-    QPixmap kept;
-    if (!QPixmapCache::find(key, &kept)) {
-        kept = QPixmap(widget.size() * ratio);
-        kept.setDevicePixelRatio(ratio);
-        // Filled with an opaque colour the copy keeps no alpha, and is copied rather than blended.
-        kept.fill(opaque ? under : QColor(Qt::transparent));
-        QPainter keptPainter(&kept);
-        draw(keptPainter);
-        keptPainter.end();
-        QPixmapCache::insert(key, kept);
+    bool made = false;
+    // Filled with an opaque colour the copy keeps no alpha, and is copied rather than blended.
+    const QPixmap kept =
+        KeptPicture(key, widget.size(), ratio, opaque ? under : QColor(Qt::transparent), draw, &made);
+    if (made) {
         if (middles.size() > 256)
             middles.clear();
         middles.insert(key, PlainMiddle(kept.toImage()));
@@ -160,6 +155,25 @@ KeptMiddle Draw(QWidget& widget, QPainter& painter, const QColor& under, const Q
 }
 
 } // namespace
+
+QPixmap KeptPicture(const QString& key, const QSize& size, qreal ratio, const QColor& fill,
+                    const std::function<void(QPainter&)>& draw, bool* made)
+{
+    QPixmap kept;
+    const bool found = QPixmapCache::find(key, &kept);
+    if (made)
+        *made = !found;
+    if (found)
+        return kept;
+    kept = QPixmap(size * ratio);
+    kept.setDevicePixelRatio(ratio);
+    kept.fill(fill);
+    QPainter painter(&kept);
+    draw(painter);
+    painter.end();
+    QPixmapCache::insert(key, kept);
+    return kept;
+}
 
 const QString& KeptFontKey(const QFont& font)
 {

@@ -8,6 +8,8 @@
 #include <initializer_list>
 
 class QFont;
+class QPixmap;
+class QSize;
 class QPainter;
 class QRegion;
 class QWidget;
@@ -23,6 +25,12 @@ const QString& KeptFontKey(const QFont& font);
 // Puts whole numbers into a look (see DrawKept) without spelling them in digits, which
 // costs more than the rest of a button's paint: each takes four characters no one reads.
 void AppendLookNumbers(QString& look, std::initializer_list<qint64> numbers);
+
+// The picture kept under `key`, or one of `size` (device-independent pixels) at `ratio`,
+// filled with `fill` and drawn by `draw`, which is kept under `key` for the next time;
+// `made` tells which.
+QPixmap KeptPicture(const QString& key, const QSize& size, qreal ratio, const QColor& fill,
+                    const std::function<void(QPainter&)>& draw, bool* made = nullptr);
 
 // Draws on `painter`, at the widget's origin, what `draw` paints over the whole of
 // `widget`, from a copy kept per widget class, size, style, palette, font and `look`
