@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 bool BigScreenMode = false;
 bool TouchScreenForms = false;
@@ -149,13 +152,43 @@ const QIcon& SharedStandardIcon(QStyle::StandardPixmap which, const QStyle& styl
     return *known;
 }
 
+bool DrawsOneWidth(const QFont& font)
+{
+    // Narrow and wide letters, digits, punctuation, a space and the Turkish letters a
+    // fallback family might otherwise draw.
+    static const QString probe = u"ilIWMm0.: İıŞşĞğÜüÖöÇç"_s;
+    const QFontMetricsF metrics(font);
+    const qreal width = metrics.horizontalAdvance(probe.front());
+    return width > 0 && std::all_of(probe.begin(), probe.end(), [&metrics, width](QChar letter) {
+               return qFuzzyCompare(metrics.horizontalAdvance(letter), width);
+           });
+}
+
+QString EvenWidthFamily(const QStringList& families)
+{
+    for (const QString& family : families) {
+        QFont font(family);
+        font.setStyleHint(QFont::TypeWriter);
+        if (!family.isEmpty() && DrawsOneWidth(font))
+            return QFontInfo(font).family();
+    }
+    return {};
+}
+
 QFont FixedPitchFont(int pointSize)
 {
+    // Chosen once: the installed fonts do not change while the program runs. Whether a
+    // family is marked fixed-pitch is not asked, as some one-width families are not marked.
+    static const QString family = [] {
+        const QString chosen =
+            EvenWidthFamily({u"DejaVu Sans Mono"_s, QFontDatabase::systemFont(QFontDatabase::FixedFont).family(),
+                             u"monospace"_s});
+        return chosen.isEmpty() ? EvenWidthFamily(QFontDatabase::families()) : chosen;
+    }();
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (!QFontInfo(font).fixedPitch()) {
-        font.setFamily(QStringLiteral("monospace"));
-        font.setStyleHint(QFont::Monospace);
-    }
+    if (!family.isEmpty())
+        font.setFamily(family);
+    font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
     if (pointSize > 0)
         font.setPointSize(pointSize);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QStringList>
 #include <QStyle>
 
 class QIcon;
@@ -39,9 +40,16 @@ QFont FormFont(qreal relativeSize = 1.0, bool bold = false);
 // that shows it (decoding is most of making a small control); let go with the application.
 const QIcon& SharedStandardIcon(QStyle::StandardPixmap which, const QStyle& style);
 
-// The platform's fixed-pitch font, for text laid out in columns; `pointSize` when above
-// zero. Without a desktop theme the platform may answer with its proportional default, so
-// the generic monospace family is asked for then.
+// Whether every letter of `font` advances alike, so text set in it lines up in columns:
+// judged by what it draws, whatever the font files say of their spacing.
+bool DrawsOneWidth(const QFont& font);
+// The first of `families` that draws one width, named as this computer resolves it; empty
+// when none does.
+QString EvenWidthFamily(const QStringList& families);
+
+// A font whose letters are all one width, for text laid out in columns; `pointSize` when
+// above zero. DejaVu Sans Mono (a dependency of the program) comes first, then the desktop's
+// fixed font and the generic monospace family, then any installed family that draws one width.
 QFont FixedPitchFont(int pointSize = 0);
 
 // A key of an on-screen pad: a bold, touch-sized button that grows with its grid and never

@@ -63,19 +63,18 @@ void SetTextPrinter(TextPrinter* printer)
 QFont TextPrintFont(const QString& fontName, int pointSize, bool fixedPitch)
 {
     const QStringList families = QFontDatabase::families();
-    const auto available = [&families](const QString& family) {
-        return !family.isEmpty() && families.contains(family, Qt::CaseInsensitive);
-    };
-    QFont font;
-    if (available(fontName)) {
-        font.setFamily(fontName);
-    } else if (const QString courierMetrics = u"Liberation Mono"_s; available(courierMetrics)) {
-        // Courier New is not on Linux: Liberation Mono has its metrics, so printed columns
-        // fall where the layouts expect them.
-        font.setFamily(courierMetrics);
-    } else {
-        font = FixedPitchFont();
+    QStringList installed;
+    // Courier New is not on Linux: Liberation Mono has its metrics, so printed columns fall
+    // where the layouts expect them.
+    for (const QString& family : {fontName, u"Liberation Mono"_s}) {
+        if (!family.isEmpty() && families.contains(family, Qt::CaseInsensitive))
+            installed.append(family);
     }
+    // Text in columns takes a named family only when its letters are all one width.
+    const QString family = fixedPitch ? EvenWidthFamily(installed) : installed.value(0);
+    QFont font = FixedPitchFont();
+    if (!family.isEmpty())
+        font.setFamily(family);
     font.setPointSize(pointSize > 0 ? pointSize : 9);
     if (fixedPitch) {
         font.setFixedPitch(true);

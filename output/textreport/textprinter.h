@@ -55,7 +55,8 @@ void SetTextPrinter(TextPrinter* printer);
 
 // The font a print uses for the stored font name `fontName`: the family when this
 // computer has it, else a metric-compatible monospace family ("Liberation Mono" for
-// "Courier New"/"Courier"), else the system's fixed font.
+// "Courier New"/"Courier"), else FixedPitchFont(). When `fixedPitch`, a family whose letters
+// are not all one width is passed over.
 QFont TextPrintFont(const QString& fontName, int pointSize, bool fixedPitch);
 
 // Prints on a QPrinter with a QPainter, one line per operation; a page that is full

@@ -17,7 +17,6 @@
 #include "tfxrapfilitre.h"
 
 #include <QAction>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -99,7 +98,7 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
     MX1->setObjectName(u"MX1"_s);
     MX1->setReadOnly(true);
     MX1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MX1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MX1->setFont(FixedPitchFont());
     MX1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MX1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     MX1->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "changetext.h"
+#include "columnfont.h"
 #include "configtable.h"
 #include "dbtest.h"
 #include "dialogroutines.h"
@@ -20,7 +21,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QFontInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -157,7 +157,7 @@ TEST_P(LogFormDb, TheListIsReadOnlyAndTheRecordPageShowsTheContentInFixedPitch)
     QPlainTextEdit* memo = form->findChild<QPlainTextEdit*>(u"DBMemo1"_s);
     ASSERT_NE(memo, nullptr);
     EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_TRUE(QFontInfo(memo->font()).fixedPitch());
+    EXPECT_TRUE(ColumnsLineUp(memo->font()));
     EXPECT_EQ(memo->toPlainText(), u"KODU        : K1\nADI         : Eski\t--> Yeni\n"_s);
     ASSERT_TRUE(Locate(*form, u"SIL"_s));
     EXPECT_TRUE(memo->toPlainText().startsWith(DeletedRowMarker())) << "the memo follows the row";

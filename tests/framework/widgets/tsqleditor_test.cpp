@@ -1,5 +1,7 @@
 #include "tsqleditor.h"
 
+#include "columnfont.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -64,7 +66,7 @@ TEST(SqlEditor, TheFooterTellsLineAndColumn)
     cursor.setPosition(11);
     editor.setTextCursor(cursor);
     EXPECT_EQ(editor.FooterText(), u"Satır: 2  Sütun: 3"_s);
-    EXPECT_TRUE(QFontInfo(editor.font()).fixedPitch());
+    EXPECT_TRUE(ColumnsLineUp(editor.font()));
     EXPECT_GT(editor.GutterWidth(), 0);
 }
 

@@ -1,3 +1,4 @@
+#include "columnfont.h"
 #include "dialogs.h"
 #include "qtprinters.h"
 #include "scripteddialogs.h"
@@ -115,7 +116,7 @@ TEST(TextPrintFont, UnknownNamesFallBackToAMonospaceFamily)
     const QFont font = TextPrintFont(u"Courier New"_s, 11, true);
     EXPECT_EQ(font.pointSize(), 11);
     EXPECT_TRUE(font.fixedPitch());
-    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << font.family().toStdString();
+    EXPECT_TRUE(ColumnsLineUp(font));
     EXPECT_EQ(TextPrintFont(u"Courier New"_s, 0, true).pointSize(), 9);
 }
 

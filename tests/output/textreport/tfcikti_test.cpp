@@ -1,5 +1,6 @@
 #include "appglobals.h"
 #include "ciktisettings.h"
+#include "columnfont.h"
 #include "configtable.h"
 #include "dialogs.h"
 #include "qtprinters.h"
@@ -172,7 +173,7 @@ TEST_P(TFCiktiTest, OpensWithThisComputersSettings)
     ScreenOutputReadOnly = true;
     const auto window = Window(Report(10));
     EXPECT_EQ(window->M->font().pointSize(), 11);
-    EXPECT_TRUE(QFontInfo(window->M->font()).fixedPitch());
+    EXPECT_TRUE(ColumnsLineUp(window->M->font()));
     EXPECT_EQ(window->M->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_TRUE(window->M->isReadOnly());
     EXPECT_EQ(window->ESS->text(), u"60"_s);
