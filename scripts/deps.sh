@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev libpq-dev postgresql
   libicu-dev libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev libsodium-dev libsane-dev
-  fonts-dejavu-core poppler-utils
+  fonts-dejavu-core poppler-utils tzdata
   python3 python3-pyftpdlib python3-openssl python3-aiosmtpd python3-openpyxl openssl
 )
 
