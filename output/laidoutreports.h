@@ -30,7 +30,7 @@ struct ChosenLayoutRun
 
 // The laid-out report engine (.FR3 layouts, TFFastReport3): bill and X-report prints,
 // reports on up to six datasets, exports to files, and list reports laid out from a text
-// template. This version has no such engine: every default refuses with
+// template. The program body installs the engine; without it every default refuses with
 // kNoLaidOutReports. Datasets are not owned and may be null.
 class LaidOutReports
 {

@@ -4,6 +4,7 @@
 #include "raporsecfiles.h"
 #include "settings.h"
 #include "tdataset.h"
+#include "tddset.h"
 #include "typedsettings.h"
 
 using namespace Qt::StringLiterals;
@@ -30,11 +31,19 @@ QList<int> RaporSecRunRows(const RaporSecGrid& grid, RaporSecOutput output)
     return rows;
 }
 
-void RaporSecMoveTo(TDataSet* list, int row)
+void RaporSecMoveTo(TDataSet* list, int row, TDataSet* detail)
 {
     if (!list || row == kRaporSecWholeDataSet)
         return;
     list->SetRecNo(row + 1);
+    if (!detail || !detail->Active() || detail->MasterSource())
+        return;
+    if (auto* ddSet = dynamic_cast<TDDSet*>(detail)) {
+        ddSet->CloseOpen();
+        return;
+    }
+    detail->Close();
+    detail->Open();
 }
 
 QString RaporSecRememberedPrinter(const QString& folder, const QString& path)

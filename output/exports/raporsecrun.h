@@ -31,9 +31,11 @@ inline constexpr int kRaporSecWholeDataSet = -1;
 // over the dataset, empty for none. At most one selected row means the focused one.
 QList<int> RaporSecRunRows(const RaporSecGrid& grid, RaporSecOutput output);
 
-// Moves `list` to dataset row `row` (0-based); a detail dataset that follows it reopens for
-// the new row. kRaporSecWholeDataSet leaves it where it is.
-void RaporSecMoveTo(TDataSet* list, int row);
+// Moves `list` to dataset row `row` (0-based); a detail dataset that follows it through its
+// master source reopens for the new row by itself, and an open `detail` without one is
+// closed and opened again, so each row's run reads that row's detail (whatever rows of the
+// detail grid are selected). kRaporSecWholeDataSet leaves both where they are.
+void RaporSecMoveTo(TDataSet* list, int row, TDataSet* detail = nullptr);
 
 // The printer remembered for the layout `path` of the list folder `folder` when printers are
 // kept per layout and one is stored for it, else the one of this computer; empty for none.

@@ -7,8 +7,8 @@
 class TDataSet;
 
 // The spreadsheet export (.xlsx or CSV): a dataset's rows under a title. Text reports of
-// kind 2 go there. This version has no export: the default refuses with
-// kNoSpreadsheetExport. Datasets are not owned and may be null.
+// kind 2 go there. The program body installs the export; without it the default refuses
+// with kNoSpreadsheetExport. Datasets are not owned and may be null.
 class SpreadsheetExport
 {
 public:

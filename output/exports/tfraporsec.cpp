@@ -166,7 +166,7 @@ void TFRaporSec::RunRows(RaporSecOutput kind, ChosenLayoutOutput output)
     if (!RaporuYukle())
         return;
     for (const int row : RaporSecRunRows(mGrid, kind)) {
-        RaporSecMoveTo(mData.list, row);
+        RaporSecMoveTo(mData.list, row, mData.detail);
         const PrintResult result = CurrentLaidOutReports().RunChosenLayout(RunOf(output));
         if (!result.ok) {
             ShowMsg(result.error);
@@ -201,7 +201,7 @@ void TFRaporSec::MailAsPdf()
     QList<MailMessage> messages;
     QStringList notPrepared;
     for (const int row : RaporSecRunRows(mGrid, RaporSecOutput::Mail)) {
-        RaporSecMoveTo(mData.list, row);
+        RaporSecMoveTo(mData.list, row, mData.detail);
         ChosenLayoutRun run = RunOf(ChosenLayoutOutput::Pdf);
         run.pdfPath = RaporSecMailPdf(ExportFolder(), fileName, QDateTime::currentDateTime());
         // Rows of one run within a second would share the time: each PDF keeps its own name.

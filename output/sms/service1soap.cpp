@@ -116,6 +116,81 @@ QString Service1Soap::getSmsDetailFromID(const QString& username, const QString&
     return Invoke(u"getSmsDetailFromID"_s, {username, password, msgid}).text;
 }
 
+reportSmsSummaryResult Service1Soap::reportSmsSummary(const QString& username, const QString& password,
+                                                      const QString& startdate, const QString& enddate)
+{
+    return reportSmsSummaryResult::Read(Invoke(u"reportSmsSummary"_s, {username, password, startdate, enddate}));
+}
+
+ArrayOfSms Service1Soap::getSmsDetailFromIDList(const QString& username, const QString& password, const QString& msgid)
+{
+    return ReadSoapArray<Sms>(Invoke(u"getSmsDetailFromIDList"_s, {username, password, msgid}), u"Sms"_s);
+}
+
+ArrayOfSms Service1Soap::getSmsDetailFromIDListbyStatus(const QString& username, const QString& password,
+                                                        const QString& msgid, int BekleyenleriGetir)
+{
+    return ReadSoapArray<Sms>(Invoke(u"getSmsDetailFromIDListbyStatus"_s,
+                                     {username, password, msgid, QString::number(BekleyenleriGetir)}),
+                              u"Sms"_s);
+}
+
+ArrayOfSmsPaket Service1Soap::reportSmsSummaryList(const QString& username, const QString& password,
+                                                   const QString& startdate, const QString& enddate)
+{
+    return ReadSoapArray<SmsPaket>(Invoke(u"reportSmsSummaryList"_s, {username, password, startdate, enddate}),
+                                   u"SmsPaket"_s);
+}
+
+ArrayOfString_ Service1Soap::getSmsOriginatorListbyList(const QString& username, const QString& password)
+{
+    return ReadSoapStrings(Invoke(u"getSmsOriginatorListbyList"_s, {username, password}));
+}
+
+TTQuota Service1Soap::getTTKontor(const QString& username, const QString& password)
+{
+    return TTQuota::Read(Invoke(u"getTTKontor"_s, {username, password}));
+}
+
+BlackListResult Service1Soap::getBalckList(const QString& username, const QString& password, const QString& date)
+{
+    return BlackListResult::Read(Invoke(u"getBalckList"_s, {username, password, date}));
+}
+
+SmsSonuc Service1Soap::sendSingleSMSobj(const QString& username, const QString& password, const QString& numbers,
+                                        const QString& message_, const QString& origin, const QString& sd,
+                                        const QString& ed)
+{
+    return SmsSonuc::Read(Invoke(u"sendSingleSMSobj"_s, {username, password, numbers, message_, origin, sd, ed}));
+}
+
+SmsSonuc Service1Soap::sendNtoNSMSobjobjeski(const QString& username, const QString& password, const QString& xmData,
+                                             const QString& origin, const QString& sd, const QString& ed)
+{
+    return SmsSonuc::Read(Invoke(u"sendNtoNSMSobjobjeski"_s, {username, password, xmData, origin, sd, ed}));
+}
+
+SmsSonuc Service1Soap::sendNtoNSMSobj(const QString& username, const QString& password, const QString& xmData,
+                                      const QString& origin, const QString& sd, const QString& ed)
+{
+    return SmsSonuc::Read(Invoke(u"sendNtoNSMSobj"_s, {username, password, xmData, origin, sd, ed}));
+}
+
+Kisi Service1Soap::GetUserInfo(const QString& username, const QString& password)
+{
+    return Kisi::Read(Invoke(u"GetUserInfo"_s, {username, password}));
+}
+
+ArrayOfKisiAlt Service1Soap::GetSubUserList(const QString& username, const QString& password)
+{
+    return ReadSoapArray<KisiAlt>(Invoke(u"GetSubUserList"_s, {username, password}), u"KisiAlt"_s);
+}
+
+ArrayOfGroup Service1Soap::getGroupList(const QString& username, const QString& password)
+{
+    return ReadSoapArray<Group>(Invoke(u"getGroupList"_s, {username, password}), u"Group"_s);
+}
+
 std::unique_ptr<Service1Soap> GetService1Soap(const QString& addr)
 {
     QString address = addr;

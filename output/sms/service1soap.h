@@ -1,6 +1,7 @@
 #pragma once
 
 #include "eabort.h"
+#include "service1types.h"
 #include "soapenvelope.h"
 
 #include <QString>
@@ -38,6 +39,27 @@ public:
                           const QString& message_, const QString& origin, const QString& sd, const QString& ed);
     // The state text of the message `msgid`.
     QString getSmsDetailFromID(const QString& username, const QString& password, const QString& msgid);
+
+    // The operations whose replies are data types, read as such.
+    reportSmsSummaryResult reportSmsSummary(const QString& username, const QString& password,
+                                            const QString& startdate, const QString& enddate);
+    ArrayOfSms getSmsDetailFromIDList(const QString& username, const QString& password, const QString& msgid);
+    ArrayOfSms getSmsDetailFromIDListbyStatus(const QString& username, const QString& password, const QString& msgid,
+                                              int BekleyenleriGetir);
+    ArrayOfSmsPaket reportSmsSummaryList(const QString& username, const QString& password, const QString& startdate,
+                                         const QString& enddate);
+    ArrayOfString_ getSmsOriginatorListbyList(const QString& username, const QString& password);
+    TTQuota getTTKontor(const QString& username, const QString& password);
+    BlackListResult getBalckList(const QString& username, const QString& password, const QString& date);
+    SmsSonuc sendSingleSMSobj(const QString& username, const QString& password, const QString& numbers,
+                              const QString& message_, const QString& origin, const QString& sd, const QString& ed);
+    SmsSonuc sendNtoNSMSobjobjeski(const QString& username, const QString& password, const QString& xmData,
+                                   const QString& origin, const QString& sd, const QString& ed);
+    SmsSonuc sendNtoNSMSobj(const QString& username, const QString& password, const QString& xmData,
+                            const QString& origin, const QString& sd, const QString& ed);
+    Kisi GetUserInfo(const QString& username, const QString& password);
+    ArrayOfKisiAlt GetSubUserList(const QString& username, const QString& password);
+    ArrayOfGroup getGroupList(const QString& username, const QString& password);
 
     // Calls `operation` with `values` in the order of its parameters and returns its result
     // element. Throws ESystemError for an operation the service does not have or a wrong

@@ -13,6 +13,8 @@ SoapNode ReadNode(QXmlStreamReader& reader)
 {
     SoapNode node;
     node.name = reader.name().toString();
+    for (const QXmlStreamAttribute& attribute : reader.attributes())
+        node.attributes.append({attribute.qualifiedName().toString(), attribute.value().toString()});
     QString text;
     while (reader.readNext() != QXmlStreamReader::EndElement && !reader.atEnd()) {
         if (reader.isStartElement())

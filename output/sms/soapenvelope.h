@@ -10,11 +10,13 @@ class QXmlStreamWriter;
 // Document/literal SOAP 1.1 messages in UTF-8: the request envelope of one operation and
 // the reading of its reply, for any operation of a service.
 
-// One element of a reply: its local name, its text (the concatenated text of an element
-// without child elements) and its child elements in order.
+// One element of a reply: its local name, its attributes (qualified name, value) in order,
+// its text (the concatenated text of an element without child elements) and its child
+// elements in order.
 struct SoapNode
 {
     QString name;
+    QList<QPair<QString, QString>> attributes;
     QString text;
     QList<SoapNode> children;
 

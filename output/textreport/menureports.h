@@ -5,8 +5,8 @@
 #include <QString>
 
 // The report menu's reports: an .RPR report runs through the query dialog TFFilitre once
-// its rights, password, version and file are checked (RunReportByFile). This version has
-// no query dialog: the default refuses with kNoMenuReports.
+// its rights, password, version and file are checked (RunReportByFile). The reporting
+// services install the dialog; without them the default refuses with kNoMenuReports.
 class MenuReports
 {
 public:

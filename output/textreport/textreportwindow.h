@@ -6,8 +6,8 @@
 #include <QStringList>
 
 // The text report window TFCikti: a report's lines shown modally, read-only, under a
-// caption. Text reports of kind 0 and the X report go there. This version has no such
-// window: the default refuses with kNoTextReportWindow.
+// caption. Text reports of kind 0 and the X report go there. The program body installs the
+// window; without it the default refuses with kNoTextReportWindow.
 class TextReportWindow
 {
 public:

@@ -17,7 +17,7 @@ public:
     virtual int ShowAccountVoucher(int id);
 };
 
-// What the user is told while this version has no voucher screen.
+// What the user is told while no voucher screen is installed.
 inline constexpr char16_t kNoAccountVoucher[] = u"Cari fiş ekranı bu sürümde henüz yok.";
 
 // The voucher screen in force; never null.

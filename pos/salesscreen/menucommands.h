@@ -66,7 +66,7 @@ enum class MenuGuard {
 
 // One item of the menu: where it sits ("Sistem", "Sistem/Ayarlar", "Raporlar", or empty
 // for the menu bar), its caption and control name, its guard, for the list reports the
-// report file it runs once the back office brings them, and the operation right the
+// report file it runs, and the operation right the
 // windows that change rights, staff or products need after the guard.
 struct MenuRow
 {

@@ -6,6 +6,7 @@
 #include "expenseentry.h"
 #include "formopener.h"
 #include "laidoutreports.h"
+#include "menureports.h"
 #include "oldzreports.h"
 #include "possession.h"
 #include "schemabuilder.h"
@@ -211,6 +212,21 @@ void PosSalesCommands::RunMenu(TFMain& screen, MenuItem item)
         return;
     case MenuItem::EskiXRaporlari:
         ShowOldZReport(&screen);
+        return;
+    case MenuItem::GenelIslemRaporu:
+    case MenuItem::AcikAdisyonlar:
+    case MenuItem::GunlukAdisyonListesi:
+    case MenuItem::EskiTarihliAdisyonListesi:
+    case MenuItem::GunlukDepartmanGelirleri:
+    case MenuItem::EskiGunlereAitDeptGelirleri:
+    case MenuItem::GarsonAnalizi:
+    case MenuItem::GarsonPrimAnalizi:
+    case MenuItem::KaptanOrderTakibi:
+    case MenuItem::TahsilatAnalizi:
+    case MenuItem::UrunSatisAnalizi:
+    case MenuItem::DepartmanSatisAnalizi:
+    case MenuItem::CariBorcAlacakListesi:
+        RunMenuReport(MenuRowOf(item).File(), u"1.0"_s);
         return;
     default:
         SalesCommands::RunMenu(screen, item);

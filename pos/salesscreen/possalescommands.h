@@ -11,9 +11,7 @@ class PosSalesCommands : public SalesCommands
 {
 public:
     void Run(TFMain& screen, SalesCommand command) override;
-    // The items whose screens exist; the other back-office items (general tables, the
-    // archive, cash, customer accounts, the list reports) still say they are not built yet.
-    // The staff and member cards open beside the sales screen. After the product window or
+    // Every item of the menu: its window, report file or entry. The staff and member cards open beside the sales screen. After the product window or
     // the hall and staff window the screen reads its product lists, groups and table map again.
     void RunMenu(TFMain& screen, MenuItem item) override;
     void OpenStaffFolio() override;

@@ -13,6 +13,7 @@
 #include "settings.h"
 #include "scripteddialogs.h"
 #include "sitefolder.h"
+#include "tfield.h"
 #include "tfsdm.h"
 
 #include <QApplication>
@@ -43,12 +44,17 @@ public:
         ChosenLayoutOutput output;
         QString printer;
         int listRow;
+        // The detail's first value as the run saw it.
+        QString detailValue;
     };
 
     PrintResult RunChosenLayout(const ChosenLayoutRun& run) override
     {
         runs.append({run.fr3File, run.list, run.record, run.detail, run.balance, run.branches, run.output,
-                     run.printerName, run.list ? run.list->RecNo() - 1 : -1});
+                     run.printerName, run.list ? run.list->RecNo() - 1 : -1,
+                     run.detail && run.detail->Active() && !run.detail->IsEmpty()
+                         ? run.detail->Fields().first()->AsString()
+                         : QString()});
         return failure.isEmpty() ? PrintResult::Success() : PrintResult::Failure(failure);
     }
 
@@ -234,6 +240,8 @@ TEST(RaporSecRunRowsTest, EachOutputRunsOverTheRowsTheGridSays)
     RaporSecGrid focusedOnly{true, false, 5, {}, 4};
     RaporSecGrid oneSelected{true, true, 5, {1}, 4};
     RaporSecGrid empty{true, true, 0, {}, -1};
+    RaporSecGrid lazyFocused{true, true, 5, {}, 4};
+    RaporSecGrid lazyUnfocused{true, true, 5, {}, -1};
     const int whole = kRaporSecWholeDataSet;
     const struct
     {
@@ -251,6 +259,8 @@ TEST(RaporSecRunRowsTest, EachOutputRunsOverTheRowsTheGridSays)
         {"mail: a mail a row", loaded, RaporSecOutput::Mail, {0, 2, 3}},
         {"nothing selected: the focused row", focusedOnly, RaporSecOutput::Printer, {4}},
         {"one selected: the focused row", oneSelected, RaporSecOutput::Printer, {4}},
+        {"grid mode, nothing selected: the focused row", lazyFocused, RaporSecOutput::Screen, {4}},
+        {"grid mode, no row selected or focused: nothing", lazyUnfocused, RaporSecOutput::Screen, {}},
         {"an empty grid shows nothing", empty, RaporSecOutput::Screen, {}},
         {"an empty grid prints nothing", empty, RaporSecOutput::Printer, {}},
     };
@@ -294,10 +304,11 @@ protected:
         return path;
     }
 
-    TFRaporSec& Chooser(const RaporSecGrid& grid = {})
+    TFRaporSec& Chooser(const RaporSecGrid& grid = {}, TDataSet* detail = nullptr)
     {
         ListReportData data;
         data.list = mList.get();
+        data.detail = detail;
         mChooser = std::make_unique<TFRaporSec>(mFolder, data, grid, QStringList{u"Kasa"_s, u"Mutfak"_s});
         mChooser->show();
         return *mChooser;
@@ -437,6 +448,25 @@ TEST_P(TFRaporSecTest, EverySelectedRowGetsItsOwnOutput)
     Click(u"SBYazdir"_s);
     ASSERT_EQ(mReports.runs.size(), 4);
     EXPECT_EQ(mReports.runs[0].output, ChosenLayoutOutput::Screen);
+}
+
+// A detail that does not follow the list by itself is read again for every row a run moves
+// to, so each row prints its own detail rows.
+TEST_P(TFRaporSecTest, EachRowsRunReadsThatRowsDetail)
+{
+    Layout(u"FATURA.FR3"_s);
+    TDataSet detail(&Db());
+    detail.SetCommandText(u"SELECT ADI FROM LISTE WHERE ID = :ID"_s);
+    detail.BeforeOpen = [this](TDataSet& dataSet) {
+        dataSet.ParamByName(u"ID"_s) = mList->FieldByName(u"ID"_s).AsInteger();
+    };
+    detail.Open();
+    Chooser({true, true, 4, {1, 3}, 3}, &detail);
+    Click(u"btnekran"_s);
+    Click(u"SBYazdir"_s);
+    ASSERT_EQ(mReports.runs.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mReports.runs[i].detailValue, u"Satır %1"_s.arg(i % 2 == 0 ? 1 : 3)) << i;
 }
 
 TEST_P(TFRaporSecTest, APrinterFixedForALayoutIsChosenAgainWithIt)

@@ -652,6 +652,114 @@ TEST_P(SmsGateways, TheServiceClientCallsAnyOperationOfItsTable)
     }
 }
 
+// The replies that are data types, as the service writes them, read into their members; a
+// member left out keeps its empty value with its flag off, an Integer one 0.
+TEST_P(SmsGateways, TheServicesDataTypesAreReadFromItsReplies)
+{
+    Configure({{u"results"_s,
+                QJsonObject{
+                    {u"getSmsDetailFromIDList"_s,
+                     u"<Sms><ServisHata>0</ServisHata><Id>4711</Id><PaketId>P9</PaketId>"
+                     "<GonderimTarih>17.12.2026 10:00</GonderimTarih><Origin>BN1</Origin><Alici>5321112233</Alici>"
+                     "<MesajUzunluğu>25</MesajUzunluğu><GonderimDurum>2</GonderimDurum>"
+                     "<GonderimDurumAciklama>İletildi</GonderimDurumAciklama><Icerik>Merhaba</Icerik></Sms>"
+                     "<Sms><ServisHata>3</ServisHata></Sms>"_s},
+                    {u"reportSmsSummaryList"_s,
+                     u"<SmsPaket><ServisHata>0</ServisHata><PaketId>P9</PaketId><Icerik>Merhaba</Icerik>"
+                     "<Origin>BN1</Origin><MesajUzunluğu>25</MesajUzunluğu><MesajAdeti>4</MesajAdeti>"
+                     "<GonderimTarih>17.12.2026</GonderimTarih><İletilen>2</İletilen><Bekleyen>1</Bekleyen>"
+                     "<Hatali>1</Hatali><ZamanAsimi>0</ZamanAsimi></SmsPaket>"_s},
+                    {u"getTTKontor"_s, u"<ServisHata></ServisHata><Amount>120</Amount><ExtID>7</ExtID>"
+                                       "<ExpireTime>31.12.2026</ExpireTime><InitialAmount>500</InitialAmount>"_s},
+                    {u"GetUserInfo"_s, u"<ServisHata>0</ServisHata><Unvan>Deniz Otel</Unvan><Kontor>120</Kontor>"
+                                       "<SMSTip>TR</SMSTip><OriginList><Originn><OriginName>BN1</OriginName>"
+                                       "<ID>1</ID></Originn><Originn><OriginName>BN2</OriginName><ID>2</ID>"
+                                       "</Originn></OriginList>"_s},
+                    {u"getGroupList"_s, u"<Group><Name>Müşteriler</Name><ID>5</ID><Adet>40</Adet></Group>"
+                                        "<Group><ID>6</ID><Adet>x</Adet></Group>"_s},
+                    {u"getSmsOriginatorListbyList"_s, u"<string>BN1</string><string>BN2</string>"_s},
+                    {u"sendSingleSMSobj"_s, u"<Sonuc>*OK*</Sonuc><Kontor>119</Kontor>"_s},
+                    {u"getBalckList"_s, u"<UserList><User><GSM>5320000000</GSM><Date>01.12.2026</Date></User>"
+                                        "</UserList>"_s},
+                    {u"GetSubUserList"_s, u"<KisiAlt><ServisHata>0</ServisHata><KullaniciAdi>bar</KullaniciAdi>"
+                                          "<Unvan>Bar</Unvan></KisiAlt>"_s},
+                    {u"reportSmsSummary"_s, u"<schema><row gun=\"17.12.2026\" adet=\"4\"/></schema>"_s},
+                }}});
+    Service1Soap service(mBase + u"/service1.asmx"_s);
+    const QString user = u"ali"_s, password = u"gizli&1"_s;
+
+    const ArrayOfSms sms = service.getSmsDetailFromIDList(user, password, u"4711"_s);
+    ASSERT_EQ(sms.size(), 2);
+    EXPECT_EQ(sms[0].Id.value, u"4711"_s);
+    EXPECT_TRUE(sms[0].Id.specified);
+    EXPECT_EQ(sms[0].PaketId.value, u"P9"_s);
+    EXPECT_EQ(sms[0].Alici.value, u"5321112233"_s);
+    EXPECT_EQ(sms[0].MesajUzunlugu, 25);
+    EXPECT_EQ(sms[0].GonderimDurum, 2);
+    EXPECT_EQ(sms[0].GonderimDurumAciklama.value, u"İletildi"_s);
+    EXPECT_FALSE(sms[0].UlasimTarih.specified);
+    EXPECT_EQ(sms[1].ServisHata, 3);
+    EXPECT_FALSE(sms[1].Id.specified);
+    EXPECT_TRUE(sms[1].Id.value.isEmpty());
+    EXPECT_EQ(sms[1].MesajUzunlugu, 0);
+
+    const ArrayOfSmsPaket paket = service.reportSmsSummaryList(user, password, u"01.12.2026"_s, u"17.12.2026"_s);
+    ASSERT_EQ(paket.size(), 1);
+    EXPECT_EQ(paket[0].MesajAdeti, 4);
+    EXPECT_EQ(paket[0].Iletilen, 2);
+    EXPECT_EQ(paket[0].Bekleyen, 1);
+    EXPECT_EQ(paket[0].Hatali, 1);
+    EXPECT_EQ(paket[0].GonderimTarih.value, u"17.12.2026"_s);
+
+    const TTQuota quota = service.getTTKontor(user, password);
+    EXPECT_TRUE(quota.ServisHata.specified);
+    EXPECT_TRUE(quota.ServisHata.value.isEmpty());
+    EXPECT_EQ(quota.Amount, 120);
+    EXPECT_EQ(quota.ExtID, 7);
+    EXPECT_EQ(quota.InitialAmount, 500);
+    EXPECT_EQ(quota.ExpireTime.value, u"31.12.2026"_s);
+
+    const Kisi kisi = service.GetUserInfo(user, password);
+    EXPECT_EQ(kisi.Unvan.value, u"Deniz Otel"_s);
+    EXPECT_EQ(kisi.SMSTip.value, u"TR"_s);
+    ASSERT_TRUE(kisi.OriginList.specified);
+    ASSERT_EQ(kisi.OriginList.value.size(), 2);
+    EXPECT_EQ(kisi.OriginList.value[1].OriginName.value, u"BN2"_s);
+    EXPECT_EQ(kisi.OriginList.value[1].ID, 2);
+    EXPECT_FALSE(kisi.url.specified);
+
+    // "Name" is the member Name_; a group without one has an empty name, its flag off.
+    const ArrayOfGroup groups = service.getGroupList(user, password);
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0].Name_.value, u"Müşteriler"_s);
+    EXPECT_TRUE(groups[0].Name_.specified);
+    EXPECT_EQ(groups[0].ID, 5);
+    EXPECT_EQ(groups[0].Adet, 40);
+    EXPECT_TRUE(groups[1].Name_.value.isEmpty());
+    EXPECT_FALSE(groups[1].Name_.specified);
+    EXPECT_EQ(groups[1].Adet, 0);
+
+    EXPECT_EQ(service.getSmsOriginatorListbyList(user, password), (QStringList{u"BN1"_s, u"BN2"_s}));
+    const SmsSonuc sonuc =
+        service.sendSingleSMSobj(user, password, u"5321112233"_s, u"x"_s, u"BN1"_s, u"0"_s, u"0"_s);
+    EXPECT_EQ(sonuc.Sonuc.value, u"*OK*"_s);
+    EXPECT_EQ(sonuc.Kontor.value, u"119"_s);
+    const BlackListResult black = service.getBalckList(user, password, u"01.12.2026"_s);
+    ASSERT_EQ(black.UserList.value.size(), 1);
+    EXPECT_EQ(black.UserList.value[0].GSM.value, u"5320000000"_s);
+    EXPECT_FALSE(black.ServisHata.specified);
+    const ArrayOfKisiAlt subUsers = service.GetSubUserList(user, password);
+    ASSERT_EQ(subUsers.size(), 1);
+    EXPECT_EQ(subUsers[0].KullaniciAdi.value, u"bar"_s);
+    const reportSmsSummaryResult summary = service.reportSmsSummary(user, password, u"01.12.2026"_s, u"17.12.2026"_s);
+    EXPECT_EQ(summary.SchemaXml(), u"<schema><row gun=\"17.12.2026\" adet=\"4\"/></schema>"_s);
+
+    // The Integer parameter goes as its decimal text.
+    service.getSmsDetailFromIDListbyStatus(user, password, u"4711"_s, 1);
+    EXPECT_EQ(ParseXml(Requests().last()[u"body"_s].toString(), u"getSmsDetailFromIDListbyStatus"_s).children.last(),
+              (QPair<QString, QString>{u"BekleyenleriGetir"_s, u"1"_s}));
+}
+
 TEST_P(SmsGateways, CredentialsGoOnlyOverHttpsOrToThisComputer)
 {
     struct Case

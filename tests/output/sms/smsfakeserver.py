@@ -12,6 +12,7 @@ changes the answers:
   "delay":   {path: seconds to wait before answering}
   "slow":    {number: seconds to wait before answering a send to that number}
   "status":  {path: HTTP status}
+  "results": {SOAP operation: the XML inside its Result element, as written}
 """
 import json
 import re
@@ -116,6 +117,7 @@ class Handler(BaseHTTPRequestHandler):
                      "<faultstring>Gecersiz numara</faultstring></soap:Fault>")
             return self.answer(500, envelope(fault), "text/xml; charset=utf-8")
         escaped = text.replace("&", "&amp;").replace("<", "&lt;")
+        escaped = config().get("results", {}).get(operation, escaped)
         result = '<%sResponse xmlns="http://tempuri.org/"><%sResult>%s</%sResult></%sResponse>' % (
             operation, operation, escaped, operation, operation)
         return self.answer(status, envelope(result), "text/xml; charset=utf-8")

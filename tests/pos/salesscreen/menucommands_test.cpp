@@ -6,22 +6,27 @@
 #include "accountvoucherform.h"
 #include "appglobals.h"
 #include "businessroutines.h"
+#include "chartform.h"
 #include "classiclistoutput.h"
 #include "dialogroutines.h"
+#include "handcountedreports.h"
 #include "laidoutreports.h"
 #include "loginfixture.h"
 #include "menucommands.h"
 #include "operationrights.h"
 #include "posdataset.h"
+#include "reportingservices.h"
 #include "rights.h"
 #include "possalescommands.h"
 #include "showingdialogs.h"
+#include "shippedtemplates.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "tdblookupcombobox.h"
 #include "tddset.h"
 #include "templateeditor.h"
 #include "textreportwindow.h"
+#include "tffilitre.h"
 #include "tfmain.h"
 #include "tfpkart.h"
 #include "tfsalonmasa.h"
@@ -37,9 +42,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -924,6 +931,137 @@ public:
     QStringList shown;
 };
 
+// Records the rows a report sends to the chart output, each as RowText.
+class RecordingChart : public ChartForm
+{
+public:
+    PrintResult ShowChart(TDataSet& data, const QString&) override
+    {
+        for (data.First(); !data.Eof(); data.Next())
+            rows.append(RowText(data));
+        return PrintResult::Success();
+    }
+    QList<QStringList> rows;
+};
+
+// The list reports of "Raporlar" on a site with a day of sales, with the program's reporting
+// services and the shipped report files.
+class PosMenuReportsTest : public PosMenuTest
+{
+protected:
+    void SetUp() override
+    {
+        PosMenuTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        AddDayOfSales(Main());
+        // The rights group of the logged-in user, which the list right is asked of.
+        Fsdm().UserG = u"KASA"_s;
+        ASSERT_EQ(InstallShippedTemplates(), QString());
+        mReporting = InstallReportingServices();
+        SetChartForm(&mChart);
+    }
+
+    void TearDown() override
+    {
+        SetChartForm(nullptr);
+        mReporting.reset();
+        PosMenuTest::TearDown();
+    }
+
+    // Gives (or takes) the user's group the list right of report `file`.
+    void GrantList(const QString& file, bool list)
+    {
+        const QString key = RightsFormKey(file);
+        Main().Exec(u"DELETE FROM USERD WHERE KODU = ? AND FORM = ?"_s, {Fsdm().UserG, key});
+        Main().Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, YENILE) VALUES (?, ?, ?, 0)"_s, {Fsdm().UserG, key, list});
+        RightsCacheClear();
+    }
+
+    // Runs the menu item of report `file` and, in the query dialog it opens, the condition
+    // `condition` to the chart output; returns the report file the dialog was opened on.
+    QString RunFromMenu(const QString& file, const RprConditionRow& condition = {})
+    {
+        const auto row = std::ranges::find_if(MenuRows(), [&file](const MenuRow& r) { return r.File() == file; });
+        if (row == MenuRows().end()) {
+            ADD_FAILURE() << "no menu item runs " << file.toStdString();
+            return {};
+        }
+        QString opened;
+        Dialogs().QueueModalForm(u"TFFilitre"_s, 0, [&opened, &condition] {
+            auto* dialog = dynamic_cast<TFFilitre*>(CurrentQueryDialog());
+            ASSERT_NE(dialog, nullptr);
+            opened = dialog->RaporAdi;
+            if (!condition.field.isEmpty()) {
+                auto* field = dialog->findChild<QComboBox*>(u"TableCB0"_s);
+                ASSERT_GE(field->findText(condition.field), 0) << condition.field.toStdString();
+                field->setCurrentIndex(field->findText(condition.field));
+                dialog->findChild<QLineEdit*>(u"EDeger0"_s)->setText(condition.first);
+                dialog->findChild<QLineEdit*>(u"Edeger0s"_s)->setText(condition.second);
+            }
+            dialog->findChild<QRadioButton*>(u"RGCiktiTuru%1"_s.arg(int(RprOutput::Chart)))->click();
+            dialog->findChild<QPushButton*>(u"Raporla"_s)->click();
+        });
+        Item(row->ObjectName())->trigger();
+        return opened;
+    }
+
+    std::unique_ptr<ReportingServices> mReporting;
+    RecordingChart mChart;
+};
+
+TEST_P(PosMenuReportsTest, EveryListReportOpensTheQueryDialogOnItsFileWithTheFiguresCountedByHand)
+{
+    QStringList run;
+    for (const HandCountedReport& c : HandCountedReports()) {
+        if (std::ranges::none_of(MenuRows(), [&c](const MenuRow& row) { return row.File() == c.file; }))
+            continue;
+        SCOPED_TRACE(c.file.toStdString());
+        GrantList(c.file, true);
+        Dialogs().Clear();
+        mChart.rows.clear();
+        EXPECT_EQ(RunFromMenu(c.file, c.condition), c.file);
+        EXPECT_EQ(Dialogs().FormsShown(), QStringList{u"TFFilitre"_s});
+        EXPECT_EQ(mChart.rows, c.rows);
+        EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
+        run.append(c.file);
+    }
+    // All thirteen list reports of the menu.
+    int reports = 0;
+    for (const MenuRow& row : MenuRows()) {
+        if (row.File().endsWith(u".RPR"_s, Qt::CaseInsensitive)) {
+            ++reports;
+            EXPECT_TRUE(run.contains(row.File())) << row.File().toStdString();
+        }
+    }
+    EXPECT_EQ(reports, 13);
+}
+
+// The list right limits the menu's reports unless the site turns that off; the report
+// password is asked before the dialog opens.
+TEST_P(PosMenuReportsTest, TheListRightAndTheReportPasswordGuardTheMenuReports)
+{
+    GrantList(u"TPGarson.RPR"_s, false);
+    EXPECT_TRUE(RunFromMenu(u"TPGarson.RPR"_s).isEmpty());
+    EXPECT_TRUE(Dialogs().FormsShown().isEmpty());
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"TPGarson.RPR raporunu almaya yetkili degilsiniz."_s});
+
+    SetConfig(u"Raporlar"_s, u"Menudeki Raporlar Liste Yetkisi Ile Sinirli"_s, u"0"_s);
+    Dialogs().Clear();
+    mChart.rows.clear();
+    EXPECT_EQ(RunFromMenu(u"TPGarson.RPR"_s), u"TPGarson.RPR"_s);
+    EXPECT_EQ(mChart.rows.size(), 2);
+
+    ASSERT_TRUE(SetNamedPassword(u"Raporlama Şifresi"_s, u"77"_s));
+    Dialogs().Clear();
+    Dialogs().QueueText(u"78"_s);
+    EXPECT_TRUE(RunFromMenu(u"TPGarson.RPR"_s).isEmpty());
+    EXPECT_EQ(Dialogs().Texts(), QStringList{kNoRight});
+    Dialogs().Clear();
+    Dialogs().QueueText(u"77"_s);
+    EXPECT_EQ(RunFromMenu(u"TPGarson.RPR"_s), u"TPGarson.RPR"_s);
+}
+
 // "Eski X Raporları": a stored Z report, after the old-Z password (the system password
 // while that is unset), in the text report window; an older Windows-1254 file reads too.
 TEST_P(PosMenuTest, EskiXRaporlariShowsAStoredZReportInTheTextWindow)
@@ -962,5 +1100,6 @@ TEST_P(PosMenuTest, EskiXRaporlariShowsAStoredZReportInTheTextWindow)
 KAVIX_BOTH_BACKENDS(MenuCommandsTest);
 KAVIX_BOTH_BACKENDS(PosMenuTest);
 KAVIX_BOTH_BACKENDS(PosMenuListsTest);
+KAVIX_BOTH_BACKENDS(PosMenuReportsTest);
 
 } // namespace
