@@ -4,6 +4,7 @@
 #include "sqltokenizer.h"
 
 #include <QSet>
+#include <QUrl>
 
 #include <vector>
 
@@ -187,5 +188,19 @@ EDatabaseError MaskedDatabaseError(const EDatabaseError& error, const QString& s
                           MaskedStatement(error.Statement()));
     masked.SetDetail(MaskedErrorText(error.Detail(), statements));
     masked.SetConstraint(error.ConstraintOf(), error.ConstraintObject());
+    return masked;
+}
+
+QString MaskedSecrets(const QString& text, const QStringList& secrets)
+{
+    QString masked = text;
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        const QString forms[] = {secret, secret.toHtmlEscaped(), secret.toHtmlEscaped().replace(u'\'', u"&apos;"_s),
+                                 QString::fromLatin1(QUrl::toPercentEncoding(secret))};
+        for (const QString& form : forms)
+            masked.replace(form, kMask);
+    }
     return masked;
 }

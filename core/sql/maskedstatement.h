@@ -24,3 +24,8 @@ QString MaskedErrorText(const QString& text, const QStringList& statements = {})
 // the error's statement) and its statement masked (MaskedStatement). Connection failures
 // stay as they are: they carry no values, and their server and user names help the log.
 EDatabaseError MaskedDatabaseError(const EDatabaseError& error, const QString& sql = {});
+
+// `text` (a server's reply, an error built from one) with each of `secrets` masked as '***'
+// wherever it shows: as typed, XML-escaped or percent-encoded, the forms a request carries it
+// in and a server may echo. Empty secrets are ignored.
+QString MaskedSecrets(const QString& text, const QStringList& secrets);

@@ -800,12 +800,13 @@ QString QuotePgIdentifier(const QString& name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-enum class ServerAnswer { Unreachable, Silent, Answers };
+enum class ServerAnswer { Unreachable, Silent, Answers, NotPostgres };
 
 // Whether a PostgreSQL server answers at host:port within `timeoutMs` per address: the TCP
 // connection is made, then the server is asked whether it speaks TLS (the protocol's
 // SSLRequest), which a PostgreSQL server answers at once with one byte, before any login.
-// Tells an unreachable server, and one that accepts but never answers, apart from a
+// Tells an unreachable server, one that accepts but never answers, and one that answers
+// something else than PostgreSQL's 'S' or 'N' (another service on that port) apart from a
 // refused login without reading message texts.
 ServerAnswer ProbeServer(const QString& host, int port, int timeoutMs)
 {
@@ -844,12 +845,41 @@ ServerAnswer ProbeServer(const QString& host, int port, int timeoutMs)
             if (sent && !wait(POLLIN))
                 best = ServerAnswer::Silent;
             else if (sent && recv(fd, &answer, 1, 0) == 1)
-                best = ServerAnswer::Answers;
+                // Servers older than the protocol's TLS request answer with an error ('E').
+                best = answer == 'S' || answer == 'N' || answer == 'E' ? ServerAnswer::Answers
+                                                                      : ServerAnswer::NotPostgres;
         }
         close(fd);
     }
     freeaddrinfo(found);
     return best;
+}
+
+} // namespace
+
+namespace {
+
+// What a refused open tells the user: the server names the user, the password or the cluster
+// database where it says which was wrong.
+std::pair<EDatabaseError::Kind, QString> RefusedOpenText(const QString& driverText, const ConnectionDescriptor& d)
+{
+    using Kind = EDatabaseError::Kind;
+    const auto says = [&driverText](const char* words) {
+        return driverText.contains(QLatin1String(words), Qt::CaseInsensitive);
+    };
+    if (says("password authentication failed") || says("no password supplied") ||
+        says("password is required"))
+        return {Kind::LoginFailed,
+                QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: %1 kullanıcısının şifresi hatalı.").arg(d.user)};
+    if (says("role \"") && says("does not exist"))
+        return {Kind::LoginFailed, QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: %1 kullanıcısı yok.").arg(d.user)};
+    if (says("database \"") && says("does not exist"))
+        return {Kind::LoginFailed,
+                QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: %1 veritabanı yok.").arg(d.cluster)};
+    // The server answered and refused without saying which part was wrong.
+    return {Kind::LoginFailed, QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, şifre veya "
+                                              "veritabanı (%1) hatalı.")
+                                   .arg(d.cluster)};
 }
 
 } // namespace
@@ -870,6 +900,9 @@ void PostgresDialect::OpenConnection(const QString& connectionName, const Connec
                              QStringLiteral("Veritabanı sunucusu %1 saniye içinde yanıt vermedi: %2")
                                  .arg(timeoutSeconds)
                                  .arg(d.server));
+    case ServerAnswer::NotPostgres:
+        throw EDatabaseError(EDatabaseError::Kind::ConnectionFailed,
+                             QStringLiteral("%1 adresinde yanıt veren sunucu bir PostgreSQL sunucusu değil.").arg(d.server));
     case ServerAnswer::Answers:
         break;
     }
@@ -899,12 +932,8 @@ void PostgresDialect::OpenConnection(const QString& connectionName, const Connec
                                                  .arg(std::max(timeoutSeconds, 2))
                                                  .arg(d.server),
                                              error);
-        // The server answered, so a refused open is the login or the cluster database.
-        throw EDatabaseError::FromDriver(EDatabaseError::Kind::LoginFailed,
-                                         QStringLiteral("Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, "
-                                                        "şifre veya veritabanı (%1) hatalı.")
-                                             .arg(d.cluster),
-                                         error);
+        const auto [kind, text] = RefusedOpenText(error.databaseText() + u'\n' + error.driverText(), d);
+        throw EDatabaseError::FromDriver(kind, text, error);
     }
     db.setPassword(QString());
     {

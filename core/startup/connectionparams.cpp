@@ -104,6 +104,9 @@ struct HeldDefaults
     bool starting = false;
     QString path;
     std::vector<WriteBackReader::MissingKey> keys;
+    // A password found in clear (or scrambled) during a start: sealed in place of the one
+    // kept only once the start has connected with it.
+    std::optional<QString> unsealedPassword;
 };
 
 HeldDefaults& Held()
@@ -290,6 +293,23 @@ int ScrambleOffsetOf(const IniFile& ini)
     bool ok = false;
     const int offset = ini.ReadString(kParamsSection, QStringLiteral("Pswd Offset")).toInt(&ok);
     return ok && UsableOffset(offset) ? offset : kDefaultPasswordScrambleOffset;
+}
+
+// The password `ini` holds in clear or scrambled (the older keys); none when neither gives one.
+std::optional<QString> UnsealedPasswordOf(const IniFile& ini)
+{
+    // The scrambled key wins over the clear one: older programs wrote a changed password
+    // only to the scrambled key and left the clear one as it was.
+    std::optional<QString> older;
+    const QString scrambled = ini.ReadString(kParamsSection, kScrambledKey);
+    if (!scrambled.isEmpty())
+        older = UnscramblePassword(scrambled, ScrambleOffsetOf(ini));
+    const QString clear = ini.ReadString(kParamsSection, kClearKey);
+    if (!older && !clear.isEmpty())
+        older = clear;
+    if (older && older->isEmpty())
+        return std::nullopt;
+    return older;
 }
 
 // The text after "Data Source=" up to the next ";" or the end; std::nullopt when missing.
@@ -616,17 +636,20 @@ void DropHeldConnectionDefaults()
 void WriteHeldConnectionDefaults()
 {
     HeldDefaults held = std::exchange(Held(), HeldDefaults{});
-    if (held.keys.empty())
+    if (held.keys.empty() && !held.unsealedPassword)
         return;
     try {
         // Read again: another terminal may have written the keys meanwhile.
-        std::optional<IniFile> ini = ExistingConnectionIni(held.path);
+        std::optional<IniFile> ini = ExistingConnectionIni(held.path.isEmpty() ? DatabaseIniPath() : held.path);
         if (!ini)
             return;
         for (const WriteBackReader::MissingKey& key : held.keys) {
             if (!ini->ValueExists(key.section, key.key))
                 ini->WriteString(key.section, key.key, key.value);
         }
+        // Sealed only while the file still holds the password this start connected with.
+        if (held.unsealedPassword && UnsealedPasswordOf(*ini) == held.unsealedPassword)
+            StoreSealed(*ini, *held.unsealedPassword);
         if (ini->Modified())
             ini->Save();
     } catch (const std::exception&) {
@@ -701,16 +724,13 @@ QString ReadSqlPassword()
         if (!existing)
             return {};
         IniFile& ini = *existing;
-        // The scrambled key wins over the clear one: older programs wrote a changed password
-        // only to the scrambled key and left the clear one as it was.
-        std::optional<QString> older;
-        const QString scrambled = ini.ReadString(kParamsSection, kScrambledKey);
-        if (!scrambled.isEmpty())
-            older = UnscramblePassword(scrambled, ScrambleOffsetOf(ini));
-        const QString clear = ini.ReadString(kParamsSection, kClearKey);
-        if (!older && !clear.isEmpty())
-            older = clear;
-        if (older && !older->isEmpty()) {
+        const std::optional<QString> older = UnsealedPasswordOf(ini);
+        if (older && Held().starting) {
+            // A password typed in clear may be wrong: the one sealed stays until it connects.
+            Held().unsealedPassword = older;
+            return *older;
+        }
+        if (older) {
             try {
                 StoreSealed(ini, *older);
                 ini.Save();

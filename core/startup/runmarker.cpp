@@ -3,6 +3,7 @@
 #include "ownerfiles.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSysInfo>
@@ -68,7 +69,7 @@ QString HostPart()
 } // namespace
 
 RunMarker::RunMarker(const QString& folder, const QString& database)
-    : mFolder(folder), mPid(QCoreApplication::applicationPid())
+    : mFolder(folder), mDatabase(database), mPid(QCoreApplication::applicationPid())
 {
     CreateOwnerOnlyFolder(folder);
     const QString host = HostPart();
@@ -117,4 +118,21 @@ void RunMarker::ForgetUncleanEnds()
     for (const QString& name : std::as_const(mEndedFiles))
         QFile::remove(QDir(mFolder).filePath(name));
     mEndedFiles.clear();
+}
+
+QString RunMarker::CheckFile() const
+{
+    // Hidden, so that it is never taken for a process's marker; one per database.
+    const QByteArray key = QCryptographicHash::hash(mDatabase.toUtf8(), QCryptographicHash::Sha1).toHex();
+    return QDir(mFolder).filePath(u".sound-"_s + QString::fromLatin1(key.left(16)));
+}
+
+QDate RunMarker::LastSoundCheck() const
+{
+    return QDate::fromString(QString::fromLatin1(ReadSmallFile(CheckFile())).trimmed(), Qt::ISODate);
+}
+
+void RunMarker::NoteSoundCheck(const QDate& day)
+{
+    WriteOwnerOnlyFile(CheckFile(), day.toString(Qt::ISODate).toLatin1());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,15 @@ public:
     // Removes the markers UncleanEnds names: what they told has been dealt with.
     void ForgetUncleanEnds();
 
+    // The day the database's files were last found sound by a full check; invalid when never.
+    QDate LastSoundCheck() const;
+    void NoteSoundCheck(const QDate& day);
+
 private:
+    QString CheckFile() const;
+
     QString mFolder;
+    QString mDatabase;
     QString mOwnFile;
     qint64 mPid = 0;
     QStringList mEndedFiles;

@@ -490,7 +490,7 @@ void SchemaBuilder::Build(const std::vector<const schema::TableDef*>& tables)
         mCatalogue = mDialect.ReadCatalogue(mDb, mWholeCatalogue ? QString() : Text(tables.front()->name));
     } catch (const ESystemError& error) {
         mTransaction.reset();
-        Fail(u"Veritabanı yapısı okunamadı"_s, error);
+        FailToRead({}, u"Veritabanı yapısı okunamadı"_s, error);
         return;
     }
     mViews.clear();
@@ -515,6 +515,12 @@ void SchemaBuilder::Build(const std::vector<const schema::TableDef*>& tables)
     for (const schema::TableDef* table : tables)
         BuildChangeCounter(*table);
     CatchUpCounters(tables);
+    if (!mReport.unreadable.isEmpty()) {
+        // A database that cannot be read in part is not changed at all.
+        mTransaction.reset();
+        mReport.changes.clear();
+        return;
+    }
     if (mTransaction) {
         try {
             mTransaction->Commit();
@@ -849,7 +855,7 @@ void SchemaBuilder::CatchUpCounters(const std::vector<const schema::TableDef*>& 
             if (mWholeCatalogue || !mDialect.TableExists(mDb, kCounterTable))
                 return;
         } catch (const ESystemError& error) {
-            Fail(u"SAYACLAR okunamadı"_s, error);
+            FailToRead(kCounterTable, u"SAYACLAR okunamadı"_s, error);
             return;
         }
     }
@@ -860,7 +866,7 @@ void SchemaBuilder::CatchUpCounters(const std::vector<const schema::TableDef*>& 
         while (query.next())
             counters.insert(NameKey(query.value(0).toString()), query.value(1).toLongLong());
     } catch (const ESystemError& error) {
-        Fail(u"SAYACLAR okunamadı"_s, error);
+        FailToRead(kCounterTable, u"SAYACLAR okunamadı"_s, error);
         return;
     }
     if (counters.isEmpty())
@@ -907,7 +913,11 @@ void SchemaBuilder::CatchUpCounters(const std::vector<const schema::TableDef*>& 
                     behind.append({name, next});
             }
         } catch (const ESystemError& error) {
-            Fail(u"Sayaçlar denetlenemedi"_s, error);
+            // The tables the statement reads: one of them could not be read.
+            QStringList read;
+            for (const QString& part : parts.mid(from, kPerStatement))
+                read.append(part.section(u'\'', 1, 1));
+            FailToRead(read.join(u", "_s), u"Sayaçlar denetlenemedi"_s, error);
             return;
         }
         for (const auto& [name, next] : behind) {
@@ -929,6 +939,33 @@ void SchemaBuilder::Fail(const QString& what, const ESystemError& error)
         if (mDialect.PermissionDenied(*database))
             mReport.permissionDenied = true;
     }
+}
+
+void SchemaBuilder::FailToRead(const QString& table, const QString& what, const ESystemError& error)
+{
+    mReport.unreadable.append(table);
+    Fail(what, error);
+}
+
+void StopIfUnreadable(const SchemaBuilder::Report& report, const TSorvanaDB& db)
+{
+    if (report.unreadable.isEmpty())
+        return;
+    for (qsizetype i = 0; i < report.failures.size(); ++i)
+        SaveErrorLog(report.failures[i] + u": "_s + report.failureDetails.value(i));
+    // The file of a file database, the schema of a server's.
+    const ConnectionDescriptor* descriptor = db.Descriptor();
+    const QString database = !descriptor                ? DatabaseNameOfConnection(db)
+                             : descriptor->file.isEmpty() ? descriptor->catalog
+                                                          : descriptor->file;
+    QStringList tables = report.unreadable;
+    tables.removeAll(QString());
+    tables.removeDuplicates();
+    if (tables.isEmpty())
+        throw EUnreadableDatabase(
+            u"Veritabanı okunamadı: %1: tabloların listesi okunamadı. Yedekten geri yükleyin."_s.arg(database));
+    throw EUnreadableDatabase(
+        u"Veritabanı okunamadı: %1: %2 tablosu okunamadı. Yedekten geri yükleyin."_s.arg(database, tables.join(u", "_s)));
 }
 
 void ReportSchemaResult(const SchemaBuilder::Report& report, bool showMismatches)
@@ -982,6 +1019,7 @@ void CreateTablesOfForm(const std::vector<const schema::TableDef*>& tables, TSor
     builder->Build(tables);
     if (opened)
         CloseWaitForm();
+    StopIfUnreadable(builder->Result(), connection);
     ReportSchemaResult(builder->Result());
 }
 

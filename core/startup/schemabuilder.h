@@ -1,5 +1,6 @@
 #pragma once
 
+#include "eabort.h"
 #include "sqldialect.h"
 #include "tabledefs.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <vector>
 
-class ESystemError;
 class TDDSet;
 class TransactionScope;
 class TSorvanaDB;
@@ -79,6 +79,9 @@ public:
         QStringList failures;          // steps the server refused, one line each
         QStringList failureDetails;    // the error log text of each failure (ErrorLogText), in the same order
         bool permissionDenied = false; // a failure was a missing right of the login
+        // Tables (or "" for the catalogue) the check could not read: a build that meets one
+        // keeps none of its changes, and a start stops (StopIfUnreadable).
+        QStringList unreadable;
     };
 
     explicit SchemaBuilder(TSorvanaDB& connection);
@@ -116,6 +119,8 @@ private:
     void Apply(const QString& failure, const std::vector<Change>& changes);
     void CatchUpCounters(const std::vector<const schema::TableDef*>& tables);
     void Fail(const QString& what, const ESystemError& error);
+    // A read of `table` (empty: the catalogue) failed: reported, and the build keeps nothing.
+    void FailToRead(const QString& table, const QString& what, const ESystemError& error);
 
     TSorvanaDB& mDb;
     const SqlDialect& mDialect;
@@ -129,6 +134,18 @@ private:
     std::unique_ptr<TransactionScope> mTransaction;
     Report mReport;
 };
+
+// A database the structure check could not read in part: whoever started the check stops.
+class EUnreadableDatabase : public ESystemError
+{
+public:
+    using ESystemError::ESystemError;
+};
+
+// A build that could not read a table of the database stops whoever started it: throws
+// EUnreadableDatabase naming the database (the file, for a file database) and the table,
+// after the error log has the details. Nothing when every table was read.
+void StopIfUnreadable(const SchemaBuilder::Report& report, const TSorvanaDB& db);
 
 // Reports what a build found: every line goes to the error log; refused steps are shown,
 // and the differences left as they are too when `showMismatches` is set or the per-computer

@@ -52,21 +52,14 @@ const QString kLogListView =
 // go on, with a note in the error log.
 constexpr int kDatabaseCheckLimitMs = 10000;
 
-// A damaged database file stops the start before anything reads or writes it; the engine's
-// own finding goes to the error log only.
-void CheckDatabaseFiles(TSorvanaDB& db)
+// A damaged database file stops the start before anything reads or writes it. True when the
+// files were found sound.
+bool CheckDatabaseFiles(TSorvanaDB& db)
 {
-    const DatabaseFileCheck check = db.Dialect().CheckDatabaseFiles(db, kDatabaseCheckLimitMs);
-    switch (check.result) {
-    case DatabaseFileCheck::Result::Sound:
-        return;
-    case DatabaseFileCheck::Result::Unfinished:
-        SaveErrorLog(u"Veritabanı dosyası denetimi tamamlanamadı: %1 (%2)"_s.arg(check.file, check.finding));
-        return;
-    case DatabaseFileCheck::Result::Damaged:
-        SaveErrorLog(u"Veritabanı dosyası bozuk: %1 (%2)"_s.arg(check.file, check.finding));
+    const DatabaseFileCheck check = CheckDatabaseFilesLogged(db, kDatabaseCheckLimitMs);
+    if (check.result == DatabaseFileCheck::Result::Damaged)
         throw ESystemError(u"Veritabanı dosyası bozuk: %1. Yedekten geri yükleyin."_s.arg(check.file));
-    }
+    return check.result == DatabaseFileCheck::Result::Sound;
 }
 
 // The site folder must be there before anything is read or written in it. A site found
@@ -99,21 +92,27 @@ QString DescribeCompanyDatabase(TSorvanaDB& db)
     return db.Descriptor() ? db.Dialect().DescribeDatabase(*db.Descriptor()) : DatabaseNameOfConnection(db);
 }
 
-// A full check reads every page of every file, seconds on a large one: it runs only when a
-// process that worked on the same database ended without its clean exit. The header, the
-// program's mark and CONFIG are read at every start all the same (TakeCompanyDatabase).
-// A damaged file keeps the markers, so the next start checks again.
-void CheckAfterUncleanEnd(TFSDM& module)
+// A full check reads every page of every file, seconds on a large one: it runs when a
+// process that worked on the same database ended without its clean exit, and at the first
+// start of each day, so that damage left after a clean exit is found within the day. The
+// header, the program's mark and CONFIG are read at every start all the same
+// (TakeCompanyDatabase). A damaged file keeps the markers, so the next start checks again.
+void CheckDatabaseFilesAtStart(TFSDM& module)
 {
     module.RunningMarker.reset();
     module.RunningMarker =
         std::make_unique<RunMarker>(QDir(SiteFolder()).filePath(u"Running"_s), DescribeCompanyDatabase(module.DB));
     const QStringList ended = module.RunningMarker->UncleanEnds();
-    if (ended.isEmpty())
+    const QDate today = QDate::currentDate();
+    if (ended.isEmpty()) {
+        if (module.RunningMarker->LastSoundCheck() != today && CheckDatabaseFiles(module.DB))
+            module.RunningMarker->NoteSoundCheck(today);
         return;
+    }
     SaveErrorLog(u"Program bu veritabanında düzgün kapanmadı (işlem %1): veritabanı dosyaları denetleniyor."_s.arg(
         ended.join(u", "_s)));
-    CheckDatabaseFiles(module.DB);
+    if (CheckDatabaseFiles(module.DB))
+        module.RunningMarker->NoteSoundCheck(today);
     module.RunningMarker->ForgetUncleanEnds();
 }
 
@@ -161,7 +160,7 @@ void OpenMainConnection(TFSDM& module)
         const auto unchanged = qScopeGuard([&module] { module.DB.SetOpenUnchanged(false); });
         module.DB.EnsureOpen();
     }
-    CheckAfterUncleanEnd(module);
+    CheckDatabaseFilesAtStart(module);
     TakeCompanyDatabase(module);
     module.DB.Dialect().UseWorkingJournal(module.DB);
 }
@@ -251,6 +250,16 @@ void ReadEInvoiceMode()
 }
 
 } // namespace
+
+DatabaseFileCheck CheckDatabaseFilesLogged(TSorvanaDB& db, int limitMs)
+{
+    const DatabaseFileCheck check = db.Dialect().CheckDatabaseFiles(db, limitMs);
+    if (check.result == DatabaseFileCheck::Result::Unfinished)
+        SaveErrorLog(u"Veritabanı dosyası denetimi tamamlanamadı: %1 (%2)"_s.arg(check.file, check.finding));
+    else if (check.result == DatabaseFileCheck::Result::Damaged)
+        SaveErrorLog(u"Veritabanı dosyası bozuk: %1 (%2)"_s.arg(check.file, check.finding));
+    return check;
+}
 
 std::vector<StartupStep> StartupSteps(TFSDM& module)
 {

@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QString>
 
+struct DatabaseFileCheck;
+class TSorvanaDB;
+
 #include <functional>
 #include <vector>
 
@@ -33,6 +36,11 @@ std::vector<StartupStep> StartupSteps(TFSDM& module);
 // any other error is shown once, as "Program başlatılamadı: " and its text, and then ends
 // the run with EAbort. Returns normally only when every step ran.
 void RunStartupSteps(const std::vector<StartupStep>& steps);
+
+// Checks the pages of the connection's database files (SqlDialect::CheckDatabaseFiles, at most
+// `limitMs`); a check cut short and a damaged file are noted in the error log with the engine's
+// finding, which no message shows. The result as found.
+DatabaseFileCheck CheckDatabaseFilesLogged(TSorvanaDB& db, int limitMs);
 
 // Whose the status text is and what the program is connected to.
 struct MainCaptionParts

@@ -1,6 +1,7 @@
 #include "ftpclient.h"
 
 #include "curlapi.h"
+#include "maskedstatement.h"
 
 #include <QFile>
 #include <QUrl>
@@ -183,8 +184,7 @@ struct FtpClient::Private
         const QString detail = QString::fromUtf8(errors).trimmed();
         reply.reason = detail.isEmpty() ? QString::fromUtf8(Curl().curl_easy_strerror(result)) : detail;
         // No server is expected to echo it, but a reason is shown and logged.
-        if (!connection.password.isEmpty())
-            reply.reason.replace(connection.password, u"***"_s);
+        reply.reason = MaskedSecrets(reply.reason, {connection.password});
         return reply;
     }
 };

@@ -2,6 +2,7 @@
 
 #include "curlapi.h"
 #include "eabort.h"
+#include "maskedstatement.h"
 
 #include <QRegularExpression>
 #include <cstring>
@@ -67,7 +68,9 @@ QString Reason(CURLcode code, const QByteArray& error, const QByteArray& reply, 
 {
     const bool refused = code == CURLE_LOGIN_DENIED || code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
                          code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UPLOAD_FAILED;
-    const QString more = QString::fromUtf8(refused && !reply.isEmpty() ? reply : error).trimmed();
+    // The reason is shown and logged; a server that quotes the login would show the password.
+    const QString more =
+        MaskedSecrets(QString::fromUtf8(refused && !reply.isEmpty() ? reply : error).trimmed(), {config.password});
     const QString server = config.host + u':' + QString::number(config.port);
     const auto with = [&more](const QString& text) { return more.isEmpty() ? text : text + u" ("_s + more + u')'; };
     switch (code) {

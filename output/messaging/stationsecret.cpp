@@ -46,6 +46,15 @@ bool IsSealed(const QString& stored)
 
 std::optional<QString> Read(const QString& section, const QString& key)
 {
+    // A value in clear in the shared section was typed after this computer sealed its own:
+    // the newest one typed is the one used, and it is sealed here as it is taken.
+    try {
+        const std::optional<QString> shared = StoredConfigValue(section, key);
+        if (shared && !shared->isEmpty() && !IsSealed(*shared))
+            return TakeShared(section, key);
+    } catch (const std::exception&) {
+        // The shared section could not be read: this computer's own value is used.
+    }
     const QString own = ReadStationConfig(section, key, {});
     if (!own.isEmpty()) {
         if (IsSealed(own))

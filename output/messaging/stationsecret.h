@@ -9,7 +9,8 @@
 // settings section (StationSection): every terminal asks for it once and keeps its own copy.
 // A value found in the shared section (typed into the settings, or kept there by an older
 // installation) is moved into this computer's section the first time this computer reads it:
-// sealed when it was in clear, removed from the shared section either way. A shared value
+// sealed when it was in clear, removed from the shared section either way. A value in clear
+// there is the newest one typed and replaces the one this computer holds. A shared value
 // sealed by another computer stays where it is for that computer.
 namespace StationSecret {
 

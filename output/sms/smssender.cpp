@@ -4,6 +4,7 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "formpostsmsprovider.h"
+#include "maskedstatement.h"
 #include "mobilussmsprovider.h"
 #include "sitefolder.h"
 #include "smssettings.h"
@@ -92,7 +93,10 @@ SmsResult SmsSender::SendLogged(SmsProvider& provider, const QString& number)
 {
     if (mLogName.isEmpty())
         StartLog();
-    const SmsResult result = provider.Send(account, number, SmsMessageText(messageLines));
+    SmsResult result = provider.Send(account, number, SmsMessageText(messageLines));
+    // A gateway's reply is shown and logged; one that echoes the request would carry the password.
+    result.answer = MaskedSecrets(result.answer, {account.password});
+    result.reason = MaskedSecrets(result.reason, {account.password});
     if (result.Sent())
         LogAction(mLogName, result.logAnswer ? number + u' ' + result.answer : number);
     else

@@ -2,6 +2,7 @@
 
 #include "auditlog.h"
 #include "httpexchange.h"
+#include "maskedstatement.h"
 
 #include <QDate>
 
@@ -44,7 +45,8 @@ QString XmlPostSmsProvider::LogName()
     return u"Sms_"_s + QDate::currentDate().toString(u"dd.MM.yy") + u".log"_s;
 }
 
-SmsResult XmlPostSmsProvider::Post(const QString& url, const QString& body, const QString& shownBody)
+SmsResult XmlPostSmsProvider::Post(const QString& url, const QString& body, const QString& shownBody,
+                                   const QString& password)
 {
     LogAction(LogName(), u"Gönderilen :"_s + shownBody);
     HttpRequest request;
@@ -53,21 +55,25 @@ SmsResult XmlPostSmsProvider::Post(const QString& url, const QString& body, cons
     request.body = body.toUtf8();
     const HttpReply reply = CredentialExchange(request);
     SmsResult result = GatewayAnswer(reply);
-    LogAction(LogName(), u"Sms Sonuç:"_s + (result.outcome == SmsResult::Outcome::Unreachable ? result.reason
-                                                                                            : QString::fromUtf8(reply.body)));
+    result.answer = MaskedSecrets(result.answer, {password});
+    result.reason = MaskedSecrets(result.reason, {password});
+    LogAction(LogName(), u"Sms Sonuç:"_s + (result.outcome == SmsResult::Outcome::Unreachable
+                                                 ? result.reason
+                                                 : MaskedSecrets(QString::fromUtf8(reply.body), {password})));
     return result;
 }
 
 SmsResult XmlPostSmsProvider::Send(const SmsAccount& account, const QString& number, const QString& message)
 {
     return Post(mMessageUrl, MessageBody(mMessageTemplate, account, number, message),
-                MessageBody(mMessageTemplate, WithoutPassword(account), number, message));
+                MessageBody(mMessageTemplate, WithoutPassword(account), number, message), account.password);
 }
 
 SmsCredit XmlPostSmsProvider::Credit(const SmsAccount& account)
 {
     const SmsResult result =
-        Post(mCreditUrl, CreditBody(mCreditTemplate, account), CreditBody(mCreditTemplate, WithoutPassword(account)));
+        Post(mCreditUrl, CreditBody(mCreditTemplate, account), CreditBody(mCreditTemplate, WithoutPassword(account)),
+             account.password);
     SmsCredit credit;
     if (result.Sent())
         credit.credit = result.answer;

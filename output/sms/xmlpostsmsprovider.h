@@ -25,8 +25,9 @@ public:
     static QString LogName();
 
 private:
-    // Posts `body`; `shownBody` is what the log keeps of it.
-    SmsResult Post(const QString& url, const QString& body, const QString& shownBody);
+    // Posts `body`; `shownBody` is what the log keeps of it. The reply, logged and returned,
+    // never shows `password`, also when the gateway echoes the request.
+    SmsResult Post(const QString& url, const QString& body, const QString& shownBody, const QString& password);
 
     QString mMessageUrl;
     QString mCreditUrl;

@@ -12,8 +12,11 @@
 #include "ownerfiles.h"
 #include "possession.h"
 #include "reportxml.h"
+#include "sqldialect.h"
+#include "settlement.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
+#include "startup.h"
 #include "tdataset.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
@@ -40,6 +43,11 @@ constexpr quint32 kMaroon = 0x800000;
 
 const QString kGeneral = u"GX"_s;
 const QString kFailed = u"Z Raporu Alınamadı."_s;
+const QString kConnectionLost = u"Veritabanı bağlantısı koptu: Z raporu alınmadı, günün adisyonları olduğu gibi "
+                                u"duruyor. Bağlantı gelince yeniden deneyin."_s;
+
+// How long the check of the database files before the archive runs at most.
+constexpr int kArchiveCheckLimitMs = 60000;
 
 // A refusal of the Z with its text: nothing was changed.
 class EZRefused : public ESystemError
@@ -156,6 +164,16 @@ void SweepTemporaryFiles(TSorvanaDB& db, const QDateTime& runStart)
     }
 }
 
+// The day's bills are archived and deleted only from a file found sound: a damaged one
+// refuses the Z, so that the day stays where a restored backup can take it up. A check that
+// runs out of time lets the Z go on, with a note in the error log.
+void CheckFilesBeforeArchive(TSorvanaDB& db)
+{
+    const DatabaseFileCheck check = CheckDatabaseFilesLogged(db, kArchiveCheckLimitMs);
+    if (check.result == DatabaseFileCheck::Result::Damaged)
+        throw EZRefused(u"Veritabanı dosyası bozuk: %1. Gün arşivlenmedi; yedekten geri yükleyin."_s.arg(check.file));
+}
+
 void Probe(ZProbe* probe, ZStep step)
 {
     if (probe)
@@ -207,6 +225,7 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
     mPrompts.Wait(true);
     try {
         SweepTemporaryFiles(mDb, QDateTime::currentDateTime());
+        CheckFilesBeforeArchive(mDb);
         const QDate programDate = GetProgramDate();
         const QString deptCondition = request.general ? u"1 = 1"_s : u"DEPKODU = ?"_s;
         const QVariantList deptParams = request.general ? QVariantList{} : QVariantList{request.dept};
@@ -321,7 +340,11 @@ ZOutcome DayCloseService::RunZ(const ZRequest& request)
         tx.Commit();
     } catch (...) {
         removeTemporaries();
-        outcome.reason = ReasonOf(std::current_exception());
+        const std::exception_ptr failure = std::current_exception();
+        outcome.reason = ReasonOf(failure);
+        // Wherever the loss was met (a counter, a statement, the commit), the cashier reads it.
+        if (ConnectionWasLost(failure, mDb))
+            outcome.reason = kConnectionLost;
         outcome.zText.clear();
         outcome.zId = 0;
         outcome.xrapId = 0;

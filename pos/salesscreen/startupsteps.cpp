@@ -133,6 +133,7 @@ void CreateBillViews(TSorvanaDB& db)
         return;
     SchemaBuilder builder(db);
     builder.Build(tables);
+    StopIfUnreadable(builder.Result(), db);
     ReportSchemaResult(builder.Result());
     if (!builder.Result().failures.isEmpty())
         return;

@@ -17,6 +17,7 @@
 #include "salesorders.h"
 #include "salestablemap.h"
 #include "scalewidget.h"
+#include "schemabuilder.h"
 #include "startupsteps.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
@@ -668,7 +669,19 @@ void TFMain::FirstShowBeforeLogin()
     });
     // The columns older sites lack, added once each rather than tried at every start.
     RunGuarded([] { StartupSteps::AddBillColumns(FSDM->DB); });
-    RunGuarded([] { StartupSteps::CreateBillViews(FSDM->DB); });
+    // A database the structure check cannot read in part ends the start here, before the
+    // steps below write anything.
+    bool readable = true;
+    RunGuarded([&readable] {
+        try {
+            StartupSteps::CreateBillViews(FSDM->DB);
+        } catch (const EUnreadableDatabase&) {
+            readable = false;
+            throw;
+        }
+    });
+    if (!readable)
+        throw EAbort();
 
     LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::BeforeLogin, Context(), Pos, mSettings);
     ::BigScreenMode = Pos.BigScreenMode;

@@ -436,9 +436,9 @@ TEST_P(StartMessages, RefusedLoginSaysSoAndLogsTheServersText)
     PointIniAtServer(TestPostgresServer()->server, u"kx_olmayan_kullanici"_s);
     QString logged;
     const QString shown = FailedStart(logged);
-    EXPECT_EQ(shown, u"Program başlatılamadı: Veritabanı sunucusu bağlantıyı reddetti: kullanıcı adı, şifre veya "
-                     u"veritabanı (%1) hatalı."_s.arg(TestPostgresServer()->cluster));
-    EXPECT_FALSE(shown.contains(u"kx_olmayan_kullanici"_s));
+    // The server said which part it refused: the user.
+    EXPECT_EQ(shown, u"Program başlatılamadı: Veritabanı sunucusu bağlantıyı reddetti: kx_olmayan_kullanici "
+                     u"kullanıcısı yok."_s);
     // The server's own words name the login.
     EXPECT_TRUE(logged.contains(u"kx_olmayan_kullanici"_s)) << logged.toStdString();
     EXPECT_FALSE(logged.contains(u"kasa-şifresi"_s));

@@ -94,4 +94,28 @@ TEST(MaskedDatabaseError, MasksStatementErrorsAndKeepsConnectionErrors)
     EXPECT_EQ(MaskedDatabaseError(login).Message(), login.Message());
 }
 
+// A server's reply never shows a password, in any form its request carried it.
+TEST(MaskedSecrets, MasksEachSecretAsTypedEscapedOrEncoded)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        QStringList secrets;
+        QString masked;
+    };
+    const Case cases[] = {
+        {"as typed", u"<sifre>gizli1</sifre> OK"_s, {u"gizli1"_s}, u"<sifre>***</sifre> OK"_s},
+        {"XML-escaped", u"<sifre>a&amp;b&lt;1&gt;&apos;</sifre>"_s, {u"a&b<1>'"_s}, u"<sifre>***</sifre>"_s},
+        {"percent-encoded", u"user=ali&pass=a%26b%20c"_s, {u"a&b c"_s}, u"user=ali&pass=***"_s},
+        {"twice, and two secrets", u"x1 y2 x1"_s, {u"x1"_s, u"y2"_s}, u"*** *** ***"_s},
+        {"an empty secret masks nothing", u"535 Authentication failed"_s, {QString()},
+         u"535 Authentication failed"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MaskedSecrets(c.text, c.secrets), c.masked);
+    }
+}
+
 } // namespace

@@ -28,12 +28,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +47,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -846,6 +852,58 @@ TEST_P(StartupDb, ADamagedCompanySchemaNamesTheCompanyFile)
     EXPECT_FALSE(text.contains(u"VIDIVIZORU"_s)) << text.toStdString();
 }
 
+// Damage left after a clean end (a table's root page zeroed) is found by the check of the
+// first start of the day, and a structure check that cannot read a table stops whoever ran it,
+// naming the file and the table, and keeps none of its changes.
+TEST_P(StartupDb, AnUnreadableTableAfterACleanEndStopsTheStart)
+{
+    if (Backend() == SqlBackend::Postgres)
+        GTEST_SKIP() << "a server keeps its own files";
+    const QString database = QDir(TempPath()).filePath(Catalog() + u".db"_s);
+    Start();
+    ASSERT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const qint64 root = Db().Scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'SAYACLAR'"_s).toLongLong();
+    const qint64 pageSize = Db().Scalar(u"PRAGMA page_size"_s).toLongLong();
+    ASSERT_GT(root, 1);
+    Restart();
+    CloseConnections();
+    ASSERT_FALSE(QFileInfo::exists(database + u"-wal"_s));
+    const auto zeroRoot = [&] {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek((root - 1) * pageSize));
+        ASSERT_EQ(file.write(QByteArray(pageSize, '\0')), pageSize);
+    };
+    zeroRoot();
+    const QByteArray damaged = Bytes(database);
+
+    // The first start of the day checks the pages although the last end was clean.
+    const QDir running(QDir(SitePath()).filePath(u"Running"_s));
+    for (const QString& name : running.entryList({u".sound-*"_s}, QDir::Files | QDir::Hidden))
+        ASSERT_TRUE(QFile::remove(running.filePath(name)));
+    mDialogs.Clear();
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Messages().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(mDialogs.Messages()[0].text,
+              u"Program başlatılamadı: Veritabanı dosyası bozuk: %1. Yedekten geri yükleyin."_s.arg(database));
+    EXPECT_TRUE(UncleanEndNotes().isEmpty());
+    Restart();
+    CloseConnections();
+    EXPECT_EQ(Bytes(database), damaged) << "a refused start writes nothing";
+
+    // The structure check itself, as a later start of the day runs it: stopped, by name.
+    Fsdm().DB.Open();
+    try {
+        CreateTablesOfForm(schema::CompanyTablesForModule(8), Fsdm().DB);
+        ADD_FAILURE() << "the check went on";
+    } catch (const EUnreadableDatabase& error) {
+        EXPECT_EQ(error.Message(),
+                  u"Veritabanı okunamadı: %1: SAYACLAR tablosu okunamadı. Yedekten geri yükleyin."_s.arg(database));
+    }
+    CloseConnections();
+    EXPECT_EQ(Bytes(database), damaged) << "the check writes nothing";
+}
+
 // A damaged setup file is named as itself.
 TEST_P(StartupDb, ADamagedSetupFileNamesTheSetupFile)
 {
@@ -963,6 +1021,188 @@ TEST_P(StartupDb, ARefusedIniIsNeverWrittenBack)
     const QByteArray after = Bytes(ini);
     EXPECT_TRUE(after.startsWith(whole.left(whole.indexOf('\n') + 1))) << after.toStdString();
     EXPECT_TRUE(after.contains(reuseKey + '0')) << "a start that succeeds writes the missing keys";
+}
+
+// A login role of the test cluster that must give its password: a member of "kx_sifreliler",
+// which the cluster's host rules (added once) make log in by password. Removed with the object.
+class PasswordRole
+{
+public:
+    PasswordRole(TSorvanaDB& admin, const QString& name, const QString& password) : mAdmin(admin), mName(name)
+    {
+        Run(u"DO $$ BEGIN CREATE ROLE kx_sifreliler NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation "
+            u"THEN NULL; END $$"_s);
+        const QString hba = Value(u"SHOW hba_file"_s);
+        const QString rules = Value(u"SELECT pg_read_file('%1')"_s.arg(hba));
+        if (!rules.contains(u"+kx_sifreliler"_s)) {
+            QStringList lines{u"local all +kx_sifreliler scram-sha-256"_s,
+                              u"host all +kx_sifreliler 127.0.0.1/32 scram-sha-256"_s,
+                              u"host all +kx_sifreliler ::1/128 scram-sha-256"_s};
+            lines += rules.split(u'\n');
+            QFile file(hba);
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(lines.join(u'\n').toUtf8());
+            file.close();
+            Run(u"SELECT pg_reload_conf()"_s);
+        }
+        Run(u"CREATE ROLE %1 LOGIN SUPERUSER IN ROLE kx_sifreliler PASSWORD '%2'"_s.arg(name, password));
+    }
+    ~PasswordRole()
+    {
+        Run(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'"_s.arg(mName));
+        // The tables a start made as this role stay, the test's own.
+        Run(u"REASSIGN OWNED BY %1 TO CURRENT_USER"_s.arg(mName));
+        Run(u"DROP OWNED BY %1"_s.arg(mName));
+        Run(u"DROP ROLE IF EXISTS %1"_s.arg(mName));
+    }
+    PasswordRole(const PasswordRole&) = delete;
+    PasswordRole& operator=(const PasswordRole&) = delete;
+
+    void SetPassword(const QString& password) { Run(u"ALTER ROLE %1 PASSWORD '%2'"_s.arg(mName, password)); }
+
+    // Whether the server has taken the rules: a wrong password is refused (tried a bounded
+    // number of times, the reload being signalled to the server).
+    bool Enforced(const ConnectionDescriptor& server)
+    {
+        ConnectionDescriptor login = server;
+        login.user = mName;
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            try {
+                TSorvanaDB probe(u"PasswordProbe"_s);
+                probe.SetConnectionString(login.ToString());
+                probe.SetPassword(u"kesinlikle-yanlis"_s);
+                probe.Open();
+                probe.Close();
+            } catch (const EDatabaseError& error) {
+                if (error.ErrorKind() == EDatabaseError::Kind::LoginFailed)
+                    return true;
+            }
+            QThread::msleep(25);
+        }
+        return false;
+    }
+
+private:
+    // Administration the program never writes, sent to the server as it is.
+    QSqlQuery Run(const QString& sql)
+    {
+        QSqlQuery query(mAdmin.Database());
+        EXPECT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        return query;
+    }
+    QString Value(const QString& sql)
+    {
+        QSqlQuery query = Run(sql);
+        return query.next() ? query.value(0).toString() : QString();
+    }
+
+    TSorvanaDB& mAdmin;
+    QString mName;
+};
+
+// A start refused by the server writes nothing into Database.Ini: a new password typed there
+// in clear is sealed in place of the kept one only once a start has connected with it, and
+// the refusal says that the password was wrong.
+TEST_P(StartupDb, ARefusedStartKeepsThePasswordThatLastWorked)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "an SQLite file has no login";
+    const ConnectionDescriptor pg = *TestPostgresServer();
+    const QString role = u"kx_pw_"_s + Catalog().toLower();
+    PasswordRole login(Db(), role, u"dogru-1"_s);
+    ASSERT_TRUE(login.Enforced(pg)) << "the cluster does not ask this role for a password";
+    const QString ini = QDir(SitePath()).filePath(u"Database.Ini"_s);
+    WriteDatabaseIni(u"SQL Server Params"_s, u"Login Name"_s, role);
+    WriteSqlPassword(u"dogru-1"_s);
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+
+    // A wrong password typed in clear: the start says so and the file stays as it was.
+    Restart();
+    mDialogs.Clear();
+    WriteDatabaseIni(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s, u"yanlis-2"_s);
+    const QByteArray typed = Bytes(ini);
+    ForgetConnectionParams();
+    EXPECT_THROW(Start(), EAbort);
+    ASSERT_EQ(mDialogs.Errors().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(mDialogs.Errors()[0], u"Program başlatılamadı: Veritabanı sunucusu bağlantıyı reddetti: %1 "
+                                    u"kullanıcısının şifresi hatalı."_s.arg(role));
+    EXPECT_EQ(Bytes(ini), typed) << "a refused start writes nothing";
+
+    // Without the wrong one, the kept password still works.
+    IniFile edited(ini);
+    edited.DeleteKey(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s);
+    edited.Save();
+    Restart();
+    mDialogs.Clear();
+    ForgetConnectionParams();
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+
+    // A new password that connects is sealed once the start has succeeded.
+    login.SetPassword(u"dogru-3"_s);
+    WriteDatabaseIni(u"SQL Server Params"_s, u"Numeric Pswd Encrypted"_s, u"dogru-3"_s);
+    Restart();
+    mDialogs.Clear();
+    ForgetConnectionParams();
+    Start();
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u" | "_s).toStdString();
+    const QByteArray after = Bytes(ini);
+    EXPECT_FALSE(after.contains("dogru-3")) << after.toStdString();
+    EXPECT_FALSE(after.contains("Numeric Pswd Encrypted"));
+    ForgetConnectionParams();
+    EXPECT_EQ(ReadSqlPassword(), u"dogru-3"_s);
+
+    // A start with no database named stops, and writes nothing either.
+    Restart();
+    mDialogs.Clear();
+    WriteDatabaseIni(u"SQL Server Params"_s, u"Database Name"_s, QString());
+    const QByteArray unnamed = Bytes(ini);
+    ForgetConnectionParams();
+    EXPECT_THROW(Start(), EAbort);
+    EXPECT_EQ(Bytes(ini), unnamed);
+    CloseConnections();
+}
+
+// Something else than PostgreSQL answering at the server's address is named as such, not
+// taken for a refused login.
+TEST_P(StartupDb, AServerThatIsNotPostgresIsNamed)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "an SQLite file has no server";
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    // A web server's answer to whatever it is sent.
+    std::thread web([listener] {
+        const int client = accept(listener, nullptr, nullptr);
+        if (client < 0)
+            return;
+        char request[64];
+        (void)recv(client, request, sizeof request, 0);
+        const char answer[] = "HTTP/1.1 400 Bad Request\r\n\r\n";
+        (void)send(client, answer, sizeof answer - 1, MSG_NOSIGNAL);
+        close(client);
+    });
+    const QString server = u"127.0.0.1:%1"_s.arg(ntohs(address.sin_port));
+    const QString ini = QDir(SitePath()).filePath(u"Database.Ini"_s);
+    PointIniAt(Catalog(), server);
+    const QByteArray before = Bytes(ini);
+    Restart();
+    ForgetConnectionParams();
+    EXPECT_THROW(Start(), EAbort);
+    web.join();
+    close(listener);
+    ASSERT_EQ(mDialogs.Errors().size(), 1) << mDialogs.Texts().join(u" | "_s).toStdString();
+    EXPECT_EQ(mDialogs.Errors()[0],
+              u"Program başlatılamadı: %1 adresinde yanıt veren sunucu bir PostgreSQL sunucusu değil."_s.arg(server));
+    EXPECT_EQ(Bytes(ini), before);
 }
 
 // The site folder is its owner's only: one left open to others is narrowed at every start,
@@ -1170,11 +1410,11 @@ struct UncleanEndCase
     bool checked; // the start found an unclean end and checked the files
 };
 
-// The full check of the files costs seconds on a large file: a start runs it only when a
-// terminal that worked on the same database ended without leaving the program, and each such
-// end is dealt with once. One terminal's clean end never hides another's crash, and a terminal
+// The full check of the files costs seconds on a large file: besides the first start of the
+// day, a start runs it when a terminal that worked on the same database ended without leaving
+// the program, and each such end is dealt with once. One terminal's clean end never hides another's crash, and a terminal
 // still running is no unclean end.
-TEST_P(StartupDb, TheFilesAreCheckedOnlyAfterAnUncleanEnd)
+TEST_P(StartupDb, EveryUncleanEndIsCheckedOnce)
 {
     const std::vector<UncleanEndCase> cases{
         {"NoOtherTerminal", {}, false},

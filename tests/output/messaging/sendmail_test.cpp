@@ -549,6 +549,28 @@ TEST_P(MailTest, APasswordInTheSharedSettingsMovesSealedToThisComputer)
     EXPECT_EQ(StoredConfigValue(kMail, key), foreign);
 }
 
+// An administrator types a new password into the shared settings while this computer still
+// holds the old one sealed: the new one is sent, sealed here, and gone from the shared section.
+TEST_P(MailTest, ANewPasswordTypedAfterASealedOneIsTheOneUsed)
+{
+    const QString key = QString::fromUtf16(MailSettings::kPasswordKey);
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword);
+    UseServer(server, false);
+    Store(u"Mail Server UserName"_s, kUser);
+    ASSERT_TRUE(WriteMailServerPassword(u"eski-şifre"_s));
+    ASSERT_TRUE(IsSealedMailPassword(StoredOwnPassword()));
+    Store(key, kPassword);
+    ConfigCacheClear();
+    const MailOutcome outcome = SendMailMessage(Message(u"kasa@otel.test"_s, u"Rapor"_s), 1, Trusting());
+    ASSERT_EQ(outcome.status, MailStatus::Sent) << outcome.error.toStdString();
+    EXPECT_TRUE(mDialogs.Prompts().isEmpty());
+    EXPECT_TRUE(IsSealedMailPassword(StoredOwnPassword()));
+    EXPECT_EQ(StoredConfigValue(kMail, key).value_or(QString()), QString()) << "no password left in clear";
+    ConfigCacheClear();
+    EXPECT_EQ(MailServerPassword(), kPassword);
+    ExpectPasswordNowhere();
+}
+
 TEST_P(MailTest, F7OfTheReportWindowMailsItsText)
 {
     SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword);

@@ -833,6 +833,55 @@ TEST_P(SmsGateways, ThePasswordIsKeptSealedAndNeverWrittenToALog)
     EXPECT_FALSE(logs.contains(u"gizli"_s)) << logs.toStdString();
 }
 
+// A new password typed into the shared settings after this computer sealed the old one is the
+// one used from then on, and sealed in its turn.
+TEST_P(SmsGateways, ANewPasswordTypedAfterASealedOneIsTheOneUsed)
+{
+    EXPECT_EQ(SmsSettings::Password(), u"gizli&1"_s);
+    Set(u"SMS"_s, u"SMS Şifre"_s, u"yeni<2>"_s);
+    ConfigCacheClear();
+    EXPECT_EQ(SmsSettings::Password(), u"yeni<2>"_s);
+    EXPECT_EQ(StoredConfigValue(u"SMS"_s, u"SMS Şifre"_s).value_or(QString()), QString());
+    const QString own = StoredConfigValue(StationSection(u"SMS"_s), u"SMS Şifre"_s).value_or(QString());
+    EXPECT_TRUE(own.startsWith(u"sealed:"_s)) << own.toStdString();
+    EXPECT_FALSE(own.contains(u"yeni"_s));
+    ConfigCacheClear();
+    EXPECT_EQ(SmsSettings::Password(), u"yeni<2>"_s);
+
+    Use(Protocol::XmlPost);
+    SmsSender sender;
+    sender.LoadAccount();
+    sender.messageLines = {u"Deneme"_s};
+    sender.SendSingle(u"5321112233"_s);
+    EXPECT_EQ(ParseXml(Requests().last()[u"body"_s].toString(), u"oturum"_s).Text(u"sifre"_s), u"yeni<2>"_s);
+}
+
+// A gateway that answers with the request it was sent: neither the logs nor what the user is
+// shown carry the password, in any form the request held it.
+TEST_P(SmsGateways, AGatewayEchoingTheRequestLeavesNoPasswordInTheLogs)
+{
+    Use(Protocol::XmlPost);
+    Set(u"SMS"_s, u"SMS Şifre"_s, u"gizli&<1>'x"_s);
+    Configure(QJsonObject{{u"echo"_s, QJsonObject{{u"/xmlpost"_s, true}, {u"/xmlcredit"_s, true}}}});
+    SmsSender sender;
+    sender.LoadAccount();
+    sender.messageLines = {u"Deneme"_s};
+    sender.SendSingle(u"5321112233"_s);
+    CountingProgress progress;
+    mDialogs.QueueConfirm(true);
+    sender.SendToAll({u"5321112233"_s}, progress);
+    XmlPostSmsProvider provider(mBase + u"/xmlpost"_s, mBase + u"/xmlcredit"_s, {}, u"<a>[PWD]</a>"_s);
+    const SmsCredit credit = provider.Credit(sender.account);
+    ASSERT_GE(Requests().size(), 3);
+    EXPECT_TRUE(Requests().first()[u"body"_s].toString().contains(u"gizli&amp;&lt;1&gt;&apos;x"_s));
+    const QString logs = EveryActionLog();
+    EXPECT_TRUE(logs.contains(u"Sms Sonuç:"_s)) << logs.toStdString();
+    EXPECT_TRUE(logs.contains(u"***"_s)) << logs.toStdString();
+    EXPECT_FALSE(logs.contains(u"gizli"_s)) << logs.toStdString();
+    EXPECT_FALSE(credit.credit.contains(u"gizli"_s)) << credit.credit.toStdString();
+    EXPECT_FALSE(mDialogs.Texts().join(u'|').contains(u"gizli"_s));
+}
+
 TEST_P(SmsGateways, NothingIsSentWithoutAMessageOrAnAccount)
 {
     Use(Protocol::Mobilus);

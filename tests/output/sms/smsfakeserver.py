@@ -13,6 +13,7 @@ changes the answers:
   "slow":    {number: seconds to wait before answering a send to that number}
   "status":  {path: HTTP status}
   "results": {SOAP operation: the XML inside its Result element, as written}
+  "echo":    {path: true}: the request's body is the answer, as some gateways echo it
 """
 import json
 import re
@@ -94,6 +95,8 @@ class Handler(BaseHTTPRequestHandler):
             number, is_credit = None, True
         else:
             number, is_credit = tag(body, "alicilar"), False
+        if cfg.get("echo", {}).get(path):
+            return self.answer(status, body)
         if is_credit:
             return self.answer(status, credit.get(path, ""))
         time.sleep(float(cfg.get("slow", {}).get(number, 0)))

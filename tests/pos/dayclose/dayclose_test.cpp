@@ -4,8 +4,10 @@
 #include "businessroutines.h"
 #include "dayclosesettings.h"
 #include "laidoutreports.h"
+#include "sessionprobe.h"
 #include "tdataset.h"
 #include "tfield.h"
+#include "transactionscope.h"
 #include "settings.h"
 #include "sqldialect.h"
 #include "xreport.h"
@@ -251,6 +253,33 @@ TEST_P(DayClose, FailureAtEveryStepChangesNothing)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = '01'"_s), 0);
 }
 
+// A connection lost at any step of a Z says so, nothing of the day moves, and once the
+// connection is back the same Z runs whole.
+TEST_P(DayClose, ALostConnectionAtEveryStepSaysTheDayIsUntouched)
+{
+    MixedDay();
+    const QStringList before = Fingerprint();
+    auto other = SecondConnection();
+    const QString refused = u"Z Raporu Alınamadı.\nVeritabanı bağlantısı koptu: Z raporu alınmadı, günün adisyonları "
+                            u"olduğu gibi duruyor. Bağlantı gelince yeniden deneyin."_s;
+    const ZStep steps[] = {ZStep::OpenChecked, ZStep::SetFixed,  ZStep::OrphansDeleted, ZStep::TextBuilt,
+                           ZStep::Archived,    ZStep::XmlWritten, ZStep::StockPosted,   ZStep::Deleted,
+                           ZStep::XrapWritten, ZStep::ZrpWritten, ZStep::BeforeCommit};
+    for (const ZStep step : steps) {
+        SCOPED_TRACE(int(step));
+        Dialogs().Clear();
+        ActionAtStep<ZProbe, ZStep> probe(step, [&] { EndSession(Main(), *other); });
+        const ZOutcome outcome = RunZ(DeptRequest(), &probe);
+        EXPECT_FALSE(outcome.done);
+        EXPECT_EQ(PosTexts(), QStringList{refused});
+        EXPECT_EQ(Fingerprint(), before);
+        EXPECT_TRUE(AllReportFiles().isEmpty()) << AllReportFiles().join(u", "_s).toStdString();
+    }
+    Dialogs().Clear();
+    EXPECT_TRUE(RunZ(DeptRequest()).done);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE DEPKODU = '01'"_s), 0);
+}
+
 TEST_P(DayClose, DatabaseFailureRollsBackWithTheReason)
 {
     MixedDay();
@@ -269,6 +298,42 @@ TEST_P(DayClose, DatabaseFailureRollsBackWithTheReason)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM DEPOFIS"_s), 0);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM XRAP"_s), 0);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ZRAPSET"_s), 0);
+}
+
+// The day is archived only from a file found sound: a damaged page anywhere in the file
+// refuses the Z by the file's name, and nothing of the day moves.
+TEST_P(DayClose, ADamagedFileRefusesTheZ)
+{
+    if (GetParam() == SqlBackend::Postgres)
+        GTEST_SKIP() << "a server keeps its own files";
+    MixedDay();
+    Main().Exec(u"CREATE TABLE DOLGU (ID INT, METIN NVARCHAR(200))"_s);
+    {
+        TransactionScope scope(Main());
+        for (int i = 0; i < 2000; ++i)
+            Main().Exec(u"INSERT INTO DOLGU (ID, METIN) VALUES (?, ?)"_s, {i, QString(150, u'x')});
+        scope.Commit();
+    }
+    const qint64 root = Scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'DOLGU'"_s).toLongLong();
+    const qint64 pageSize = Scalar(u"PRAGMA page_size"_s).toLongLong();
+    const QString file = Main().Descriptor()->file;
+    const QStringList before = Fingerprint();
+    Db().Close();
+    Main().Close();
+    ASSERT_FALSE(QFileInfo::exists(file + u"-wal"_s));
+    {
+        QFile database(file);
+        ASSERT_TRUE(database.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(database.seek((root - 1) * pageSize));
+        ASSERT_EQ(database.write(QByteArray(pageSize, '\0')), pageSize);
+    }
+    const ZOutcome outcome = RunZ(DeptRequest());
+    EXPECT_FALSE(outcome.done);
+    const QString refused = u"Z Raporu Alınamadı.\nVeritabanı dosyası bozuk: %1. Gün arşivlenmedi; yedekten geri "
+                            u"yükleyin."_s.arg(file);
+    EXPECT_EQ(PosTexts(), QStringList{refused});
+    EXPECT_EQ(Fingerprint(), before);
+    EXPECT_TRUE(AllReportFiles().isEmpty());
 }
 
 TEST_P(DayClose, OpenBillRefusesTheZNamingItsTable)

@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "processes.h"
 #include "scripteddialogs.h"
+#include "sessionprobe.h"
 #include "settlementsitefixture.h"
 #include "transactionscope.h"
 
@@ -761,55 +762,49 @@ TEST_P(Settlement, InsideACallersTransactionUsesASavepoint)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GELIRGRUP WHERE KODU = 'TAT'"_s), 0);
 }
 
-// Drops the connection when the settlement reaches `at`, inside its transaction: the server
-// ends the session on PostgreSQL; on SQLite the connection is closed under it.
-class DropConnectionAt : public SettlementProbe
+// A connection lost at any step of a payment tells the cashier so, and that the bill is as it
+// was and nothing was taken; the database shows exactly that, and a second try settles once.
+TEST_P(Settlement, ALostConnectionAtEveryStepSaysTheBillIsUntouched)
 {
-public:
-    DropConnectionAt(SettlementStep at, std::function<void()> drop) : mAt(at), mDrop(std::move(drop)) {}
-    void Reached(SettlementStep step) override
-    {
-        if (step == mAt)
-            mDrop();
-    }
-
-private:
-    SettlementStep mAt;
-    std::function<void()> mDrop;
-};
-
-// A connection lost in the middle of a payment tells the cashier so, and that the bill is as
-// it was and nothing was taken; the database shows exactly that.
-TEST_P(Settlement, ALostConnectionSaysTheBillIsUntouched)
-{
-    const qint64 counter = Bill();
-    const QStringList before = Fingerprint();
-    auto other = SecondConnection();
-    DropConnectionAt probe(SettlementStep::Numbered, [&] {
-        if (GetParam() == SqlBackend::Postgres) {
-            const int pid = Main().Scalar(u"SELECT pg_backend_pid()"_s).toInt();
-            other->Exec(u"SELECT pg_terminate_backend(?)"_s, {pid});
-        } else {
-            Main().Close();
-        }
-    });
-    SettlementService service(Fdm(), Main(), mPrompts, &probe);
-    SettlementRequest request;
-    request.billCounter = counter;
-    request.shares = {.cash = 22000};
-    request.shownTotal = 22000;
-    request.print = false;
-    const SettlementOutcome outcome = service.Settle(request);
-    EXPECT_FALSE(outcome.settled);
     const QString lost = u"İşlem Durduruldu.\nVeritabanı bağlantısı koptu: adisyon olduğu gibi duruyor, ödeme "
                          u"kaydedilmedi. Bağlantı gelince yeniden deneyin."_s;
-    EXPECT_EQ(outcome.refusal, lost);
-    ASSERT_FALSE(Dialogs().PosMessages().isEmpty());
-    EXPECT_EQ(Dialogs().PosMessages().last().text, lost);
-    Fdm().CloseBill();
-    EXPECT_EQ(Fingerprint(), before);
-    EXPECT_EQ(Table(counter), u"5"_s);
-    EXPECT_TRUE(FolioRows(counter).empty());
+    auto other = SecondConnection();
+    // A cash bill passes every step but the pending bill's.
+    const SettlementStep steps[] = {SettlementStep::Claimed,      SettlementStep::Snapshot,
+                                    SettlementStep::Numbered,     SettlementStep::LimitChecked,
+                                    SettlementStep::StaffPosted,  SettlementStep::GuestPosted,
+                                    SettlementStep::CashPosted,   SettlementStep::CardPosted,
+                                    SettlementStep::AccountPosted, SettlementStep::Closed,
+                                    SettlementStep::BeforeCommit};
+    int table = 20;
+    for (const SettlementStep step : steps) {
+        SCOPED_TRACE(int(step));
+        const qint64 counter = Bill(QString::number(table++));
+        const qint64 total = Total(counter);
+        const QStringList before = Fingerprint();
+        ActionAtStep<SettlementProbe, SettlementStep> probe(step, [&] { EndSession(Main(), *other); });
+        SettlementService service(Fdm(), Main(), mPrompts, &probe);
+        SettlementRequest request;
+        request.billCounter = counter;
+        request.shares = {.cash = total};
+        request.shownTotal = total;
+        request.print = false;
+        const SettlementOutcome outcome = service.Settle(request);
+        EXPECT_FALSE(outcome.settled);
+        EXPECT_EQ(outcome.refusal, lost);
+        ASSERT_FALSE(Dialogs().PosMessages().isEmpty());
+        EXPECT_EQ(Dialogs().PosMessages().last().text, lost);
+        Fdm().CloseBill();
+        EXPECT_EQ(Fingerprint(), before);
+        EXPECT_EQ(Table(counter), QString::number(table - 1));
+        EXPECT_TRUE(FolioRows(counter).empty());
+
+        // Once the connection is back, the same bill settles once.
+        const SettlementOutcome again = Settle(counter, {.cash = total});
+        EXPECT_TRUE(again.settled) << again.refusal.toStdString();
+        EXPECT_EQ(Table(counter), u"Z"_s + QString::number(table - 1));
+        Fdm().CloseBill();
+    }
 }
 
 TEST_P(Settlement, TwoTerminalsSettlingOneBillOneWins)

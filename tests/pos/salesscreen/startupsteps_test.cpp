@@ -1,8 +1,12 @@
 // The sales screen's steps on the database at its first show, on both backends.
 
 #include "posfixture.h"
+#include "schemabuilder.h"
 #include "sqldialect.h"
 #include "startupsteps.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -179,6 +183,35 @@ TEST_P(StartupStepsTest, AnOlderSiteGetsTheBillViewsOnceAndKeepsItsRows)
     Main().OnWillExecute = [&statements](const QString& sql) { statements.append(sql); };
     StartupSteps::CreateBillViews(Main());
     EXPECT_TRUE(statements.isEmpty()) << statements.join(u'\n').toStdString();
+}
+
+// A counter table the check cannot read (its root page zeroed after a clean end) stops the
+// step by the file's and the table's names, and the check keeps nothing: no view is made.
+TEST_P(StartupStepsTest, AnUnreadableTableStopsTheViewsStepAndWritesNothing)
+{
+    if (Backend() == SqlBackend::Postgres)
+        GTEST_SKIP() << "a server keeps its own files";
+    DropBillViews();
+    const qint64 root = Scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'SAYACLAR'"_s).toLongLong();
+    const qint64 pageSize = Scalar(u"PRAGMA page_size"_s).toLongLong();
+    const QString file = Main().Descriptor()->file;
+    Db().Close();
+    Main().Close();
+    ASSERT_FALSE(QFileInfo::exists(file + u"-wal"_s));
+    {
+        QFile database(file);
+        ASSERT_TRUE(database.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(database.seek((root - 1) * pageSize));
+        ASSERT_EQ(database.write(QByteArray(pageSize, '\0')), pageSize);
+    }
+    try {
+        StartupSteps::CreateBillViews(Main());
+        ADD_FAILURE() << "the step went on";
+    } catch (const EUnreadableDatabase& error) {
+        EXPECT_EQ(error.Message(),
+                  u"Veritabanı okunamadı: %1: SAYACLAR tablosu okunamadı. Yedekten geri yükleyin."_s.arg(file));
+    }
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'view'"_s), 0) << "no view was made";
 }
 
 TEST_P(StartupStepsTest, ProductsWithoutIncomeGroupAreCounted)
