@@ -37,6 +37,8 @@ const QString kInsertLog =
     u"VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
 // The reservation card table: none of its values go into a change row's content.
 const QString kCardTable = u"QFO4_REZKREDIKARTI"_s;
+// What a change row shows for a value secret by its row.
+constexpr char16_t kHiddenValue[] = u"***";
 
 // LOG's column sizes: longer values would make the insert fail on PostgreSQL.
 constexpr int kLogUserSize = 15;
@@ -694,6 +696,13 @@ void TDDSet::WriteChangeRow(const TRowChange& change, const QString& newKey)
     auto shown = [&](const TField* field) {
         return field->IsData() && !field->IsBlob() && !IsSecretColumn(field->FieldName());
     };
+    // Secret by its row, before or after the change: told to have changed, never shown.
+    auto hidden = [&](const TField* field) {
+        return eSecretValue && (eSecretValue(*field, change.values) || eSecretValue(*field, change.original));
+    };
+    auto text = [&](const TField* field, const QVariant& value) {
+        return hidden(field) ? QString::fromUtf16(kHiddenValue) : ValueText(value);
+    };
 
     QString shortText;
     QString content;
@@ -703,7 +712,7 @@ void TDDSet::WriteChangeRow(const TRowChange& change, const QString& newKey)
         // was: memo and binary columns too, quotes kept, NULL told from empty.
         QList<DeletedColumn> columns;
         for (const TField* field : fields) {
-            if (!field->IsData() || IsSecretColumn(field->FieldName()) || cardTable)
+            if (!field->IsData() || IsSecretColumn(field->FieldName()) || hidden(field) || cardTable)
                 continue;
             columns.append({field->FieldName(), field->DataType(), current.value(field->Index())});
         }
@@ -714,9 +723,9 @@ void TDDSet::WriteChangeRow(const TRowChange& change, const QString& newKey)
             const QVariant value = current.value(field->Index());
             if (!shown(field) || value.isNull())
                 continue;
-            shortText += field->FieldName() + u':' + ValueText(value) + u" / "_s;
+            shortText += field->FieldName() + u':' + text(field, value) + u" / "_s;
             if (!cardTable)
-                content += field->FieldName().leftJustified(12, u' ') + u": "_s + ValueText(value) + u'\r';
+                content += field->FieldName().leftJustified(12, u' ') + u": "_s + text(field, value) + u'\r';
         }
         shortText = shortText.left(kLogChangeSize);
         for (QString* text : {&shortText, &content})
@@ -726,8 +735,8 @@ void TDDSet::WriteChangeRow(const TRowChange& change, const QString& newKey)
         for (const TField* field : fields) {
             if (!shown(field) || !changed.contains(field->Index()))
                 continue;
-            shortText += field->FieldName() + u':' + ValueText(change.original.value(field->Index())) +
-                         u"->"_s + ValueText(current.value(field->Index())) + u" / "_s;
+            shortText += field->FieldName() + u':' + text(field, change.original.value(field->Index())) +
+                         u"->"_s + text(field, current.value(field->Index())) + u" / "_s;
         }
         shortText = shortText.left(kLogChangeSize);
         for (const TField* field : fields) {
@@ -735,8 +744,8 @@ void TDDSet::WriteChangeRow(const TRowChange& change, const QString& newKey)
                 continue;
             QString line = field->FieldName().leftJustified(12, u' ') + u':';
             if (changed.contains(field->Index()))
-                line += u' ' + ValueText(change.original.value(field->Index())) + u"\t-->"_s;
-            line += u' ' + ValueText(current.value(field->Index()));
+                line += u' ' + text(field, change.original.value(field->Index())) + u"\t-->"_s;
+            line += u' ' + text(field, current.value(field->Index()));
             if (line.size() < 1000)
                 content += line + u'\r';
         }

@@ -84,6 +84,11 @@ public:
     TUpdateKinds eAllowedUpdateKinds = TUpdateKinds(ukModify | ukInsert | ukDelete);
     bool eInitDefaultValues = false;
     bool eEmptyStringsToNull = true;
+    // Whether `field`'s value in a row (`row` indexed as Fields()) is a secret although its
+    // column is not (a settings row whose key names a password). Such a value goes into LOG's
+    // change texts as "***", so a change is recorded without it; a deleted row's text leaves
+    // it out. Null: no value is secret by its row.
+    std::function<bool(const TField& field, const QVariantList& row)> eSecretValue;
 
     // The batch group; setting it leaves the old group and joins the new one. Not owned.
     TDDTransaction* eTransaction() const { return mTransaction; }

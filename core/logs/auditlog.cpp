@@ -8,6 +8,7 @@
 #include "inifile.h"
 #include "maskedstatement.h"
 #include "schemabuilder.h"
+#include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
 #include "tabledefs.h"
@@ -19,6 +20,8 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStringList>
 
 
@@ -77,6 +80,67 @@ QString RedactSecretLiterals(const QString& sql)
             return masked;
     }
     return sql;
+}
+
+namespace {
+
+// The key of a CONFIG change row: its KEYNAME line, else its "KEYNAME:… / " in the short text.
+std::optional<QString> LoggedSettingKey(const QString& change, const QString& content)
+{
+    static const QRegularExpression line(u"(?:^|[\\r\\n])KEYNAME *: ?([^\\r\\n\\t]*)"_s);
+    if (const QRegularExpressionMatch match = line.match(content); match.hasMatch())
+        return match.captured(1).trimmed();
+    static const QRegularExpression shortText(u"KEYNAME:(.*?)(?: / |$)"_s);
+    if (const QRegularExpressionMatch match = shortText.match(change); match.hasMatch())
+        return match.captured(1).trimmed();
+    return std::nullopt;
+}
+
+QString MaskedChangeText(QString change)
+{
+    // The value runs to the next " / " (the last one may have lost its blank in storage).
+    static const QRegularExpression value(u"VALUESTR:.*?( /(?: |$)|$)"_s);
+    return change.replace(value, u"VALUESTR:***\\1"_s);
+}
+
+QString MaskedContentText(QString content)
+{
+    static const QRegularExpression value(u"((?:^|[\\r\\n])VALUESTR *:)[^\\r\\n]*"_s);
+    return content.replace(value, u"\\1 ***"_s);
+}
+
+} // namespace
+
+int MaskLoggedSecretSettings(TSorvanaDB& db)
+{
+    struct Row
+    {
+        QVariant id;
+        QString change;
+        QString content;
+        QVariant storedContent;
+    };
+    QList<Row> rows;
+    QSqlQuery query =
+        db.Exec(u"SELECT LOGID, DEGISIKLIK, ICERIK1 FROM LOG WHERE UPPER([TABLE]) LIKE '%CONFIG%'"_s);
+    while (query.next())
+        rows.append({query.value(0), query.value(1).toString(), query.value(2).toString(), query.value(2)});
+    int changed = 0;
+    for (const Row& row : rows) {
+        if (!row.change.contains(u"VALUESTR"_s) && !row.content.contains(u"VALUESTR"_s))
+            continue;
+        const std::optional<QString> key = LoggedSettingKey(row.change, row.content);
+        if (key && !IsSecretSetting(*key))
+            continue;
+        const QString change = MaskedChangeText(row.change);
+        const QString content = MaskedContentText(row.content);
+        if (change == row.change && content == row.content)
+            continue;
+        db.Exec(u"UPDATE LOG SET DEGISIKLIK = ?, ICERIK1 = ? WHERE LOGID = ?"_s,
+                {change, content == row.content ? row.storedContent : QVariant(content), row.id});
+        ++changed;
+    }
+    return changed;
 }
 
 namespace {

@@ -41,6 +41,12 @@ void LogAction(const QString& fileName, const QString& text);
 // unterminated literal runs to the end of the text, so a statement cut short is masked too.
 QString RedactSecretLiterals(const QString& sql);
 
+// Masks, in `db`'s LOG, the values of secret settings (IsSecretSetting) that change rows of
+// CONFIG recorded before such values were kept out: VALUESTR's value becomes "***" in
+// DEGISIKLIK and ICERIK1. A row whose key cannot be read is masked too. Returns the number
+// of rows changed; database errors are thrown.
+int MaskLoggedSecretSettings(TSorvanaDB& db);
+
 // After a successful login, when Log / "Database LogTut Aktif" (default "1") is "1": tags
 // FSDM->DB with the user (eUserCode = FSDM->User + " (" + HostName + ")"), which makes
 // datasets write their change rows, and sets eUserID from FSDM->UserID when that is not

@@ -7,9 +7,11 @@
 #include "typedsettings.h"
 #include "waitindicator.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 
 #include <sodium.h>
 
@@ -628,6 +630,17 @@ int WaitDepth()
 bool OpenInNotepad(const QString& fileName)
 {
     return StartCommand(Settings::TextEditorCommand(), {fileName});
+}
+
+bool TextEditorAvailable()
+{
+    const QStringList parts = QProcess::splitCommand(Settings::TextEditorCommand());
+    if (parts.isEmpty())
+        return false;
+    const QFileInfo program(parts.first());
+    if (program.isAbsolute() || parts.first().contains(u'/'))
+        return program.isFile() && program.isExecutable();
+    return !QStandardPaths::findExecutable(parts.first()).isEmpty();
 }
 
 bool RunCalculator()

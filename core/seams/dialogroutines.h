@@ -149,3 +149,6 @@ public:
 // argument. False, with a message, when the program cannot be started.
 bool OpenInNotepad(const QString& fileName);
 bool RunCalculator();
+// Whether the editor of OpenInNotepad is on this computer (its program an executable file,
+// or a name found on the search path), for a step that opens a file only as a courtesy.
+bool TextEditorAvailable();

@@ -8,6 +8,9 @@
 #include "editors.h"
 #include "rights.h"
 #include "sqldialect.h"
+#include "tddset.h"
+#include "textutils.h"
+#include "tfield.h"
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
@@ -17,6 +20,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -416,4 +420,22 @@ void EditStationConfig()
 void EditFormConfig(const QString& formCaption)
 {
     OpenSettingsEditor(FormSettingsEditorCondition(ProgName, formCaption));
+}
+
+bool IsSecretSetting(const QString& key)
+{
+    static const QString kSecretWords[] = {u"SIFRE"_s, u"PAROLA"_s, u"PASSWORD"_s, u"PSWD"_s};
+    const QString folded = FoldTurkishLetters(key);
+    return std::any_of(std::begin(kSecretWords), std::end(kSecretWords),
+                       [&](const QString& word) { return folded.contains(word); });
+}
+
+void HideSecretSettingValues(TDDSet& list)
+{
+    list.eSecretValue = [&list](const TField& field, const QVariantList& row) {
+        if (field.FieldName().compare(u"VALUESTR"_s, Qt::CaseInsensitive) != 0)
+            return false;
+        const TField* key = list.FindField(u"KEYNAME"_s);
+        return key && IsSecretSetting(row.value(key->Index()).toString());
+    };
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class TDDSet;
+
 // The settings of the system: rows of CONFIG (program, section, key → text value) in the
 // company database, read through a process-wide cache. A setting missing from the table
 // is created with the caller's default on its first read. Switches are "1" and "0".
@@ -82,3 +84,10 @@ void EditConfig();
 void EditStationConfig();
 // The same on a form's working settings: the sections beginning with its caption.
 void EditFormConfig(const QString& formCaption);
+
+// Whether a setting holds a secret: its key names a password (SIFRE, PAROLA, PASSWORD or
+// PSWD, Turkish letters and case folded), as every key the system seals or hashes does.
+bool IsSecretSetting(const QString& key);
+// Makes `list`, a dataset on CONFIG, record a change of a secret setting in LOG without its
+// value (TDDSet::eSecretValue).
+void HideSecretSettingValues(TDDSet& list);

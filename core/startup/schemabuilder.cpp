@@ -1,6 +1,7 @@
 #include "schemabuilder.h"
 
 #include "appglobals.h"
+#include "auditlog.h"
 #include "connectionparams.h"
 #include "counters.h"
 #include "databasechoice.h"
@@ -1283,6 +1284,26 @@ bool TrimStoredTrailingBlanks(TSorvanaDB* connection)
             if (database && database->NativeCode() == u"23505")
                 what += u' ' + error.Message();
             return what;
+        });
+}
+
+QString SecretSettingsMaskedFlag(const QString& database)
+{
+    return database + u" Gizli Ayarlar Loglardan Silindi"_s;
+}
+
+bool MaskStoredSecretSettings(TSorvanaDB* connection)
+{
+    TSorvanaDB& db = CompanyConnection(connection);
+    return RunStoredValuesStep(
+        db, SecretSettingsMaskedFlag(db.DefaultDatabase()), u"Log kayıtları güncelleniyor..."_s,
+        [](TSorvanaDB& d) {
+            return DialectFor(d).TableExists(d, u"LOG"_s) ? MaskLoggedSecretSettings(d) : 0;
+        },
+        u"%1: %2 log kaydındaki gizli ayar değeri silindi."_s,
+        [&db](const ESystemError&) {
+            return u"%1 veritabanındaki log kayıtlarında gizli ayar değerleri silinemedi."_s.arg(
+                db.DefaultDatabase());
         });
 }
 

@@ -212,6 +212,14 @@ bool TrimStoredTrailingBlanks(TSorvanaDB* connection = nullptr);
 // "<database> Sondaki Bosluklar Silindi", the flag of TrimStoredTrailingBlanks.
 QString TrailingBlanksFlag(const QString& database);
 
+// Masks the values of secret settings in the LOG rows of the database of `connection`
+// (FSDM->DB when null) written before such values were kept out (MaskLoggedSecretSettings),
+// once: the flag "Guncelleme" / SecretSettingsMaskedFlag(<database>) is set after the change
+// was committed. True when no such value is left.
+bool MaskStoredSecretSettings(TSorvanaDB* connection = nullptr);
+// "<database> Gizli Ayarlar Loglardan Silindi", the flag of MaskStoredSecretSettings.
+QString SecretSettingsMaskedFlag(const QString& database);
+
 // The once-only flag of a view, function or procedure: "<name> <version> Olusturuldu" in
 // the section "Guncelleme".
 QString VersionedObjectFlag(const QString& name, const QString& version);

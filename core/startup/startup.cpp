@@ -283,6 +283,7 @@ std::vector<StartupStep> StartupSteps(TFSDM& module)
              CreateOrReplaceView(u"3"_s, u"LOGLISTESI"_s, kLogListView);
              ConvertStoredDates(&m->DB);
              TrimStoredTrailingBlanks(&m->DB);
+             MaskStoredSecretSettings(&m->DB);
              CloseWaitForm();
          }},
         {u"SetRightsFormColumn"_s, false, [] { RightsFormColumn = u" FORM "_s; }},

@@ -29,6 +29,7 @@ TFConfig::TFConfig(QWidget* parent) : TFStdDev(parent)
     list.AddField(u"SECTIONSTR"_s, ftString, kConfigNameSize)->SetDisplayLabel(u"Bölüm"_s);
     list.AddField(u"KEYNAME"_s, ftString, kConfigNameSize)->SetDisplayLabel(u"Anahtar"_s);
     list.AddField(u"VALUESTR"_s, ftString, kConfigValueSize)->SetDisplayLabel(u"Değer"_s);
+    HideSecretSettingValues(list);
 
     // Sections and keys are long phrases; the value column takes the width they leave.
     for (const QString& name : {u"SECTIONSTR"_s, u"KEYNAME"_s})

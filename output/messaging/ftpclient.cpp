@@ -2,6 +2,7 @@
 
 #include "curlapi.h"
 #include "maskedstatement.h"
+#include "ownerfiles.h"
 
 #include <QFile>
 #include <QUrl>
@@ -106,6 +107,40 @@ long ListEntry(const void* transferInfo, void* user, int /*remains*/)
     return CURL_CHUNK_BGN_FUNC_SKIP;
 }
 
+// What failed, said in Turkish with the server named; the server's own reply follows it.
+QString FailureText(CURLcode code, const FtpConnection& connection, const QByteArray& refusal)
+{
+    const QString server = connection.host;
+    QString text;
+    if (const std::optional<QString> common =
+            CurlConnectionFailure(code, u"FTP"_s, server, connection.caFile)) {
+        text = *common;
+    } else {
+        switch (code) {
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+            text = u"FTP sunucusunda (%1) dosya bulunamadı."_s;
+            break;
+        case CURLE_REMOTE_ACCESS_DENIED:
+            text = u"FTP sunucusu (%1) klasöre erişim izni vermedi."_s;
+            break;
+        case CURLE_UPLOAD_FAILED:
+            text = u"FTP sunucusu (%1) dosyayı kabul etmedi."_s;
+            break;
+        case CURLE_QUOTE_ERROR:
+            text = u"FTP sunucusu (%1) komutu kabul etmedi."_s;
+            break;
+        case CURLE_WRITE_ERROR:
+            text = u"FTP sunucusundan (%1) gelen dosya diske yazılamadı."_s;
+            break;
+        default:
+            text = u"FTP sunucusuyla (%1) aktarım yapılamadı (hata "_s + QString::number(int(code)) + u")."_s;
+            break;
+        }
+        text = text.arg(server);
+    }
+    return WithServerReply(text, refusal);
+}
+
 } // namespace
 
 struct FtpClient::Private
@@ -114,6 +149,8 @@ struct FtpClient::Private
     const std::atomic_bool* cancel = nullptr;
     CURL* handle = nullptr;
     char errors[CURL_ERROR_SIZE] = {};
+    // The server's last 4xx or 5xx reply in the current request.
+    QByteArray refusal;
     CURLcode lastResult = CURLE_OK;
     // The home folder the server put the session in; commands sent as such start wherever
     // the last transfer left the session, so their paths are made absolute from it.
@@ -129,7 +166,11 @@ struct FtpClient::Private
     {
         Curl().curl_easy_reset(handle);
         errors[0] = 0;
+        refusal.clear();
         Curl().curl_easy_setopt(handle, CURLOPT_URL, url.constData());
+        Curl().curl_easy_setopt(handle, CURLOPT_VERBOSE, 1L);
+        Curl().curl_easy_setopt(handle, CURLOPT_DEBUGFUNCTION, KeepServerRefusal);
+        Curl().curl_easy_setopt(handle, CURLOPT_DEBUGDATA, &refusal);
         Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "ftp");
         Curl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errors);
         Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -181,8 +222,7 @@ struct FtpClient::Private
         }
         if (result == CURLE_REMOTE_FILE_NOT_FOUND)
             reply.code = 550;
-        const QString detail = QString::fromUtf8(errors).trimmed();
-        reply.reason = detail.isEmpty() ? QString::fromUtf8(Curl().curl_easy_strerror(result)) : detail;
+        reply.reason = FailureText(result, connection, refusal);
         // No server is expected to echo it, but a reason is shown and logged.
         reply.reason = MaskedSecrets(reply.reason, {connection.password});
         return reply;
@@ -213,7 +253,8 @@ FtpReply FtpClient::Connect()
 FtpReply FtpClient::Download(const QString& remotePath, const QString& localFile)
 {
     QFile file(localFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // A layout is the site's data: readable by its owner only, as every file the program writes.
+    if (!OpenOwnerOnly(file, QIODevice::WriteOnly | QIODevice::Truncate))
         return {false, 0, file.errorString()};
     d->Prepare(d->Url(remotePath));
     Curl().curl_easy_setopt(d->handle, CURLOPT_WRITEFUNCTION, WriteToFile);

@@ -1,7 +1,8 @@
 #include "ftptransfers.h"
 
+#include "ownerfiles.h"
+
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -155,7 +156,8 @@ bool FtpBatch::Connect()
     Status(u"Ftp Server a bağlanılıyor..."_s);
     const FtpReply reply = mClient.Connect();
     if (!reply.ok)
-        Fail(QString(), QString::fromUtf16(kFtpConnectFailed), reply.reason + u' ' + QString::fromUtf16(kFtpRemoteRoot));
+        Fail(QString(), QString::fromUtf16(kFtpConnectFailed),
+             reply.reason + u" (sunucudaki klasör: "_s + QString::fromUtf16(kFtpRemoteRoot) + u')');
     Status(mConnection.host + u" FTP Server\"ına"_s + (reply.ok ? u" Bağlanıldı. "_s : u" Bağlanılamadı. "_s));
     return reply.ok;
 }
@@ -188,7 +190,7 @@ bool FtpBatch::DownloadFile(const FtpFileJob& job)
         return false;
     };
     QFile::remove(temp);
-    if (!QDir().mkpath(folder))
+    if (!CreateOwnerOnlyFolder(folder))
         return failed(QString::fromUtf16(kFtpNotDownloaded), u"klasör oluşturulamadı: "_s + folder);
     const FtpReply reply = mClient.Download(job.remotePath, temp);
     if (reply.Missing())
@@ -218,6 +220,8 @@ bool FtpBatch::DownloadFile(const FtpFileJob& job)
         QFile::remove(kept);
         if (!QFile::copy(local, kept))
             return failed(QString::fromUtf16(kFtpNotDownloaded), u"eski dosya saklanamadı: "_s + kept);
+        // A copy takes the older file's mode, which may be wider.
+        RestrictToOwner(kept);
     }
     if (const QString moveError = MoveOnto(temp, local); !moveError.isEmpty()) {
         if (!kept.isEmpty())
@@ -279,7 +283,7 @@ bool FtpBatch::DownloadDirectory(const QString& remoteFolder, const QString& loc
     if (Cancelled())
         return false;
     Status(remoteFolder + u" dizini indiriliyor."_s);
-    if (!QDir().mkpath(localFolder)) {
+    if (!CreateOwnerOnlyFolder(localFolder)) {
         Fail(remoteFolder, QString::fromUtf16(kFtpFolderFailed), u"klasör oluşturulamadı: "_s + localFolder);
         return false;
     }

@@ -17,6 +17,8 @@ const Text SenderAddress{kMail, u"Standart GÖnderen Email Adresi"_s, {}};
 const Text SenderName{kMail, u"Standart GÖnderen Adı"_s, {}};
 const WholeNumber MaxMailsPerConnection{kMail, u"Mail Server Max Mail Sayısı"_s, u"25"_s, false, 1};
 const Text StandardSubject{u"EMail Export"_s, u"Standart Konu Bilgisi"_s, {}};
+// A site's own server with a certificate of its own names the file that vouches for it.
+const Text CaFile{kMail, u"CA Sertifika Dosyasi"_s, {}};
 // clang-format on
 } // namespace MailSettings::Keys
 
@@ -57,6 +59,7 @@ MailServerConfig ReadMailServerConfig()
     config.sslActive = ValueFromLegacy<Settings::Switch>(kSslActiveKey, u"0"_s);
     config.tlsActive = ValueFromLegacy<Settings::Switch>(kTlsActiveKey, u"0"_s);
     config.maxMailsPerConnection = Settings::Value(MaxMailsPerConnection);
+    config.caFile = Settings::Value(CaFile).trimmed();
     return config;
 }
 

@@ -27,6 +27,7 @@ extern const Text SenderAddress;
 extern const Text SenderName;
 extern const WholeNumber MaxMailsPerConnection;
 extern const Text StandardSubject;
+extern const Text CaFile;
 } // namespace Keys
 
 // "EMail Export" / "Standart Konu Bilgisi": when set, the subject of every mailed laid-out
@@ -57,7 +58,8 @@ struct MailServerConfig
     bool sslActive = false; // "Mail Server SSL Aktif"
     bool tlsActive = false; // "TLS Kullan"
     int maxMailsPerConnection = 25;
-    // Certificates the server's is checked against; empty: the system's trust store.
+    // Certificates the server's is checked against ("CA Sertifika Dosyasi", as the update
+    // server's setting of that name); empty: the system's trust store.
     QString caFile;
 };
 

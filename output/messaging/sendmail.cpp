@@ -86,15 +86,17 @@ std::optional<QString> LoginPassword(const MailServerConfig& config)
 
 MailOutcome SendMailMessage(MailMessage message, int messageNo, const MailSendOptions& options)
 {
+    MailServerConfig config = ReadMailServerConfig();
+    if (!options.caFile.isEmpty())
+        config.caFile = options.caFile;
+    // Told before the form is filled in, so no typed mail is lost.
+    if (config.host.isEmpty())
+        return {MailStatus::Failed, QString::fromUtf16(kMailNoSettings)};
     // The messages of a run come with their recipients: the form asks only for a single one.
     if (message.to.isEmpty() && !options.progress && !TFMailForm::Ask(message))
         return {MailStatus::Cancelled, {}};
     if (message.to.isEmpty())
         return {MailStatus::Failed, QString::fromUtf16(kMailNoRecipient)};
-    MailServerConfig config = ReadMailServerConfig();
-    config.caFile = options.caFile;
-    if (config.host.isEmpty())
-        return {MailStatus::Failed, QString::fromUtf16(kMailNoSettings)};
     const QStringList recipients = message.to + message.cc;
     if (const std::optional<QString> wrong = FirstInvalidMailAddress(recipients))
         return Failed(u"Geçersiz e-posta adresi: "_s + *wrong);
@@ -137,6 +139,8 @@ MailOutcome SendMailMessage(MailMessage message, int messageNo, const MailSendOp
     }
     progress.Text(kMailSent);
     LogAction(QString::fromUtf16(kMailLog), u"Gönderildi: "_s + Describe(message));
+    // The wait window closes with the call: the status line keeps the word.
+    ShowStatus(u"Mail gönderildi: "_s + message.to.join(u", "_s));
     return {};
 }
 

@@ -33,15 +33,6 @@ size_t ReadMail(char* buffer, size_t size, size_t count, void* data)
     return size_t(length);
 }
 
-// Keeps the server's last refusal (a 4xx or 5xx reply), which says why in the server's words.
-// Only what the server sent is looked at: the client's lines carry the login.
-int KeepServerRefusal(CURL*, curl_infotype type, char* data, size_t size, void* refusal)
-{
-    if (type == CURLINFO_HEADER_IN && size > 0 && (data[0] == '4' || data[0] == '5'))
-        *static_cast<QByteArray*>(refusal) = QByteArray(data, qsizetype(size)).trimmed();
-    return 0;
-}
-
 int Connected(void* data, char*, char*, int, int)
 {
     const auto* hooks = static_cast<const SmtpSession::Hooks*>(data);
@@ -62,36 +53,26 @@ QString UrlHost(const QString& host)
     return {};
 }
 
-// `error` is libcurl's text, `reply` the server's last refusal: for a refusal the server's
-// own words say more.
-QString Reason(CURLcode code, const QByteArray& error, const QByteArray& reply, const MailServerConfig& config)
+// What failed, said in Turkish with the server named; `reply`, the server's last refusal,
+// follows it in the server's own words.
+QString Reason(CURLcode code, const QByteArray& reply, const MailServerConfig& config)
 {
-    const bool refused = code == CURLE_LOGIN_DENIED || code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR ||
-                         code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UPLOAD_FAILED;
-    // The reason is shown and logged; a server that quotes the login would show the password.
-    const QString more =
-        MaskedSecrets(QString::fromUtf8(refused && !reply.isEmpty() ? reply : error).trimmed(), {config.password});
     const QString server = config.host + u':' + QString::number(config.port);
-    const auto with = [&more](const QString& text) { return more.isEmpty() ? text : text + u" ("_s + more + u')'; };
-    switch (code) {
-    case CURLE_COULDNT_RESOLVE_HOST: return u"Mail sunucusu bulunamadı: "_s + config.host;
-    case CURLE_COULDNT_CONNECT: return u"Mail sunucusuna bağlanılamadı: "_s + server;
-    case CURLE_OPERATION_TIMEDOUT: return u"Mail sunucusu zamanında cevap vermedi: "_s + server;
-    case CURLE_USE_SSL_FAILED:
-        return with(u"Mail sunucusu şifreli bağlantıyı (STARTTLS) kabul etmedi; şifresiz bağlantı üzerinden "
-                    "gönderilmez."_s);
-    case CURLE_PEER_FAILED_VERIFICATION: return with(u"Mail sunucusunun sertifikası doğrulanamadı."_s);
-    case CURLE_SSL_CONNECT_ERROR: return with(u"Mail sunucusuyla şifreli bağlantı kurulamadı."_s);
-    case CURLE_SSL_CACERT_BADFILE: return with(u"Sertifika dosyası okunamadı."_s);
-    case CURLE_LOGIN_DENIED: return with(u"Mail sunucusu kullanıcı adını veya şifreyi kabul etmedi."_s);
-    case CURLE_SEND_ERROR:
-    case CURLE_RECV_ERROR:
-    case CURLE_WEIRD_SERVER_REPLY:
-    case CURLE_UPLOAD_FAILED:
-        return with(u"Mail sunucusu mesajı kabul etmedi."_s);
-    default:
-        return with(QString::fromUtf8(Curl().curl_easy_strerror(code)));
+    QString text;
+    if (code == CURLE_USE_SSL_FAILED) {
+        text = u"Mail sunucusu (%1) şifreli bağlantıyı (STARTTLS) kabul etmedi; şifresiz bağlantı üzerinden "
+               u"gönderilmez."_s.arg(server);
+    } else if (const std::optional<QString> common =
+                   CurlConnectionFailure(code, u"Mail"_s, server, config.caFile)) {
+        text = *common;
+    } else if (code == CURLE_SEND_ERROR || code == CURLE_RECV_ERROR || code == CURLE_WEIRD_SERVER_REPLY ||
+               code == CURLE_UPLOAD_FAILED) {
+        text = u"Mail sunucusu (%1) mesajı kabul etmedi."_s.arg(server);
+    } else {
+        text = u"Mail sunucusuyla (%1) bağlantı yarıda kaldı (hata %2)."_s.arg(server).arg(int(code));
     }
+    // The reason is shown and logged; a server that quotes the login would show the password.
+    return MaskedSecrets(WithServerReply(text, reply), {config.password});
 }
 
 } // namespace
@@ -156,13 +137,11 @@ QString SmtpSession::Send(const MailServerConfig& config, const QStringList& rec
     for (const QString& recipient : recipients)
         rcpt = Curl().curl_slist_append(rcpt, ('<' + recipient.toLatin1() + '>').constData());
     Upload upload{&mail, 0};
-    char error[CURL_ERROR_SIZE] = {};
     QByteArray refusal;
 
     Curl().curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     Curl().curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     Curl().curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    Curl().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
     Curl().curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 15L);
     Curl().curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, 60L);
     Curl().curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -196,7 +175,6 @@ QString SmtpSession::Send(const MailServerConfig& config, const QStringList& rec
 
     // Nothing the next call could trip over stays set: the buffers here end with this call.
     Curl().curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
-    Curl().curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
     Curl().curl_easy_setopt(curl, CURLOPT_DEBUGDATA, nullptr);
     Curl().curl_easy_setopt(curl, CURLOPT_VERBOSE, 0L);
     Curl().curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
@@ -205,7 +183,7 @@ QString SmtpSession::Send(const MailServerConfig& config, const QStringList& rec
 
     if (code == CURLE_OK)
         return {};
-    const QString reason = Reason(code, QByteArray(error), refusal, config);
+    const QString reason = Reason(code, refusal, config);
     mHandle.reset();
     return reason;
 }

@@ -15,7 +15,7 @@ using namespace Qt::StringLiterals;
 TFMailForm::TFMailForm(QWidget* parent) : TFSimple(parent)
 {
     setObjectName(u"FMailForm"_s);
-    setWindowTitle(u"Mail Form"_s);
+    setWindowTitle(u"Mail Gönder"_s);
 
     auto* layout = new QFormLayout(Panel3);
     layout->setContentsMargins(TouchSize(12), TouchSize(10), TouchSize(12), TouchSize(10));

@@ -55,7 +55,7 @@ SmsCredit FormPostSmsProvider::Credit(const SmsAccount& account)
     if (!reply.Answered())
         credit.error = PageNotOpenedText(mUrl, reply);
     else if (!reply.Success())
-        credit.error = u"Sunucu HTTP %1 döndü."_s.arg(reply.status);
+        credit.error = HttpStatusText(reply);
     else
         credit.credit = QString::fromUtf8(reply.body).trimmed();
     return credit;

@@ -44,11 +44,37 @@ HttpReply::Failure FailureOf(CURLcode code)
     }
 }
 
+QString ServerOf(const QString& url)
+{
+    const QUrl parsed(url);
+    if (parsed.host().isEmpty())
+        return ShownAddress(url);
+    return parsed.port() < 0 ? parsed.host() : parsed.host() + u':' + QString::number(parsed.port());
+}
+
+// What failed, said in Turkish with the server named.
+QString FailureText(CURLcode code, const QString& server)
+{
+    if (const std::optional<QString> common = CurlConnectionFailure(code, u"SMS"_s, server, {}))
+        return *common;
+    switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+        return u"SMS sunucusunun adresi geçersiz: %1."_s.arg(server);
+    case CURLE_SEND_ERROR:
+    case CURLE_READ_ERROR:
+        return u"SMS sunucusuna (%1) istek gönderilemedi."_s.arg(server);
+    default:
+        return u"SMS sunucusundan (%1) cevap alınamadı (hata %2)."_s.arg(server).arg(int(code));
+    }
+}
+
 } // namespace
 
 HttpReply HttpExchange(const HttpRequest& request)
 {
     HttpReply reply;
+    reply.server = ServerOf(request.url);
     try {
         InitCurlOnce();
     } catch (const ESystemError& error) {
@@ -66,7 +92,6 @@ HttpReply HttpExchange(const HttpRequest& request)
     CURL* handle = curl.get();
     const QByteArray url = request.url.toUtf8();
     const QByteArray method = request.method.toUtf8();
-    char errorText[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     for (const auto& [name, value] : request.headers)
         headers = Curl().curl_slist_append(headers, (name + ": " + value).constData());
@@ -76,7 +101,6 @@ HttpReply HttpExchange(const HttpRequest& request)
         headers, Curl().curl_slist_free_all);
 
     Curl().curl_easy_setopt(handle, CURLOPT_URL, url.constData());
-    Curl().curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorText);
     Curl().curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     Curl().curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     Curl().curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, long(request.timeoutMs));
@@ -94,7 +118,7 @@ HttpReply HttpExchange(const HttpRequest& request)
     const CURLcode code = Curl().curl_easy_perform(handle);
     if (code != CURLE_OK) {
         reply.failure = FailureOf(code);
-        reply.error = QString::fromUtf8(errorText[0] ? errorText : Curl().curl_easy_strerror(code));
+        reply.error = FailureText(code, reply.server);
         reply.body.clear();
         return reply;
     }
@@ -114,7 +138,15 @@ QString ShownAddress(const QString& url)
 
 QString PageNotOpenedText(const QString& url, const HttpReply& reply)
 {
-    return u"<%1> Sayfa Açılamadı.%2"_s.arg(ShownAddress(url), reply.error);
+    return u"<%1> Sayfa Açılamadı. %2"_s.arg(ShownAddress(url), reply.error);
+}
+
+QString HttpStatusText(const HttpReply& reply)
+{
+    // The first line of what it said, as a page of its own may follow.
+    const QString said = QString::fromUtf8(reply.body).trimmed().section(u'\n', 0, 0).trimmed().left(200);
+    return WithServerReply(u"SMS sunucusu (%1) HTTP %2 döndü."_s.arg(reply.server).arg(reply.status),
+                           said.toUtf8());
 }
 
 QString CredentialAddressProblem(const QString& url)

@@ -24,8 +24,10 @@ struct HttpReply
     enum class Failure { None, Setup, Connect, Send, Receive, TimedOut };
 
     Failure failure = Failure::None;
-    // libcurl's text for a failure; never the request's body.
+    // What failed, in Turkish with the server named; never the request's body.
     QString error;
+    // The server asked (host and port), as failures name it.
+    QString server;
     int status = 0;
     QByteArray body;
 
@@ -41,6 +43,8 @@ QString ShownAddress(const QString& url);
 // The stop text of a request to `url` that got no reply: "<address> Sayfa Açılamadı." and
 // the reason.
 QString PageNotOpenedText(const QString& url, const HttpReply& reply);
+// What an answer other than 2xx says: the server, its status and its own words.
+QString HttpStatusText(const HttpReply& reply);
 
 // Why account credentials cannot be sent to `url`, empty when they may: an empty address
 // is not set up, and only https, or plain http to this computer (127.0.0.1, ::1,

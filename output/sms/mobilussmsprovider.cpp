@@ -81,7 +81,7 @@ SmsCredit MobilusSmsProvider::Credit(const SmsAccount& account)
     SmsCredit credit;
     const HttpReply reply = Ask(mUrl, CreditBody(account));
     if (!reply.Success()) {
-        const QString why = reply.Answered() ? u"HTTP %1"_s.arg(reply.status) : reply.error;
+        const QString why = reply.Answered() ? HttpStatusText(reply) : reply.error;
         credit.error = u"Sunucudan bilgi alınamıyor. (393) "_s + why;
         return credit;
     }

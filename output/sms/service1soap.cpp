@@ -98,7 +98,7 @@ SoapNode Service1Soap::Invoke(const QString& operation, const QStringList& value
     if (reply.fault)
         throw ESoapFault(u"SMS servisi hata verdi: %1"_s.arg(reply.faultString));
     if (!http.Success())
-        throw ESoapFault(u"SMS servisi HTTP %1 döndü."_s.arg(http.status));
+        throw ESoapFault(HttpStatusText(http));
     if (!reply.error.isEmpty())
         throw ESystemError(reply.error);
     return reply.result;

@@ -108,7 +108,7 @@ SmsResult GatewayAnswer(const HttpReply& reply)
         result.reason = GatewayFailureText(reply);
     } else if (!reply.Success()) {
         result.outcome = SmsResult::Outcome::Refused;
-        result.reason = u"Sunucu HTTP %1 döndü."_s.arg(reply.status);
+        result.reason = HttpStatusText(reply);
     } else {
         result.answer = QString::fromUtf8(reply.body).trimmed();
     }

@@ -19,6 +19,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString kNoMessage = u"Lütfen mesajınızı giriniz"_s;
+const QString kNoAccount = u"Lütfen kullanıcı bilgilerinizi tam olarak giriniz"_s;
 const QString kStopped = u"Gönderim durduruldu."_s;
 
 } // namespace
@@ -49,10 +50,16 @@ void SmsSender::LoadAccount()
     account.password = SmsSettings::Password();
 }
 
+bool SmsSender::AccountComplete(const SmsProvider& provider) const
+{
+    return !account.user.isEmpty() && !account.password.isEmpty() &&
+           !(provider.NeedsCompany() && account.company.isEmpty());
+}
+
 QString SmsSender::SendRefusal(const SmsProvider& provider, const QString& number) const
 {
-    if (account.user.isEmpty() || account.password.isEmpty() || (provider.NeedsCompany() && account.company.isEmpty()))
-        return u"Lütfen kullanıcı bilgilerinizi tam olarak giriniz"_s;
+    if (!AccountComplete(provider))
+        return kNoAccount;
     if ((provider.NeedsCredit() && credit.isEmpty()) || (provider.NeedsOriginator() && originators.isEmpty()))
         return u"Lütfen \"Bilgileri İste\" butonuna basarak\nKredi ve Originator bilgilerinizi ayarlayınız"_s;
     if (messageLines.isEmpty())
@@ -65,8 +72,7 @@ QString SmsSender::SendRefusal(const SmsProvider& provider, const QString& numbe
 void SmsSender::GetCreditOriginator()
 {
     const std::unique_ptr<SmsProvider> provider = Provider();
-    if (account.user.isEmpty() || account.password.isEmpty() ||
-        (provider->NeedsCompany() && account.company.isEmpty())) {
+    if (!AccountComplete(*provider)) {
         ShowMsg(u"Bağlantı parametreleri eksik.Lütfen bilgilerinizi kontrol ediniz"_s);
         return;
     }
@@ -165,11 +171,17 @@ bool SmsSender::SendToAll(const QStringList& numbers, SmsProgress& progress)
     if (!Confirm(u"Mesaj Seçili Tüm Kişilere Gönderilecektir"_s))
         return false;
     LoadAccount();
-    if (account.password.isEmpty()) {
-        const std::optional<QString> typed = CurrentDialogs().AskPassword(Translate(u"Şifre"_s), Translate(u"Şifre"_s));
+    if (account.password.isEmpty() && !account.user.isEmpty()) {
+        const std::optional<QString> typed = CurrentDialogs().AskPassword(
+            u"SMS Şifresi"_s, u"SMS hesabının (kullanıcı %1) şifresini giriniz."_s.arg(account.user));
         if (!typed)
             return false;
         account.password = *typed;
+    }
+    // Told once, before anything is asked of a gateway.
+    if (!AccountComplete(*Provider())) {
+        ShowMsg(kNoAccount);
+        return false;
     }
     if (Provider()->HasCreditQuery())
         GetCreditOriginator();
@@ -178,11 +190,17 @@ bool SmsSender::SendToAll(const QStringList& numbers, SmsProgress& progress)
         return false;
     }
     const SmsBulkResult run = RunBulk(numbers, progress);
+    QStringList outcome;
+    if (!run.sent.isEmpty())
+        outcome.append(u"%1 numaraya SMS gönderildi."_s.arg(run.sent.size()));
     if (!run.notSent.isEmpty())
-        ShowMsg(NotSentText(run.notSent));
+        outcome.append(NotSentText(run.notSent));
+    ShowMsg(outcome.join(u'\n'));
     if (run.stopped)
         return false;
-    OpenInNotepad(ResolveSitePath(AppSubFolder(u"Actions"_s) + mLogName));
+    // The log is opened only where an editor is there to open it.
+    if (TextEditorAvailable())
+        OpenInNotepad(ResolveSitePath(AppSubFolder(u"Actions"_s) + mLogName));
     return true;
 }
 

@@ -54,6 +54,8 @@ public:
 
     // The user, company and password of the "SMS" settings.
     void LoadAccount();
+    // Whether the account has every value `provider` needs.
+    bool AccountComplete(const SmsProvider& provider) const;
     // Why a message cannot go to `number` now (the first failing check's message); empty
     // when it can.
     QString SendRefusal(const SmsProvider& provider, const QString& number) const;
@@ -69,9 +71,10 @@ public:
     // The bulk send to `numbers`, in the given order (empty ones skipped): the message and
     // the account checked, a confirmation, the password asked when none is stored, the
     // credit query, then one send per number with `progress` asked before each. A refused
-    // number is listed and the run goes on; a gateway that does not answer stops it. What
-    // was not sent is shown at the end. True when the run went through to its end (the
-    // log is then opened): the window closes.
+    // number is listed and the run goes on; a gateway that does not answer stops it. The
+    // end is told in one message: how many numbers it was sent to, and what was not sent.
+    // True when the run went through to its end (the log is then opened, where this
+    // computer has an editor): the window closes.
     bool SendToAll(const QStringList& numbers, SmsProgress& progress);
     // The same run without the questions, for the window's own driver and for tests.
     SmsBulkResult RunBulk(const QStringList& numbers, SmsProgress& progress);

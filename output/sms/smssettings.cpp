@@ -20,6 +20,8 @@ Setting Global(const char16_t* section, const char16_t* key, const QString& defa
 const Settings::Switch UrlPost = Global<Settings::Switch>(kSection, kUrlPostActive, u"0"_s);
 const Settings::Switch XmlPost = Global<Settings::Switch>(kSection, kXmlPostActive, u"0"_s);
 const Settings::Text PostAddress = Global<Settings::Text>(kSection, kUrlPostAddress);
+// Empty: the message address.
+const Settings::Text CreditUrl = Global<Settings::Text>(kSection, kCreditAddress);
 const Settings::Text MessageXml = Global<Settings::Text>(kSection, kMessageTemplate, QString::fromUtf16(kDefaultMessageTemplate));
 const Settings::Text CreditXml = Global<Settings::Text>(kSection, kCreditTemplate, QString::fromUtf16(kDefaultCreditTemplate));
 const Settings::Text Provider = Global<Settings::Text>(kSection, kFirma);
@@ -48,9 +50,8 @@ QString UrlPostAddress()
 
 QString CreditAddress()
 {
-    // Its row is created with the message address the site has at that time.
-    const Settings::Text credit = Global<Settings::Text>(kSection, kCreditAddress, UrlPostAddress());
-    return Settings::Value(credit).trimmed();
+    const QString own = Settings::Value(CreditUrl).trimmed();
+    return own.isEmpty() ? UrlPostAddress() : own;
 }
 
 QString MessageTemplate()

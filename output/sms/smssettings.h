@@ -33,7 +33,8 @@ bool UrlPostActive();
 bool XmlPostActive();
 // The form-POST gateway's address, also the target of XML message posts.
 QString UrlPostAddress();
-// Where XML credit queries go; UrlPostAddress by default.
+// Where XML credit queries go: "URL Bakiye SMS Adresi" when set apart, else (empty, as
+// its row is made) UrlPostAddress, so it follows the message address.
 QString CreditAddress();
 QString MessageTemplate();
 QString CreditTemplate();

@@ -37,11 +37,15 @@ bool MayUploadLayouts()
     }
 }
 
+bool UploadCodeSet()
+{
+    const std::optional<QString> stored = Settings::StoredPassword(QString::fromUtf16(kUploadCodeName));
+    return stored && !stored->isEmpty();
+}
+
 bool UploadCodeMatches(const QString& typed)
 {
-    const QString name = QString::fromUtf16(kUploadCodeName);
-    const std::optional<QString> stored = Settings::StoredPassword(name);
-    return stored && !stored->isEmpty() && PasswordSettingMatches(name, typed);
+    return PasswordSettingMatches(QString::fromUtf16(kUploadCodeName), typed);
 }
 
 } // namespace
@@ -102,12 +106,12 @@ TFRSor::TFRSor(QWidget* parent) : TFormML(parent)
     grid->addWidget(btnDizayn, 2, 2);
     grid->addWidget(btnIptal, 2, 3);
 
-    // Kept out of sight: reached through its accelerator only.
+    // Beside the download button, its caption whole: a button cut to nothing still showed
+    // stray letters of it.
     btnUpload = button(u"btnUpload"_s, u"&Upload"_s);
     btnUpload->setToolTip(u"FTP ye Gönder"_s);
     btnUpload->setAutoDefault(false);
-    btnUpload->setFixedSize(0, 0);
-    grid->addWidget(btnUpload, 3, 3);
+    grid->addWidget(btnUpload, 0, 2, Qt::AlignRight);
 
     connect(btnEkran, &QPushButton::clicked, this, [this] { done(kFRSorEkran); });
     connect(btnIptal, &QPushButton::clicked, this, [this] { done(kFRSorIptal); });
@@ -145,8 +149,14 @@ void TFRSor::btnUploadClick()
         ShowMsg(QString::fromUtf16(kLayoutDesignRefused));
         return;
     }
-    const std::optional<QString> typed =
-        CurrentDialogs().AskPassword(u"Zelto"_s, Translate(u"ftp upload şifresi"_s));
+    // Without a code set nothing could open the upload: where to set it is said instead.
+    if (!UploadCodeSet()) {
+        ShowMsg(QString::fromUtf16(kUploadCodeNotSet));
+        return;
+    }
+    const std::optional<QString> typed = CurrentDialogs().AskPassword(
+        QString::fromUtf16(kUploadCodeName),
+        Translate(u"Tasarımı FTP sunucusuna göndermek için FTP upload şifresini giriniz."_s));
     if (!typed)
         return;
     if (!UploadCodeMatches(*typed)) {

@@ -31,10 +31,15 @@ enum class ReportDestination
 ReportDestination DestinationOf(int modalResult);
 
 // The name the installation's upload access code is stored under ("Sistem" section, as a
-// hash). An empty code refuses every upload; so does a user without the design right
+// hash; a code typed into the settings window is hashed at its first use). An empty code
+// refuses every upload, saying where it is set; so does a user without the design right
 // ("FR Rapor Tasarım", right 3).
 inline constexpr char16_t kUploadCodeName[] = u"FTP Upload Şifresi";
 inline constexpr char16_t kWrongUploadCode[] = u"Upload şifresi yanlış.";
+inline constexpr char16_t kUploadCodeNotSet[] =
+    u"FTP upload şifresi belirlenmemiş. Çalışma Paremetreleri'nde \"Sistem\" bölümünün \"FTP Upload "
+    u"Şifresi\" "
+    u"satırına yazınız.";
 
 // "Rapor Çıktısı": asks users of a higher level where the layout CurrentReportFile goes, and
 // exchanges that layout with the update server ("FR3/" + CurrentReportFile, whatever the

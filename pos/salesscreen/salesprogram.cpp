@@ -6,6 +6,7 @@
 #include "enginelaidoutreports.h"
 #include "guard.h"
 #include "kavixapplication.h"
+#include "messagingsettings.h"
 #include "outputforms.h"
 #include "outputservices.h"
 #include "posservices.h"
@@ -64,6 +65,7 @@ int RunSalesProgram(int& argc, char** argv, std::optional<ProgramServices::Displ
         dataModule.DataModuleCreate();
         if (const QString failed = InstallShippedTemplates(); !failed.isEmpty())
             ShowMsg(failed);
+        CreateMessagingSettings();
         QTextStream(stdout) << QStringLiteral("Veritabanı açıldı: ") << DescribeConnection(dataModule.DB) << Qt::endl;
         exitCode = 0;
     });

@@ -719,6 +719,63 @@ TEST_P(SchemaBuilderTest, StoredTextLosesItsTrailingBlanksOnceWhereTheBackendWou
     EXPECT_EQ(Db().Scalar(u"SELECT ADI FROM KXBOSLUK WHERE ID = 2"_s).toString(), u"x "_s);
 }
 
+// Change rows of settings written before secret values were kept out of LOG: the structure
+// check masks the values of secret keys once, in the short text and in the content, and
+// leaves every other row as it was.
+TEST_P(SchemaBuilderTest, SecretSettingValuesInOlderLogRowsAreMaskedOnce)
+{
+    Build(Fsdm().DB, Defs({"CONFIG", "LOG"}));
+    const struct
+    {
+        const char* name;
+        QString change;
+        QString content;
+        QString maskedChange;
+        QString maskedContent;
+    } cases[] = {
+        {"a new SMS password",
+         u"BE : CONFIGID:7 / PROGNAME:KAVIX / SECTIONSTR:SMS / KEYNAME:SMS Şifre / VALUESTR:SmsGizli42 / "_s,
+         u"CONFIGID    : 7\rSECTIONSTR  : SMS\rKEYNAME     : SMS Şifre\rVALUESTR    : SmsGizli42\r"_s,
+         u"BE : CONFIGID:7 / PROGNAME:KAVIX / SECTIONSTR:SMS / KEYNAME:SMS Şifre / VALUESTR:*** / "_s,
+         u"CONFIGID    : 7\rSECTIONSTR  : SMS\rKEYNAME     : SMS Şifre\rVALUESTR    : ***\r"_s},
+        {"a changed mail password, the key only in the content", u"BP : VALUESTR:eski1->MailGizli9 / "_s,
+         u"KEYNAME     : Mail Server Password\rVALUESTR    : eski1\t--> MailGizli9\r"_s,
+         u"BP : VALUESTR:*** / "_s, u"KEYNAME     : Mail Server Password\rVALUESTR    : ***\r"_s},
+        {"a plain setting", u"BP : VALUESTR:0->1 / "_s,
+         u"KEYNAME     : Adisyonu Yazdir\rVALUESTR    : 0\t--> 1\r"_s, u"BP : VALUESTR:0->1 / "_s,
+         u"KEYNAME     : Adisyonu Yazdir\rVALUESTR    : 0\t--> 1\r"_s},
+    };
+    for (const auto& c : cases)
+        Db().Exec(
+            u"INSERT INTO LOG ([TABLE], ISLEM, DEGISIKLIK, ICERIK1) VALUES ('CONFIG', 'YENILE', ?, ?)"_s,
+            {c.change, c.content});
+    // Another table's row with a value of that spelling is none of the check's business.
+    Db().Exec(
+        u"INSERT INTO LOG ([TABLE], ISLEM, DEGISIKLIK) VALUES ('STOK', 'YENILE', 'BP : VALUESTR:x->y / ')"_s);
+
+    ASSERT_TRUE(MaskStoredSecretSettings());
+    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(ReadConfigRaw(u"Guncelleme"_s, SecretSettingsMaskedFlag(Db().DefaultDatabase()), u"0"_s),
+              u"1"_s);
+    QSqlQuery rows =
+        Db().Exec(u"SELECT DEGISIKLIK, ICERIK1 FROM LOG WHERE [TABLE] = 'CONFIG' ORDER BY LOGID"_s);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rows.next());
+        // PostgreSQL keeps text without its trailing blanks (SQL Server's comparison).
+        EXPECT_EQ(rows.value(0).toString().trimmed(), c.maskedChange.trimmed());
+        EXPECT_EQ(rows.value(1).toString().trimmed(), c.maskedContent.trimmed());
+    }
+    EXPECT_EQ(Db().Scalar(u"SELECT DEGISIKLIK FROM LOG WHERE [TABLE] = 'STOK'"_s).toString().trimmed(),
+              u"BP : VALUESTR:x->y /"_s);
+
+    // Once done, the check leaves LOG alone.
+    Db().Exec(u"INSERT INTO LOG ([TABLE], ISLEM, DEGISIKLIK) VALUES ('CONFIG', 'EKLE', "
+              u"'BE : KEYNAME:SMS Şifre / VALUESTR:sonra / ')"_s);
+    ASSERT_TRUE(MaskStoredSecretSettings());
+    EXPECT_EQ(Db().Scalar(u"SELECT COUNT(*) FROM LOG WHERE DEGISIKLIK LIKE '%sonra%'"_s).toInt(), 1);
+}
+
 TEST_P(SchemaBuilderTest, RowsThatOnlyTheirTrailingBlanksKeepApartInAUniqueKeyAreReportedAndKept)
 {
     if (Backend() != SqlBackend::Postgres)

@@ -171,6 +171,10 @@ TEST_F(FtpBatchTest, AnUploadedLayoutComesBackWholeAndTheOldOneIsKept)
     EXPECT_EQ(mLog.arrived, QStringList{Local(u"FR3/ADISYON.FR3"_s) + u" dosyasi yüklendi."_s});
 
     WriteLocal(u"FR3/ADISYON.FR3"_s, "eski");
+    // An older layout others could read: neither the new one nor the kept copy may be.
+    const QFileDevice::Permissions wide =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(Local(u"FR3/ADISYON.FR3"_s), wide));
     mLog = {};
     FtpBatch batch(server.Connection(), &mLog, nullptr);
     ASSERT_TRUE(batch.Connect());
@@ -180,6 +184,13 @@ TEST_F(FtpBatchTest, AnUploadedLayoutComesBackWholeAndTheOldOneIsKept)
     ASSERT_EQ(names.size(), 2) << names.join(u' ').toStdString();
     EXPECT_TRUE(names[1].startsWith(u"ADISYON.FR3_"_s)) << "the old layout stays beside the new one";
     EXPECT_EQ(ReadLocal(u"FR3/"_s + names[1]), "eski");
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    for (const QString& name : names) {
+        const QFileDevice::Permissions mode =
+            QFile::permissions(Local(u"FR3/"_s + name)) &
+            ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        EXPECT_EQ(mode, ownerOnly) << name.toStdString();
+    }
     EXPECT_EQ(mLog.arrived, QStringList{Local(u"FR3/ADISYON.FR3"_s) + u" dosyasi indirildi."_s});
     EXPECT_TRUE(mLog.statuses.contains(u"ADISYON.FR3 ftp sitesinden indiriliyor."_s));
 }
@@ -286,17 +297,33 @@ TEST_F(FtpBatchTest, FtpsCarriesTheExchangeAndChecksTheServer)
         EXPECT_TRUE(batch.DownloadFile(Job(u"FR3/A.FR3"_s))) << mLog.failed.join(u'\n').toStdString();
         EXPECT_EQ(ReadLocal(u"FR3/A.FR3"_s), "sifreli");
     }
-    // A certificate nobody vouches for is refused, and so is a server without TLS.
-    FtpConnection untrusted = server.Connection(true);
-    untrusted.caFile.clear();
-    EXPECT_FALSE(FtpBatch(untrusted, nullptr, nullptr).Connect());
+    // A certificate nobody vouches for is refused, and so is a server without TLS; each is
+    // told in Turkish with the server named, nothing of the library's English.
     LocalFtpServer plain({});
     KAVIX_REQUIRE_SERVER(plain);
+    FtpConnection untrusted = server.Connection(true);
+    untrusted.caFile.clear();
     FtpConnection clear = plain.Connection(false);
     clear.tlsRequired = true;
     clear.caFile = server.Certificate();
-    FtpBatch refused(clear, &mLog, nullptr);
-    EXPECT_FALSE(refused.Connect());
+    const struct
+    {
+        const char* name;
+        FtpConnection connection;
+        QString told;
+    } cases[] = {
+        {"an untrusted certificate", untrusted, u"FTP sunucusunun (%1) sertifikası doğrulanamadı."_s},
+        {"no TLS", clear,
+         u"FTP sunucusu (%1) şifreli bağlantıyı (TLS) kabul etmedi; şifresiz bağlantı kurulmaz."_s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        mLog.failed.clear();
+        EXPECT_FALSE(FtpBatch(c.connection, &mLog, nullptr).Connect());
+        ASSERT_EQ(mLog.failed.size(), 1);
+        EXPECT_TRUE(mLog.failed[0].contains(c.told.arg(c.connection.host))) << mLog.failed[0].toStdString();
+        EXPECT_FALSE(mLog.failed[0].contains(u"SSL"_s)) << mLog.failed[0].toStdString();
+    }
 }
 
 TEST_F(FtpBatchTest, AWrongPasswordIsAFailedConnectionThatNeverNamesIt)
@@ -308,8 +335,13 @@ TEST_F(FtpBatchTest, AWrongPasswordIsAFailedConnectionThatNeverNamesIt)
     FtpBatch batch(wrong, &mLog, nullptr);
     EXPECT_FALSE(batch.Connect());
     ASSERT_EQ(mLog.failed.size(), 1);
-    EXPECT_TRUE(mLog.failed[0].startsWith(u"FTP ye bağlanılamadı....Nedeni: "_s));
-    EXPECT_TRUE(mLog.failed[0].endsWith(u" Plimo/Plimo/"_s));
+    // The server's own refusal follows the Turkish sentence, then where its files are looked for.
+    EXPECT_TRUE(
+        mLog.failed[0].startsWith(u"FTP ye bağlanılamadı....Nedeni: FTP sunucusu (%1) kullanıcı adını veya "
+                                  u"şifreyi kabul etmedi. Sunucunun cevabı: \"530 "_s.arg(server.Host())))
+        << mLog.failed[0].toStdString();
+    EXPECT_TRUE(mLog.failed[0].endsWith(u"\" (sunucudaki klasör: Plimo/Plimo/)"_s))
+        << mLog.failed[0].toStdString();
     EXPECT_FALSE(mLog.failed[0].contains(u"Yanlis-Parola-99"_s));
     EXPECT_EQ(mLog.statuses.last(), server.Host() + u" FTP Server\"ına Bağlanılamadı. "_s);
 }

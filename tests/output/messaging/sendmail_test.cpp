@@ -4,6 +4,7 @@
 #include "configtable.h"
 #include "dialogroutines.h"
 #include "eabort.h"
+#include "fakeservices.h"
 #include "mailrundialog.h"
 #include "mailsettings.h"
 #include "scripteddialogs.h"
@@ -232,8 +233,9 @@ TEST_P(MailTest, AServerThatRefusesStartTlsGetsNoLoginAndTheUserIsToldWhy)
     SendMail(u"kasa@otel.test"_s, u"Rapor"_s, u"Metin"_s, {}, false, 1, {}, 0);
     ASSERT_EQ(mDialogs.Texts().size(), 1);
     const QString shown = mDialogs.Texts().first();
-    EXPECT_TRUE(shown.startsWith(u"Mail Gönderilemedi. Nedeni: Mail sunucusu şifreli bağlantıyı (STARTTLS) kabul "
-                                 "etmedi"_s))
+    EXPECT_TRUE(
+        shown.startsWith(u"Mail Gönderilemedi. Nedeni: Mail sunucusu (127.0.0.1:%1) şifreli bağlantıyı "
+                         u"(STARTTLS) kabul etmedi"_s.arg(server.Port())))
         << shown.toStdString();
     EXPECT_TRUE(server.Messages().isEmpty());
     EXPECT_FALSE(mWait.texts.contains(u"Mesaj Gönderildi."_s));
@@ -259,8 +261,40 @@ TEST_P(MailTest, ImplicitTlsIsSpokenFromTheFirstByteAndTheCertificateIsChecked)
     CloseMailConnection();
     outcome = SendMailMessage(Message(u"kasa@otel.test"_s, u"Kapanış"_s, u"Tamam"_s), 1);
     EXPECT_EQ(outcome.status, MailStatus::Failed);
-    EXPECT_TRUE(outcome.error.startsWith(u"Mail Gönderilemedi. Nedeni: "_s));
+    EXPECT_EQ(outcome.error, u"Mail Gönderilemedi. Nedeni: Mail sunucusunun (127.0.0.1:%1) sertifikası "
+                             u"doğrulanamadı."_s.arg(server.Port()));
     EXPECT_EQ(server.Messages().size(), 1);
+}
+
+// A site's own mail server with a certificate it signed itself and a login: the file named
+// in "CA Sertifika Dosyasi" vouches for it, as the update server's setting of that name does.
+TEST_P(MailTest, TheSitesTrustedCertificateFileLetsItsOwnServerBeUsed)
+{
+    const MailTestCertificates& own = MailTestCertificates::SelfSigned();
+    ASSERT_TRUE(own.error.isEmpty()) << own.error.toStdString();
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword, own);
+    UseServer(server);
+    // Without the setting the certificate is no one's word.
+    MailOutcome outcome = SendMailMessage(Message(u"kasa@otel.test"_s, u"Kasa"_s), 1);
+    EXPECT_EQ(outcome.error, u"Mail Gönderilemedi. Nedeni: Mail sunucusunun (127.0.0.1:%1) sertifikası "
+                             u"doğrulanamadı."_s.arg(server.Port()));
+    EXPECT_TRUE(server.Messages().isEmpty());
+
+    Store(u"CA Sertifika Dosyasi"_s, own.caFile);
+    CloseMailConnection();
+    outcome = SendMailMessage(Message(u"kasa@otel.test"_s, u"Kasa Kapanışı"_s, u"Günün özeti"_s), 1);
+    ASSERT_EQ(outcome.status, MailStatus::Sent) << outcome.error.toStdString();
+    ASSERT_EQ(server.Messages().size(), 1);
+    EXPECT_EQ(server.Messages()[0][u"login"_s].toString(), kUser);
+    EXPECT_EQ(server.Messages()[0][u"subject"_s].toString(), u"Kasa Kapanışı"_s);
+
+    // A file that is not there is named.
+    Store(u"CA Sertifika Dosyasi"_s, own.caFile + u".yok"_s);
+    CloseMailConnection();
+    outcome = SendMailMessage(Message(u"kasa@otel.test"_s, u"Kasa"_s), 1);
+    EXPECT_EQ(outcome.status, MailStatus::Failed);
+    EXPECT_TRUE(outcome.error.contains(own.caFile + u".yok"_s)) << outcome.error.toStdString();
+    ExpectPasswordNowhere();
 }
 
 TEST_P(MailTest, ARefusedLoginIsAnErrorNeverASentMessage)
@@ -269,8 +303,10 @@ TEST_P(MailTest, ARefusedLoginIsAnErrorNeverASentMessage)
     UseServer(server);
     const MailOutcome outcome = SendMailMessage(Message(u"kasa@otel.test"_s, u"Rapor"_s, u"Metin"_s), 1, Trusting());
     EXPECT_EQ(outcome.status, MailStatus::Failed);
-    EXPECT_TRUE(outcome.error.startsWith(
-        u"Mail Gönderilemedi. Nedeni: Mail sunucusu kullanıcı adını veya şifreyi kabul etmedi."_s))
+    // The server's own refusal is quoted after the sentence.
+    EXPECT_TRUE(
+        outcome.error.startsWith(u"Mail Gönderilemedi. Nedeni: Mail sunucusu (127.0.0.1:%1) kullanıcı adını "
+                                 u"veya şifreyi kabul etmedi. Sunucunun cevabı: \"535"_s.arg(server.Port())))
         << outcome.error.toStdString();
     EXPECT_FALSE(mWait.texts.contains(u"Mesaj Gönderildi."_s));
     EXPECT_TRUE(server.Messages().isEmpty());
@@ -287,13 +323,16 @@ TEST_P(MailTest, AMessageTheServerRefusesIsNeverReportedSent)
         QString reason;
     };
     const Case cases[] = {
-        {u"unknown recipient"_s, Message(u"yok@otel.test"_s, u"Rapor"_s), u"(550 5.1.1 No such user)"_s},
-        {u"one of two recipients unknown"_s, [] {
+        {u"unknown recipient"_s, Message(u"yok@otel.test"_s, u"Rapor"_s), u"\"550 5.1.1 No such user\""_s},
+        {u"one of two recipients unknown"_s,
+         [] {
              MailMessage message = Message(u"kasa@otel.test"_s, u"Rapor"_s);
              message.cc = {u"yok2@otel.test"_s};
              return message;
-         }(), u"(550 5.1.1 No such user)"_s},
-        {u"text refused after DATA"_s, Message(u"kasa@otel.test"_s, u"Rapor"_s, u"REDDET"_s), u"(554 5.7.1 Message refused)"_s},
+         }(),
+         u"\"550 5.1.1 No such user\""_s},
+        {u"text refused after DATA"_s, Message(u"kasa@otel.test"_s, u"Rapor"_s, u"REDDET"_s),
+         u"\"554 5.7.1 Message refused\""_s},
     };
     SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword);
     UseServer(server);
@@ -302,7 +341,9 @@ TEST_P(MailTest, AMessageTheServerRefusesIsNeverReportedSent)
         mWait.texts.clear();
         const MailOutcome outcome = SendMailMessage(entry.message, 1, Trusting());
         EXPECT_EQ(outcome.status, MailStatus::Failed);
-        EXPECT_TRUE(outcome.error.startsWith(u"Mail Gönderilemedi. Nedeni: Mail sunucusu mesajı kabul etmedi."_s))
+        EXPECT_TRUE(outcome.error.startsWith(
+            u"Mail Gönderilemedi. Nedeni: Mail sunucusu (127.0.0.1:%1) mesajı kabul etmedi. Sunucunun cevabı: "_s
+                .arg(server.Port())))
             << outcome.error.toStdString();
         EXPECT_TRUE(outcome.error.contains(entry.reason)) << outcome.error.toStdString();
         EXPECT_FALSE(mWait.texts.contains(u"Mesaj Gönderildi."_s));
@@ -439,7 +480,7 @@ TEST_P(MailTest, WithoutARecipientTheMailFormAsksForTheMessage)
     showing.act = [] {
         auto* form = qobject_cast<TFMailForm*>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->windowTitle(), u"Mail Form"_s);
+        EXPECT_EQ(form->windowTitle(), u"Mail Gönder"_s);
         EXPECT_EQ(form->findChild<QLineEdit*>(u"eKonu"_s)->text(), u"X RAPORU"_s);
         EXPECT_EQ(form->findChild<QPlainTextEdit*>(u"eIcerik"_s)->toPlainText(), u"TOPLAM 100"_s);
         form->findChild<QLineEdit*>(u"eKime"_s)->setText(u"kasa@otel.test; Müdür <mudur@otel.test>"_s);
@@ -449,9 +490,12 @@ TEST_P(MailTest, WithoutARecipientTheMailFormAsksForTheMessage)
         EXPECT_EQ(send->text(), u"&Gönder"_s);
         send->click();
     };
+    FakeStatusLine status;
     SmtpTextMail textMail(MailTestCertificates::Get().caFile);
     const PrintResult result = textMail.SendText(u"X RAPORU"_s, u"TOPLAM 100"_s);
     ASSERT_TRUE(result.ok) << result.error.toStdString();
+    // The wait window has closed: the status line says the mail went, and to whom.
+    EXPECT_EQ(status.Texts(), QStringList{u"Mail gönderildi: kasa@otel.test, mudur@otel.test"_s});
     const QList<QJsonObject> messages = server.Messages();
     ASSERT_EQ(messages.size(), 1);
     EXPECT_EQ(messages[0][u"subject"_s].toString(), u"X Raporu – Kasa 1"_s);
@@ -480,6 +524,11 @@ TEST_P(MailTest, ClosingTheMailFormIsACancelAndAnEmptyKimeEndsTheAction)
 
 TEST_P(MailTest, WithoutAServerTheUserIsAskedToSetTheMailUp)
 {
+    // Before the mail form opens, so nothing typed there is lost.
+    SendMail({}, u"Rapor"_s, u"Metin"_s, {}, false, 1, {}, 0);
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Mail Ayarlarınızı Yapınız"_s});
+    EXPECT_TRUE(mDialogs.FormsShown().isEmpty()) << mDialogs.FormsShown().join(u'|').toStdString();
+    mDialogs.Clear();
     SendMail(u"kasa@otel.test"_s, u"Rapor"_s, u"Metin"_s, {}, false, 1, {}, 0);
     EXPECT_EQ(mDialogs.Texts(), QStringList{u"Mail Ayarlarınızı Yapınız"_s});
     EXPECT_THROW(SendMail(u"kasa@otel.test"_s, u"Rapor"_s, u"Metin"_s, {}, true, 1, {}, 0), EAbort);

@@ -29,7 +29,37 @@ struct MailTestCertificates
         return made;
     }
 
+    // A certificate for 127.0.0.1 that signs itself, as a site's own mail server may have:
+    // the file trusted is the certificate itself (`caFile` = `certFile`).
+    static const MailTestCertificates& SelfSigned()
+    {
+        static const MailTestCertificates made = MakeSelfSigned();
+        return made;
+    }
+
 private:
+    static MailTestCertificates MakeSelfSigned()
+    {
+        static QTemporaryDir folder;
+        MailTestCertificates certificates;
+        const QDir dir(folder.path());
+        certificates.certFile = dir.filePath(QStringLiteral("self.pem"));
+        certificates.caFile = certificates.certFile;
+        certificates.keyFile = dir.filePath(QStringLiteral("self.key"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"),
+                       QStringLiteral("rsa:2048"), QStringLiteral("-nodes"), QStringLiteral("-keyout"),
+                       certificates.keyFile, QStringLiteral("-out"), certificates.certFile,
+                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                       QStringLiteral("subjectAltName=IP:127.0.0.1,DNS:localhost")});
+        if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0)
+            certificates.error =
+                QStringLiteral("openssl req: ") + QString::fromUtf8(openssl.readAllStandardError());
+        return certificates;
+    }
+
     static MailTestCertificates Make()
     {
         static QTemporaryDir folder;
@@ -78,9 +108,10 @@ public:
     };
 
     // `user` empty: no login asked. With a user, the server wants a login over TLS.
-    explicit SmtpTestServer(Mode mode, const QString& user = {}, const QString& password = {})
+    // `certificates`: what the server shows; the test authority's by default.
+    explicit SmtpTestServer(Mode mode, const QString& user = {}, const QString& password = {},
+                            const MailTestCertificates& certificates = MailTestCertificates::Get())
     {
-        const MailTestCertificates& certificates = MailTestCertificates::Get();
         if (!certificates.error.isEmpty()) {
             mError = certificates.error;
             return;

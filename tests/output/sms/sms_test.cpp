@@ -366,7 +366,13 @@ TEST_P(SmsGateways, TheCreditReplyGivesTheCreditAndEachSenderEndedByALineFeed)
         {u"250"_s, 200, {}, {}, u"Rapor bilgisi işlenemiyor. (397)"_s},
         {u"250\nORIG1"_s, 200, {}, {}, u"Rapor bilgisi işlenemiyor. (397)"_s},
         {u"01"_s, 200, {}, {}, u"Hatalı Kullanıcı Adı/Parola"_s},
-        {u"250\nORIG1\n"_s, 500, {}, {}, u"Sunucudan bilgi alınamıyor. (393) HTTP 500"_s},
+        // The server named, and the first line of what it said.
+        {u"250\nORIG1\n"_s,
+         500,
+         {},
+         {},
+         u"Sunucudan bilgi alınamıyor. (393) SMS sunucusu (127.0.0.1:%1) HTTP 500 döndü. Sunucunun cevabı: "
+         u"\"250\""_s.arg(mServer->Port())},
     };
     Use(Protocol::Mobilus);
     for (const Case& c : cases) {
@@ -402,10 +408,14 @@ TEST_P(SmsGateways, ABulkRunOverFiveHundredNumbersListsTheOneNotSent)
         int creditQueries;
     };
     // The default provider's run is the long one; the others show their refusal on a shorter list.
+    // An HTTP error names the server and quotes what it said.
+    const QString http500 =
+        u"SMS sunucusu (127.0.0.1:%1) HTTP 500 döndü. Sunucunun cevabı: \"Internal Server Error\""_s.arg(
+            mServer->Port());
     const Case cases[] = {
         {Protocol::Mobilus, 500, u"10"_s, u"SMS gönderilemedi"_s, 1},
-        {Protocol::FormPost, 150, u"HTTP500"_s, u"Sunucu HTTP 500 döndü."_s, 1},
-        {Protocol::XmlPost, 150, u"HTTP500"_s, u"Sunucu HTTP 500 döndü."_s, 1},
+        {Protocol::FormPost, 150, u"HTTP500"_s, http500, 1},
+        {Protocol::XmlPost, 150, u"HTTP500"_s, http500, 1},
         // The SOAP service has no credit query: nothing is asked of another gateway.
         {Protocol::Soap, 150, u"FAULT"_s, u"SMS servisi hata verdi: Gecersiz numara"_s, 0},
     };
@@ -433,7 +443,11 @@ TEST_P(SmsGateways, ABulkRunOverFiveHundredNumbersListsTheOneNotSent)
         EXPECT_TRUE(sender.SendToAll(numbers, progress));
 
         EXPECT_EQ(mDialogs.Questions(), QStringList{u"Mesaj Seçili Tüm Kişilere Gönderilecektir"_s});
-        EXPECT_EQ(mDialogs.Texts(), QStringList{u"Gönderilemeyen numaralar (1):\n"_s + bad + u": "_s + c.reason});
+        // One message tells the end: how many went, and which did not.
+        EXPECT_EQ(
+            mDialogs.Texts(),
+            QStringList{u"%1 numaraya SMS gönderildi.\nGönderilemeyen numaralar (1):\n"_s.arg(c.count - 1) +
+                        bad + u": "_s + c.reason});
         const QList<QJsonObject> requests = Requests();
         QStringList sentTo;
         int credits = 0;
@@ -485,10 +499,10 @@ TEST_P(SmsGateways, AStopOrAGatewayThatDoesNotAnswerEndsTheRunAndListsTheRest)
     EXPECT_TRUE(cut.stopped);
     EXPECT_EQ(cut.sent, QStringList{numbers[0]});
     ASSERT_EQ(cut.notSent.size(), 3);
-    const QString page = u"<"_s + mBase + kFormPath + u"> Sayfa Açılamadı."_s;
-    EXPECT_TRUE(cut.notSent[0].reason.startsWith(page)) << cut.notSent[0].reason.toStdString();
-    EXPECT_TRUE(cut.notSent[0].reason.contains(u"timed out"_s, Qt::CaseInsensitive))
-        << cut.notSent[0].reason.toStdString();
+    const QString page = u"<"_s + mBase + kFormPath +
+                         u"> Sayfa Açılamadı. SMS sunucusu (127.0.0.1:%1) zamanında "
+                         u"cevap vermedi."_s.arg(mServer->Port());
+    EXPECT_EQ(cut.notSent[0].reason, page);
     EXPECT_EQ(cut.notSent[2].number, numbers[3]);
     EXPECT_EQ(cut.notSent[2].reason, u"Gönderim durduruldu."_s);
     EXPECT_EQ(Requests().size(), 2) << "nothing is sent after a gateway stopped answering";
@@ -880,6 +894,46 @@ TEST_P(SmsGateways, AGatewayEchoingTheRequestLeavesNoPasswordInTheLogs)
     EXPECT_FALSE(logs.contains(u"gizli"_s)) << logs.toStdString();
     EXPECT_FALSE(credit.credit.contains(u"gizli"_s)) << credit.credit.toStdString();
     EXPECT_FALSE(mDialogs.Texts().join(u'|').contains(u"gizli"_s));
+}
+
+// What a manager meets in a bulk run: a missing account told once before any gateway is
+// asked; the password asked as the SMS account's; the credit asked where the messages go when
+// no address of its own is set; the end told in one message; no editor started that this
+// computer does not have.
+TEST_P(SmsGateways, ABulkRunAsksForTheSmsPasswordByNameAndTellsEachThingOnce)
+{
+    Set(u"CRMSMS"_s, u"XML Post SMS Aktif"_s, u"1"_s);
+    Set(u"CRMSMS"_s, u"URL Post SMS Adresi"_s, mBase + u"/xmlpost"_s);
+    Set(u"Sistem"_s, u"Metin Editörü Komutu"_s, QDir(SitePath()).filePath(u"yok/editor"_s));
+    Set(u"SMS"_s, u"SMS Kullanıcı Kodu"_s, QString());
+    Db().Exec(u"DELETE FROM CONFIG WHERE KEYNAME = 'SMS Şifre'"_s);
+    ConfigCacheClear();
+    SmsSender sender;
+    sender.messageLines = {u"Deneme"_s};
+    CountingProgress progress;
+
+    mDialogs.QueueConfirm(true);
+    EXPECT_FALSE(sender.SendToAll({u"5321112233"_s}, progress));
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Lütfen kullanıcı bilgilerinizi tam olarak giriniz"_s});
+    EXPECT_TRUE(mDialogs.Prompts().isEmpty()) << "no password is asked for an account without a user";
+    EXPECT_TRUE(Requests().isEmpty());
+
+    Set(u"SMS"_s, u"SMS Kullanıcı Kodu"_s, u"ali"_s);
+    mDialogs.Clear();
+    mDialogs.QueueConfirm(true);
+    mDialogs.QueueText(u"yazılan"_s);
+    EXPECT_TRUE(sender.SendToAll({u"5321112233"_s}, progress));
+    EXPECT_EQ(mDialogs.Questions(),
+              (QStringList{u"Mesaj Seçili Tüm Kişilere Gönderilecektir"_s,
+                           u"SMS Şifresi: SMS hesabının (kullanıcı ali) şifresini giriniz."_s}));
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"1 numaraya SMS gönderildi."_s});
+    const QList<QJsonObject> requests = Requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0][u"path"_s].toString(), u"/xmlpost"_s) << "the credit follows the message address";
+    EXPECT_TRUE(requests[0][u"body"_s].toString().startsWith(u"<RAPOR>"_s));
+    EXPECT_EQ(NumberOf(requests[1]), u"5321112233"_s);
+    EXPECT_EQ(StoredConfigValue(u"CRMSMS"_s, u"URL Bakiye SMS Adresi"_s), QString()) << "its row stays empty";
+    EXPECT_FALSE(QFile::exists(mOpened));
 }
 
 TEST_P(SmsGateways, NothingIsSentWithoutAMessageOrAnAccount)

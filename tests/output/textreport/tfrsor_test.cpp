@@ -101,7 +101,13 @@ TEST_F(TFRSorTest, ShowsTheLayoutOnTheDesignButtonAndOffersTheScreenFirst)
     EXPECT_EQ(form.findChild<QPushButton*>(u"btnMail"_s)->text(), u"E-&Mail"_s);
     EXPECT_EQ(form.findChild<QPushButton*>(u"btnIptal"_s)->text(), u"&Vazgeç"_s);
     EXPECT_EQ(form.findChild<QPushButton*>(u"btnftpguncelle"_s)->toolTip(), u"FTP den Güncelle"_s);
-    EXPECT_EQ(form.findChild<QPushButton*>(u"btnUpload"_s)->text(), u"&Upload"_s);
+    // The upload button reads whole, as every other does.
+    auto* upload = form.findChild<QPushButton*>(u"btnUpload"_s);
+    EXPECT_EQ(upload->text(), u"&Upload"_s);
+    QApplication::processEvents();
+    EXPECT_TRUE(upload->isVisible());
+    EXPECT_GE(upload->width(), upload->sizeHint().width());
+    EXPECT_GE(upload->height(), upload->sizeHint().height());
 }
 
 TEST_F(TFRSorTest, TheQuestionIsAskedThroughTheDialogSeam)
@@ -189,13 +195,16 @@ TEST_P(TFRSorFtp, WithoutAServerFetchingSaysSo)
 TEST_P(TFRSorFtp, UploadingNeedsTheUploadCode)
 {
     FakeFtpExchange ftp;
-    // No code stored: nothing opens the upload.
-    mDialogs.QueueText(QString());
+    // No code stored: nothing opens the upload, and the user is told where the code is set.
     Click(u"btnUpload"_s);
     EXPECT_TRUE(ftp.uploads.isEmpty());
-    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Upload şifresi yanlış."_s});
+    EXPECT_TRUE(mDialogs.Prompts().isEmpty());
+    EXPECT_EQ(mDialogs.Texts(),
+              QStringList{u"FTP upload şifresi belirlenmemiş. Çalışma Paremetreleri'nde \"Sistem\" "
+                          u"bölümünün \"FTP Upload Şifresi\" satırına yazınız."_s});
 
-    ASSERT_TRUE(SetNamedPassword(u"FTP Upload Şifresi"_s, u"2468"_s));
+    // Typed there as it reads: the first right answer keeps it as a hash.
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"FTP Upload Şifresi"_s, u"2468"_s));
     mDialogs.Clear();
     mDialogs.QueueText(u"1357"_s);
     Click(u"btnUpload"_s);
@@ -211,6 +220,9 @@ TEST_P(TFRSorFtp, UploadingNeedsTheUploadCode)
     Click(u"btnUpload"_s);
     EXPECT_EQ(ftp.uploads, (QList<QStringList>{{u"FR3/ADISYON.FR3"_s}}));
     EXPECT_EQ(mDialogs.Prompts().last(), ScriptedDialogs::Prompt::Password) << "the code is typed masked";
+    EXPECT_EQ(mDialogs.Questions().last(),
+              u"FTP Upload Şifresi: Tasarımı FTP sunucusuna göndermek için FTP upload şifresini giriniz."_s);
+    EXPECT_TRUE(IsPasswordHash(StoredConfigValue(u"Sistem"_s, u"FTP Upload Şifresi"_s).value_or(QString())));
     EXPECT_TRUE(mForm->isVisible());
 }
 
