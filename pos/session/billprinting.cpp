@@ -22,6 +22,7 @@
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "textutils.h"
 #include "typedsettings.h"
 
 #include <QFile>
@@ -338,19 +339,41 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
     }
 }
 
+BillVat StoredBillVat(TSorvanaDB& db, qint64 counter)
+{
+    // The printed bill's VAT lines summed: the same rates, service and discount.
+    QSqlQuery query = db.Exec(
+        u"SELECT A.TOPLAM, (SELECT SUM((100.0+COALESCE(A.SERVISORAN,0))/100.0 * (100.0-COALESCE(A.INDORAN,0))/100.0 * "
+        u"(STOK.SATISKDV*ADSSATIR.BIRIMFIYAT*ADSSATIR.ADET)/(100.0+STOK.SATISKDV)) "
+        u"FROM ADSSATIR INNER JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID "
+        u"WHERE ADSSATIR.FISCOUNTER=A.FISCOUNTER AND STOK.TURU='Mamul') FROM ADISYON A WHERE A.FISCOUNTER=?"_s,
+        {counter});
+    BillVat vat;
+    if (!db.Next(query))
+        return vat;
+    vat.kdv = RoundToDecimals(query.value(1).toDouble(), 2);
+    vat.matrah = RoundToDecimals(query.value(0).toDouble() - vat.kdv, 2);
+    return vat;
+}
+
 void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted)
 {
     TransactionScope scope(db);
     // Kept prepared: the closing routine runs these for every bill.
     db.ExecCount(u"UPDATE MASALAR SET STATU=2 WHERE MASANO=? AND DEPART=?"_s, {table, dept});
+    // The bill's VAT and VAT base are stored as its printout shows them, for the reports that
+    // read them.
+    const BillVat vat = StoredBillVat(db, counter);
     if (linesPrinted) {
         db.ExecCount(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
         // The print counter goes with the printed marks: a later print keeping the bill at
         // its table reads it to leave out what the guest already has.
-        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2, YAZCOUNT=COALESCE(YAZCOUNT,0)+1 WHERE FISCOUNTER=?"_s,
-                     {counter});
+        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2, YAZCOUNT=COALESCE(YAZCOUNT,0)+1, KDV=?, MATRAH=? "
+                     u"WHERE FISCOUNTER=?"_s,
+                     {vat.kdv, vat.matrah, counter});
     } else {
-        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
+        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2, KDV=?, MATRAH=? WHERE FISCOUNTER=?"_s,
+                     {vat.kdv, vat.matrah, counter});
     }
     scope.Commit();
 }
