@@ -47,6 +47,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -225,15 +226,17 @@ private:
     QStringList mAll;
 };
 
-// A restaurant's first day on a new site that holds nothing but its settings, printers and
-// income groups YEM and ICE; this terminal works in department 01, no waiter, no hall and no
+// A first day on a new site that holds no row of its own (a hotel's guest aside, the front
+// office's); this terminal works in department 01, no waiter, no hall, no income group and no
 // system password yet. The waiter login makes the site's halls and default waiters; from the
-// menu the hall 01 becomes "Restoran" with tables 1 … 6, the group "Servis" may send orders,
-// print bills and settle them, Garson 1 joins it and the manager 07 is added; the food group
-// "Yemek" (Köfte 100 and Sütlaç 20) and the drinks group "İçecek" (Ayran 20) are made, all
-// ordered through order group 1. The order slip and the bill print to files. The program date
-// is the day before the fixed clock; department 01 takes its drinks (POSTURU "1") from depot 1
-// and the rest from depot 2; the X report prints to a file.
+// menu the settings and printers are chosen, the program date is set to the day before the
+// fixed clock, the hall 01 becomes "Restoran" with tables 1 … 6, the group "Servis" may send
+// orders, print bills and settle them, Garson 1 joins it and the manager 07 is added; the
+// general tables get the income groups YEM and ICE and department 01's depots (its drinks,
+// POSTURU "1", from depot 1, the rest from depot 2); the food group "Yemek" (Köfte 100 and
+// Sütlaç 20) and the drinks group "İçecek" (Ayran 20) are made, all ordered through order
+// group 1. The order slip and the bill print to files; the X report prints on the text
+// printer in place of the computer's default printer, a file.
 class EndOfDayFlow : public SalesSettlementFlow<SettlementTables<SalesScreenTest>>
 {
 protected:
@@ -354,9 +357,8 @@ protected:
         EXPECT_TRUE(TableTiles(Window()).isEmpty());
     }
 
-    // The site defined by the back office: its floor and staff, then its products; the
-    // registers, the cash folio and the depots (which no window of the sales screen makes
-    // yet) are put in place after them.
+    // The site defined from the sales screen's menu alone: settings, printers, program date,
+    // floor and staff, general tables, then its products.
     void SetUpTheSite(const QString& integration)
     {
         mIntegration = integration;
@@ -381,8 +383,6 @@ protected:
         DefineProducts();
         if (HasFatalFailure())
             return;
-        AddSettlementAccounts();
-        Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
         CheckTheSite();
         // The refusals the set-up provoked on purpose are checked there; the day starts clean.
         mFlow.Clear();
@@ -603,6 +603,7 @@ protected:
 
     // "Genel Tablolar": a new site has no income group; the table GELIRGRUP chosen by name,
     // "Düzenle", and the food "YEM" Yiyecek and the drinks "ICE" İçecek added by the navigator.
+    // Then on the tab "DEPART" the stock depots of department 01 are typed in.
     void DefineIncomeGroups()
     {
         OpenFromTheMenu(u"GenelTablolar1"_s, u"TFTableEdit"_s, [] {
@@ -622,8 +623,28 @@ protected:
             }
             if (form->t()->State() != dsBrowse)
                 Tap(form->DBNavigator1, TDBNavigator::nbPost);
+
+            // The department's depots: the drinks (POSTURU "1") from depot 1, the rest from 2.
+            QTabBar* tabs = form->TabControl1;
+            int departTab = -1;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->tabText(i) == u"DEPART"_s)
+                    departTab = i;
+            }
+            ASSERT_GE(departTab, 0);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(departTab).center());
+            ASSERT_NE(form->t(), nullptr);
+            Click(form->btnDuzenle);
+            const int restoran = RowShowing(form->DBGrid1, u"KODU"_s, u"01"_s);
+            ASSERT_GE(restoran, 0);
+            TypeIn(form->DBGrid1, restoran, u"DEPOY"_s, u"1"_s);
+            TypeIn(form->DBGrid1, restoran, u"DEPOI"_s, u"2"_s);
+            if (form->t()->State() != dsBrowse)
+                Tap(form->DBNavigator1, TDBNavigator::nbPost);
             form->close();
         });
+        EXPECT_EQ(Scalar(u"SELECT DEPOY FROM DEPART WHERE KODU = '01'"_s).toInt(), 1);
+        EXPECT_EQ(Scalar(u"SELECT DEPOI FROM DEPART WHERE KODU = '01'"_s).toInt(), 2);
         QStringList groups;
         QSqlQuery query = Main().Exec(u"SELECT KODU, ADI FROM GELIRGRUP ORDER BY KODU"_s);
         while (Main().Next(query))
