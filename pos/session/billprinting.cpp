@@ -29,9 +29,30 @@
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Shows `shown` (when given) in `field` of the bill while it prints; the returned guard shows
+// the stored value again. The shown value is no change: no post writes it.
+auto ShownWhilePrinting(TDDSet& bill, TField& field, std::optional<QString> shown)
+{
+    const QString stored = field.AsString();
+    const bool showing = shown.has_value();
+    if (showing)
+        bill.SetShownValue(field, *shown);
+    return qScopeGuard([&bill, &field, stored, showing] {
+        if (!showing || !bill.Active() || bill.IsEmpty())
+            return;
+        try {
+            bill.SetShownValue(field, stored);
+        } catch (const ESystemError&) {
+            // Changed meanwhile: the row no longer shows what the print put there.
+        }
+    });
+}
 
 constexpr quint32 kRed = 0xFF0000;
 
@@ -292,18 +313,14 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
         // print shows the table, and the row shows its stored value again afterwards.
         TField& table = bill.FieldByName(u"MASANO"_s);
         const QString stored = table.AsString();
-        const bool closed = StartsWithZ(stored);
-        if (closed)
-            bill.SetShownValue(table, stored.mid(1));
-        const auto unmark = qScopeGuard([&] {
-            if (!closed || !bill.Active() || bill.IsEmpty())
-                return;
-            try {
-                bill.SetShownValue(table, stored);
-            } catch (const ESystemError&) {
-                // Changed meanwhile: the row no longer shows what the print put there.
-            }
-        });
+        const auto unmark =
+            ShownWhilePrinting(bill, table, StartsWithZ(stored) ? std::optional(stored.mid(1)) : std::nullopt);
+        // The default room of a new bill is the hotel's cash folio, no guest's room: the print
+        // leaves the room empty until a guest's room is charged.
+        TField& room = bill.FieldByName(u"MODANO"_s);
+        const QString storedRoom = room.AsString();
+        const bool defaultRoom = !storedRoom.isEmpty() && storedRoom == Pos.DefaultRoomNo;
+        const auto unroom = ShownWhilePrinting(bill, room, defaultRoom ? std::optional(QString()) : std::nullopt);
 
         if (BillPrintSettings::BillLayoutUsed()) {
             TDataSet vat(bill.Connection());
