@@ -587,14 +587,19 @@ void SetWaitText(const QString& text)
 
 void CloseWaitForm()
 {
-    if (gWaitShown) {
-        gWaitShown = false;
-        try {
-            CurrentWaitIndicator().CloseWindow();
-        } catch (...) {
-        }
-    }
+    CloseWaitWindow();
     EndWait();
+}
+
+void CloseWaitWindow()
+{
+    if (!gWaitShown)
+        return;
+    gWaitShown = false;
+    try {
+        CurrentWaitIndicator().CloseWindow();
+    } catch (...) {
+    }
 }
 
 bool WaitFormShown()

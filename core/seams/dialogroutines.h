@@ -127,6 +127,9 @@ void SetWaitText(const QString& text);
 // Closes the wait window (when shown), then EndWait.
 void CloseWaitForm();
 bool WaitFormShown();
+// Closes the wait window (when shown) and leaves the busy cursor as it is: a message or a
+// question about to be shown is never hidden under the wait window.
+void CloseWaitWindow();
 // The text is not used; it names the wait for readers of the code.
 void BeginWait(const QString& text = {});
 void EndWait();

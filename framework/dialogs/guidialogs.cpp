@@ -1,5 +1,6 @@
 #include "guidialogs.h"
 
+#include "dialogroutines.h"
 #include "replaceworddialog.h"
 #include "tfbilgisor.h"
 #include "tfconfirmmsgform.h"
@@ -29,18 +30,22 @@ TFConfirmMsgForm::Kind BoxKind(Dialogs::Kind kind)
 
 void GuiDialogs::Show(Kind kind, const QString& text)
 {
+    // The wait window stays on top: a message or question never goes under it.
+    CloseWaitWindow();
     // Errors reach the seam unformatted, as the plain error box with its red frame.
     TFConfirmMsgForm::Execute(BoxKind(kind), text, std::nullopt, false, kind == Kind::Error);
 }
 
 bool GuiDialogs::Confirm(const QString& text)
 {
+    CloseWaitWindow();
     return TFConfirmMsgForm::Execute(TFConfirmMsgForm::Kind::Question, text, std::nullopt, false, false) ==
            TFConfirmMsgForm::ResultYes;
 }
 
 Dialogs::Answer GuiDialogs::ConfirmWithCancel(const QString& text)
 {
+    CloseWaitWindow();
     switch (TFConfirmMsgForm::Execute(TFConfirmMsgForm::Kind::Question, text, std::nullopt, true, false)) {
     case TFConfirmMsgForm::ResultYes:
         return Answer::Yes;
@@ -91,5 +96,6 @@ std::optional<QStringList> GuiDialogs::PickFromList(const QString& caption, cons
 
 int GuiDialogs::ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb)
 {
+    CloseWaitWindow();
     return TFMesajForm::Execute(text, cancelVisible, fontSize, rgb);
 }

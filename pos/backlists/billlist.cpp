@@ -25,6 +25,13 @@ QStringList BillListSourceCaptions()
     return {u"Sadece Açık"_s, u"Açık+Günlük"_s, u"Günlük+Arşiv"_s};
 }
 
+ShownBillTable ShownBillTableOf(const QString& stored)
+{
+    if (stored.startsWith(u'Z') || stored.startsWith(u'z'))
+        return {stored.mid(1), u"Kapalı"_s};
+    return {stored, u"Açık"_s};
+}
+
 bool ArchivedBillExists(TSorvanaDB& db, qint64 counter)
 {
     return db.Scalar(u"SELECT COUNT(*) FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toInt() > 0;

@@ -25,6 +25,16 @@ BillListTables BillListTablesOf(BillListSource source);
 // The choice box's items, in the order of the first three sources.
 QStringList BillListSourceCaptions();
 
+// A bill's table as the list shows it: the stored table number of a closed bill carries the
+// closing mark "Z" in front (any case), which the list shows as the state "Kapalı" beside the
+// guest's table instead.
+struct ShownBillTable
+{
+    QString table;
+    QString state; // "Açık" or "Kapalı"
+};
+ShownBillTable ShownBillTableOf(const QString& stored);
+
 class TSorvanaDB;
 
 // Whether the archive (FISARSIV) holds the bill `counter`.

@@ -1,5 +1,6 @@
 #include "tftadisyonl.h"
 
+#include "billlist.h"
 #include "formopener.h"
 #include "guard.h"
 #include "listfields.h"
@@ -22,7 +23,7 @@ namespace {
 // The bill columns every source has (TUMADS lists those of ADISYON; the archive has them all).
 constexpr ListField kBillFields[] = {
     {u"FISCOUNTER", ftInteger, 0, u"Adisyon No"}, {u"DEPKODU", ftString, 15, u"Departman"},
-    {u"MASANO", ftString, 11, u"Masa"},           {u"FISNO", ftInteger, 0, u"Fiş No"},
+    {u"MASANO", ftString, 11, u"Masa No"},        {u"FISNO", ftInteger, 0, u"Fiş No"},
     {u"ADISYONNO", ftString, 15, u"Adisyon"},     {u"TARIH", ftDateTime, 0, u"Tarih"},
     {u"ASAATI", ftDateTime, 0, u"Açılış"},        {u"KSAATI", ftDateTime, 0, u"Kapanış"},
     {u"GARSONKODU", ftString, 15, u"Garson"},     {u"KASIYER", ftString, 15, u"Kasiyer"},
@@ -51,6 +52,16 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
     tADISYON = &tDBG();
     tADISYON->Name = u"tADISYON"_s;
     tADISYON->eColumns = DeclareListFields(*tADISYON, kBillFields).join(u", "_s);
+    // The stored table of a closed bill carries its closing mark: the list shows the guest's
+    // table and the bill's state instead.
+    tADISYON->FieldByName(u"MASANO"_s).SetVisible(false);
+    tADISYON->AddField(u"MASA"_s, ftString, 11, fkCalculated)->SetDisplayLabel(u"Masa"_s);
+    tADISYON->AddField(u"DURUM"_s, ftString, 10, fkCalculated)->SetDisplayLabel(u"Durum"_s);
+    tADISYON->OnCalcFields = [](TDataSet& bills) {
+        const ShownBillTable shown = ShownBillTableOf(bills.FieldByName(u"MASANO"_s).AsString());
+        bills.FieldByName(u"MASA"_s).SetAsString(shown.table);
+        bills.FieldByName(u"DURUM"_s).SetAsString(shown.state);
+    };
     // The latest bills first: the list holds only the first rows until it is filtered.
     tADISYON->eOrder = u"FISCOUNTER DESC"_s;
     tADISYON->SetReadOnly(true);

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 
 using namespace Qt::StringLiterals;
@@ -45,8 +46,13 @@ TFTPKasa::TFTPKasa(QWidget* parent) : TFStdAdo(parent)
     PBakiye->setFlat(true);
     PBakiye->setAutoDefault(false);
     PBakiye->setStyleSheet(u"QPushButton#PBakiye { font-weight: bold; color: maroon; }"_s);
-    if (auto* bottom = qobject_cast<QHBoxLayout*>(GBALt()->layout()))
+    LKasaNotu = new QLabel(u"Kasaya elle girilen hareketler listelenir; satışların tahsilatı X raporundadır."_s,
+                           GBALt());
+    LKasaNotu->setObjectName(u"LKasaNotu"_s);
+    if (auto* bottom = qobject_cast<QHBoxLayout*>(GBALt()->layout())) {
         bottom->addWidget(PBakiye);
+        bottom->addWidget(LKasaNotu);
+    }
     connect(PBakiye, &QPushButton::clicked, this, [this] { RunGuarded([this] { PBakiyeClick(); }); });
 }
 

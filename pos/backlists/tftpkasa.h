@@ -2,11 +2,13 @@
 
 #include "tfstdado.h"
 
+class QLabel;
 class QPushButton;
 class TDDSet;
 
 // "Kasa Hareketleri": the cash movements of TPKASA, with the balance of the rows the list's
-// conditions select on the panel PBakiye.
+// conditions select on the panel PBakiye. The movements are entered here; the sales' payments
+// are not among them (the X report sums those), which the window says beside the balance.
 class TFTPKasa : public TFStdAdo
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ public:
     TDDSet* tKasa = nullptr;
     // Shows the balance; a click reads it again.
     QPushButton* PBakiye = nullptr;
+    // Says what the list holds: the cash desk's own movements, not the sales.
+    QLabel* LKasaNotu = nullptr;
 
     // Reads the balance of the rows the list's conditions select into PBakiye.
     void PBakiyeClick();

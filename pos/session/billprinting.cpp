@@ -22,15 +22,37 @@
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "textutils.h"
 #include "typedsettings.h"
 
 #include <QFile>
 #include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Shows `shown` (when given) in `field` of the bill while it prints; the returned guard shows
+// the stored value again. The shown value is no change: no post writes it.
+auto ShownWhilePrinting(TDDSet& bill, TField& field, std::optional<QString> shown)
+{
+    const QString stored = field.AsString();
+    const bool showing = shown.has_value();
+    if (showing)
+        bill.SetShownValue(field, *shown);
+    return qScopeGuard([&bill, &field, stored, showing] {
+        if (!showing || !bill.Active() || bill.IsEmpty())
+            return;
+        try {
+            bill.SetShownValue(field, stored);
+        } catch (const ESystemError&) {
+            // Changed meanwhile: the row no longer shows what the print put there.
+        }
+    });
+}
 
 constexpr quint32 kRed = 0xFF0000;
 
@@ -291,18 +313,14 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
         // print shows the table, and the row shows its stored value again afterwards.
         TField& table = bill.FieldByName(u"MASANO"_s);
         const QString stored = table.AsString();
-        const bool closed = StartsWithZ(stored);
-        if (closed)
-            bill.SetShownValue(table, stored.mid(1));
-        const auto unmark = qScopeGuard([&] {
-            if (!closed || !bill.Active() || bill.IsEmpty())
-                return;
-            try {
-                bill.SetShownValue(table, stored);
-            } catch (const ESystemError&) {
-                // Changed meanwhile: the row no longer shows what the print put there.
-            }
-        });
+        const auto unmark =
+            ShownWhilePrinting(bill, table, StartsWithZ(stored) ? std::optional(stored.mid(1)) : std::nullopt);
+        // The default room of a new bill is the hotel's cash folio, no guest's room: the print
+        // leaves the room empty until a guest's room is charged.
+        TField& room = bill.FieldByName(u"MODANO"_s);
+        const QString storedRoom = room.AsString();
+        const bool defaultRoom = !storedRoom.isEmpty() && storedRoom == Pos.DefaultRoomNo;
+        const auto unroom = ShownWhilePrinting(bill, room, defaultRoom ? std::optional(QString()) : std::nullopt);
 
         if (BillPrintSettings::BillLayoutUsed()) {
             TDataSet vat(bill.Connection());
@@ -338,19 +356,41 @@ PrintResult PrintBill(TFDM& dm, bool linesByPerson)
     }
 }
 
+BillVat StoredBillVat(TSorvanaDB& db, qint64 counter)
+{
+    // The printed bill's VAT lines summed: the same rates, service and discount.
+    QSqlQuery query = db.Exec(
+        u"SELECT A.TOPLAM, (SELECT SUM((100.0+COALESCE(A.SERVISORAN,0))/100.0 * (100.0-COALESCE(A.INDORAN,0))/100.0 * "
+        u"(STOK.SATISKDV*ADSSATIR.BIRIMFIYAT*ADSSATIR.ADET)/(100.0+STOK.SATISKDV)) "
+        u"FROM ADSSATIR INNER JOIN STOK ON ADSSATIR.STOKID=STOK.STOKID "
+        u"WHERE ADSSATIR.FISCOUNTER=A.FISCOUNTER AND STOK.TURU='Mamul') FROM ADISYON A WHERE A.FISCOUNTER=?"_s,
+        {counter});
+    BillVat vat;
+    if (!db.Next(query))
+        return vat;
+    vat.kdv = RoundToDecimals(query.value(1).toDouble(), 2);
+    vat.matrah = RoundToDecimals(query.value(0).toDouble() - vat.kdv, 2);
+    return vat;
+}
+
 void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted)
 {
     TransactionScope scope(db);
     // Kept prepared: the closing routine runs these for every bill.
     db.ExecCount(u"UPDATE MASALAR SET STATU=2 WHERE MASANO=? AND DEPART=?"_s, {table, dept});
+    // The bill's VAT and VAT base are stored as its printout shows them, for the reports that
+    // read them.
+    const BillVat vat = StoredBillVat(db, counter);
     if (linesPrinted) {
         db.ExecCount(u"UPDATE ADSSATIR SET YAZ=1 WHERE FISCOUNTER=?"_s, {counter});
         // The print counter goes with the printed marks: a later print keeping the bill at
         // its table reads it to leave out what the guest already has.
-        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2, YAZCOUNT=COALESCE(YAZCOUNT,0)+1 WHERE FISCOUNTER=?"_s,
-                     {counter});
+        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2, YAZCOUNT=COALESCE(YAZCOUNT,0)+1, KDV=?, MATRAH=? "
+                     u"WHERE FISCOUNTER=?"_s,
+                     {vat.kdv, vat.matrah, counter});
     } else {
-        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2 WHERE FISCOUNTER=?"_s, {counter});
+        db.ExecCount(u"UPDATE ADISYON SET MASASTATU=2, KDV=?, MATRAH=? WHERE FISCOUNTER=?"_s,
+                     {vat.kdv, vat.matrah, counter});
     }
     scope.Commit();
 }

@@ -74,8 +74,18 @@ void AdisyonKapat2(TFDM& dm);
 // with its reason (a failed paper cut is shown in red, not a failure). Success when the
 // department prints no bills.
 PrintResult PrintBill(TFDM& dm, bool linesByPerson);
-// In one transaction: MASALAR.STATU 2 for `table` of `dept`, MASASTATU 2 on the bill and,
-// with `linesPrinted`, YAZ on every line of the bill and the bill's YAZCOUNT raised by one.
+// A bill's VAT (the sum of its printed VAT lines) and VAT base (its total less that VAT), in
+// the currency's units rounded to 2 decimals.
+struct BillVat
+{
+    double kdv = 0;
+    double matrah = 0;
+};
+// The VAT of the stored bill `counter` from its stored lines; zeros when there is no bill.
+BillVat StoredBillVat(TSorvanaDB& db, qint64 counter);
+// In one transaction: MASALAR.STATU 2 for `table` of `dept`, MASASTATU 2, KDV and MATRAH on
+// the bill and, with `linesPrinted`, YAZ on every line of the bill and the bill's YAZCOUNT
+// raised by one.
 void MarkBillPrinted(TSorvanaDB& db, qint64 counter, const QString& table, const QString& dept, bool linesPrinted);
 
 // Whether the bill and its lines are read again after the printed marks: a caller that

@@ -851,6 +851,8 @@ void TFDM::AddCommentLine(const QString& text)
 
 int TFDM::ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb)
 {
+    // The wait window stays on top of every other: a refusal shown under it is never read.
+    CloseWaitWindow();
     return CurrentDialogs().ShowPosMessage(text, cancelVisible, fontSize == 0 ? 10 : fontSize, rgb);
 }
 
@@ -1606,8 +1608,10 @@ void TFDM::CloseProductCards()
     mRetryCode.clear();
     mCostPending = false;
     // Details before their masters; what is not posted by now is dropped.
+    // The income groups too, so groups added meanwhile (in the general tables) are offered
+    // at the next opening.
     for (TDDSet* list : {tRecete.get(), tUrunIslem.get(), tUrunIslemArsiv.get(), tOzellik.get(), tUFiyat.get(),
-                         tUrunKart.get(), tSGrup.get()}) {
+                         tUrunKart.get(), tSGrup.get(), tGelirGrup.get()}) {
         if (list->Active() && list->State() != dsBrowse)
             list->Cancel();
         list->Close();

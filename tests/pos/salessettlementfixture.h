@@ -27,8 +27,7 @@ protected:
         Base::SetUp();
         if (this->IsSkipped() || this->HasFatalFailure())
             return;
-        this->AddIncomeGroup(QStringLiteral("YEM"));
-        this->AddIncomeGroup(QStringLiteral("ICE"));
+        SeedIncomeGroups();
         SeedSettlementData();
         this->SetConfig(QStringLiteral("Adisyon"), QStringLiteral("OdemeAl da adisyon ciktisi al"), QStringLiteral("0"));
         this->SetConfig(QStringLiteral("Yazdir"), QStringLiteral("Adisyon Cıktısında FR3 Kullan"), QStringLiteral("0"));
@@ -36,6 +35,14 @@ protected:
         EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, QStringLiteral("01")),
                                             QStringLiteral("file:") + BillPrintFile()));
         SetSalesCommands(&mCommands);
+    }
+
+    // The income groups YEM and ICE. A test that defines them through the general tables
+    // overrides it.
+    virtual void SeedIncomeGroups()
+    {
+        this->AddIncomeGroup(QStringLiteral("YEM"));
+        this->AddIncomeGroup(QStringLiteral("ICE"));
     }
 
     // The site's products, cash folio, registers and rights. A test that defines its groups,

@@ -84,6 +84,18 @@ TEST_P(TFTAdisyonLTest, EachChoiceListsItsBills)
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
 }
 
+// A closed bill's table is shown as the guest's table, its closing mark as the state.
+TEST_P(TFTAdisyonLTest, AClosedBillShowsItsTableAndItsState)
+{
+    TFTAdisyonL* form = Show();
+    QTest::mouseClick(Control<QRadioButton>(u"rbGunlukArsiv"_s), Qt::LeftButton);
+    EXPECT_EQ(Counters(), (QStringList{u"4"_s, u"3"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(Column(*form->tADISYON, u"MASA"_s), (QStringList{u"9"_s, u"7"_s, u"5"_s, u"5"_s}));
+    EXPECT_EQ(Column(*form->tADISYON, u"DURUM"_s),
+              (QStringList{u"Kapalı"_s, u"Kapalı"_s, u"Kapalı"_s, u"Açık"_s}));
+    EXPECT_FALSE(form->tADISYON->FieldByName(u"MASANO"_s).Visible()) << "the stored mark is not a column";
+}
+
 TEST_P(TFTAdisyonLTest, DetailShowsTheLinesOfAnArchivedBillAndTheirTotal)
 {
     TFTAdisyonL* form = Show();

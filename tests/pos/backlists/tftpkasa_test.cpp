@@ -1,6 +1,7 @@
 #include "backlistsfixture.h"
 #include "tftpkasa.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -40,6 +41,10 @@ TEST_P(TFTPKasaTest, TheBalanceFollowsTheFilterAndIsReadAgainOnAClick)
     TFTPKasa* form = ShowWithFilterRow();
     EXPECT_EQ(form->windowTitle(), u"Kasa Hareketleri"_s);
     EXPECT_EQ(Balance(), u"Kasa Bakiye : 140,25 TL"_s);
+    // The window says what it lists: the sales' payments are not among its rows.
+    auto* note = Control<QLabel>(u"LKasaNotu"_s);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), u"Kasaya elle girilen hareketler listelenir; satışların tahsilatı X raporundadır."_s);
 
     // Only the filtered rows count.
     auto* kind = form->PFilter()->findChild<QLineEdit*>(u"OS"_s);

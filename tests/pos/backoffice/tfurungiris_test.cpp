@@ -344,6 +344,21 @@ TEST_P(TFUrunGirisTest, SalesColumnsAreChosenFromTheirLists)
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
+// A new site's income groups are made in the general tables, maybe while the product window
+// was already opened once: its next opening offers them.
+TEST_P(TFUrunGirisTest, IncomeGroupsAddedSinceTheLastOpeningAreOffered)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Ayran"_s, 20, 10);
+    Show()->close();
+    delete mShown.data();
+    Main().Exec(u"INSERT INTO GELIRGRUP (KODU, ADI) VALUES ('ICE', 'İçecekler')"_s);
+    Show();
+    ChooseInCell(u"dbgUrun"_s, u"GGRUPADI"_s, u"İçecekler"_s);
+    EXPECT_EQ(Stored(u"SELECT GGRUP FROM STOK WHERE STOKID = 1"_s), u"ICE"_s);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 TEST_P(TFUrunGirisTest, GroupWithProductsIsNotDeletedAnEmptyOneIs)
 {
     Group(u"01"_s, u"Yemek"_s);

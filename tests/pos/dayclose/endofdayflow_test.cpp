@@ -28,7 +28,9 @@
 #include "tfodano.h"
 #include "tfodemeal.h"
 #include "tfposodeme.h"
+#include "tfprgtarih.h"
 #include "tfsalonmasa.h"
+#include "tftableedit.h"
 #include "tftslogin.h"
 #include "tfurungiris.h"
 #include "tfxrapfilitre.h"
@@ -36,6 +38,7 @@
 #include "tfyazici.h"
 #include "urundepartmanpanel.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +47,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QXmlStreamReader>
 
 using namespace Qt::StringLiterals;
@@ -222,22 +226,26 @@ private:
     QStringList mAll;
 };
 
-// A restaurant's first day on a new site that holds nothing but its settings, printers and
-// income groups YEM and ICE; this terminal works in department 01, no waiter, no hall and no
+// A first day on a new site that holds no row of its own (a hotel's guest aside, the front
+// office's); this terminal works in department 01, no waiter, no hall, no income group and no
 // system password yet. The waiter login makes the site's halls and default waiters; from the
-// menu the hall 01 becomes "Restoran" with tables 1 … 6, the group "Servis" may send orders,
-// print bills and settle them, Garson 1 joins it and the manager 07 is added; the food group
-// "Yemek" (Köfte 100 and Sütlaç 20) and the drinks group "İçecek" (Ayran 20) are made, all
-// ordered through order group 1. The order slip and the bill print to files. The program date
-// is the day before the fixed clock; department 01 takes its drinks (POSTURU "1") from depot 1
-// and the rest from depot 2; the X report prints to a file.
+// menu the settings and printers are chosen, the program date is set to the day before the
+// fixed clock, the hall 01 becomes "Restoran" with tables 1 … 6, the group "Servis" may send
+// orders, print bills and settle them, Garson 1 joins it and the manager 07 is added; the
+// general tables get the income groups YEM and ICE and department 01's depots (its drinks,
+// POSTURU "1", from depot 1, the rest from depot 2); the food group "Yemek" (Köfte 100 and
+// Sütlaç 20) and the drinks group "İçecek" (Ayran 20) are made, all ordered through order
+// group 1. The order slip and the bill print to files; the X report prints on the text
+// printer in place of the computer's default printer, a file.
 class EndOfDayFlow : public SalesSettlementFlow<SettlementTables<SalesScreenTest>>
 {
 protected:
     using Base = SalesSettlementFlow<SettlementTables<SalesScreenTest>>;
 
-    // Halls, tables, products, waiters and rights all come from the site's own windows.
+    // Halls, tables, income groups, products, waiters and rights all come from the site's own
+    // windows.
     void SeedSiteData() override {}
+    void SeedIncomeGroups() override {}
     void SeedSettlementData() override {}
 
     void SetUp() override
@@ -245,8 +253,6 @@ protected:
         Base::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        SetConfig(u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s);
-        SetConfig(u"Adisyon"_s, u"Aynı Ürünleri Tek Satırda Birlestir"_s, u"0"_s);
         // The printers, the outlet kind, the bill button and the order slips are chosen in the
         // program's own windows, as a new site does.
         EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, u"01"_s), QString()));
@@ -264,12 +270,9 @@ protected:
                                       "DEPO", "GARSONGRUP", "URUNISL", "URUNARSV", "MISAFIR"})
             tables.push_back(schema::FindTable(name));
         CreateTablesOfForm(tables, Main());
-        // As the site's Database.Ini says by default: the Z report moves the program date.
+        // As the site's Database.Ini says by default: the program date is kept in PTARIH, which
+        // a new site fills with the day it starts.
         ProgramDateActive = true;
-        Main().Exec(u"INSERT INTO PTARIH (TARIH) VALUES (?)"_s,
-                    {QDateTime(kNow.date().addDays(-1), QTime(0, 0))});
-        for (int i = 1; i <= 8; ++i)
-            SetConfig(u"Fis Noları"_s, u"%1"_s.arg(i, 2, 10, QLatin1Char('0')), QString::number(100 + i));
         mTextPrinter = std::make_unique<FileTextPrinter>(QDir(TempPath()).filePath(u"xrapor.txt"_s));
         SetTextPrinter(mTextPrinter.get());
         // The flow's own dialogs in place of the fixture's.
@@ -354,9 +357,8 @@ protected:
         EXPECT_TRUE(TableTiles(Window()).isEmpty());
     }
 
-    // The site defined by the back office: its floor and staff, then its products; the
-    // registers, the cash folio and the depots (which no window of the sales screen makes
-    // yet) are put in place after them.
+    // The site defined from the sales screen's menu alone: settings, printers, program date,
+    // floor and staff, general tables, then its products.
     void SetUpTheSite(const QString& integration)
     {
         mIntegration = integration;
@@ -369,14 +371,18 @@ protected:
         ChooseThePrinters();
         if (HasFatalFailure())
             return;
+        SetTheProgramDate();
+        if (HasFatalFailure())
+            return;
         DefineFloorAndStaff();
+        if (HasFatalFailure())
+            return;
+        DefineIncomeGroups();
         if (HasFatalFailure())
             return;
         DefineProducts();
         if (HasFatalFailure())
             return;
-        AddSettlementAccounts();
-        Main().Exec(u"UPDATE DEPART SET DEPOY = 1, DEPOI = 2 WHERE KODU = '01'"_s);
         CheckTheSite();
         // The refusals the set-up provoked on purpose are checked there; the day starts clean.
         mFlow.Clear();
@@ -412,11 +418,18 @@ protected:
         {
             QString section, key, value;
         };
-        const QList<Setting> settings = {
+        QList<Setting> settings = {
             {u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, integration},
             {u"Adisyon"_s, u"Adisyon Butonu Aktif"_s, u"1"_s},
             {u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s},
+            // This site's own choices: no message to the waiter after "Sipariş", and a product
+            // ordered again is a line of its own.
+            {u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s},
+            {u"Adisyon"_s, u"Aynı Ürünleri Tek Satırda Birlestir"_s, u"0"_s},
         };
+        // A hotel's outlet prints the bill design with the guest's room, name and signature.
+        if (integration == u"0"_s)
+            settings.append({u"Yazdir"_s, u"Odeme Al Icin Farkli Adisyon Dizayni Kullan"_s, u"1"_s});
         EXPECT_TRUE(Window().btnAdisyon->isHidden()) << "hidden on a new site";
         qsizetype changes = 0;
         for (const Setting& setting : settings)
@@ -465,6 +478,25 @@ protected:
         ChooseMenuItem(u"Sistem1"_s, u"YaziciTanimlari1"_s, u"Ayarlar1"_s);
         EXPECT_TRUE(mFlow.AllStepsTaken()) << "the printer window was not shown";
         EXPECT_EQ(PosPrinters::BillPrinter(u"01"_s), u"file:"_s + PrinterFile(u"adisyon.prn"_s));
+    }
+
+    // "Sistem" › "Program Tarihi Değiştir", behind the system password: the day before the
+    // fixed clock's, confirmed, so the day the test sells in is the one its Z closes. (A site
+    // started that very day has it already.)
+    void SetTheProgramDate()
+    {
+        const QDate day = kNow.date().addDays(-1);
+        if (GetProgramDate() == day)
+            return;
+        mDateChanged = true;
+        OpenFromTheMenu(u"ProgramTarihiDegistir1"_s, u"TFPrgTarih"_s, [this, day] {
+            auto* form = ShownForm<TFPrgTarih>();
+            form->DTPTarih->setDate(day);
+            mFlow.QueueAnswer(Dialogs::Answer::Yes);
+            mFlow.QueueConfirm(false);
+            Click(form->BtnPost);
+        });
+        EXPECT_EQ(GetProgramDate(), day);
     }
 
     // "Sistem" › `action`: the waiter's group lacks the window's right, so the system
@@ -569,6 +601,57 @@ protected:
         });
     }
 
+    // "Genel Tablolar": a new site has no income group; the table GELIRGRUP chosen by name,
+    // "Düzenle", and the food "YEM" Yiyecek and the drinks "ICE" İçecek added by the navigator.
+    // Then on the tab "DEPART" the stock depots of department 01 are typed in.
+    void DefineIncomeGroups()
+    {
+        OpenFromTheMenu(u"GenelTablolar1"_s, u"TFTableEdit"_s, [] {
+            auto* form = ShownForm<TFTableEdit>();
+            const int index = form->cbTabloAdi->findText(u"GELIRGRUP"_s, Qt::MatchFixedString);
+            ASSERT_GE(index, 0) << "the income groups are among the tables";
+            form->cbTabloAdi->setCurrentIndex(index);
+            Q_EMIT form->cbTabloAdi->activated(index);
+            ASSERT_NE(form->t(), nullptr);
+            EXPECT_EQ(form->t()->RecordCount(), 0) << "a new site has no income group";
+            Click(form->btnDuzenle);
+            for (const auto& [code, name] : {std::pair{u"YEM"_s, u"Yiyecek"_s}, std::pair{u"ICE"_s, u"İçecek"_s}}) {
+                Tap(form->DBNavigator1, TDBNavigator::nbInsert);
+                const int row = CurrentRow(form->DBGrid1);
+                TypeIn(form->DBGrid1, row, u"KODU"_s, code);
+                TypeIn(form->DBGrid1, row, u"ADI"_s, name);
+            }
+            if (form->t()->State() != dsBrowse)
+                Tap(form->DBNavigator1, TDBNavigator::nbPost);
+
+            // The department's depots: the drinks (POSTURU "1") from depot 1, the rest from 2.
+            QTabBar* tabs = form->TabControl1;
+            int departTab = -1;
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (tabs->tabText(i) == u"DEPART"_s)
+                    departTab = i;
+            }
+            ASSERT_GE(departTab, 0);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(departTab).center());
+            ASSERT_NE(form->t(), nullptr);
+            Click(form->btnDuzenle);
+            const int restoran = RowShowing(form->DBGrid1, u"KODU"_s, u"01"_s);
+            ASSERT_GE(restoran, 0);
+            TypeIn(form->DBGrid1, restoran, u"DEPOY"_s, u"1"_s);
+            TypeIn(form->DBGrid1, restoran, u"DEPOI"_s, u"2"_s);
+            if (form->t()->State() != dsBrowse)
+                Tap(form->DBNavigator1, TDBNavigator::nbPost);
+            form->close();
+        });
+        EXPECT_EQ(Scalar(u"SELECT DEPOY FROM DEPART WHERE KODU = '01'"_s).toInt(), 1);
+        EXPECT_EQ(Scalar(u"SELECT DEPOI FROM DEPART WHERE KODU = '01'"_s).toInt(), 2);
+        QStringList groups;
+        QSqlQuery query = Main().Exec(u"SELECT KODU, ADI FROM GELIRGRUP ORDER BY KODU"_s);
+        while (Main().Next(query))
+            groups.append(query.value(0).toString() + u' ' + query.value(1).toString());
+        EXPECT_EQ(groups, (QStringList{u"ICE İçecek"_s, u"YEM Yiyecek"_s}));
+    }
+
     // "Ürün Kart ve Grupları": the groups "01" Yemek and "02" İçecek; Köfte (100) and Sütlaç
     // (20) of the food, Ayran (20, the drinks' depot) of the drinks, in that order, each with
     // the code its group proposes, at 10 % VAT, ordered through order group 1 and sold in
@@ -586,9 +669,9 @@ protected:
             QStringList groups = Column(form->dbgGrup, u"ADI"_s);
             groups.sort();
             EXPECT_EQ(groups, (QStringList{u"Yemek"_s, u"İçecek"_s}));
-            AddProduct(form, u"Yemek"_s, u"0101"_s, u"Köfte"_s, u"100"_s, u"YEM"_s, QString());
-            AddProduct(form, u"İçecek"_s, u"0201"_s, u"Ayran"_s, u"20"_s, u"ICE"_s, u"1"_s);
-            AddProduct(form, u"Yemek"_s, u"0102"_s, u"Sütlaç"_s, u"20"_s, u"YEM"_s, QString());
+            AddProduct(form, u"Yemek"_s, u"0101"_s, u"Köfte"_s, u"100"_s, u"Yiyecek"_s, QString());
+            AddProduct(form, u"İçecek"_s, u"0201"_s, u"Ayran"_s, u"20"_s, u"İçecek"_s, u"1"_s);
+            AddProduct(form, u"Yemek"_s, u"0102"_s, u"Sütlaç"_s, u"20"_s, u"Yiyecek"_s, QString());
             QStringList codes = Column(form->dbgUrun, u"KODU"_s);
             codes.sort();
             EXPECT_EQ(codes, (QStringList{u"0101"_s, u"0102"_s}));
@@ -672,8 +755,11 @@ protected:
                 list.append(row.value(2));
             return list;
         };
-        EXPECT_EQ(texts(u"MENU"_s), (QStringList{u"ANA MENU SISTEM SIFRESI"_s, u"Yazıcı Tanımları"_s,
-                                                 u"Salon Masa ve Garson"_s, u"Ürün Kart ve Grupları"_s}));
+        QStringList menu{u"ANA MENU SISTEM SIFRESI"_s, u"Yazıcı Tanımları"_s, u"Salon Masa ve Garson"_s,
+                         u"Genel Tablolar"_s, u"Ürün Kart ve Grupları"_s};
+        if (mDateChanged)
+            menu.insert(2, u"Program Tarihi Değiştir"_s);
+        EXPECT_EQ(texts(u"MENU"_s), menu);
         const QString waiter = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '01'"_s).toString();
         const QString manager = Scalar(u"SELECT ID FROM GARSON WHERE GKODU = '07'"_s).toString();
         EXPECT_EQ(AuditOf(u"GARSONSIFRE"_s), (QList<QStringList>{{u"GARSON"_s, waiter, u"01 Garson 1"_s},
@@ -827,8 +913,12 @@ protected:
             return 0;
         Press(u"btnAdisyon"_s);
         EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.Texts().join(u'\n').toStdString();
-        EXPECT_TRUE(MatchesGolden(WithoutClock(Printed(u"adisyon.prn"_s)), u"endofday_adisyon.txt"_s));
+        // A hotel's outlet prints the design with the guest's room, name and signature line.
+        EXPECT_TRUE(MatchesGolden(WithoutClock(Printed(u"adisyon.prn"_s)),
+                                  integration == u"0"_s ? u"endofday_otel_adisyon.txt"_s : u"endofday_adisyon.txt"_s));
         EXPECT_GT(Stored(counter, u"FISNO"_s).toLongLong(), 0);
+        // The VAT lines of the printed bill are stored with it: 240,00 at 10 % holds 21,82.
+        EXPECT_EQ(Vat(u"ADISYON"_s, counter), (QList<qint64>{2182, 21818})) << "the printed open bill";
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ? AND YAZ = 1"_s, {counter}), 3);
         EXPECT_EQ(Page(), 0);
 
@@ -843,6 +933,7 @@ protected:
         EXPECT_TRUE(RedMessages().isEmpty()) << mFlow.Texts().join(u'\n').toStdString();
         EXPECT_EQ(Stored(counter, u"MASANO"_s).toString(), u"Z5"_s);
         EXPECT_EQ(MinorUnits(Stored(counter, u"TOPLAM"_s).toDouble(), 2), 24000);
+        EXPECT_EQ(Vat(u"ADISYON"_s, counter), (QList<qint64>{2182, 21818})) << "the settled bill";
         // Settled whole: in cash, or to the room's account.
         EXPECT_EQ(MinorUnits(Stored(counter, u"ONAKIT"_s).toDouble() + Stored(counter, u"OACIK"_s).toDouble(), 2),
                   24000);
@@ -983,6 +1074,17 @@ protected:
         return Scalar(u"SELECT SIRANO FROM SAYACLAR WHERE TABLENAME = ?"_s, {name}).toLongLong();
     }
 
+    // The KDV and MATRAH of bill `counter` in `table`, in kuruş.
+    QList<qint64> Vat(const QString& table, qint64 counter)
+    {
+        QList<qint64> vat;
+        QSqlQuery query =
+            Main().Exec(u"SELECT KDV, MATRAH FROM "_s + table + u" WHERE FISCOUNTER = ?"_s, {counter});
+        if (Main().Next(query))
+            vat = {MinorUnits(query.value(0).toDouble(), 2), MinorUnits(query.value(1).toDouble(), 2)};
+        return vat;
+    }
+
     // The SAAT of every line of bill `counter` in `table`, by product.
     QStringList LineTimes(const QString& table, qint64 counter)
     {
@@ -1025,6 +1127,8 @@ protected:
     Editors* mPreviousEditors = nullptr;
     // The outlet kind the site chose: "1" a restaurant, "0" a hotel's outlet.
     QString mIntegration;
+    // The program date was set in its window (not when the site started on that day).
+    bool mDateChanged = false;
 };
 
 // A restaurant site ("1"): "Çek Kapat" opens the restaurant's payment screen, paid in cash;
@@ -1087,6 +1191,7 @@ TEST_P(EndOfDayFlow, ARestaurantDayFromANewSiteToTheClosedDay)
         MinorUnits(Scalar(u"SELECT ONAKIT FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 2),
         24000);
     EXPECT_EQ(Scalar(u"SELECT KISI FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toInt(), 2);
+    EXPECT_EQ(Vat(u"FISARSIV"_s, counter), (QList<qint64>{2182, 21818})) << "the archived bill";
     EXPECT_EQ(Scalar(u"SELECT TARIH FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}).toDateTime().date(),
               kNow.date().addDays(-1))
         << "the bill belongs to the program date";
@@ -1140,25 +1245,43 @@ TEST_P(EndOfDayFlow, AHotelOutletChargesARoomFromANewSiteToItsZReport)
     ASSERT_GT(counter, 0);
     const auto rows = FolioRows(counter);
     EXPECT_EQ(Revenue(rows), (std::map<QString, qint64>{{u"YEM"_s, 22000}, {u"ICE"_s, 2000}}));
+    ConfigCacheClear();
+    const QString receiptSetting = ReadConfig(u"Fis Noları"_s, u"01"_s, u"-"_s);
     EXPECT_TRUE(Payments(rows).empty()) << "charged, not paid";
     for (const StoredFolioRow& row : rows)
         EXPECT_EQ(row.folioNo, 301);
+    // The front office's folio names the outlet that charged and the time of day of the charge
+    // (on its base date; the day is in TARIH).
+    QSqlQuery folio = Main().Exec(u"SELECT YETKILI, SAAT, TARIH FROM FOLYOISL WHERE ADISYON = ?"_s, {counter});
+    int folioRows = 0;
+    while (Main().Next(folio)) {
+        ++folioRows;
+        EXPECT_EQ(folio.value(0).toString(), u"Restoran"_s);
+        const QDateTime time = folio.value(1).toDateTime();
+        EXPECT_EQ(time.date(), QDate(1900, 1, 1));
+        EXPECT_TRUE(time.time().isValid());
+        EXPECT_EQ(folio.value(2).toDateTime().date(), kNow.date().addDays(-1)) << "the program date";
+    }
+    EXPECT_EQ(folioRows, 2);
     EXPECT_EQ(Stored(counter, u"MODANO"_s).toString(), u"301"_s);
     EXPECT_EQ(MinorUnits(Stored(counter, u"OACIK"_s).toDouble(), 2), 24000);
 
     const ClosedDay day = XAndZ();
+    EXPECT_TRUE(ReadFile(mTextPrinter->Path()).contains(u"P.TARIH :13.12.2026"_s)) << "the X report was printed";
     ASSERT_TRUE(day.zDone);
     const QStringList zrp = FilesIn(u"ZRAP"_s);
     ASSERT_EQ(zrp.size(), 1);
     EXPECT_EQ(mFlow.All(), (QStringList{u"Adisyonlarınız Arsivlenecek; Tüm İşlemlerinizi Tamamladınız mı ?"_s,
                                         u"Rapor Kaydedildi : "_s + zrp.first(), u"Z Raporu Tamamlandı."_s}));
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FISARSIV WHERE FISCOUNTER = ?"_s, {counter}), 1);
+    EXPECT_EQ(Vat(u"FISARSIV"_s, counter), (QList<qint64>{2182, 21818})) << "the archived bill";
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM FSSTRARV WHERE FISCOUNTER = ?"_s, {counter}), 3);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM XRAP WHERE DEPT = '01'"_s), 1);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 0);
-    EXPECT_EQ(Scalar(u"SELECT MAX(TARIH) FROM PTARIH"_s).toDateTime().date(), kNow.date().addDays(-1));
+    EXPECT_EQ(Scalar(u"SELECT MAX(TARIH) FROM PTARIH"_s).toDateTime().date(), kNow.date().addDays(-1))
+        << "the hotel's night audit moves it, not the outlet's Z";
     ConfigCacheClear();
-    EXPECT_EQ(ReadConfig(u"Fis Noları"_s, u"01"_s, QString()), u"101"_s);
+    EXPECT_EQ(ReadConfig(u"Fis Noları"_s, u"01"_s, u"-"_s), receiptSetting) << "the day is not closed";
 }
 
 KAVIX_BOTH_BACKENDS(EndOfDayFlow);

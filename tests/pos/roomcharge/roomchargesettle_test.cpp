@@ -1,6 +1,7 @@
 #include "roomchargesettle.h"
 
 #include "billtotals.h"
+#include "dialogroutines.h"
 #include "eabort.h"
 #include "possession.h"
 #include "scripteddialogs.h"
@@ -428,6 +429,33 @@ TEST_P(RoomChargeSettle, AFailureAtAnyStepLeavesTheBillAsWritten)
     const qint64 bill = Bill(u"59"_s);
     ASSERT_TRUE(Run(Charge(bill, {.cash = 5000, .open = 15000}, 20000, GuestPending(bill)), &none).settled);
     EXPECT_EQ(none.reached, std::vector<SettlementStep>(std::begin(steps), std::end(steps)));
+}
+
+// The charge runs under the wait window, which stays on top of every other window: a
+// refusal closes it first, so the refusal is read.
+TEST_P(RoomChargeSettle, ARefusalIsNeverShownUnderTheWaitWindow)
+{
+    struct WaitWatch : ScriptedDialogs
+    {
+        QList<bool> underWait;
+        int ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb) override
+        {
+            underWait.append(WaitFormShown());
+            return ScriptedDialogs::ShowPosMessage(text, cancelVisible, fontSize, rgb);
+        }
+    };
+    WaitWatch dialogs;
+    DialogsScope scope(dialogs);
+    Main().Exec(u"DELETE FROM GELIRGRUP WHERE KODU = 'ICE'"_s);
+    const qint64 bill = Bill(u"62"_s);
+    const SettlementOutcome outcome =
+        Run(Charge(bill, {.cash = 5000, .open = 15000}, 20000, GuestPending(bill)));
+    EXPECT_FALSE(outcome.settled);
+    ASSERT_FALSE(dialogs.PosMessages().isEmpty());
+    EXPECT_EQ(dialogs.PosMessages().last().text,
+              kStopped + u"\nGelir grubu tanımsız ürün var: Ayran; işlem iptal edildi."_s);
+    EXPECT_EQ(dialogs.underWait, QList<bool>{false});
+    EXPECT_FALSE(WaitFormShown()) << "the wait is over with the charge";
 }
 
 TEST_P(RoomChargeSettle, OtherBillTypesAreNumberedAndClosedInsideTheTransaction)
