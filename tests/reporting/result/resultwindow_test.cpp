@@ -1,6 +1,8 @@
 #include "tfreportingtoolpreview.h"
 
+#include "edatabaseerror.h"
 #include "englishcaptions.h"
+#include "errorlogtexts.h"
 #include "fixedsavefiledialog.h"
 #include "gridexport.h"
 #include "gridlayouttext.h"
@@ -15,6 +17,7 @@
 #include "reportwindows.h"
 #include "resultpageoutput.h"
 #include "samplereport.h"
+#include "settings.h"
 #include "tdataset.h"
 #include "tdbgrid.h"
 #include "tdatasource.h"
@@ -294,6 +297,36 @@ TEST_P(ResultWindowTest, AReportWhoseSqlFailsOpensTheFrameWithoutFields)
     EXPECT_TRUE(frame.FieldCaptions().isEmpty());
     ASSERT_EQ(mDialogs.Texts().size(), 1);
     EXPECT_TRUE(frame.GetWhere().condition.text.isEmpty());
+}
+
+TEST_P(ResultWindowTest, AFailingStatementTellsItsAuthorTheDatabasesWordsWithItsValuesMasked)
+{
+    const QString sql = u"SELECT YOKALAN FROM SATIS WHERE ADI = 'Gizli Ad'"_s;
+    const QString plain = EDatabaseError::UserText(EDatabaseError::Kind::Statement);
+    // Rights read by an earlier test of the group are not this one's.
+    RightsCacheClear();
+    {
+        // Whoever only runs reports reads the plain message.
+        auto definition = Definition(sql);
+        TfrmFilter frame;
+        frame.PrepareFilter(*definition);
+        EXPECT_EQ(mDialogs.Texts().join(u"|"_s), plain);
+    }
+    mDialogs.Clear();
+    GrantAdministration();
+    auto definition = Definition(sql);
+    TfrmFilter frame;
+    frame.PrepareFilter(*definition);
+    ASSERT_EQ(mDialogs.Texts().size(), 1);
+    const QString shown = mDialogs.Texts()[0];
+    EXPECT_TRUE(shown.startsWith(plain + u"\n"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"yokalan"_s, Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"Gizli"_s)) << shown.toStdString();
+    // The log keeps the failing statement, masked as well.
+    const QStringList log = ErrorLogTexts(SitePath());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains(u"SELECT YOKALAN FROM SATIS"_s)) << log.last().toStdString();
+    EXPECT_FALSE(log.last().contains(u"Gizli"_s)) << log.last().toStdString();
 }
 
 TEST_P(ResultWindowTest, TheArrowKeysBrowseTheReportsValuesAndStepDates)
