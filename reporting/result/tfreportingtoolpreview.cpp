@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -45,6 +46,7 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -444,14 +446,24 @@ void TFReportingToolPreview::OpenData()
 
 void TFReportingToolPreview::WidenCutColumns()
 {
-    // On first show no value of the rows read is cut: a column narrower than its heading or
-    // its longest value widens; a wider one keeps the width its layout gave it.
-    const QAbstractItemView* table = cxGrid1->Table();
-    QHeaderView* header = cxGrid1->Table()->horizontalHeader();
+    // On first show no value of the first rows is cut: a column narrower than its heading or
+    // its longest value there widens; a wider one keeps the width its layout gave it. Only the
+    // first screen's rows are measured, so a large result opens as fast.
+    constexpr int kMeasuredRows = 25;
+    QTableView* table = cxGrid1->Table();
+    const QAbstractItemModel* model = table->model();
+    QHeaderView* header = table->horizontalHeader();
+    if (!model)
+        return;
+    const QFontMetrics metrics(table->font());
+    const int padding = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 8;
+    const int rows = std::min(model->rowCount(), kMeasuredRows);
     for (int column = 0; column < header->count(); ++column) {
         if (header->isSectionHidden(column))
             continue;
-        const int needed = std::max(table->sizeHintForColumn(column), header->sectionSizeHint(column));
+        int needed = header->sectionSizeHint(column);
+        for (int row = 0; row < rows; ++row)
+            needed = std::max(needed, metrics.horizontalAdvance(model->index(row, column).data().toString()) + padding);
         if (header->sectionSize(column) < needed)
             header->resizeSection(column, needed);
     }
