@@ -330,6 +330,9 @@ TFReportingToolMain* TFReportingToolMain::ShowReports(TSorvanaDB& db, int module
         return gCatalogueWindow;
     }
     auto* window = new TFReportingToolMain(ToolRole::Catalogue);
+    // In front of the window that opened it, and gone with it.
+    if (QWidget* owner = WindowOwner())
+        window->setParent(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     gCatalogueWindow = window;
     window->mOwnedList = std::move(ownedList);
     window->DB = &db;

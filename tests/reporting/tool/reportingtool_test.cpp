@@ -29,6 +29,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
@@ -550,6 +551,20 @@ TEST_P(ReportingToolTest, TheToolsWindowsKeepTheirCommandsInReachAndConfirmASave
     });
     catalogue->RaporDuzenleClick();
     EXPECT_TRUE(shown);
+}
+
+TEST_P(ReportingToolTest, TheCatalogueBelongsToTheModalWindowInFrontAndGoesWithIt)
+{
+    auto owner = std::make_unique<QDialog>();
+    owner->setWindowModality(Qt::ApplicationModal);
+    owner->show();
+    QPointer<TFReportingToolMain> catalogue =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_FALSE(catalogue.isNull());
+    EXPECT_TRUE(catalogue->isWindow());
+    EXPECT_EQ(catalogue->parentWidget(), owner.get());
+    owner.reset();
+    EXPECT_TRUE(catalogue.isNull());
 }
 
 TEST_P(ReportingToolTest, TheQueryDialogFitsTheScreenAndSaysWhyANewFormatCannotBeMade)
