@@ -675,6 +675,7 @@ TEST_P(ResultWindowTest, AViewSavedFromTheWindowIsStoredAndAppliedAgain)
     save->trigger();
     EXPECT_TRUE(view2->isVisible());
     EXPECT_TRUE(view2->isChecked());
+    EXPECT_EQ(preview->findChild<QLabel*>(u"SBarText"_s)->text(), u"Görünüm 2 kaydedildi."_s);
     auto stored = std::make_unique<TSrvReportDesigner>();
     stored->Cnn = &Db();
     stored->CnnList = &SetupDb();
