@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build ccache g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-translations-l10n libqt6opengl6-dev libqt6sql6-sqlite libqt6sql6-psql
   libsqlite3-dev libpq-dev postgresql
   libicu-dev libcurl4-openssl-dev libxlsxwriter-dev libcups2-dev libsodium-dev libsane-dev
   fonts-dejavu-core poppler-utils tzdata

@@ -276,6 +276,15 @@ void SetFormMainWindow(QMainWindow* window)
     gMainWindow = window;
 }
 
+QWidget* WindowOwner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return gMainWindow.data();
+}
+
 QMainWindow* FormMainWindow()
 {
     return gMainWindow.data();

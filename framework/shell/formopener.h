@@ -47,6 +47,10 @@ inline constexpr int kFormPicked = 99;
 // installs (MainWindowFormHost). Without a main window every form opens modally.
 void SetFormMainWindow(QMainWindow* window);
 QMainWindow* FormMainWindow();
+// The window a new window belongs to, so that it opens in front of it, takes input while
+// that one is modal and goes with it: the modal window in front, else the active window,
+// else the main window; nullptr when there is none.
+QWidget* WindowOwner();
 // The main window's form area, created on first use around the window's central widget;
 // nullptr without a main window.
 TFormArea* EnsureFormArea();

@@ -74,14 +74,21 @@ void TLookAndFeel::DeactivateLocalizer()
     mTranslator.reset();
 }
 
+bool TLookAndFeel::UseTurkishToolkit()
+{
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    ActivateLocalizer(QString());
+    return mTranslator != nullptr;
+}
+
 void TLookAndFeel::ActivateLocalizer(const QString& /*iniFile*/)
 {
+    if (mTranslator)
+        return;
     auto translator = std::make_unique<QTranslator>();
     if (!translator->load(QLocale(QLocale::Turkish, QLocale::Turkey), u"qtbase"_s, u"_"_s,
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         return;
-    if (mTranslator)
-        QCoreApplication::removeTranslator(mTranslator.get());
     mTranslator = std::move(translator);
     QCoreApplication::installTranslator(mTranslator.get());
 }

@@ -24,6 +24,11 @@ public:
 
     THintBalloon& HintBalloon() { return *mBalloon; }
 
+    // The program speaks Turkish from its start: the Turkish locale becomes the default for
+    // formats (calendar, numbers in Qt's widgets) and Qt's own Turkish catalogue is loaded.
+    // False when the catalogue could not be read; the texts of Qt's widgets then stay English.
+    bool UseTurkishToolkit();
+
     bool IsRightToLeft() override;
     void ApplySkin(const QString& skinName) override;
     void ShowHintBalloon(const HintBalloonRequest& request) override;

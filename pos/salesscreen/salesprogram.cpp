@@ -47,6 +47,9 @@ int RunSalesProgram(int& argc, char** argv, std::optional<ProgramServices::Displ
     const std::unique_ptr<LaidOutServices> laidOutServices = InstallLaidOutReports();
     const std::unique_ptr<ReportingServices> reportingServices = InstallReportingServices();
     const std::unique_ptr<PosServices> posServices = InstallPosServices();
+    if (!services->LookAndFeel().UseTurkishToolkit())
+        QTextStream(stderr) << QStringLiteral("Qt'nin Türkçe metinleri yüklenemedi; standart pencereler İngilizce kalır.")
+                            << Qt::endl;
 
     ResetAppGlobals();
     ModuleIniSection = QStringLiteral("Hotel");

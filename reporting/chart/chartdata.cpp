@@ -74,3 +74,11 @@ ChartSeries ReadChartSeries(const TDataSet* data, const QString& category, const
     }
     return series;
 }
+
+QString ChartLabel(const QString& text)
+{
+    const QString simple = text.simplified();
+    if (simple.size() <= kChartLabelLength)
+        return simple;
+    return simple.left(kChartLabelLength - 1).trimmed() + u"…"_s;
+}

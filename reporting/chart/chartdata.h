@@ -52,3 +52,12 @@ struct ChartSeries
     QString error;
 };
 ChartSeries ReadChartSeries(const TDataSet* data, const QString& category, const QString& value);
+
+// A category's text as a chart label: at most `kChartLabelLength` characters, a longer one
+// cut with "…" (the chart shows the whole text as a tooltip).
+inline constexpr int kChartLabelLength = 24;
+QString ChartLabel(const QString& text);
+
+// How many bars still carry their value and a level category label; more bars stand their
+// category labels upright and tell the value by tooltip only.
+inline constexpr int kChartLabelledBars = 16;

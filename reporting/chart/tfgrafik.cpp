@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCursor>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
@@ -23,6 +24,7 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabBar>
+#include <QToolTip>
 #include <QValueAxis>
 #include <QVBoxLayout>
 
@@ -169,11 +171,22 @@ void TFGrafik::GrafikCiz()
         auto* series = new QBarSeries;
         series->setObjectName(u"Series1"_s);
         series->append(set);
-        series->setLabelsVisible(true);
+        // A value over a bar too narrow for it would read "…": many bars tell theirs by tooltip.
+        const bool labelled = points.size() <= std::size_t(kChartLabelledBars);
+        series->setLabelsVisible(labelled);
         series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        series->setLabelsFormat(u"@value"_s);
         chart->addSeries(series);
+        connect(set, &QBarSet::hovered, this, [this, labels, set](bool status, int index) {
+            if (!status || index < 0 || index >= labels.size())
+                return QToolTip::hideText();
+            QToolTip::showText(QCursor::pos(),
+                               u"%1: %2"_s.arg(labels[index], ChartLocale().toString(set->at(index), 'f', 2)), GChart);
+        });
         auto* axisX = new QBarCategoryAxis;
         axisX->append(labels);
+        if (!labelled)
+            axisX->setLabelsAngle(-90);
         chart->addAxis(axisX, Qt::AlignBottom);
         series->attachAxis(axisX);
         auto* axisY = new QValueAxis;
@@ -185,8 +198,16 @@ void TFGrafik::GrafikCiz()
                          [](const ChartPoint& a, const ChartPoint& b) { return a.value < b.value; });
         auto* series = new QPieSeries;
         series->setObjectName(u"Series2"_s);
-        for (const ChartPoint& point : points)
-            series->append(point.label, point.value);
+        for (const ChartPoint& point : points) {
+            QPieSlice* slice = series->append(ChartLabel(point.label), point.value);
+            // A shortened label shows its whole text on the slice.
+            connect(slice, &QPieSlice::hovered, this, [this, text = point.label, slice](bool status) {
+                if (!status)
+                    return QToolTip::hideText();
+                QToolTip::showText(QCursor::pos(),
+                                   u"%1: %2"_s.arg(text, ChartLocale().toString(slice->value(), 'f', 2)), GChart);
+            });
+        }
         chart->addSeries(series);
         const QList<QPieSlice*> slices = series->slices();
         const QList<QLegendMarker*> markers = chart->legend()->markers(series);

@@ -3,9 +3,13 @@
 #include "auditlog.h"
 #include "displayformat.h"
 #include "eabort.h"
+#include "edatabaseerror.h"
+#include "laidoutroutines.h"
+#include "maskedstatement.h"
 #include "reportsettings.h"
 #include "sqlbasics.h"
 #include "sqldialect.h"
+#include "sqlroutines.h"
 #include "sqltokenizer.h"
 #include "tdataset.h"
 #include "transactionscope.h"
@@ -14,6 +18,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -127,6 +132,27 @@ void OpenReportDataSet(TDataSet& dataSet)
             throw ESystemError(QString::fromUtf16(kReportStatementWrites));
         throw;
     }
+}
+
+QString ReportErrorText(const ESystemError& error)
+{
+    const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
+    if (!dbError)
+        return error.Message();
+    const EDatabaseError masked = MaskedDatabaseError(*dbError);
+    SaveErrorLog(ErrorLogText(masked));
+    if (masked.Detail().trimmed().isEmpty() || !(HasReportDesignRight() || HasReportAdministrationRight()))
+        return error.Message();
+    // PostgreSQL quotes the failing line of the statement; only its number is shown.
+    static const QRegularExpression quotedLine(u"^LINE (\\d+):.*$"_s, QRegularExpression::MultilineOption);
+    static const QRegularExpression caret(u"^\\s*\\^\\s*$"_s, QRegularExpression::MultilineOption);
+    QString words = masked.Detail();
+    const QRegularExpressionMatch line = quotedLine.match(dbError->Detail());
+    words.remove(quotedLine).remove(caret);
+    QString text = error.Message() + u"\n"_s + words.trimmed();
+    if (line.hasMatch())
+        text += u"\n(sorgunun %1. satırı)"_s.arg(line.captured(1));
+    return text;
 }
 
 bool TrySql(const QString& sql, TSorvanaDB& db)

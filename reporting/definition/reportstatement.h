@@ -8,6 +8,7 @@
 
 class QDate;
 class QDateTime;
+class ESystemError;
 class QSqlQuery;
 class TDataSet;
 class TSorvanaDB;
@@ -40,6 +41,12 @@ void RunReportStatement(TSorvanaDB& db, const QString& sql, const std::function<
 // SELECT is written to the audit log first. Errors reach the caller (kReportStatementWrites
 // for a refused write).
 void OpenReportDataSet(TDataSet& dataSet);
+
+// The message a failed report statement shows, after the failure (with the statement,
+// masked) is written to the error log. The report's author (a user with the report design
+// or administration right) reads the database's own words too, masked as the logs mask
+// them, with the line of the statement they point at when the database names one.
+QString ReportErrorText(const ESystemError& error);
 
 // TrySql: whether `sql` runs on `db`; what it changed is never kept, and the error is
 // swallowed.

@@ -12,12 +12,13 @@
 #include "pagesettings.h"
 #include "reportguid.h"
 #include "reportrun.h"
+#include "reportstatement.h"
 #include "reporttreestore.h"
 #include "tcolumneditor.h"
 #include "tdataset.h"
 #include "tdbgrid.h"
-#include "tfreportingtablewizard.h"
 #include "tfpagesettings.h"
+#include "tfreportingtablewizard.h"
 #include "tfreporttooldm.h"
 #include "tgridfooter.h"
 #include "tgridgrouping.h"
@@ -30,9 +31,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -55,7 +56,7 @@ void Shown(Work&& work)
         work();
     } catch (const EAbort&) {
     } catch (const ESystemError& error) {
-        CurrentDialogs().Show(Dialogs::Kind::Error, error.Message());
+        CurrentDialogs().Show(Dialogs::Kind::Error, ReportErrorText(error));
     } catch (const std::exception& error) {
         CurrentDialogs().Show(Dialogs::Kind::Error, QString::fromUtf8(error.what()));
     }

@@ -75,13 +75,24 @@ QString SummaryText(SummaryKind kind, const QString& field, const QString& band)
     return {};
 }
 
-// Dates show through the editor's picture, amounts through the currency picture.
+// Dates show through the editor's picture (without one, the day alone unless the column
+// holds times), amounts through the currency picture, with thousands grouped.
 void ApplyEditorFormat(ReportObject& memo, const GridPageColumn& column)
 {
     if (column.editor == GridEditorKind::Date)
-        memo.displayFormat = column.displayFormat;
+        memo.displayFormat = !column.displayFormat.isEmpty() ? column.displayFormat
+                             : column.dateOnly               ? u"dd.mm.yyyy"_s
+                                                             : u"dd.mm.yyyy hh:nn"_s;
     else if (column.editor == GridEditorKind::Currency)
         memo.displayFormat = CurrencyEditFormat(column.displayFormat.isEmpty() ? u",0.00"_s : column.displayFormat);
+}
+
+// A total shows as its column does; a total of plain numbers groups its thousands.
+void ApplyTotalFormat(ReportObject& memo, const GridPageColumn& column)
+{
+    ApplyEditorFormat(memo, column);
+    if (column.editor == GridEditorKind::Plain && column.align == HAlign::Right)
+        memo.displayFormat = u"#,##0.##"_s;
 }
 
 // The band height a link distance gives: thousandths of a millimetre over 100, halved.
@@ -142,6 +153,25 @@ void AddTitle(Builder& b, report::ReportPage& page, const GridPrintLink& link, c
 
     ReportObject& filter = b.Memo(title, QRectF(0, 27, b.fullWidth, 20), u"[ReportFilterText]"_s);
     filter.autoHeight = true;
+}
+
+// Whether every value of the date column `field` falls at midnight (a date without a time);
+// SQLite hands dates over as text, which reads the same way.
+bool HoldsDatesOnly(const TDataSet& data, const TField& field)
+{
+    if (field.DataType() == ftDate)
+        return true;
+    for (int row = 0; row < data.RecordCount(); ++row) {
+        const QVariant value = data.ValueAt(row, field);
+        if (value.isNull())
+            continue;
+        QDateTime when = value.toDateTime();
+        if (!when.isValid())
+            when = QDateTime::fromString(value.toString().trimmed(), u"yyyy-MM-dd HH:mm:ss"_s);
+        if (when.isValid() && when.time() != QTime(0, 0))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -243,7 +273,7 @@ report::ReportLayout CreateGridPageDesign(const GridPageSource& source, const Gr
             total.hAlign = column.align;
             total.font.bold = true;
             total.frame = report::FrameTop;
-            ApplyEditorFormat(total, column);
+            ApplyTotalFormat(total, column);
         }
         x += width;
     }
@@ -263,7 +293,7 @@ report::ReportLayout CreateGridPageDesign(const GridPageSource& source, const Gr
             total.hAlign = column->align;
             total.font.bold = true;
             total.frame = report::FrameTop;
-            ApplyEditorFormat(total, *column);
+            ApplyTotalFormat(total, *column);
         }
     }
 
@@ -303,10 +333,13 @@ GridPageSource GridPageSourceOf(const TGridView& view)
         column.bound = field != nullptr;
         if (field) {
             column.align = field->IsNumeric() ? HAlign::Right : HAlign::Left;
-            if (field->IsDateTime())
+            if (field->IsDateTime()) {
                 column.editor = GridEditorKind::Date;
-            else if (field->DataType() == ftCurrency || field->DataType() == ftBCD)
+                column.dateOnly = HoldsDatesOnly(*data, *field);
+            } else if (field->DataType() == ftCurrency || field->DataType() == ftBCD ||
+                       field->DataType() == ftFloat) {
                 column.editor = GridEditorKind::Currency;
+            }
         }
         source.columns.append(column);
     }

@@ -59,6 +59,7 @@ struct GridPageColumn
     report::HAlign align = report::HAlign::Left;
     GridEditorKind editor = GridEditorKind::Plain;
     QString displayFormat;             // the editor's picture; empty for the default
+    bool dateOnly = false;             // a date column whose values all fall at midnight
     SummaryKind footerSummary = SummaryKind::None;
 };
 

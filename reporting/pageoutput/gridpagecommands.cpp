@@ -83,14 +83,13 @@ PrintResult GridPageCommands::Print()
 
 PrintResult GridPageCommands::ExportPdf()
 {
-    const std::optional<QString> chosen =
-        CurrentSaveFileDialog().AskSaveFileName(ExportFolder(), u"pdf"_s, QString::fromUtf16(kPdfFilter));
-    if (!chosen || chosen->trimmed().isEmpty())
+    const std::optional<QString> chosen = AskOutputFile(u"pdf"_s, QString::fromUtf16(kPdfFilter));
+    if (!chosen)
         return PrintResult::Success();
     report::PreparedReport prepared;
     if (const PrintResult ready = Prepared(prepared); !ready.ok)
         return ready;
-    return report::ExportPdf(prepared, WithExtension(*chosen, u"pdf"_s));
+    return report::ExportPdf(prepared, *chosen);
 }
 
 PrintResult GridPageCommands::ExportExcel()
@@ -105,17 +104,20 @@ PrintResult GridPageCommands::ExportHtml()
 
 PrintResult GridPageCommands::Export(int format, const QString& extension, const QString& filter)
 {
-    const std::optional<QString> chosen = CurrentSaveFileDialog().AskSaveFileName(ExportFolder(), extension, filter);
-    if (!chosen || chosen->trimmed().isEmpty())
+    const std::optional<QString> chosen = AskOutputFile(extension, filter);
+    if (!chosen)
         return PrintResult::Success();
-    const QString path = WithExtension(*chosen, extension);
+    const QString path = *chosen;
     try {
         WriteGridExport(Snapshot(), GridExportFormat(format), path);
     } catch (const ESystemError& error) {
         return PrintResult::Failure(error.Message());
     }
-    // Opened as soon as the file is complete.
-    return CurrentExportedFileOpener().OpenExportedFile(path);
+    // Opened as soon as the file is complete; when nothing opens it the user learns where it is.
+    const PrintResult opened = CurrentExportedFileOpener().OpenExportedFile(path);
+    if (!opened.ok)
+        return PrintResult::Failure(SavedButNotOpened(path, opened.error));
+    return opened;
 }
 
 bool GridPageCommands::PageSetup(QWidget* parent)

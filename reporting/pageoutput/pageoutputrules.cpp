@@ -1,5 +1,9 @@
 #include "pageoutputrules.h"
 
+#include "fileutils.h"
+#include "savefiledialog.h"
+
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -98,4 +102,30 @@ QString WithExtension(const QString& path, const QString& extension)
         return path;
     const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
     return base + u"."_s + extension;
+}
+
+namespace {
+
+QString& LastOutputFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+} // namespace
+
+std::optional<QString> AskOutputFile(const QString& extension, const QString& filter)
+{
+    const QString start = LastOutputFolder().isEmpty() ? ExportFolder() : LastOutputFolder();
+    const std::optional<QString> chosen = CurrentSaveFileDialog().AskSaveFileName(start, extension, filter);
+    if (!chosen || chosen->trimmed().isEmpty())
+        return std::nullopt;
+    const QString path = WithExtension(*chosen, extension);
+    LastOutputFolder() = QFileInfo(path).absolutePath() + u'/';
+    return path;
+}
+
+QString SavedButNotOpened(const QString& path, const QString& reason)
+{
+    return u"Dosya kaydedildi: %1\nAçılamadı: %2"_s.arg(QDir::toNativeSeparators(path), reason);
 }

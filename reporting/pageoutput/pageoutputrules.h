@@ -37,6 +37,13 @@ std::optional<int> PageFromText(const QString& text, int pageCount);
 QString ProgressStatus(report::ReportProgress::Kind kind);
 QString ReadyStatus(int page, int pageCount);
 
+// Asks where an output file goes (CurrentSaveFileDialog), opening in the folder of the last
+// file chosen while the program runs, else the site's export folder. The chosen path with
+// `extension` (WithExtension); nothing when cancelled or left empty.
+std::optional<QString> AskOutputFile(const QString& extension, const QString& filter);
+// The message of a file written that nothing could open: where it is, and why.
+QString SavedButNotOpened(const QString& path, const QString& reason);
+
 // The page of the result window that is showing.
 enum class ResultPage { Grid = 0, Pivot = 1, PageReport = 2, Spreadsheet = 3 };
 

@@ -87,10 +87,8 @@ TPageReportFrame::TPageReportFrame(PageReportController& controller, GridPageCom
             Run(mGridCommands->ExportExcel());
     });
     connect(pdf, &QAction::triggered, this, [this] {
-        const std::optional<QString> chosen =
-            CurrentSaveFileDialog().AskSaveFileName(ExportFolder(), u"pdf"_s, QString::fromUtf16(kPdfFilter));
-        if (chosen && !chosen->trimmed().isEmpty())
-            Run(mController.ExportPdf(WithExtension(*chosen, u"pdf"_s)));
+        if (const std::optional<QString> chosen = AskOutputFile(u"pdf"_s, QString::fromUtf16(kPdfFilter)))
+            Run(mController.ExportPdf(*chosen));
     });
     connect(first, &QAction::triggered, mPreview, &ReportPreview::FirstPage);
     connect(prior, &QAction::triggered, mPreview, &ReportPreview::PriorPage);

@@ -84,12 +84,11 @@ void TSpreadsheetPage::Reload()
 
 PrintResult TSpreadsheetPage::Save()
 {
-    const std::optional<QString> chosen =
-        CurrentSaveFileDialog().AskSaveFileName(ExportFolder(), u"xlsx"_s, QString::fromUtf16(kXlsxFilter));
-    if (!chosen || chosen->trimmed().isEmpty())
+    const std::optional<QString> chosen = AskOutputFile(u"xlsx"_s, QString::fromUtf16(kXlsxFilter));
+    if (!chosen)
         return PrintResult::Success();
     try {
-        WriteGridExport(mSnapshot, GridExportFormat::Xlsx, WithExtension(*chosen, u"xlsx"_s));
+        WriteGridExport(mSnapshot, GridExportFormat::Xlsx, *chosen);
     } catch (const ESystemError& error) {
         return PrintResult::Failure(error.Message());
     }

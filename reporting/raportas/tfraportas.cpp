@@ -9,20 +9,21 @@
 #include "edatabaseerror.h"
 #include "filedialogs.h"
 #include "fileutils.h"
+#include "gridexport.h"
 #include "gridlayoutstate.h"
 #include "gridsnapshot.h"
-#include "gridexport.h"
 #include "inifile.h"
 #include "listformoutput.h"
 #include "raportasroutines.h"
 #include "reporthostsettings.h"
+#include "reportstatement.h"
 #include "settings.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
 #include "tddset.h"
-#include "tfield.h"
 #include "tfalansec.h"
 #include "tffilitre.h"
+#include "tfield.h"
 #include "tfsdm.h"
 #include "tgridview.h"
 #include "typedsettings.h"
@@ -293,7 +294,7 @@ void TFRaporTas::N2RaporuYkle1Click()
         kind = RunDesignerStatement(FSDM->DB, statement);
     } catch (const ESystemError& error) {
         // Refused or failed: the reason is shown, never a success.
-        AbortWithError(error.Message());
+        AbortWithError(ReportErrorText(error));
     }
     if (kind == DesignerRunKind::Executed) {
         ShowMsg(QString::fromUtf16(kDesignerStatementDone));
@@ -303,7 +304,7 @@ void TFRaporTas::N2RaporuYkle1Click()
     try {
         OpenDesignerQuery(*mQuery, statement);
     } catch (const ESystemError& error) {
-        AbortWithError(error.Message());
+        AbortWithError(ReportErrorText(error));
     }
     cxStdGrid->SetColumns({});
     RCLABEL->setText(u" Listelenen  : "_s + QString::number(mQuery->RecordCount()));

@@ -6,6 +6,7 @@
 #include "tsrvgridview.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <optional>
 #include <vector>
@@ -237,4 +238,23 @@ QVariant EvaluateFilterDefault(const QString& text, QString* error)
             *error = failure.Message();
         return {};
     }
+}
+
+std::optional<QDate> ParseFilterDate(const QString& text)
+{
+    static const QRegularExpression separated(u"^(\\d{1,2})[./-](\\d{1,2})[./-](\\d{2}|\\d{4})$"_s);
+    static const QRegularExpression digits(u"^(\\d{2})(\\d{2})(\\d{2}|\\d{4})$"_s);
+    const QString trimmed = text.trimmed();
+    QRegularExpressionMatch match = separated.match(trimmed);
+    if (!match.hasMatch())
+        match = digits.match(trimmed);
+    if (!match.hasMatch())
+        return std::nullopt;
+    int year = match.captured(3).toInt();
+    if (match.captured(3).size() == 2)
+        year += 2000;
+    const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QDate>
 #include <QVariant>
 
 #include <optional>
@@ -70,3 +71,8 @@ std::optional<double> FilterNumber(const QVariant& value);
 // arithmetic, the language's functions); nothing else can run. An invalid QVariant and the
 // message when it fails.
 QVariant EvaluateFilterDefault(const QString& text, QString* error);
+
+// A date typed into a filter box: day, month and year separated by ".", "/" or "-" (day
+// and month of one or two digits, a two-digit year in 2000 … 2099), or the digits alone as
+// "ggaayyyy" / "ggaayy". Nothing when the text is not such a date or the day does not exist.
+std::optional<QDate> ParseFilterDate(const QString& text);

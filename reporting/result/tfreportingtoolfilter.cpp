@@ -55,7 +55,10 @@ TFReportingToolFilter::TFReportingToolFilter(TfrmFilter& AFilter, bool AShowRepo
     okRow->addStretch();
     okRow->addWidget(ok);
     okRow->addWidget(cancel);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        if (DatesAreRight())
+            accept();
+    });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(panel1);
 
@@ -126,10 +129,19 @@ bool TFReportingToolFilter::ShowFilterForm(TfrmFilter& AFilter, bool AShowReport
     return true;
 }
 
+bool TFReportingToolFilter::DatesAreRight()
+{
+    const QString problem = frmFilter1->CheckDates();
+    if (problem.isEmpty())
+        return true;
+    ShowMsg(problem);
+    return false;
+}
+
 void TFReportingToolFilter::btnRType1Click()
 {
     TSrvReportDesigner* designer = FFilter.Designer();
-    if (!designer)
+    if (!designer || !DatesAreRight())
         return;
     designer->SelectedReportType = SelectedType();
     TFReportingToolPreview::ShowReportCopy(*designer, *frmFilter1, designer->SelectedReportType);

@@ -46,6 +46,9 @@ public:
     void btnDesignClick();
 
 private:
+    // A date box holding no date is named to the user, who stays in the dialog.
+    bool DatesAreRight();
+
     TfrmFilter& FFilter;
     QGroupBox* rbOption = nullptr;
     QButtonGroup* mFormats = nullptr;

@@ -4,9 +4,10 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "formopener.h"
 #include "gridexport.h"
-#include "gridpagecommands.h"
 #include "gridlayouttext.h"
+#include "gridpagecommands.h"
 #include "gridpushdown.h"
 #include "gridsnapshot.h"
 #include "gridviewbinding.h"
@@ -14,9 +15,13 @@
 #include "laidoutroutines.h"
 #include "pagereportcontroller.h"
 #include "reportstatement.h"
+#include "reportview.h"
 #include "reportviewactions.h"
 #include "resultpageoutput.h"
 #include "tdataset.h"
+#include "tdatasource.h"
+#include "tdbgrid.h"
+#include "tdbnavigator.h"
 #include "tfield.h"
 #include "tfreportingtoolfilter.h"
 #include "tfreportingtoolmain.h"
@@ -25,21 +30,27 @@
 #include "tgridgrouping.h"
 #include "tgridview.h"
 #include "tpagereportframe.h"
-#include "tspreadsheetpage.h"
 #include "translate.h"
 #include "tsorvanadb.h"
+#include "tspreadsheetpage.h"
 #include "tsrvreportdesigner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -53,6 +64,17 @@ void BindParams(TDataSet& data, const QVariantHash& params)
 {
     for (const QString& name : data.ParamNames())
         data.ParamByName(name) = params.value(name, params.value(name.toUpper()));
+}
+
+// The window a new result window belongs to (WindowOwner). A result window hands on its
+// own owner, so the window that replaces itself after a redesign does not take the new one
+// with it.
+QWidget* ResultWindowOwner()
+{
+    QWidget* owner = WindowOwner();
+    while (qobject_cast<TFReportingToolPreview*>(owner))
+        owner = owner->parentWidget() ? owner->parentWidget()->window() : nullptr;
+    return owner;
 }
 
 } // namespace
@@ -87,7 +109,6 @@ void TFReportingToolPreview::BuildControls()
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QToolBar(this);
     bar->setObjectName(u"Ribbon_Bar"_s);
-    layout->addWidget(bar);
     const auto add = [&](const QString& name, const QString& caption, auto&& slot) {
         QAction* action = AddAction(name, caption);
         bar->addAction(action);
@@ -113,16 +134,23 @@ void TFReportingToolPreview::BuildControls()
     }
     add(u"AExcel"_s, u"Excel'e Gönder"_s, [this] {
         FetchAll();
-        const GridExportResult result =
-            ExportGrid(SnapshotDataSet(*QAdo, cxGrid1->VisibleFieldNames(), mDesigner->ReportCaption()),
-                       GridExportFormat::Xlsx, QString(), mDesigner->ReportCaption());
-        if (!result.result.ok)
-            ShowMsg(result.result.error);
+        const PrintResult result = mOutput->Commands().ExportExcel();
+        if (!result.ok)
+            ShowMsg(result.error);
     });
-    bar->addAction(mOutput->Views().SaveAction());
+    // The saved views have a row of their own under the commands.
+    auto* viewsBar = new QToolBar(this);
+    viewsBar->setObjectName(u"ViewsBar"_s);
+    viewsBar->addAction(mOutput->Views().SaveAction());
+    connect(&mOutput->Views(), &ReportViewActions::viewSaved, this,
+            [this](int slot) { ShowStatus(u"%1 kaydedildi."_s.arg(ReportViewName(slot))); });
     for (int slot = 1; slot <= 5; ++slot)
-        bar->addAction(mOutput->Views().ViewAction(slot));
-    bar->addSeparator();
+        viewsBar->addAction(mOutput->Views().ViewAction(slot));
+    // The grid's own commands sit at the foot by the status bar, shown while the grid page is.
+    mGridTools = new QToolBar(this);
+    mGridTools->setObjectName(u"GridTools"_s);
+    mGridTools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar = mGridTools;
     AGridMode = add(u"AGridMode"_s, u"Grid Mod"_s, [this] { SetGridMode(AGridMode->isChecked()); });
     AGridMode->setCheckable(true);
     add(u"AHideAll"_s, u"Tüm Sütunları Gizle"_s, [this] {
@@ -134,7 +162,17 @@ void TFReportingToolPreview::BuildControls()
             cxGrid1->SetColumnVisible(field, true);
     });
     add(u"ABestFit"_s, u"En Uygun Genişlik"_s, [this] { cxGrid1->BestFitColumns(); });
+    // "Kapat" has a bar of its own at the right end, so a long command row never hides it.
+    auto* closeBar = new QToolBar(this);
+    closeBar->setObjectName(u"CloseBar"_s);
+    bar = closeBar;
     add(u"mnuClose"_s, u"Kapat"_s, [this] { close(); });
+    auto* commands = new QHBoxLayout;
+    commands->setContentsMargins(0, 0, 0, 0);
+    commands->addWidget(findChild<QToolBar*>(u"Ribbon_Bar"_s), 1);
+    commands->addWidget(closeBar);
+    layout->addLayout(commands);
+    layout->addWidget(viewsBar);
 
     Ribbon = new QTabBar(this);
     Ribbon->setObjectName(u"Ribbon"_s);
@@ -161,6 +199,14 @@ void TFReportingToolPreview::BuildControls()
     cxGrid1->setObjectName(u"cxGrid1"_s);
     cxGrid1->SetFilterRowVisible(true);
     cxGrid1->SetNavigatorVisible(true);
+    // The result is read, never edited, and read again only through "Filtrele" (a plain
+    // refresh would read every row at once): the navigator tells the current row.
+    for (const TDBNavigator::Button button : {TDBNavigator::nbInsert, TDBNavigator::nbDelete, TDBNavigator::nbEdit,
+                                              TDBNavigator::nbPost, TDBNavigator::nbCancel, TDBNavigator::nbRefresh})
+        cxGrid1->Navigator()->ButtonOf(button)->setVisible(false);
+    mNavigatorInfo = new QLabel(cxGrid1->Navigator());
+    mNavigatorInfo->setObjectName(u"NavigatorInfo"_s);
+    cxGrid1->Navigator()->layout()->addWidget(mNavigatorInfo);
     new TGridGrouping(cxGrid1);
     gridLayout->addWidget(cxGrid1, 1);
     ProgressBar1 = new QProgressBar(gridPage);
@@ -191,6 +237,7 @@ void TFReportingToolPreview::BuildControls()
             return;
         }
         PC->setCurrentIndex(index);
+        mGridTools->setVisible(index == int(ResultPage::Grid));
         RunGuarded([this, index] { PageEntered(index); });
     });
 
@@ -200,7 +247,12 @@ void TFReportingToolPreview::BuildControls()
     mStatusText->setObjectName(u"SBarText"_s);
     mStatusText->setMinimumWidth(300);
     SBar->addWidget(mStatusText, 1);
-    layout->addWidget(SBar);
+    // The grid's commands beside the status texts, at the window's foot.
+    auto* foot = new QHBoxLayout;
+    foot->setContentsMargins(0, 0, 0, 0);
+    foot->addWidget(SBar, 1);
+    foot->addWidget(mGridTools);
+    layout->addLayout(foot);
 
     mFetchTimer = new QTimer(this);
     mFetchTimer->setSingleShot(true);
@@ -235,6 +287,10 @@ TFReportingToolPreview* TFReportingToolPreview::ShowReport(std::unique_ptr<TSrvR
                                                             ResultFetchSizes sizes)
 {
     auto* window = new TFReportingToolPreview(std::move(ADesigner), sizes);
+    // In front of the window that opened it, taking input while that one is modal, and
+    // gone with it.
+    if (QWidget* owner = ResultWindowOwner())
+        window->setParent(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     TSrvReportDesigner& designer = *window->mDesigner;
     // The caller's frame is read once; the window makes a frame of its own only for "Filtrele".
     window->mFilterSettings = AFilter.Settings();
@@ -363,9 +419,11 @@ void TFReportingToolPreview::OpenData()
         QAdo->SetCommandText(mQuery.Text());
         BindParams(*QAdo, mQuery.Params());
         cxGrid1->SetDataSet(QAdo.get());
+        FollowRows();
         mOutput->Controller().SetData(QAdo.get());
         if (!mLayoutShown) {
             ApplyToGridView(mLayout, *cxGrid1);
+            WidenCutColumns();
             mLayoutShown = true;
         }
         ApplyClientFilter();
@@ -382,8 +440,56 @@ void TFReportingToolPreview::OpenData()
         mQuery.gridFilter = {};
         mNote = error.Message();
         ShowStatus(mNote);
-        ShowMsg(error.Message());
+        ShowMsg(ReportErrorText(error));
     }
+}
+
+void TFReportingToolPreview::WidenCutColumns()
+{
+    // On first show no value of the first rows is cut: a column narrower than its heading or
+    // its longest value there widens; a wider one keeps the width its layout gave it. Only the
+    // first screen's rows are measured, so a large result opens as fast.
+    constexpr int kMeasuredRows = 25;
+    QTableView* table = cxGrid1->Table();
+    const QAbstractItemModel* model = table->model();
+    QHeaderView* header = table->horizontalHeader();
+    if (!model)
+        return;
+    const QFontMetrics metrics(table->font());
+    const int padding = 2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 8;
+    const int rows = std::min(model->rowCount(), kMeasuredRows);
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        int needed = header->sectionSizeHint(column);
+        for (int row = 0; row < rows; ++row)
+            needed = std::max(needed, metrics.horizontalAdvance(model->index(row, column).data().toString()) + padding);
+        if (header->sectionSize(column) < needed)
+            header->resizeSection(column, needed);
+    }
+}
+
+void TFReportingToolPreview::FollowRows()
+{
+    // The grid's own source lives from its first dataset on, through every new read.
+    TDataSource* source = cxGrid1->DataSource();
+    if (!source || source == mFollowed)
+        return;
+    mFollowed = source;
+    connect(source, &TDataSource::DataSetScrolled, this, [this] { UpdateNavigatorInfo(); });
+    connect(source, &TDataSource::DataSetChanged, this, [this] { UpdateNavigatorInfo(); });
+    connect(source, &TDataSource::RowsAppended, this, [this] { UpdateNavigatorInfo(); });
+    UpdateNavigatorInfo();
+}
+
+void TFReportingToolPreview::UpdateNavigatorInfo()
+{
+    const TDataSet* rows = cxGrid1->DataSet();
+    if (!rows || !rows->Active()) {
+        mNavigatorInfo->clear();
+        return;
+    }
+    mNavigatorInfo->setText(u"%1 / %2"_s.arg(rows->IsEmpty() ? 0 : rows->RecNo()).arg(rows->RecordCount()));
 }
 
 void TFReportingToolPreview::StartFetch()
@@ -409,7 +515,7 @@ void TFReportingToolPreview::FetchNextPage()
         OpenReportDataSet(page);
     } catch (const ESystemError& error) {
         StopFetch(error.Message());
-        ShowMsg(error.Message());
+        ShowMsg(ReportErrorText(error));
         return;
     }
     const int read = page.RecordCount();

@@ -21,9 +21,11 @@ class QStackedWidget;
 class QStatusBar;
 class QTabBar;
 class QTimer;
+class QToolBar;
 class ResultPageOutput;
 struct ViewPickerRow;
 class TDataSet;
+class TDataSource;
 class TfrmFilter;
 class TGridView;
 class TSorvanaDB;
@@ -110,6 +112,10 @@ private:
     std::optional<int> PickViewSlot(const QList<ViewPickerRow>& rows, int checkedSlot);
     // The rows of the page report: every page read first.
     void PageEntered(int index);
+    void WidenCutColumns();
+    void UpdateNavigatorInfo();
+    // The navigator's row count follows the grid's data source.
+    void FollowRows();
 
     std::unique_ptr<TSrvReportDesigner> mDesigner;
     TfrmFilter* FFilter = nullptr;
@@ -141,6 +147,9 @@ private:
     QTimer* mFetchTimer = nullptr;
     QAction* AGridMode = nullptr;
     QAction* mDurdur = nullptr;
+    QToolBar* mGridTools = nullptr;
+    QLabel* mNavigatorInfo = nullptr;
+    TDataSource* mFollowed = nullptr;
     // Last: it lets go of the tabs and the rows' reader before anything they show goes.
     std::unique_ptr<ResultPageOutput> mOutput;
 };

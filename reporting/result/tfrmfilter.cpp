@@ -2,21 +2,21 @@
 
 #include "dialogroutines.h"
 #include "eabort.h"
-#include "guard.h"
 #include "gridlayouttext.h"
+#include "guard.h"
 #include "lookupcolumns.h"
 #include "reportstatement.h"
 #include "rprrunner.h"
 #include "tdataset.h"
 #include "tdatasource.h"
 #include "tfield.h"
+#include "tfilterdateedit.h"
 #include "tlookupfiltercombo.h"
 #include "tsorvanadb.h"
 #include "tsrvreportdesigner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDoubleValidator>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -36,8 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An empty date editor shows its minimum as a blank.
-const QDate kNoDate(1900, 1, 1);
 // The property holding a text editor's field name.
 const char* const kFieldHint = "fieldHint";
 // How many of the report's rows the arrow keys browse.
@@ -68,7 +66,7 @@ bool TfrmFilter::OpenQ()
         OpenReportDataSet(*Q);
         return true;
     } catch (const ESystemError& error) {
-        ShowMsg(error.Message());
+        ShowMsg(ReportErrorText(error));
         return false;
     }
 }
@@ -199,8 +197,8 @@ bool TfrmFilter::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
-            if (auto* date = qobject_cast<QDateEdit*>(watched)) {
-                DateEditKeyDown(*date, key);
+            if (auto* date = qobject_cast<TFilterDateEdit*>(watched)) {
+                date->StepDays(key == Qt::Key_Up ? 1 : -1);
                 return true;
             }
             if (auto* edit = qobject_cast<QLineEdit*>(watched); edit && edit->property(kFieldHint).isValid()) {
@@ -210,14 +208,6 @@ bool TfrmFilter::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TfrmFilter::DateEditKeyDown(QDateEdit& editor, int key)
-{
-    // An empty editor stays empty; otherwise the arrows step whole days.
-    if (editor.date() == kNoDate)
-        return;
-    editor.setDate(editor.date().addDays(key == Qt::Key_Up ? 1 : -1));
 }
 
 void TfrmFilter::ValueEditKeyDown(QLineEdit& editor, int key)
@@ -296,12 +286,7 @@ QWidget* TfrmFilter::MakeEditor(FilterEditorKind kind, const TSrvGridColumn* col
     QWidget* editor = nullptr;
     switch (kind) {
     case FilterEditorKind::Date: {
-        auto* date = new QDateEdit(panel);
-        date->setDisplayFormat(u"dd.MM.yyyy"_s);
-        date->setMinimumDate(kNoDate);
-        date->setSpecialValueText(u" "_s);
-        date->setDate(kNoDate);
-        date->setCalendarPopup(true);
+        auto* date = new TFilterDateEdit(panel);
         date->installEventFilter(this);
         editor = date;
         break;
@@ -349,8 +334,8 @@ QVariant TfrmFilter::EditorValue(const QWidget* editor, FilterEditorKind kind)
 {
     switch (kind) {
     case FilterEditorKind::Date: {
-        const QDate date = static_cast<const QDateEdit*>(editor)->date();
-        return date == kNoDate ? QVariant() : QVariant(date);
+        const QDate date = static_cast<const TFilterDateEdit*>(editor)->Date();
+        return date.isValid() ? QVariant(date) : QVariant();
     }
     case FilterEditorKind::Spin: {
         const auto* spin = static_cast<const QSpinBox*>(editor);
@@ -376,8 +361,8 @@ void TfrmFilter::SetEditorValue(QWidget* editor, FilterEditorKind kind, const QV
     case FilterEditorKind::Date: {
         QDate date = value.typeId() == QMetaType::QDateTime ? value.toDateTime().date() : value.toDate();
         if (!date.isValid())
-            date = QDate::fromString(value.toString(), u"dd.MM.yyyy"_s);
-        static_cast<QDateEdit*>(editor)->setDate(date.isValid() ? date : kNoDate);
+            date = ParseFilterDate(value.toString()).value_or(QDate());
+        static_cast<TFilterDateEdit*>(editor)->SetDate(date);
         return;
     }
     case FilterEditorKind::Spin: {
@@ -446,6 +431,24 @@ void TfrmFilter::SetSettings(const FilterSettings& settings)
     txtEkKosul->setText(settings.freeCondition);
     cxButton1->setText(settings.freeOr ? u"OR"_s : u"AND"_s);
     txtOtelAdi->setText(settings.hotels);
+}
+
+QString TfrmFilter::CheckDates()
+{
+    for (const Row& row : std::as_const(mRows)) {
+        if (row.kind != FilterEditorKind::Date)
+            continue;
+        for (QWidget* editor : {row.first, row.second}) {
+            auto* date = qobject_cast<TFilterDateEdit*>(editor);
+            if (!date || date->IsValid())
+                continue;
+            date->setFocus();
+            date->selectAll();
+            return u"\"%1\" alanına yazılan \"%2\" bir tarih değil; tarihi gg.aa.yyyy olarak yazın."_s.arg(
+                row.field->currentText(), date->text().trimmed());
+        }
+    }
+    return {};
 }
 
 FilterWhere TfrmFilter::GetWhere() const

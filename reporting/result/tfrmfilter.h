@@ -11,7 +11,6 @@
 #include <memory>
 
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -44,6 +43,9 @@ public:
     void SetSettings(const FilterSettings& settings);
     // Copies another prepared frame's entries into this one.
     void AssingSettings(const TfrmFilter& AMaster) { SetSettings(AMaster.Settings()); }
+    // Every date box holds a date or nothing; otherwise the message naming the field and
+    // the text, with the box focused. Empty when every date is right.
+    QString CheckDates();
     // The bound WHERE text of the entries, on the definition's data connection's dialect.
     FilterWhere GetWhere() const;
     // The same for entries kept apart from a frame; the free condition's right is asked only
@@ -62,7 +64,7 @@ public:
     QProgressBar* Progress() const { return mnuProgress; }
 
 protected:
-    // Up and Down on the value editors: DateEditKeyDown and ValueEditKeyDown.
+    // Up and Down on the value editors: a date steps a day, a text browses (ValueEditKeyDown).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -81,8 +83,6 @@ private:
     void BuildControls();
     // Opens Q; a failure shows the database's text and leaves it closed.
     bool OpenQ();
-    // A date editor that is not empty moves a day up or down.
-    void DateEditKeyDown(QDateEdit& editor, int key);
     // A text editor takes the value of its field in Q's current row, then Q moves to the
     // previous (Up) or next (Down) row; the first press reads the report's rows.
     void ValueEditKeyDown(QLineEdit& editor, int key);

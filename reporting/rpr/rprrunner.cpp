@@ -1,19 +1,20 @@
 #include "rprrunner.h"
 
 #include "appglobals.h"
-#include "dialogroutines.h"
 #include "base/eabort.h"
 #include "bugunmacro.h"
 #include "businessroutines.h"
+#include "chartform.h"
+#include "dialogroutines.h"
 #include "edatabaseerror.h"
 #include "fileutils.h"
 #include "gridexport.h"
 #include "gridsnapshot.h"
 #include "laidoutreports.h"
 #include "ownerfiles.h"
+#include "reportstatement.h"
 #include "rights.h"
 #include "rpftemplate.h"
-#include "chartform.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
@@ -240,7 +241,7 @@ std::unique_ptr<TDataSet> RprRunner::Open(const RprRequest& request, QString* er
         const auto* database = dynamic_cast<const EDatabaseError*>(&failure);
         if (watch.timedOut || (database && database->ErrorKind() == EDatabaseError::Kind::TimedOut))
             return fail(QString::fromUtf16(kRprTimedOut).arg(seconds));
-        return fail(QString::fromUtf16(kRprQueryFailed).arg(failure.Message()));
+        return fail(QString::fromUtf16(kRprQueryFailed).arg(ReportErrorText(failure)));
     }
     // A backend that cannot be asked mid-statement is stopped before anything is output.
     if (watch.stopped || (progress && progress->StopRequested()))
@@ -261,6 +262,10 @@ ReportResult RprRunner::Run(const RprRequest& request, int kind, RprProgress* pr
     if (!rows)
         return failed(error);
     ReportResult result;
+    // A window or a file of its own follows: the progress goes first.
+    if (progress && (RprOutput(kind) == RprOutput::Chart || RprOutput(kind) == RprOutput::Spreadsheet ||
+                     RprOutput(kind) == RprOutput::FastReport || RprOutput(kind) == RprOutput::FastReport3))
+        progress->Finished();
     switch (RprOutput(kind)) {
     case RprOutput::Chart:
         static_cast<PrintResult&>(result) = CurrentChartForm().ShowChart(*rows, rows->CommandText());

@@ -43,6 +43,9 @@ public:
     virtual void SetText(const QString& text) { Q_UNUSED(text); }
     // Asked often while the statement runs and between the records of a label report.
     virtual bool StopRequested() { return false; }
+    // The rows are read and a window or file of the output's own follows (a chart, a
+    // spreadsheet, a laid-out report): the progress goes away before it starts.
+    virtual void Finished() {}
 };
 
 // The query dialog's work on one report file, without its window: reading the file, the

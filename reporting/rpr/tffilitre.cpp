@@ -38,6 +38,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -78,12 +79,18 @@ public:
     bool StopRequested() override
     {
         if (mDrawn.elapsed() >= 100) {
-            if (!isVisible() && mRunning.elapsed() >= 500)
+            if (!isVisible() && mRunning.isValid() && mRunning.elapsed() >= 500)
                 show();
             QCoreApplication::processEvents();
             mDrawn.restart();
         }
         return wasCanceled();
+    }
+    void Finished() override
+    {
+        // Never shown again for this run, and gone now.
+        mRunning.invalidate();
+        hide();
     }
 
 private:
@@ -127,9 +134,15 @@ void TFFilitre::BuildControls()
     mPages = new QTabWidget(this);
     mPages->setObjectName(u"PC"_s);
     layout->addWidget(mPages);
-    auto* report = new QWidget(mPages);
+    // The conditions scroll when the screen is low, so the commands below stay in sight.
+    auto* reportScroll = new QScrollArea(mPages);
+    reportScroll->setObjectName(u"RaporScroll"_s);
+    reportScroll->setWidgetResizable(true);
+    reportScroll->setFrameShape(QFrame::NoFrame);
+    auto* report = new QWidget(reportScroll);
     report->setObjectName(u"Rapor"_s);
-    mPages->addTab(report, u"Rapor"_s);
+    reportScroll->setWidget(report);
+    mPages->addTab(reportScroll, u"Rapor"_s);
     auto* design = new QWidget(mPages);
     design->setObjectName(u"Tasarim"_s);
     mPages->addTab(design, u"&Tasarım"_s);
@@ -471,8 +484,10 @@ void TFFilitre::SaveDesign()
 
 void TFFilitre::YeniRaporFormatiClick()
 {
-    if (!mRunner.Loaded() || !FSDM)
+    if (!mRunner.Loaded() || !FSDM) {
+        ShowMsg(u"Yeni rapor formatı için önce bir rapor dosyası açılmalı."_s);
         return;
+    }
     const QString path = mRunner.File().path;
     if (const std::unique_ptr<TSrvReportDesigner> found = FindReportByRprName(QFileInfo(path).fileName(), true)) {
         RunReportById(found->ReportId);
@@ -480,8 +495,10 @@ void TFFilitre::YeniRaporFormatiClick()
     }
     const std::unique_ptr<TSrvReportDesigner> created =
         TSrvReportDesigner::CreateNewReportFromRprFile(ModuleNo, path);
-    if (!created)
+    if (!created) {
+        ShowMsg(u"Rapor dosyasından yeni rapor formatı oluşturulamadı (bir .rpr dosyası değil): %1"_s.arg(path));
         return;
+    }
     created->Cnn = &FSDM->DB;
     created->CnnList = &FSDM->DBSetup;
     created->Catalogue = ReportCatalogue::Local;

@@ -1,5 +1,7 @@
 #include "reporttooltabs.h"
 
+#include <QStringList>
+
 ToolTabState InitialToolTabs(ToolRole role, int userLevel, int levelLimit)
 {
     ToolTabState state;
@@ -50,4 +52,18 @@ void FocusToolContext(ToolTabState& state, ToolTab context, bool entered)
     state.SetVisible(context, entered && state.designer);
     if (context == ToolTab::GridTasarim && !entered && state.active != ToolTab::Rapor && state.Visible(ToolTab::Tasarim))
         ActivateToolTab(state, ToolTab::Tasarim);
+}
+
+QString RibbonCaption(const QString& caption)
+{
+    if (caption.size() <= kRibbonLineLength)
+        return caption;
+    QStringList lines;
+    for (const QString& word : caption.split(u' ', Qt::SkipEmptyParts)) {
+        if (!lines.isEmpty() && lines.last().size() + 1 + word.size() <= kRibbonLineLength)
+            lines.last() += u' ' + word;
+        else
+            lines.append(word);
+    }
+    return lines.join(u'\n');
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 // The ribbon tabs of the reporting tool's main window, in the design's order.
@@ -44,3 +46,9 @@ bool ToolTabChangeAllowed(const ToolTabState& state, ToolTab next, bool framesLo
 // or the tree (context 1, "Ağaç Tasarım") shows or hides that context's tab; only a user
 // who may design gets it. Leaving the grid brings "Tasarım" to the front unless "Rapor" is.
 void FocusToolContext(ToolTabState& state, ToolTab context, bool entered);
+
+// A command's caption as the ribbon shows it: a caption longer than kRibbonLineLength
+// characters is broken at blanks into lines of at most that length (a longer word stands on
+// a line of its own), so a row of long commands fits the window.
+inline constexpr int kRibbonLineLength = 12;
+QString RibbonCaption(const QString& caption);

@@ -20,13 +20,14 @@
 
 #include <QAction>
 #include <QActionGroup>
-#include <QMenu>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -189,6 +190,13 @@ void TFReportingToolMain::BuildControls()
     main->addSeparator();
     main->addAction(download);
 
+    for (QToolBar* bar : bars) {
+        for (QAction* action : bar->actions()) {
+            if (!action->isSeparator())
+                action->setIconText(RibbonCaption(action->text()));
+        }
+    }
+
     layout->addWidget(PC, 1);
     connect(frmTree1, &TfrmTree::startDesign, this, [this] { StartDesign(false); });
     connect(frmTree1, &TfrmTree::newReport, this, [this] { StartDesign(true); });
@@ -210,6 +218,9 @@ void TFReportingToolMain::BuildControls()
     btnRaporla->setObjectName(u"btnRaporla"_s);
     connect(btnRaporla, &QPushButton::clicked, this, [this] { RaporlaClick(); });
     layout->addWidget(btnRaporla);
+    SBar = new QStatusBar(this);
+    SBar->setObjectName(u"SBar"_s);
+    layout->addWidget(SBar);
 
     connect(Ribbon, &QTabWidget::currentChanged, this, &TFReportingToolMain::TabChanged);
 }
@@ -256,6 +267,8 @@ void TFReportingToolMain::StartDesign(bool newReport)
 
 void TFReportingToolMain::DesignSaved(TSrvReportDesigner* definition)
 {
+    if (definition)
+        SBar->showMessage(u"Rapor kaydedildi: %1"_s.arg(definition->ReportCaption()));
     // The catalogue's tree follows its own design frame already; this covers a definition the
     // tree did not open.
     if (definition && mTabs.Visible(ToolTab::Rapor) && frmTree1->Designer() != definition)
@@ -317,6 +330,9 @@ TFReportingToolMain* TFReportingToolMain::ShowReports(TSorvanaDB& db, int module
         return gCatalogueWindow;
     }
     auto* window = new TFReportingToolMain(ToolRole::Catalogue);
+    // In front of the window that opened it, and gone with it.
+    if (QWidget* owner = WindowOwner())
+        window->setParent(owner, Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     gCatalogueWindow = window;
     window->mOwnedList = std::move(ownedList);
     window->DB = &db;

@@ -15,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QStackedWidget;
+class QStatusBar;
 class QTabWidget;
 class QToolBar;
 class TSorvanaDB;
@@ -112,6 +113,8 @@ private:
     TfrmTree* frmTree1 = nullptr;
     TfrmDesign* frmDesign1 = nullptr;
     QPushButton* btnRaporla = nullptr;
+    // Saves and other finished steps are confirmed here.
+    QStatusBar* SBar = nullptr;
     // "Sütun Başlığı": the focused design column's caption.
     QLineEdit* txtColumnCaption = nullptr;
     QMenu* mDefaultOutput = nullptr;

@@ -58,14 +58,18 @@ void ReportViewActions::SaveView()
     const std::optional<int> slot = mPicker ? mPicker(rows, CheckedSlot()) : std::nullopt;
     if (!slot || *slot < 1 || *slot > kReportViewSlots)
         return;
+    bool stored = false;
     try {
         StoreReportView(mDesigner, mOriginal, *slot, CaptureReportView(mGrid, mPage, *slot));
+        stored = true;
     } catch (const ESystemError& error) {
         CurrentDialogs().Show(Dialogs::Kind::Error, error.Message());
     }
     if (SlotHoldsView(mDesigner, *slot))
         mCheckedSlot = *slot;
     Update();
+    if (stored)
+        Q_EMIT viewSaved(*slot);
 }
 
 void ReportViewActions::ApplyView(int slot)

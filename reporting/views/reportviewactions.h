@@ -40,6 +40,10 @@ public:
     // Shows and enables the view actions of the slots that hold a view.
     void Update();
 
+Q_SIGNALS:
+    // A view was saved into `slot` (1 … 5), in the definition and in the database.
+    void viewSaved(int slot);
+
 private:
     void SyncChecked();
 

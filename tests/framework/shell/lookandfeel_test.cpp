@@ -9,8 +9,12 @@
 #include "tlookandfeel.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLocale>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -168,6 +172,34 @@ TEST_F(LookAndFeel, IsTheLookAndStatusLineWhileItLives)
     }
     EXPECT_EQ(&CurrentLook(), lookBefore);
     EXPECT_EQ(&CurrentStatusLine(), statusLineBefore);
+}
+
+TEST_F(LookAndFeel, ToolkitSpeaksTurkishUntilAnotherLanguageIsChosen)
+{
+    const QLocale before;
+    {
+        TLookAndFeel lookAndFeel;
+        ASSERT_TRUE(lookAndFeel.UseTurkishToolkit()) << "Qt's Turkish catalogue is installed with the program";
+        QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Save);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"İptal"_s);
+        EXPECT_EQ(buttons.button(QDialogButtonBox::Save)->text().remove(u'&'), u"Kaydet"_s);
+        QCalendarWidget calendar;
+        EXPECT_EQ(calendar.locale().monthName(1), u"Ocak"_s);
+        EXPECT_EQ(calendar.locale().dayName(1, QLocale::ShortFormat), u"Pzt"_s);
+        EXPECT_EQ(QLocale().toString(1234.5, 'f', 2), u"1.234,50"_s);
+
+        // Under another language the toolkit's own texts go back to English.
+        lookAndFeel.DeactivateLocalizer();
+        QDialogButtonBox english(QDialogButtonBox::Cancel);
+        EXPECT_EQ(english.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Cancel"_s);
+        lookAndFeel.ActivateLocalizer(QString());
+        QDialogButtonBox again(QDialogButtonBox::Cancel);
+        EXPECT_EQ(again.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"İptal"_s);
+    }
+    QDialogButtonBox after(QDialogButtonBox::Cancel);
+    EXPECT_EQ(after.button(QDialogButtonBox::Cancel)->text().remove(u'&'), u"Cancel"_s)
+        << "the catalogue leaves with the look";
+    QLocale::setDefault(before);
 }
 
 TEST_F(LookAndFeel, StatusTextGoesToThePanelOfTheMainWindow)

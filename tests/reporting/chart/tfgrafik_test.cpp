@@ -131,6 +131,39 @@ TEST_P(TFGrafikTest, ATextCategoryDrawsAPieWithPercentages)
     EXPECT_EQ(form.GChart->chart()->legend()->alignment(), Qt::AlignRight);
 }
 
+TEST(ChartLabels, ALongCategoryIsShortenedAndManyBarsStandTheirLabelsUpright)
+{
+    const struct
+    {
+        const char16_t* text;
+        const char16_t* label;
+    } cases[] = {
+        {u"Ali", u"Ali"},
+        {u"  Deniz   Restoran  ", u"Deniz Restoran"},
+        {u"Havuz Başı Bar ve Snack Köşesi", u"Havuz Başı Bar ve Snack…"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ChartLabel(QString::fromUtf16(c.text)), QString::fromUtf16(c.label));
+    EXPECT_LE(ChartLabel(QString(60, u'x')).size(), kChartLabelLength);
+}
+
+TEST_P(TFGrafikTest, ManyBarsKeepReadableLabelsAndTellTheirValuesByTooltip)
+{
+    for (int id = 10; id < 40; ++id)
+        Db().Exec(u"INSERT INTO SATIS (SATISID, TARIH, GARSON, TUTAR) VALUES (?, ?, ?, ?)"_s,
+                  {id, QDateTime(QDate(2026, 3, 1).addDays(id), QTime(12, 0)), u"Ali"_s, id * 10.0});
+    TFGrafik& form = Show(u"SELECT TARIH, TUTAR FROM SATIS"_s);
+    auto* bars = Drawn<QBarSeries>(form);
+    ASSERT_NE(bars, nullptr);
+    EXPECT_FALSE(bars->isLabelsVisible()) << "values over narrow bars would read as dots";
+    auto* axis = qobject_cast<QBarCategoryAxis*>(form.GChart->chart()->axes(Qt::Horizontal).front());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->labelsAngle(), -90);
+    for (const QString& label : axis->categories())
+        EXPECT_FALSE(label.contains(u"…"_s)) << label.toStdString();
+    EXPECT_EQ(axis->at(axis->count() - 1), u"09 Nis"_s);
+}
+
 TEST_P(TFGrafikTest, AQueryWithoutNumbersDrawsNothing)
 {
     TFGrafik& form = Show(u"SELECT GARSON, TARIH FROM SATIS"_s);

@@ -1,6 +1,7 @@
 #include "tpagereportframe.h"
 
 #include "eabort.h"
+#include "fixedsavefiledialog.h"
 #include "golden.h"
 #include "gridexport.h"
 #include "gridpagecommands.h"
@@ -41,23 +42,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Answers the save question with a fixed path and remembers the filters offered.
-class FixedSaveFileDialog : public SaveFileDialog
-{
-public:
-    FixedSaveFileDialog() { SetSaveFileDialog(this); }
-    ~FixedSaveFileDialog() override { SetSaveFileDialog(nullptr); }
-
-    std::optional<QString> AskSaveFileName(const QString&, const QString&, const QString& filter) override
-    {
-        filters.append(filter);
-        return answer;
-    }
-
-    std::optional<QString> answer;
-    QStringList filters;
-};
 
 // A stored page design of our own: the title with the filter text, a line per row.
 QByteArray StoredDesign()

@@ -51,6 +51,26 @@ TEST(FilterEditorKind, FollowsTheLayoutColumnThenTheFieldType)
     }
 }
 
+TEST(FilterDate, TypedDatesAreReadInTheTurkishOrder)
+{
+    const struct
+    {
+        const char16_t* typed;
+        QDate expected; // invalid: refused
+    } cases[] = {
+        {u"05.03.2026", QDate(2026, 3, 5)}, {u" 5.3.2026 ", QDate(2026, 3, 5)}, {u"05/03/2026", QDate(2026, 3, 5)},
+        {u"5-3-26", QDate(2026, 3, 5)},     {u"05032026", QDate(2026, 3, 5)},   {u"050326", QDate(2026, 3, 5)},
+        {u"29.02.2024", QDate(2024, 2, 29)}, {u"29.02.2026", QDate()},          {u"31.04.2026", QDate()},
+        {u"2026-03-05", QDate()},           {u"05.13.2026", QDate()},           {u"bugün", QDate()},
+        {u"5.3", QDate()},                  {u"", QDate()},
+    };
+    for (const auto& c : cases) {
+        const std::optional<QDate> read = ParseFilterDate(QString::fromUtf16(c.typed));
+        EXPECT_EQ(read.value_or(QDate()), c.expected) << QString::fromUtf16(c.typed).toStdString();
+        EXPECT_EQ(read.has_value(), c.expected.isValid()) << QString::fromUtf16(c.typed).toStdString();
+    }
+}
+
 TEST(FilterDefault, EvaluatesExpressionsAndRunsNothingElse)
 {
     QString error;

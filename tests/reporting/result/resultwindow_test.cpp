@@ -1,44 +1,66 @@
 #include "tfreportingtoolpreview.h"
 
+#include "edatabaseerror.h"
+#include "englishcaptions.h"
+#include "errorlogtexts.h"
+#include "fixedsavefiledialog.h"
 #include "gridexport.h"
 #include "gridlayouttext.h"
 #include "laidoutroutines.h"
+#include "pageoutputrules.h"
 #include "pagereportcontroller.h"
 #include "programreportwindows.h"
 #include "reportengine.h"
+#include "reportingfixture.h"
 #include "reportpreview.h"
 #include "reportviewslots.h"
 #include "reportwindows.h"
-#include "reportingfixture.h"
 #include "resultpageoutput.h"
+#include "samplereport.h"
+#include "settings.h"
 #include "tdataset.h"
+#include "tdbgrid.h"
+#include "tdatasource.h"
+#include "tdbnavigator.h"
 #include "tfield.h"
+#include "tfilterdateedit.h"
 #include "tfreportingtoolfilter.h"
 #include "tfreportingtoolmain.h"
 #include "tfreportingviews.h"
 #include "tfrmfilter.h"
 #include "tgridfilterrow.h"
 #include "tgridview.h"
+#include "tlookandfeel.h"
 #include "tlookupfiltercombo.h"
 #include "tpagereportframe.h"
-#include "tspreadsheetpage.h"
 #include "transactionscope.h"
+#include "tspreadsheetpage.h"
+#include "windowfit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSizeGrip>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -198,16 +220,16 @@ TEST_P(ResultWindowTest, TheFilterFrameBuildsItsRowsFromTheReportAndItsLayout)
     EXPECT_EQ(frame.findChild<QComboBox*>(u"TableCB0"_s)->currentText(), u"Adı"_s);
     EXPECT_EQ(frame.findChild<QComboBox*>(u"TableCB1"_s)->currentText(), u"Tarih"_s);
     EXPECT_EQ(frame.findChild<QComboBox*>(u"TableCB2"_s)->currentIndex(), -1);
-    auto* date = qobject_cast<QDateEdit*>(frame.ValueEditor(1, false));
+    auto* date = qobject_cast<TFilterDateEdit*>(frame.ValueEditor(1, false));
     ASSERT_NE(date, nullptr);
-    EXPECT_EQ(date->date(), QDate(2024, 1, 1));
-    EXPECT_NE(frame.findChild<QWidget*>(u"EDeger1"_s)->findChild<QDateEdit*>(), nullptr);
+    EXPECT_EQ(date->Date(), QDate(2024, 1, 1));
+    EXPECT_NE(frame.findChild<QWidget*>(u"EDeger1"_s)->findChild<TFilterDateEdit*>(), nullptr);
     // A field without a layout column gets text editors.
     frame.findChild<QComboBox*>(u"TableCB2"_s)->setCurrentIndex(3);
     EXPECT_EQ(frame.RowEditorKind(2), FilterEditorKind::Text);
     // The copy button copies the first value into the second.
     frame.findChild<QPushButton*>(u"BtnCopy1"_s)->click();
-    EXPECT_EQ(qobject_cast<QDateEdit*>(frame.ValueEditor(1, true))->date(), QDate(2024, 1, 1));
+    EXPECT_EQ(qobject_cast<TFilterDateEdit*>(frame.ValueEditor(1, true))->Date(), QDate(2024, 1, 1));
 
     // Entries go over to another frame as plain values.
     qobject_cast<QLineEdit*>(frame.ValueEditor(0, false))->setText(u"O'N"_s);
@@ -221,6 +243,52 @@ TEST_P(ResultWindowTest, TheFilterFrameBuildsItsRowsFromTheReportAndItsLayout)
               u"  ( 1=1  and ([ADI] like :FLT1)AND ([TARIH] >= :FLT2 and [TARIH] < :FLT3) AND ( OTEL IN(:FLT4,:FLT5) ) )"_s);
 }
 
+TEST_P(ResultWindowTest, DatesTypedOrPickedAreKeptAndAWrongOneIsRefusedByName)
+{
+    auto definition = Definition();
+    TfrmFilter caller;
+    caller.PrepareFilter(*definition);
+    TFReportingToolFilter dialog(caller, false);
+    dialog.resize(1000, 600);
+    dialog.show();
+    auto* from = qobject_cast<TFilterDateEdit*>(dialog.frmFilter1->ValueEditor(1, false));
+    auto* to = qobject_cast<TFilterDateEdit*>(dialog.frmFilter1->ValueEditor(1, true));
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+
+    // The calendar opens on today for an empty box, on the box's date otherwise, and in Turkish.
+    from->ShowCalendar();
+    ASSERT_NE(from->Calendar(), nullptr);
+    EXPECT_EQ(from->Calendar()->selectedDate(), QDate::currentDate());
+    EXPECT_EQ(from->Calendar()->yearShown(), QDate::currentDate().year());
+    EXPECT_EQ(from->Calendar()->locale().language(), QLocale::Turkish);
+    from->Calendar()->hide();
+    to->SetDate(QDate(2024, 1, 20));
+    to->ShowCalendar();
+    EXPECT_EQ(to->Calendar()->selectedDate(), QDate(2024, 1, 20));
+    Q_EMIT to->Calendar()->clicked(QDate(2024, 1, 25));
+    EXPECT_EQ(to->text(), u"25.01.2024"_s);
+    EXPECT_FALSE(to->Calendar()->isVisible());
+
+    // A day that does not exist is named with its field and kept for mending.
+    QTest::keyClicks(from, u"31.02.2024"_s);
+    dialog.findChild<QPushButton*>(u"btnTamam"_s)->click();
+    ASSERT_EQ(mDialogs.Texts().size(), 1);
+    EXPECT_TRUE(mDialogs.Texts()[0].contains(u"\"Tarih\""_s)) << mDialogs.Texts()[0].toStdString();
+    EXPECT_TRUE(mDialogs.Texts()[0].contains(u"31.02.2024"_s)) << mDialogs.Texts()[0].toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(from->text(), u"31.02.2024"_s);
+
+    from->clear();
+    QTest::keyClicks(from, u"3.1.2024"_s);
+    dialog.findChild<QPushButton*>(u"btnTamam"_s)->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(mDialogs.Texts().size(), 1);
+    const FilterSettings settings = dialog.frmFilter1->Settings();
+    EXPECT_EQ(settings.rows[1].first, QVariant(QDate(2024, 1, 3)));
+    EXPECT_EQ(settings.rows[1].second, QVariant(QDate(2024, 1, 25)));
+}
+
 TEST_P(ResultWindowTest, AReportWhoseSqlFailsOpensTheFrameWithoutFields)
 {
     auto definition = Definition(u"SELECT YOKALAN FROM SATIS"_s);
@@ -229,6 +297,36 @@ TEST_P(ResultWindowTest, AReportWhoseSqlFailsOpensTheFrameWithoutFields)
     EXPECT_TRUE(frame.FieldCaptions().isEmpty());
     ASSERT_EQ(mDialogs.Texts().size(), 1);
     EXPECT_TRUE(frame.GetWhere().condition.text.isEmpty());
+}
+
+TEST_P(ResultWindowTest, AFailingStatementTellsItsAuthorTheDatabasesWordsWithItsValuesMasked)
+{
+    const QString sql = u"SELECT YOKALAN FROM SATIS WHERE ADI = 'Gizli Ad'"_s;
+    const QString plain = EDatabaseError::UserText(EDatabaseError::Kind::Statement);
+    // Rights read by an earlier test of the group are not this one's.
+    RightsCacheClear();
+    {
+        // Whoever only runs reports reads the plain message.
+        auto definition = Definition(sql);
+        TfrmFilter frame;
+        frame.PrepareFilter(*definition);
+        EXPECT_EQ(mDialogs.Texts().join(u"|"_s), plain);
+    }
+    mDialogs.Clear();
+    GrantAdministration();
+    auto definition = Definition(sql);
+    TfrmFilter frame;
+    frame.PrepareFilter(*definition);
+    ASSERT_EQ(mDialogs.Texts().size(), 1);
+    const QString shown = mDialogs.Texts()[0];
+    EXPECT_TRUE(shown.startsWith(plain + u"\n"_s)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(u"yokalan"_s, Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(u"Gizli"_s)) << shown.toStdString();
+    // The log keeps the failing statement, masked as well.
+    const QStringList log = ErrorLogTexts(SitePath());
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(log.last().contains(u"SELECT YOKALAN FROM SATIS"_s)) << log.last().toStdString();
+    EXPECT_FALSE(log.last().contains(u"Gizli"_s)) << log.last().toStdString();
 }
 
 TEST_P(ResultWindowTest, TheArrowKeysBrowseTheReportsValuesAndStepDates)
@@ -259,12 +357,12 @@ TEST_P(ResultWindowTest, TheArrowKeysBrowseTheReportsValuesAndStepDates)
     }
 
     // Date editors step a day, and only when they hold a date.
-    auto* date = qobject_cast<QDateEdit*>(frame.ValueEditor(1, false));
+    auto* date = qobject_cast<TFilterDateEdit*>(frame.ValueEditor(1, false));
     ASSERT_NE(date, nullptr);
-    const QDate empty = date->date();
+    date->clear();
     QTest::keyClick(date, Qt::Key_Up);
-    EXPECT_EQ(date->date(), empty);
-    date->setDate(QDate(2024, 1, 31));
+    EXPECT_TRUE(date->text().isEmpty());
+    date->SetDate(QDate(2024, 1, 31));
     const struct
     {
         Qt::Key key;
@@ -272,7 +370,7 @@ TEST_P(ResultWindowTest, TheArrowKeysBrowseTheReportsValuesAndStepDates)
     } steps[] = {{Qt::Key_Up, QDate(2024, 2, 1)}, {Qt::Key_Down, QDate(2024, 1, 31)}, {Qt::Key_Down, QDate(2024, 1, 30)}};
     for (const auto& step : steps) {
         QTest::keyClick(date, step.key);
-        EXPECT_EQ(date->date(), step.shown);
+        EXPECT_EQ(date->Date(), step.shown);
     }
     EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
 }
@@ -399,8 +497,13 @@ TEST_P(ResultWindowTest, GridFilterAndSortGoToTheDatabaseAndSurviveARefresh)
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->findChild<QWidget*>(u"Panel1"_s)->isVisibleTo(dialog));
         EXPECT_FALSE(dialog->findChild<QWidget*>(u"pnlReportFormats"_s)->isVisibleTo(dialog));
-        qobject_cast<QDateEdit*>(dialog->frmFilter1->ValueEditor(1, false))->setDate(QDate(2024, 1, 1));
-        qobject_cast<QDateEdit*>(dialog->frmFilter1->ValueEditor(1, true))->setDate(QDate(2024, 1, 10));
+        // Typed, as a user does.
+        auto* from = qobject_cast<TFilterDateEdit*>(dialog->frmFilter1->ValueEditor(1, false));
+        auto* to = qobject_cast<TFilterDateEdit*>(dialog->frmFilter1->ValueEditor(1, true));
+        from->clear();
+        QTest::keyClicks(from, u"1.1.2024"_s);
+        to->clear();
+        QTest::keyClicks(to, u"10012024"_s);
     });
     preview->findChild<QAction*>(u"ARefresh"_s)->trigger();
     WaitForRows(*preview);
@@ -572,6 +675,7 @@ TEST_P(ResultWindowTest, AViewSavedFromTheWindowIsStoredAndAppliedAgain)
     save->trigger();
     EXPECT_TRUE(view2->isVisible());
     EXPECT_TRUE(view2->isChecked());
+    EXPECT_EQ(preview->findChild<QLabel*>(u"SBarText"_s)->text(), u"Görünüm 2 kaydedildi."_s);
     auto stored = std::make_unique<TSrvReportDesigner>();
     stored->Cnn = &Db();
     stored->CnnList = &SetupDb();
@@ -657,10 +761,155 @@ TEST_P(ResultWindowTest, TheSpreadsheetPageHoldsTheWindowsRowsAndShownColumns)
 TEST_P(ResultWindowTest, TheSpreadsheetOutputExportsTheWholeResultAndLeavesNoWindow)
 {
     AddRows(700);
+    FixedSaveFileDialog save;
+    QTemporaryDir dir;
+    save.answer = dir.filePath(u"satis"_s);
     EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTExcel), nullptr);
     EXPECT_TRUE(OpenPreviews().isEmpty());
-    // The file is written; this build opens no file program, which the user is told.
-    EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoExportedFileOpener)});
+    // The user chose the file; nothing opens it here, so the user is told where it went.
+    const QString path = dir.filePath(u"satis.xlsx"_s);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(mDialogs.Texts(),
+              QStringList{SavedButNotOpened(path, QString::fromUtf16(kNoExportedFileOpener))});
+
+    // The next question opens in the folder of that file.
+    save.answer.reset();
+    EXPECT_EQ(Show(Definition(), TSrvReportTypes::tsrvRTExcel), nullptr);
+    EXPECT_EQ(save.folders.value(1), QFileInfo(path).absolutePath() + u'/');
+}
+
+TEST_P(ResultWindowTest, ThePdfShowsTheGridsTotalsWithThousandsGroupedAndDaysWithoutTime)
+{
+    Db().Exec(u"CREATE TABLE ODEME (ID INT NOT NULL PRIMARY KEY, GUN DATETIME, TUTAR FLOAT, ADET INT)"_s);
+    Db().Exec(u"INSERT INTO ODEME VALUES (?, ?, ?, ?)"_s,
+              {1, QDateTime(QDate(2026, 10, 18), QTime(0, 0)), 1234.5, 1500});
+    Db().Exec(u"INSERT INTO ODEME VALUES (?, ?, ?, ?)"_s,
+              {2, QDateTime(QDate(2026, 10, 19), QTime(0, 0)), 2000.25, 2500});
+    auto definition = NewDefinition(u"Ödemeler"_s);
+    definition->SetReportSql(u"SELECT ID, GUN, TUTAR, ADET FROM ODEME ORDER BY ID"_s);
+    definition->SummaryItems = {TSrvGridSumItem::CreateItem(u"cxGrid1DBTableView1TUTAR"_s, {}, 0, 1),
+                                TSrvGridSumItem::CreateItem(u"cxGrid1DBTableView1ADET"_s, {}, 0, 1)};
+    TFReportingToolPreview* preview = Show(std::move(definition));
+    ASSERT_NE(preview, nullptr);
+    WaitForRows(*preview);
+
+    QTemporaryDir dir;
+    FixedSaveFileDialog save;
+    save.answer = dir.filePath(u"odeme"_s);
+    preview->findChild<QAction*>(u"AGridPDF"_s)->trigger();
+    const QString text = sample::PdfText(dir.filePath(u"odeme.pdf"_s));
+    for (const QString& shown : {u"1.234,50"_s, u"2.000,25"_s, u"3.234,75"_s, u"4.000"_s, u"18.10.2026"_s})
+        EXPECT_TRUE(text.contains(shown)) << shown.toStdString() << " in\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(u"00:00"_s)) << text.toStdString();
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+TEST_P(ResultWindowTest, TheResultWindowBelongsToTheModalWindowInFrontAndGoesWithIt)
+{
+    auto owner = std::make_unique<QDialog>();
+    owner->setObjectName(u"Sorgu"_s);
+    owner->setWindowModality(Qt::ApplicationModal);
+    owner->show();
+    ASSERT_EQ(QApplication::activeModalWidget(), owner.get());
+    QPointer<TFReportingToolPreview> preview = Show(Definition());
+    ASSERT_FALSE(preview.isNull());
+    WaitForRows(*preview);
+    EXPECT_TRUE(preview->isWindow());
+    EXPECT_EQ(preview->parentWidget(), owner.get());
+    ASSERT_NE(preview->windowHandle(), nullptr);
+    // A window whose transient parent is the modal one is in front of it and not blocked by it.
+    EXPECT_EQ(preview->windowHandle()->transientParent(), owner->windowHandle());
+
+    // A window that replaces itself after a redesign hands its owner on.
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0);
+    preview->findChild<QAction*>(u"ATasarla"_s)->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(preview.isNull());
+    const QList<TFReportingToolPreview*> previews = OpenPreviews();
+    ASSERT_EQ(previews.size(), 1);
+    QPointer<TFReportingToolPreview> replaced = previews.first();
+    EXPECT_EQ(replaced->parentWidget(), owner.get());
+    WaitForRows(*replaced);
+
+    owner.reset();
+    EXPECT_TRUE(replaced.isNull()) << "the result window goes with the window it belongs to";
+}
+
+TEST_P(ResultWindowTest, EveryCommandOfTheResultWindowIsInReachAndTheGridReadsOnly)
+{
+    TFReportingToolPreview* preview = Show(Definition());
+    ASSERT_NE(preview, nullptr);
+    WaitForRows(*preview);
+    const QStringList wide = CommandsOutOfReach(*preview, QSize(1366, 768), true);
+    EXPECT_TRUE(wide.isEmpty()) << wide.join(u" | "_s).toStdString();
+    // On a narrower screen the commands may overflow, "Kapat" never does.
+    const QStringList narrow = CommandsOutOfReach(*preview, QSize(1024, 768), true);
+    EXPECT_FALSE(narrow.join(u'|').contains(u"mnuClose"_s)) << narrow.join(u'|').toStdString();
+    EXPECT_TRUE(preview->findChild<QAction*>(u"mnuClose"_s)->isEnabled());
+
+    // The navigator edits nothing and tells the row.
+    TDBNavigator* navigator = preview->Grid()->Navigator();
+    for (int button = TDBNavigator::nbInsert; button <= TDBNavigator::nbRefresh; ++button)
+        EXPECT_FALSE(navigator->ButtonOf(TDBNavigator::Button(button))->isVisibleTo(preview)) << button;
+    preview->Rows()->First();
+    EXPECT_EQ(preview->findChild<QLabel*>(u"NavigatorInfo"_s)->text(), u"1 / %1"_s.arg(mRows));
+    preview->Rows()->Next();
+    EXPECT_EQ(preview->findChild<QLabel*>(u"NavigatorInfo"_s)->text(), u"2 / %1"_s.arg(mRows));
+
+    // No column cuts what it shows on first show.
+    QTableView* table = preview->Grid()->Table();
+    for (const QString& field : preview->Grid()->VisibleFieldNames()) {
+        const int column = preview->Grid()->ColumnOfField(field);
+        EXPECT_GE(table->columnWidth(column), static_cast<QAbstractItemView*>(table)->sizeHintForColumn(column))
+            << field.toStdString();
+    }
+}
+
+TEST_P(ResultWindowTest, TheFilterDialogKeepsItsCommandsInReach)
+{
+    auto definition = Definition();
+    TfrmFilter caller;
+    caller.PrepareFilter(*definition);
+    for (const bool launcher : {true, false}) {
+        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            TFReportingToolFilter dialog(caller, launcher);
+            const QStringList problems = CommandsOutOfReach(dialog, screen, false);
+            EXPECT_TRUE(problems.isEmpty()) << launcher << " " << screen.width() << ": "
+                                            << problems.join(u" | "_s).toStdString();
+        }
+    }
+}
+
+TEST_P(ResultWindowTest, TheToolsWindowsAndQtsOwnDialogsSpeakTurkish)
+{
+    const QLocale before;
+    TLookAndFeel lookAndFeel;
+    ASSERT_TRUE(lookAndFeel.UseTurkishToolkit());
+    const auto restore = qScopeGuard([&before] { QLocale::setDefault(before); });
+
+    TFReportingToolPreview* preview = Show(Definition());
+    ASSERT_NE(preview, nullptr);
+    WaitForRows(*preview);
+    auto definition = Definition();
+    TfrmFilter caller;
+    caller.PrepareFilter(*definition);
+    TFReportingToolFilter filter(caller, true);
+    auto* date = qobject_cast<TFilterDateEdit*>(filter.frmFilter1->ValueEditor(1, false));
+    ASSERT_NE(date, nullptr);
+    date->SetDate(QDate(2026, 1, 12));
+    date->ShowCalendar();
+    QFileDialog files(nullptr, u"Kaydet"_s);
+    files.setOption(QFileDialog::DontUseNativeDialog);
+    files.setAcceptMode(QFileDialog::AcceptSave);
+    QMessageBox question(QMessageBox::Question, u"Soru"_s, u"Emin misiniz?"_s,
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+
+    const QStringList english = EnglishCaptions({preview, &filter, date->Calendar(), &files, &question, &buttons});
+    EXPECT_TRUE(english.isEmpty()) << english.join(u" | ").toStdString();
+    auto* month = date->Calendar()->findChild<QToolButton*>(u"qt_calendar_monthbutton"_s);
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(month->text(), u"Ocak"_s);
 }
 
 TEST(ReportViewPicker, ListsTheFiveSlotsAndPicksTheFocusedOne)

@@ -20,6 +20,7 @@
 #include "tcolumneditor.h"
 #include "tgridview.h"
 #include "widgettesthelpers.h"
+#include "windowfit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,9 +29,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -513,6 +516,66 @@ TEST_P(ReportingToolTest, TheQueryDialogsNewFormatOpensTheToolOnTheReportFile)
     mDialogs.Clear();
     dialog.YeniRaporFormatiClick();
     EXPECT_EQ(mDialogs.Texts(), QStringList{QString::fromUtf16(kNoReportWindows)});
+}
+
+TEST_P(ReportingToolTest, TheToolsWindowsKeepTheirCommandsInReachAndConfirmASave)
+{
+    GrantAdministration();
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    TFReportingToolMain* catalogue =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_NE(catalogue, nullptr);
+    const auto closeCatalogue = qScopeGuard([catalogue] { delete catalogue; });
+    const QStringList problems = CommandsOutOfReach(*catalogue, QSize(1366, 768), true);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(u" | "_s).toStdString();
+    auto* tree = catalogue->findChild<QTreeWidget*>(u"TTree"_s);
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    bool shown = false;
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
+        TFReportingToolMain* design = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<TFReportingToolMain*>(widget); found && found->Role() == ToolRole::Designer)
+                design = found;
+        }
+        ASSERT_NE(design, nullptr);
+        shown = true;
+        const QStringList problems = CommandsOutOfReach(*design, QSize(1366, 768), true);
+        EXPECT_TRUE(problems.isEmpty()) << problems.join(u" | "_s).toStdString();
+        // A changed design is saved, and the status line says so.
+        design->findChild<QAction*>(u"ABestFitAllColumns"_s)->trigger();
+        design->findChild<QAction*>(u"ASaveReport"_s)->trigger();
+        auto* status = design->findChild<QStatusBar*>(u"SBar"_s);
+        ASSERT_NE(status, nullptr);
+        EXPECT_EQ(status->currentMessage(), u"Rapor kaydedildi: Satışlar"_s) << mDialogs.Texts().join(u'|').toStdString();
+    });
+    catalogue->RaporDuzenleClick();
+    EXPECT_TRUE(shown);
+}
+
+TEST_P(ReportingToolTest, TheCatalogueBelongsToTheModalWindowInFrontAndGoesWithIt)
+{
+    auto owner = std::make_unique<QDialog>();
+    owner->setWindowModality(Qt::ApplicationModal);
+    owner->show();
+    QPointer<TFReportingToolMain> catalogue =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_FALSE(catalogue.isNull());
+    EXPECT_TRUE(catalogue->isWindow());
+    EXPECT_EQ(catalogue->parentWidget(), owner.get());
+    owner.reset();
+    EXPECT_TRUE(catalogue.isNull());
+}
+
+TEST_P(ReportingToolTest, TheQueryDialogFitsTheScreenAndSaysWhyANewFormatCannotBeMade)
+{
+    TFFilitre dialog;
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        const QStringList problems = CommandsOutOfReach(dialog, screen, false);
+        EXPECT_TRUE(problems.isEmpty()) << screen.width() << ": " << problems.join(u" | "_s).toStdString();
+    }
+    dialog.YeniRaporFormatiClick();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Yeni rapor formatı için önce bir rapor dosyası açılmalı."_s});
 }
 
 KAVIX_BOTH_BACKENDS(ReportingToolTest);
