@@ -1455,10 +1455,17 @@ void TDataSet::CheckCanModify() const
         throw ESystemError(QStringLiteral("Veri kümesi salt okunur."));
 }
 
+void TDataSet::UpdateRecord()
+{
+    if (mState == dsEdit || mState == dsInsert)
+        Notify(Notice::UpdateRecord);
+}
+
 void TDataSet::CheckBrowseMode()
 {
     CheckActive();
     if (mState == dsEdit || mState == dsInsert) {
+        UpdateRecord();
         if (mModified)
             Post();
         else
@@ -1835,6 +1842,9 @@ void TDataSet::InsertRow(bool append)
 void TDataSet::Post()
 {
     CheckActive();
+    if (mState != dsEdit && mState != dsInsert)
+        return;
+    UpdateRecord();
     if (mState != dsEdit && mState != dsInsert)
         return;
     // The row is calculated once the values BeforePost fills in are all set: below, or

@@ -149,6 +149,10 @@ public:
     void Post();
     void Cancel();
     void Delete();
+    // Asks the bound controls to write the value still being typed into the current row
+    // (a grid's open cell editor). Post and CheckBrowseMode ask first, so what is typed is
+    // what is saved.
+    void UpdateRecord();
     // Runs `set`, which sets values of the current row, as one change: the record is
     // announced changed once more after all of them, for readers of its calculated and
     // lookup fields. What `set` set before a failure stays set, and is calculated.
@@ -342,7 +346,7 @@ private:
     friend class TDataSource;
     friend class TField;
 
-    enum class Notice { DataSetChanged, RecordChanged, StateChanged, Scrolled, RowInserted, RowRemoved, RowsAppended };
+    enum class Notice { DataSetChanged, RecordChanged, StateChanged, Scrolled, RowInserted, RowRemoved, RowsAppended, UpdateRecord };
     using RowValues = std::unique_ptr<QVariant[]>;
 
     void CheckActive() const;

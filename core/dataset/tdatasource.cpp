@@ -76,6 +76,9 @@ void TDataSource::DataEvent(TDataSet::Notice notice, TField* field, int position
     case TDataSet::Notice::RowsAppended:
         Q_EMIT RowsAppended(position);
         break;
+    case TDataSet::Notice::UpdateRecord:
+        Q_EMIT UpdateRecord();
+        return;
     }
     // Details compare the values they were opened with, so a notice that changed none
     // of them costs nothing.

@@ -42,6 +42,8 @@ Q_SIGNALS:
     void RowRemoved(int row);
     // Rows were added at the end, the first of them at `first`.
     void RowsAppended(int first);
+    // The row is about to be posted: a control holding a value not yet written writes it now.
+    void UpdateRecord();
 
 private:
     friend class TDataSet;

@@ -86,6 +86,9 @@ public:
     // Characters; defaults from the type and size.
     int DisplayWidth() const;
     void SetDisplayWidth(int value) { mDisplayWidth = value; }
+    // A money amount: shown with its two decimals (45,50), whatever the column's type.
+    bool Currency() const { return mCurrency; }
+    void SetCurrency(bool value) { mCurrency = value; }
     // The range a numeric data field takes, both ends included; with both 0 (the default)
     // any value. A value outside it is refused when set.
     double MinValue() const { return mMinValue; }
@@ -179,6 +182,7 @@ private:
     bool mPersistent = false;
     QString mDisplayLabel;
     int mDisplayWidth = 0;
+    bool mCurrency = false;
     double mMinValue = 0;
     double mMaxValue = 0;
     int mTag = 0;

@@ -641,6 +641,10 @@ void TFStdAdo::ShowPageCaption(int page)
     } else {
         SetTitleText(CTSD_Olustur(CTSD));
     }
+    // A page without a caption of its own is headed by the window's title, never by the
+    // design's placeholder.
+    if ((TitleText().isEmpty() || TitleText() == u"Formun Adı"_s) && !windowTitle().isEmpty())
+        SetTitleText(windowTitle());
 }
 
 // ---- creation and showing

@@ -125,7 +125,9 @@ void TFStdAdo::Filitrele()
     AllFilter = statement.allFilter;
     AllFilterParams = statement.params;
     list->eTop = statement.top;
-    ShowStatus(errors.isEmpty() ? statement.text
+    // The statement itself is the program's business: the status line, which the sales
+    // screen shows to waiters, only says what could not be read.
+    ShowStatus(errors.isEmpty() ? QString()
                                 : Translate(u"Filtre değeri okunamadı"_s) + u" : "_s + errors.join(u", "_s));
     if (ListHolds(*list, statement))
         return;

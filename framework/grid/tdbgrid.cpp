@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QAbstractProxyModel>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -24,8 +25,10 @@
 #include <QStyle>
 #include <QStyleOptionHeaderV2>
 #include <QStyleOptionSlider>
+#include <QTimerEvent>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -242,7 +245,29 @@ TDataSource* TDBGrid::DataSource() const
 
 void TDBGrid::SetDataSource(TDataSource* source)
 {
+    disconnect(mUpdateRecord);
     mModel->SetDataSource(source);
+    if (source)
+        mUpdateRecord = connect(source, &TDataSource::UpdateRecord, this, [this] { WriteOpenEditor(); });
+}
+
+void TDBGrid::commitData(QWidget* editor)
+{
+    // Writing the cell may post the row, which asks the grid for its editor's text again.
+    const bool committing = std::exchange(mCommitting, true);
+    const auto restore = qScopeGuard([this, committing] { mCommitting = committing; });
+    QTableView::commitData(editor);
+}
+
+void TDBGrid::WriteOpenEditor()
+{
+    if (mCommitting || state() != QAbstractItemView::EditingState)
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor)
+        return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 TDataSet* TDBGrid::DataSet() const
@@ -470,7 +495,32 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (mReadOnly)
         return false;
+    const EditTrigger last = std::exchange(mLastTrigger, trigger);
+    // A click on a cell of the chosen row opens its editor once no double click follows, as
+    // the view does; but a key typed meanwhile opens it at once and is its first letter (the
+    // view would drop it).
+    if (trigger == SelectedClicked) {
+        // The release that ends a double click is no click of its own.
+        if (last == DoubleClicked || !(editTriggers() & SelectedClicked))
+            return false;
+        mClickedCell = index;
+        mClickEdit.start(QApplication::doubleClickInterval(), this);
+        return true;
+    }
+    if (trigger != NoEditTriggers)
+        mClickEdit.stop();
     return QTableView::edit(index, trigger, event);
+}
+
+void TDBGrid::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != mClickEdit.timerId()) {
+        QTableView::timerEvent(event);
+        return;
+    }
+    mClickEdit.stop();
+    if (state() != EditingState && mClickedCell.isValid() && mClickedCell == currentIndex())
+        QTableView::edit(mClickedCell, AllEditTriggers, nullptr);
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* event)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QTableView>
@@ -38,7 +40,8 @@ struct TDBGridColumn
 // without its own title headed by its field's display label. It follows the dataset's
 // cursor both ways: choosing a row moves the dataset, and a move of the dataset selects
 // and shows its row. A row being added or edited stays open while its cells are typed in
-// and is posted when the grid moves to another row (a refused post keeps the grid on it).
+// and is posted when the grid moves to another row (a refused post keeps the grid on it);
+// a post from elsewhere first takes what is typed in the open cell editor.
 // Only the rows on screen are read, whatever the size of the dataset. Lookup fields are
 // edited with a drop-down of the lookup rows, with or without designed columns (see
 // TDBGridColumn).
@@ -88,6 +91,8 @@ Q_SIGNALS:
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void commitData(QWidget* editor) override;
+    void timerEvent(QTimerEvent* event) override;
     // Esc outside a cell editor drops the row being added or edited.
     void keyPressEvent(QKeyEvent* event) override;
     // Not while the dataset's model is reset: the design is applied to the new columns at
@@ -102,6 +107,9 @@ private:
     QModelIndex ViewIndex(int row, int column) const;
     int DataSetRowOf(const QModelIndex& index) const;
     int DefaultWidth(int column) const;
+    // Writes the text of the open cell editor into the row and closes the editor: the row
+    // is about to be posted by something other than the grid (a navigator's "Kaydet").
+    void WriteOpenEditor();
 
     TDataSetModel* mModel;
     QList<TDBGridColumn> mColumns;
@@ -109,4 +117,9 @@ private:
     bool mReadOnly = false;
     bool mFollowing = false;
     bool mResetting = false;
+    bool mCommitting = false;
+    EditTrigger mLastTrigger = NoEditTriggers;
+    QBasicTimer mClickEdit;
+    QPersistentModelIndex mClickedCell;
+    QMetaObject::Connection mUpdateRecord;
 };

@@ -38,11 +38,15 @@ bool FormButton(const QAbstractButton* button)
     return !name.isEmpty() && !name.startsWith(QStringLiteral("qt_"));
 }
 
+// A minimum set on a widget overrides the one its caption needs: the caption's is kept as
+// well, so a layout short of room never cuts a caption down to the finger's size.
 void GrowAlong(QWidget* widget, Qt::Orientation along, int target)
 {
+    const QSize needed = widget->minimumSizeHint();
     if (along == Qt::Horizontal) {
         widget->setMaximumWidth(std::max(widget->maximumWidth(), target));
-        widget->setMinimumWidth(std::max(widget->minimumWidth(), target));
+        widget->setMinimumWidth(std::max({widget->minimumWidth(), target, std::min(needed.width(),
+                                                                                  widget->maximumWidth())}));
     } else {
         widget->setMaximumHeight(std::max(widget->maximumHeight(), target));
         widget->setMinimumHeight(std::max(widget->minimumHeight(), target));

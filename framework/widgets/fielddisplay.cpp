@@ -23,6 +23,8 @@ QString FieldDisplayText(const TField& field, const QVariant& value)
     case ftFloat:
     case ftCurrency:
     case ftBCD:
+        if (field.Currency())
+            return DisplayLocale().toString(value.toDouble(), 'f', 2);
         return DisplayLocale().toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     case ftDate:
         return value.toDateTime().toString(u"dd.MM.yyyy");

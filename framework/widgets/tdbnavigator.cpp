@@ -140,7 +140,9 @@ void TDBNavigator::RunAction(Button button)
         return;
     switch (button) {
     case nbInsert:
-        dataSet->Insert();
+        // The new row goes at the end of the list, where a person looks for it; a row put
+        // above the current one moves the row just chosen out of place.
+        dataSet->Append();
         break;
     case nbDelete:
         if (ConfirmDelete && !Confirm(QStringLiteral("Kayıt silinsin mi ?")))

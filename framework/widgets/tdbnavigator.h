@@ -8,8 +8,8 @@
 class QToolButton;
 class TDataSource;
 
-// The button bar of a list: insert, delete, edit, post, cancel and refresh on the dataset
-// of its data source, each enabled only when the dataset's state allows it (Insert also
+// The button bar of a list: insert (a new row at the end), delete, edit, post (of what is
+// typed in a bound grid's open cell too), cancel and refresh on the dataset of its data source, each enabled only when the dataset's state allows it (Insert also
 // while a row is being edited or added: it posts that row first). Every action
 // runs guarded: a silent abort stays silent, any other failure is shown as a message and
 // the dataset keeps its state. A button is named after the navigator (its object name

@@ -11,6 +11,7 @@ using namespace Qt::StringLiterals;
 
 void MakeMoneyField(TField& field)
 {
+    field.SetCurrency(true);
     field.SetMinValue(-kLargestTypedAmount);
     field.SetMaxValue(kLargestTypedAmount);
     field.OnValidate = [previous = field.OnValidate](TField& money) {

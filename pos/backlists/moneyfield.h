@@ -6,7 +6,7 @@ class TField;
 // bill line's unit price takes.
 inline constexpr double kLargestTypedAmount = 99999999.99;
 
-// Makes `field` a money column the user types into: at most two decimals, within
+// Makes `field` a money column the user types into, shown with its two decimals: at most two decimals, within
 // ±kLargestTypedAmount, never negative zero and never infinite or NaN. A refused value is
 // an ESystemError naming the column's caption, and the row keeps its old value; text that
 // is no number is refused by the field itself ("'abc' geçerli bir sayı değil."). A check

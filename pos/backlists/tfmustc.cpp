@@ -37,6 +37,7 @@ TFMustC::TFMustC(QWidget* parent) : TFStdAdo(parent)
     tMust->eTableName = u"MUSTERI"_s;
     tMust->eOrder = u"UNVAN"_s;
     tMust->AddField(u"MUSTERIID"_s, ftAutoInc)->SetReadOnly(true);
+    tMust->FieldByName(u"MUSTERIID"_s).SetDisplayLabel(u"Müşteri No"_s);
     static constexpr ListField customerFields[] = {
         {u"KODU", ftString, 25, u"Kodu"},          {u"UNVAN", ftString, 50, u"Ünvanı"},
         {u"ADRES1", ftString, 50, u"Adres"},       {u"ADRES2", ftString, 50, u"Adres 2"},

@@ -96,6 +96,11 @@ void TFTableEdit::FormShow()
         if (names.contains(name, Qt::CaseInsensitive))
             TabControl1->addTab(name);
     }
+    // The tab shown shows its table: an empty grid under "MASALAR" would say it has no rows.
+    if (TabControl1->count() > 0 && !mEditor->t()) {
+        OpenTable(TabControl1->tabText(TabControl1->currentIndex()));
+        return;
+    }
     ShowTable();
 }
 

@@ -27,6 +27,7 @@ TFTPKasa::TFTPKasa(QWidget* parent) : TFStdAdo(parent)
     tKasa->eTableName = u"TPKASA"_s;
     tKasa->eOrder = u"TARIH"_s;
     tKasa->AddField(u"TPKASAID"_s, ftAutoInc)->SetReadOnly(true);
+    tKasa->FieldByName(u"TPKASAID"_s).SetDisplayLabel(u"Kayıt No"_s);
     static constexpr ListField cashFields[] = {
         {u"TARIH", ftDateTime, 0, u"Tarih"},
         {u"OS", ftString, 20, u"Ödeme Şekli"},

@@ -11,6 +11,7 @@
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -506,11 +507,28 @@ void BindWaiters(TPosDataSet& waiters, TDataSet* groups)
         if (joined != list.AsString())
             list.SetAsString(joined);
     };
+    // The list is read again in its order: the cursor goes to the row just added (the one
+    // ID not listed before), not to whatever row now stands where it was, nor to another
+    // waiter with the same code.
     waiters.AfterPost = [](TDataSet& set) {
-        if (!set.FieldByName(u"ID"_s).IsNull())
+        const TField& id = set.FieldByName(u"ID"_s);
+        if (!id.IsNull())
             return;
+        QSet<qint64> listed;
+        for (int row = 0; row < set.RecordCount(); ++row) {
+            const QVariant value = set.ValueAt(row, id);
+            if (!value.isNull())
+                listed.insert(value.toLongLong());
+        }
         const QString code = set.FieldByName(u"GKODU"_s).AsString();
         set.Refresh();
+        for (int row = 0; row < set.RecordCount(); ++row) {
+            const QVariant value = set.ValueAt(row, id);
+            if (!value.isNull() && !listed.contains(value.toLongLong())) {
+                set.SetRecNo(row + 1);
+                return;
+            }
+        }
         set.Locate(u"GKODU"_s, code);
     };
     waiters.BeforeWriteRow = [&waiters](TSorvanaDB& db, const TRowChange& change) {

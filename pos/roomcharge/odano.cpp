@@ -101,6 +101,11 @@ bool OdaNoController::FormShow()
     return true;
 }
 
+bool OdaNoController::MessageIsGood() const
+{
+    return mMessage == kRoomFound;
+}
+
 QString OdaNoController::DiscountText() const
 {
     const BillTotals& totals = mDraft.priced.totals;

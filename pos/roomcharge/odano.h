@@ -38,6 +38,8 @@ public:
     const RoomChargeDraft& Draft() const { return mDraft; }
     // The message line LMsg.
     const QString& Message() const { return mMessage; }
+    // The message line says the room was found: good news, not a refusal.
+    bool MessageIsGood() const;
     // LInd: the draft's line and bill discounts, "#,##0.00".
     QString DiscountText() const;
     // The total in kuruş the draft charges.

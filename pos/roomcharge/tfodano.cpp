@@ -335,6 +335,8 @@ void TFOdaNo::ShowDraft()
     EOdaNO->setText(c.RoomText);
     EKartNo->setText(c.CardText);
     LMsg->setText(c.Message());
+    // A found room is told in green; red is for what stops the charge.
+    LMsg->setStyleSheet(c.MessageIsGood() ? u"color: #006400;"_s : u"color: #B00000;"_s);
     LInd->setText(c.DiscountText());
     lblToplam->setText(ShareText(c.Total()));
     const GuestLabels& guest = c.Draft().payer.labels;

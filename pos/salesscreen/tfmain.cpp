@@ -16,7 +16,6 @@
 #include "saleslinechanges.h"
 #include "salesorders.h"
 #include "salestablemap.h"
-#include "scalewidget.h"
 #include "schemabuilder.h"
 #include "startupsteps.h"
 #include "tdatasource.h"
@@ -53,6 +52,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -161,7 +161,6 @@ TFMain::TFMain(QWidget* parent, Build build)
 {
     setObjectName(u"FMain"_s);
     setWindowTitle(u"Sorvana POS"_s);
-    setWindowFlag(Qt::FramelessWindowHint);
 
     tUGrup = mUGrup.get();
     tUGrup->Name = u"tUGrup"_s;
@@ -714,7 +713,12 @@ void TFMain::ApplyLayoutSettings()
     DBCMasa->SetCaptionBold(mSettings.TileFontBold);
     // On the tab bar only: a style sheet on the tab widget would restyle every widget of
     // every page, which costs more than building them.
-    MR->tabBar()->setStyleSheet(u"QTabBar::tab { height: %1px; width: 60px; }"_s.arg(mSettings.TabHeight));
+    // A tab is tapped to reach its page: never lower than a finger, never narrower than its
+    // caption.
+    MR->tabBar()->setStyleSheet(u"QTabBar::tab { height: %1px; min-width: 60px; }"_s.arg(
+        std::max(mSettings.TabHeight, TouchTarget())));
+    // The size settings are the window's size when it is not maximized; it opens filling
+    // its screen.
     resize(mSettings.WindowWidth, mSettings.WindowHeight);
     QFont formFont = font();
     formFont.setPointSize(mSettings.FormFontSize);
@@ -725,12 +729,17 @@ void TFMain::ApplyLayoutSettings()
     cbGarsonSec->setVisible(Pos.OwnTablesOnlyVisible);
     btnGarsonDevret->setVisible(Pos.OwnTablesOnlyVisible);
 
-    if (Pos.BigScreenMode && width() > 0)
-        ScaleWidget(this, double(mSettings.BigScreenWidth) / width());
+    // In the big-screen mode fonts and touch sizes are already half as large again, and the
+    // window fills its screen: its "Buyuk Ekran Kullan Genislik" is its restored width, not a
+    // scale for every font of the screen.
+    if (Pos.BigScreenMode)
+        resize(mSettings.BigScreenWidth, height());
 
     mBillColumnShown[0] = mSettings.PersonColumnVisible;
     mBillColumnShown[3] = !mSettings.UnitPriceHidden;
     ApplyBillColumns();
+    FitForTouch(this);
+    setWindowState(windowState() | Qt::WindowMaximized);
 }
 
 void TFMain::ApplyBillColumns()
@@ -889,6 +898,12 @@ void TFMain::AfterLogin(bool firstShow)
 {
     // A login completed before it was painted.
     BuildScreen();
+    // The bill page names its waiter ("Grs:") from the waiter list: read again, it holds the
+    // waiters added since it was opened (a new site's default ones, the back office's).
+    RunGuarded([] {
+        if (FDM && FDM->tGarson->Active())
+            FDM->tGarson->Refresh();
+    });
     setWindowTitle(Pos.CurrentDepartmentName);
     lblDept->setText(Pos.CurrentDepartmentName);
     if (const int kind = BillKindIndex(Pos.CurrentDepartmentCode); kind >= 0) {

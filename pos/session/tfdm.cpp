@@ -404,6 +404,9 @@ void TFDM::DeclareBillFields()
     mBillAltindirim = &bill.FieldByName(u"ALTINDIRIM"_s);
     mBillUsdToplam = &bill.FieldByName(u"USDTOPLAM"_s);
     mBillEuroToplam = &bill.FieldByName(u"EUROTOPLAM"_s);
+    for (const char16_t* name : {u"STOPLAM", u"INDTOPLAM", u"INDTUTAR", u"SERVISTUTAR", u"TOPLAM", u"ALTINDIRIM",
+                                 u"USDTOPLAM", u"EUROTOPLAM", u"OdToplam", u"OdBakiye"})
+        bill.FieldByName(QString::fromUtf16(name)).SetCurrency(true);
 }
 
 void TFDM::DeclareLineFields()
@@ -434,6 +437,8 @@ void TFDM::DeclareLineFields()
     mLineWaiter = &lines.FieldByName(u"GARSONKODU"_s);
     mLinePrinted = &lines.FieldByName(u"YAZ"_s);
     mLineAmount = &lines.FieldByName(u"TUTAR"_s);
+    for (TField* money : {mLinePrice, mLineAmount, mLineDiscount})
+        money->SetCurrency(true);
     mLineTime = &lines.FieldByName(u"SAAT"_s);
     mLineNote = &lines.FieldByName(u"ACIKLAMA"_s);
     // Refusals name the fields as the screen does.
@@ -1139,6 +1144,8 @@ void TFDM::DeclareProductFields()
     cards.AddField(u"GCOST"_s, ftFloat, 0, fkCalculated);
     cards.AddField(u"HEDEFFIYAT"_s, ftFloat, 0, fkCalculated);
     AddLookup(cards, u"GGRUPADI"_s, 50, tGelirGrup.get(), u"GGRUP"_s, u"KODU"_s, u"ADI"_s);
+    for (const char16_t* name : {u"SFIYAT1", u"MALIYET", u"HEDEFFIYAT"})
+        cards.FieldByName(QString::fromUtf16(name)).SetCurrency(true);
     cards.OnNewRecord = [this](TDataSet& ds) { tUrunKartNewRecord(ds); };
     cards.OnCalcFields = [this](TDataSet& ds) { tUrunKartCalcFields(ds); };
     cards.BeforePost = [](TDataSet& ds) {

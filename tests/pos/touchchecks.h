@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 // Expects every shown button of `form` the form made and named (Qt's own and check boxes
-// aside) to be at least `key` pixels high and wide, and every shown list's rows `row` high.
-// Returns how many buttons were looked at.
+// aside) to be at least `key` pixels high and wide and as wide as its caption, and every shown
+// list's rows `row` high. Returns how many buttons were looked at.
 inline int ExpectFingerSized(QWidget* form, int key, int row)
 {
     QApplication::processEvents();
@@ -24,6 +24,10 @@ inline int ExpectFingerSized(QWidget* form, int key, int row)
         ++checked;
         EXPECT_GE(button->height(), key) << name.toStdString();
         EXPECT_GE(button->width(), key) << name.toStdString();
+        QString caption = button->text();
+        caption.remove(QLatin1Char('&'));
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(caption))
+            << name.toStdString() << " cuts its caption " << caption.toStdString();
     }
     for (QTableView* table : form->findChildren<QTableView*>()) {
         if (!table->isVisible())

@@ -158,7 +158,10 @@ TEST_P(ClassicFilterForm, FilterRowFiltersWithTheListsOwnConditionAndLiftsTheLim
     EXPECT_EQ(Ids(*form), QList<int>({1, 2}));
     EXPECT_TRUE(form->tDBG().eTop.isEmpty());
     EXPECT_EQ(form->AllFilter, u"(SKODU = 'M') AND (([KODU] LIKE :CLF1 ESCAPE '\\'))"_s);
-    EXPECT_EQ(mStatus.Texts().last(), form->tDBG().CommandText());
+    // The statement is never shown on the status line.
+    for (const QString& text : mStatus.Texts())
+        EXPECT_FALSE(text.contains(u"SELECT"_s, Qt::CaseInsensitive)) << text.toStdString();
+    EXPECT_TRUE(mStatus.Texts().last().isEmpty());
 
     FilterEdit(*form, u"FIYAT"_s)->setText(u"12,5"_s);
     form->btnFilitreleClick();

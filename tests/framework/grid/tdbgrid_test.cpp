@@ -461,7 +461,7 @@ TEST_P(TDBGridRowTest, ARefusedPostKeepsTheRowItsValuesAndTheGridOnIt)
     TypeIn(*form.grid, row, u"ADI"_s, u"Ayran"_s);
 
     // Moving off asks a post the missing group refuses: shown, and the row stays as typed.
-    Select(*form.grid, row + 1, u"ADI"_s);
+    Select(*form.grid, 0, u"ADI"_s);
     ASSERT_EQ(Errors().size(), 1);
     EXPECT_TRUE(Errors().first().contains(u"GRUP"_s)) << Errors().first().toStdString();
     EXPECT_EQ(ds.State(), dsInsert);
@@ -521,12 +521,11 @@ TEST_P(TDBGridRowTest, AnUntouchedNewRowIsDroppedAndTheChosenRowReached)
     TDataSet& ds = *mStok;
     Select(*form.grid, 1, u"ADI"_s);
     ASSERT_TRUE(form.nav->BtnClick(TDBNavigator::nbInsert));
-    ASSERT_EQ(ds.RecNo(), 2);
-    // The row below the new one: "Ürün 2", which moves up as the empty row goes.
+    ASSERT_EQ(ds.RecNo(), 4) << "the new row comes at the end";
     Select(*form.grid, 2, u"ADI"_s);
     EXPECT_EQ(ds.State(), dsBrowse);
     EXPECT_EQ(ds.RecordCount(), 3);
-    EXPECT_EQ(ds.FieldByName(u"STOKID"_s).AsInteger(), 2);
+    EXPECT_EQ(ds.FieldByName(u"STOKID"_s).AsInteger(), 3);
     EXPECT_EQ(form.grid->currentIndex().row(), ds.RecNo() - 1);
     EXPECT_EQ(mPosts, 0);
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();

@@ -1,6 +1,7 @@
 #include "dbtest.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "gridtyping.h"
 #include "scripteddialogs.h"
 #include "tdataset.h"
 #include "tdatasource.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -395,6 +398,48 @@ TEST_P(TDBNavigatorTest, KeysOfTheGridWorkTheNavigator)
     EXPECT_EQ(StoredCount(), 2);
     EXPECT_TRUE(StoredName(u"01"_s).isNull());
     EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+}
+
+// A person at the list: a row chosen, "Ekle" tapped, the new row's cells tapped and typed at
+// once, "Kaydet" tapped while the last cell's editor is still open. Every key is kept, the new
+// row comes at the end and the row chosen before stays as it was.
+TEST_P(TDBNavigatorTest, WhatIsTypedIntoTheGridIsWhatIsSaved)
+{
+    AddGroups(3);
+    TDataSet& ds = Groups();
+    ds.FieldByName(u"ADI"_s).SetRequired(true);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    mNav.setParent(&window);
+    // The navigator is the fixture's: the window lets go of it whatever the test's end.
+    const auto release = qScopeGuard([this] { mNav.setParent(nullptr); });
+    auto* grid = new TDBGrid(&window);
+    layout->addWidget(&mNav);
+    layout->addWidget(grid);
+    grid->SetDataSource(mSource.get());
+    mNav.HandleKeysOf(grid);
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TapCell(grid, 1, u"ADI"_s);
+    ASSERT_EQ(ds.RecNo(), 2);
+    QTest::mouseClick(mNav.ButtonOf(B::nbInsert), Qt::LeftButton);
+    ASSERT_EQ(ds.State(), dsInsert);
+    EXPECT_EQ(ds.RecNo(), 4) << "the new row comes at the end";
+    const int row = ds.RecNo() - 1;
+    TapCell(grid, row, u"KODU"_s);
+    TypeKeys(u"10"_s, grid);
+    TapCell(grid, row, u"ADI"_s);
+    TypeKeys(u"Servis"_s, grid);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_TRUE(editor && editor != grid && grid->isAncestorOf(editor)) << "the name is still being typed";
+    QTest::mouseClick(mNav.ButtonOf(B::nbPost), Qt::LeftButton);
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
+    EXPECT_EQ(ds.State(), dsBrowse);
+    EXPECT_EQ(StoredName(u"10"_s).toString(), u"Servis"_s);
+    EXPECT_EQ(StoredName(u"02"_s).toString(), u"Grup 2"_s) << "the row chosen before is untouched";
+    EXPECT_EQ(StoredCount(), 4);
 }
 
 KAVIX_BOTH_BACKENDS(TDBNavigatorTest);

@@ -219,6 +219,7 @@ class TFTableEditTest : public ShownFormTest<TFTableEdit, TableEditorTest>
 
 TEST_P(TFTableEditTest, TheWindowOffersNoCredentialTableAndEditsOnlyAfterDuzenle)
 {
+    Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', '1', 4), ('01', '2', 4), ('01', '3', 4)"_s);
     TFTableEdit* form = Show();
     EXPECT_EQ(form->windowTitle(), u"Table Edit"_s);
     auto* names = Control<QComboBox>(u"cbTabloAdi"_s);
@@ -233,6 +234,11 @@ TEST_P(TFTableEditTest, TheWindowOffersNoCredentialTableAndEditsOnlyAfterDuzenle
     for (int i = 0; i < tabs->count(); ++i)
         tabNames.append(tabs->tabText(i));
     EXPECT_EQ(tabNames, (QStringList{u"MASALAR"_s, u"DEPART"_s, u"MUSTERI"_s}));
+    // The tab shown at the start shows its table's rows.
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    ASSERT_NE(form->t(), nullptr);
+    EXPECT_EQ(form->t()->RecordCount(), 3);
+    EXPECT_EQ(form->DBGrid1->model()->rowCount(), form->t()->RecordCount());
 
     // A tab opens its table, read-only.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());

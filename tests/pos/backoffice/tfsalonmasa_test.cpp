@@ -1,4 +1,5 @@
 #include "backofficefixture.h"
+#include "gridtyping.h"
 #include "operationrights.h"
 #include "posdataset.h"
 #include "showingdialogs.h"
@@ -388,6 +389,57 @@ TEST_P(TFSalonMasaTest, ANewWaiterTypedInTheGridIsPostedOnceWhenTheGridMovesOff)
     ASSERT_EQ(audit.size(), 1);
     EXPECT_EQ(audit[0].action, u"GARSONEKLE"_s);
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// The lists typed into as a person does: "Ekle", a tap on each cell, the keys at once, and
+// "Kaydet" while the last cell's editor is still open. Every key is kept, no refusal names a
+// value that was typed, and the PIN dialog opens on the waiter just added, whom the list, read
+// again in name order, put between the others.
+TEST_P(TFSalonMasaTest, HallsTablesGroupsAndWaitersAreTypedIntoTheGrids)
+{
+    TFSalonMasa* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const auto add = [this](const QString& list, const QList<std::pair<QString, QString>>& cells) {
+        TDBGrid* grid = Grid(u"dbg"_s + list);
+        QTest::mouseClick(Control<QToolButton>(u"nav"_s + list + u"Insert"_s), Qt::LeftButton);
+        const int row = grid->DataSet()->RecNo() - 1;
+        EXPECT_EQ(row, grid->DataSet()->RecordCount() - 1) << "a new row comes at the end";
+        for (const auto& [field, text] : cells) {
+            TapCell(grid, row, field);
+            TypeKeys(text, grid);
+        }
+        QTest::mouseClick(Control<QToolButton>(u"nav"_s + list + u"Post"_s), Qt::LeftButton);
+        EXPECT_EQ(grid->DataSet()->State(), dsBrowse) << list.toStdString();
+    };
+
+    add(u"Salon"_s, {{u"KODU"_s, u"05"_s}, {u"ADI"_s, u"Teras"_s}});
+    EXPECT_EQ(Scalar(u"SELECT ADI FROM DEPART WHERE KODU = '05'"_s).toString(), u"Teras"_s);
+    ASSERT_EQ(form->tMaster->FieldByName(u"KODU"_s).AsString(), u"05"_s);
+    add(u"Masa"_s, {{u"MASANO"_s, u"1"_s}});
+    add(u"Masa"_s, {{u"MASANO"_s, u"2"_s}});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = '05'"_s), 2);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = '05' AND MASANO IN ('1', '2')"_s), 2);
+
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    add(u"Grup"_s, {{u"GRUPADI"_s, u"Bar"_s}});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM GARSONGRUP WHERE GRUPADI = 'Bar'"_s), 1);
+    add(u"Garson"_s, {{u"GKODU"_s, u"07"_s}, {u"GADI"_s, u"Cem"_s}});
+    const int cem = Count(u"SELECT ID FROM GARSON WHERE GADI = 'Cem'"_s);
+    ASSERT_GT(cem, 0);
+    EXPECT_EQ(form->tGarson->FieldByName(u"ID"_s).AsInteger(), cem) << "the list stays on the waiter added";
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    int fixedTo = 0;
+    shown.act = [&fixedTo] {
+        auto* pins = qobject_cast<TFGarsonSifre*>(QApplication::activeModalWidget());
+        ASSERT_NE(pins, nullptr);
+        fixedTo = pins->findChild<TDBLookupComboBox*>(u"DBGarson"_s)->KeyValue().toInt();
+        pins->findChild<QPushButton*>(u"BtnVazgec"_s)->click();
+    };
+    Control<QPushButton>(u"btnSifre"_s)->click();
+    EXPECT_EQ(fixedTo, cem);
 }
 
 TEST_P(TFSalonMasaTest, ARefusedOrWithdrawnSaveOnATabSwitchKeepsThePageWithItsListsOpen)

@@ -495,7 +495,7 @@ TEST_P(TFUrunGirisTest, RecipeRowTypedByCodeShowsItsCostAndTheCardsCost)
     EXPECT_EQ(Scalar(u"SELECT MALIYET FROM STOK WHERE STOKID = 1"_s).toDouble(), 10);
     EXPECT_EQ(Scalar(u"SELECT URUNID FROM RECETE"_s).toInt(), 1);
     EXPECT_EQ(Scalar(u"SELECT STOKID FROM RECETE"_s).toInt(), 10);
-    EXPECT_EQ(Cell(u"dbgUrun"_s, u"MALIYET"_s, 0), u"10"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"MALIYET"_s, 0), u"10,00"_s) << "money with its two decimals";
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
@@ -520,7 +520,7 @@ TEST_P(TFUrunGirisTest, CostPercentAndTargetPriceColumns)
     Card(2, u"01"_s, u"0102"_s, u"Pilav"_s, 0, 8, 30, 30);
     Show();
     EXPECT_EQ(Cell(u"dbgUrun"_s, u"GCOST"_s, 0), u"27"_s);
-    EXPECT_EQ(Cell(u"dbgUrun"_s, u"HEDEFFIYAT"_s, 1), u"108"_s);
+    EXPECT_EQ(Cell(u"dbgUrun"_s, u"HEDEFFIYAT"_s, 1), u"108,00"_s);
     EXPECT_EQ(Cell(u"dbgUrun"_s, u"GCOST"_s, 1), u""_s) << "no price, no cost percent";
 }
 

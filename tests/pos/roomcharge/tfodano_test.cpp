@@ -161,6 +161,10 @@ TEST_P(TFOdaNoTest, AKeypadRoomAndOdaOkuShowTheGuestAndItsDiscount)
 
     Button(u"SBOK"_s)->click();
     EXPECT_EQ(Label(u"LMsg"_s), u"Oda Bulundu"_s);
+    const auto colour = [this] {
+        return Control<QLabel>(u"LMsg"_s)->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(colour(), QColor(0x00, 0x64, 0x00)) << "a found room is good news";
     EXPECT_EQ(Label(u"lblMisafir"_s), u"Ayşe Yılmaz"_s);
     EXPECT_EQ(Label(u"lblAcenta"_s), u"ACN"_s);
     EXPECT_EQ(Label(u"LInd"_s), u"20,00"_s);
@@ -200,6 +204,7 @@ TEST_P(TFOdaNoTest, ARefusedStayIsShownInRedAndCannotBeCharged)
     Type(u"EOdaNO"_s, u"9"_s);
     Button(u"SBOK"_s)->click();
     EXPECT_EQ(Label(u"LMsg"_s), u"1039 Nolu Oda Yok !"_s);
+    EXPECT_EQ(Control<QLabel>(u"LMsg"_s)->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
 }
 
 // Typed cash above the total is refused with its message and stays in the field.

@@ -316,6 +316,8 @@ TEST_P(SalesScreenFlow, ANewSiteSetsTheFirstPinLogsInAndOpensATableThatGeriDonLe
     EXPECT_EQ(Bill().FieldByName(u"KISI"_s).AsInteger(), 3);
     EXPECT_EQ(Fdm().BillCounter(), 0) << "a held bill has no number yet";
     EXPECT_EQ(Child<TDBText>(&Window(), u"dbtMasaNo"_s)->text(), u"2"_s);
+    EXPECT_EQ(Child<TDBText>(&Window(), u"dbtxtGARSONKODU"_s)->text(), u"Garson 1"_s)
+        << "\"Grs:\" names the waiter, one the start itself added";
     EXPECT_EQ(Window().lblSatirSayisi->text(), u"0 Satır"_s);
     EXPECT_TRUE(Window().btnVazgec->isEnabled());
     EXPECT_EQ(Written(), before);

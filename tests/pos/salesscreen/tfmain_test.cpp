@@ -15,6 +15,7 @@
 #include "tfmain.h"
 #include "tftslogin.h"
 #include "tlookandfeel.h"
+#include "touchchecks.h"
 #include "ttilegrid.h"
 
 #include <QAbstractButton>
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -162,7 +165,7 @@ TEST_P(TFMainTest, EveryControlIsBuiltWithItsName)
     TFMain& w = Window();
     EXPECT_EQ(w.objectName(), u"FMain"_s);
     EXPECT_EQ(w.windowTitle(), u"Sorvana POS"_s);
-    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::FramelessWindowHint) << "a frame to move and restore it by";
 
     auto* pages = Control<QTabWidget>(u"MR"_s);
     ASSERT_EQ(pages->count(), 4);
@@ -464,8 +467,9 @@ TEST_P(TFMainTest, TheSettingsShapeTheScreen)
         {"Defaults",
          {},
          [&](TFMain& w) {
-             EXPECT_EQ(w.width(), 250);
-             EXPECT_EQ(w.height(), 300);
+             // The size when restored, grown to what its buttons need; shown, it is maximized.
+             EXPECT_EQ(w.size(), QSize(250, 300).expandedTo(w.minimumSizeHint()));
+             EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
              EXPECT_EQ(w.font().pointSize(), 9);
              EXPECT_EQ(FieldsOf(w.dbgrdRDBD), (QStringList{u"URUNADI"_s, u"ADET"_s, u"BIRIMFIYAT"_s}));
              EXPECT_FALSE(shown(w.btnAdisyon));
@@ -517,14 +521,14 @@ TEST_P(TFMainTest, TheSettingsShapeTheScreen)
          {{u"Gorunum|kasa Buyuk Ekran Kullan"_s, u"1"_s}, {u"Gorunum|Kisi Butonları Acık"_s, u"1"_s}},
          [](TFMain& w) {
              EXPECT_TRUE(Pos.BigScreenMode);
-             EXPECT_EQ(w.width(), 480);
+             EXPECT_EQ(w.width(), std::max(480, w.minimumSizeHint().width()));
              EXPECT_EQ(WidthsOf(w.dbgrdRDBD), (QList<int>{60, 260, 60, 100}));
          }},
         {"GeneralBigScreenOverruledByTheUser",
          {{u"Gorunum|Buyuk Ekran Kullan"_s, u"1"_s}, {u"Gorunum|kasa Buyuk Ekran Kullan"_s, u"0"_s}},
          [](TFMain& w) {
              EXPECT_FALSE(Pos.BigScreenMode);
-             EXPECT_EQ(w.width(), 250);
+             EXPECT_EQ(w.width(), std::max(250, w.minimumSizeHint().width()));
          }},
         {"OwnTablesShowTheHandOver",
          {{u"Adisyon|Garsonlar Sadece Kendi Actiklari Masalari Gorebilir"_s, u"1"_s}},
@@ -552,11 +556,14 @@ TEST_P(TFMainTest, TheSettingsShapeTheScreen)
              EXPECT_FALSE(shown(w.DBGUrunAra));
          }},
         {"TabHeight",
-         {{u"Gorunum|Masalar,Adisyon Tab Yuksekligi"_s, u"40"_s}},
+         {{u"Gorunum|Masalar,Adisyon Tab Yuksekligi"_s, u"60"_s}},
          [](TFMain& w) {
-             EXPECT_EQ(w.MR->tabBar()->tabRect(0).height(), 40);
-             EXPECT_EQ(w.MR->tabBar()->tabRect(3).width(), 60);
+             EXPECT_EQ(w.MR->tabBar()->tabRect(0).height(), 60);
+             EXPECT_GE(w.MR->tabBar()->tabRect(3).width(), 60);
          }},
+        {"TabHeightBelowAFinger",
+         {{u"Gorunum|Masalar,Adisyon Tab Yuksekligi"_s, u"1"_s}},
+         [](TFMain& w) { EXPECT_EQ(w.MR->tabBar()->tabRect(1).height(), TouchTarget()); }},
         {"PriceTypedInTheDepartment",
          {{u"Adisyon|01 Nolu Departmanda Urun Fiyati Elle Girilebilsin"_s, u"1"_s}},
          [](TFMain& w) { EXPECT_FALSE(w.dbgrdRDBD->Columns()[2].readOnly); }},
@@ -643,7 +650,7 @@ TEST_P(TFMainTest, AValueThatDoesNotReadIsNotedOnTheStatusLineAndTheLoginStillCo
     FirstShow(u"1111"_s);
     TFMain& w = Window();
     EXPECT_TRUE(w.LoggedIn());
-    EXPECT_EQ(w.height(), 300);
+    EXPECT_EQ(w.height(), std::max(300, w.minimumSizeHint().height()));
     const QList<QLabel*> panels = w.SB->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
     ASSERT_EQ(panels.size(), 2);
     EXPECT_EQ(panels[0]->text(),
@@ -826,6 +833,72 @@ TEST_P(TFMainTest, ADetachedMenuIsKeptForTheNextAttach)
     EXPECT_FALSE(w.Sistem1->isVisible());
 }
 
+// The sales screen opens filling its screen, in a frame the window manager can move.
+TEST_P(TFMainTest, TheScreenOpensFillingItsScreen)
+{
+    AddAli();
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_FALSE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    ASSERT_NE(w.screen(), nullptr);
+    EXPECT_EQ(w.frameGeometry().size(), w.screen()->availableGeometry().size());
+}
+
+// A waiter's walk through the sales screen's pages at the usual screen sizes, in the normal
+// and the big-screen mode: every page's tab, button, tile and list row is a finger's size and
+// lies inside the window, and no tab caption is cut.
+TEST_P(TFMainTest, EveryPageIsWorkedByFingersAtTheUsualScreenSizes)
+{
+    AddAli();
+    for (const QString& table : {u"1"_s, u"2"_s, u"3"_s})
+        Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', ?, 4)"_s, {table});
+    for (const bool bigScreen : {false, true}) {
+        for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+            SCOPED_TRACE(bigScreen ? "big screen" : "normal");
+            SCOPED_TRACE(u"%1 x %2"_s.arg(size.width()).arg(size.height()).toStdString());
+            mWindow.reset();
+            ::BigScreenMode = false;
+            ResetPosSession();
+            SetConfig(u"Gorunum"_s, u"kasa Buyuk Ekran Kullan"_s, bigScreen ? u"1"_s : u"0"_s);
+            ConfigCacheClear();
+            FirstShow(u"1111"_s);
+            TFMain& w = Window();
+            ASSERT_TRUE(w.LoggedIn());
+            w.setWindowState(Qt::WindowNoState);
+            w.resize(size);
+            w.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+            EXPECT_EQ(w.size(), size) << "the window fits the screen";
+            const int key = TouchTarget();
+            const QTabBar* tabs = w.MR->tabBar();
+            for (int tab = 0; tab < tabs->count(); ++tab) {
+                SCOPED_TRACE(tabs->tabText(tab).toStdString());
+                EXPECT_GE(tabs->tabRect(tab).height(), key);
+                EXPECT_GE(tabs->tabRect(tab).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(tab)));
+                w.MR->setCurrentIndex(tab);
+                EXPECT_GT(ExpectFingerSized(&w, key, TouchRowHeight()), 0);
+                for (QAbstractButton* button : w.findChildren<QAbstractButton*>()) {
+                    if (!button->isVisible() || button->objectName().isEmpty() ||
+                        button->objectName().startsWith(u"qt_"_s))
+                        continue;
+                    const QRect onWindow(button->mapTo(&w, QPoint(0, 0)), button->size());
+                    EXPECT_TRUE(w.rect().contains(onWindow)) << button->objectName().toStdString();
+                }
+            }
+            w.MR->setCurrentIndex(0);
+            QApplication::processEvents();
+            ASSERT_GT(w.tmasa->RecordCount(), 0);
+            EXPECT_GE(w.DBCMasa->TileRect(0).height(), key);
+            EXPECT_GE(w.DBCMasa->TileRect(0).width(), key);
+        }
+    }
+    ::BigScreenMode = false;
+}
+
 TEST_P(TFMainTest, AClickOnTheBillTotalRecomputesIt)
 {
     TFMain& w = Window();
@@ -838,7 +911,7 @@ TEST_P(TFMainTest, AClickOnTheBillTotalRecomputesIt)
     Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).SetAsFloat(0);
     QTest::mouseClick(w.dbtxtTOPLAM, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(Fdm().tAdisyon->FieldByName(u"TOPLAM"_s).AsFloat(), 22.5);
-    EXPECT_EQ(w.dbtxtTOPLAM->text(), u"22,5"_s) << "the label shows the new total";
+    EXPECT_EQ(w.dbtxtTOPLAM->text(), u"22,50"_s) << "the label shows the new total, with its two decimals";
     Fdm().CloseBill();
 
     // Without a bill the click does nothing.

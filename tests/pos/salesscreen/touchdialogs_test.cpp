@@ -19,6 +19,7 @@
 #include "tfposodeme.h"
 #include "tfrakamgir.h"
 #include "tfsatirsil.h"
+#include "tftslogin.h"
 #include "tfxrapfilitre.h"
 #include "touchchecks.h"
 
@@ -45,6 +46,7 @@ const TouchDialog kDialogs[] = {
     {"discount menu", [] { return new TFIndMenu; }},
     {"order department", [] { return new TFDepSec; }},
     {"login department", [] { return new TFDepartSec; }},
+    {"waiter login", [] { return new TFTSLogin; }},
     {"waiter password", [] { return new TFGarsonSifre; }},
     {"cashier password", [] { return new TFKasiyerSifre(u"CEK KAPAT"_s, {}, CashierPasswordThrottle()); }},
     {"line features", [] { return new TFOzellik; }},

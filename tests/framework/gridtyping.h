@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tdbgrid.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QString>
+#include <QTest>
+
+// A person at a data grid: a finger or the mouse on a cell, and keys typed one after the
+// other, each to whatever has the focus then, with no pause between them.
+
+// Clicks the cell of `field` on the grid's row `row`.
+inline void TapCell(TDBGrid* grid, int row, const QString& field)
+{
+    const QModelIndex cell = grid->model()->index(row, grid->ColumnOfField(field));
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// Types `text` (ASCII letters, digits and spaces) as a keyboard does: a capital is Shift held
+// while its key is pressed. `fallback` takes the keys when nothing has the focus.
+inline void TypeKeys(const QString& text, QWidget* fallback)
+{
+    for (const QChar key : text) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : fallback;
+        const bool capital = key.isUpper();
+        if (capital)
+            QTest::keyPress(focus, Qt::Key_Shift);
+        QTest::keyClick(focus, key.toLatin1(), capital ? Qt::ShiftModifier : Qt::NoModifier);
+        if (capital)
+            QTest::keyRelease(focus, Qt::Key_Shift, Qt::ShiftModifier);
+    }
+}
