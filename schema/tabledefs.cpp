@@ -126,6 +126,62 @@ double LargestValue(const ColumnDef& column)
     return (whole * step - 1) / step;
 }
 
+namespace {
+
+// Business ranges: the columns whose values the system bounds more narrowly than their type.
+struct BusinessRange
+{
+    std::string_view table;
+    std::string_view column;
+    ValueRange range;
+};
+
+// Covers of one bill: at least one guest, and no more than the covers box takes (3 digits).
+constexpr ValueRange kCovers{1, 999};
+// A rate in percent, and a line's discount kept as a fraction of its amount.
+constexpr ValueRange kPercent{0, 100};
+constexpr ValueRange kFraction{0, 1};
+
+constexpr BusinessRange kBusinessRanges[] = {
+    {"ADISYON", "KISI", kCovers},        {"FISARSIV", "KISI", kCovers},
+    {"ADISYON", "INDORAN", kPercent},    {"FISARSIV", "INDORAN", kPercent},
+    {"ADISYON", "SERVISORAN", kPercent}, {"FISARSIV", "SERVISORAN", kPercent},
+    {"ADSSATIR", "INDORAN", kFraction},  {"FSSTRARV", "INDORAN", kFraction},
+    {"ADSIADE", "INDORAN", kFraction},   {"HHOUR", "HORAN", kPercent},
+    {"INDTANIM", "INDORAN", kPercent},   {"MUSTERI", "INDORAN", kPercent},
+};
+
+std::optional<ValueRange> TypeRange(const ColumnDef& column)
+{
+    switch (column.type) {
+    case ColumnType::SmallInt:
+        return ValueRange{-32768, 32767};
+    case ColumnType::Integer:
+        return ValueRange{-2147483648.0, 2147483647.0};
+    case ColumnType::Float:
+        if (const double largest = LargestValue(column); largest > 0)
+            return ValueRange{-largest, largest};
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::optional<ValueRange> ColumnRange(const TableDef& table, const ColumnDef& column)
+{
+    std::optional<ValueRange> range = TypeRange(column);
+    for (const BusinessRange& business : kBusinessRanges) {
+        if (SameName(business.table, table.name) && SameName(business.column, column.name)) {
+            const ValueRange type = range.value_or(ValueRange{business.range.least, business.range.largest});
+            range = ValueRange{std::max(type.least, business.range.least),
+                               std::min(type.largest, business.range.largest)};
+        }
+    }
+    return range;
+}
+
 Database DatabaseOf(const TableDef& table)
 {
     return (table.sets & kInSetup) != 0 ? Database::Setup : Database::Company;

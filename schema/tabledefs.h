@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,6 +47,13 @@ struct ColumnDef
 // The largest absolute value a bounded column takes (99999.999 for precision 8, scale 3);
 // 0 for a column without a bound.
 double LargestValue(const ColumnDef& column);
+
+// The values the system takes into a numeric column, both bounds included.
+struct ValueRange
+{
+    double least = 0;
+    double largest = 0;
+};
 
 // A named index over some columns, besides the key's own PK_ and IX_ constraints.
 struct IndexDef
@@ -155,6 +163,12 @@ std::vector<const TableDef*> CompanyTablesForModule(int moduleNo);
 
 // The table of that name (ASCII letters compared without case); nullptr when there is none.
 const TableDef* FindTable(std::string_view name, Database database = Database::Company);
+
+// What a user or a rule may set in the column: what its type holds (smallint, int, or the
+// precision and scale of a bounded float) narrowed by the column's business range, where it
+// has one (rates 0-100 percent, a line's discount 0-1 as a fraction, covers 1-999).
+// std::nullopt for a column without a bound (an unbounded float, text, dates).
+std::optional<ValueRange> ColumnRange(const TableDef& table, const ColumnDef& column);
 
 // The column of that name (ASCII letters compared without case); nullptr when there is none.
 const ColumnDef* FindColumn(const TableDef& table, std::string_view name);

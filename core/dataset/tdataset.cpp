@@ -1030,7 +1030,13 @@ void TDataSet::SetFieldValue(TField& field, const QVariant& value)
         throw ESystemError(NotEditingMessage());
     if (field.mReadOnly && state != dsCalcFields)
         throw ESystemError(QStringLiteral("'%1' alanı değiştirilemez.").arg(field.DisplayLabel()));
-    QVariant converted = TField::Convert(value, field.mDataType);
+    QVariant converted;
+    try {
+        converted = TField::Convert(value, field.mDataType);
+    } catch (const ESystemError& error) {
+        // Text that is no value of the field's type is refused by the field's name.
+        throw ESystemError(field.DisplayLabel() + QStringLiteral(": ") + error.Message());
+    }
     // Refused here, where the field is known, rather than when the row is posted: a value
     // its column cannot hold never reaches a statement, on either backend.
     if (field.IsData()) {

@@ -2,12 +2,14 @@
 
 #include "eabort.h"
 #include "tdataset.h"
+#include "typednumber.h"
 
 #include <QByteArray>
 #include <QLocale>
 #include <QUuid>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -103,22 +105,13 @@ QDateTime ParseTurkish(QStringView text)
     return WithTimeOfDay(text, QDate(year, month, day), false);
 }
 
-[[noreturn]] void NotANumber(const QString& text)
-{
-    throw ESystemError(QStringLiteral("'%1' geçerli bir sayı değil.").arg(text));
-}
-
-// Numbers typed by users may use the Turkish decimal comma.
+// Numbers given as text, typed or written by the system, are read by the one rule users type by.
 double ParseNumber(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    bool ok = false;
-    double value = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
-        value = QLocale(QLocale::Turkish, QLocale::Turkey).toDouble(trimmed, &ok);
-    if (!ok)
-        NotANumber(text);
-    return value;
+    const TypedNumber number = ReadNumberText(text);
+    if (!number.ok())
+        throw ESystemError(TypedNumberMessage(text, number.fault));
+    return number.value;
 }
 
 qint64 ParseInteger(const QString& text)
@@ -132,6 +125,12 @@ qint64 ParseInteger(const QString& text)
     if (number != std::floor(number))
         throw ESystemError(QStringLiteral("'%1' geçerli bir tamsayı değil.").arg(text));
     return qint64(number);
+}
+
+QVariant WholeOrAsGiven(qint64 value)
+{
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max() ? QVariant(int(value))
+                                                                                                 : QVariant(value);
 }
 
 bool ParseBoolean(const QString& text)
@@ -216,19 +215,38 @@ void TField::CheckFits(const QVariant& value) const
         }
         return;
     }
-    if ((mMinValue == 0 && mMaxValue == 0) || !IsNumeric() || value.isNull())
+    if (value.isNull())
         return;
-    const double number = value.toDouble();
     // The locale is made only for a refusal: a bounded field is set on every bill line.
     const auto shown = [](double bound) {
         return QLocale(QLocale::Turkish, QLocale::Turkey).toString(bound, 'f', QLocale::FloatingPointShortest);
     };
-    if (number > mMaxValue)
-        throw ESystemError(QStringLiteral("%1 en fazla %2 olabilir.").arg(DisplayLabel(), shown(mMaxValue)));
-    if (number < mMinValue && mMinValue == 0)
-        throw ESystemError(QStringLiteral("%1 sıfırdan küçük olamaz.").arg(DisplayLabel()));
-    if (number < mMinValue)
-        throw ESystemError(QStringLiteral("%1 en az %2 olabilir.").arg(DisplayLabel(), shown(mMinValue)));
+    // The field's own range first: where it is set, it is the narrower one.
+    if ((mMinValue != 0 || mMaxValue != 0) && IsNumeric()) {
+        const double number = value.toDouble();
+        if (number > mMaxValue)
+            throw ESystemError(QStringLiteral("%1 en fazla %2 olabilir.").arg(DisplayLabel(), shown(mMaxValue)));
+        if (number < mMinValue && mMinValue == 0)
+            throw ESystemError(QStringLiteral("%1 sıfırdan küçük olamaz.").arg(DisplayLabel()));
+        if (number < mMinValue)
+            throw ESystemError(QStringLiteral("%1 en az %2 olabilir.").arg(DisplayLabel(), shown(mMinValue)));
+    }
+    // What the column's type cannot hold: Convert keeps a whole number past int's range as it
+    // was given, so it is refused here by name rather than stored cut or wrapped.
+    const int typeId = value.typeId();
+    if (mDataType == ftSmallint || (mDataType == ftInteger && typeId != QMetaType::Int)) {
+        const double whole = typeId == QMetaType::LongLong ? double(value.toLongLong()) : value.toDouble();
+        if (!std::isfinite(whole))
+            throw ESystemError(QStringLiteral("%1 geçerli bir sayı değil.").arg(DisplayLabel()));
+        const double largest = mDataType == ftSmallint ? 32767 : 2147483647.0;
+        const double least = mDataType == ftSmallint ? -32768 : -2147483648.0;
+        if (whole > largest)
+            throw ESystemError(QStringLiteral("%1 en fazla %2 olabilir.").arg(DisplayLabel(), shown(largest)));
+        if (whole < least)
+            throw ESystemError(QStringLiteral("%1 en az %2 olabilir.").arg(DisplayLabel(), shown(least)));
+    } else if (typeId == QMetaType::Double && !std::isfinite(*static_cast<const double*>(value.constData()))) {
+        throw ESystemError(QStringLiteral("%1 geçerli bir sayı değil.").arg(DisplayLabel()));
+    }
 }
 
 bool TField::IsNumeric() const
@@ -456,12 +474,15 @@ QVariant TField::Convert(const QVariant& value, TFieldType type)
         if (id == QMetaType::Int)
             return value;
         // SetAsInteger's value: read as it is held, where a general conversion costs more.
+        // A number past int's range is kept as given, for the field's check to refuse by name.
         if (id == QMetaType::LongLong)
-            return int(value.toLongLong());
+            return WholeOrAsGiven(value.toLongLong());
         if (IsTextType(id))
-            return int(ParseInteger(value.toString()));
-        if (id == QMetaType::Double || id == QMetaType::Float)
-            return int(qRound64(value.toDouble()));
+            return WholeOrAsGiven(ParseInteger(value.toString()));
+        if (id == QMetaType::Double || id == QMetaType::Float) {
+            const double number = value.toDouble();
+            return std::fabs(number) < 4e18 ? WholeOrAsGiven(qRound64(number)) : QVariant(number);
+        }
         if (id == QMetaType::Bool)
             return value.toBool() ? 1 : 0;
         return value.toInt();

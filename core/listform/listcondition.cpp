@@ -8,6 +8,7 @@
 #include "textutils.h"
 #include "tfield.h"
 #include "turkishtext.h"
+#include "typednumber.h"
 
 #include <QLocale>
 #include <QTime>
@@ -80,16 +81,10 @@ QString ColumnSql(const QString& name)
 
 std::optional<double> ReadTypedNumber(const QString& typed)
 {
-    QString text = typed.trimmed();
-    if (text.contains(u',')) {
-        text.remove(u'.');
-        text.replace(u',', u'.');
-    }
-    bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok)
+    const TypedNumber number = ReadNumberText(typed);
+    if (!number.ok())
         return std::nullopt;
-    return value;
+    return number.value;
 }
 
 QString FilterLikePattern(const QString& typed, bool contains)

@@ -37,7 +37,8 @@ struct FilterTextError
     QString message;
 };
 
-// A typed number: "1.234,5" (Turkish), "1234,5" and "1234.5" all read as 1234.5.
+// A typed number read as every typed number is (ReadNumberText): "1.234,5", "1234,5" and
+// "1234.5" read as 1234.5; "1.500" is refused as ambiguous.
 std::optional<double> ReadTypedNumber(const QString& typed);
 // A LIKE pattern (escape '\\') from typed text: "%" stays a wildcard, the other pattern
 // characters match themselves; a "%" is added at the end (and at the start for

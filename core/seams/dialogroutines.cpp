@@ -4,6 +4,7 @@
 #include "settings.h"
 #include "statusline.h"
 #include "translate.h"
+#include "typednumber.h"
 #include "typedsettings.h"
 #include "waitindicator.h"
 
@@ -527,37 +528,29 @@ double GirilenRakamiGetir(const QString& msg)
             return 0;
         if (const std::optional<double> number = ParseNumberPadText(*text))
             return *number;
-        ShowWarning(u"Geçersiz sayı: "_s + *text);
+        ShowWarning(NumberPadRefusal(*text));
     }
 }
 
 std::optional<double> ParseNumberPadText(const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0.0;
-    QString normal;
-    normal.reserve(trimmed.size());
-    bool separator = false;
-    bool digit = false;
-    for (const QChar c : trimmed) {
-        if (IsAsciiDigit(c)) {
-            digit = true;
-            normal += c;
-        } else if ((c == u',' || c == u'.') && !separator) {
-            separator = true;
-            normal += u'.';
-        } else {
+    // The pads have no sign and no exponent key.
+    for (const QChar c : text) {
+        if (c == u'-' || c == u'+' || c == u'e' || c == u'E')
             return std::nullopt;
-        }
     }
-    if (!digit)
+    const TypedNumber number = ReadNumberText(text);
+    if (!number.ok())
         return std::nullopt;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(normal, &ok);
-    if (!ok || !std::isfinite(value))
-        return std::nullopt;
-    return value;
+    return number.value;
+}
+
+QString NumberPadRefusal(const QString& text)
+{
+    const NumberTextFault fault = ReadNumberText(text).fault;
+    return TypedNumberMessage(text, fault == NumberTextFault::None ? NumberTextFault::Malformed : fault);
 }
 
 void ShowWaitForm(const QString& text)

@@ -113,10 +113,12 @@ bool AskReplaceWord(const QString& caption, const QString& prompt, QString& valu
 // The number typed on the number pad; 0 when cancelled or nothing was typed. A malformed
 // entry is refused with a message and asked again.
 double GirilenRakamiGetir(const QString& msg);
-// The pad's text as a number: digits with at most one decimal separator ("," as the pad
-// types it, or "."), no sign and no grouping. Surrounding blanks are ignored; an empty
-// text is 0. std::nullopt for anything else.
+// The pad's text as a number, read as every typed number is (ReadNumberText: "12,5",
+// "1.500,25"), without a sign or an exponent, which the pads have no key for. An empty text is
+// 0; std::nullopt for anything else.
 std::optional<double> ParseNumberPadText(const QString& text);
+// Why ParseNumberPadText refused `text`, as the user is told.
+QString NumberPadRefusal(const QString& text);
 
 // The modeless wait window with a changing message, and the busy cursor. BeginWait and
 // EndWait nest: the cursor returns only with the outermost EndWait. Failures of the

@@ -69,6 +69,11 @@ MappedType Rewriter::MapType(const TypeSpec& type, TypeUse use) const
         m.cls = TypeClass::Char;
         m.collatable = column;
         const bool fixed = is({u"CHAR", u"NCHAR"});
+        // SQL Server pads a fixed-width column's values to its width; PostgreSQL drops
+        // trailing blanks from stored text and SQLite keeps text as written, so neither could
+        // give the padded value back. Such a column is refused rather than left to differ.
+        if (fixed && column)
+            Fail(u"%1 sütun türü"_s.arg(n));
         const bool varying = is({u"VARCHAR", u"NVARCHAR"});
         if (mTarget.ownTypeNames) {
             const QString length = a.isEmpty() ? (column ? u"1"_s : u"30"_s) : a;

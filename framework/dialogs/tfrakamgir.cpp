@@ -113,7 +113,7 @@ void TFRakamGir::BackspaceClick()
 void TFRakamGir::DevamClick()
 {
     if (!ParseNumberPadText(Text())) {
-        ShowWarning(u"Geçersiz sayı: "_s + Text());
+        ShowWarning(NumberPadRefusal(Text()));
         return;
     }
     done(QDialog::Accepted);

@@ -7,6 +7,7 @@
 #include "happyhourcopy.h"
 #include "possession.h"
 #include "pricelistfields.h"
+#include "tabledefs.h"
 #include "tdatasource.h"
 #include "tdbgrid.h"
 #include "tddset.h"
@@ -38,7 +39,13 @@ TFHHour::TFHHour(QWidget* parent) : TFPriceList(u"HHOUR"_s, u"HHOURID"_s, parent
 
     tHHour = PriceTable();
     tHHour->AddField(u"HFIYAT"_s, ftFloat)->SetDisplayLabel(u"Happy Hour Fiyatı"_s);
-    tHHour->AddField(u"HORAN"_s, ftFloat)->SetDisplayLabel(u"İndirim %"_s);
+    TField* rate = tHHour->AddField(u"HORAN"_s, ftFloat);
+    rate->SetDisplayLabel(u"İndirim %"_s);
+    const schema::TableDef& table = *schema::FindTable("HHOUR");
+    if (const std::optional<schema::ValueRange> range = schema::ColumnRange(table, *schema::FindColumn(table, "HORAN"))) {
+        rate->SetMinValue(range->least);
+        rate->SetMaxValue(range->largest);
+    }
     tHHour->AddField(u"HBASSAAT"_s, ftDateTime)->SetDisplayLabel(u"Başlangıç"_s);
     tHHour->AddField(u"HBITSAAT"_s, ftDateTime)->SetDisplayLabel(u"Bitiş"_s);
     tHHour->AddField(u"GUNLER"_s, ftString, 7)->SetDisplayLabel(u"Günler"_s);

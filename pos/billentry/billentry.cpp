@@ -1,6 +1,7 @@
 #include "billentry.h"
 
 #include "billtotals.h"
+#include "dialogroutines.h"
 #include "eabort.h"
 #include "possession.h"
 #include "tablemap.h"
@@ -56,16 +57,9 @@ bool ProductHasFeatures(TSorvanaDB& db, qint64 stokId)
 
 std::optional<double> ParseQuantity(const QString& text)
 {
-    static const QRegularExpression kDecimal(u"^([0-9]*)(?:[,.]([0-9]*))?$"_s);
-    const QString trimmed = text.trimmed();
-    const QRegularExpressionMatch match = kDecimal.match(trimmed);
-    if (!match.hasMatch() || (match.captured(1).isEmpty() && match.captured(2).isEmpty()))
-        return std::nullopt;
-    const QString whole = match.captured(1).isEmpty() ? u"0"_s : match.captured(1);
-    const QString fraction = match.captured(2).isEmpty() ? u"0"_s : match.captured(2);
-    bool ok = false;
-    const double value = (whole + u'.' + fraction).toDouble(&ok);
-    if (!ok || Thousandths(value) <= 0)
+    // Read as the pads read: no sign (the return switch signs a quantity), no exponent.
+    const std::optional<double> value = ParseNumberPadText(text);
+    if (!value || Thousandths(*value) <= 0)
         return std::nullopt;
     return value;
 }

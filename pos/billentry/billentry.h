@@ -10,10 +10,10 @@ class QWidget;
 class TDataSet;
 class TFDM;
 
-// A quantity typed on the product pad or chosen on the search page: a positive decimal
-// number with "," or "." as the decimal mark and no grouping (",25" is 0,25). A sign is not
-// part of a quantity (returns are signed by the return switch); "0", a lone "," and other
-// text give std::nullopt.
+// A quantity typed on the product pad or chosen on the search page: a positive number read as
+// every typed number is ("1,500" is 1,5; ",25" is 0,25; "1.000,5" is 1000,5). A sign is not
+// part of a quantity (returns are signed by the return switch); "0", a lone ",", "1.500" (a
+// thousand and five hundred or one and a half) and other text give std::nullopt.
 std::optional<double> ParseQuantity(const QString& text);
 
 // The quantity pickers' "+1": the whole-number value plus one; a text that is not a whole

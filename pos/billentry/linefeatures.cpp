@@ -140,7 +140,7 @@ QList<DiscountRate> DiscountRatesFrom(const QStringList& texts)
     QList<DiscountRate> rates{{u"0"_s, 0}};
     for (const QString& text : texts) {
         const std::optional<double> rate = ParseRate(text);
-        if (rate && *rate > 0)
+        if (rate && *rate > 0 && *rate <= 100)
             rates.append({FormatFloat(QString(), *rate), *rate});
     }
     return rates;

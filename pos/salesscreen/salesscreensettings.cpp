@@ -5,9 +5,9 @@
 #include "possettings.h"
 #include "settings.h"
 #include "typedsettings.h"
+#include "typednumber.h"
 
 #include <QHash>
-#include <QLocale>
 
 using namespace Qt::StringLiterals;
 
@@ -86,11 +86,8 @@ void Stored(PosSession&, SalesScreenSettings&, const QVariant&) {}
 
 std::optional<double> ReadDecimal(const QString& text)
 {
-    QString plain = text.trimmed();
-    plain.replace(u',', u'.');
-    bool ok = false;
-    const double value = QLocale::c().toDouble(plain, &ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
+    const TypedNumber number = ReadNumberText(text);
+    return number.ok() ? std::optional<double>(number.value) : std::nullopt;
 }
 
 std::optional<QVariant> Parse(const E& e, const QString& text)

@@ -1,6 +1,6 @@
 #include "possettings.h"
 
-#include <cmath>
+#include "typednumber.h"
 
 using namespace Qt::StringLiterals;
 
@@ -67,11 +67,8 @@ double DeptStandardServiceRate(const QString& dept)
 
 double ParseRate(const QString& text)
 {
-    QString plain = text.trimmed();
-    plain.replace(u',', u'.');
-    bool ok = false;
-    const double value = plain.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    const TypedNumber number = ReadNumberText(text);
+    return number.ok() ? number.value : 0;
 }
 
 } // namespace PosSettings

@@ -53,7 +53,8 @@ bool BigScreenMode(const QString& user);
 double DeptStandardDiscountRate(const QString& dept);
 double DeptStandardServiceRate(const QString& dept);
 
-// A rate typed or stored as text: "12.5" and "12,5" are 12.5; anything else is 0.
+// A rate typed or stored as text, read as every typed number is: "12.5" and "12,5" are
+// 12.5; anything else is 0.
 double ParseRate(const QString& text);
 
 } // namespace PosSettings

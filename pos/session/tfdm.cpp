@@ -19,6 +19,7 @@
 #include "rights.h"
 #include "sqldialect.h"
 #include "tabledefs.h"
+#include "tablefields.h"
 #include "tablemap.h"
 #include "textutils.h"
 #include "tfield.h"
@@ -83,27 +84,6 @@ TFieldType FieldTypeOf(schema::ColumnType type)
     return ftString;
 }
 
-// A column as a persistent field with the column's width and, for a bounded number, its range.
-TField* AddColumnField(TDataSet& ds, const schema::ColumnDef& column)
-{
-    TField* field = ds.AddField(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())),
-                                FieldTypeOf(column.type), column.size);
-    if (const double largest = schema::LargestValue(column); largest > 0) {
-        field->SetMinValue(-largest);
-        field->SetMaxValue(largest);
-    }
-    return field;
-}
-
-// The table's columns as the dataset's persistent fields, so widths, ranges and types are
-// the schema's, not whatever the query reports.
-void AddTableFields(TDataSet& ds, std::string_view table)
-{
-    const schema::TableDef* def = schema::FindTable(table);
-    Q_ASSERT(def);
-    for (const schema::ColumnDef& column : def->columns)
-        AddColumnField(ds, column);
-}
 
 TField* AddLookup(TDataSet& ds, const QString& name, int size, TDataSet* source, const QString& keyFields,
                   const QString& lookupKeys, const QString& result)
@@ -195,10 +175,10 @@ void AddTableFieldsKeyFirst(TDataSet& ds, std::string_view table, const QString&
     Q_ASSERT(def);
     const schema::ColumnDef* keyColumn = schema::FindColumn(*def, key.toStdString());
     Q_ASSERT(keyColumn);
-    AddColumnField(ds, *keyColumn);
+    AddColumnField(ds, *def, *keyColumn);
     for (const schema::ColumnDef& column : def->columns) {
         if (column.name != keyColumn->name)
-            AddColumnField(ds, column);
+            AddColumnField(ds, *def, column);
     }
     ds.SetKeyFields(key);
 }
@@ -216,6 +196,25 @@ bool IsSaleProduct(TSorvanaDB& db, qint64 stokId)
 }
 
 } // namespace
+
+TField* AddColumnField(TDataSet& ds, const schema::TableDef& table, const schema::ColumnDef& column)
+{
+    TField* field = ds.AddField(QString::fromLatin1(column.name.data(), qsizetype(column.name.size())),
+                                FieldTypeOf(column.type), column.size);
+    if (const std::optional<schema::ValueRange> range = schema::ColumnRange(table, column)) {
+        field->SetMinValue(range->least);
+        field->SetMaxValue(range->largest);
+    }
+    return field;
+}
+
+void AddTableFields(TDataSet& ds, std::string_view table)
+{
+    const schema::TableDef* def = schema::FindTable(table);
+    Q_ASSERT(def);
+    for (const schema::ColumnDef& column : def->columns)
+        AddColumnField(ds, *def, column);
+}
 
 TFDM::TFDM(TSorvanaDB* db, QObject* parent) : QObject(parent), mDb(db)
 {
@@ -393,6 +392,9 @@ void TFDM::DeclareBillFields()
     bill.FieldByName(u"SERVISORAN"_s).OnValidate = [this](TField&) { AdisyonToplamHesapla(); };
     bill.FieldByName(u"MUSTERIADI"_s).SetDisplayLabel(u"Müşteri Adı"_s);
     bill.FieldByName(u"MODAADI"_s).SetDisplayLabel(u"Misafir Adı"_s);
+    bill.FieldByName(u"KISI"_s).SetDisplayLabel(u"Kişi Sayısı"_s);
+    bill.FieldByName(u"INDORAN"_s).SetDisplayLabel(u"İndirim Oranı"_s);
+    bill.FieldByName(u"SERVISORAN"_s).SetDisplayLabel(u"Servis Oranı"_s);
     mBillStoplam = &bill.FieldByName(u"STOPLAM"_s);
     mBillIndtoplam = &bill.FieldByName(u"INDTOPLAM"_s);
     mBillIndtutar = &bill.FieldByName(u"INDTUTAR"_s);
@@ -445,6 +447,7 @@ void TFDM::DeclareLineFields()
     mLineQuantity->SetDisplayLabel(u"Adet"_s);
     mLinePrice->SetDisplayLabel(u"Birim Fiyat"_s);
     mLineNote->SetDisplayLabel(u"Açıklama"_s);
+    mLineRate->SetDisplayLabel(u"Satır İndirimi"_s);
     // A return is a negative quantity (the return switch), never a negative price.
     mLinePrice->SetMinValue(0);
 
@@ -1105,9 +1108,10 @@ void TFDM::DeclareProductFields()
     TDDSet& groups = *tSGrup;
     // Found by their code, which is unique. The table numbers its STOKGRUPID itself, and
     // not every backend hands the number back, so the window leaves it out.
-    for (const schema::ColumnDef& column : schema::FindTable("STOKGRUP")->columns) {
+    const schema::TableDef& groupTable = *schema::FindTable("STOKGRUP");
+    for (const schema::ColumnDef& column : groupTable.columns) {
         if (column.name != "STOKGRUPID")
-            AddColumnField(groups, column);
+            AddColumnField(groups, groupTable, column);
     }
     groups.SetKeyFields(u"KODU"_s);
     // The sales screen lists only product groups that are on for the point of sale.

@@ -15,12 +15,18 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 class LinePricingSource;
 class SqlDialect;
 class TField;
 class TSorvanaDB;
+
+// The table's columns as the dataset's persistent fields, so widths, ranges and types are
+// the schema's, not whatever the query reports: a value past a column's range is refused by
+// the field's name when it is set.
+void AddTableFields(TDataSet& ds, std::string_view table);
 
 // The point of sale's data module: the bill being worked on (ADISYON) and its lines
 // (ADSSATIR) held in one batch group until PostBill, the product, department, waiter and

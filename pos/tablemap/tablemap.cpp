@@ -2,10 +2,14 @@
 
 #include "auditlog.h"
 #include "possession.h"
+#include "tabledefs.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "typednumber.h"
 
 #include <QStringList>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -103,11 +107,24 @@ bool IsClosedTableNo(const QString& table)
     return !trimmed.isEmpty() && (trimmed.front() == u'Z' || trimmed.front() == u'z');
 }
 
-int CoversFromText(const QString& text)
+std::optional<int> CoversFromText(const QString& text)
 {
-    bool number = false;
-    const int covers = text.trimmed().toInt(&number);
-    return number && covers >= 1 ? covers : 1;
+    if (text.trimmed().isEmpty())
+        return 1;
+    const TypedNumber number = ReadNumberText(text);
+    const schema::TableDef& bills = *schema::FindTable("ADISYON");
+    const schema::ValueRange range = *schema::ColumnRange(bills, *schema::FindColumn(bills, "KISI"));
+    if (!number.ok() || number.value != std::floor(number.value) || number.value < range.least ||
+        number.value > range.largest)
+        return std::nullopt;
+    return int(number.value);
+}
+
+QString CoversRefusal()
+{
+    const schema::TableDef& bills = *schema::FindTable("ADISYON");
+    const schema::ValueRange range = *schema::ColumnRange(bills, *schema::FindColumn(bills, "KISI"));
+    return u"Kişi Sayısı %1 ile %2 arasında bir tam sayı olmalı."_s.arg(range.least).arg(range.largest);
 }
 
 QString StoredTableNo(TSorvanaDB& db, qint64 counter)

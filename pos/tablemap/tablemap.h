@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 class TSorvanaDB;
 
 // The rules of the table map without its screen: the map's query, the tile colours, who
@@ -53,8 +55,10 @@ TableCheck CheckTableNo(TSorvanaDB& db, const QString& dept, const QString& tabl
 // Whether a table number is a closed bill's: it begins with "Z" (or "z").
 bool IsClosedTableNo(const QString& table);
 
-// The covers typed in the cover dialog: 1 unless the text is a whole number of at least 1.
-int CoversFromText(const QString& text);
+// The covers typed in the cover dialog: 1 for an empty text, else a whole number within the
+// bill's covers range; std::nullopt for anything else (CoversRefusal says why).
+std::optional<int> CoversFromText(const QString& text);
+QString CoversRefusal();
 
 // The table number the database holds for bill `counter`; empty when the bill is gone.
 QString StoredTableNo(TSorvanaDB& db, qint64 counter);

@@ -255,9 +255,15 @@ bool TFKisiS::PostCheck()
     case TableCheck::Ok:
         break;
     }
+    const std::optional<int> covers = CoversFromText(edtKisi->text());
+    if (!covers) {
+        edtKisi->setFocus();
+        ShowMsg(CoversRefusal());
+        return false;
+    }
     Pos.SelectedTableNo = table;
     Pos.NewBillTableNo = table;
-    Pos.SelectedCovers = CoversFromText(edtKisi->text());
+    Pos.SelectedCovers = *covers;
     Pos.SelectedBillNo = edtANo->text();
     return true;
 }

@@ -130,7 +130,7 @@ TEST_P(TDataSetTest, ColumnTypesGiveFieldTypesAndSizes)
 {
     Db().Exec(QStringLiteral(
         "CREATE TABLE TIPLER (ID INT NOT NULL PRIMARY KEY, C_NVARCHAR NVARCHAR(20), C_VARCHAR VARCHAR(7), "
-        "C_NCHAR NCHAR(3), C_NTEXT NTEXT, C_MAX NVARCHAR(MAX), C_SMALLINT SMALLINT, C_BIT BIT, C_TINYINT TINYINT, "
+        "C_SHORT NVARCHAR(3), C_NTEXT NTEXT, C_MAX NVARCHAR(MAX), C_SMALLINT SMALLINT, C_BIT BIT, C_TINYINT TINYINT, "
         "C_BIGINT BIGINT, C_FLOAT FLOAT, C_REAL REAL, C_MONEY MONEY, C_DECIMAL DECIMAL(18,2), C_DATETIME DATETIME, "
         "C_DATE DATE, C_IMAGE IMAGE, C_GUID UNIQUEIDENTIFIER)"));
     const QDateTime when(QDate(2024, 3, 4), QTime(5, 6, 7));
@@ -143,7 +143,7 @@ TEST_P(TDataSetTest, ColumnTypesGiveFieldTypesAndSizes)
 
     const TypeCase cases[] = {
         {"ID", ftInteger, 0},        {"C_NVARCHAR", ftString, 20}, {"C_VARCHAR", ftString, 7},
-        {"C_NCHAR", ftString, 3},    {"C_NTEXT", ftMemo, 0},       {"C_MAX", ftMemo, 0},
+        {"C_SHORT", ftString, 3},    {"C_NTEXT", ftMemo, 0},       {"C_MAX", ftMemo, 0},
         {"C_SMALLINT", ftSmallint, 0}, {"C_BIT", ftSmallint, 0},   {"C_TINYINT", ftSmallint, 0},
         {"C_BIGINT", ftLargeint, 0}, {"C_FLOAT", ftFloat, 0},      {"C_REAL", ftFloat, 0},
         {"C_MONEY", ftCurrency, 0},  {"C_DECIMAL", ftBCD, 0},      {"C_DATETIME", ftDateTime, 0},
@@ -159,7 +159,7 @@ TEST_P(TDataSetTest, ColumnTypesGiveFieldTypesAndSizes)
     // Values come back in the field's own type on both backends.
     EXPECT_EQ(ds->FieldByName(QStringLiteral("ID")).Value().typeId(), QMetaType::Int);
     EXPECT_EQ(ds->FieldByName(QStringLiteral("C_NVARCHAR")).AsString(), QStringLiteral("Şeftali"));
-    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_NCHAR")).AsString().trimmed(), QStringLiteral("xyz"));
+    EXPECT_EQ(ds->FieldByName(QStringLiteral("C_SHORT")).AsString(), QStringLiteral("xyz"));
     EXPECT_EQ(ds->FieldByName(QStringLiteral("C_BIT")).Value(), QVariant(1));
     EXPECT_TRUE(ds->FieldByName(QStringLiteral("C_BIT")).AsBoolean());
     EXPECT_EQ(ds->FieldByName(QStringLiteral("C_BIGINT")).Value(), QVariant(qint64(9000000000)));
@@ -194,7 +194,7 @@ TEST_P(TDataSetTest, TypedGettersAndSetters)
     EXPECT_EQ(fiyat.Value(), QVariant(12.5));
     EXPECT_EQ(fiyat.AsString(), QStringLiteral("12.5"));
     EXPECT_EQ(fiyat.AsInteger(), 13);
-    EXPECT_EQ(ErrorOf([&] { fiyat.SetAsString(QStringLiteral("on iki")); }), QStringLiteral("'on iki' geçerli bir sayı değil."));
+    EXPECT_EQ(ErrorOf([&] { fiyat.SetAsString(QStringLiteral("on iki")); }), QStringLiteral("FIYAT: 'on iki' geçerli bir sayı değil."));
     EXPECT_EQ(fiyat.Value(), QVariant(12.5));
     fiyat.SetAsString(QString());
     EXPECT_TRUE(fiyat.IsNull());
@@ -202,7 +202,7 @@ TEST_P(TDataSetTest, TypedGettersAndSetters)
     tarih.SetAsString(QStringLiteral("05.02.2024 08:15"));
     EXPECT_EQ(tarih.AsDateTime(), QDateTime(QDate(2024, 2, 5), QTime(8, 15)));
     EXPECT_EQ(tarih.AsString(), QStringLiteral("2024-02-05 08:15:00"));
-    EXPECT_EQ(ErrorOf([&] { tarih.SetAsString(QStringLiteral("31.02.2024")); }), QStringLiteral("'31.02.2024' geçerli bir tarih değil."));
+    EXPECT_EQ(ErrorOf([&] { tarih.SetAsString(QStringLiteral("31.02.2024")); }), QStringLiteral("TARIH: '31.02.2024' geçerli bir tarih değil."));
     ds->FieldByName(QStringLiteral("AKTIF")).SetAsBoolean(false);
     EXPECT_EQ(ds->FieldByName(QStringLiteral("AKTIF")).AsInteger(), 0);
     ds->FieldByName(QStringLiteral("STOKID")).SetAsString(QStringLiteral("4"));
@@ -831,7 +831,7 @@ TEST_P(TDataSetTest, ValuesSetTogetherAreCalculatedOnce)
                       ds.FieldByName(QStringLiteral("FIYAT")).SetAsString(QStringLiteral("yirmi"));
                   });
               }),
-              ErrorOf([&] { TField::Convert(QStringLiteral("yirmi"), ftFloat); }));
+              QStringLiteral("FIYAT: ") + ErrorOf([&] { TField::Convert(QStringLiteral("yirmi"), ftFloat); }));
     EXPECT_DOUBLE_EQ(toplam->AsFloat(), 23.0);
     EXPECT_EQ(calculations, 1);
     ds.Cancel();

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -205,6 +207,58 @@ TEST_P(TDataSetValuesTest, PersistentFieldsRefuseTextPastTheirWidthAndNumbersOut
     price->Clear();
     ds.Post();
     EXPECT_TRUE(StokValue(1, u"FIYAT"_s).isNull());
+}
+
+// Text set on a number field is read by the one rule users type by: the decimal comma is a
+// decimal comma whatever follows it, points group thousands only by threes, and what could be
+// read two ways or is no number is refused by the field's name and leaves the value as it was.
+TEST_P(TDataSetValuesTest, NumberFieldsReadTypedTextByOneRule)
+{
+    SeedStok();
+    TDataSet ds(&Db());
+    ds.AddField(u"STOKID"_s, ftInteger);
+    TField* price = ds.AddField(u"FIYAT"_s, ftFloat);
+    price->SetDisplayLabel(u"Birim Fiyat"_s);
+    ds.SetCommandText(u"SELECT STOKID, FIYAT FROM STOK ORDER BY STOKID"_s);
+    ds.Open();
+    ASSERT_TRUE(ds.Locate(u"STOKID"_s, 1));
+    const struct
+    {
+        QString text;
+        std::optional<double> value;
+        QString refusal;
+    } cases[] = {
+        {u"0,250"_s, 0.25, {}},
+        {u"1,500"_s, 1.5, {}},
+        {u"2,5"_s, 2.5, {}},
+        {u"12,3456"_s, 12.3456, {}},
+        {u"1.500,25"_s, 1500.25, {}},
+        {u" -1.234.567,5 "_s, -1234567.5, {}},
+        {u"2.5"_s, 2.5, {}},
+        {u"0.250"_s, 0.25, {}},
+        {u"1.500"_s, std::nullopt,
+         u"Birim Fiyat: '1.500' belirsiz: binlik ayırıcıyla '1.500,00', ondalık virgülle '1,500' yazın."_s},
+        {u"1.50,25"_s, std::nullopt, u"Birim Fiyat: '1.50,25' geçerli bir sayı değil."_s},
+        {u"1 500"_s, std::nullopt, u"Birim Fiyat: '1 500' geçerli bir sayı değil."_s},
+        {u"1,500,000"_s, std::nullopt, u"Birim Fiyat: '1,500,000' geçerli bir sayı değil."_s},
+    };
+    for (const auto& c : cases) {
+        ds.Edit();
+        price->SetAsFloat(7);
+        if (c.value) {
+            price->SetAsString(c.text);
+            ds.Post();
+            EXPECT_DOUBLE_EQ(StokValue(1, u"FIYAT"_s).toDouble(), *c.value) << c.text.toStdString();
+            ds.Edit();
+            price->SetValue(c.text);
+            EXPECT_DOUBLE_EQ(price->AsFloat(), *c.value) << c.text.toStdString();
+        } else {
+            EXPECT_EQ(ErrorOf([&] { price->SetAsString(c.text); }), c.refusal);
+            EXPECT_EQ(ErrorOf([&] { price->SetValue(c.text); }), c.refusal);
+            EXPECT_DOUBLE_EQ(price->AsFloat(), 7) << c.text.toStdString();
+        }
+        ds.Cancel();
+    }
 }
 
 // A query with parameters reads its rows alike whatever its text: declared fields take

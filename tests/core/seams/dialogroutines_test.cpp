@@ -200,7 +200,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberPadText,
                                            PadCase{"TrailingSeparator", u"5,"_s, 5.0},
                                            PadCase{"Empty", u""_s, 0.0},
                                            PadCase{"TwoCommas", u"1,2,3"_s, std::nullopt},
-                                           PadCase{"CommaAndDot", u"1.234,5"_s, std::nullopt},
+                                           PadCase{"GroupedThousands", u"1.234,5"_s, 1234.5},
+                                           PadCase{"ThreeDecimalsAfterComma", u"1,500"_s, 1.5},
+                                           PadCase{"LeadingZeroThreeDecimals", u"0,250"_s, 0.25},
+                                           PadCase{"AmbiguousPoint", u"1.500"_s, std::nullopt},
+                                           PadCase{"GroupedWrong", u"1.50,5"_s, std::nullopt},
+                                           PadCase{"Exponent", u"1e5"_s, std::nullopt},
                                            PadCase{"Letters", u"abc"_s, std::nullopt},
                                            PadCase{"TrailingLetter", u"12a"_s, std::nullopt},
                                            PadCase{"SeparatorOnly", u","_s, std::nullopt},
@@ -212,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, NumberPadText,
 TEST_F(DialogRoutines, NumberPadAsksAgainAfterAMalformedNumber)
 {
     mDialogs.QueueText(u"1,2,3"_s);
-    mDialogs.QueueText(u"abc"_s);
+    mDialogs.QueueText(u"1.500"_s);
     mDialogs.QueueText(u"12,5"_s);
     EXPECT_DOUBLE_EQ(GirilenRakamiGetir(u"Kişi sayısı"_s), 12.5);
     EXPECT_EQ(mDialogs.Questions(), QStringList(3, u"Sayı Girişi: Kişi sayısı"_s));
@@ -220,7 +225,9 @@ TEST_F(DialogRoutines, NumberPadAsksAgainAfterAMalformedNumber)
     EXPECT_EQ(mDialogs.Prompts(), QList<Prompt>(3, Prompt::Number)) << "asked on the number pad";
     ASSERT_EQ(mDialogs.Messages().size(), 2);
     EXPECT_EQ(mDialogs.Messages().first().kind, Dialogs::Kind::Warning);
-    EXPECT_TRUE(mDialogs.Messages().first().text.contains(u"1,2,3"_s));
+    EXPECT_EQ(mDialogs.Messages().first().text, u"'1,2,3' geçerli bir sayı değil."_s);
+    EXPECT_EQ(mDialogs.Messages().last().text,
+              u"'1.500' belirsiz: binlik ayırıcıyla '1.500,00', ondalık virgülle '1,500' yazın."_s);
 
     mDialogs.QueueText(std::nullopt);
     EXPECT_EQ(GirilenRakamiGetir({}), 0.0) << "Çık gives 0";

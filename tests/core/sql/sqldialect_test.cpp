@@ -91,7 +91,7 @@ TEST_P(SqlDialectTest, ColumnsDescribeTypeSizeNullabilityDefaultAndIdentity)
         u"ADI NVARCHAR(MAX), FIYAT FLOAT DEFAULT 0, TARIH DATETIME DEFAULT GETDATE(), AKTIF BIT DEFAULT "
         u"((1)), "
         u"NOTLAR NTEXT, ACIKLAMA NVARCHAR(50) DEFAULT N'yok', TUTAR MONEY, ORAN DECIMAL(18,2), RESIM IMAGE, "
-        u"GRUPID INT NULL, KISA NCHAR(3))"_s);
+        u"GRUPID INT NULL, KISA NVARCHAR(3))"_s);
     const struct
     {
         QString name;
@@ -133,7 +133,7 @@ TEST_P(SqlDialectTest, ColumnsDescribeTypeSizeNullabilityDefaultAndIdentity)
     EXPECT_EQ(columns[0].typeName, u"INT"_s);
     EXPECT_EQ(columns[4].typeName, u"DATETIME"_s);
     EXPECT_EQ(columns[10].typeName, u"IMAGE"_s);
-    EXPECT_EQ(columns[12].typeName, u"NCHAR"_s);
+    EXPECT_EQ(columns[12].typeName, u"NVARCHAR"_s);
     EXPECT_TRUE(Dialect().Columns(Db(), u"YOKTABLO"_s).isEmpty());
 }
 

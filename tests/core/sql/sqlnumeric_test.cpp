@@ -2,6 +2,7 @@
 // backends. Every expected value is SQL Server's documented answer.
 #include "dbtest.h"
 #include "edatabaseerror.h"
+#include "sqldialect.h"
 #include "tdataset.h"
 
 #include <QSqlQuery>
@@ -560,12 +561,38 @@ TEST_P(SqlNumeric, ErrorWhileReadingRowsIsAStatementError)
 
 TEST_P(SqlNumeric, CharacterTypesStayTypes)
 {
-    // CHAR and NCHAR are calls only in expressions, never in column definitions or casts.
-    Db().Exec(u"CREATE TABLE CH (A CHAR(3) NULL, B NCHAR(2) NULL)"_s);
-    Db().Exec(u"ALTER TABLE CH ADD C CHAR(4) NULL"_s);
+    // CHAR and NCHAR are calls only in expressions, never in casts.
+    Db().Exec(u"CREATE TABLE CH (A VARCHAR(3) NULL, B NVARCHAR(2) NULL)"_s);
+    Db().Exec(u"ALTER TABLE CH ADD C VARCHAR(4) NULL"_s);
     Db().Exec(u"INSERT INTO CH (A, B, C) VALUES ('ab', N'Ş', 'x')"_s);
     EXPECT_EQ(Column(u"SELECT RTRIM(CAST(A AS NCHAR(4))) + '|' FROM CH"_s), u"ab|"_s);
     EXPECT_EQ(Column(u"SELECT CONVERT(CHAR(2), C) + CHAR(124) + NCHAR(350) FROM CH"_s), u"x |Ş"_s);
+}
+
+// A fixed-width column would hold its values padded to its width; neither backend can give
+// them back so, and RIGHT, LEN or a concatenation would differ from what the column shows
+// elsewhere. Such a column is refused by its type's name, and nothing is created.
+TEST_P(SqlNumeric, FixedWidthColumnsAreRefusedByName)
+{
+    const char16_t* const statements[] = {
+        u"CREATE TABLE CHW (ID INT NOT NULL, C CHAR(50) NULL)",
+        u"CREATE TABLE CHW (ID INT NOT NULL, C NCHAR(5) NULL)",
+        u"CREATE TABLE CHW (ID INT NOT NULL, C char NULL)",
+        u"ALTER TABLE NUMS ADD C CHAR(50) NULL",
+        u"ALTER TABLE NUMS ALTER COLUMN S NCHAR(10)",
+    };
+    for (const char16_t* statement : statements) {
+        const QString sql = QString::fromUtf16(statement);
+        try {
+            Db().Exec(sql);
+            ADD_FAILURE() << "accepted: " << sql.toStdString();
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::Rewrite) << sql.toStdString();
+            EXPECT_TRUE(error.Message().contains(u"CHAR sütun türü"_s)) << error.Message().toStdString();
+        }
+    }
+    EXPECT_FALSE(DialectFor(Db()).TableExists(Db(), u"CHW"_s));
+    EXPECT_EQ(Column(u"SELECT COUNT(*) FROM NUMS WHERE ID = 1"_s), u"1"_s);
 }
 
 TEST_P(SqlNumeric, TablesNamedLikeFunctionsAreNoCalls)

@@ -105,7 +105,7 @@ TEST_F(NumberPad, DevamRefusesAMalformedNumberAndThePadStays)
     });
     EXPECT_DOUBLE_EQ(GirilenRakamiGetir(u"Adet"_s), 7);
     EXPECT_TRUE(openAfterRefusal);
-    EXPECT_EQ(mDialogs.shown, QStringList{u"Geçersiz sayı: 1,2,3"_s});
+    EXPECT_EQ(mDialogs.shown, QStringList{u"'1,2,3' geçerli bir sayı değil."_s});
 }
 
 TEST_F(NumberPad, CikCancelsAndTheKeyboardTypesToo)

@@ -178,13 +178,13 @@ TEST_P(TFMustCTest, BadAmountsAreRefusedWithAMessageAndLoseNothing)
         const char16_t* typed;
         const char16_t* message;
     } cases[] = {
-        {u"abc", u"'abc' geçerli bir sayı değil."},
+        {u"abc", u"Borç: 'abc' geçerli bir sayı değil."},
         {u"1e9", u"Borç en fazla 99.999.999,99 olabilir."},
         {u"-1e9", u"Borç en az -99.999.999,99 olabilir."},
         {u"-0", u"Borç eksi sıfır olamaz."},
         {u"1,123456789012345", u"Borç en fazla iki ondalık hane alabilir."},
         {u"0.001", u"Borç en fazla iki ondalık hane alabilir."},
-        {u"inf", u"Borç en fazla 99.999.999,99 olabilir."},
+        {u"inf", u"Borç: 'inf' geçerli bir sayı değil."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());

@@ -31,7 +31,12 @@ TEST(ParseQuantity, ReadsPositiveDecimalsAndRefusesTheRest)
         {QString(), std::nullopt},
         {u"0,0"_s, std::nullopt},
         {u"1,2,5"_s, std::nullopt},
-        {u"1.000,5"_s, std::nullopt},
+        {u"1.000,5"_s, 1000.5},
+        {u"1,500"_s, 1.5},
+        {u"0,250"_s, 0.25},
+        {u"1.500"_s, std::nullopt},
+        {u"1.50,5"_s, std::nullopt},
+        {u"1e3"_s, std::nullopt},
         {u"0,5"_s, 0.5},
         {u",25"_s, 0.25},
         {u"1.5"_s, 1.5},
@@ -350,6 +355,54 @@ TEST_P(BillEntry, ANewBillMeetingAnotherWaitersBillOfTheTableIsLeft)
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}), 0);
         EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON WHERE MASANO = ?"_s, {tableNo}), 1);
     }
+}
+
+// A line's quantity and price typed with the decimal comma are what the cashier meant, and
+// rates and covers outside their ranges are refused by the names the screen shows, before
+// anything is written.
+TEST_P(BillEntry, TypedNumbersAndRatesOnABillAreReadAndBoundedAsMeant)
+{
+    const auto refusal = [](const std::function<void()>& set) {
+        try {
+            set();
+        } catch (const ESystemError& error) {
+            return error.Message();
+        }
+        return QString();
+    };
+    ASSERT_TRUE(Fdm().OpenOrCreateBill(u"3"_s));
+    EXPECT_EQ(UrunEkle(Fdm(), 1, 1), AddResult::Added);
+    TDDSet& lines = Lines();
+    lines.Edit();
+    lines.FieldByName(u"ADET"_s).SetAsString(u"1,500"_s);
+    lines.FieldByName(u"BIRIMFIYAT"_s).SetAsString(u"0,250"_s);
+    TField& lineRate = lines.FieldByName(u"INDORAN"_s);
+    EXPECT_EQ(refusal([&] { lineRate.SetAsFloat(1.5); }), u"Satır İndirimi en fazla 1 olabilir."_s);
+    EXPECT_EQ(refusal([&] { lineRate.SetAsFloat(1e9); }), u"Satır İndirimi en fazla 1 olabilir."_s);
+    EXPECT_EQ(refusal([&] { lineRate.SetAsFloat(-0.1); }), u"Satır İndirimi sıfırdan küçük olamaz."_s);
+    EXPECT_EQ(refusal([&] { lines.FieldByName(u"ADET"_s).SetAsString(u"1.500"_s); }),
+              u"Adet: '1.500' belirsiz: binlik ayırıcıyla '1.500,00', ondalık virgülle '1,500' yazın."_s);
+    lineRate.SetAsFloat(0.1);
+    lines.Post();
+
+    TDDSet& bill = *Fdm().tAdisyon;
+    bill.Edit();
+    EXPECT_EQ(refusal([&] { Bill(u"INDORAN"_s).SetAsString(u"150"_s); }), u"İndirim Oranı en fazla 100 olabilir."_s);
+    EXPECT_EQ(refusal([&] { Bill(u"SERVISORAN"_s).SetAsFloat(-1); }), u"Servis Oranı sıfırdan küçük olamaz."_s);
+    EXPECT_EQ(refusal([&] { Bill(u"KISI"_s).SetAsString(u"40000"_s); }), u"Kişi Sayısı en fazla 999 olabilir."_s);
+    EXPECT_EQ(refusal([&] { Bill(u"KISI"_s).SetAsString(u"99999999999"_s); }),
+              u"Kişi Sayısı en fazla 999 olabilir."_s);
+    EXPECT_EQ(refusal([&] { Bill(u"KISI"_s).SetAsInteger(0); }), u"Kişi Sayısı en az 1 olabilir."_s);
+    Bill(u"INDORAN"_s).SetAsString(u"12,5"_s);
+    Bill(u"KISI"_s).SetAsString(u"4"_s);
+    bill.Post();
+    Fdm().PostBill();
+    const qint64 counter = Fdm().BillCounter();
+    EXPECT_DOUBLE_EQ(StoredQuantity(counter, 1), 1.5);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT BIRIMFIYAT FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 0.25);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADSSATIR WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 0.1);
+    EXPECT_DOUBLE_EQ(Scalar(u"SELECT INDORAN FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toDouble(), 12.5);
+    EXPECT_EQ(Scalar(u"SELECT KISI FROM ADISYON WHERE FISCOUNTER = ?"_s, {counter}).toInt(), 4);
 }
 
 KAVIX_BOTH_BACKENDS(BillEntry);

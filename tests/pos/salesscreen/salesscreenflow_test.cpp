@@ -436,7 +436,7 @@ struct CoversCase
     int covers;
 };
 
-TEST_P(SalesScreenFlow, CoversThatAreNoNumberOrZeroAreOneAndAtMostThreeDigitsAreTaken)
+TEST_P(SalesScreenFlow, EmptyCoversAreOneAndAtMostThreeDigitsAreTaken)
 {
     RestaurantSite();
     AliLogsIn();
@@ -447,7 +447,6 @@ TEST_P(SalesScreenFlow, CoversThatAreNoNumberOrZeroAreOneAndAtMostThreeDigitsAre
         };
     };
     const CoversCase cases[] = {
-        {"Zero", digits(u"0"_s), u"0"_s, 1},
         {"NineHundredNinetyNine", digits(u"999"_s), u"999"_s, 999},
         {"AFourthDigitIsNotTaken", digits(u"1234"_s), u"123"_s, 123},
         {"LettersOnTheLetterPad",

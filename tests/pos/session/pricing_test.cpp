@@ -325,7 +325,7 @@ TEST_P(PricingSettings, MaxUnitPriceReadsDecimals)
 
 TEST_P(PricingSettings, MaxUnitPriceNotANumberIsThousand)
 {
-    for (const QString& text : {u"abc"_s, QString(), u"1.000,5"_s, u"-5"_s}) {
+    for (const QString& text : {u"abc"_s, QString(), u"1.500"_s, u"-5"_s}) {
         SetMaxUnitPrice(text);
         EXPECT_DOUBLE_EQ(Settings::MaxUnitPrice(), 1000) << text.toStdString();
         EXPECT_EQ(Settings::MaxUnitPriceText(), u"1000"_s) << text.toStdString();

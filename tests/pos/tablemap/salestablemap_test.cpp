@@ -241,7 +241,7 @@ TEST_P(SalesTableMapTest, YeniCekAcAsksForATableNumber)
 {
     Login();
     Pos.SelectedTableNo = u"5"_s;
-    AnswerCovers(u"B12"_s, u"abc"_s);
+    AnswerCovers(u"B12"_s, {});
     Click(Window().btnYeniCek);
     EXPECT_EQ(mSeenTable, QString());
     EXPECT_EQ(Page(), 1);

@@ -181,14 +181,18 @@ TEST(TableMapRules, TileColoursFollowTheBillsState)
             << c.mars.toString().toStdString();
 }
 
-TEST(TableMapRules, CoversAreAWholeNumberOfAtLeastOne)
+TEST(TableMapRules, CoversAreAWholeNumberFromOneToTheBound)
 {
-    const std::pair<QString, int> cases[] = {
-        {{}, 1},     {u"0"_s, 1},   {u"abc"_s, 1},   {u"-2"_s, 1},  {u"1"_s, 1},
-        {u"3"_s, 3}, {u" 4 "_s, 4}, {u"999"_s, 999}, {u"2,5"_s, 1},
+    const std::pair<QString, std::optional<int>> cases[] = {
+        {{}, 1},          {u" "_s, 1},           {u"1"_s, 1},          {u"3"_s, 3},
+        {u" 4 "_s, 4},    {u"999"_s, 999},       {u"12,0"_s, 12},      {u"0"_s, std::nullopt},
+        {u"-2"_s, std::nullopt}, {u"abc"_s, std::nullopt}, {u"2,5"_s, std::nullopt},
+        {u"1000"_s, std::nullopt}, {u"40000"_s, std::nullopt}, {u"99999999999"_s, std::nullopt},
+        {u"1.500"_s, std::nullopt},
     };
     for (const auto& [text, covers] : cases)
         EXPECT_EQ(CoversFromText(text), covers) << text.toStdString();
+    EXPECT_EQ(CoversRefusal(), u"Kişi Sayısı 1 ile 999 arasında bir tam sayı olmalı."_s);
 }
 
 TEST(TableMapRules, AClosedBillsTableNumberBeginsWithZ)

@@ -296,7 +296,7 @@ TEST_P(TFKisiSTest, DevamHandsOverTheTableCoversAndBillName)
         QString covers;
         int expected;
     };
-    const Case cases[] = {{{}, 1}, {u"0"_s, 1}, {u"7"_s, 7}, {u"999"_s, 999}};
+    const Case cases[] = {{{}, 1}, {u"7"_s, 7}, {u"999"_s, 999}};
     for (const Case& c : cases) {
         Pos.SelectedTableNo = u"4"_s;
         Pos.SelectedCovers = 0;
@@ -310,6 +310,18 @@ TEST_P(TFKisiSTest, DevamHandsOverTheTableCoversAndBillName)
         EXPECT_EQ(Pos.SelectedCovers, c.expected) << c.covers.toStdString();
         EXPECT_EQ(Pos.SelectedBillNo, u"Ayşe"_s);
     }
+    // No covers is refused by name, and the dialog stays for another number.
+    Pos.SelectedCovers = 0;
+    Show();
+    Covers()->setText(u"0"_s);
+    Press(u"BtnPost"_s);
+    EXPECT_TRUE(Open());
+    EXPECT_EQ(Pos.SelectedCovers, 0);
+    EXPECT_EQ(Dialogs().Texts(), QStringList{u"Kişi Sayısı 1 ile 999 arasında bir tam sayı olmalı."_s});
+    Dialogs().Clear();
+    Covers()->setText(u"2"_s);
+    Press(u"BtnPost"_s);
+    EXPECT_EQ(Pos.SelectedCovers, 2);
     // Letters typed on a keyboard never reach the covers.
     Pos.SelectedCovers = 0;
     Show();
