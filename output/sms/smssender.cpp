@@ -22,6 +22,11 @@ const QString kNoMessage = u"Lütfen mesajınızı giriniz"_s;
 const QString kNoAccount = u"Lütfen kullanıcı bilgilerinizi tam olarak giriniz"_s;
 const QString kStopped = u"Gönderim durduruldu."_s;
 
+QString SentText(qsizetype count)
+{
+    return u"%1 numaraya SMS gönderildi."_s.arg(count);
+}
+
 } // namespace
 
 SmsSender::SmsSender()
@@ -122,6 +127,8 @@ void SmsSender::SendSingle(const QString& number)
         AbortWithError(result.reason);
     if (result.outcome == SmsResult::Outcome::Refused)
         ShowMsg(result.reason);
+    if (result.Sent())
+        ShowMsg(SentText(1));
 }
 
 SmsBulkResult SmsSender::RunBulk(const QStringList& numbers, SmsProgress& progress)
@@ -192,7 +199,7 @@ bool SmsSender::SendToAll(const QStringList& numbers, SmsProgress& progress)
     const SmsBulkResult run = RunBulk(numbers, progress);
     QStringList outcome;
     if (!run.sent.isEmpty())
-        outcome.append(u"%1 numaraya SMS gönderildi."_s.arg(run.sent.size()));
+        outcome.append(SentText(run.sent.size()));
     if (!run.notSent.isEmpty())
         outcome.append(NotSentText(run.notSent));
     ShowMsg(outcome.join(u'\n'));

@@ -65,8 +65,8 @@ public:
     // credit query is told so; a failed query ends with AbortWithError.
     void GetCreditOriginator();
     // Sends the message to `number`, as the window's "Gönder": a refused check or a refusal
-    // is shown, a gateway that does not answer ends with AbortWithError; the outcome is
-    // logged either way.
+    // is shown, a gateway that does not answer ends with AbortWithError, a message sent is
+    // told so; the outcome is logged either way.
     void SendSingle(const QString& number);
     // The bulk send to `numbers`, in the given order (empty ones skipped): the message and
     // the account checked, a confirmation, the password asked when none is stored, the

@@ -213,6 +213,82 @@ TEST_P(FtpRoutines, ThePasswordIsSealedAndNeverShown)
         EXPECT_FALSE(text.contains(u"Parola"_s)) << text.toStdString();
 }
 
+// What a manager reads in the transfer window when the exchange fails: a Turkish sentence
+// naming the server and what failed, the server's own reply after it. Once the server is
+// trusted through the certificate setting, the layout arrives owner-only beside its kept copy.
+TEST_P(FtpRoutines, TheWindowTellsEachFailureByServerAndADownloadIsOwnerOnly)
+{
+    LocalFtpServer plain({});
+    KAVIX_REQUIRE_SERVER(plain);
+    LocalFtpServer tls({.tls = true});
+    KAVIX_REQUIRE_SERVER(tls);
+    UseServer(tls);
+    WriteSite(u"FR3/ADISYON.FR3"_s, "sifreli");
+    Put(u"FTPS Zorunlu"_s, u"1"_s);
+    Put(u"CA Sertifika Dosyasi"_s, tls.Certificate());
+    mDialogs.QueueConfirm(true);
+    ASSERT_TRUE(FtpUploadFiles(u"FR3/ADISYON.FR3"_s, QString()).ok);
+    WriteSite(u"FR3/ADISYON.FR3"_s, "eski");
+
+    struct Case
+    {
+        const char* name;
+        const LocalFtpServer* server;
+        QByteArray password;
+        QString tlsRequired;
+        QString certificate;
+        QString told;
+    };
+    const Case cases[] = {
+        {"a wrong password", &plain, "Yanlis-Parola-99", u"0"_s, QString(),
+         u"FTP ye bağlanılamadı....Nedeni: FTP sunucusu (%1) kullanıcı adını veya şifreyi kabul etmedi. "
+         u"Sunucunun cevabı: \"530 "_s},
+        {"no TLS", &plain, LocalFtpServer::kPassword, u"1"_s, QString(),
+         u"FTP ye bağlanılamadı....Nedeni: FTP sunucusu (%1) şifreli bağlantıyı (TLS) kabul etmedi; şifresiz "
+         u"bağlantı kurulmaz."_s},
+        {"an untrusted certificate", &tls, LocalFtpServer::kPassword, u"1"_s, QString(),
+         u"FTP ye bağlanılamadı....Nedeni: FTP sunucusunun (%1) sertifikası doğrulanamadı."_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(u"host II"_s, c.server->Host());
+        Put(u"FTPS Zorunlu"_s, c.tlsRequired);
+        Put(u"CA Sertifika Dosyasi"_s, c.certificate);
+        WriteIni("[ftp params]\npassword II=" + c.password + "\n");
+        mDialogs.Clear();
+        mDialogs.QueueConfirm(true);
+        const FtpResult result = FtpDownloadFiles(u"FR3/ADISYON.FR3"_s, QString());
+        EXPECT_FALSE(result.ok);
+        const QList<TFStdFtp*> windows = Windows();
+        ASSERT_EQ(windows.size(), 1);
+        const QStringList failed = Lines(windows[0], u"mmGelmedi"_s);
+        ASSERT_EQ(failed.size(), 1) << failed.join(u'|').toStdString();
+        EXPECT_TRUE(failed[0].startsWith(c.told.arg(c.server->Host()))) << failed[0].toStdString();
+        for (const QString english : {u"SSL"_s, u"Access denied"_s, u"Couldn't"_s, u"certificate problem"_s})
+            EXPECT_FALSE(failed[0].contains(english)) << failed[0].toStdString();
+        EXPECT_FALSE(failed[0].contains(u"Yanlis-Parola-99"_s));
+        EXPECT_EQ(ReadSite(u"FR3/ADISYON.FR3"_s), "eski");
+    }
+
+    Put(u"host II"_s, tls.Host());
+    Put(u"FTPS Zorunlu"_s, u"1"_s);
+    Put(u"CA Sertifika Dosyasi"_s, tls.Certificate());
+    WriteIni("[ftp params]\npassword II=" + QByteArray(LocalFtpServer::kPassword) + "\n");
+    mDialogs.Clear();
+    mDialogs.QueueConfirm(true);
+    const FtpResult fetched = FtpDownloadFiles(u"FR3/ADISYON.FR3"_s, QString());
+    EXPECT_TRUE(fetched.ok) << fetched.error.toStdString();
+    ASSERT_EQ(Windows().size(), 1);
+    EXPECT_EQ(Lines(Windows()[0], u"mmGeldi"_s), QStringList{SitePath() + u"/FR3/ADISYON.FR3 dosyasi indirildi."_s});
+    EXPECT_EQ(ReadSite(u"FR3/ADISYON.FR3"_s), "sifreli");
+    const QFileInfoList files = QDir(SitePath() + u"/FR3"_s).entryInfoList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files.size(), 2) << "the layout and its kept copy";
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    for (const QFileInfo& file : files)
+        EXPECT_EQ(file.permissions() & others, QFile::Permissions()) << file.fileName().toStdString();
+}
+
 TEST_P(FtpRoutines, APartlyFailedUploadIsNoSuccess)
 {
     LocalFtpServer server({});

@@ -505,6 +505,54 @@ TEST_P(MailTest, WithoutARecipientTheMailFormAsksForTheMessage)
     EXPECT_EQ(messages[0][u"rcpt_tos"_s].toArray().size(), 3);
 }
 
+// The mail form over a site's own server with a self-signed certificate and a login, on both
+// screen sizes: refused by name until "CA Sertifika Dosyasi" names the certificate, then sent
+// with the login and told on the status line.
+TEST_P(MailTest, TheMailFormSendsThroughTheSitesOwnServerOnceItsCertificateIsTrusted)
+{
+    const MailTestCertificates& own = MailTestCertificates::SelfSigned();
+    ASSERT_TRUE(own.error.isEmpty()) << own.error.toStdString();
+    SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword, own);
+    UseServer(server);
+    ShowingDialogs showing;
+    DialogsScope scope(showing);
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        showing.act = [screen] {
+            auto* form = qobject_cast<TFMailForm*>(QApplication::activeModalWidget());
+            ASSERT_NE(form, nullptr);
+            form->resize(screen);
+            form->findChild<QLineEdit*>(u"eKime"_s)->setText(u"kasa@otel.test"_s);
+            form->findChild<QPushButton*>(u"BtnPost"_s)->click();
+        };
+        for (const bool trusted : {false, true}) {
+            SCOPED_TRACE(trusted);
+            Store(u"CA Sertifika Dosyasi"_s, trusted ? own.caFile : QString());
+            CloseMailConnection();
+            const qsizetype before = server.Messages().size();
+            FakeStatusLine status;
+            SmtpTextMail textMail;
+            const PrintResult result = textMail.SendText(u"Kasa Kapanışı"_s, u"Günün özeti"_s);
+            if (!trusted) {
+                EXPECT_FALSE(result.ok);
+                EXPECT_EQ(result.error, u"Mail Gönderilemedi. Nedeni: Mail sunucusunun (127.0.0.1:%1) sertifikası "
+                                        u"doğrulanamadı."_s.arg(server.Port()));
+                EXPECT_EQ(server.Messages().size(), before);
+                EXPECT_TRUE(status.Texts().isEmpty());
+                continue;
+            }
+            ASSERT_TRUE(result.ok) << result.error.toStdString();
+            EXPECT_EQ(status.Texts(), QStringList{u"Mail gönderildi: kasa@otel.test"_s});
+            const QList<QJsonObject> messages = server.Messages();
+            ASSERT_EQ(messages.size(), before + 1);
+            EXPECT_EQ(messages.last()[u"login"_s].toString(), kUser);
+            EXPECT_EQ(messages.last()[u"subject"_s].toString(), u"Kasa Kapanışı"_s);
+            EXPECT_EQ(messages.last()[u"body"_s].toString(), u"Günün özeti"_s);
+        }
+    }
+    ExpectPasswordNowhere();
+}
+
 TEST_P(MailTest, ClosingTheMailFormIsACancelAndAnEmptyKimeEndsTheAction)
 {
     SmtpTestServer server(SmtpTestServer::Mode::StartTls, kUser, kPassword);

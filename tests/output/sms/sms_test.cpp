@@ -13,6 +13,7 @@
 #include "smssettings.h"
 #include "testpaths.h"
 #include "tfsdm.h"
+#include "tfsendsms.h"
 #include "xmlpostsmsprovider.h"
 
 #include <QDeadlineTimer>
@@ -23,6 +24,10 @@
 #include <QThread>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +40,8 @@ namespace {
 enum class Protocol { Mobilus, FormPost, XmlPost, Soap };
 
 const QString kFormPath = u"/kurecellapiV2/api-center/"_s;
+// What a single send that went through tells.
+const QString kSentOne = u"1 numaraya SMS gönderildi."_s;
 
 // The root element's name and its children (name, text) of an XML body, in order.
 struct XmlBody
@@ -292,7 +299,7 @@ TEST_P(SmsGateways, TheDefaultProviderGetsItsXmlAsTheBodyOfAGet)
                                                                 {u"Originator"_s, QString()},
                                                                 {u"SDate"_s, QString()}}));
     EXPECT_EQ(ActionLog(sender.LogName()), (QStringList{u"Merhaba Dünya"_s, u"5321112233"_s}));
-    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{kSentOne});
 }
 
 TEST_P(SmsGateways, EveryReplyCodeOfTheDefaultProviderIsARefusalWithItsMessage)
@@ -341,7 +348,7 @@ TEST_P(SmsGateways, EveryReplyCodeOfTheDefaultProviderIsARefusalWithItsMessage)
     Configure({{u"send"_s, QJsonObject{{u"/com.mobilus"_s, u"7781"_s}}}});
     mDialogs.Clear();
     sender.SendSingle(u"5320000001"_s);
-    EXPECT_TRUE(mDialogs.Messages().isEmpty());
+    EXPECT_EQ(mDialogs.Texts(), QStringList{kSentOne});
     logged.append(u"5320000001"_s);
     EXPECT_EQ(ActionLog(sender.LogName()), logged);
     // Only a whole reply is a code.
@@ -554,7 +561,7 @@ TEST_P(SmsGateways, XmlPostEscapesEverySlotAndLogsWithoutThePassword)
     sender.messageLines = {u"Fiyat < 5 & </metin><alicilar>5559999999</alicilar><metin>"_s};
     // No company and no credit asked first: the XML post needs neither.
     sender.SendSingle(u"5321112233"_s);
-    EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+    EXPECT_EQ(mDialogs.Texts(), QStringList{kSentOne});
     const QList<QJsonObject> requests = Requests();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0][u"path"_s].toString(), u"/xmlpost"_s);
@@ -594,9 +601,9 @@ TEST_P(SmsGateways, TheSoapServiceSendsTheOperationsParametersInOrder)
         QString shown;
     };
     const Case cases[] = {
-        {u"*OK*4711"_s, u"5321112233 4711"_s, {}},
+        {u"*OK*4711"_s, u"5321112233 4711"_s, kSentOne},
         // The log keeps no blank at the end of an entry.
-        {u"WP:bekliyor"_s, u"5321112233"_s, {}},
+        {u"WP:bekliyor"_s, u"5321112233"_s, kSentOne},
         {u"Kredi yetersiz"_s, u"5321112233 Gönderilemedi: Kredi yetersiz"_s, u"Kredi yetersiz"_s},
         {u"FAULT"_s, u"5321112233 Gönderilemedi: SMS servisi hata verdi: Gecersiz numara"_s,
          u"SMS servisi hata verdi: Gecersiz numara"_s},
@@ -608,7 +615,7 @@ TEST_P(SmsGateways, TheSoapServiceSendsTheOperationsParametersInOrder)
                    {u"numbers"_s, QJsonObject{{u"5321112233"_s, c.answer}}}});
         mDialogs.Clear();
         sender.SendSingle(u"5321112233"_s);
-        EXPECT_EQ(mDialogs.Texts(), c.shown.isEmpty() ? QStringList() : QStringList{c.shown});
+        EXPECT_EQ(mDialogs.Texts(), QStringList{c.shown});
         logged.append(c.logged);
     }
     EXPECT_EQ(ActionLog(sender.LogName()), logged);
@@ -933,6 +940,75 @@ TEST_P(SmsGateways, ABulkRunAsksForTheSmsPasswordByNameAndTellsEachThingOnce)
     EXPECT_TRUE(requests[0][u"body"_s].toString().startsWith(u"<RAPOR>"_s));
     EXPECT_EQ(NumberOf(requests[1]), u"5321112233"_s);
     EXPECT_EQ(StoredConfigValue(u"CRMSMS"_s, u"URL Bakiye SMS Adresi"_s), QString()) << "its row stays empty";
+    EXPECT_FALSE(QFile::exists(mOpened));
+}
+
+// The window's own "Gönder", pressed by name on both screen sizes: the account typed on its
+// page, the credit asked with "Bilgileri İste", then each outcome told once in Turkish, a
+// message that went through said to be sent, and no program started.
+TEST_P(SmsGateways, TheWindowsSingleSendTellsWhatBecameOfTheMessageOnce)
+{
+    Use(Protocol::Mobilus);
+    struct Case
+    {
+        QString number;
+        QJsonObject gateway;
+        QString shown;
+        bool asked;
+    };
+    const QString server = u"127.0.0.1:%1"_s.arg(mServer->Port());
+    const Case cases[] = {
+        {u"  "_s, {}, u"Lütfen telefon numarasını giriniz"_s, false},
+        {u"5321112233"_s, {{u"send"_s, QJsonObject{{u"/com.mobilus"_s, u"02"_s}}}}, u"Yetersiz kredi"_s, true},
+        {u"5321112233"_s,
+         {{u"status"_s, QJsonObject{{u"/com.mobilus"_s, 500}}}, {u"send"_s, QJsonObject{{u"/com.mobilus"_s, u"Bakımda"_s}}}},
+         u"SMS sunucusu (%1) HTTP 500 döndü. Sunucunun cevabı: \"Bakımda\""_s.arg(server), true},
+        {u" 5321112233 "_s, {{u"send"_s, QJsonObject{{u"/com.mobilus"_s, u"7781"_s}}}}, kSentOne, true},
+    };
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        Configure({});
+        TFSendSMS window;
+        window.resize(screen);
+        window.show();
+        const auto field = [&](const QString& name) {
+            auto* edit = window.findChild<QLineEdit*>(name);
+            EXPECT_NE(edit, nullptr) << name.toStdString();
+            return edit;
+        };
+        const auto button = [&](const QString& name) {
+            auto* pushed = window.findChild<QPushButton*>(name);
+            EXPECT_NE(pushed, nullptr) << name.toStdString();
+            return pushed;
+        };
+        field(u"txtUser"_s)->setText(u"ali"_s);
+        field(u"txtPw"_s)->setText(u"gizli&1"_s);
+        field(u"txtCompany"_s)->setText(u"BN1"_s);
+        mDialogs.Clear();
+        button(u"btnGetCreditOriginator"_s)->click();
+        EXPECT_TRUE(mDialogs.Messages().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+        EXPECT_EQ(field(u"txtCredit"_s)->text(), u"250"_s);
+        EXPECT_EQ(window.findChild<QComboBox*>(u"cmbOriginator"_s)->currentText(), u"ORIG1"_s);
+        window.findChild<QPlainTextEdit*>(u"memMsg"_s)->setPlainText(u"Masanız hazır"_s);
+
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.shown.toStdString());
+            Configure(c.gateway);
+            const qsizetype before = Requests().size();
+            field(u"txtGSMNu"_s)->setText(c.number);
+            mDialogs.Clear();
+            button(u"btnSend"_s)->click();
+            EXPECT_EQ(mDialogs.Texts(), QStringList{c.shown});
+            const QList<QJsonObject> requests = Requests();
+            ASSERT_EQ(requests.size(), before + (c.asked ? 1 : 0));
+            if (c.asked) {
+                const XmlBody message = ParseXml(requests.last()[u"body"_s].toString());
+                EXPECT_EQ(message.Text(u"Numbers"_s), u"5321112233"_s);
+                EXPECT_EQ(message.Text(u"Mesgbody"_s), u"Masanız hazır\r\n"_s);
+            }
+        }
+        EXPECT_TRUE(window.isVisible()) << "a single send leaves the window open for the next";
+    }
     EXPECT_FALSE(QFile::exists(mOpened));
 }
 
