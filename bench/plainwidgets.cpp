@@ -46,11 +46,13 @@ void DescribeChildren(const QWidget& widget, PlainWidget& into)
 
 void DescribeTable(const QAbstractItemView& view, PlainWidget& into)
 {
-    into.kind = Kind::Table;
+    // A heading row of its own (a filter row's) shows the headings alone.
+    const bool header = qobject_cast<const QHeaderView*>(&view) != nullptr;
+    into.kind = header ? Kind::Header : Kind::Table;
     const QAbstractItemModel* model = view.model();
     if (!model)
         return;
-    into.rows = model->rowCount();
+    into.rows = header ? 0 : model->rowCount();
     into.columns = model->columnCount();
     for (int c = 0; c < into.columns; ++c)
         into.items.append(model->headerData(c, Qt::Horizontal).toString());
@@ -159,6 +161,15 @@ void BuildChildren(const PlainWidget& d, QWidget* into)
         Build(child, into);
 }
 
+QWidget* BuildHeader(const PlainWidget& d, QWidget* parent)
+{
+    auto* header = new QHeaderView(Qt::Horizontal, parent);
+    auto* model = new QStandardItemModel(0, d.columns, header);
+    model->setHorizontalHeaderLabels(d.items);
+    header->setModel(model);
+    return header;
+}
+
 QWidget* BuildTable(const PlainWidget& d, QWidget* parent)
 {
     auto* view = new QTableView(parent);
@@ -202,6 +213,9 @@ QWidget* Build(const PlainWidget& d, QWidget* parent)
     }
     case Kind::Table:
         w = BuildTable(d, parent);
+        break;
+    case Kind::Header:
+        w = BuildHeader(d, parent);
         break;
     case Kind::LineEdit:
         w = new QLineEdit(d.text, parent);
@@ -314,8 +328,15 @@ double ShowPlainWindow(const PlainWidget& description, PlainPaint paint)
         window->show();
         if (paint == PlainPaint::Events) {
             QApplication::processEvents();
-        } else if (auto* grid = window->findChild<QTableView*>()) {
-            grid->grab();
+        } else {
+            // The grid with the rows, not a heading row of its own.
+            QTableView* grid = nullptr;
+            for (QTableView* view : window->findChildren<QTableView*>()) {
+                if (!grid || view->model()->rowCount() > grid->model()->rowCount())
+                    grid = view;
+            }
+            if (grid)
+                grid->grab();
         }
     });
     window->close();

@@ -24,6 +24,7 @@ struct PlainWidget
         TabBar,
         Stack,
         Table,
+        Header,
         Label,
         LineEdit,
         TextEdit,
