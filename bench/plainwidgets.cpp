@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QAbstractTableModel>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
@@ -52,13 +53,26 @@ void DescribeTable(const QAbstractItemView& view, PlainWidget& into)
     const QAbstractItemModel* model = view.model();
     if (!model)
         return;
+    const auto* table = qobject_cast<const QTableView*>(&view);
+    // Only the columns the grid shows, at their widths.
+    QList<int> shown;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        if (!table || !table->isColumnHidden(c)) {
+            shown.append(c);
+            into.columnWidths.append(table ? table->columnWidth(c) : 0);
+        }
+    }
     into.rows = header ? 0 : model->rowCount();
-    into.columns = model->columnCount();
-    for (int c = 0; c < into.columns; ++c)
+    into.columns = int(shown.size());
+    if (table) {
+        into.rowHeight = table->verticalHeader()->defaultSectionSize();
+        into.rowNumbers = !table->verticalHeader()->isHidden();
+    }
+    for (const int c : shown)
         into.items.append(model->headerData(c, Qt::Horizontal).toString());
     into.cells.reserve(qsizetype(into.rows) * into.columns);
     for (int r = 0; r < into.rows; ++r) {
-        for (int c = 0; c < into.columns; ++c)
+        for (const int c : shown)
             into.cells.append(model->index(r, c).data().toString());
     }
 }
@@ -161,6 +175,31 @@ void BuildChildren(const PlainWidget& d, QWidget* into)
         Build(child, into);
 }
 
+// The rows as a plain program would hold them: one list of texts, read by the view as it paints.
+class PlainTableModel : public QAbstractTableModel
+{
+public:
+    PlainTableModel(const PlainWidget& grid, QObject* parent) : QAbstractTableModel(parent), mGrid(grid) {}
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : mGrid.rows; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : mGrid.columns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return mGrid.cells.at(qsizetype(index.row()) * mGrid.columns + index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return mGrid.items.value(section);
+    }
+
+private:
+    const PlainWidget& mGrid;
+};
+
 QWidget* BuildHeader(const PlainWidget& d, QWidget* parent)
 {
     auto* header = new QHeaderView(Qt::Horizontal, parent);
@@ -173,13 +212,12 @@ QWidget* BuildHeader(const PlainWidget& d, QWidget* parent)
 QWidget* BuildTable(const PlainWidget& d, QWidget* parent)
 {
     auto* view = new QTableView(parent);
-    auto* model = new QStandardItemModel(d.rows, d.columns, view);
-    model->setHorizontalHeaderLabels(d.items);
-    for (int r = 0; r < d.rows; ++r) {
-        for (int c = 0; c < d.columns; ++c)
-            model->setItem(r, c, new QStandardItem(d.cells.at(qsizetype(r) * d.columns + c)));
-    }
-    view->setModel(model);
+    view->setModel(new PlainTableModel(d, view));
+    if (d.rowHeight > 0)
+        view->verticalHeader()->setDefaultSectionSize(d.rowHeight);
+    view->verticalHeader()->setVisible(d.rowNumbers);
+    for (int c = 0; c < d.columnWidths.size(); ++c)
+        view->setColumnWidth(c, d.columnWidths.at(c));
     return view;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -48,14 +49,18 @@ struct PlainWidget
     int currentIndex = -1;
     int rows = 0;
     int columns = 0;
-    // A grid's cells, row after row.
+    // A grid's cells, row after row; its row height and whether its rows are numbered.
     QStringList cells;
+    QList<int> columnWidths;
+    int rowHeight = 0;
+    bool rowNumbers = true;
     std::vector<PlainWidget> children;
 };
 
 PlainWidget DescribeWindow(const QWidget& window);
 
-// The plain copy, made and laid out as the window was (not yet shown).
+// The plain copy, made and laid out as the window was (not yet shown); its grids read their
+// rows from `description`, which outlives it.
 std::unique_ptr<QWidget> BuildPlainWindow(const PlainWidget& description);
 
 // How the plain copy is painted: as the window's bench paints its window, by the events
