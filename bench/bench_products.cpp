@@ -8,11 +8,14 @@
 // value of every row taken, plus one paint of each list the window shows (as the list
 // benches add one paint of their grid), so both sides paint the same rows. The figure is
 // the median of the ratios of alternating rounds; the move to the next group is reported
-// alone.
+// alone. A second baseline is the toolkit's own cost: the same statements read raw, then a
+// window of plain toolkit widgets (the same grids, tabs, boxes and headings) built, shown and
+// painted with the same rows.
 #include "appglobals.h"
 #include "benchsite.h"
 #include "benchsupport.h"
 #include "dialogs.h"
+#include "plainwidgets.h"
 #include "quietdialogs.h"
 #include "possession.h"
 #include "schemabuilder.h"
@@ -236,6 +239,7 @@ void Measure(const BenchDatabase& database)
 
     // The first open tells what the window reads; the raw statements must read the same rows.
     std::vector<Read> reads;
+    PlainWidget plain;
     {
         TFUrunGiris form;
         form.resize(kWindowSize);
@@ -243,6 +247,7 @@ void Measure(const BenchDatabase& database)
         form.PageControl1->setCurrentIndex(kRecipePage);
         QApplication::processEvents();
         reads = ReadsOf(sets);
+        plain = DescribeWindow(form);
         if (fdm.tUrunKart->RecordCount() != kProductsPerGroup || fdm.tRecete->RecordCount() != kRecipeRows
             || fdm.tOzellik->RecordCount() != kOptions
             || (fdm.tUFiyat->Active() && fdm.tUFiyat->RecordCount() != kHalls))
@@ -277,23 +282,30 @@ void Measure(const BenchDatabase& database)
     }
     std::printf("%-10s statements read: %s\n", qPrintable(database.label), qPrintable(names.join(u", "_s)));
 
-    std::vector<double> raws, windows, ratios;
+    std::vector<double> raws, plains, windows, ratios, plainRatios;
     std::vector<WindowParts> parts;
     for (int round = 1; round <= kRounds; ++round) {
         double rawMs = 0;
+        double plainMs = 0;
         double windowMs = 0;
         double gridsPaint = 0;
-        if (round % 2 == 0) {
+        const auto baselines = [&] {
             rawMs = Raw(db, reads, rows);
+            plainMs = rawMs + ShowPlainWindow(plain);
+        };
+        if (round % 2 == 0) {
+            baselines();
             windowMs = ThroughWindow(sets, gridsPaint, &parts);
         } else {
             windowMs = ThroughWindow(sets, gridsPaint, &parts);
-            rawMs = Raw(db, reads, rows);
+            baselines();
         }
         rawMs += gridsPaint;
         raws.push_back(rawMs);
+        plains.push_back(plainMs);
         windows.push_back(windowMs);
         ratios.push_back(windowMs / rawMs);
+        plainRatios.push_back(windowMs / plainMs);
     }
     const auto medianOf = [&](double WindowParts::*part) {
         std::vector<double> values;
@@ -309,6 +321,10 @@ void Measure(const BenchDatabase& database)
                 "(goal <= 1.5, median of %d rounds)\n",
                 qPrintable(database.label), kGroups, kProductsPerGroup, Median(raws), Median(windows), Median(ratios),
                 kRounds);
+    std::printf("%-10s product window against plain toolkit widgets: raw read + plain window %7.2f ms   "
+                "window %7.2f ms   ratio %.2f (reported, no goal: the plain copy still costs more than the window; "
+                "median of %d rounds)\n",
+                qPrintable(database.label), Median(plains), Median(windows), Median(plainRatios), kRounds);
     FDM = nullptr;
 }
 

@@ -1,11 +1,14 @@
 // The result window of a report over 200,000 sales rows: its first screen (the first page read
-// and the grid painted) beside the raw first-page statement plus the same paint (goal 1.5 x);
+// and the grid painted) beside the raw first-page statement plus the same paint (goal 1.5 x),
+// and beside that statement read raw plus a window of plain toolkit widgets built, shown and
+// its grid painted with the same rows (goal 1.3 x);
 // a 3-condition grid filter pushed down to the database and its first page shown beside the
 // raw filtered statement (goal 1.3 x); the footers and group summaries over the whole result
 // worked out by the database beside the raw GROUP BY (goal 1.3 x). On SQLite and, when
 // KAVIX_TEST_PG names a server, on PostgreSQL.
 #include "benchsupport.h"
 #include "gridsummaries.h"
+#include "plainwidgets.h"
 #include "sqldialect.h"
 #include "tdataset.h"
 #include "tfreportingtoolpreview.h"
@@ -85,9 +88,21 @@ void Measure(const BenchDatabase& database)
     const BenchRead firstPage{u"SELECT * FROM (SELECT ID, DEPKODU, GARSON, MIKTAR, TUTAR, TARIH FROM RSATIS) T "
                               u"ORDER BY 1,2,3,4,5,6 OFFSET 0 ROWS FETCH NEXT %1 ROWS ONLY"_s.arg(kFirstPage),
                               {}};
+    // The same screen in plain toolkit widgets.
+    PlainWidget plain;
+    {
+        TFReportingToolPreview* window =
+            TFReportingToolPreview::ShowReportCopy(*definition, frame, TSrvReportTypes::tsrvRTGrid, sizes);
+        window->Grid()->grab();
+        window->Durdur();
+        plain = DescribeWindow(*window);
+        delete window;
+    }
     Comparison opening;
+    Comparison againstPlain;
     for (int round = 1; round <= kRounds; ++round) {
         double paintMs = 0;
+        double windowMs = 0;
         opening.Round(
             round, [&] { return RawRead(db, firstPage); },
             [&] {
@@ -102,12 +117,19 @@ void Measure(const BenchDatabase& database)
                     FailBench(u"the first screen held %1 rows"_s.arg(window->Rows()->RecordCount()));
                 paintMs = Paint(*window);
                 delete window;
+                windowMs = ms;
                 return ms;
             },
             [&] { return paintMs; });
+        const double plainMs = RawRead(db, firstPage) + ShowPlainWindow(plain, PlainPaint::GrabGrid);
+        againstPlain.raws.push_back(plainMs);
+        againstPlain.ours.push_back(windowMs);
+        againstPlain.ratios.push_back(windowMs / plainMs);
     }
     opening.Print(database, "open a 200,000-row report, first screen", "raw first page + paint", "result window",
                   1.5, kRounds);
+    againstPlain.Print(database, "open a 200,000-row report, first screen", "raw first page + plain widgets",
+                       "result window", 1.3, kRounds);
 
     // Three conditions pushed down: the statement the window sends beside the same written raw.
     const BenchRead filtered{
