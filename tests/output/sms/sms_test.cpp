@@ -1060,9 +1060,6 @@ TEST(SmsMessages, TheMessageIsItsLinesEachEndedByCrLf)
     EXPECT_EQ(SmsSender::BulkLogName(QDateTime(QDate(2024, 1, 1), QTime(6, 0))), u"SMS45292250.Txt"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sqlite, SmsGateways, ::testing::Values(SqlBackend::Sqlite),
-                         [](const ::testing::TestParamInfo<SqlBackend>& info) {
-                             return BackendName(info.param).toStdString();
-                         });
+KAVIX_BOTH_BACKENDS(SmsGateways);
 
 } // namespace
