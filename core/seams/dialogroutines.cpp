@@ -1,5 +1,7 @@
 #include "dialogroutines.h"
 
+#include "edatabaseerror.h"
+
 #include "eabort.h"
 #include "settings.h"
 #include "statusline.h"
@@ -664,6 +666,11 @@ bool PasswordSettingMatches(const QString& section, const QString& name, const Q
         if (PasswordHashNeedsRehash(*stored))
             StoreSectionPassword(section, name, typed);
         return true;
+    } catch (const EDatabaseError& error) {
+        // A lost connection is no wrong password: the caller tells it.
+        if (error.ErrorKind() == EDatabaseError::Kind::ConnectionFailed)
+            throw;
+        return false;
     } catch (const ESystemError&) {
         return false;
     }
@@ -674,6 +681,11 @@ bool PasswordSettingIsSet(const QString& section, const QString& name)
     try {
         const std::optional<QString> stored = StoredConfigValue(section, name);
         return stored && !stored->isEmpty();
+    } catch (const EDatabaseError& error) {
+        // Nor an unset one, which would let another password stand in.
+        if (error.ErrorKind() == EDatabaseError::Kind::ConnectionFailed)
+            throw;
+        return false;
     } catch (const ESystemError&) {
         return false;
     }

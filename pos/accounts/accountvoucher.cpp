@@ -6,6 +6,7 @@
 #include "billtotals.h"
 #include "businessroutines.h"
 #include "counters.h"
+#include "edatabaseerror.h"
 #include "dialogroutines.h"
 #include "movementrules.h"
 #include "sqlroutines.h"
@@ -378,6 +379,22 @@ std::optional<VoucherRefusal> AccountVoucher::Check()
 }
 
 std::optional<VoucherRefusal> AccountVoucher::Save()
+{
+    try {
+        return SaveChecked();
+    } catch (const EDatabaseError& error) {
+        if (error.ErrorKind() != EDatabaseError::Kind::ConnectionFailed)
+            throw;
+        // Wherever the loss was met (a check, the row), the voucher stays as typed; the next
+        // try connects anew.
+        SaveErrorLog(ErrorLogText(error));
+        mDb.Close();
+        return VoucherRefusal{u"Veritabanı bağlantısı koptu: cari işlem kaydedilmedi. Bağlantı gelince yeniden "
+                              u"deneyin."_s};
+    }
+}
+
+std::optional<VoucherRefusal> AccountVoucher::SaveChecked()
 {
     if (std::optional<VoucherRefusal> refused = Check())
         return refused;

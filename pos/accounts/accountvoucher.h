@@ -86,6 +86,7 @@ public:
     // description), the payment form, one side only, two accounts, their currencies.
     std::optional<VoucherRefusal> Check();
     // Check, then writes the voucher; a refusal or a database error leaves it in edit mode.
+    // A lost connection is a refusal that says so.
     std::optional<VoucherRefusal> Save();
     // Save, then a new voucher of the same kind carrying the saved one's description.
     std::optional<VoucherRefusal> SaveAndNew();
@@ -100,6 +101,8 @@ public:
     std::unique_ptr<TDataSet> PrintRows() const;
 
 private:
+    // Save without its handling of a lost connection.
+    std::optional<VoucherRefusal> SaveChecked();
     void NewRecord();
     void HookFields();
     void ApplyKind(int index);

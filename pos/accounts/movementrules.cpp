@@ -1,6 +1,7 @@
 #include "movementrules.h"
 
 #include "eabort.h"
+#include "edatabaseerror.h"
 #include "tdataset.h"
 #include "typedsettings.h"
 
@@ -11,6 +12,11 @@ std::optional<QString> LockRefusal(const QDate& date)
     std::optional<QDate> lock;
     try {
         lock = Settings::LockDate();
+    } catch (const EDatabaseError& error) {
+        // A lost connection is no unreadable date: the caller tells it.
+        if (error.ErrorKind() == EDatabaseError::Kind::ConnectionFailed)
+            throw;
+        return error.Message();
     } catch (const ESystemError& error) {
         return error.Message();
     }

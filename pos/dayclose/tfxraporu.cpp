@@ -5,6 +5,7 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "edatabaseerror.h"
 #include "formopener.h"
 #include "formstyle.h"
 #include "guard.h"
@@ -13,6 +14,7 @@
 #include "reportpasswords.h"
 #include "textprinter.h"
 #include "textreportwindow.h"
+#include "sqlroutines.h"
 #include "tfsdm.h"
 #include "tfxrapfilitre.h"
 
@@ -31,6 +33,8 @@ namespace {
 
 const QString kTitle = u"X RAPORU"_s;
 const QString kNoBills = u"X Raporu Almak İçin Adisyon Yok"_s;
+const QString kConnectionLost =
+    u"Veritabanı bağlantısı koptu: X raporu alınamadı. Bağlantı gelince yeniden deneyin."_s;
 // The section of the Z and old-Z report passwords.
 const QString kSystemSection = u"Sistem"_s;
 // A general report's files and stored texts go under this name instead of a department.
@@ -180,6 +184,24 @@ bool TFXRaporu::PostCheck()
 bool TFXRaporu::XRaporuClick()
 {
     MX1->clear();
+    try {
+        return ShowReport();
+    } catch (const EDatabaseError& error) {
+        if (error.ErrorKind() != EDatabaseError::Kind::ConnectionFailed)
+            throw;
+        // Wherever the loss was met (the password, a block of the report), the cashier reads
+        // it; the next try connects anew.
+        SaveErrorLog(ErrorLogText(error));
+        FSDM->DB.Close();
+        MX1->clear();
+        EnableReportButtons(false);
+        ShowMsg(kConnectionLost);
+        return false;
+    }
+}
+
+bool TFXRaporu::ShowReport()
+{
     const std::optional<QString> typed = CurrentDialogs().AskPassword(u"X Raporu Şifresini Giriniz"_s, {});
     QString refusal;
     const XReportAccess access = CheckXReportPassword(typed.value_or(QString()), &refusal);

@@ -62,7 +62,7 @@ public:
     QStringList Lines() const;
 
     // Builds the report: the X password, then the bills and the text. False when the
-    // password was refused or there was no bill (the message shown).
+    // password was refused, there was no bill or the connection was lost (the message shown).
     bool XRaporuClick();
     // "&Yazdır": the text on the Windows printer with its size and bold markers and
     // page footers.
@@ -86,6 +86,8 @@ protected:
     bool PostCheck() override;
 
 private:
+    // XRaporuClick without its handling of a lost connection.
+    bool ShowReport();
     void EnableReportButtons(bool enabled);
     // A stored report's text (CR LF lines) in the text box, the caret at its start.
     void ShowReportText(QString text);

@@ -132,6 +132,10 @@ private:
         try {
             RunInSavepoint(mDb, [&] { body(lines); });
         } catch (const ESystemError& error) {
+            // A lost connection drops every block after it: the report is not given half read.
+            const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
+            if (dbError && dbError->ErrorKind() == EDatabaseError::Kind::ConnectionFailed)
+                throw;
             SaveErrorLog(ErrorLogText(error));
             return;
         }

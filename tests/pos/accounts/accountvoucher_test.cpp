@@ -7,6 +7,7 @@
 #include "accountvoucher.h"
 #include "appglobals.h"
 #include "eabort.h"
+#include "sessionprobe.h"
 #include "tddset.h"
 #include "typedsettings.h"
 
@@ -298,6 +299,34 @@ TEST_P(AccountVoucherTest, EverySaveRunsTheSameValidation)
         ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"Kilitleme Tarihi"_s, QString()));
     }
     EXPECT_EQ(VoucherCount(), 0);
+}
+
+// A connection lost under a save, through either button, is a refusal that says so; the
+// voucher stays as typed and the next save writes it once. SQLite reopens a closed file
+// unnoticed outside a transaction, so only the server can lose the save's session.
+TEST_P(AccountVoucherTest, ALostConnectionIsRefusedBySoAndTheNextSaveWritesOnce)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "a closed SQLite file is reopened by the next statement";
+    auto other = SecondConnection();
+    int expected = 0;
+    for (const bool andNew : {false, true}) {
+        SCOPED_TRACE(andNew ? "Kaydet ve Yeni" : "Kaydet");
+        std::unique_ptr<AccountVoucher> voucher = Collection();
+        EndSession(Main(), *other);
+        const std::optional<VoucherRefusal> refused = andNew ? voucher->SaveAndNew() : voucher->Save();
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->message,
+                  u"Veritabanı bağlantısı koptu: cari işlem kaydedilmedi. Bağlantı gelince yeniden deneyin."_s);
+        EXPECT_EQ(refused->focus, VoucherField::None);
+        EXPECT_EQ(voucher->Voucher().State(), dsInsert);
+        EXPECT_EQ(voucher->SavedCount(), 0);
+        EXPECT_EQ(VoucherCount(), expected);
+
+        EXPECT_FALSE(andNew ? voucher->SaveAndNew() : voucher->Save());
+        EXPECT_EQ(voucher->SavedCount(), 1);
+        EXPECT_EQ(VoucherCount(), ++expected);
+    }
 }
 
 // A description with the revaluation words may carry a local amount alone, whichever button

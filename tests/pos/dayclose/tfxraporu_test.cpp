@@ -4,9 +4,11 @@
 #include "recordingreportwindow.h"
 #include "reportpasswords.h"
 #include "salesscreenfixture.h"
+#include "sessionprobe.h"
 #include "sitefolder.h"
 #include "textprinter.h"
 #include "textreportwindow.h"
+#include "tfsdm.h"
 #include "tfcikti.h"
 #include "tfxrapfilitre.h"
 #include "tfxraporu.h"
@@ -167,6 +169,60 @@ TEST_P(TFXRaporuTest, NoBillInTheWindowSaysSo)
     TFXRaporu* form = Show(DeptRequest(TimeWindow::Parse(u"21:00"_s, u"22:00"_s)), kPassword);
     EXPECT_TRUE(form->Text().isEmpty());
     EXPECT_EQ(Dialogs().Texts(), QStringList{u"X Raporu Almak İçin Adisyon Yok"_s});
+}
+
+// A connection lost before any statement of the X report either says so and shows no half
+// report, or was met by a quiet read that connected anew and the report is whole; the next try
+// reads it whole. SQLite reopens a closed file unnoticed outside a transaction, so only the
+// server can lose the report's session.
+TEST_P(TFXRaporuTest, ALostConnectionAtEveryStatementSaysSoOrTheReportIsWhole)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "a closed SQLite file is reopened by the next read";
+    const QString lost = u"Veritabanı bağlantısı koptu: X raporu alınamadı. Bağlantı gelince yeniden deneyin."_s;
+    SetPassword();
+    TSorvanaDB& db = FSDM->DB;
+    int statements = 0;
+    db.OnWillExecute = [&](const QString&) { ++statements; };
+    const QStringList whole = Show(DeptRequest(), kPassword)->Lines();
+    delete mForm.data();
+    ASSERT_FALSE(whole.isEmpty());
+    auto other = SecondConnection();
+    int told = 0;
+    for (int at = 0; at < statements; ++at) {
+        SCOPED_TRACE(at);
+        Dialogs().Clear();
+        int seen = 0;
+        bool ending = false;
+        db.OnWillExecute = [&](const QString&) {
+            if (ending || seen++ != at)
+                return;
+            ending = true;
+            EndSession(db, *other);
+            ending = false;
+        };
+        TFXRaporu* form = Show(DeptRequest(), kPassword);
+        db.OnWillExecute = nullptr;
+        if (Dialogs().Texts().isEmpty()) {
+            EXPECT_EQ(form->Lines(), whole);
+        } else {
+            ++told;
+            EXPECT_EQ(Dialogs().Texts(), QStringList{lost});
+            EXPECT_TRUE(form->Text().isEmpty());
+            EXPECT_FALSE(Button(u"BitBtn1"_s)->isEnabled());
+            EXPECT_FALSE(Button(u"BtnYaz"_s)->isEnabled());
+            // The next try reads the report whole.
+            Dialogs().Clear();
+            Dialogs().QueueText(kPassword);
+            EXPECT_TRUE(form->XRaporuClick());
+            EXPECT_EQ(Dialogs().Texts(), QStringList{});
+            EXPECT_EQ(form->Lines(), whole);
+            EXPECT_TRUE(Button(u"BtnYaz"_s)->isEnabled());
+        }
+        delete form;
+    }
+    db.OnWillExecute = nullptr;
+    EXPECT_GT(told, 0) << "the bills' reads meet the loss";
 }
 
 TEST_P(TFXRaporuTest, XRaporuRebuildsAndClosesWithOk)

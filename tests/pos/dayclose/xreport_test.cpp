@@ -1,7 +1,9 @@
 #include "xreport.h"
 
 #include "dayclosefixture.h"
+#include "edatabaseerror.h"
 #include "golden.h"
+#include "sessionprobe.h"
 #include "testpaths.h"
 #include "transactionscope.h"
 
@@ -134,6 +136,54 @@ protected:
         return block;
     }
 };
+
+// A connection lost in any block that reads ends the report with the loss: no block is
+// dropped in silence and the rest read on a new connection. SQLite reopens a closed file
+// unnoticed outside a transaction, so only the server can lose the report's session.
+TEST_P(XReportTest, ALostConnectionInAnyBlockEndsTheReport)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "a closed SQLite file is reopened by the next read";
+    MixedDay();
+    auto other = SecondConnection();
+    struct BlockCase
+    {
+        const char* name;
+        bool XReportSwitches::*block;
+        bool general;
+    };
+    const BlockCase cases[] = {
+        {"account payments", &XReportSwitches::accountPayments, true},
+        {"currencies", &XReportSwitches::currencies, false},
+        {"card types", &XReportSwitches::cardTypes, false},
+        {"ticket types", &XReportSwitches::ticketTypes, false},
+        {"returned products", &XReportSwitches::returnedProducts, false},
+        {"products sold", &XReportSwitches::productsSold, false},
+        {"income groups", &XReportSwitches::incomeGroups, false},
+        {"cost", &XReportSwitches::cost, false},
+        {"waiters", &XReportSwitches::waiters, false},
+        {"staff bills", &XReportSwitches::staffBills, false},
+    };
+    for (const BlockCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        XReportSwitches only;
+        for (bool* flag : {&only.sales, &only.accountPayments, &only.currencies, &only.cardTypes, &only.ticketTypes,
+                           &only.discountService, &only.allTypes, &only.returnedProducts, &only.productsSold,
+                           &only.incomeGroups, &only.cost, &only.waiters, &only.staffBills})
+            *flag = false;
+        only.*c.block = true;
+        const XReportRequest request = c.general ? General() : Department();
+        const XReportTotals totals = CollectXReportBills(Main(), request);
+        EndSession(Main(), *other);
+        try {
+            BuildXReportText(Main(), request, totals, Context(only));
+            ADD_FAILURE() << "the report was given without its block";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.ErrorKind(), EDatabaseError::Kind::ConnectionFailed) << error.Message().toStdString();
+        }
+        Main().Close();
+    }
+}
 
 TEST_P(XReportTest, DepartmentReportWithEveryBlock)
 {

@@ -5,6 +5,7 @@
 #include "eabort.h"
 #include "possession.h"
 #include "scripteddialogs.h"
+#include "sessionprobe.h"
 #include "settlementsitefixture.h"
 #include "signaturestore.h"
 #include "sitefolder.h"
@@ -429,6 +430,55 @@ TEST_P(RoomChargeSettle, AFailureAtAnyStepLeavesTheBillAsWritten)
     const qint64 bill = Bill(u"59"_s);
     ASSERT_TRUE(Run(Charge(bill, {.cash = 5000, .open = 15000}, 20000, GuestPending(bill)), &none).settled);
     EXPECT_EQ(none.reached, std::vector<SettlementStep>(std::begin(steps), std::end(steps)));
+}
+
+// A connection lost before the charge or at any step of it tells the cashier so, and that the
+// bill is as it was and nothing was charged; a second try charges the room once.
+TEST_P(RoomChargeSettle, ALostConnectionAtEveryStepSaysTheBillIsUntouched)
+{
+    const QString lost = u"İşlem Durduruldu.\nVeritabanı bağlantısı koptu: adisyon olduğu gibi duruyor, ödeme "
+                         u"kaydedilmedi. Bağlantı gelince yeniden deneyin."_s;
+    auto other = SecondConnection();
+    // No step: the session ends before the charge reads the bill.
+    const std::optional<SettlementStep> steps[] = {
+        std::nullopt,                 SettlementStep::Claimed,      SettlementStep::PendingWritten,
+        SettlementStep::Snapshot,     SettlementStep::Numbered,     SettlementStep::LimitChecked,
+        SettlementStep::StaffPosted,  SettlementStep::GuestPosted,  SettlementStep::CashPosted,
+        SettlementStep::CardPosted,   SettlementStep::AccountPosted, SettlementStep::Closed,
+        SettlementStep::BeforeCommit};
+    int table = 80;
+    for (const std::optional<SettlementStep>& step : steps) {
+        // SQLite reopens a file closed before the charge unnoticed: no transaction is lost.
+        if (!step && Backend() == SqlBackend::Sqlite)
+            continue;
+        SCOPED_TRACE(step ? int(*step) : -1);
+        const qint64 bill = Bill(QString::number(table++));
+        const QStringList before = Fingerprint();
+        const QStringList lines = LineState(bill);
+        const QStringList header = Header(bill);
+        const RoomChargeCharge charge = Charge(bill, {.cash = 5000, .open = 15000}, 20000, GuestPending(bill));
+        if (!step)
+            EndSession(Main(), *other);
+        ActionAtStep<SettlementProbe, SettlementStep> probe(step.value_or(SettlementStep::Claimed), [&] {
+            if (step)
+                EndSession(Main(), *other);
+        });
+        const SettlementOutcome outcome = Run(charge, &probe);
+        EXPECT_FALSE(outcome.settled);
+        EXPECT_EQ(outcome.refusal, lost);
+        EXPECT_EQ(LastPosMessage(), lost);
+        Fdm().CloseBill();
+        EXPECT_EQ(Fingerprint(), before);
+        EXPECT_EQ(LineState(bill), lines);
+        EXPECT_EQ(Header(bill), header);
+
+        // Once the connection is back, the same charge goes through once.
+        const SettlementOutcome again = Run(Charge(bill, {.cash = 5000, .open = 15000}, 20000, GuestPending(bill)));
+        EXPECT_TRUE(again.settled) << again.refusal.toStdString();
+        EXPECT_EQ(Table(bill), u"Z"_s + QString::number(table - 1));
+        EXPECT_FALSE(FolioRows(bill).empty());
+        Fdm().CloseBill();
+    }
 }
 
 // The charge runs under the wait window, which stays on top of every other window: a
