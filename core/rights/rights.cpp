@@ -6,6 +6,7 @@
 #include "dialogs.h"
 #include "eabort.h"
 #include "settings.h"
+#include "staffdesignright.h"
 #include "sqlroutines.h"
 #include "tdataset.h"
 #include "textutils.h"
@@ -116,6 +117,7 @@ std::optional<QSet<int>> MatchRow(const QList<StoredRow>& rows, const QString& f
 }
 
 RightsHolders gHolders = RightsHolders::FrameworkUsers;
+StaffDesignRight* gStaffDesignRight = nullptr;
 int gHolderDepth = 0;
 
 bool HasRight(const QString& user, const QString& caption, const QString& formKey, FormRight right)
@@ -292,7 +294,15 @@ bool HasFormDesignRight(const QString& user)
     const std::optional<QSet<int>> row = ReadFormRightsRow(user, RightsFormKey(u"FORM TASARIMI"_s));
     if (row)
         return row->contains(int(FormRight::Yenile));
+    // A site's manager gets the right from the program's own windows, not from a USER row.
+    if (gStaffDesignRight && user == FSDM->User && gStaffDesignRight->Held())
+        return true;
     return UserLevel >= 9;
+}
+
+void SetStaffDesignRight(StaffDesignRight* right)
+{
+    gStaffDesignRight = right;
 }
 
 QString BranchCodesFilterSql(const QString& codes)

@@ -102,9 +102,10 @@ void LoadFormRights(const QString& user, const QString& caption);
 
 // Whether `user` (user or group code) may change form designs: the registry values that
 // are SQL pieces, required fields, the form list. Right 3 of the user's "FORM TASARIMI"
-// row decides; without that row, a UserLevel of 9 or more. Unlike the form rights this
+// row decides; without that row, the installed staff design right (staffdesignright.h) when
+// `user` is the logged-in user, else a UserLevel of 9 or more. Unlike the form rights this
 // holds also while RightsActive is off. Without the main data module nothing is held.
-// Throws EDatabaseError when USERD cannot be read.
+// Throws EDatabaseError when USERD (or the staff rights) cannot be read.
 bool HasFormDesignRight(const QString& user);
 
 // The rights held by the USERD row of `user` for the form (or menu) key `formKey`;

@@ -8,6 +8,7 @@
 #include "tfkasiyersifre.h"
 #include "tfsdm.h"
 #include "tsorvanadb.h"
+#include "waitergroupdesignright.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ constexpr QStringView kKnownOperationNames[] = {
     u"DEPARTMANSAL FIYAT LISTESI",
     kRightUrunKart,
     kRightSalonMasa,
+    kRightFormTasarimi,
 };
 
 } // namespace
@@ -61,6 +63,13 @@ bool GroupHasRight(TSorvanaDB& db, int group, const QString& op)
     db.Dialect().InsertOrIgnore(db, kRightsTable, {u"GGRUPID"_s, u"ISLEMADI"_s, u"YETKIVAR"_s},
                                 {group, op, 0});
     return false;
+}
+
+bool WaiterGroupDesignRight::Held()
+{
+    if (!FSDM || Pos.CurrentWaiterGroupId <= 0)
+        return false;
+    return GroupHasRight(FSDM->DB, Pos.CurrentWaiterGroupId, kRightFormTasarimi.toString());
 }
 
 bool CheckOperationRight(const QString& op, const BillReference& bill)

@@ -1,6 +1,7 @@
 #include "posservices.h"
 
 #include "rights.h"
+#include "waitergroupdesignright.h"
 
 #include "accountvoucherform.h"
 #include "possalescommands.h"
@@ -19,9 +20,13 @@ PosServices::PosServices()
     SetRightsHolders(RightsHolders::Waiters);
     mSalesCommands = std::make_unique<PosSalesCommands>();
     SetSalesCommands(mSalesCommands.get());
+    // The design right a manager needs comes from his waiter group's rights.
+    mDesignRight = std::make_unique<WaiterGroupDesignRight>();
+    SetStaffDesignRight(mDesignRight.get());
     mServices = {
         {u"AccountVoucherForm"_s, ProgramServices::State::Installed},
         {u"SalesCommands"_s, ProgramServices::State::Installed},
+        {u"StaffDesignRight"_s, ProgramServices::State::Installed},
     };
 }
 
@@ -29,6 +34,7 @@ PosServices::~PosServices()
 {
     SetAccountVoucherForm(nullptr);
     SetSalesCommands(nullptr);
+    SetStaffDesignRight(nullptr);
     SetRightsHolders(RightsHolders::FrameworkUsers);
 }
 

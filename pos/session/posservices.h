@@ -7,6 +7,7 @@
 #include <memory>
 
 class SalesCommands;
+class StaffDesignRight;
 class VoucherScreen;
 
 // The services the program body installs for the point of sale's logic, for as long as this
@@ -26,6 +27,7 @@ public:
 private:
     std::unique_ptr<SalesCommands> mSalesCommands;
     std::unique_ptr<VoucherScreen> mVoucherScreen;
+    std::unique_ptr<StaffDesignRight> mDesignRight;
     QList<ProgramServices::Service> mServices;
 };
 

@@ -1,7 +1,10 @@
+#include "appglobals.h"
 #include "backofficefixture.h"
 #include "gridtyping.h"
 #include "operationrights.h"
 #include "posdataset.h"
+#include "possession.h"
+#include "rights.h"
 #include "showingdialogs.h"
 #include "shownformfixture.h"
 #include "tdatasetmodel.h"
@@ -11,11 +14,13 @@
 #include "tfgarsonsifre.h"
 #include "tfield.h"
 #include "tfsalonmasa.h"
+#include "waitergroupdesignright.h"
 #include "waiterpasswords.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -249,6 +254,59 @@ TEST_P(TFSalonMasaTest, ANewGroupIsSavedBeforeItGetsAllRights)
     ASSERT_EQ(audit.size(), 2);
     EXPECT_EQ(audit[0], (BackOfficeAuditRow{u"GRUPEKLE"_s, QString::number(mutfak), u"Mutfak"_s}));
     EXPECT_EQ(audit[1].action, u"YETKIAKTAR"_s);
+}
+
+// A new site's manager gets the design right the report designer asks for (HasFormDesignRight)
+// from his waiter group's "FORM TASARIMI", ticked here; no USER row of level 9 is needed.
+TEST_P(TFSalonMasaTest, TheDesignRightIsGrantedToTheManagersGroupHere)
+{
+    WaiterGroupDesignRight staffRight;
+    SetStaffDesignRight(&staffRight);
+    const int keptLevel = UserLevel;
+    const auto restore = qScopeGuard([keptLevel] {
+        SetStaffDesignRight(nullptr);
+        UserLevel = keptLevel;
+        Pos.CurrentWaiterGroupId = 0;
+    });
+    // Ali of "Servis" is logged in at the sales screen, as the waiter login leaves it.
+    Fsdm().User = u"01"_s;
+    Pos.CurrentWaiterGroupId = mServis;
+    UserLevel = 1;
+    EXPECT_FALSE(HasFormDesignRight(u"01"_s));
+
+    Show();
+    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+    TDBGrid* groups = Grid(u"dbgGrup"_s);
+    Select(groups, RowOf(groups, u"GRUPADI"_s, u"Servis"_s), u"GRUPADI"_s);
+    Control<QPushButton>(u"SpeedButton1"_s)->click();
+    TDBGrid* rights = Grid(u"dbgYetki"_s);
+    const int design = RowOf(rights, u"ISLEMADI"_s, kRightFormTasarimi.toString());
+    ASSERT_GE(design, 0);
+    const QModelIndex box = rights->model()->index(design, rights->ColumnOfField(u"YETKIVAR"_s));
+    EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    EXPECT_FALSE(HasFormDesignRight(u"01"_s));
+    EXPECT_TRUE(rights->model()->setData(box, int(Qt::Checked), Qt::CheckStateRole));
+
+    const struct
+    {
+        const char* name;
+        QString user;
+        int group;
+        bool held;
+    } cases[] = {
+        {"the logged-in waiter of the group", u"01"_s, mServis, true},
+        {"another code than the logged-in one", u"02"_s, mServis, false},
+        {"a waiter without a group", u"01"_s, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pos.CurrentWaiterGroupId = c.group;
+        EXPECT_EQ(HasFormDesignRight(c.user), c.held);
+    }
+    // A USERD row of the user still decides before the group's right.
+    Pos.CurrentWaiterGroupId = mServis;
+    Main().Exec(u"INSERT INTO USERD (KODU, FORM, YENILE) VALUES ('01', 'FORM TASARIMI', 0)"_s);
+    EXPECT_FALSE(HasFormDesignRight(u"01"_s));
 }
 
 TEST_P(TFSalonMasaTest, SifreTanimlaSetsTheWaitersPinMaskedAndRefusesAnotherWaitersPin)

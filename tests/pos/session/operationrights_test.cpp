@@ -4,6 +4,7 @@
 #include "passwordthrottle.h"
 #include "tfkasiyersifre.h"
 #include "waiterfixture.h"
+#include "waitergroupdesignright.h"
 #include "waiterpasswords.h"
 
 #include <QApplication>
@@ -231,6 +232,7 @@ TEST(KnownOperationNames, HoldEveryRightTheMenuChecksOnceEach)
     }
     EXPECT_TRUE(names.contains(kRightUrunKart.toString()));
     EXPECT_TRUE(names.contains(kRightSalonMasa.toString()));
+    EXPECT_TRUE(names.contains(kRightFormTasarimi.toString()));
     EXPECT_TRUE(names.contains(u"ANA MENU"_s));
 }
 

@@ -23,13 +23,15 @@ namespace {
 TEST(PosWiring, EveryServiceIsInstalledOrDeclaredNotBuiltYet)
 {
     const std::unique_ptr<PosServices> services = InstallPosServices();
-    ASSERT_EQ(services->Services().size(), 2);
+    ASSERT_EQ(services->Services().size(), 3);
     EXPECT_EQ(services->Services()[0].name, u"AccountVoucherForm"_s);
     EXPECT_EQ(services->Services()[0].state, ProgramServices::State::Installed);
     EXPECT_NE(dynamic_cast<VoucherScreen*>(&CurrentAccountVoucherForm()), nullptr);
     EXPECT_EQ(services->Services()[1].name, u"SalesCommands"_s);
     EXPECT_EQ(services->Services()[1].state, ProgramServices::State::Installed);
     EXPECT_NE(dynamic_cast<PosSalesCommands*>(&CurrentSalesCommands()), nullptr);
+    EXPECT_EQ(services->Services()[2].name, u"StaffDesignRight"_s);
+    EXPECT_EQ(services->Services()[2].state, ProgramServices::State::Installed);
     EXPECT_EQ(CurrentRightsHolders(), RightsHolders::Waiters);
 }
 
