@@ -1,6 +1,8 @@
 #include "appglobals.h"
 #include "configtable.h"
 #include "dialogroutines.h"
+#include "localftpserver.h"
+#include "programftpexchange.h"
 #include "reportfakes.h"
 #include "rights.h"
 #include "scripteddialogs.h"
@@ -10,6 +12,7 @@
 #include "userdtable.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -237,6 +240,48 @@ TEST_P(TFRSorFtp, UploadingNeedsTheDesignRightBeforeTheCode)
     EXPECT_EQ(mDialogs.Texts(), QStringList{u"Tasarım Degistirme Yetkiniz Sistemde Bulunamadı."_s});
     EXPECT_TRUE(ftp.uploads.isEmpty());
     EXPECT_TRUE(mForm->isVisible());
+}
+
+TEST_P(TFRSorFtp, TheUploadCodeSendsTheLayoutToTheServer)
+{
+    LocalFtpServer server({});
+    KAVIX_REQUIRE_SERVER(server);
+    // The program's own exchange, as the program installs it.
+    ProgramFtpExchange exchange;
+    SetFtpExchange(&exchange);
+    const auto restore = qScopeGuard([] { SetFtpExchange(nullptr); });
+    ASSERT_TRUE(WriteConfig(u"ftp params"_s, u"host II"_s, server.Host()));
+    ASSERT_TRUE(WriteConfig(u"ftp params"_s, u"username II"_s, QString::fromLatin1(LocalFtpServer::kUser)));
+    ASSERT_TRUE(WriteConfig(u"ftp params"_s, u"FTPS Zorunlu"_s, u"0"_s));
+    {
+        QFile ini(SitePath() + u"/Database.Ini"_s);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[ftp params]\npassword II=" + QByteArray(LocalFtpServer::kPassword) + "\n");
+    }
+    // The code as typed into the settings window.
+    ASSERT_TRUE(WriteConfig(u"Sistem"_s, u"FTP Upload Şifresi"_s, u"2468"_s));
+    ASSERT_TRUE(QDir().mkpath(SitePath() + u"/FR3"_s));
+    {
+        QFile layout(SitePath() + u"/FR3/ADISYON.FR3"_s);
+        ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+        layout.write("<rapor>gönderilen</rapor>");
+    }
+    const QString onServer = u"Plimo/Plimo/FR3/ADISYON.FR3"_s;
+
+    mDialogs.QueueText(u"1357"_s);
+    mDialogs.QueueConfirm(true);
+    Click(u"btnUpload"_s);
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Upload şifresi yanlış."_s});
+    EXPECT_EQ(server.Get(onServer), "<none>") << "a wrong code sends nothing";
+
+    mDialogs.Clear();
+    mDialogs.QueueText(u"2468"_s);
+    mDialogs.QueueConfirm(true);
+    Click(u"btnUpload"_s);
+    EXPECT_EQ(mDialogs.Texts(), QStringList{u"Dosyalar başarı ile yüklendi."_s});
+    EXPECT_EQ(server.Get(onServer), "<rapor>gönderilen</rapor>");
+    EXPECT_TRUE(mForm->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 KAVIX_BOTH_BACKENDS(TFRSorFtp);
