@@ -15,6 +15,7 @@
 #include "settings.h"
 #include "sitefolder.h"
 #include "sqldialect.h"
+#include "sqlitepages.h"
 #include "tabledefs.h"
 #include "tdataset.h"
 #include "tddset.h"
@@ -868,13 +869,7 @@ TEST_P(StartupDb, AnUnreadableTableAfterACleanEndStopsTheStart)
     Restart();
     CloseConnections();
     ASSERT_FALSE(QFileInfo::exists(database + u"-wal"_s));
-    const auto zeroRoot = [&] {
-        QFile file(database);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.seek((root - 1) * pageSize));
-        ASSERT_EQ(file.write(QByteArray(pageSize, '\0')), pageSize);
-    };
-    zeroRoot();
+    ASSERT_TRUE(ZeroSqlitePage(database, root, pageSize));
     const QByteArray damaged = Bytes(database);
 
     // The first start of the day checks the pages although the last end was clean.

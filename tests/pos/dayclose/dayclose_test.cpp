@@ -5,6 +5,7 @@
 #include "dayclosesettings.h"
 #include "laidoutreports.h"
 #include "sessionprobe.h"
+#include "sqlitepages.h"
 #include "tdataset.h"
 #include "tfield.h"
 #include "transactionscope.h"
@@ -321,12 +322,7 @@ TEST_P(DayClose, ADamagedFileRefusesTheZ)
     Db().Close();
     Main().Close();
     ASSERT_FALSE(QFileInfo::exists(file + u"-wal"_s));
-    {
-        QFile database(file);
-        ASSERT_TRUE(database.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(database.seek((root - 1) * pageSize));
-        ASSERT_EQ(database.write(QByteArray(pageSize, '\0')), pageSize);
-    }
+    ASSERT_TRUE(ZeroSqlitePage(file, root, pageSize));
     const ZOutcome outcome = RunZ(DeptRequest());
     EXPECT_FALSE(outcome.done);
     const QString refused = u"Z Raporu Alınamadı.\nVeritabanı dosyası bozuk: %1. Gün arşivlenmedi; yedekten geri "

@@ -3,6 +3,7 @@
 #include "posfixture.h"
 #include "schemabuilder.h"
 #include "sqldialect.h"
+#include "sqlitepages.h"
 #include "startupsteps.h"
 
 #include <QFile>
@@ -198,12 +199,7 @@ TEST_P(StartupStepsTest, AnUnreadableTableStopsTheViewsStepAndWritesNothing)
     Db().Close();
     Main().Close();
     ASSERT_FALSE(QFileInfo::exists(file + u"-wal"_s));
-    {
-        QFile database(file);
-        ASSERT_TRUE(database.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(database.seek((root - 1) * pageSize));
-        ASSERT_EQ(database.write(QByteArray(pageSize, '\0')), pageSize);
-    }
+    ASSERT_TRUE(ZeroSqlitePage(file, root, pageSize));
     try {
         StartupSteps::CreateBillViews(Main());
         ADD_FAILURE() << "the step went on";
