@@ -6,5 +6,7 @@ type=${1:-Debug}
 dir=${2:-$root/build/$(echo "$type" | tr '[:upper:]' '[:lower:]')}
 extra=()
 if [ "$type" = "Release" ]; then extra=(-DKAVIX_TESTS=OFF -DKAVIX_BENCH=OFF); fi
+# The test build compiles the benches without linking them (scripts/bench.sh links its own).
+if [ "$type" = "Debug" ]; then extra=(-DKAVIX_BENCH_LINK=OFF); fi
 cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${extra[@]}" >/dev/null
 cmake --build "$dir" -j "$(nproc)"
