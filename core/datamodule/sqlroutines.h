@@ -35,9 +35,9 @@ class TSorvanaDB;
 // only to the error log entry, after " | " and " | SQL: ".
 
 // The report time-out, "Raporlar" / "Zaman Asimi Suresi" (seconds, default 300), is set on
-// the connection (TSorvanaDB::SetCommandTimeout: PostgreSQL's statement_timeout; SQLite
-// has no statement time-out, so there it has no effect). A value that is not a whole
-// number fails the statement.
+// the connection (TSorvanaDB::SetCommandTimeout: PostgreSQL's statement_timeout; SQLite has
+// none, so there only a report file's own run interrupts its statement). A value that is not
+// a whole number is noted and taken as 300.
 
 // RunSql: SELECT into FSDM->q, else executed. The report time-out is applied only when
 // DatabaseName is set. A lost connection is closed and the action ends silently (the

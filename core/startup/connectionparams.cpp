@@ -482,8 +482,8 @@ QString ReadIniFile(const QString& file, const QString& section, const QString& 
                     const QString& defaultValue)
 {
     const QString path = IniFilePath(file);
-    // Database.Ini and DataMuh.Ini hold the connection settings and are read fresh every
-    // time. Other files' values are cached under the file's path in place of a program
+    // Files whose name begins with "DATA" (Database.Ini, DataMuh.Ini) hold the connection
+    // settings and are read fresh every time. Other files' values are cached under the file's path in place of a program
     // name, so they never meet a CONFIG setting of the same section and key.
     const bool cacheable = !TurkishUpper(file.trimmed()).startsWith(QStringLiteral("DATA"));
     const QString sectionName = IniName(section);

@@ -2,6 +2,7 @@
 
 #include "billtotals.h"
 #include "textutils.h"
+#include "typednumber.h"
 
 #include <QLocale>
 
@@ -280,39 +281,18 @@ StaffPlan PlanStaffPosting(qint64 a, qint64 b, qint64 c, qint64 f, qint64 fAgain
 
 std::optional<qint64> ParseShare(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
+    if (text.trimmed().isEmpty())
         return 0;
-    int i = 0;
-    bool negative = false;
-    if (t.at(0) == u'-') {
-        negative = true;
-        ++i;
-    }
-    qint64 whole = 0;
-    int digits = 0;
-    for (; i < t.size() && t.at(i).isDigit(); ++i, ++digits) {
-        whole = whole * 10 + t.at(i).digitValue();
-        if (whole > 100'000'000'000LL)
-            return std::nullopt;
-    }
-    qint64 cents = 0;
-    int decimals = 0;
-    if (i < t.size() && (t.at(i) == u',' || t.at(i) == u'.')) {
-        for (++i; i < t.size() && t.at(i).isDigit(); ++i, ++decimals) {
-            if (decimals == 2)
-                return std::nullopt;
-            cents = cents * 10 + t.at(i).digitValue();
-        }
-        if (decimals == 0 && digits == 0)
-            return std::nullopt;
-    }
-    if (i != t.size() || (digits == 0 && decimals == 0))
+    // Read as every typed number is; an amount has whole kuruş and stays far below what a
+    // double holds to the kuruş.
+    const TypedNumber typed = ReadNumberText(text);
+    if (!typed.ok() || std::abs(typed.value) > 10'000'000'000.0)
         return std::nullopt;
-    if (decimals == 1)
-        cents *= 10;
-    const qint64 amount = whole * 100 + cents;
-    return negative ? -amount : amount;
+    const double kurus = typed.value * 100;
+    const double whole = std::round(kurus);
+    if (std::abs(kurus - whole) > 1e-3)
+        return std::nullopt;
+    return qint64(whole);
 }
 
 std::optional<QString> CheckShares(const SettlementShares& shares, qint64 total)

@@ -159,8 +159,8 @@ struct StaffPlan
 StaffPlan PlanStaffPosting(qint64 a, qint64 b, qint64 c, qint64 f, qint64 fAgain, qint64 limit, qint64 upper,
                            bool accountOnly);
 
-// A typed share in kuruş: at most two decimals, "," or "." as the separator; none when the
-// text is not such an amount.
+// A typed share in kuruş, read as every typed number is (ReadNumberText) with at most two
+// decimals; none when the text is not such an amount.
 std::optional<qint64> ParseShare(const QString& text);
 // The refusal text when the shares do not pay `total` (kuruş) exactly; none when they do.
 std::optional<QString> CheckShares(const SettlementShares& shares, qint64 total);

@@ -96,10 +96,12 @@ RprConversion ConvertRprFile(const QString& fileName)
     if (!file.open(QIODevice::ReadOnly))
         throw ESystemError(u"Dosya okunamadı: "_s + fileName);
     const QByteArray bytes = file.readAll();
-    // A byte-order mark names the encoding; a file without one is the Turkish code page.
-    if (std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes)) {
+    // A UTF-16 or UTF-32 byte-order mark names the encoding; otherwise the file is UTF-8,
+    // as the shipped files and the query dialog write them, or else the Turkish code page.
+    std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
+    if (encoding && *encoding != QStringConverter::Utf8) {
         QStringDecoder decoder(*encoding);
         return ConvertRprText(decoder.decode(bytes));
     }
-    return ConvertRprText(Cp1254ToString(bytes));
+    return ConvertRprText(DecodeUtf8OrCp1254(bytes));
 }

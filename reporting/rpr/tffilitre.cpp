@@ -5,6 +5,7 @@
 #include "base/eabort.h"
 #include "businessroutines.h"
 #include "classicreportdesigner.h"
+#include "codepage.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "editors.h"
@@ -512,7 +513,7 @@ void TFFilitre::ExtraConditionClick()
     QFile file(mRunner.File().path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    CurrentClassicReportDesigner().Show(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s));
+    CurrentClassicReportDesigner().Show(DecodeUtf8OrCp1254(file.readAll()).replace(u"\r\n"_s, u"\n"_s));
 }
 
 bool TFFilitre::eventFilter(QObject* watched, QEvent* event)

@@ -341,8 +341,12 @@ INSTANTIATE_TEST_SUITE_P(Inputs, ShareTexts,
                          ::testing::Values(ShareText{"12", 1200}, ShareText{"12,5", 1250}, ShareText{"12.05", 1205},
                                            ShareText{" 0,1 ", 10}, ShareText{"", 0}, ShareText{",5", 50},
                                            ShareText{"-3,25", -325}, ShareText{"1,234", std::nullopt},
-                                           ShareText{"12a", std::nullopt}, ShareText{"1.234,50", std::nullopt},
-                                           ShareText{"-", std::nullopt}, ShareText{",", std::nullopt}));
+                                           ShareText{"12a", std::nullopt}, ShareText{"1.234,50", 123450},
+                                           ShareText{"-", std::nullopt}, ShareText{",", std::nullopt},
+                                           // the rule of every typed number: "1.500" could be 1500 or 1,5
+                                           ShareText{"1.500", std::nullopt}, ShareText{"0,250", 25},
+                                           ShareText{"1,005", std::nullopt}, ShareText{"12.5.0", std::nullopt},
+                                           ShareText{"1e12", std::nullopt}));
 
 struct SharesCase
 {

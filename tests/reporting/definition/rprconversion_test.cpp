@@ -2,6 +2,9 @@
 
 #include "gridlayouttext.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -69,6 +72,38 @@ TEST(RprConversion, IndexesCountTheLinesWritten)
     const QString text = QString::fromUtf8(result.gridDesign);
     for (const char16_t* line : {u"Index=1\r\nID=2", u"Index=6\r\nID=7", u"Index=11\r\nID=12"})
         EXPECT_TRUE(text.contains(QString::fromUtf16(line))) << QString::fromUtf16(line).toStdString();
+}
+
+// Shipped and saved report files are UTF-8 without a mark; older ones are in the Turkish
+// code page; a mark names any other encoding. The title keeps its Turkish letters in each.
+TEST(RprConversion, ReadsAFileInEachEncodingItMayBeWrittenIn)
+{
+    const QString text = u"SELECT 1\nAÇIK ADİSYONLAR LİSTESİ\n"_s;
+    QByteArray utf16 = QByteArray("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8", text.toUtf8()},
+        {"UTF-8 with a mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"Turkish code page", QByteArray("SELECT 1\nA\xC7IK AD\xDDSYONLAR L\xDDSTES\xDD\n")},
+        {"UTF-16 with a mark", utf16},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name) + u".RPR"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const RprConversion result = ConvertRprFile(path);
+        EXPECT_EQ(result.sql, u"SELECT 1"_s);
+        EXPECT_EQ(result.caption, u"AÇIK ADİSYONLAR LİSTESİ"_s);
+    }
 }
 
 } // namespace
