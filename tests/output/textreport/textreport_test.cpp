@@ -181,6 +181,8 @@ struct FailureCase
 // report is whole. The next run is whole.
 TEST_P(TextReport, ALostConnectionAtAnyStatementSaysSoAndWritesNothing)
 {
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "no server can end an SQLite file's session";
     const QString lost = u"Veritabanı bağlantısı koptu: rapor alınamadı. Bağlantı gelince yeniden deneyin."_s;
     WriteTemplate(u"ADS.LST"_s, u"LISTE\r\n>>>>>>>>>>>>>>>\r\n"
                                 u"SELECT ADI, ADET, TUTAR FROM ADSD WHERE ADET > 0 ORDER BY ADI\r\n"
@@ -212,8 +214,7 @@ TEST_P(TextReport, ALostConnectionAtAnyStatementSaysSoAndWritesNothing)
         ASSERT_TRUE(result.ok) << result.error.toStdString();
         EXPECT_EQ(Written(), whole);
     }
-    if (Backend() == SqlBackend::Postgres)
-        EXPECT_GT(told, 0) << "the report's query meets the loss";
+    EXPECT_GT(told, 0) << "the report's query meets the loss";
 }
 
 TEST_P(TextReport, FailuresPrintNothing)

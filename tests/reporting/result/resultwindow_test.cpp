@@ -564,6 +564,8 @@ TEST_P(ResultWindowTest, RowsArriveInPagesUntilTheEndDurdurOrTheLimit)
 // opening is whole.
 TEST_P(ResultWindowTest, ALostConnectionAtAnyStatementSaysSoAndShowsNoHalfResult)
 {
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "no server can end an SQLite file's session";
     const QString lost = u"Veritabanı bağlantısı koptu: rapor alınamadı. Bağlantı gelince yeniden deneyin."_s;
     auto definition = Definition();
     TSrvReportDesigner& kept = *definition;
@@ -603,8 +605,7 @@ TEST_P(ResultWindowTest, ALostConnectionAtAnyStatementSaysSoAndShowsNoHalfResult
         ASSERT_NE(preview->Rows(), nullptr);
         EXPECT_EQ(Ids(*preview->Rows()), whole);
     }
-    if (Backend() == SqlBackend::Postgres)
-        EXPECT_GT(told, 0) << "the frame's and the pages' statements meet the loss";
+    EXPECT_GT(told, 0) << "the frame's and the pages' statements meet the loss";
 }
 
 TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)

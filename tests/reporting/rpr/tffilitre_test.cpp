@@ -173,6 +173,8 @@ TEST_P(TFFilitreTest, AStockCountReportStartsAtTheLastCount)
 // ended session is the loss to meet.
 TEST_P(TFFilitreTest, ALostConnectionAtAnyStatementOfAMenuReportSaysSoAndShowsNoHalfReport)
 {
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "no server can end an SQLite file's session";
     const QString lost = u"Veritabanı bağlantısı koptu: rapor alınamadı. Bağlantı gelince yeniden deneyin."_s;
     // Behind the list right and the report password, as the menu runs it.
     RightsFormColumn = u" FORM "_s;
@@ -227,8 +229,7 @@ TEST_P(TFFilitreTest, ALostConnectionAtAnyStatementOfAMenuReportSaysSoAndShowsNo
         ASSERT_EQ(window.shown.size(), 1);
         EXPECT_EQ(window.shown.first().second, whole);
     }
-    if (Backend() == SqlBackend::Postgres)
-        EXPECT_GT(told, 0) << "the right, the password and the statement meet the loss";
+    EXPECT_GT(told, 0) << "the right, the password and the statement meet the loss";
 }
 
 KAVIX_BOTH_BACKENDS(TFFilitreTest);
