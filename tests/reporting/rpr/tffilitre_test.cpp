@@ -12,6 +12,7 @@
 #include "rprsite.h"
 #include "scripteddialogs.h"
 #include "sessionend.h"
+#include "settings.h"
 #include "shippedtemplates.h"
 
 #include <QComboBox>
