@@ -3,6 +3,7 @@
 #include "appglobals.h"
 #include "auditlog.h"
 #include "base/eabort.h"
+#include "connectionlost.h"
 #include "dialogroutines.h"
 #include "edatabaseerror.h"
 #include "fileutils.h"
@@ -10,6 +11,7 @@
 #include "menureports.h"
 #include "rights.h"
 #include "sitefolder.h"
+#include "sqlroutines.h"
 #include "textutils.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
@@ -127,6 +129,8 @@ PrintResult CheckReportListRight(const QString& fileName, bool menuReport)
         if (CanList(holder, fileName))
             return PrintResult::Success();
     } catch (const EDatabaseError& error) {
+        if (IsConnectionLost(error))
+            return PrintResult::Failure(ReportConnectionLost(error, FSDM ? &FSDM->DB : nullptr));
         return PrintResult::Failure(error.Message());
     }
     return PrintResult::Failure(FormatMessage(u"%s raporunu almaya yetkili degilsiniz."_s, {fileName}));
@@ -206,7 +210,9 @@ PrintResult CheckReportMenuRight(const QString& fileName)
     return CurrentMenuReports().ShowFilterDialog(fileName);
 }
 
-PrintResult RunReportByFile(const QString& fileName, const QString& version)
+namespace {
+
+PrintResult FetchAndCheckReport(const QString& fileName, const QString& version)
 {
     const QString upper = AsciiUpper(fileName);
     const qsizetype rpr = upper.indexOf(u".RPR"_s);
@@ -226,4 +232,25 @@ PrintResult RunReportByFile(const QString& fileName, const QString& version)
         }
     }
     return CheckReportMenuRight(fileName);
+}
+
+} // namespace
+
+PrintResult RunReportByFile(const QString& fileName, const QString& version)
+{
+    try {
+        return FetchAndCheckReport(fileName, version);
+    } catch (const EDatabaseError& error) {
+        if (!IsConnectionLost(error))
+            throw;
+        return PrintResult::Failure(ReportConnectionLost(error, FSDM ? &FSDM->DB : nullptr));
+    }
+}
+
+QString ReportConnectionLost(const ESystemError& error, TSorvanaDB* db)
+{
+    SaveErrorLog(ErrorLogText(error));
+    if (db)
+        db->Close();
+    return ConnectionLostText(QString::fromUtf16(kReportConnectionLost));
 }

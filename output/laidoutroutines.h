@@ -7,6 +7,9 @@
 
 #include <optional>
 
+class ESystemError;
+class TSorvanaDB;
+
 // The checks and look-ups every run of a laid-out layout or a menu report goes through:
 // file names, the layout and report folders, the rights, the refresh from the update
 // server and the printer a bill goes to. Failures come back as a PrintResult whose text the
@@ -72,5 +75,12 @@ PrintResult CheckReportMenuRight(const QString& fileName);
 // The report menu's entry: `fileName` and its layout are fetched again when the .RPR is
 // missing or its stored version differs from `version` (only with a configured server and
 // the automatic refresh on; the version is stored once the .RPR arrived), then
-// CheckReportMenuRight.
+// CheckReportMenuRight. A connection lost on the way is a failure (ReportConnectionLost).
 PrintResult RunReportByFile(const QString& fileName, const QString& version);
+
+// A report whose connection was lost, wherever the loss was met (its rights, its password,
+// its statement, its output): the failure is logged and `db` (when given) closed, so that the
+// next run connects anew. Returns what the user reads, kReportConnectionLost's outcome in the
+// words every lost connection is told.
+QString ReportConnectionLost(const ESystemError& error, TSorvanaDB* db);
+inline constexpr char16_t kReportConnectionLost[] = u"rapor alınamadı.";

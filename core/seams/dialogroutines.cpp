@@ -1,5 +1,6 @@
 #include "dialogroutines.h"
 
+#include "connectionlost.h"
 #include "edatabaseerror.h"
 
 #include "eabort.h"
@@ -420,16 +421,21 @@ bool AskNamedPassword(const QString& name, const QString& defaultValue)
 {
     // A default becomes the stored value when the row is missing: it is stored hashed too.
     // The hash is slow by design, so it is made only when the row is not there yet.
+    // A lost connection is no wrong password: it reaches the caller, who tells it.
     std::optional<QString> stored;
     try {
         stored = Settings::ExistingStoredPassword(name);
-    } catch (const ESystemError&) {
+    } catch (const ESystemError& error) {
+        if (IsConnectionLost(error))
+            throw;
         // Read again below, where a failure refuses the password.
     }
     try {
         if (!stored)
             stored = Settings::StoredPassword(name, defaultValue.isEmpty() ? QString() : HashPassword(defaultValue));
     } catch (const ESystemError& error) {
+        if (IsConnectionLost(error))
+            throw;
         ShowMsg(error.Message());
     }
     if (stored && stored->isEmpty())

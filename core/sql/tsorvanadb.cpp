@@ -274,9 +274,19 @@ void TSorvanaDB::ForgetSchema()
 void TSorvanaDB::SetCommandTimeout(int seconds)
 {
     mCommandTimeout = seconds;
-    if (Connected()) {
-        QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    if (!Connected())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(mQtName, false);
+    try {
         mDialect->ApplyCommandTimeout(db, seconds);
+    } catch (const EDatabaseError& error) {
+        // A session the server has ended fails here as a plain statement: it is a lost one.
+        if (error.ErrorKind() != EDatabaseError::Kind::Statement || !mDialect->ConnectionBroken(db))
+            throw;
+        constexpr EDatabaseError::Kind kLost = EDatabaseError::Kind::ConnectionFailed;
+        EDatabaseError lost(kLost, EDatabaseError::UserText(kLost), error.NativeCode(), error.Statement());
+        lost.SetDetail(error.Detail());
+        throw lost;
     }
 }
 

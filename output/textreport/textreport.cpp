@@ -3,11 +3,13 @@
 #include "appglobals.h"
 #include "base/eabort.h"
 #include "businessroutines.h"
+#include "connectionlost.h"
 #include "dialogroutines.h"
 #include "dosprint.h"
 #include "edatabaseerror.h"
 #include "fileutils.h"
 #include "laidoutreports.h"
+#include "laidoutroutines.h"
 #include "ownerfiles.h"
 #include "reportxml.h"
 #include "savefiledialog.h"
@@ -244,8 +246,10 @@ std::vector<RpfRecord> RpfRecordsOf(TDataSet& dataSet)
     return rows;
 }
 
-ReportResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* detail, const QString& printerName,
-                         const RpfRunOptions& options)
+namespace {
+
+ReportResult PrintReportChecked(const QString& reportName, TDataSet* master, TDataSet* detail,
+                                const QString& printerName, const RpfRunOptions& options)
 {
     const QString upperName = reportName.toUpper();
     const TemplateKind templateKind = KindOfName(upperName);
@@ -310,6 +314,8 @@ ReportResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* 
         if (detail)
             rows = RpfRecordsOf(*detail);
     } catch (const ESystemError& error) {
+        if (IsConnectionLost(error))
+            return Failed(ReportConnectionLost(error, &FSDM->DB));
         return Failed(u"Rapor sorgusu çalışmadı: %1"_s.arg(error.Message()));
     }
     const RpfRecord masterRecord = master ? RpfRecordOf(*master) : RpfRecord{};
@@ -360,6 +366,21 @@ ReportResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* 
         return Failed(error.Message());
     }
     return Nothing(ReportOutcome::NoOutput, QString::fromUtf16(kNoOutputForKind).arg(reportName).arg(kind));
+}
+
+} // namespace
+
+ReportResult PrintReport(const QString& reportName, TDataSet* master, TDataSet* detail, const QString& printerName,
+                         const RpfRunOptions& options)
+{
+    try {
+        return PrintReportChecked(reportName, master, detail, printerName, options);
+    } catch (const EDatabaseError& error) {
+        // Wherever the loss was met (a setting, the query, the output), nothing is output.
+        if (!IsConnectionLost(error) || !FSDM)
+            throw;
+        return Failed(ReportConnectionLost(error, &FSDM->DB));
+    }
 }
 
 void LoadRpfTemplate(const TDataSet& dataSet, const QString& formName)

@@ -5,6 +5,7 @@
 #include "appglobals.h"
 #include "billtotals.h"
 #include "businessroutines.h"
+#include "connectionlost.h"
 #include "counters.h"
 #include "edatabaseerror.h"
 #include "dialogroutines.h"
@@ -389,8 +390,7 @@ std::optional<VoucherRefusal> AccountVoucher::Save()
         // try connects anew.
         SaveErrorLog(ErrorLogText(error));
         mDb.Close();
-        return VoucherRefusal{u"Veritabanı bağlantısı koptu: cari işlem kaydedilmedi. Bağlantı gelince yeniden "
-                              u"deneyin."_s};
+        return VoucherRefusal{ConnectionLostText(u"cari işlem kaydedilmedi."_s)};
     }
 }
 

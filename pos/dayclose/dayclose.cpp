@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "businessroutines.h"
+#include "connectionlost.h"
 #include "counters.h"
 #include "dayclosesettings.h"
 #include "dialogroutines.h"
@@ -43,8 +44,7 @@ constexpr quint32 kMaroon = 0x800000;
 
 const QString kGeneral = u"GX"_s;
 const QString kFailed = u"Z Raporu Alınamadı."_s;
-const QString kConnectionLost = u"Veritabanı bağlantısı koptu: Z raporu alınmadı, günün adisyonları olduğu gibi "
-                                u"duruyor. Bağlantı gelince yeniden deneyin."_s;
+const QString kConnectionLost = ConnectionLostText(u"Z raporu alınmadı, günün adisyonları olduğu gibi duruyor."_s);
 
 // How long the check of the database files before the archive runs at most.
 constexpr int kArchiveCheckLimitMs = 60000;

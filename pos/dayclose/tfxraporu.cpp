@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "businessroutines.h"
+#include "connectionlost.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
@@ -33,8 +34,7 @@ namespace {
 
 const QString kTitle = u"X RAPORU"_s;
 const QString kNoBills = u"X Raporu Almak İçin Adisyon Yok"_s;
-const QString kConnectionLost =
-    u"Veritabanı bağlantısı koptu: X raporu alınamadı. Bağlantı gelince yeniden deneyin."_s;
+const QString kConnectionLost = ConnectionLostText(u"X raporu alınamadı."_s);
 // The section of the Z and old-Z report passwords.
 const QString kSystemSection = u"Sistem"_s;
 // A general report's files and stored texts go under this name instead of a department.

@@ -4,6 +4,7 @@
 #include "billprinting.h"
 #include "billtotals.h"
 #include "businessroutines.h"
+#include "connectionlost.h"
 #include "displayformat.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
@@ -120,8 +121,8 @@ bool ConnectionWasLost(std::exception_ptr failure, const TSorvanaDB& db)
 QString SettlementStoppedText(const QString& reason, bool connectionLost)
 {
     if (connectionLost)
-        return u"İşlem Durduruldu.\nVeritabanı bağlantısı koptu: adisyon olduğu gibi duruyor, ödeme kaydedilmedi. "
-               u"Bağlantı gelince yeniden deneyin."_s;
+        return u"İşlem Durduruldu.\n"_s +
+               ConnectionLostText(u"adisyon olduğu gibi duruyor, ödeme kaydedilmedi."_s);
     return reason.isEmpty() ? u"İşlem Durduruldu."_s : u"İşlem Durduruldu.\n"_s + reason;
 }
 

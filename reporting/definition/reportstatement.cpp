@@ -1,6 +1,7 @@
 #include "reportstatement.h"
 
 #include "auditlog.h"
+#include "connectionlost.h"
 #include "displayformat.h"
 #include "eabort.h"
 #include "edatabaseerror.h"
@@ -134,12 +135,14 @@ void OpenReportDataSet(TDataSet& dataSet)
     }
 }
 
-QString ReportErrorText(const ESystemError& error)
+QString ReportErrorText(const ESystemError& error, TSorvanaDB* connection)
 {
     const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
     if (!dbError)
         return error.Message();
     const EDatabaseError masked = MaskedDatabaseError(*dbError);
+    if (IsConnectionLost(masked))
+        return ReportConnectionLost(masked, connection);
     SaveErrorLog(ErrorLogText(masked));
     if (masked.Detail().trimmed().isEmpty() || !(HasReportDesignRight() || HasReportAdministrationRight()))
         return error.Message();

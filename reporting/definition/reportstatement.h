@@ -45,8 +45,10 @@ void OpenReportDataSet(TDataSet& dataSet);
 // The message a failed report statement shows, after the failure (with the statement,
 // masked) is written to the error log. The report's author (a user with the report design
 // or administration right) reads the database's own words too, masked as the logs mask
-// them, with the line of the statement they point at when the database names one.
-QString ReportErrorText(const ESystemError& error);
+// them, with the line of the statement they point at when the database names one. A lost
+// connection is told as every report tells it, and `connection` (the statement's, when
+// given) closed so that the next run connects anew (ReportConnectionLost).
+QString ReportErrorText(const ESystemError& error, TSorvanaDB* connection = nullptr);
 
 // TrySql: whether `sql` runs on `db`; what it changed is never kept, and the error is
 // swallowed.

@@ -294,7 +294,7 @@ void TFRaporTas::N2RaporuYkle1Click()
         kind = RunDesignerStatement(FSDM->DB, statement);
     } catch (const ESystemError& error) {
         // Refused or failed: the reason is shown, never a success.
-        AbortWithError(ReportErrorText(error));
+        AbortWithError(ReportErrorText(error, &FSDM->DB));
     }
     if (kind == DesignerRunKind::Executed) {
         ShowMsg(QString::fromUtf16(kDesignerStatementDone));
@@ -304,7 +304,7 @@ void TFRaporTas::N2RaporuYkle1Click()
     try {
         OpenDesignerQuery(*mQuery, statement);
     } catch (const ESystemError& error) {
-        AbortWithError(ReportErrorText(error));
+        AbortWithError(ReportErrorText(error, &FSDM->DB));
     }
     cxStdGrid->SetColumns({});
     RCLABEL->setText(u" Listelenen  : "_s + QString::number(mQuery->RecordCount()));

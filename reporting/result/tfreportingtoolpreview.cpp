@@ -1,9 +1,11 @@
 #include "tfreportingtoolpreview.h"
 
 #include "bugunmacro.h"
+#include "connectionlost.h"
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "eabort.h"
+#include "edatabaseerror.h"
 #include "formopener.h"
 #include "gridexport.h"
 #include "gridlayouttext.h"
@@ -434,14 +436,20 @@ void TFReportingToolPreview::OpenData()
             StopFetch();
     } catch (const ESystemError& error) {
         // The grid is cleared; a filter the database refused is not kept for the next read.
-        cxGrid1->SetDataSet(nullptr);
-        mOutput->Controller().SetData(nullptr);
-        QAdo.reset();
+        DropRows();
         mQuery.gridFilter = {};
         mNote = error.Message();
         ShowStatus(mNote);
-        ShowMsg(ReportErrorText(error));
+        ShowMsg(ReportErrorText(error, db));
     }
+}
+
+void TFReportingToolPreview::DropRows()
+{
+    cxGrid1->SetDataSet(nullptr);
+    mOutput->Controller().SetData(nullptr);
+    QAdo.reset();
+    mMore = false;
 }
 
 void TFReportingToolPreview::WidenCutColumns()
@@ -514,8 +522,11 @@ void TFReportingToolPreview::FetchNextPage()
     try {
         OpenReportDataSet(page);
     } catch (const ESystemError& error) {
+        // The pages read are no result once the connection is gone: none is shown.
+        if (IsConnectionLost(error))
+            DropRows();
         StopFetch(error.Message());
-        ShowMsg(ReportErrorText(error));
+        ShowMsg(ReportErrorText(error, mDesigner->Cnn));
         return;
     }
     const int read = page.RecordCount();

@@ -103,6 +103,8 @@ private:
     void StartFetch();
     void FetchNextPage();
     void StopFetch(const QString& status = {});
+    // The grid shows no rows and none are read further.
+    void DropRows();
     void OnGridCriteriaChanged();
     void OnGridSortChanged();
     void ApplyClientFilter();

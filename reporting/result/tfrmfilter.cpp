@@ -66,7 +66,7 @@ bool TfrmFilter::OpenQ()
         OpenReportDataSet(*Q);
         return true;
     } catch (const ESystemError& error) {
-        ShowMsg(ReportErrorText(error));
+        ShowMsg(ReportErrorText(error, Q->Connection()));
         return false;
     }
 }

@@ -5,12 +5,14 @@
 #include "bugunmacro.h"
 #include "businessroutines.h"
 #include "chartform.h"
+#include "connectionlost.h"
 #include "dialogroutines.h"
 #include "edatabaseerror.h"
 #include "fileutils.h"
 #include "gridexport.h"
 #include "gridsnapshot.h"
 #include "laidoutreports.h"
+#include "laidoutroutines.h"
 #include "ownerfiles.h"
 #include "reportstatement.h"
 #include "rights.h"
@@ -154,7 +156,10 @@ bool RprRunner::ExtraConditionAllowed()
 {
     try {
         return FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kRprExtraConditionRight), FormRight::Yenile);
-    } catch (const EDatabaseError&) {
+    } catch (const EDatabaseError& error) {
+        // A lost connection is no missing right: the run tells it.
+        if (IsConnectionLost(error))
+            throw;
         return false;
     }
 }
@@ -180,7 +185,9 @@ QString RprRunner::CheckTables() const
         bool allowed = false;
         try {
             allowed = CanList(FSDM->UserG, table.form);
-        } catch (const EDatabaseError&) {
+        } catch (const EDatabaseError& error) {
+            if (IsConnectionLost(error))
+                throw;
         }
         if (!allowed)
             return table.refusal;
@@ -241,6 +248,8 @@ std::unique_ptr<TDataSet> RprRunner::Open(const RprRequest& request, QString* er
         const auto* database = dynamic_cast<const EDatabaseError*>(&failure);
         if (watch.timedOut || (database && database->ErrorKind() == EDatabaseError::Kind::TimedOut))
             return fail(QString::fromUtf16(kRprTimedOut).arg(seconds));
+        if (IsConnectionLost(failure))
+            return fail(ReportErrorText(failure, &FSDM->DB));
         return fail(QString::fromUtf16(kRprQueryFailed).arg(ReportErrorText(failure)));
     }
     // A backend that cannot be asked mid-statement is stopped before anything is output.
@@ -249,18 +258,37 @@ std::unique_ptr<TDataSet> RprRunner::Open(const RprRequest& request, QString* er
     return dataSet;
 }
 
+namespace {
+
+ReportResult Failed(const QString& why)
+{
+    ReportResult result;
+    result.ok = false;
+    result.error = why;
+    return result;
+}
+
+} // namespace
+
 ReportResult RprRunner::Run(const RprRequest& request, int kind, RprProgress* progress)
 {
-    const auto failed = [](const QString& why) {
-        ReportResult result;
-        result.ok = false;
-        result.error = why;
-        return result;
-    };
+    try {
+        return RunChecked(request, kind, progress);
+    } catch (const EDatabaseError& error) {
+        // Wherever the loss was met (a right, the statement, the output), the user reads it
+        // and no half report is output.
+        if (!IsConnectionLost(error) || !FSDM)
+            throw;
+        return Failed(ReportConnectionLost(error, &FSDM->DB));
+    }
+}
+
+ReportResult RprRunner::RunChecked(const RprRequest& request, int kind, RprProgress* progress)
+{
     QString error;
     const std::unique_ptr<TDataSet> rows = Open(request, &error, progress);
     if (!rows)
-        return failed(error);
+        return Failed(error);
     ReportResult result;
     // A window or a file of its own follows: the progress goes first.
     if (progress && (RprOutput(kind) == RprOutput::Chart || RprOutput(kind) == RprOutput::Spreadsheet ||
@@ -299,7 +327,7 @@ ReportResult RprRunner::Run(const RprRequest& request, int kind, RprProgress* pr
     const QString printer = Settings::LabelReportPrinter();
     for (rows->First(); !rows->Eof(); rows->Next()) {
         if (progress && progress->StopRequested())
-            return failed(QString::fromUtf16(kRprStopped));
+            return Failed(QString::fromUtf16(kRprStopped));
         result = PrintReport(mFile->name, rows.get(), nullptr, printer, options);
         if (!result.ok)
             return result;

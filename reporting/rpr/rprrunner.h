@@ -72,10 +72,12 @@ public:
     // Builds and opens the statement; the dataset stands on its first row. Refusals, bad
     // values and query errors come back in `error`. The statement ends after the report
     // time-out ("Raporlar"/"Zaman Asimi Suresi") or when `progress` is stopped, and nothing
-    // is output then; with a free condition the database refuses every write meanwhile.
+    // is output then; with a free condition the database refuses every write meanwhile. A
+    // connection lost before the statement (reading a right) throws its EDatabaseError.
     std::unique_ptr<TDataSet> Open(const RprRequest& request, QString* error, RprProgress* progress = nullptr);
     // Open, then the rows to output `kind`; the result says what was shown or why not. A
-    // label report stopped between records prints no further label.
+    // label report stopped between records prints no further label. A connection lost on the
+    // way is a failure that says so (ReportConnectionLost), and nothing is output.
     ReportResult Run(const RprRequest& request, int kind, RprProgress* progress = nullptr);
     // The value after (or before, `up`) `current` of `field` in the report's own rows,
     // with the row's name column ("<field>ADI", "<field>NAME" or "ADI") when it has one.
@@ -100,6 +102,7 @@ public:
     QString FtpFileList(bool withLayout) const;
 
 private:
+    ReportResult RunChecked(const RprRequest& request, int kind, RprProgress* progress);
     QString WriteTemplate(const QStringList& lines) const;
     QString CheckTables() const;
 

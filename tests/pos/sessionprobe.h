@@ -1,9 +1,6 @@
 #pragma once
 
-#include "sqlbackend.h"
-#include "tsorvanadb.h"
-
-#include <QString>
+#include "sessionend.h"
 
 #include <functional>
 #include <utility>
@@ -24,15 +21,3 @@ private:
     Step mAt;
     std::function<void()> mAction;
 };
-
-// Ends `main`'s session under it, as a lost connection does: the server ends it on PostgreSQL
-// (asked over `other`); on SQLite the connection is closed.
-inline void EndSession(TSorvanaDB& main, TSorvanaDB& other)
-{
-    if (main.Backend() == SqlBackend::Postgres) {
-        const int pid = main.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toInt();
-        other.Exec(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
-    } else {
-        main.Close();
-    }
-}

@@ -3,6 +3,7 @@
 #include "configtable.h"
 #include "dialogs.h"
 #include "scripteddialogs.h"
+#include "sessionend.h"
 #include "sitetemplates.h"
 #include "settings.h"
 #include "tdataset.h"
@@ -174,6 +175,47 @@ struct FailureCase
     QString form;
     QString expectedStart;
 };
+
+// A connection lost at any statement of a report with its own query is told in the words every
+// lost connection is told and nothing is written; or the next statement connected anew and the
+// report is whole. The next run is whole.
+TEST_P(TextReport, ALostConnectionAtAnyStatementSaysSoAndWritesNothing)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "no server can end an SQLite file's session";
+    const QString lost = u"Veritabanı bağlantısı koptu: rapor alınamadı. Bağlantı gelince yeniden deneyin."_s;
+    WriteTemplate(u"ADS.LST"_s, u"LISTE\r\n>>>>>>>>>>>>>>>\r\n"
+                                u"SELECT ADI, ADET, TUTAR FROM ADSD WHERE ADET > 0 ORDER BY ADI\r\n"
+                                u"{[ADI ][+ADET]}\r\n"_s);
+    OutputType = 3;
+    PrintResult result;
+    const auto run = [&] {
+        QFile::remove(mTextFile);
+        result = PrintReport(u"ADS.LST"_s, nullptr, nullptr, QString(), ToFile());
+    };
+    TSorvanaDB& db = FSDM->DB;
+    const int statements = StatementsOf(db, run);
+    ASSERT_TRUE(result.ok) << result.error.toStdString();
+    const QString whole = Written();
+    ASSERT_TRUE(whole.contains(u"KOLA"_s)) << whole.toStdString();
+    const std::unique_ptr<TSorvanaDB> other = SecondConnectionTo(db);
+    int told = 0;
+    for (int at = 0; at < statements; ++at) {
+        SCOPED_TRACE(at);
+        RunEndingSessionAt(db, *other, at, run);
+        if (result.ok) {
+            EXPECT_EQ(Written(), whole);
+            continue;
+        }
+        ++told;
+        EXPECT_EQ(result.error, lost);
+        EXPECT_FALSE(QFile::exists(mTextFile));
+        run();
+        ASSERT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(Written(), whole);
+    }
+    EXPECT_GT(told, 0) << "the report's query meets the loss";
+}
 
 TEST_P(TextReport, FailuresPrintNothing)
 {

@@ -182,9 +182,8 @@ TEST_P(TFXRaporuTest, ALostConnectionAtEveryStatementSaysSoOrTheReportIsWhole)
     const QString lost = u"Veritabanı bağlantısı koptu: X raporu alınamadı. Bağlantı gelince yeniden deneyin."_s;
     SetPassword();
     TSorvanaDB& db = FSDM->DB;
-    int statements = 0;
-    db.OnWillExecute = [&](const QString&) { ++statements; };
-    const QStringList whole = Show(DeptRequest(), kPassword)->Lines();
+    QStringList whole;
+    const int statements = StatementsOf(db, [&] { whole = Show(DeptRequest(), kPassword)->Lines(); });
     delete mForm.data();
     ASSERT_FALSE(whole.isEmpty());
     auto other = SecondConnection();
@@ -192,17 +191,8 @@ TEST_P(TFXRaporuTest, ALostConnectionAtEveryStatementSaysSoOrTheReportIsWhole)
     for (int at = 0; at < statements; ++at) {
         SCOPED_TRACE(at);
         Dialogs().Clear();
-        int seen = 0;
-        bool ending = false;
-        db.OnWillExecute = [&](const QString&) {
-            if (ending || seen++ != at)
-                return;
-            ending = true;
-            EndSession(db, *other);
-            ending = false;
-        };
-        TFXRaporu* form = Show(DeptRequest(), kPassword);
-        db.OnWillExecute = nullptr;
+        TFXRaporu* form = nullptr;
+        RunEndingSessionAt(db, *other, at, [&] { form = Show(DeptRequest(), kPassword); });
         if (Dialogs().Texts().isEmpty()) {
             EXPECT_EQ(form->Lines(), whole);
         } else {

@@ -17,6 +17,7 @@
 #include "reportwindows.h"
 #include "resultpageoutput.h"
 #include "samplereport.h"
+#include "sessionend.h"
 #include "settings.h"
 #include "tdataset.h"
 #include "tdbgrid.h"
@@ -555,6 +556,56 @@ TEST_P(ResultWindowTest, RowsArriveInPagesUntilTheEndDurdurOrTheLimit)
     WaitForRows(*limited);
     EXPECT_EQ(limited->Rows()->RecordCount(), 300);
     EXPECT_EQ(limited->findChild<QLabel*>(u"SBarText"_s)->text(), u"İlk 300 kayıt"_s);
+}
+
+// A connection lost at any statement of a result window (its filter frame's, its first rows',
+// a later page's) is told in the words every lost connection is told and the window shows no
+// part of the rows; or the next statement connected anew and the rows are whole. The next
+// opening is whole.
+TEST_P(ResultWindowTest, ALostConnectionAtAnyStatementSaysSoAndShowsNoHalfResult)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "no server can end an SQLite file's session";
+    const QString lost = u"Veritabanı bağlantısı koptu: rapor alınamadı. Bağlantı gelince yeniden deneyin."_s;
+    auto definition = Definition();
+    TSrvReportDesigner& kept = *definition;
+    mKeep = std::move(definition);
+    TFReportingToolPreview* preview = nullptr;
+    const auto open = [&] {
+        mDialogs.Clear();
+        TfrmFilter frame;
+        frame.PrepareFilter(kept);
+        preview = TFReportingToolPreview::ShowReportCopy(kept, frame, TSrvReportTypes::tsrvRTGrid, {10, 10, 0});
+        ASSERT_NE(preview, nullptr);
+        WaitForRows(*preview);
+    };
+    const int statements = StatementsOf(Db(), open);
+    ASSERT_EQ(mDialogs.Texts(), QStringList{});
+    ASSERT_NE(preview->Rows(), nullptr);
+    const QList<int> whole = Ids(*preview->Rows());
+    ASSERT_EQ(whole.size(), mRows);
+    const std::unique_ptr<TSorvanaDB> other = SecondConnectionTo(Db());
+    int told = 0;
+    for (int at = 0; at < statements; ++at) {
+        SCOPED_TRACE(at);
+        RunEndingSessionAt(Db(), *other, at, open);
+        const TDataSet* rows = preview->Rows();
+        if (mDialogs.Texts().isEmpty()) {
+            ASSERT_NE(rows, nullptr);
+            EXPECT_EQ(Ids(*rows), whole);
+            continue;
+        }
+        ++told;
+        for (const QString& text : mDialogs.Texts())
+            EXPECT_EQ(text, lost);
+        if (rows)
+            EXPECT_EQ(Ids(*rows), whole) << "rows read once connected anew are whole, never a part";
+        open();
+        EXPECT_EQ(mDialogs.Texts(), QStringList{});
+        ASSERT_NE(preview->Rows(), nullptr);
+        EXPECT_EQ(Ids(*preview->Rows()), whole);
+    }
+    EXPECT_GT(told, 0) << "the frame's and the pages' statements meet the loss";
 }
 
 TEST_P(ResultWindowTest, ADefinitionWithSummariesFiltersItsOwnRows)

@@ -1,14 +1,18 @@
 // The query dialog through its window, offscreen: a menu report opens it on its file, its rows
-// offer the template's fields, a run reaches the text window, values step with the arrow keys
-// and the file's second page is a designer's.
+// offer the template's fields, a run reaches the text window, values step with the arrow keys,
+// the file's second page is a designer's and a lost connection is told.
 
 #include "tffilitre.h"
 
 #include "appglobals.h"
+#include "dialogroutines.h"
+#include "laidoutroutines.h"
 #include "recordingwindow.h"
 #include "rights.h"
 #include "rprsite.h"
 #include "scripteddialogs.h"
+#include "sessionend.h"
+#include "settings.h"
 #include "shippedtemplates.h"
 
 #include <QComboBox>
@@ -19,6 +23,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 
@@ -160,6 +165,72 @@ TEST_P(TFFilitreTest, AStockCountReportStartsAtTheLastCount)
     EXPECT_EQ(Control<QComboBox>(dialog, u"TableCB1"_s)->currentText(), u"TARIH"_s);
     EXPECT_EQ(Control<QLineEdit>(dialog, u"EDeger1"_s)->text(), DayText(-2));
     EXPECT_EQ(Control<QLineEdit>(dialog, u"Edeger1s"_s)->text(), DayText(-2));
+}
+
+// A connection lost at any statement of a menu report (its list right, its password, its
+// statement, its output) is told in the words every lost connection is told and no report is
+// shown; or it was met where the next statement connected anew, and the report is whole. The
+// next run is whole. SQLite opens a closed file again at the next statement, so the server's
+// ended session is the loss to meet.
+TEST_P(TFFilitreTest, ALostConnectionAtAnyStatementOfAMenuReportSaysSoAndShowsNoHalfReport)
+{
+    if (Backend() == SqlBackend::Sqlite)
+        GTEST_SKIP() << "no server can end an SQLite file's session";
+    const QString lost = u"Veritabanı bağlantısı koptu: rapor alınamadı. Bağlantı gelince yeniden deneyin."_s;
+    // Behind the list right and the report password, as the menu runs it.
+    RightsFormColumn = u" FORM "_s;
+    RightsActive = true;
+    UserLevel = 0;
+    Fsdm().UserG = u"KASA"_s;
+    Fsdm().DB.Exec(u"INSERT INTO USERD (KODU, FORM, LISTE, YENILE) VALUES (?, ?, ?, ?)"_s,
+                   {u"KASA"_s, RightsFormKey(u"TPGarson.RPR"_s), true, false});
+    ASSERT_TRUE(SetNamedPassword(QString::fromUtf16(kReportPasswordName), u"77"_s));
+    QueryDialogMenuReports reports;
+    SetMenuReports(&reports);
+    const auto restore = qScopeGuard([] { SetMenuReports(nullptr); });
+    RecordingWindow window;
+    // One run from the menu: the password typed, the first waiter's rows asked for.
+    const auto run = [&] {
+        RightsCacheClear();
+        mDialogs.Clear();
+        window.shown.clear();
+        mDialogs.QueueText(u"77"_s);
+        mDialogs.QueueModalForm(u"TFFilitre"_s, 0, [&] {
+            auto* dialog = dynamic_cast<TFFilitre*>(CurrentQueryDialog());
+            ASSERT_NE(dialog, nullptr);
+            QComboBox* field = Control<QComboBox>(*dialog, u"TableCB0"_s);
+            field->setCurrentIndex(field->findText(u"GARSONKODU"_s));
+            Control<QLineEdit>(*dialog, u"EDeger0"_s)->setText(u"G1"_s);
+            Control<QPushButton>(*dialog, u"BtnCopy0"_s)->click();
+            Control<QPushButton>(*dialog, u"Raporla"_s)->click();
+        });
+        RunMenuReport(u"TPGarson.RPR"_s, u"1.0"_s);
+    };
+    TSorvanaDB& db = Fsdm().DB;
+    const int statements = StatementsOf(db, run);
+    ASSERT_EQ(mDialogs.Texts(), QStringList{});
+    ASSERT_EQ(window.shown.size(), 1);
+    const QStringList whole = window.shown.first().second;
+    ASSERT_TRUE(whole.join(u'\n').contains(u"Ayşe"_s));
+    const std::unique_ptr<TSorvanaDB> other = SecondConnectionTo(db);
+    int told = 0;
+    for (int at = 0; at < statements; ++at) {
+        SCOPED_TRACE(at);
+        RunEndingSessionAt(db, *other, at, run);
+        if (mDialogs.Texts().isEmpty()) {
+            ASSERT_EQ(window.shown.size(), 1);
+            EXPECT_EQ(window.shown.first().second, whole);
+            continue;
+        }
+        ++told;
+        EXPECT_EQ(mDialogs.Texts(), QStringList{lost});
+        EXPECT_TRUE(window.shown.isEmpty()) << "no half report";
+        run();
+        EXPECT_EQ(mDialogs.Texts(), QStringList{});
+        ASSERT_EQ(window.shown.size(), 1);
+        EXPECT_EQ(window.shown.first().second, whole);
+    }
+    EXPECT_GT(told, 0) << "the right, the password and the statement meet the loss";
 }
 
 KAVIX_BOTH_BACKENDS(TFFilitreTest);
