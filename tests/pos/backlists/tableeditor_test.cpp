@@ -221,7 +221,7 @@ TEST_P(TFTableEditTest, TheWindowOffersNoCredentialTableAndEditsOnlyAfterDuzenle
 {
     Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', '1', 4), ('01', '2', 4), ('01', '3', 4)"_s);
     TFTableEdit* form = Show();
-    EXPECT_EQ(form->windowTitle(), u"Table Edit"_s);
+    EXPECT_EQ(form->windowTitle(), u"Genel Tablolar"_s);
     auto* names = Control<QComboBox>(u"cbTabloAdi"_s);
     QStringList offered;
     for (int i = 0; i < names->count(); ++i)
