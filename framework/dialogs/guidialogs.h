@@ -5,7 +5,7 @@
 // The dialog seam on screen: messages and questions in the system's message box, text
 // prompts in "Bilgi Sor", numbers on the number pad "Sayı Girişi", passwords in "Şifre
 // Giriş", check lists in "Liste", the replace prompt in its own dialog and the point of sale's
-// large-text message in "Sorvana Dialog".
+// large-text message in "Sorvana POS".
 class GuiDialogs : public Dialogs
 {
 public:
@@ -23,6 +23,6 @@ public:
                                                        const QString& value) override;
     std::optional<QStringList> PickFromList(const QString& caption, const QStringList& items,
                                             const QStringList& checked) override;
-    // The large-text window "Sorvana Dialog".
+    // The large-text window "Sorvana POS".
     int ShowPosMessage(const QString& text, bool cancelVisible, int fontSize, quint32 rgb) override;
 };

@@ -25,7 +25,7 @@ QPointer<TFMesajForm>& TheForm()
 TFMesajForm::TFMesajForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FMesajForm"));
-    setWindowTitle(QStringLiteral("Sorvana Dialog"));
+    setWindowTitle(QStringLiteral("Sorvana POS"));
     setModal(true);
 
     lblMesaj = new QLabel(this);

@@ -5,7 +5,7 @@
 class QLabel;
 class QPushButton;
 
-// The point of sale's large-text message window "Sorvana Dialog": one text in a chosen size
+// The point of sale's large-text message window "Sorvana POS": one text in a chosen size
 // and colour, an OK button and, when asked, a cancel button. The application keeps one
 // window (object name "FMesajForm"), made on first use.
 class TFMesajForm : public QDialog

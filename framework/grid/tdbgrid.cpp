@@ -42,6 +42,12 @@ QString Key(const QString& fieldName)
     return fieldName.toUpper();
 }
 
+// The least width of a column that shows its whole heading, with the cell's margin.
+int HeadingWidth(const QHeaderView& header, const QString& title)
+{
+    return header.fontMetrics().horizontalAdvance(title) + TouchSize(12);
+}
+
 bool Editing(const TDataSet& dataSet)
 {
     return dataSet.State() == dsEdit || dataSet.State() == dsInsert;
@@ -342,10 +348,8 @@ int TDBGrid::DefaultWidth(int column) const
     if (!field)
         return TouchSize(80);
     const int chars = std::clamp(field->DisplayWidth(), kMinChars, kMaxChars);
-    const int padding = TouchSize(12);
-    const int data = fontMetrics().averageCharWidth() * chars + padding;
-    const int title = horizontalHeader()->fontMetrics().horizontalAdvance(mModel->TitleAt(column)) + padding;
-    return std::max(data, title);
+    const int data = fontMetrics().averageCharWidth() * chars + TouchSize(12);
+    return std::max(data, HeadingWidth(*horizontalHeader(), mModel->TitleAt(column)));
 }
 
 void TDBGrid::ApplyColumns()
@@ -406,7 +410,10 @@ void TDBGrid::ApplyColumns()
         if (logical < 0)
             continue;
         header->moveSection(header->visualIndex(logical), visual++);
-        header->resizeSection(logical, designed.width > 0 ? TouchSize(designed.width) : DefaultWidth(logical));
+        // A designed width never cuts the column's heading.
+        header->resizeSection(logical, designed.width > 0 ? std::max(TouchSize(designed.width),
+                                                                     HeadingWidth(*header, mModel->TitleAt(logical)))
+                                                          : DefaultWidth(logical));
         delegates[logical] = mDelegates.value(Key(designed.fieldName));
     }
 }

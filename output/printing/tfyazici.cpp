@@ -117,7 +117,8 @@ void TFYazici::FormShow()
     }
     if (!tDept->Active())
         tDept->Open();
-    LCiktiTuru->setText(Settings::DosOutputUsed() ? u"Dos Çıktı Modu"_s : u"Windows Çıktı Modu"_s);
+    // Without the DOS output the computer's print system (its printer list) prints.
+    LCiktiTuru->setText(Settings::DosOutputUsed() ? u"Dos Çıktı Modu"_s : u"Sistem Yazıcısı Çıktı Modu"_s);
     // Until one is picked, the first department is the one shown and saved.
     if (DBDepart->KeyValue().isNull() && !tDept->IsEmpty()) {
         tDept->First();
@@ -183,9 +184,11 @@ void TFYazici::BtnPostClick()
 {
     if (mAssignment.Department().isEmpty())
         ShowError(u"Departman seçiniz."_s);
-    ShowMsg(Settings::DosOutputUsed() ? u"Çalışma Paremetrelerine Göre Dos Çıktısı Kullanılacaktır"_s
-                                      : u"Çalışma Paremetrelerine Göre Windows Çıktısı Kullanılacaktır"_s);
-    if (!Confirm(u"Yazıcı Ayarları Çalışma Parametrelerine Aktarılacaktır, Emin misiniz ?"_s))
+    // The output mode is said in the question itself: one question, then the outcome.
+    const QString mode = Settings::DosOutputUsed()
+                             ? u"Çalışma Paremetrelerine Göre Dos Çıktısı Kullanılacaktır."_s
+                             : u"Çalışma Paremetrelerine Göre Sistem Yazıcısı Çıktısı Kullanılacaktır."_s;
+    if (!Confirm(mode + u"\nYazıcı Ayarları Çalışma Parametrelerine Aktarılacaktır, Emin misiniz ?"_s))
         return;
     if (!mAssignment.Save())
         return;

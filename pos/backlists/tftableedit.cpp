@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 TFTableEdit::TFTableEdit(QWidget* parent) : TFormML(parent)
 {
     setObjectName(u"FTableEdit"_s);
-    setWindowTitle(u"Table Edit"_s);
+    setWindowTitle(u"Genel Tablolar"_s);
     mEditor = std::make_unique<TableEditor>(FSDM->DB);
     mSource = std::make_unique<TDataSource>();
 

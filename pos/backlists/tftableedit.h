@@ -13,7 +13,7 @@ class TDataSource;
 class TDBGrid;
 class TDBNavigator;
 
-// "Table Edit": any table of the company database (the credential and audit tables aside)
+// "Genel Tablolar": any table of the company database (the credential and audit tables aside)
 // in a grid, chosen by name ("Tablo Adı") or by one of the tabs of the common tables. A
 // table opens read-only; "Düzenle" lets its rows be changed, each change with its audit
 // row. The menu's system password is its gate.

@@ -200,7 +200,7 @@ void TFRaporTas::BuildControls()
     CBOto->setObjectName(u"CBOto"_s);
     connect(CBOto, &QCheckBox::toggled, this, [this](bool on) { cxStdGrid->SetColumnsFitToWidth(on); });
     gridBar->addWidget(CBOto);
-    auto* refresh = new QPushButton(u"Refresh Columns"_s, gridPart);
+    auto* refresh = new QPushButton(u"Sütunları Yenile"_s, gridPart);
     refresh->setObjectName(u"cxButton10"_s);
     connect(refresh, &QPushButton::clicked, this, [this] { cxStdGrid->SetColumns({}); });
     gridBar->addWidget(refresh);
@@ -256,6 +256,16 @@ void TFRaporTas::SetMemoLines(const QStringList& lines)
     MM->setPlainText(lines.join(u'\n'));
 }
 
+bool TFRaporTas::Changed() const
+{
+    return MM->toPlainText() != mUnchangedText;
+}
+
+void TFRaporTas::MarkUnchanged()
+{
+    mUnchangedText = MM->toPlainText();
+}
+
 void TFRaporTas::AppendMemo(const QString& text)
 {
     MM->appendPlainText(text);
@@ -268,6 +278,7 @@ void TFRaporTas::LoadReportFile(const QString& path)
         AbortWithError(u"Dosya okunamadı: %1"_s.arg(path));
     MM->setPlainText(QString::fromUtf8(file.readAll()).replace(u"\r\n"_s, u"\n"_s));
     mLastFile = path;
+    MarkUnchanged();
     MM->setFont(QFont(u"Lucida Console"_s, MM->font().pointSize()));
 }
 
@@ -357,6 +368,9 @@ void TFRaporTas::SaveReportFile(const QString& path)
     file.write(MemoLines().join(u"\r\n"_s).toUtf8());
     if (!file.flush())
         AbortWithError(u"Dosya yazılamadı: %1"_s.arg(path));
+    // F4's trial copy is no save of the user's work.
+    if (path != mScratchFile)
+        MarkUnchanged();
 }
 
 void TFRaporTas::N4RaporTasarmnKaydet1Click()
@@ -375,9 +389,10 @@ void TFRaporTas::F6DilDeitir1Click()
 
 void TFRaporTas::YeniRaporaBala1Click()
 {
-    if (!Confirm(u"Değişiklikleri Kaydetmediyseniz Kaybolacaktır  ; Emin misiniz ?"_s))
+    if (Changed() && !Confirm(u"Değişiklikleri Kaydetmediyseniz Kaybolacaktır  ; Emin misiniz ?"_s))
         return;
     MM->clear();
+    MarkUnchanged();
     mQuery->Close();
 }
 
@@ -522,7 +537,7 @@ void TFRaporTas::ListeyiEditEt1Click()
 
 void TFRaporTas::ToolButton5Click()
 {
-    if (Confirm(u"Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?"_s))
+    if (!Changed() || Confirm(u"Kapatılınca Kaydetmediğiniz Değişiklikler Kaybolacaktır  ; Emin misiniz ?"_s))
         reject();
 }
 
@@ -616,5 +631,7 @@ void ProgramClassicReportDesigner::Show(const QString& sql)
     TFRaporTas designer;
     if (!sql.isEmpty())
         designer.SetMemoLines({sql});
+    // The opener's statement is nothing the user could lose.
+    designer.MarkUnchanged();
     CurrentDialogs().ModalForm(designer.objectName(), [&designer] { return designer.exec(); });
 }

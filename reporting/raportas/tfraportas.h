@@ -37,6 +37,10 @@ public:
     void SetMemoLines(const QStringList& lines);
     // Appends `text` as the memo's next line(s), as the openers do.
     void AppendMemo(const QString& text);
+    // Whether the memo differs from what it was opened, read or last saved with: only then
+    // do "Yeni Rapora Basla" and "Kapat" warn that changes would be lost.
+    bool Changed() const;
+    void MarkUnchanged();
     TDataSet* Query() const;
 
     // The commands, by the design's handler names.
@@ -93,6 +97,7 @@ private:
     std::unique_ptr<QTemporaryDir> mScratchDir;
     QString mScratchFile;
     QString mLastFile;
+    QString mUnchangedText;
     QPlainTextEdit* MM = nullptr;
     QLineEdit* EBaslik = nullptr;
     QComboBox* tableCB = nullptr;

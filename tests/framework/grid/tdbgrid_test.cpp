@@ -341,6 +341,27 @@ TEST_P(TDBGridLookupTest, AGridIsLaidOutAnewWhenItsModelIsReset)
     }
 }
 
+// A designed width narrower than the column's heading widens to the whole heading; a wider
+// one is kept.
+TEST_P(TDBGridLookupTest, ADesignedColumnNeverCutsItsHeading)
+{
+    TDataSet rows(&Db());
+    TDataSource source(&rows);
+    rows.SetCommandText(u"SELECT STOKID, ADI, GRUP FROM STOK ORDER BY STOKID"_s);
+    rows.Open();
+    TDBGrid grid;
+    grid.SetColumns({{u"ADI"_s, 200, {}, false, u"Adı"_s}, {u"GRUP"_s, 20, {}, false, u"Sipariş Grubu"_s}});
+    grid.SetDataSource(&source);
+    grid.resize(500, 200);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QHeaderView* header = grid.horizontalHeader();
+    EXPECT_GE(header->sectionSize(grid.ColumnOfField(u"GRUP"_s)),
+              header->fontMetrics().horizontalAdvance(u"Sipariş Grubu"_s));
+    EXPECT_EQ(header->sectionSize(grid.ColumnOfField(u"ADI"_s)), 200);
+    grid.SetDataSource(nullptr);
+}
+
 KAVIX_BOTH_BACKENDS(TDBGridLookupTest);
 
 // A window holding a products grid and its navigator, closed as the user closes it.

@@ -108,7 +108,7 @@ TEST_P(TFYaziciTest, ShowsTheStoredAssignmentOfTheChosenDepartment)
     const QStringList before = ConfigRows();
     TFYazici& form = Open();
     EXPECT_EQ(form.windowTitle(), u"Yazıcı Ayarları"_s);
-    EXPECT_EQ(form.findChild<QLabel*>(u"LCiktiTuru"_s)->text(), u"Windows Çıktı Modu"_s);
+    EXPECT_EQ(form.findChild<QLabel*>(u"LCiktiTuru"_s)->text(), u"Sistem Yazıcısı Çıktı Modu"_s);
     auto* depart = form.findChild<TDBLookupComboBox*>(u"DBDepart"_s);
     ASSERT_NE(depart, nullptr);
     EXPECT_EQ(depart->currentText(), u"Restoran"_s) << "the first department until one is chosen";
@@ -144,11 +144,12 @@ TEST_P(TFYaziciTest, SavingWritesOnlyTheChangedPrinter)
     expected.append(u"Yazici Ayarlari|01 Nolu Departman 2.GrupYazicisi=Bar"_s);
     expected.sort();
     EXPECT_EQ(ConfigRows(), expected);
+    // One question that names the output mode, then the outcome: no word of Windows.
     EXPECT_EQ(mDialogs.Questions(),
-              QStringList{u"Yazıcı Ayarları Çalışma Parametrelerine Aktarılacaktır, Emin misiniz ?"_s});
-    EXPECT_TRUE(mDialogs.Texts().contains(
-        u"Yazıcı Ayarları Çalışma Parametrelerine Kaydedilmiştir. Lütfen Konfig den kontrol ediniz."_s))
-        << mDialogs.Texts().join(u'\n').toStdString();
+              QStringList{u"Çalışma Paremetrelerine Göre Sistem Yazıcısı Çıktısı Kullanılacaktır.\n"
+                          u"Yazıcı Ayarları Çalışma Parametrelerine Aktarılacaktır, Emin misiniz ?"_s});
+    EXPECT_EQ(mDialogs.Texts(),
+              QStringList{u"Yazıcı Ayarları Çalışma Parametrelerine Kaydedilmiştir. Lütfen Konfig den kontrol ediniz."_s});
     EXPECT_TRUE(mForm.isNull() || !form.isVisible()) << "the form closes after saving";
 }
 
@@ -167,7 +168,9 @@ TEST_P(TFYaziciTest, PerTerminalSavingKeepsTheBillPrinterInThePlainSection)
     EXPECT_TRUE(rows.contains(ComputerName() + u" Yazici Ayarlari|01 Nolu Departman 1.GrupYazicisi=Mutfak"_s))
         << rows.join(u'\n').toStdString();
     EXPECT_EQ(rows.size(), 7) << "the five switches and the two printers changed";
-    EXPECT_TRUE(mDialogs.Texts().contains(u"Çalışma Paremetrelerine Göre Dos Çıktısı Kullanılacaktır"_s));
+    EXPECT_EQ(mDialogs.Questions(),
+              QStringList{u"Çalışma Paremetrelerine Göre Dos Çıktısı Kullanılacaktır.\n"
+                          u"Yazıcı Ayarları Çalışma Parametrelerine Aktarılacaktır, Emin misiniz ?"_s});
 }
 
 TEST_P(TFYaziciTest, CancelAndNoWriteNothing)

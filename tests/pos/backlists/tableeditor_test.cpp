@@ -1,5 +1,6 @@
 #include "backlistsfixture.h"
 #include "eabort.h"
+#include "gridtyping.h"
 #include "posdataset.h"
 #include "sqldialect.h"
 #include "tableeditor.h"
@@ -7,10 +8,14 @@
 #include "tftableedit.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -221,7 +226,7 @@ TEST_P(TFTableEditTest, TheWindowOffersNoCredentialTableAndEditsOnlyAfterDuzenle
 {
     Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', '1', 4), ('01', '2', 4), ('01', '3', 4)"_s);
     TFTableEdit* form = Show();
-    EXPECT_EQ(form->windowTitle(), u"Table Edit"_s);
+    EXPECT_EQ(form->windowTitle(), u"Genel Tablolar"_s);
     auto* names = Control<QComboBox>(u"cbTabloAdi"_s);
     QStringList offered;
     for (int i = 0; i < names->count(); ++i)
@@ -260,6 +265,33 @@ TEST_P(TFTableEditTest, TheWindowOffersNoCredentialTableAndEditsOnlyAfterDuzenle
     EXPECT_THROW(form->OpenTable(u"user"_s), EAbort);
     EXPECT_EQ(form->t(), nullptr);
     EXPECT_EQ(Dialogs().Errors(), QStringList{u"user tablosu bu pencereden açılamaz."_s});
+}
+
+// A row typed as a person does: "Düzenle", "Ekle", a tap on each cell and the keys at once,
+// "Kaydet" while the last cell's editor is still open. The row comes at the end and is saved
+// with every key, the row chosen before keeping its values.
+TEST_P(TFTableEditTest, ARowTypedIntoTheGridIsSavedWithEveryKey)
+{
+    Main().Exec(u"INSERT INTO MASALAR (DEPART, MASANO, KISIS) VALUES ('01', '1', 4), ('01', '2', 4)"_s);
+    TFTableEdit* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::mouseClick(Control<QPushButton>(u"btnDuzenle"_s), Qt::LeftButton);
+    TDBGrid* grid = form->DBGrid1;
+    TapCell(grid, 0, u"MASANO"_s);
+    QTest::mouseClick(Control<QToolButton>(u"DBNavigator1Insert"_s), Qt::LeftButton);
+    ASSERT_EQ(form->t()->State(), dsInsert);
+    const int row = form->t()->RecNo() - 1;
+    EXPECT_EQ(row, form->t()->RecordCount() - 1) << "a new row comes at the end";
+    for (const auto& [field, text] : {std::pair{u"DEPART"_s, u"01"_s}, std::pair{u"MASANO"_s, u"Teras5"_s},
+                                      std::pair{u"KISIS"_s, u"6"_s}}) {
+        TapCell(grid, row, field);
+        TypeKeys(text, grid);
+    }
+    QTest::mouseClick(Control<QToolButton>(u"DBNavigator1Post"_s), Qt::LeftButton);
+    EXPECT_EQ(form->t()->State(), dsBrowse);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = '01' AND MASANO = 'Teras5' AND KISIS = 6"_s), 1);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR WHERE MASANO IN ('1', '2') AND KISIS = 4"_s), 2);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 KAVIX_BOTH_BACKENDS(TableEditorTest);

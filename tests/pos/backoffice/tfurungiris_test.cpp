@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "backofficefixture.h"
 #include "fakeservices.h"
+#include "gridtyping.h"
 #include "shownformfixture.h"
 #include "tdataset.h"
 #include "tdbgrid.h"
@@ -537,6 +538,63 @@ TEST_P(TFUrunGirisTest, OptionAddedInTheGridIsWrittenWithTheProductsIdAndCode)
               1);
     EXPECT_EQ(Scalar(u"SELECT FIYATI FROM OZELLIK WHERE STOKID = 1"_s).toDouble(), 5);
     EXPECT_EQ(Rows(u"dbgOzellik"_s), 1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// Every list of the window typed into as a person does: "Ekle", a tap on each cell, the keys
+// at once, "Kaydet" while the last cell's editor is still open. Every key is kept (a leading
+// capital included), each new row comes at the end, and the department panel then works on
+// the card just added, wherever the list's order put it.
+TEST_P(TFUrunGirisTest, EveryListIsTypedIntoAsAPersonDoes)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Kofte"_s, 100, 10);
+    TFUrunGiris* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const auto add = [this](const QString& list, const QList<std::pair<QString, QString>>& cells) {
+        SCOPED_TRACE(list.toStdString());
+        TDBGrid* grid = Grid(u"dbg"_s + list);
+        Press(u"nav"_s + list + u"Insert"_s);
+        const int row = grid->DataSet()->RecNo() - 1;
+        EXPECT_EQ(row, grid->DataSet()->RecordCount() - 1) << "a new row comes at the end";
+        for (const auto& [field, text] : cells) {
+            TapCell(grid, row, field);
+            TypeKeys(text, grid);
+        }
+        Press(u"nav"_s + list + u"Post"_s);
+        EXPECT_EQ(grid->DataSet()->State(), dsBrowse);
+    };
+
+    add(u"Grup"_s, {{u"KODU"_s, u"02"_s}, {u"ADI"_s, u"Icecek"_s}});
+    EXPECT_EQ(Stored(u"SELECT ADI FROM STOKGRUP WHERE KODU = '02'"_s), u"Icecek"_s);
+    ASSERT_EQ(Fdm().tSGrup->FieldByName(u"KODU"_s).AsString(), u"02"_s);
+    add(u"Urun"_s, {{u"ADI"_s, u"Ayran"_s}, {u"SFIYAT1"_s, u"20"_s}});
+    EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE GRUP = '02'"_s), u"Ayran"_s);
+    EXPECT_EQ(Scalar(u"SELECT SFIYAT1 FROM STOK WHERE GRUP = '02'"_s).toDouble(), 20);
+    const int ayran = Count(u"SELECT STOKID FROM STOK WHERE GRUP = '02'"_s);
+    ASSERT_GT(ayran, 0);
+
+    add(u"Ozellik"_s, {{u"ADI"_s, u"Buzlu"_s}, {u"FIYATI"_s, u"2"_s}});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM OZELLIK WHERE ADI = 'Buzlu' AND FIYATI = 2 AND STOKID = ?"_s, {ayran}),
+              1);
+    ShowPage(kPrices);
+    add(u"Fiyat"_s, {{u"DEPART"_s, u"01"_s}, {u"FIYAT"_s, u"25"_s}});
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM UFIYAT WHERE DEPART = '01' AND FIYAT = 25 AND STOKID = ?"_s, {ayran}), 1);
+
+    // A card whose code sorts it before the others: the panel ticks its departments.
+    ChooseRow(u"dbgGrup"_s, 0);
+    ASSERT_EQ(Fdm().tSGrup->FieldByName(u"KODU"_s).AsString(), u"01"_s);
+    add(u"Urun"_s, {{u"KODU"_s, u"0100"_s}, {u"ADI"_s, u"Corba"_s}});
+    ASSERT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0100'"_s), u"Corba"_s);
+    EXPECT_EQ(Fdm().tUrunKart->FieldByName(u"KODU"_s).AsString(), u"0100"_s) << "the list stays on the card added";
+    Grid(u"dbgUrun"_s)->setFocus();
+    QTest::keyClick(Grid(u"dbgUrun"_s), Qt::Key_F11);
+    ASSERT_TRUE(Panel()->isVisible());
+    QTest::keyClick(DepartmentList(), Qt::Key_Space);
+    QTest::keyClick(DepartmentList(), Qt::Key_Return);
+    EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE KODU = '0100'"_s), u"01"_s);
+    EXPECT_EQ(Stored(u"SELECT COALESCE(SDEPART, '') FROM STOK WHERE KODU = '0101'"_s), QString());
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 

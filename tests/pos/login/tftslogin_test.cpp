@@ -11,11 +11,13 @@
 #include "ttilegrid.h"
 #include "widgettesthelpers.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -488,6 +490,39 @@ TEST_P(TFTSLoginTest, DepartSecPicksTheDepartmentFromTiles)
     Press(u"BtnOk"_s);
     EXPECT_TRUE(mForm->Completed());
     EXPECT_EQ(Pos.CurrentDepartmentCode, u"10"_s);
+}
+
+// The department list drops down at its box and the department picker opens over the login,
+// wherever the login stands on the screen: neither pops up in a corner of the screen.
+TEST_P(TFTSLoginTest, TheDepartmentListDropsAtItsBoxAndThePickerOpensOverTheLogin)
+{
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(mForm.get()));
+    mForm->move(mForm->pos() + QPoint(60, 40));
+    QApplication::processEvents();
+    LogIn(u"2222"_s);
+    QWidget* dropped = List()->view()->window();
+    ASSERT_TRUE(dropped->isVisible());
+    const QRect box(List()->mapToGlobal(QPoint(0, 0)), List()->size());
+    const QRect list = dropped->geometry();
+    EXPECT_LE(std::abs(list.left() - box.left()), box.width() / 2) << "list at x " << list.left() << ", box at "
+                                                                   << box.left();
+    EXPECT_TRUE(list.intersects(box.adjusted(0, -box.height(), 0, box.height())))
+        << "list at y " << list.top() << ", box at " << box.top();
+    List()->hidePopup();
+
+    QRect picker;
+    shown.act = [&picker] {
+        TFDepartSec* form = ShownModal<TFDepartSec>();
+        picker = form->frameGeometry();
+        Click(form, u"BtnVazgec"_s);
+    };
+    Press(u"BtnDepartSec"_s);
+    ASSERT_FALSE(picker.isNull());
+    EXPECT_TRUE(mForm->frameGeometry().contains(picker.center()))
+        << "picker at " << picker.x() << "," << picker.y() << ", login at " << mForm->x() << "," << mForm->y();
 }
 
 TEST_P(TFTSLoginTest, DepartSecWithAWrongPinShowsNoPicker)

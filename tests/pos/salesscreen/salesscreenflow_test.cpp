@@ -20,6 +20,7 @@
 #include "waiterpasswords.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
@@ -260,6 +261,14 @@ TEST_P(SalesScreenFlow, ANewSiteSetsTheFirstPinLogsInAndOpensATableThatGeriDonLe
         Press(login, u"btn"_s, u"4826"_s);
         Click(login->BtnLogin);
         EXPECT_EQ(Message(login), kCardAccepted + u"Garson 1"_s);
+        // The list drops down at its box, not in a corner of the screen.
+        const QWidget* dropped = login->DBDepKodu->view()->window();
+        EXPECT_TRUE(dropped->isVisible());
+        const QPoint box = login->DBDepKodu->mapToGlobal(QPoint(0, 0));
+        EXPECT_LE(std::abs(dropped->x() - box.x()), login->DBDepKodu->width() / 2)
+            << "list at " << dropped->x() << "," << dropped->y() << ", box at " << box.x() << "," << box.y();
+        EXPECT_LE(std::abs(dropped->y() - box.y()), dropped->height() + login->DBDepKodu->height())
+            << "list at " << dropped->x() << "," << dropped->y() << ", box at " << box.x() << "," << box.y();
         EXPECT_EQ(Entries(login->DBDepKodu),
                   (QStringList{u"BAR"_s, u"HAVUZ"_s, u"LOBBY BAR"_s, u"RESTORAN"_s}));
         EXPECT_EQ(login->EDepKodu->text(), QString()) << "no terminal list, so nothing is put in";

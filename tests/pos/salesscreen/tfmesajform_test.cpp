@@ -67,7 +67,7 @@ TEST_F(MesajFormTest, ShowsTheTextLargeInItsColourAndAnswersByButton)
         });
         GuiDialogs dialogs;
         EXPECT_EQ(dialogs.ShowPosMessage(u"Sipariş mutfağa gönderildi"_s, c.cancelVisible, c.fontSize, c.rgb), c.result);
-        EXPECT_EQ(seen.title, u"Sorvana Dialog"_s);
+        EXPECT_EQ(seen.title, u"Sorvana POS"_s);
         EXPECT_EQ(seen.text, u"Sipariş mutfağa gönderildi"_s);
         EXPECT_EQ(seen.pointSize, c.pointSize);
         EXPECT_EQ(seen.colour.rgb() & 0xffffffu, c.rgb);

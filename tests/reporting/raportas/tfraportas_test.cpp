@@ -29,8 +29,14 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -370,6 +376,79 @@ TEST_P(RaporTasTest, ListEditingIsNeverOfferedOnAResult)
     UserLevel = 5;
     EXPECT_THROW(form.ListeyiEditEt1Click(), EAbort);
     EXPECT_EQ(mDialogs.Errors(), QStringList{QString::fromUtf16(kDesignerLevelTooLow)});
+}
+
+// "Yeni Rapora Basla" and the tool bar's "Kapat" warn of changes that would be lost only
+// when the memo holds some: typed since it was opened, read or saved.
+TEST_P(RaporTasTest, OnlyAChangedMemoWarnsBeforeItIsLeft)
+{
+    GrantDesign();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(u"SATIS.RPR"_s);
+    {
+        QFile written(file);
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write("SELECT KODU FROM SATIS\r\n{ [KODU] }");
+    }
+    const auto type = [](TFRaporTas& form, const QString& text) {
+        auto* memo = form.findChild<QPlainTextEdit*>(u"MM"_s);
+        memo->setFocus();
+        QTest::keyClicks(memo, text);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(TFRaporTas&)> before;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"nothing done", [](TFRaporTas&) {}, false},
+        {"a statement typed", [&](TFRaporTas& form) { type(form, u"SELECT 1"_s); }, true},
+        {"a report file read", [&](TFRaporTas& form) { form.LoadReportFile(file); }, false},
+        {"read, then typed",
+         [&](TFRaporTas& form) {
+             form.LoadReportFile(file);
+             type(form, u" "_s);
+         },
+         true},
+        {"typed, then saved",
+         [&](TFRaporTas& form) {
+             type(form, u"SELECT 2"_s);
+             form.SaveReportFile(folder.filePath(u"YENI.RPR"_s));
+         },
+         false},
+        {"typed back to what was read",
+         [&](TFRaporTas& form) {
+             form.LoadReportFile(file);
+             type(form, u"x"_s);
+             QTest::keyClick(form.findChild<QPlainTextEdit*>(u"MM"_s), Qt::Key_Backspace);
+         },
+         false},
+    };
+    const std::pair<const char*, void (TFRaporTas::*)()> commands[] = {
+        {"Kapat", &TFRaporTas::ToolButton5Click},
+        {"Yeni Rapora Basla", &TFRaporTas::YeniRaporaBala1Click},
+    };
+    for (const auto& [command, run] : commands) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(command);
+            SCOPED_TRACE(c.name);
+            TFRaporTas form;
+            form.show();
+            c.before(form);
+            mDialogs.Clear();
+            if (c.warns)
+                mDialogs.QueueConfirm(false);
+            (form.*run)();
+            EXPECT_EQ(mDialogs.Questions().size(), c.warns ? 1 : 0) << mDialogs.Questions().join(u" | "_s).toStdString();
+            // A warning answered "No" keeps the window and the memo; no warning, and the command ran.
+            if (std::string_view(command) == "Kapat")
+                EXPECT_EQ(form.isVisible(), c.warns);
+            else
+                EXPECT_EQ(form.MemoLines().join(u'\n').isEmpty(), !c.warns);
+        }
+    }
 }
 
 TEST_P(RaporTasTest, TheProgramsDesignerOpensOnTheOpenersStatement)
