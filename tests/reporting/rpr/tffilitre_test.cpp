@@ -18,8 +18,6 @@
 #include "tfgrafik.h"
 
 #include <QApplication>
-#include <QBarSeries>
-#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -27,6 +25,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPieSeries>
 #include <QListWidget>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -242,10 +241,10 @@ TEST_P(TFFilitreTest, AChartOpensInFrontOfTheDialogOnTheReportsRowsDrawn)
         QApplication::processEvents();
         const QList<QAbstractSeries*> series = form->GChart->chart()->series();
         ASSERT_EQ(series.size(), 1);
-        auto* bars = qobject_cast<QBarSeries*>(series.front());
-        ASSERT_NE(bars, nullptr);
-        ASSERT_EQ(bars->barSets().size(), 1);
-        EXPECT_EQ(bars->barSets().front()->count(), 2) << "one bar a department";
+        // The departments are no dates: a pie, one slice a department.
+        auto* pie = qobject_cast<QPieSeries*>(series.front());
+        ASSERT_NE(pie, nullptr);
+        EXPECT_EQ(pie->count(), 2);
         form->hide();
     });
     Control<QPushButton>(dialog, u"Raporla"_s)->click();
