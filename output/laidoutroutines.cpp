@@ -12,6 +12,7 @@
 #include "rights.h"
 #include "sitefolder.h"
 #include "sqlroutines.h"
+#include "staffdesignright.h"
 #include "textutils.h"
 #include "tfsdm.h"
 #include "typedsettings.h"
@@ -139,7 +140,14 @@ PrintResult CheckReportListRight(const QString& fileName, bool menuReport)
 bool HasReportDesignRight()
 {
     try {
-        return FSDM && HasFormRight(FSDM->UserG, QString::fromUtf16(kReportDesignRight), FormRight::Yenile);
+        if (!FSDM)
+            return false;
+        const QString caption = QString::fromUtf16(kReportDesignRight);
+        if (HasFormRight(FSDM->UserG, caption, FormRight::Yenile))
+            return true;
+        // Without a rights row of the group, the design right a site gives from its own
+        // windows (a waiter group's "FORM TASARIMI") holds here too.
+        return StaffDesignRightHeld(FSDM->User) && !ReadFormRightsRow(FSDM->UserG, RightsFormKey(caption));
     } catch (const EDatabaseError&) {
         return false;
     }

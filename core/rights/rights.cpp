@@ -295,9 +295,14 @@ bool HasFormDesignRight(const QString& user)
     if (row)
         return row->contains(int(FormRight::Yenile));
     // A site's manager gets the right from the program's own windows, not from a USER row.
-    if (gStaffDesignRight && user == FSDM->User && gStaffDesignRight->Held())
+    if (StaffDesignRightHeld(user))
         return true;
     return UserLevel >= 9;
+}
+
+bool StaffDesignRightHeld(const QString& user)
+{
+    return gStaffDesignRight && TFSDM::Exists() && user == FSDM->User && gStaffDesignRight->Held();
 }
 
 void SetStaffDesignRight(StaffDesignRight* right)

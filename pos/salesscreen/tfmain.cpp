@@ -30,6 +30,7 @@
 #include "waiterlogin.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -1240,4 +1241,10 @@ void TFMain::closeEvent(QCloseEvent* event)
             FDM->CloseBill();
     });
     event->accept();
+    // The program ends with its sales screen: a report or list window opened while no
+    // window was in front belongs to none, and would keep the program running unseen.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
+    }
 }

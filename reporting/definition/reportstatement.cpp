@@ -8,11 +8,13 @@
 #include "laidoutroutines.h"
 #include "maskedstatement.h"
 #include "reportsettings.h"
+#include "rights.h"
 #include "sqlbasics.h"
 #include "sqldialect.h"
 #include "sqlroutines.h"
 #include "sqltokenizer.h"
 #include "tdataset.h"
+#include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
 #include "tsrvgridview.h"
@@ -135,6 +137,24 @@ void OpenReportDataSet(TDataSet& dataSet)
     }
 }
 
+namespace {
+
+// Whoever may change a report's statement, and so reads the database's words when it fails:
+// the report design or administration right (the tool, the query dialog's report files) or
+// the form design right (the older designer).
+bool IsReportAuthor()
+{
+    if (HasReportDesignRight() || HasReportAdministrationRight())
+        return true;
+    try {
+        return FSDM && HasFormDesignRight(FSDM->User);
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+}
+
+} // namespace
+
 QString ReportErrorText(const ESystemError& error, TSorvanaDB* connection)
 {
     const auto* dbError = dynamic_cast<const EDatabaseError*>(&error);
@@ -144,7 +164,7 @@ QString ReportErrorText(const ESystemError& error, TSorvanaDB* connection)
     if (IsConnectionLost(masked))
         return ReportConnectionLost(masked, connection);
     SaveErrorLog(ErrorLogText(masked));
-    if (masked.Detail().trimmed().isEmpty() || !(HasReportDesignRight() || HasReportAdministrationRight()))
+    if (masked.Detail().trimmed().isEmpty() || !IsReportAuthor())
         return error.Message();
     // PostgreSQL quotes the failing line of the statement; only its number is shown.
     static const QRegularExpression quotedLine(u"^LINE (\\d+):.*$"_s, QRegularExpression::MultilineOption);

@@ -89,12 +89,26 @@ QAction* TFReportingToolMain::Command(const QString& name, const QString& captio
 
 QToolBar* TFReportingToolMain::AddTab(ToolTab tab, const QString& name, const QString& caption)
 {
-    auto* bar = new QToolBar(Ribbon);
-    bar->setObjectName(name);
-    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    const int index = Ribbon->addTab(bar, caption);
+    // A tab's commands stand on one row or more (AddRow), so a tab of many commands keeps
+    // them all on a narrow screen rather than in an overflow.
+    auto* page = new QWidget(Ribbon);
+    page->setObjectName(name + u"Page"_s);
+    auto* rows = new QVBoxLayout(page);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    QToolBar* bar = AddRow(page, name);
+    const int index = Ribbon->addTab(page, caption);
     Q_ASSERT(index == static_cast<int>(tab));
     Q_UNUSED(index);
+    return bar;
+}
+
+QToolBar* TFReportingToolMain::AddRow(QWidget* page, const QString& name)
+{
+    auto* bar = new QToolBar(page);
+    bar->setObjectName(name);
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    page->layout()->addWidget(bar);
     return bar;
 }
 
@@ -104,7 +118,7 @@ void TFReportingToolMain::BuildControls()
     Ribbon = new QTabWidget(this);
     Ribbon->setObjectName(u"Ribbon"_s);
     Ribbon->setDocumentMode(true);
-    Ribbon->setMaximumHeight(110);
+    Ribbon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     QToolBar* bars[kToolTabCount] = {};
     for (const RibbonTab& tab : kTabs)
         bars[static_cast<int>(tab.tab)] =
@@ -156,22 +170,23 @@ void TFReportingToolMain::BuildControls()
     report->addActions({t->ANewReport, t->AEditReport});
     report->addSeparator();
     report->addActions({t->APrepare, t->APreview, newButton});
+    // "Tasarım", "Yardımcı" and "Sonuç" on the first row, "Raporlama" on the second.
     QToolBar* design = bars[static_cast<int>(ToolTab::Tasarim)];
     design->addActions({d->ASaveReport, d->ASaveToServer, d->ACloneReport, d->AUpdateFromServer, d->AOpenRpr,
                         d->AExecuteQuery});
     design->addSeparator();
     design->addActions({d->ASqlWizard, d->ABestFitAllColumns});
     design->addSeparator();
-    design->addActions({d->APageSetup, d->AShowGridPreview, d->AShowAsFR, d->ACreateFRDesing, d->ACreateFRDesingDM,
+    design->addAction(d->AShowReport);
+    QToolBar* output = AddRow(design->parentWidget(), u"rTabDesignRaporlama"_s);
+    output->addActions({d->APageSetup, d->AShowGridPreview, d->AShowAsFR, d->ACreateFRDesing, d->ACreateFRDesingDM,
                         d->ADesignFR, d->AClearFRDesign});
-    auto* outputButton = new QToolButton(design);
+    auto* outputButton = new QToolButton(output);
     outputButton->setObjectName(u"btnDefaultOutput"_s);
-    outputButton->setText(mDefaultOutput->title());
+    outputButton->setText(RibbonCaption(mDefaultOutput->title()));
     outputButton->setMenu(mDefaultOutput);
     outputButton->setPopupMode(QToolButton::InstantPopup);
-    design->addWidget(outputButton);
-    design->addSeparator();
-    design->addAction(d->AShowReport);
+    output->addWidget(outputButton);
     QToolBar* gridDesign = bars[static_cast<int>(ToolTab::GridTasarim)];
     gridDesign->addActions({d->AShowAllColumns, d->AHideAllColumns, d->AResetColumns});
     gridDesign->addWidget(new QLabel(u"Sütun Başlığı"_s, gridDesign));
@@ -182,15 +197,16 @@ void TFReportingToolMain::BuildControls()
     bars[static_cast<int>(ToolTab::Servis)]->addAction(upkeep);
     bars[static_cast<int>(ToolTab::AgacTasarim)]->addActions(treeDesign);
     bars[static_cast<int>(ToolTab::AgacTasarim)]->addAction(rights);
+    // "Rapor" and "Zelto" on the first row, "Rapor Ağacı Tasarımı" on the second.
     QToolBar* main = bars[static_cast<int>(ToolTab::TreeMain)];
     main->addActions({raporla, t->ANewReport, edit, t->ATreeDeleteNode, t->ATreeCloneReport});
     main->addSeparator();
-    main->addActions(treeDesign);
-    main->addAction(rights);
-    main->addSeparator();
     main->addAction(download);
+    QToolBar* mainTree = AddRow(main->parentWidget(), u"rTabTreeMainAgac"_s);
+    mainTree->addActions(treeDesign);
+    mainTree->addAction(rights);
 
-    for (QToolBar* bar : bars) {
+    for (QToolBar* bar : Ribbon->findChildren<QToolBar*>()) {
         for (QAction* action : bar->actions()) {
             if (!action->isSeparator())
                 action->setIconText(RibbonCaption(action->text()));
@@ -393,22 +409,30 @@ QString TFReportingToolMain::SelectedGuid() const
     }
 }
 
+QString TFReportingToolMain::ChosenGuid()
+{
+    const QString guid = SelectedGuid();
+    if (guid.isEmpty())
+        SBar->showMessage(QString::fromUtf16(kChooseAReport));
+    return guid;
+}
+
 void TFReportingToolMain::RaporlaClick()
 {
-    if (const QString guid = SelectedGuid(); !guid.isEmpty())
+    if (const QString guid = ChosenGuid(); !guid.isEmpty())
         RunReportById(guid, DB, DBList, mCatalogue);
 }
 
 void TFReportingToolMain::NewButtonClick()
 {
-    if (const QString guid = SelectedGuid(); !guid.isEmpty())
+    if (const QString guid = ChosenGuid(); !guid.isEmpty())
         RunReportById(guid);
 }
 
 void TFReportingToolMain::RaporDuzenleClick()
 {
     RequireDesigner();
-    const QString guid = SelectedGuid();
+    const QString guid = ChosenGuid();
     if (guid.isEmpty() || !DBList)
         return;
     TSrvReportDesigner definition;
@@ -433,7 +457,9 @@ void TFReportingToolMain::YetkilendirmeClick()
 void TFReportingToolMain::BakimYapClick()
 {
     RequireDesigner();
-    TSrvReportDesigner::DBBakim(LocalCatalogue());
+    // A failure has shown its own report.
+    if (TSrvReportDesigner::DBBakim(LocalCatalogue()))
+        SBar->showMessage(QString::fromUtf16(kUpkeepDone));
 }
 
 void TFReportingToolMain::IndirClick()

@@ -90,6 +90,8 @@ private:
     void BuildControls();
     QAction* Command(const QString& name, const QString& caption, void (TFReportingToolMain::*handler)());
     QToolBar* AddTab(ToolTab tab, const QString& name, const QString& caption);
+    // A further row of commands on the tab page `page`, below those it has.
+    QToolBar* AddRow(QWidget* page, const QString& name);
     void ShowTabs();
     void TabChanged(int index);
     // The tree opened (`newReport`: made) a report in the design frame: "Tasarım" comes to
@@ -103,6 +105,9 @@ private:
     void RequireDesigner() const;
     // The selected report's GUID; empty when none, or when the tree cannot tell.
     QString SelectedGuid() const;
+    // SelectedGuid for a command that needs a report: when there is none, the status line
+    // says to choose one.
+    QString ChosenGuid();
 
     ToolRole mRole;
     ReportCatalogue mCatalogue = ReportCatalogue::Local;
@@ -124,4 +129,6 @@ private:
 };
 
 inline constexpr char16_t kServerModeCaption[] = u" (Server Mod)";
+inline constexpr char16_t kChooseAReport[] = u"Önce ağaçtan bir rapor seçiniz.";
+inline constexpr char16_t kUpkeepDone[] = u"Raporlama aracının tabloları denetlendi.";
 inline constexpr char16_t kReadOnlyCaption[] = u" (Salt Okunur)";

@@ -1,6 +1,7 @@
 #include "appglobals.h"
 #include "backofficefixture.h"
 #include "gridtyping.h"
+#include "laidoutroutines.h"
 #include "operationrights.h"
 #include "posdataset.h"
 #include "possession.h"
@@ -11,6 +12,7 @@
 #include "tdbgrid.h"
 #include "tdblookupcombobox.h"
 #include "tdbnavigator.h"
+#include "tffilitre.h"
 #include "tfgarsonsifre.h"
 #include "tfield.h"
 #include "tfsalonmasa.h"
@@ -76,6 +78,20 @@ protected:
     void Select(TDBGrid* grid, int row, const QString& field)
     {
         grid->setCurrentIndex(grid->model()->index(row, grid->ColumnOfField(field)));
+    }
+    // The window shown on "Garson ve Yetkileri" with the group `group` chosen and "Tüm
+    // Yetkileri Aktar" pressed: the tick box of its right `right` in "dbgYetki"; invalid when
+    // the right is not listed.
+    QModelIndex GroupRightBox(const QString& group, const QString& right)
+    {
+        Show();
+        Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+        TDBGrid* groups = Grid(u"dbgGrup"_s);
+        Select(groups, RowOf(groups, u"GRUPADI"_s, group), u"GRUPADI"_s);
+        Control<QPushButton>(u"SpeedButton1"_s)->click();
+        TDBGrid* rights = Grid(u"dbgYetki"_s);
+        const int row = RowOf(rights, u"ISLEMADI"_s, right);
+        return row < 0 ? QModelIndex() : rights->model()->index(row, rights->ColumnOfField(u"YETKIVAR"_s));
     }
 
     int mServis = 0;
@@ -274,18 +290,11 @@ TEST_P(TFSalonMasaTest, TheDesignRightIsGrantedToTheManagersGroupHere)
     UserLevel = 1;
     EXPECT_FALSE(HasFormDesignRight(u"01"_s));
 
-    Show();
-    Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
-    TDBGrid* groups = Grid(u"dbgGrup"_s);
-    Select(groups, RowOf(groups, u"GRUPADI"_s, u"Servis"_s), u"GRUPADI"_s);
-    Control<QPushButton>(u"SpeedButton1"_s)->click();
-    TDBGrid* rights = Grid(u"dbgYetki"_s);
-    const int design = RowOf(rights, u"ISLEMADI"_s, kRightFormTasarimi.toString());
-    ASSERT_GE(design, 0);
-    const QModelIndex box = rights->model()->index(design, rights->ColumnOfField(u"YETKIVAR"_s));
+    const QModelIndex box = GroupRightBox(u"Servis"_s, kRightFormTasarimi.toString());
+    ASSERT_TRUE(box.isValid());
     EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_FALSE(HasFormDesignRight(u"01"_s));
-    EXPECT_TRUE(rights->model()->setData(box, int(Qt::Checked), Qt::CheckStateRole));
+    EXPECT_TRUE(Grid(u"dbgYetki"_s)->model()->setData(box, int(Qt::Checked), Qt::CheckStateRole));
 
     const struct
     {
@@ -307,6 +316,53 @@ TEST_P(TFSalonMasaTest, TheDesignRightIsGrantedToTheManagersGroupHere)
     Pos.CurrentWaiterGroupId = mServis;
     Main().Exec(u"INSERT INTO USERD (KODU, FORM, YENILE) VALUES ('01', 'FORM TASARIMI', 0)"_s);
     EXPECT_FALSE(HasFormDesignRight(u"01"_s));
+}
+
+// The same tick gives the report design right the query dialog's design page and its "Yeni
+// Rapor Formatı" ask for, unless a rights row of the group says otherwise.
+TEST_P(TFSalonMasaTest, TheReportDesignRightComesWithTheGroupsDesignRight)
+{
+    WaiterGroupDesignRight staffRight;
+    SetStaffDesignRight(&staffRight);
+    const int keptLevel = UserLevel;
+    const bool keptActive = RightsActive;
+    const auto restore = qScopeGuard([keptLevel, keptActive] {
+        SetStaffDesignRight(nullptr);
+        UserLevel = keptLevel;
+        RightsActive = keptActive;
+        Pos.CurrentWaiterGroupId = 0;
+        RightsCacheClear();
+    });
+    // Ali of "Servis" is logged in at the sales screen, as the waiter login leaves him.
+    Fsdm().User = u"01"_s;
+    Fsdm().UserG = u"GRS%1"_s.arg(mServis);
+    Pos.CurrentWaiterGroupId = mServis;
+    UserLevel = 1;
+    RightsActive = true;
+    RightsCacheClear();
+    const auto designPageOpens = [] {
+        TFFilitre dialog;
+        auto* pages = dialog.findChild<QTabWidget*>(u"PC"_s);
+        pages->setCurrentIndex(1);
+        return pages->currentIndex() == 1;
+    };
+    ShowingDialogs shown;
+    DialogsScope scope(shown);
+    EXPECT_FALSE(HasReportDesignRight());
+    EXPECT_FALSE(designPageOpens());
+
+    const QModelIndex box = GroupRightBox(u"Servis"_s, kRightFormTasarimi.toString());
+    ASSERT_TRUE(box.isValid());
+    EXPECT_TRUE(Grid(u"dbgYetki"_s)->model()->setData(box, int(Qt::Checked), Qt::CheckStateRole));
+    RightsCacheClear();
+    EXPECT_TRUE(HasReportDesignRight());
+    EXPECT_TRUE(designPageOpens());
+
+    // A rights row of the group for the report design decides before the tick.
+    Main().Exec(u"INSERT INTO USERD (KODU, FORM, YENILE) VALUES (?, ?, 0)"_s,
+                {Fsdm().UserG, RightsFormKey(QString::fromUtf16(kReportDesignRight))});
+    RightsCacheClear();
+    EXPECT_FALSE(HasReportDesignRight());
 }
 
 TEST_P(TFSalonMasaTest, SifreTanimlaSetsTheWaitersPinMaskedAndRefusesAnotherWaitersPin)

@@ -12,6 +12,7 @@
 #include "tdbgrid.h"
 #include "tdblookupcombobox.h"
 #include "tdbtext.h"
+#include "tfcikti.h"
 #include "tfmain.h"
 #include "tftslogin.h"
 #include "tlookandfeel.h"
@@ -676,6 +677,38 @@ TEST_P(TFMainTest, CikisAsksAndClosesTheWindowWithTheBill)
     w.Kapat1->trigger();
     EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(Fdm().tAdisyon->Active()) << "the bill is closed with the window";
+}
+
+// Whatever report or list window is open when "Çıkış" is answered goes with the sales
+// screen, so nothing keeps the program running unseen.
+TEST_P(TFMainTest, NoWindowOutlivesCikis)
+{
+    TFMain& w = Window();
+    w.show();
+    QPointer<TFCikti> own = new TFCikti;
+    own->setAttribute(Qt::WA_DeleteOnClose);
+    own->setWindowTitle(u"Garson Analizi"_s);
+    own->show();
+    QPointer<TFCikti> owned = new TFCikti(&w);
+    owned->setWindowFlag(Qt::Window);
+    owned->setWindowTitle(u"Açık Adisyonlar"_s);
+    owned->show();
+    ASSERT_TRUE(own->isVisible() && owned->isVisible());
+
+    mShowing.QueuePosMessage(2);
+    w.Kapat1->trigger();
+    EXPECT_TRUE(own->isVisible()) << "declined: everything stays";
+    EXPECT_TRUE(owned->isVisible());
+
+    mShowing.QueuePosMessage(1);
+    w.Kapat1->trigger();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(own.isNull() || !own->isVisible());
+    EXPECT_TRUE(owned.isNull() || !owned->isVisible());
+    for (QWidget* window : QApplication::topLevelWidgets())
+        EXPECT_FALSE(window->isVisible())
+            << window->objectName().toStdString() << " " << window->windowTitle().toStdString();
+    delete owned.data();
 }
 
 // "Programdan Çık" is the waiter login: another waiter comes in, or leaving it ends the

@@ -13,6 +13,7 @@
 #include "reportstatement.h"
 #include "rights.h"
 #include "sqldialect.h"
+#include "statementfailure.h"
 #include "tdataset.h"
 #include "tfalansec.h"
 #include "tffilitre.h"
@@ -28,7 +29,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -223,6 +226,57 @@ TEST_P(RaporTasTest, TheTrialRunsFromAScratchFileOfTheUsersOwn)
     QFile file(form.ScratchFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(file.readAll()).startsWith(u"SELECT KODU, TUTAR FROM SATIS\r\n"_s));
+}
+
+// The designer's author is whoever holds the design right: a statement the database refuses
+// shows him its words, the values masked, and the log keeps the statement, masked as well.
+TEST_P(RaporTasTest, AFailingStatementShowsItsAuthorWhatTheDatabaseSaid)
+{
+    GrantDesign();
+    RightsActive = true;
+    UserLevel = 1;
+    RightsCacheClear();
+    TFRaporTas form;
+    form.SetMemoLines({u"SELECT YOKALAN FROM SATIS WHERE KODU = 'Gizli Kod'"_s});
+    EXPECT_THROW(form.N2RaporuYkle1Click(), EAbort);
+    ASSERT_EQ(mDialogs.Errors().size(), 1) << mDialogs.Texts().join(u'|').toStdString();
+    ExpectStatementFailure(mDialogs.Errors().first(), QString(), true, u"Gizli"_s, SitePath(),
+                           u"SELECT YOKALAN FROM SATIS"_s);
+}
+
+// "Yeni Rapor Formatı" on the trial of "F4 Raporu Göster" is no report file to convert: the
+// query dialog says so rather than doing nothing.
+TEST_P(RaporTasTest, ANewFormatFromTheTrialSaysWhyItCannotBeMade)
+{
+    GrantDesign();
+    GrantAdministration();
+    TFRaporTas form;
+    form.SetMemoLines({u"SELECT KODU, TUTAR FROM SATIS"_s, QString(), u"{ [KODU] [$TUTAR:N]}"_s});
+    bool shown = false;
+    mDialogs.QueueModalForm(u"FFilitre"_s, 0, [&] {
+        auto* dialog = form.findChild<TFFilitre*>();
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        dialog->show();
+        auto* pages = dialog->findChild<QTabWidget*>(u"PC"_s);
+        ASSERT_NE(pages, nullptr);
+        pages->setCurrentIndex(1);
+        ASSERT_EQ(pages->currentIndex(), 1) << mDialogs.Texts().join(u'|').toStdString();
+        auto* newFormat = dialog->findChild<QPushButton*>(u"btnNewReportStyle"_s);
+        ASSERT_NE(newFormat, nullptr);
+        EXPECT_TRUE(newFormat->isVisible());
+        EXPECT_TRUE(newFormat->isEnabled());
+        mDialogs.Clear();
+        newFormat->click();
+        ASSERT_EQ(mDialogs.Texts().size(), 1) << mDialogs.Texts().join(u'|').toStdString();
+        EXPECT_TRUE(mDialogs.Texts().first().contains(u"yeni rapor formatı"_s, Qt::CaseInsensitive))
+            << mDialogs.Texts().first().toStdString();
+        EXPECT_TRUE(mDialogs.FormsShown().isEmpty() ||
+                    !mDialogs.FormsShown().contains(u"FReportingToolMain"_s));
+        dialog->hide();
+    });
+    form.N3RaporuGster1Click();
+    EXPECT_TRUE(shown);
 }
 
 TEST_P(RaporTasTest, TheTableStructureAndTheGuidedBuilding)

@@ -2,7 +2,6 @@
 
 #include "edatabaseerror.h"
 #include "englishcaptions.h"
-#include "errorlogtexts.h"
 #include "fixedsavefiledialog.h"
 #include "gridexport.h"
 #include "gridlayouttext.h"
@@ -18,6 +17,7 @@
 #include "resultpageoutput.h"
 #include "samplereport.h"
 #include "sessionend.h"
+#include "statementfailure.h"
 #include "settings.h"
 #include "tdataset.h"
 #include "tdbgrid.h"
@@ -319,15 +319,9 @@ TEST_P(ResultWindowTest, AFailingStatementTellsItsAuthorTheDatabasesWordsWithIts
     TfrmFilter frame;
     frame.PrepareFilter(*definition);
     ASSERT_EQ(mDialogs.Texts().size(), 1);
-    const QString shown = mDialogs.Texts()[0];
-    EXPECT_TRUE(shown.startsWith(plain + u"\n"_s)) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(u"yokalan"_s, Qt::CaseInsensitive)) << shown.toStdString();
-    EXPECT_FALSE(shown.contains(u"Gizli"_s)) << shown.toStdString();
     // The log keeps the failing statement, masked as well.
-    const QStringList log = ErrorLogTexts(SitePath());
-    ASSERT_FALSE(log.isEmpty());
-    EXPECT_TRUE(log.last().contains(u"SELECT YOKALAN FROM SATIS"_s)) << log.last().toStdString();
-    EXPECT_FALSE(log.last().contains(u"Gizli"_s)) << log.last().toStdString();
+    ExpectStatementFailure(mDialogs.Texts()[0], QString(), true, u"Gizli"_s, SitePath(),
+                           u"SELECT YOKALAN FROM SATIS"_s);
 }
 
 TEST_P(ResultWindowTest, TheArrowKeysBrowseTheReportsValuesAndStepDates)

@@ -5,8 +5,10 @@
 #include "tffilitre.h"
 
 #include "appglobals.h"
+#include "chartform.h"
 #include "dialogroutines.h"
 #include "laidoutroutines.h"
+#include "programchartform.h"
 #include "recordingwindow.h"
 #include "rights.h"
 #include "rprsite.h"
@@ -14,13 +16,21 @@
 #include "sessionend.h"
 #include "settings.h"
 #include "shippedtemplates.h"
+#include "statementfailure.h"
+#include "tdataset.h"
+#include "tfgrafik.h"
 
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPieSeries>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -231,6 +241,114 @@ TEST_P(TFFilitreTest, ALostConnectionAtAnyStatementOfAMenuReportSaysSoAndShowsNo
         EXPECT_EQ(window.shown.first().second, whole);
     }
     EXPECT_GT(told, 0) << "the right, the password and the statement meet the loss";
+}
+
+// A wait box that says when the report asked it, and a chart form that notes what the
+// box said when the chart came.
+class RecordingProgress : public RprProgress
+{
+public:
+    void SetText(const QString& text) override { calls << u"wait "_s + text; }
+    bool StopRequested() override { return false; }
+    void Finished() override { calls << u"done"_s; }
+    QStringList calls;
+};
+
+class RecordingChart : public ChartForm
+{
+public:
+    explicit RecordingChart(const QStringList& calls) : mCalls(calls) {}
+    PrintResult ShowChart(TDataSet& data, const QString&) override
+    {
+        atChart = mCalls;
+        rows = data.RecordCount();
+        return PrintResult::Success();
+    }
+    QStringList atChart;
+    int rows = -1;
+
+private:
+    const QStringList& mCalls;
+};
+
+TEST_P(TFFilitreTest, TheWaitBoxIsGoneBeforeTheChartIsDrawn)
+{
+    RecordingProgress progress;
+    RecordingChart chart(progress.calls);
+    SetChartForm(&chart);
+    const auto restore = qScopeGuard([] { SetChartForm(nullptr); });
+    RprRunner runner;
+    ASSERT_EQ(runner.Load(u"TPGDG.RPR"_s), QString());
+    const ReportResult result = runner.Run({}, int(RprOutput::Chart), &progress);
+    EXPECT_TRUE(result.ok) << result.error.toStdString();
+    ASSERT_EQ(chart.atChart.size(), 2) << chart.atChart.join(u'|').toStdString();
+    EXPECT_TRUE(chart.atChart.first().startsWith(u"wait "_s));
+    EXPECT_EQ(chart.atChart.last(), u"done"_s);
+    EXPECT_EQ(chart.rows, 2);
+}
+
+TEST_P(TFFilitreTest, AChartOpensInFrontOfTheDialogOnTheReportsRowsDrawn)
+{
+    ProgramChartForm charts;
+    SetChartForm(&charts);
+    const auto restore = qScopeGuard([] { SetChartForm(nullptr); });
+    TFFilitre dialog;
+    dialog.RaporAdi = u"TPGDG.RPR"_s;
+    dialog.RaporuOku();
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    Control<QRadioButton>(dialog, u"RGCiktiTuru4"_s)->click();
+    bool shown = false;
+    mDialogs.QueueModalForm(u"FGrafik"_s, 0, [&] {
+        auto* form = dialog.findChild<TFGrafik*>();
+        ASSERT_NE(form, nullptr) << "the chart belongs to the dialog in front";
+        shown = true;
+        EXPECT_TRUE(form->isWindow());
+        for (const QProgressDialog* wait : dialog.findChildren<QProgressDialog*>())
+            EXPECT_FALSE(wait->isVisible()) << wait->labelText().toStdString();
+        form->show();
+        QApplication::processEvents();
+        const QList<QAbstractSeries*> series = form->GChart->chart()->series();
+        ASSERT_EQ(series.size(), 1);
+        // The departments are no dates: a pie, one slice a department.
+        auto* pie = qobject_cast<QPieSeries*>(series.front());
+        ASSERT_NE(pie, nullptr);
+        EXPECT_EQ(pie->count(), 2);
+        form->hide();
+    });
+    Control<QPushButton>(dialog, u"Raporla"_s)->click();
+    EXPECT_TRUE(shown) << mDialogs.Texts().join(u'|').toStdString();
+    EXPECT_TRUE(mDialogs.Texts().isEmpty()) << mDialogs.Texts().join(u'|').toStdString();
+}
+
+// A report whose statement fails tells whoever may change its file what the database said,
+// its values masked, and keeps the statement in the log; a user who only runs it reads the
+// plain refusal.
+TEST_P(TFFilitreTest, AFailingStatementTellsTheReportsAuthorWhatTheDatabaseSaid)
+{
+    WriteReport(u"HATALI.RPR"_s,
+                "SELECT YOKALAN FROM ADISYON WHERE MASANO = 'Gizli Masa'\n0\nHATALI RAPOR\n{[YOKALAN  ]}\n");
+    const struct
+    {
+        const char* who;
+        int level;
+        bool told;
+    } cases[] = {{"a user who runs reports", 1, false}, {"the report's author", 9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        RightsActive = true;
+        UserLevel = c.level;
+        RightsCacheClear();
+        mDialogs.Clear();
+        TFFilitre dialog;
+        dialog.RaporAdi = u"HATALI.RPR"_s;
+        dialog.RaporuOku();
+        dialog.show();
+        Control<QPushButton>(dialog, u"Raporla"_s)->click();
+        ASSERT_EQ(mDialogs.Texts().size(), 1) << mDialogs.Texts().join(u'|').toStdString();
+        ExpectStatementFailure(mDialogs.Texts().first(), QString::fromUtf16(kRprQueryFailed).arg(QString()), c.told,
+                               u"Gizli"_s, SitePath(), u"SELECT YOKALAN FROM ADISYON"_s);
+    }
 }
 
 KAVIX_BOTH_BACKENDS(TFFilitreTest);

@@ -316,8 +316,9 @@ TEST_P(ReportingToolTest, TheCatalogueDesignsTheSelectedReportInItsDesignFrame)
     auto* edit = window->findChild<QAction*>(u"AEditReport"_s);
     ASSERT_NE(edit, nullptr);
     // The ribbon carries the frames' own commands.
-    auto* reportBar = qobject_cast<QToolBar*>(ribbon->widget(static_cast<int>(ToolTab::Rapor)));
-    auto* designBar = qobject_cast<QToolBar*>(ribbon->widget(static_cast<int>(ToolTab::Tasarim)));
+    auto* reportBar = ribbon->widget(static_cast<int>(ToolTab::Rapor))->findChild<QToolBar*>(u"rTabTree"_s);
+    auto* designBar =
+        ribbon->widget(static_cast<int>(ToolTab::Tasarim))->findChild<QToolBar*>(u"rTabDesign"_s);
     ASSERT_NE(reportBar, nullptr);
     ASSERT_NE(designBar, nullptr);
     EXPECT_TRUE(reportBar->actions().contains(edit));
@@ -551,6 +552,121 @@ TEST_P(ReportingToolTest, TheToolsWindowsKeepTheirCommandsInReachAndConfirmASave
     });
     catalogue->RaporDuzenleClick();
     EXPECT_TRUE(shown);
+}
+
+// Each tab of `window`'s ribbon the user can bring to the front, laid out on `screen`:
+// whatever keeps a command out of reach, by tab. A tab whose change the window refuses
+// (the design tab before an edit) is left to the window that shows it.
+QStringList TabsOutOfReach(TFReportingToolMain& window, QSize screen)
+{
+    QStringList problems;
+    auto* ribbon = window.findChild<QTabWidget*>(u"Ribbon"_s);
+    if (!ribbon)
+        return {u"no ribbon"_s};
+    for (const ToolTab tab : {ToolTab::Rapor, ToolTab::Tasarim, ToolTab::GridTasarim, ToolTab::Servis,
+                              ToolTab::AgacTasarim, ToolTab::TreeMain}) {
+        // The context tabs come with the focus of the tree or the design grid.
+        if (tab == ToolTab::AgacTasarim || tab == ToolTab::GridTasarim)
+            window.ContextFocus(tab, true);
+        if (!window.Tabs().Visible(tab))
+            continue;
+        window.ActivateTab(tab);
+        if (ribbon->currentIndex() != static_cast<int>(tab))
+            continue;
+        for (const QString& problem : CommandsOutOfReach(window, screen, true))
+            problems << ribbon->tabText(static_cast<int>(tab)) + u": "_s + problem;
+    }
+    return problems;
+}
+
+TEST_P(ReportingToolTest, EveryTabOfTheCatalogueAndTheDesignerKeepsItsCommandsInReachOnBothScreens)
+{
+    GrantAdministration();
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    QPointer<TFReportingToolMain> catalogue =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_FALSE(catalogue.isNull());
+    const auto closeCatalogue = qScopeGuard([&catalogue] { delete catalogue.data(); });
+    auto* tree = catalogue->findChild<QTreeWidget*>(u"TTree"_s);
+    ASSERT_NE(tree, nullptr);
+    tree->setCurrentItem(tree->topLevelItem(0));
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        const QStringList problems = TabsOutOfReach(*catalogue, screen);
+        EXPECT_TRUE(problems.isEmpty()) << screen.width() << ": " << problems.join(u" | "_s).toStdString();
+    }
+    // Every command of the catalogue's own tab is there to be pressed.
+    catalogue->ActivateTab(ToolTab::TreeMain);
+    for (const char16_t* name : {u"ARaporla", u"ARaporDuzenle", u"AYetkilendirme", u"AIndir"}) {
+        auto* action = catalogue->findChild<QAction*>(QString::fromUtf16(name));
+        ASSERT_NE(action, nullptr) << QString::fromUtf16(name).toStdString();
+        EXPECT_TRUE(action->isEnabled()) << QString::fromUtf16(name).toStdString();
+    }
+    EXPECT_TRUE(catalogue->findChild<QPushButton*>(u"btnRaporla"_s)->isEnabled());
+
+    bool shown = false;
+    mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0, [&] {
+        TFReportingToolMain* design = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<TFReportingToolMain*>(widget);
+                found && found->Role() == ToolRole::Designer)
+                design = found;
+        }
+        ASSERT_NE(design, nullptr);
+        shown = true;
+        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            const QStringList problems = TabsOutOfReach(*design, screen);
+            EXPECT_TRUE(problems.isEmpty())
+                << screen.width() << ": " << problems.join(u" | "_s).toStdString();
+        }
+    });
+    catalogue->RaporDuzenleClick();
+    EXPECT_TRUE(shown);
+}
+
+// Each command of the catalogue either does its work or says why not: one that needs a
+// report says to choose one while none is chosen, the upkeep confirms in the status line and
+// the download names the missing server.
+TEST_P(ReportingToolTest, EveryCatalogueCommandDoesItsWorkOrSaysWhyNot)
+{
+    GrantAdministration();
+    AddReport(SetupDb(), Guid('A'), 8, u"Satışlar"_s);
+    QPointer<TFReportingToolMain> catalogue =
+        TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+    ASSERT_FALSE(catalogue.isNull());
+    const auto closeCatalogue = qScopeGuard([&catalogue] { delete catalogue.data(); });
+    auto* tree = catalogue->findChild<QTreeWidget*>(u"TTree"_s);
+    auto* status = catalogue->findChild<QStatusBar*>(u"SBar"_s);
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(status, nullptr);
+    tree->setCurrentItem(nullptr);
+    tree->clearSelection();
+    const struct
+    {
+        const char16_t* command;
+        QString status;
+        QStringList shown;
+    } cases[] = {
+        {u"ARaporla", QString::fromUtf16(kChooseAReport), {}},
+        {u"ANewButton", QString::fromUtf16(kChooseAReport), {}},
+        {u"ARaporDuzenle", QString::fromUtf16(kChooseAReport), {}},
+        {u"ABakimYap", QString::fromUtf16(kUpkeepDone), {}},
+        {u"AIndir", QString(), {QString::fromUtf16(kNoMasterCatalogue)}},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf16(c.command);
+        SCOPED_TRACE(name.toStdString());
+        status->clearMessage();
+        mDialogs.Clear();
+        auto* action = catalogue->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(status->currentMessage(), c.status);
+        EXPECT_EQ(mDialogs.Texts(), c.shown);
+    }
+    // The bottom button is "Raporla" too.
+    status->clearMessage();
+    catalogue->findChild<QPushButton*>(u"btnRaporla"_s)->click();
+    EXPECT_EQ(status->currentMessage(), QString::fromUtf16(kChooseAReport));
 }
 
 TEST_P(ReportingToolTest, TheCatalogueBelongsToTheModalWindowInFrontAndGoesWithIt)
