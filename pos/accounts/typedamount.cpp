@@ -1,6 +1,7 @@
 #include "typedamount.h"
 
 #include "settlementrows.h"
+#include "typednumber.h"
 
 #include <QRegularExpression>
 
@@ -15,6 +16,8 @@ TypedAmount ParseTypedAmount(const QString& text)
         return {std::nullopt, u"Tutar işaretsiz yazılmalıdır."_s};
     if (const std::optional<qint64> kurus = ParseShare(typed))
         return {double(*kurus) / 100.0, {}};
+    if (const TypedNumber number = ReadNumberText(typed); number.fault == NumberTextFault::Ambiguous)
+        return {std::nullopt, TypedNumberMessage(typed, number.fault, u"Tutar"_s)};
     static const QRegularExpression kDecimal(u"^\\d*[.,]\\d+$"_s);
     static const QRegularExpression kLong(u"^\\d{12,}([.,]\\d*)?$"_s);
     if (kLong.match(typed).hasMatch())

@@ -7,6 +7,7 @@
 #include "tfsdm.h"
 #include "transactionscope.h"
 #include "tsorvanadb.h"
+#include "typednumber.h"
 #include "typedsettings.h"
 
 #include <QRegularExpression>
@@ -41,6 +42,8 @@ ExpenseOutcome PostExpense(TSorvanaDB& db, const QString& text, const QString& a
     const QString typed = amountText.trimmed();
     const std::optional<qint64> kurus = ParseShare(typed);
     if (!kurus || typed.isEmpty()) {
+        if (const TypedNumber number = ReadNumberText(typed); number.fault == NumberTextFault::Ambiguous)
+            return {false, TypedNumberMessage(typed, number.fault, u"Tutar"_s)};
         static const QRegularExpression kTooManyDecimals(u"^[-+]?\\d*[.,]\\d{3,}$"_s);
         if (kTooManyDecimals.match(typed).hasMatch())
             return {false, u"Tutar en fazla iki ondalık hane alabilir."_s};

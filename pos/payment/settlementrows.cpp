@@ -281,18 +281,25 @@ StaffPlan PlanStaffPosting(qint64 a, qint64 b, qint64 c, qint64 f, qint64 fAgain
 
 std::optional<qint64> ParseShare(const QString& text)
 {
-    if (text.trimmed().isEmpty())
+    const QString t = text.trimmed();
+    if (t.isEmpty())
         return 0;
-    // Read as every typed number is; an amount has whole kuruş and stays far below what a
-    // double holds to the kuruş.
-    const TypedNumber typed = ReadNumberText(text);
-    if (!typed.ok() || std::abs(typed.value) > 10'000'000'000.0)
+    // Read as every typed number is, without an exponent; an amount has whole kuruş ("0,250"
+    // is 25). A comma, or a single point the rule reads as a decimal point, marks the decimals.
+    const TypedNumber typed = ReadNumberText(t);
+    if (!typed.ok() || t.contains(u'e', Qt::CaseInsensitive) || std::abs(typed.value) > 100'000'000'000.0)
         return std::nullopt;
-    const double kurus = typed.value * 100;
-    const double whole = std::round(kurus);
-    if (std::abs(kurus - whole) > 1e-3)
-        return std::nullopt;
-    return qint64(whole);
+    qsizetype mark = t.indexOf(u',');
+    if (mark < 0 && t.count(u'.') == 1)
+        mark = t.indexOf(u'.');
+    if (mark >= 0) {
+        qsizetype last = t.size() - 1;
+        while (last > mark && t.at(last) == u'0')
+            --last;
+        if (last - mark > 2)
+            return std::nullopt;
+    }
+    return qint64(std::llround(typed.value * 100));
 }
 
 std::optional<QString> CheckShares(const SettlementShares& shares, qint64 total)

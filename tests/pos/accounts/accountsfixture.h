@@ -39,6 +39,8 @@ inline const RefusedAmount kRefusedAmounts[] = {
     {QStringLiteral("1e9"), QStringLiteral("Tutar sayı olmalıdır.")},
     {QStringLiteral("-0"), QStringLiteral("Tutar işaretsiz yazılmalıdır.")},
     {QStringLiteral("1,123456789012345"), QStringLiteral("Tutar en fazla iki ondalık hane alabilir.")},
+    {QStringLiteral("1.500"),
+     QStringLiteral("Tutar: '1.500' belirsiz: binlik ayırıcıyla '1.500,00', ondalık virgülle '1,500' yazın.")},
 };
 
 // The account screens' database: accounts of every type (customers, staff and members,

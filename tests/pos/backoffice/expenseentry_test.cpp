@@ -82,7 +82,8 @@ struct RefusedCase
 
 const RefusedCase kRefused[] = {
     {"not a number", u"Kira"_s, u"abc"_s, u"Tutar sayı olmalıdır."_s},
-    {"grouped thousands", u"Kira"_s, u"1.500,00"_s, u"Tutar sayı olmalıdır."_s},
+    {"a point that may be either", u"Kira"_s, u"1.500"_s,
+     u"Tutar: '1.500' belirsiz: binlik ayırıcıyla '1.500,00', ondalık virgülle '1,500' yazın."_s},
     {"empty amount", u"Kira"_s, u"  "_s, u"Tutar sayı olmalıdır."_s},
     {"three decimals", u"Kira"_s, u"1,234"_s, u"Tutar en fazla iki ondalık hane alabilir."_s},
     {"zero", u"Kira"_s, u"0"_s, u"Tutar sıfırdan büyük olmalıdır."_s},
