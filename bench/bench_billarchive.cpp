@@ -44,7 +44,7 @@ constexpr int kMovements = 10000;
 constexpr int kRounds = 7;
 // A balance is quick: each round asks it this many times.
 constexpr int kBalancesPerRound = 20;
-constexpr double kListGoal = 1.5;
+constexpr double kListGoal = 1.3;
 constexpr double kBalanceGoal = 1.3;
 const QSize kWindowSize(1280, 800);
 

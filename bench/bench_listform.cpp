@@ -177,7 +177,7 @@ void Measure(const BenchDatabase& database)
     std::printf("%-10s opening parts: form made %.2f ms, shown with its list read %.2f ms, painted %.2f ms "
                 "(reported, no goal)\n",
                 qPrintable(database.label), Median(parts.make), Median(parts.show), Median(parts.paint));
-    opening.Print(database, "open the list and show the first screen", "raw", "list form", 1.5, kRounds);
+    opening.Print(database, "open the list and show the first screen", "raw", "list form", 1.3, kRounds);
 
     Comparison filtering;
     {
