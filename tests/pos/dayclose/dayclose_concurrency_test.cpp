@@ -202,6 +202,9 @@ TEST_P(DayCloseConcurrency, PaymentAfterTheCancelWaitsAndFindsNoBill)
             return;
         terminal2 = std::thread(pay);
         for (int i = 0; i < 3000 && !done; ++i) {
+            // Inside the Z's transaction the server shows the activity it read first, again
+            // and again, unless told to read it anew.
+            Main().ExecNative(u"SELECT pg_stat_clear_snapshot()"_s);
             QSqlQuery waiting = Main().ExecNative(u"SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = "
                                                   u"'Lock' AND datname = current_database()"_s);
             if (waiting.next() && waiting.value(0).toInt() > 0)
