@@ -1110,6 +1110,15 @@ TEST_P(ToolCommandTest, EveryTreeFrameCommandDoesItsWorkOrSaysWhyNot)
                      endRename();
                  }},
         });
+    // Typing in the search box finds a title as it is typed, or says none begins so.
+    Reset();
+    auto* status = Named<QStatusBar>(u"SBar"_s);
+    QTest::keyClicks(search, u"sto"_s);
+    EXPECT_EQ(TreeList()->currentItem(), Node('C'));
+    search->clear();
+    status->clearMessage();
+    QTest::keyClicks(search, u"yok"_s);
+    EXPECT_EQ(status->currentMessage(), QString::fromUtf16(kSearchNotFound).arg(u"yok"_s));
 }
 
 // Every command of the design frame, through the catalogue's "Tasarım" and "Grid Tasarım"
