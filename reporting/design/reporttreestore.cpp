@@ -169,7 +169,11 @@ bool CloneReport(TSorvanaDB& list, const QString& sourceGuid, const QString& new
     for (const TableColumn& column : list.Dialect().Columns(list, u"RT_REPORTS"_s))
         columns << column.name;
     const BoundStatement statement = CloneReportStatement(columns, newGuid, title, sourceGuid);
-    list.Exec(statement.sql, statement.params);
+    // A report not saved yet has no row to copy.
+    if (list.ExecCount(statement.sql, statement.params) == 0) {
+        ShowMsg(QString::fromUtf16(kCloneSourceNotSaved));
+        return false;
+    }
     return true;
 }
 

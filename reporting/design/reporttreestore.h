@@ -15,6 +15,8 @@ inline constexpr char16_t kReportTitleTooLong[] = u"Rapor başlığı en fazla 1
 inline constexpr char16_t kCategoryNotEmpty[] =
     u"Kırılımın altında kayıtlar var. Önce onları başka bir kırılıma taşıyın ya da silin.";
 inline constexpr char16_t kCloneCreated[] = u"Kopya rapor oluşturuldu!";
+inline constexpr char16_t kCloneSourceNotSaved[] =
+    u"Rapor henüz kaydedilmediği için kopyası oluşturulamadı. Önce raporu kaydediniz.";
 
 // A row of the report tree: a category (REPORTTYPE 0) or a report (1) of RT_REPORTS.
 struct ReportTreeRow
@@ -71,7 +73,8 @@ void Reorder(TSorvanaDB& list, const QStringList& guidsInOrder);
 
 // Copies the report `sourceGuid` as a new row keyed `newGuid` titled `title` (CloneReportStatement
 // over the table's columns). A title longer than the column is refused with
-// kReportTitleTooLong shown; false then.
+// kReportTitleTooLong shown, a source without a row (never saved) with kCloneSourceNotSaved;
+// false then.
 bool CloneReport(TSorvanaDB& list, const QString& sourceGuid, const QString& newGuid, const QString& title);
 
 // Whether `title` fits the column; shows kReportTitleTooLong when not.

@@ -10,6 +10,7 @@
 #include "layoutdesigner.h"
 #include "layoutxml.h"
 #include "pagesettings.h"
+#include "reportcatalogue.h"
 #include "reportguid.h"
 #include "reportrun.h"
 #include "reportstatement.h"
@@ -147,6 +148,8 @@ TfrmDesign::TfrmDesign(QWidget* parent) : QWidget(parent)
         TakeGrid();
         for (TSrvGridColumn& column : FView.columns)
             column.visible = visible;
+        if (FDesigner)
+            FDesigner->SetDesigned(true);
         ShowColumns();
     };
     connect(AHideAllColumns, &QAction::triggered, this, [allColumns] { allColumns(false); });
@@ -280,6 +283,13 @@ void TfrmDesign::UpdateActions()
 {
     const bool loaded = FDesigner != nullptr;
     ASaveReport->setEnabled(loaded && FDesigner->isDesigned());
+    // Focus and moves are offered only where there is a column to go to.
+    const int columns = loaded ? int(FView.columns.size()) : 0;
+    const bool focused = mFocused >= 0 && mFocused < columns;
+    AFocusPreColumn->setEnabled(focused && mFocused > 0);
+    AMoveColumnLeft->setEnabled(focused && mFocused > 0);
+    AFocusNextColumn->setEnabled(focused && mFocused + 1 < columns);
+    AMoveColumnRight->setEnabled(focused && mFocused + 1 < columns);
     for (QAction* a : {AExecuteQuery, ASqlWizard, AResetColumns, ACloneReport, AShowReport, ASaveToServer,
                        AUpdateFromServer, AOpenRpr, AShowAsFR, APageSetup, AShowGridPreview, AHideAllColumns,
                        AShowAllColumns, ABestFitAllColumns, ACopyAllSettings})
@@ -419,8 +429,8 @@ void TfrmDesign::ASaveReportExecute()
 
 void TfrmDesign::ASaveToServerExecute()
 {
-    if (FDesigner)
-        FDesigner->SaveReportToZeltoServer();
+    if (FDesigner && FDesigner->SaveReportToZeltoServer())
+        Q_EMIT statusMessage(QString::fromUtf16(kSentToServer).arg(FDesigner->ReportCaption()));
 }
 
 void TfrmDesign::AUpdateFromServerExecute()
@@ -430,15 +440,22 @@ void TfrmDesign::AUpdateFromServerExecute()
     Load(FDesigner);
     FDesigner->SetDesigned(true);
     UpdateActions();
+    Q_EMIT statusMessage(QString::fromUtf16(kTakenFromServer));
 }
 
 void TfrmDesign::AOpenRprExecute()
 {
     if (!FDesigner)
         return;
-    auto created = TSrvReportDesigner::CreateNewReportFromRprFile(FDesigner->Aktif_Modul, {}, FDesigner->MasterGuid());
-    if (!created)
+    const std::optional<QString> chosen = AskRprFileName();
+    if (!chosen)
         return;
+    auto created = TSrvReportDesigner::CreateNewReportFromRprFile(FDesigner->Aktif_Modul, *chosen,
+                                                                  FDesigner->MasterGuid());
+    if (!created) {
+        ShowMsg(QString::fromUtf16(kNotAnRprFile).arg(*chosen));
+        return;
+    }
     created->Cnn = FDesigner->Cnn;
     created->CnnList = FDesigner->CnnList;
     created->Catalogue = FDesigner->Catalogue;
@@ -460,6 +477,10 @@ void TfrmDesign::ACloneReportExecute()
 {
     if (!FDesigner || !FDesigner->CnnList)
         return;
+    if (FDesigner->isNew()) {
+        ShowMsg(QString::fromUtf16(kSaveReportFirst));
+        return;
+    }
     const std::optional<QString> title = CurrentDialogs().AskText(
         u"Rapor Çoğalt"_s, QString::fromUtf16(kDesignCloneTitlePrompt), u"Kopyası - "_s + FDesigner->ReportCaption());
     if (!title)
@@ -472,6 +493,10 @@ void TfrmDesign::AShowReportExecute()
 {
     if (!FDesigner)
         return;
+    if (FDesigner->isNew()) {
+        ShowMsg(QString::fromUtf16(kSaveReportFirst));
+        return;
+    }
     RunReportById(FDesigner->ReportId, FDesigner->Cnn, FDesigner->CnnList, FDesigner->Catalogue);
     Q_EMIT reportRun(FDesigner->ReportId);
 }
@@ -597,8 +622,10 @@ void TfrmDesign::CopyReportId()
 
 void TfrmDesign::CopyAllSettings()
 {
-    if (FDesigner)
-        QApplication::clipboard()->setText(CopyReportText(FDesigner->ReportId));
+    if (!FDesigner)
+        return;
+    QApplication::clipboard()->setText(CopyReportText(FDesigner->ReportId));
+    Q_EMIT statusMessage(QString::fromUtf16(kSettingsCopied).arg(FDesigner->ReportCaption()));
 }
 
 void TfrmDesign::PasteSettings()
@@ -609,8 +636,10 @@ void TfrmDesign::PasteSettings()
     if (!guid)
         return;
     TakeGrid();
-    if (PasteColumnSettings(FView, *FDesigner, *guid, mFields))
+    if (PasteColumnSettings(FView, *FDesigner, *guid, mFields)) {
         ShowColumns();
+        Q_EMIT statusMessage(QString::fromUtf16(kSettingsPasted));
+    }
 }
 
 void TfrmDesign::CustomizationPopupShow()
@@ -650,6 +679,7 @@ void TfrmDesign::FocusColumn(int column)
     if (FSelectedCells.isEmpty())
         FSelectedCells = {column};
     RefreshColumnEditor();
+    UpdateActions();
 }
 
 void TfrmDesign::ClickColumn(int column, bool control)

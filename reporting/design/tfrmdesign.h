@@ -96,6 +96,8 @@ Q_SIGNALS:
     void focusedColumnChanged(const QString& fieldName);
     // After "Raporu Göster" handed the report to the result window.
     void reportRun(const QString& guid);
+    // A finished step, for the window's status line.
+    void statusMessage(const QString& text);
 
 private:
     void RefreshColumnEditor();
@@ -164,3 +166,10 @@ public:
 inline constexpr char16_t kReportIdCopied[] = u"Rapor Id bilgisi panoya kopyalandı.";
 inline constexpr char16_t kClearPageDesignQuestion[] = u"Rapor tasarımını silmek istediğinizden emin misiniz ?";
 inline constexpr char16_t kDesignCloneTitlePrompt[] = u"Yani oluşacak rapor için başlık yazınız";
+inline constexpr char16_t kSaveReportFirst[] = u"Rapor henüz kaydedilmedi. Önce raporu kaydediniz.";
+inline constexpr char16_t kSentToServer[] = u"Rapor merkezi rapor sunucusuna gönderildi: %1";
+inline constexpr char16_t kTakenFromServer[] =
+    u"Raporun sunucudaki kopyası yüklendi; Kaydet ile bu bilgisayardaki rapora yazılır.";
+inline constexpr char16_t kSettingsCopied[] = u"Sütun ayarları panoya kopyalandı: %1";
+inline constexpr char16_t kSettingsPasted[] = u"Sütun ayarları yapıştırıldı.";
+inline constexpr char16_t kNotAnRprFile[] = u"Seçilen dosya bir rapor dosyası (.rpr) değil: %1";

@@ -127,7 +127,12 @@ TfrmTree::TfrmTree(QWidget* parent) : QWidget(parent)
         menu.exec(TTree->viewport()->mapToGlobal(at));
     });
     connect(TTree, &QTreeWidget::currentItemChanged, this, &TfrmTree::UpdateActions);
-    connect(TTree, &TTreeList::itemDropped, this, [this](QTreeWidgetItem* item) { SaveNode(item); });
+    connect(TTree, &QTreeWidget::itemExpanded, this, &TfrmTree::UpdateActions);
+    connect(TTree, &QTreeWidget::itemCollapsed, this, &TfrmTree::UpdateActions);
+    connect(TTree, &TTreeList::itemDropped, this, [this](QTreeWidgetItem* item) {
+        SaveNode(item);
+        UpdateActions();
+    });
     connect(TTree, &TTreeList::itemRenamed, this, [this](QTreeWidgetItem* item, const QString& oldTitle) {
         if (!SaveNode(item))
             item->setText(0, oldTitle);
@@ -253,8 +258,17 @@ void TfrmTree::UpdateActions()
     ATreeNewNode->setEnabled(arrange);
     ATreeNewSubNode->setEnabled(arrange);
     ATreeNewReport->setEnabled(arrange);
-    for (QAction* a : {ATreeDeleteNode, ATreeMoveUp, ATreeMoveDown, ATreeMoveLeft, ATreeRename})
+    for (QAction* a : {ATreeDeleteNode, ATreeRename})
         a->setEnabled(arrange && item);
+    // A move, an expansion or a collapse that has nowhere to go is not offered.
+    QTreeWidgetItem* parent = item ? item->parent() : nullptr;
+    const int index = !item ? -1 : parent ? parent->indexOfChild(item) : TTree->indexOfTopLevelItem(item);
+    const int siblings = parent ? parent->childCount() : TTree->topLevelItemCount();
+    ATreeMoveUp->setEnabled(arrange && item && index > 0);
+    ATreeMoveDown->setEnabled(arrange && item && index + 1 < siblings);
+    ATreeMoveLeft->setEnabled(arrange && parent);
+    ATreeExpand->setEnabled(item && item->childCount() > 0 && !item->isExpanded());
+    ATreeColapse->setEnabled(item && item->childCount() > 0 && item->isExpanded());
     ATreeReorderAll->setEnabled(arrange);
     ATreeCloneReport->setEnabled(arrange && report);
     TTree->setDragEnabled(arrange);
@@ -297,6 +311,7 @@ QTreeWidgetItem* TfrmTree::NewNode(QTreeWidgetItem* parent, int reportType, cons
         TTree->addTopLevelItem(item);
     }
     TTree->setCurrentItem(item);
+    UpdateActions();
     return item;
 }
 
@@ -316,6 +331,8 @@ void TfrmTree::AddNode(int reportType, bool besideSelection)
     QTreeWidgetItem* item = NewNode(parent, reportType, QString());
     if (reportType == 1)
         TTree->StartRename(item);
+    else
+        Q_EMIT statusMessage(QString::fromUtf16(kNewCategoryUnnamed));
 }
 
 void TfrmTree::ATreeNewNodeExecute()
@@ -358,6 +375,7 @@ void TfrmTree::Reparent(QTreeWidgetItem* item, QTreeWidgetItem* parent, int inde
     item->setExpanded(expanded);
     TTree->setCurrentItem(item);
     SaveNode(item);
+    UpdateActions();
 }
 
 void TfrmTree::MoveAmongSiblings(int by)
@@ -434,6 +452,7 @@ void TfrmTree::Reorder()
     for (QTreeWidgetItem* item : TTree->ItemsInOrder())
         guids << item->data(0, GuidRole).toString();
     ReportTreeStore::Reorder(*FListDB, guids);
+    Q_EMIT statusMessage(QString::fromUtf16(kTreeOrderSaved));
 }
 
 void TfrmTree::SearchTyped(const QString& text)
@@ -445,6 +464,8 @@ void TfrmTree::SearchTyped(const QString& text)
     QTreeWidgetItem* start = Selected() ? Selected() : TTree->FirstItem();
     if (QTreeWidgetItem* found = TTree->FindFrom(start, needle))
         TTree->FocusItem(found);
+    else if (!TTree->FindFrom(TTree->FirstItem(), needle))
+        Q_EMIT statusMessage(QString::fromUtf16(kSearchNotFound).arg(needle));
 }
 
 void TfrmTree::SearchNext()
@@ -458,6 +479,8 @@ void TfrmTree::SearchNext()
         found = TTree->FindFrom(TTree->FirstItem(), needle);
     if (found)
         TTree->FocusItem(found);
+    else
+        Q_EMIT statusMessage(QString::fromUtf16(kSearchNotFound).arg(needle));
 }
 
 bool TfrmTree::LoadSelected(bool forPreview)
@@ -470,9 +493,16 @@ bool TfrmTree::LoadSelected(bool forPreview)
 
 void TfrmTree::APrepareExecute()
 {
+    if (Prepare())
+        Q_EMIT statusMessage(QString::fromUtf16(kReportPrepared)
+                                 .arg(Selected()->text(0), mTypeButtons->checkedButton()->text()));
+}
+
+bool TfrmTree::Prepare()
+{
     QTreeWidgetItem* item = Selected();
     if (!IsReportNode(item) || !FListDB)
-        return;
+        return false;
     // Prepared on a definition of its own: the one in the design frame stays as it is.
     TSrvReportDesigner prepared;
     prepared.Cnn = FDB;
@@ -481,7 +511,7 @@ void TfrmTree::APrepareExecute()
     const bool loaded = prepared.LoadReport(item->data(0, GuidRole).toString(), true);
     FLoading = false;
     if (!loaded)
-        return;
+        return false;
     mPreparedGuid = prepared.ReportId;
     const int type = int(prepared.DefaultReportType());
     for (int i = 0; i < int(btnRType.size()); ++i) {
@@ -491,6 +521,7 @@ void TfrmTree::APrepareExecute()
         if (i == type)
             btnRType[i]->setChecked(true);
     }
+    return mTypeButtons->checkedButton() != nullptr;
 }
 
 TSrvReportTypes TfrmTree::PressedReportType() const
@@ -506,7 +537,7 @@ void TfrmTree::APreviewExecute()
         return;
     const QString guid = item->data(0, GuidRole).toString();
     if (mPreparedGuid != guid)
-        APrepareExecute();
+        Prepare();
     RunReportById(guid, FDB, FListDB, ReportCatalogue::Local, PressedReportType());
     Q_EMIT reportRun(guid);
 }
@@ -516,11 +547,14 @@ void TfrmTree::ReportTypeClick(TSrvReportTypes type)
     Q_EMIT reportTypeClicked(type);
     QTreeWidgetItem* item = Selected();
     if (IsReportNode(item) && mPreparedGuid != item->data(0, GuidRole).toString())
-        APrepareExecute();
+        Prepare();
     if (QAbstractButton* button = mTypeButtons->button(int(type)))
         button->setChecked(true);
+    // The output stays chosen for the next run; without a report there is nothing to run now.
     if (IsReportNode(item))
         APreviewExecute();
+    else
+        Q_EMIT statusMessage(QString::fromUtf16(kChooseAReport));
 }
 
 QString TfrmTree::GetSelectedReportUUID(bool OnlyReport)
@@ -530,7 +564,7 @@ QString TfrmTree::GetSelectedReportUUID(bool OnlyReport)
         return {};
     const QString guid = item->data(0, GuidRole).toString();
     if (mPreparedGuid != guid)
-        APrepareExecute();
+        Prepare();
     return guid;
 }
 

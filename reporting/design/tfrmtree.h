@@ -81,6 +81,8 @@ Q_SIGNALS:
     void reportTypeClicked(TSrvReportTypes AType);
     // After a report was handed to the result window.
     void reportRun(const QString& guid);
+    // A finished step, or why a step could not be taken, for the window's status line.
+    void statusMessage(const QString& text);
 
 private Q_SLOTS:
     void DesignSaved(TSrvReportDesigner* ADesigner);
@@ -97,6 +99,8 @@ private:
     // Tells the user the command needs the administration right; true when it does.
     bool RefusedWithoutRight() const;
     bool LoadSelected(bool forPreview);
+    // "Hazırla" without its confirmation: false when the selected report could not be read.
+    bool Prepare();
     void Reparent(QTreeWidgetItem* item, QTreeWidgetItem* parent, int index);
     // Moves the selected node `by` places among its siblings (-1 up, 1 down) and saves it.
     void MoveAmongSiblings(int by);
@@ -138,3 +142,9 @@ public:
 inline constexpr char16_t kDeleteReportQuestion[] = u"Rapor kaydını silmek istediğinizden emin misiniz ?";
 inline constexpr char16_t kDeleteCategoryQuestion[] = u"Kırılımı silmek istediğinizden emin misiniz ?";
 inline constexpr char16_t kCloneTitlePrompt[] = u"Yeni oluşacak rapor için başlık yazınız";
+inline constexpr char16_t kChooseAReport[] = u"Önce ağaçtan bir rapor seçiniz.";
+inline constexpr char16_t kReportPrepared[] = u"Rapor hazırlandı: %1 (çıktı: %2)";
+inline constexpr char16_t kNewCategoryUnnamed[] =
+    u"Yeni kategori eklendi. \"İsim Değiştir\" ile ad verildiğinde kaydedilir.";
+inline constexpr char16_t kTreeOrderSaved[] = u"Rapor ağacının sıralaması kaydedildi.";
+inline constexpr char16_t kSearchNotFound[] = u"Ağaçta \"%1\" ile başlayan bir başlık bulunamadı.";

@@ -237,6 +237,10 @@ void TFReportingToolMain::BuildControls()
     SBar = new QStatusBar(this);
     SBar->setObjectName(u"SBar"_s);
     layout->addWidget(SBar);
+    // The frames' finished steps and refusals are told here.
+    const auto status = [this](const QString& text) { SBar->showMessage(text); };
+    connect(frmTree1, &TfrmTree::statusMessage, SBar, status);
+    connect(frmDesign1, &TfrmDesign::statusMessage, SBar, status);
 
     connect(Ribbon, &QTabWidget::currentChanged, this, &TFReportingToolMain::TabChanged);
 }
@@ -482,6 +486,11 @@ void TFReportingToolMain::IndirClick()
 
 void TFReportingToolMain::Action1Execute()
 {
+    // Without a master catalogue the window stays open and says why.
+    if (ReportSettings::MasterCatalogueServer().isEmpty()) {
+        ShowMsg(QString::fromUtf16(kNoMasterCatalogue));
+        return;
+    }
     close();
     OpenMasterCatalogue();
 }

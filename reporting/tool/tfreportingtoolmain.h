@@ -129,6 +129,5 @@ private:
 };
 
 inline constexpr char16_t kServerModeCaption[] = u" (Server Mod)";
-inline constexpr char16_t kChooseAReport[] = u"Önce ağaçtan bir rapor seçiniz.";
 inline constexpr char16_t kUpkeepDone[] = u"Raporlama aracının tabloları denetlendi.";
 inline constexpr char16_t kReadOnlyCaption[] = u" (Salt Okunur)";

@@ -5,30 +5,42 @@
 #include "tfreportingtoolmain.h"
 
 #include "appglobals.h"
+#include "columnsettings.h"
 #include "design/designtestsupport.h"
 #include "dialogroutines.h"
+#include "laidoutroutines.h"
+#include "reportdesignactions.h"
 #include "reportdownload.h"
 #include "reportingfixture.h"
+#include "reportpreview.h"
 #include "reportrun.h"
 #include "reportsettings.h"
 #include "reporttooltabs.h"
+#include "reporttreestore.h"
 #include "reportwindows.h"
+#include "rights.h"
 #include "settings.h"
+#include "tcolumneditor.h"
 #include "tffilitre.h"
+#include "tfpagesettings.h"
 #include "tfrmdesign.h"
 #include "tfrmtree.h"
-#include "tcolumneditor.h"
 #include "tgridview.h"
+#include "ttreelist.h"
 #include "widgettesthelpers.h"
 #include "windowfit.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -37,9 +49,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -623,9 +639,112 @@ TEST_P(ReportingToolTest, EveryTabOfTheCatalogueAndTheDesignerKeepsItsCommandsIn
     EXPECT_TRUE(shown);
 }
 
+// How a command of the tool's window is reached.
+enum class Reach
+{
+    Ribbon, // the button of its action on the ribbon's tab, the tab brought to the front
+    Button, // a button of the window, by name
+    Action, // an item of a menu or of a hidden tab, by name
+};
+
+// One command pressed in the state `before` sets up: afterwards the status line reads `status`,
+// the boxes shown are `shown` and `check` finds the command's work done. A command the state
+// leaves nothing to do for is not offered (`enabled` false).
+struct CommandCase
+{
+    const char16_t* command;
+    ToolTab tab = ToolTab::TreeMain;
+    Reach reach = Reach::Ribbon;
+    std::function<void()> before = {};
+    QString status = {};
+    QStringList shown = {};
+    std::function<void()> check = {};
+    bool enabled = true;
+};
+
+// Presses `c` as a user of `window` laid out on `screen` would; what kept the user from it
+// ("disabled" for a command not offered), or empty once pressed.
+QString Press(TFReportingToolMain& window, const CommandCase& c, QSize screen)
+{
+    const QString name = QString::fromUtf16(c.command);
+    window.setWindowState(Qt::WindowNoState);
+    window.move(0, 0);
+    window.resize(screen);
+    window.show();
+    if (c.reach == Reach::Ribbon) {
+        // The context tabs come with the focus of the tree or the design grid.
+        if (c.tab == ToolTab::AgacTasarim || c.tab == ToolTab::GridTasarim)
+            window.ContextFocus(c.tab, true);
+        window.ActivateTab(c.tab);
+    }
+    window.layout()->activate();
+    QApplication::processEvents();
+    if (c.reach == Reach::Action) {
+        auto* action = window.findChild<QAction*>(name);
+        if (!action)
+            return u"no such command"_s;
+        if (!action->isEnabled())
+            return u"disabled"_s;
+        action->trigger();
+        return {};
+    }
+    QAbstractButton* button = nullptr;
+    if (c.reach == Reach::Button) {
+        button = window.findChild<QAbstractButton*>(name);
+    } else {
+        auto* ribbon = window.findChild<QTabWidget*>(u"Ribbon"_s);
+        if (ribbon->currentIndex() != static_cast<int>(c.tab))
+            return u"its tab is not in front"_s;
+        for (QToolBar* bar : ribbon->currentWidget()->findChildren<QToolBar*>()) {
+            for (QAction* action : bar->actions()) {
+                if (!button && action->objectName() == name)
+                    button = qobject_cast<QAbstractButton*>(bar->widgetForAction(action));
+            }
+        }
+    }
+    if (!button || !button->isVisible())
+        return u"not shown"_s;
+    const QRect at(button->mapTo(&window, QPoint(0, 0)), button->size());
+    if (!QRect(QPoint(0, 0), screen).contains(at))
+        return u"outside the screen"_s;
+    if (!button->isEnabled())
+        return u"disabled"_s;
+    QTest::mouseClick(button, Qt::LeftButton);
+    return {};
+}
+
+// Each case of `cases` on a 1366 × 768 and a 1024 × 768 screen, from the state `reset` makes.
+void PressEachCommand(TFReportingToolMain& window, ScriptedDialogs& dialogs,
+                      const std::function<void()>& reset, const std::vector<CommandCase>& cases)
+{
+    auto* status = window.findChild<QStatusBar*>(u"SBar"_s);
+    ASSERT_NE(status, nullptr);
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        for (const CommandCase& c : cases) {
+            SCOPED_TRACE(
+                (QString::fromUtf16(c.command) + u" on "_s + QString::number(screen.width())).toStdString());
+            reset();
+            dialogs.Clear();
+            if (c.before)
+                c.before();
+            status->clearMessage();
+            const QString problem = Press(window, c, screen);
+            if (!c.enabled) {
+                EXPECT_EQ(problem, u"disabled"_s);
+                continue;
+            }
+            EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+            EXPECT_EQ(status->currentMessage(), c.status);
+            EXPECT_EQ(dialogs.Texts(), c.shown);
+            if (c.check && problem.isEmpty())
+                c.check();
+        }
+    }
+}
+
 // Each command of the catalogue either does its work or says why not: one that needs a
 // report says to choose one while none is chosen, the upkeep confirms in the status line and
-// the download names the missing server.
+// the download and the master catalogue name the missing server.
 TEST_P(ReportingToolTest, EveryCatalogueCommandDoesItsWorkOrSaysWhyNot)
 {
     GrantAdministration();
@@ -635,39 +754,620 @@ TEST_P(ReportingToolTest, EveryCatalogueCommandDoesItsWorkOrSaysWhyNot)
     ASSERT_FALSE(catalogue.isNull());
     const auto closeCatalogue = qScopeGuard([&catalogue] { delete catalogue.data(); });
     auto* tree = catalogue->findChild<QTreeWidget*>(u"TTree"_s);
-    auto* status = catalogue->findChild<QStatusBar*>(u"SBar"_s);
     ASSERT_NE(tree, nullptr);
-    ASSERT_NE(status, nullptr);
-    tree->setCurrentItem(nullptr);
-    tree->clearSelection();
-    const struct
-    {
-        const char16_t* command;
-        QString status;
-        QStringList shown;
-    } cases[] = {
-        {u"ARaporla", QString::fromUtf16(kChooseAReport), {}},
-        {u"ANewButton", QString::fromUtf16(kChooseAReport), {}},
-        {u"ARaporDuzenle", QString::fromUtf16(kChooseAReport), {}},
-        {u"ABakimYap", QString::fromUtf16(kUpkeepDone), {}},
-        {u"AIndir", QString(), {QString::fromUtf16(kNoMasterCatalogue)}},
-    };
-    for (const auto& c : cases) {
-        const QString name = QString::fromUtf16(c.command);
-        SCOPED_TRACE(name.toStdString());
-        status->clearMessage();
-        mDialogs.Clear();
-        auto* action = catalogue->findChild<QAction*>(name);
-        ASSERT_NE(action, nullptr);
-        action->trigger();
-        EXPECT_EQ(status->currentMessage(), c.status);
-        EXPECT_EQ(mDialogs.Texts(), c.shown);
-    }
-    // The bottom button is "Raporla" too.
-    status->clearMessage();
-    catalogue->findChild<QPushButton*>(u"btnRaporla"_s)->click();
-    EXPECT_EQ(status->currentMessage(), QString::fromUtf16(kChooseAReport));
+    const QString choose = QString::fromUtf16(kChooseAReport);
+    const QStringList noServer{QString::fromUtf16(kNoMasterCatalogue)};
+    PressEachCommand(
+        *catalogue, mDialogs,
+        [tree] {
+            tree->setCurrentItem(nullptr);
+            tree->clearSelection();
+        },
+        {
+            {.command = u"ARaporla", .status = choose},
+            {.command = u"ANewButton", .reach = Reach::Action, .status = choose},
+            {.command = u"ARaporDuzenle", .status = choose},
+            // "Servis" is a hidden tab.
+            {.command = u"ABakimYap", .reach = Reach::Action, .status = QString::fromUtf16(kUpkeepDone)},
+            {.command = u"AIndir", .shown = noServer},
+            // The bottom button is "Raporla" too.
+            {.command = u"btnRaporla", .reach = Reach::Button, .status = choose},
+            // Ctrl+Alt+S keeps the catalogue open when there is no master catalogue.
+            {.command = u"Action1",
+             .reach = Reach::Action,
+             .shown = noServer,
+             .check = [&catalogue] { EXPECT_EQ(TFReportingToolMain::CatalogueWindow(), catalogue.data()); }},
+        });
 }
+
+// The catalogue's tree for the commands of its frames: the category "Satış Raporları" (E) holding
+// "Satışlar" (A) and "İadeler" (B), the report "Stoklar" (C) beside it.
+class ToolCommandTest : public ReportingToolTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportingToolTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        GrantAdministration();
+        // Rights read by an earlier test stay out: the layout designer's right is refused here.
+        RightsCacheClear();
+        Db().Exec(u"CREATE TABLE STOK (KODU NVARCHAR(10), ADI NVARCHAR(20))"_s);
+        Db().Exec(u"INSERT INTO STOK (KODU, ADI) VALUES ('A1', 'Ayran')"_s);
+        Db().Exec(u"INSERT INTO STOK (KODU, ADI) VALUES ('B1', 'Bira')"_s);
+        mWindow = TFReportingToolMain::ShowReports(Db(), 8, u"MUDUR"_s, &SetupDb(), ReportCatalogue::Local);
+        ASSERT_FALSE(mWindow.isNull());
+    }
+
+    void TearDown() override
+    {
+        delete mWindow.data();
+        ReportingToolTest::TearDown();
+    }
+
+    // The four rows written anew, the tree filled again and in front, no master catalogue.
+    void Reset()
+    {
+        SetupDb().Exec(u"DELETE FROM RT_REPORTS"_s);
+        mMaster->Exec(u"DELETE FROM RT_REPORTS"_s);
+        WriteConfig(u"Sistem"_s, u"Merkezi Rapor Sunucusu"_s, QString());
+        AddNode(Guid('E'), 0, {}, u"Satış Raporları"_s, 0);
+        AddNode(Guid('A'), 1, Guid('E'), u"Satışlar"_s, 1);
+        AddNode(Guid('B'), 1, Guid('E'), u"İadeler"_s, 2);
+        AddNode(Guid('C'), 1, {}, u"Stoklar"_s, 3);
+        mWindow->Tree()->PrepareReports(Db(), mWindow->Design(), 8, SetupDb(), u"MUDUR"_s);
+        if (mWindow->Tabs().Visible(ToolTab::Rapor))
+            mWindow->ActivateTab(ToolTab::Rapor);
+    }
+
+    void AddNode(const QString& guid, int type, const QString& master, const QString& title, int order)
+    {
+        SetupDb().Exec(
+            u"INSERT INTO RT_REPORTS ([GUID], MODULEID, TITLE, SQL, MASTERGUID, REPORTTYPE, ORDERNO) "
+            u"VALUES (?, 8, ?, ?, ?, ?, ?)"_s,
+            {guid, title,
+             type == 1 ? u"SELECT KODU, ADI FROM STOK"_s : QVariant(QMetaType::fromType<QString>()),
+             master.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : master, type, order});
+    }
+
+    // The master catalogue of the settings, with its upload password.
+    void MasterCatalogueOn()
+    {
+        WriteConfig(u"Sistem"_s, u"Merkezi Rapor Sunucusu"_s, mMasterString);
+        ASSERT_TRUE(SetNamedPassword(ReportSettings::UploadPasswordName(), u"4711"_s));
+    }
+
+    TTreeList* TreeList() const { return mWindow->Tree()->Tree(); }
+    QTreeWidgetItem* Node(char c) const
+    {
+        for (QTreeWidgetItem* item : TreeList()->ItemsInOrder()) {
+            if (item->data(0, TfrmTree::GuidRole).toString() == Guid(c))
+                return item;
+        }
+        return nullptr;
+    }
+    void Select(char c) const { TreeList()->setCurrentItem(Node(c)); }
+    // The open in-place editor of a title; an editor closed before may linger until deleted.
+    QLineEdit* TitleEditor() const
+    {
+        for (QLineEdit* editor : TreeList()->viewport()->findChildren<QLineEdit*>()) {
+            if (editor->isVisible())
+                return editor;
+        }
+        return nullptr;
+    }
+    template <typename T> T* Named(const QString& name) const { return mWindow->findChild<T*>(name); }
+
+    QPointer<TFReportingToolMain> mWindow;
+    RecordingReportWindows mRuns;
+};
+
+// Every command of the catalogue's tree frame, through the window's ribbon, the tree's own
+// buttons and its menu: each does its work (in the table and on screen) or says why not, and a
+// move or an expansion with nowhere to go is not offered.
+TEST_P(ToolCommandTest, EveryTreeFrameCommandDoesItsWorkOrSaysWhyNot)
+{
+    const auto order = [this](char c) { return Local(Guid(c), u"ORDERNO"_s).toInt(); };
+    const auto pages = Named<QStackedWidget>(u"PC"_s);
+    const auto search = Named<QLineEdit>(u"txtSearch"_s);
+    ASSERT_NE(pages, nullptr);
+    ASSERT_NE(search, nullptr);
+    const auto endRename = [this] {
+        QApplication::processEvents();
+        if (QLineEdit* editor = TitleEditor())
+            QTest::keyClick(editor, Qt::Key_Escape);
+    };
+    const QString newCategory = QString::fromUtf16(kNewCategoryUnnamed);
+    PressEachCommand(
+        *mWindow, mDialogs, [this] { Reset(); },
+        {
+            // "Yeni Rapor Ekle" opens a new definition in the design frame and shows "Rapor" beside it.
+            {.command = u"ANewReport",
+             .before = [this] { Select('E'); },
+             .check =
+                 [&] {
+                     EXPECT_EQ(pages->currentIndex(), 1);
+                     EXPECT_EQ(mWindow->Tabs().active, ToolTab::Tasarim);
+                     EXPECT_EQ(Named<QLineEdit>(u"txtReportTitle"_s)->text(), u"Yeni Rapor"_s);
+                     EXPECT_EQ(mWindow->Design()->Designer()->MasterGuid(), Guid('E'));
+                     EXPECT_EQ(LocalCount(), 4) << "written when saved";
+                 }},
+            {.command = u"ARaporDuzenle",
+             .before =
+                 [this] {
+                     Select('A');
+                     mDialogs.QueueModalForm(u"FReportingToolMain"_s, 0);
+                 },
+             .check = [this] { EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"FReportingToolMain"_s}); }},
+            {.command = u"ATreeDeleteNode",
+             .before =
+                 [this] {
+                     Select('C');
+                     mDialogs.QueueConfirm(true);
+                 },
+             .check =
+                 [this] {
+                     EXPECT_EQ(mDialogs.Questions(), QStringList{QString::fromUtf16(kDeleteReportQuestion)});
+                     EXPECT_FALSE(Local(Guid('C'), u"TITLE"_s).isValid());
+                     EXPECT_EQ(Node('C'), nullptr);
+                 }},
+            {.command = u"ATreeDeleteNode",
+             .before =
+                 [this] {
+                     Select('E');
+                     mDialogs.QueueConfirm(true);
+                 },
+             .shown = {QString::fromUtf16(kCategoryNotEmpty)},
+             .check = [this] { EXPECT_NE(Node('E'), nullptr); }},
+            {.command = u"ATreeCloneReport",
+             .before =
+                 [this] {
+                     Select('A');
+                     mDialogs.QueueText(u"Satışlar 2"_s);
+                 },
+             .shown = {QString::fromUtf16(kCloneCreated)},
+             .check =
+                 [this] {
+                     EXPECT_EQ(SetupDb()
+                                   .Scalar(u"SELECT COUNT(*) FROM RT_REPORTS WHERE TITLE = 'Satışlar 2'"_s)
+                                   .toInt(),
+                               1);
+                 }},
+            // A report node never named has no row to copy.
+            {.command = u"ATreeCloneReport",
+             .before =
+                 [&] {
+                     Select('E');
+                     mWindow->Tree()->ATreeNewReport->trigger();
+                     endRename();
+                     mDialogs.QueueText(u"Kopya"_s);
+                 },
+             .shown = {QString::fromUtf16(kCloneSourceNotSaved)},
+             .check = [this] { EXPECT_EQ(LocalCount(), 4); }},
+            {.command = u"ATreeNewNode",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('A'); },
+             .status = newCategory,
+             .check =
+                 [this] {
+                     QTreeWidgetItem* added = TreeList()->currentItem();
+                     ASSERT_NE(added, nullptr);
+                     EXPECT_EQ(added->parent(), Node('E')) << "beside the selection";
+                     EXPECT_FALSE(TfrmTree::IsReportNode(added));
+                     EXPECT_EQ(LocalCount(), 4) << "written when named";
+                 }},
+            {.command = u"ATreeNewSubNode",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('E'); },
+             .status = newCategory,
+             .check =
+                 [this] {
+                     EXPECT_EQ(Node('E')->childCount(), 3);
+                     EXPECT_EQ(TreeList()->currentItem()->parent(), Node('E')) << "inside the selection";
+                 }},
+            {.command = u"ATreeExpand",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('E'); },
+             .check = [this] { EXPECT_TRUE(Node('E')->isExpanded()); }},
+            {.command = u"ATreeExpand",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('C'); },
+             .enabled = false},
+            {.command = u"ATreeColapse",
+             .tab = ToolTab::AgacTasarim,
+             .before =
+                 [this] {
+                     Select('E');
+                     Node('E')->setExpanded(true);
+                 },
+             .check = [this] { EXPECT_FALSE(Node('E')->isExpanded()); }},
+            {.command = u"ATreeColapse",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('C'); },
+             .enabled = false},
+            {.command = u"ATreeMoveUp",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('B'); },
+             .check =
+                 [&] {
+                     EXPECT_EQ(Node('E')->child(0), Node('B'));
+                     EXPECT_EQ(order('B'), 1);
+                 }},
+            {.command = u"ATreeMoveUp",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('A'); },
+             .enabled = false},
+            {.command = u"ATreeMoveDown",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('A'); },
+             .check =
+                 [&] {
+                     EXPECT_EQ(Node('E')->child(1), Node('A'));
+                     EXPECT_EQ(order('A'), 2);
+                 }},
+            {.command = u"ATreeMoveDown",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('C'); },
+             .enabled = false},
+            {.command = u"ATreeMoveLeft",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('A'); },
+             .check =
+                 [this] {
+                     EXPECT_EQ(TreeList()->topLevelItem(0), Node('A'));
+                     EXPECT_TRUE(Local(Guid('A'), u"MASTERGUID"_s).toString().isEmpty());
+                 }},
+            {.command = u"ATreeMoveLeft",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('E'); },
+             .enabled = false},
+            {.command = u"ATreeReorderAll",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { SetupDb().Exec(u"UPDATE RT_REPORTS SET ORDERNO = 9"_s); },
+             .status = QString::fromUtf16(kTreeOrderSaved),
+             .check =
+                 [&] {
+                     for (const char c : {'E', 'A', 'B', 'C'})
+                         EXPECT_EQ(order(c), TreeList()->AbsoluteIndex(Node(c))) << c;
+                 }},
+            {.command = u"ATreeRename",
+             .tab = ToolTab::AgacTasarim,
+             .before = [this] { Select('C'); },
+             .check =
+                 [this] {
+                     QApplication::processEvents();
+                     ASSERT_TRUE(TreeList()->Renaming());
+                     QLineEdit* editor = TitleEditor();
+                     ASSERT_NE(editor, nullptr);
+                     editor->setText(u"Stok Listesi"_s);
+                     QTest::keyClick(editor, Qt::Key_Return);
+                     QApplication::processEvents();
+                     EXPECT_EQ(Local(Guid('C'), u"TITLE"_s).toString(), u"Stok Listesi"_s);
+                 }},
+            // "Rapor" is there once a design was started.
+            {.command = u"APrepare",
+             .tab = ToolTab::Rapor,
+             .before = [this] { Select('A'); },
+             .status = QString::fromUtf16(kReportPrepared).arg(u"Satışlar"_s, u"Liste (Grid)"_s),
+             .check = [this] { EXPECT_TRUE(Named<QToolButton>(u"btnRType1"_s)->isChecked()); }},
+            {.command = u"APrepare",
+             .tab = ToolTab::Rapor,
+             .before = [this] { Select('E'); },
+             .enabled = false},
+            {.command = u"APreview",
+             .tab = ToolTab::Rapor,
+             .before = [this] { Select('A'); },
+             .check = [this] { EXPECT_EQ(mRuns.shown.value(mRuns.shown.size() - 1), Guid('A')); }},
+            {.command = u"AEditReport",
+             .tab = ToolTab::Rapor,
+             .before = [this] { Select('A'); },
+             .check =
+                 [&] {
+                     EXPECT_EQ(pages->currentIndex(), 1);
+                     EXPECT_EQ(Named<QLineEdit>(u"txtReportTitle"_s)->text(), u"Satışlar"_s);
+                 }},
+            {.command = u"ANewButton",
+             .tab = ToolTab::Rapor,
+             .before = [this] { Select('C'); },
+             .check = [this] { EXPECT_EQ(mRuns.shown.value(mRuns.shown.size() - 1), Guid('C')); }},
+            // The tree's own buttons.
+            {.command = u"btnSearchNext",
+             .reach = Reach::Button,
+             .before = [search] { search->setText(u"iade"_s); },
+             .check = [this] { EXPECT_EQ(TreeList()->currentItem(), Node('B')); }},
+            {.command = u"btnSearchNext",
+             .reach = Reach::Button,
+             .before = [search] { search->setText(u"yok"_s); },
+             .status = QString::fromUtf16(kSearchNotFound).arg(u"yok"_s)},
+            {.command = u"btnSearchClear",
+             .reach = Reach::Button,
+             .before = [search] { search->setText(u"sto"_s); },
+             .check = [search] { EXPECT_TRUE(search->text().isEmpty()); }},
+            {.command = u"btnRType6",
+             .reach = Reach::Button,
+             .before = [this] { Select('A'); },
+             .check =
+                 [this] {
+                     EXPECT_EQ(mRuns.shown.value(mRuns.shown.size() - 1), Guid('A'));
+                     EXPECT_EQ(mRuns.types.value(mRuns.types.size() - 1), TSrvReportTypes::tsrvRTExcel);
+                 }},
+            // Without a report the output stays chosen for the next run.
+            {.command = u"btnRType6",
+             .reach = Reach::Button,
+             .before = [this] { TreeList()->setCurrentItem(nullptr); },
+             .status = QString::fromUtf16(kChooseAReport),
+             .check = [this] { EXPECT_TRUE(Named<QToolButton>(u"btnRType6"_s)->isChecked()); }},
+            // "Yeni Rapor Ekle" of the tree's menu names a new report in place.
+            {.command = u"ATreeNewReport",
+             .reach = Reach::Action,
+             .before = [this] { Select('E'); },
+             .check =
+                 [&] {
+                     QApplication::processEvents();
+                     EXPECT_TRUE(TreeList()->Renaming());
+                     EXPECT_EQ(TreeList()->currentItem()->parent(), Node('E'));
+                     endRename();
+                 }},
+        });
+    // Typing in the search box finds a title as it is typed, or says none begins so.
+    Reset();
+    auto* status = Named<QStatusBar>(u"SBar"_s);
+    QTest::keyClicks(search, u"sto"_s);
+    EXPECT_EQ(TreeList()->currentItem(), Node('C'));
+    search->clear();
+    status->clearMessage();
+    QTest::keyClicks(search, u"yok"_s);
+    EXPECT_EQ(status->currentMessage(), QString::fromUtf16(kSearchNotFound).arg(u"yok"_s));
+}
+
+// Every command of the design frame, through the catalogue's "Tasarım" and "Grid Tasarım"
+// tabs, the frame's own button and its menus, on the report "Satışlar" opened for design:
+// each does its work (in the definition, the table, the master catalogue or on screen) or
+// says why not.
+TEST_P(ToolCommandTest, EveryDesignFrameCommandDoesItsWorkOrSaysWhyNot)
+{
+    const auto design = [this] { return mWindow->Design(); };
+    const auto definition = [this] { return mWindow->Design()->Designer(); };
+    const auto title = [this] { return Named<QLineEdit>(u"txtReportTitle"_s); };
+    const auto newReport = [this] {
+        mWindow->Tree()->ANewReport->trigger();
+        mDialogs.Clear();
+    };
+    const auto pageDesign = [&] {
+        design()->ACreateFRDesing->trigger();
+        mDialogs.Clear();
+    };
+    const QString rpr = QDir(TempPath()).filePath(u"stoklar.rpr"_s);
+    {
+        QFile file(rpr);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(
+            "SELECT KODU FROM STOK\r\n        STOK LISTESI\r\nKodu\r\n----------\r\n{ [KODU    ]}\r\n");
+    }
+    const QStringList refused{QString::fromUtf16(kLayoutDesignRefused)};
+    const QStringList saveFirst{QString::fromUtf16(kSaveReportFirst)};
+    PressEachCommand(
+        *mWindow, mDialogs,
+        [this] {
+            Reset();
+            Select('A');
+            mWindow->Tree()->AEditReport->trigger();
+        },
+        {
+            {.command = u"ASaveReport", .tab = ToolTab::Tasarim, .enabled = false},
+            {.command = u"ASaveReport",
+             .tab = ToolTab::Tasarim,
+             .before =
+                 [&] {
+                     title()->selectAll();
+                     QTest::keyClicks(title(), u"Stok Listesi"_s);
+                 },
+             .status = u"Rapor kaydedildi: Stok Listesi"_s,
+             .check =
+                 [this] {
+                     EXPECT_EQ(Local(Guid('A'), u"TITLE"_s).toString(), u"Stok Listesi"_s);
+                     EXPECT_EQ(Node('A')->text(0), u"Stok Listesi"_s);
+                 }},
+            {.command = u"ASaveToServer",
+             .tab = ToolTab::Tasarim,
+             .shown = {QString::fromUtf16(kNoMasterCatalogue)}},
+            {.command = u"ASaveToServer",
+             .tab = ToolTab::Tasarim,
+             .before =
+                 [this] {
+                     MasterCatalogueOn();
+                     mDialogs.QueueText(u"4711"_s);
+                 },
+             .status = QString::fromUtf16(kSentToServer).arg(u"Satışlar"_s),
+             .check =
+                 [this] {
+                     EXPECT_EQ(
+                         mMaster->Scalar(u"SELECT TITLE FROM RT_REPORTS WHERE [GUID] = ?"_s, {Guid('A')})
+                             .toString(),
+                         u"Satışlar"_s);
+                 }},
+            {.command = u"AUpdateFromServer",
+             .tab = ToolTab::Tasarim,
+             .shown = {QString::fromUtf16(kNoServerCopy)}},
+            {.command = u"AUpdateFromServer",
+             .tab = ToolTab::Tasarim,
+             .before =
+                 [this] {
+                     MasterCatalogueOn();
+                     AddReport(*mMaster, Guid('A'), 8, u"Merkezin Satışları"_s);
+                     mDialogs.QueueConfirm(true);
+                 },
+             .status = QString::fromUtf16(kTakenFromServer),
+             .check =
+                 [&] {
+                     EXPECT_EQ(title()->text(), u"Merkezin Satışları"_s);
+                     EXPECT_TRUE(design()->ASaveReport->isEnabled());
+                     EXPECT_EQ(Local(Guid('A'), u"TITLE"_s).toString(), u"Satışlar"_s)
+                         << "written when saved";
+                 }},
+            {.command = u"ACloneReport",
+             .tab = ToolTab::Tasarim,
+             .before = [this] { mDialogs.QueueText(u"Satışlar 2"_s); },
+             .shown = {QString::fromUtf16(kCloneCreated)},
+             .check = [this] { EXPECT_EQ(LocalCount(), 5); }},
+            {.command = u"ACloneReport", .tab = ToolTab::Tasarim, .before = newReport, .shown = saveFirst},
+            {.command = u"AOpenRpr",
+             .tab = ToolTab::Tasarim,
+             .before =
+                 [rpr] {
+                     WhenModalShown([rpr](QWidget* window) {
+                         auto* dialog = qobject_cast<QFileDialog*>(window);
+                         ASSERT_NE(dialog, nullptr);
+                         dialog->selectFile(rpr);
+                         static_cast<QDialog*>(dialog)->accept();
+                     });
+                 },
+             .check =
+                 [&] {
+                     ASSERT_NE(definition(), nullptr);
+                     EXPECT_TRUE(definition()->isNew());
+                     EXPECT_EQ(definition()->RprName, u"stoklar.rpr"_s);
+                     EXPECT_TRUE(design()->ASaveReport->isEnabled());
+                 }},
+            {.command = u"AExecuteQuery",
+             .tab = ToolTab::Tasarim,
+             .before = [this] { Named<QPlainTextEdit>(u"FMemo"_s)->setPlainText(u"SELECT ADI FROM STOK"_s); },
+             .check =
+                 [&] {
+                     auto* keys = Named<QComboBox>(u"cbKeyFields"_s);
+                     ASSERT_EQ(keys->count(), 1);
+                     EXPECT_EQ(keys->itemText(0), u"ADI"_s);
+                     EXPECT_EQ(design()->View().columns.size(), 1);
+                 }},
+            {.command = u"ASqlWizard",
+             .tab = ToolTab::Tasarim,
+             .before = [this] { mDialogs.QueueModalForm(u"TFReportingTableWizard"_s, QDialog::Rejected); },
+             .check =
+                 [&] {
+                     EXPECT_EQ(mDialogs.FormsShown(), QStringList{u"TFReportingTableWizard"_s});
+                     EXPECT_EQ(definition()->ReportSql(), u"SELECT KODU, ADI FROM STOK"_s);
+                 }},
+            {.command = u"ABestFitAllColumns",
+             .tab = ToolTab::Tasarim,
+             .check = [&] { EXPECT_TRUE(design()->ASaveReport->isEnabled()); }},
+            {.command = u"AShowReport",
+             .tab = ToolTab::Tasarim,
+             .check = [this] { EXPECT_EQ(mRuns.shown.value(mRuns.shown.size() - 1), Guid('A')); }},
+            {.command = u"AShowReport", .tab = ToolTab::Tasarim, .before = newReport, .shown = saveFirst},
+            {.command = u"APageSetup",
+             .tab = ToolTab::Tasarim,
+             .before =
+                 [this] {
+                     mDialogs.QueueModalForm(QString::fromUtf16(kPageSettingsFormName), QDialog::Accepted);
+                 },
+             .check = [&] { EXPECT_TRUE(design()->ASaveReport->isEnabled()); }},
+            {.command = u"AShowGridPreview",
+             .tab = ToolTab::Tasarim,
+             .before = [this] { mDialogs.QueueModalForm(QString::fromUtf16(kReportPreviewFormName), 0); },
+             .check =
+                 [this] {
+                     EXPECT_TRUE(mDialogs.FormsShown().contains(QString::fromUtf16(kReportPreviewFormName)));
+                 }},
+            {.command = u"AShowAsFR",
+             .tab = ToolTab::Tasarim,
+             .before = [this] { mDialogs.QueueModalForm(QString::fromUtf16(kReportPreviewFormName), 0); },
+             .check =
+                 [this] {
+                     EXPECT_TRUE(mDialogs.FormsShown().contains(QString::fromUtf16(kReportPreviewFormName)));
+                 }},
+            // The layout designer needs its own right: the default design is made and kept.
+            {.command = u"ACreateFRDesing",
+             .tab = ToolTab::Tasarim,
+             .shown = refused,
+             .check = [&] { EXPECT_TRUE(TSrvReportDesigner::HasDesign(definition()->FastReportDesign)); }},
+            {.command = u"ACreateFRDesingDM",
+             .tab = ToolTab::Tasarim,
+             .shown = refused,
+             .check = [&] { EXPECT_TRUE(TSrvReportDesigner::HasDesign(definition()->FastReportDesign)); }},
+            {.command = u"ACreateFRDesing", .tab = ToolTab::Tasarim, .before = pageDesign, .enabled = false},
+            {.command = u"ADesignFR", .tab = ToolTab::Tasarim, .enabled = false},
+            {.command = u"ADesignFR", .tab = ToolTab::Tasarim, .before = pageDesign, .shown = refused},
+            {.command = u"AClearFRDesign",
+             .tab = ToolTab::Tasarim,
+             .before =
+                 [&] {
+                     pageDesign();
+                     mDialogs.QueueConfirm(true);
+                 },
+             .check = [&] { EXPECT_TRUE(definition()->FastReportDesign.isEmpty()); }},
+            // An item of "Varsayılan Rapor Çıktısı".
+            {.command = u"ADefaultOutput5",
+             .reach = Reach::Action,
+             .check =
+                 [&] {
+                     EXPECT_EQ(definition()->DefaultReportType(), TSrvReportTypes::tsrvRTExcel);
+                     EXPECT_TRUE(design()->ASaveReport->isEnabled());
+                 }},
+            {.command = u"AHideAllColumns",
+             .tab = ToolTab::GridTasarim,
+             .check =
+                 [&] {
+                     for (const TSrvGridColumn& column : design()->View().columns)
+                         EXPECT_FALSE(column.visible) << column.fieldName.toStdString();
+                     EXPECT_TRUE(design()->ASaveReport->isEnabled());
+                 }},
+            {.command = u"AShowAllColumns",
+             .tab = ToolTab::GridTasarim,
+             .before = [&] { design()->AHideAllColumns->trigger(); },
+             .check =
+                 [&] {
+                     for (const TSrvGridColumn& column : design()->View().columns)
+                         EXPECT_TRUE(column.visible) << column.fieldName.toStdString();
+                 }},
+            {.command = u"AResetColumns",
+             .tab = ToolTab::GridTasarim,
+             .before = [&] { design()->AMoveColumnRight->trigger(); },
+             .check =
+                 [&] {
+                     ASSERT_EQ(design()->View().columns.size(), 2);
+                     EXPECT_EQ(design()->View().columns[0].fieldName, u"KODU"_s);
+                     EXPECT_TRUE(design()->ASaveReport->isEnabled());
+                 }},
+            {.command = u"AFocusPreColumn", .tab = ToolTab::GridTasarim, .enabled = false},
+            {.command = u"AFocusNextColumn",
+             .tab = ToolTab::GridTasarim,
+             .check =
+                 [&] {
+                     EXPECT_EQ(Named<QLineEdit>(u"txtColumnCaption"_s)->text(),
+                               design()->View().columns[1].caption);
+                     EXPECT_FALSE(design()->AFocusNextColumn->isEnabled()) << "no column after the last";
+                 }},
+            {.command = u"AMoveColumnLeft", .tab = ToolTab::GridTasarim, .enabled = false},
+            {.command = u"AMoveColumnRight",
+             .tab = ToolTab::GridTasarim,
+             .check = [&] { EXPECT_EQ(design()->View().columns[1].fieldName, u"KODU"_s); }},
+            {.command = u"btnReportId",
+             .reach = Reach::Button,
+             .shown = {QString::fromUtf16(kReportIdCopied)},
+             .check =
+                 [this] {
+                     EXPECT_EQ(QApplication::clipboard()->text(), u"ShowReport('"_s + Guid('A') + u"')"_s);
+                 }},
+            // "Tüm Ayarlamaları Kopyala" of the grid's menu.
+            {.command = u"ACopyAllSettings",
+             .reach = Reach::Action,
+             .status = QString::fromUtf16(kSettingsCopied).arg(u"Satışlar"_s),
+             .check = [this] { EXPECT_EQ(QApplication::clipboard()->text(), CopyReportText(Guid('A'))); }},
+            // "Yapıştır" of the grid's menu takes the column settings of the report on the clipboard.
+            {.command = u"APasteSettings",
+             .reach = Reach::Action,
+             .before = [this] { QApplication::clipboard()->setText(CopyReportText(Guid('C'))); },
+             .status = QString::fromUtf16(kSettingsPasted),
+             .check = [&] { EXPECT_TRUE(design()->ASaveReport->isEnabled()); }},
+            {.command = u"APasteSettings",
+             .reach = Reach::Action,
+             .before = [this] { QApplication::clipboard()->setText(CopyReportText(Guid('D'))); },
+             .shown = {QString::fromUtf16(kReportNotLoaded)}},
+        });
+}
+
+KAVIX_BOTH_BACKENDS(ToolCommandTest);
 
 TEST_P(ReportingToolTest, TheCatalogueBelongsToTheModalWindowInFrontAndGoesWithIt)
 {
