@@ -188,6 +188,11 @@ void TableEditor::Open(const QString& name)
         WriteAuditLogOrThrow(db, tableName, record.join(u'/'), action, text);
     };
     rows->Open();
+    // A number the database gives each row is no one's to read or type.
+    for (const TableColumn& column : table.columns) {
+        if (TField* field = column.identity ? rows->FindField(column.name) : nullptr)
+            field->SetVisible(false);
+    }
     mRows = std::move(rows);
     mTable = table.name;
     mKey = key;

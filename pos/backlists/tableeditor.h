@@ -30,9 +30,10 @@ public:
     // The company database's tables the editor offers (views left out), sorted.
     QStringList TableNames();
 
-    // Opens the table `name` read-only (closing the one open before). A protected table is
-    // refused with kProtectedTable, a name the database does not know with kNoSuchTable
-    // (ShowError: the one open before stays closed). Database errors reach the caller.
+    // Opens the table `name` read-only (closing the one open before); its identity column is
+    // not shown. A protected table is refused with kProtectedTable, a name the database does
+    // not know with kNoSuchTable (ShowError: the one open before stays closed). Database
+    // errors reach the caller.
     void Open(const QString& name);
     // The open table as the database spells it; empty when none is open.
     const QString& TableName() const { return mTable; }

@@ -41,6 +41,11 @@ TFTableEdit::TFTableEdit(QWidget* parent) : TFormML(parent)
     top->addWidget(cbTabloAdi);
     top->addWidget(btnDuzenle);
     top->addStretch(1);
+    // Without a window frame (the sales screen's computer) nothing else closes it but Esc.
+    btnKapat = new QPushButton(u"Kapat"_s, this);
+    btnKapat->setObjectName(u"btnKapat"_s);
+    btnKapat->setAutoDefault(false);
+    top->addWidget(btnKapat);
     layout->addLayout(top);
     TabControl1 = new QTabBar(this);
     TabControl1->setObjectName(u"TabControl1"_s);
@@ -63,6 +68,7 @@ TFTableEdit::TFTableEdit(QWidget* parent) : TFormML(parent)
             RunGuarded([this, index] { OpenTable(TabControl1->tabText(index)); });
     });
     connect(btnDuzenle, &QPushButton::clicked, this, [this] { RunGuarded([this] { btnDuzenleClick(); }); });
+    connect(btnKapat, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TFTableEdit::~TFTableEdit()
@@ -96,6 +102,7 @@ void TFTableEdit::FormShow()
         if (names.contains(name, Qt::CaseInsensitive))
             TabControl1->addTab(name);
     }
+    mCommonTabs = TabControl1->count();
     // The tab shown shows its table: an empty grid under "MASALAR" would say it has no rows.
     if (TabControl1->count() > 0 && !mEditor->t()) {
         OpenTable(TabControl1->tabText(TabControl1->currentIndex()));
@@ -127,6 +134,26 @@ void TFTableEdit::ShowTable()
     btnDuzenle->setEnabled(mEditor->t() && !mEditor->Editing());
     const QSignalBlocker quiet(cbTabloAdi);
     cbTabloAdi->setCurrentIndex(cbTabloAdi->findText(mEditor->TableName(), Qt::MatchFixedString));
+    ShowTabOfTable();
+}
+
+void TFTableEdit::ShowTabOfTable()
+{
+    const QString name = mEditor->TableName();
+    if (name.isEmpty())
+        return;
+    const QSignalBlocker quiet(TabControl1);
+    for (int tab = 0; tab < TabControl1->count(); ++tab) {
+        if (TabControl1->tabText(tab).compare(name, Qt::CaseInsensitive) == 0) {
+            TabControl1->setCurrentIndex(tab);
+            return;
+        }
+    }
+    if (TabControl1->count() > mCommonTabs)
+        TabControl1->setTabText(mCommonTabs, name);
+    else
+        TabControl1->addTab(name);
+    TabControl1->setCurrentIndex(mCommonTabs);
 }
 
 void ShowTableEditor(QWidget* parent)

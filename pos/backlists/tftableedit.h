@@ -16,7 +16,9 @@ class TDBNavigator;
 // "Genel Tablolar": any table of the company database (the credential and audit tables aside)
 // in a grid, chosen by name ("Tablo Adı") or by one of the tabs of the common tables. A
 // table opens read-only; "Düzenle" lets its rows be changed, each change with its audit
-// row. The menu's system password is its gate.
+// row. The tab shown names the open table: a table chosen by name that has no tab of its
+// own takes one after the common tables'. "Kapat" closes the window. The menu's system
+// password is its gate.
 class TFTableEdit : public TFormML
 {
     Q_OBJECT
@@ -29,6 +31,7 @@ public:
     QComboBox* cbTabloAdi = nullptr;
     QTabBar* TabControl1 = nullptr;
     QPushButton* btnDuzenle = nullptr;
+    QPushButton* btnKapat = nullptr;
     TDBGrid* DBGrid1 = nullptr;
     TDBNavigator* DBNavigator1 = nullptr;
 
@@ -46,9 +49,12 @@ protected:
 
 private:
     void ShowTable();
+    void ShowTabOfTable();
 
     std::unique_ptr<TableEditor> mEditor;
     std::unique_ptr<TDataSource> mSource;
+    // How many tabs are the common tables'; a tab after them names a table chosen by name.
+    int mCommonTabs = 0;
 };
 
 // The tabs of the common tables, in their order; a tab shows only when the database has

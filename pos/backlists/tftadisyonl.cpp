@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -62,6 +63,8 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
         bills.FieldByName(u"MASA"_s).SetAsString(shown.table);
         bills.FieldByName(u"DURUM"_s).SetAsString(shown.state);
     };
+    for (const QString& money : {u"INDTOPLAM"_s, u"SERVISTUTAR"_s, u"TOPLAM"_s, u"ONAKIT"_s, u"OKK"_s, u"OACIK"_s})
+        tADISYON->FieldByName(money).SetCurrency(true);
     // The latest bills first: the list holds only the first rows until it is filtered.
     tADISYON->eOrder = u"FISCOUNTER DESC"_s;
     tADISYON->SetReadOnly(true);
@@ -70,6 +73,8 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
     tAdsSatir->Name = u"tAdsSatir"_s;
     tAdsSatir->eColumns = DeclareListFields(*tAdsSatir, kLineFields).join(u", "_s);
     tAdsSatir->AddField(u"TTUTAR"_s, ftFloat, 0, fkCalculated)->SetDisplayLabel(u"Adet x Fiyat"_s);
+    for (const QString& money : {u"BIRIMFIYAT"_s, u"TUTAR"_s, u"TTUTAR"_s})
+        tAdsSatir->FieldByName(money).SetCurrency(true);
     tAdsSatir->OnCalcFields = [](TDataSet& lines) {
         lines.FieldByName(u"TTUTAR"_s)
             .SetAsFloat(lines.FieldByName(u"ADET"_s).AsFloat() * lines.FieldByName(u"BIRIMFIYAT"_s).AsFloat());
@@ -81,7 +86,8 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
     dsAdsSatir = std::make_unique<TDataSource>(tAdsSatir.get());
     SetDetailSource(dsAdsSatir.get());
 
-    RG = new QGroupBox(Panel4());
+    QWidget* listPage = Panel4()->parentWidget();
+    RG = new QGroupBox(listPage);
     RG->setObjectName(u"RG"_s);
     auto* choices = new QHBoxLayout(RG);
     choices->setContentsMargins(4, 0, 4, 0);
@@ -96,9 +102,13 @@ TFTAdisyonL::TFTAdisyonL(QWidget* parent) : TFStdAdo(parent)
         choices->addWidget(button);
         *buttons[i] = button;
     }
+    // The choices keep their own width; the row's rest stays empty.
+    choices->addStretch(1);
     rbSadeceAcik->setChecked(true);
-    if (auto* tools = qobject_cast<QHBoxLayout*>(Panel4()->layout()))
-        tools->insertWidget(tools->count() - 1, RG);
+    // A row of its own under the tool buttons: beside them the list, its buttons
+    // finger-sized, would be wider than a 1024-pixel screen.
+    if (auto* page = qobject_cast<QVBoxLayout*>(listPage->layout()))
+        page->insertWidget(page->indexOf(Panel4()) + 1, RG);
     connect(group, &QButtonGroup::idClicked, this, [this] { RunGuarded([this] { RGClick(); }); });
     ApplySource();
 }

@@ -4,8 +4,14 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QList>
+#include <QPushButton>
 #include <QString>
 #include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <utility>
 
 // A person at a data grid: a finger or the mouse on a cell, and keys typed one after the
 // other, each to whatever has the focus then, with no pause between them.
@@ -31,4 +37,34 @@ inline void TypeKeys(const QString& text, QWidget* fallback)
         if (capital)
             QTest::keyRelease(focus, Qt::Key_Shift, Qt::ShiftModifier);
     }
+}
+
+// A click on the editor named `name` of `form`, then `text` typed into it.
+inline void TypeInto(QWidget* form, const QString& name, const QString& text)
+{
+    auto* editor = form->findChild<QWidget*>(name);
+    if (!editor) {
+        ADD_FAILURE() << "no editor " << name.toStdString();
+        return;
+    }
+    QTest::mouseClick(editor, Qt::LeftButton);
+    TypeKeys(text, editor);
+}
+
+// A new record typed on a classic list form as a person does: "Ekle", a click on each box
+// named and its keys at once, then "Kaydet" while the last box is still being typed into.
+inline void TypeNewRecordAndSave(QWidget* form, const QList<std::pair<QString, QString>>& boxes)
+{
+    const auto press = [form](const QString& name) {
+        auto* button = form->findChild<QPushButton*>(name);
+        if (!button) {
+            ADD_FAILURE() << "no button " << name.toStdString();
+            return;
+        }
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    press(QStringLiteral("NewRec"));
+    for (const auto& [name, text] : boxes)
+        TypeInto(form, name, text);
+    press(QStringLiteral("BtnKaydet"));
 }

@@ -5,6 +5,7 @@
 #include "accountsfixture.h"
 #include "accountvoucherform.h"
 #include "eabort.h"
+#include "gridtyping.h"
 #include "laidoutreports.h"
 #include "scripteddialogs.h"
 #include "tdbedit.h"
@@ -294,6 +295,19 @@ TEST_P(TFPKartTest, TheCardsOpenAsAWindowOfTheirOwn)
     shown[0]->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(open().isEmpty());
+}
+
+// A card typed as a person does: "Ekle", a click on each box and the keys at once, "Kaydet"
+// while the last box is still being typed into.
+TEST_P(TFPKartTest, ACardTypedIntoTheRecordPageIsSavedWithEveryKey)
+{
+    TFPKart* form = Open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeNewRecordAndSave(form, {{u"edUNVANI"_s, u"Selin Kaya"_s}, {u"edKARTNO"_s, u"7702"_s}});
+    EXPECT_EQ(form->tDBG().State(), dsBrowse);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM CARI WHERE UNVANI = 'Selin Kaya' AND KARTNO = '7702' AND TIP = 'CARI'"_s), 1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 KAVIX_BOTH_BACKENDS(TFPKartTest);

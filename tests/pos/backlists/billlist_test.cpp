@@ -129,6 +129,25 @@ TEST_P(TFTAdisyonLTest, TheListChangesNoBill)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM ADISYON"_s), 3);
 }
 
+// Amounts read as money everywhere else does, with their two decimals, on the list and on
+// the lines.
+TEST_P(TFTAdisyonLTest, AmountsShowTheirTwoDecimals)
+{
+    Main().Exec(u"UPDATE ADISYON SET TOPLAM = 100, INDTOPLAM = 0, ONAKIT = 1234.5 WHERE FISCOUNTER = 1"_s);
+    TFTAdisyonL* form = Show();
+    // The first row's cells of `grid` against their texts.
+    const auto expectShown = [](TDBGrid* grid, const QList<std::pair<QString, QString>>& cells) {
+        for (const auto& [field, text] : cells)
+            EXPECT_EQ(grid->model()->index(0, grid->ColumnOfField(field)).data().toString(), text)
+                << field.toStdString();
+    };
+    ASSERT_EQ(Counters(), QStringList{u"1"_s});
+    expectShown(form->DBG(), {{u"TOPLAM"_s, u"100,00"_s}, {u"INDTOPLAM"_s, u"0,00"_s}, {u"ONAKIT"_s, u"1.234,50"_s}});
+    Press(u"BtnDetay"_s);
+    ASSERT_EQ(form->ActivePage(), TFStdAdo::PageDetail);
+    expectShown(form->DBD(), {{u"BIRIMFIYAT"_s, u"20,00"_s}, {u"TUTAR"_s, u"40,00"_s}, {u"TTUTAR"_s, u"40,00"_s}});
+}
+
 // An archived bill is shown alone, whatever the list's row limit; the choice box is hidden.
 TEST_P(TFTAdisyonLTest, AnArchivedBillOpensAlone)
 {

@@ -267,6 +267,58 @@ TEST_P(TFTableEditTest, TheWindowOffersNoCredentialTableAndEditsOnlyAfterDuzenle
     EXPECT_EQ(Dialogs().Errors(), QStringList{u"user tablosu bu pencereden açılamaz."_s});
 }
 
+// The tab shown names the table shown, whether it was chosen by a tab or by name; the number
+// the database gives each row is no column; "Kapat" closes the window.
+TEST_P(TFTableEditTest, TheTabShownNamesTheTableShownAndKapatCloses)
+{
+    TFTableEdit* form = Show();
+    auto* tabs = Control<QTabBar>(u"TabControl1"_s);
+    auto* names = Control<QComboBox>(u"cbTabloAdi"_s);
+    const auto current = [tabs] { return tabs->tabText(tabs->currentIndex()); };
+    const auto choose = [names](const QString& table) {
+        const int index = names->findText(table, Qt::MatchFixedString);
+        ASSERT_GE(index, 0) << table.toStdString();
+        names->setCurrentIndex(index);
+        Q_EMIT names->activated(index);
+    };
+    ASSERT_EQ(current(), u"MASALAR"_s);
+    EXPECT_EQ(form->DBGrid1->ColumnOfField(u"MASAID"_s), -1) << "the table's row number shows";
+    EXPECT_GE(form->DBGrid1->ColumnOfField(u"MASANO"_s), 0);
+
+    const struct
+    {
+        QString table;
+        QStringList tabs;
+    } cases[] = {
+        {u"NOTLAR"_s, {u"MASALAR"_s, u"DEPART"_s, u"MUSTERI"_s, u"NOTLAR"_s}},
+        {u"MUSTERI"_s, {u"MASALAR"_s, u"DEPART"_s, u"MUSTERI"_s, u"NOTLAR"_s}},
+        {u"MUSTISL"_s, {u"MASALAR"_s, u"DEPART"_s, u"MUSTERI"_s, u"MUSTISL"_s}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table.toStdString());
+        choose(c.table);
+        ASSERT_NE(form->t(), nullptr);
+        EXPECT_EQ(current().toUpper(), c.table);
+        EXPECT_EQ(form->Editor().TableName().toUpper(), c.table);
+        QStringList shown;
+        for (int i = 0; i < tabs->count(); ++i)
+            shown.append(tabs->tabText(i).toUpper());
+        EXPECT_EQ(shown, c.tabs);
+    }
+    EXPECT_EQ(form->DBGrid1->ColumnOfField(u"MUSTERIID"_s), -1);
+    // A tab of the common tables, and the one of the table chosen by name, open their tables.
+    for (const int tab : {0, 3}) {
+        const QString name = tabs->tabText(tab);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+        EXPECT_EQ(form->Editor().TableName().toUpper(), name.toUpper());
+        EXPECT_EQ(current(), name);
+    }
+
+    QTest::mouseClick(Control<QPushButton>(u"btnKapat"_s), Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 // A row typed as a person does: "Düzenle", "Ekle", a tap on each cell and the keys at once,
 // "Kaydet" while the last cell's editor is still open. The row comes at the end and is saved
 // with every key, the row chosen before keeping its values.

@@ -1,4 +1,5 @@
 #include "backlistsfixture.h"
+#include "gridtyping.h"
 #include "businessroutines.h"
 #include "classiclistprint.h"
 #include "customeraccounts.h"
@@ -300,6 +301,18 @@ TEST_P(TFMustCTest, TheDetailedBillListGoesThroughTheMenuReports)
     Dialogs().Clear();
     form->AyrintiliAdisyonListesi1->trigger();
     EXPECT_EQ(Dialogs().Texts(), QStringList{QString::fromUtf16(kNoMenuReports)});
+}
+
+// A customer typed as a person does: "Ekle", a click on each box and the keys at once,
+// "Kaydet" while the last box is still being typed into.
+TEST_P(TFMustCTest, ACustomerTypedIntoTheRecordPageIsSavedWithEveryKey)
+{
+    TFMustC* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeNewRecordAndSave(form, {{u"edKODU"_s, u"M9"_s}, {u"edUNVAN"_s, u"Sahil Otel"_s}, {u"edHLIMITI"_s, u"250"_s}});
+    EXPECT_EQ(form->tMust->State(), dsBrowse);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MUSTERI WHERE KODU = 'M9' AND UNVAN = 'Sahil Otel' AND HLIMITI = 250"_s), 1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 KAVIX_BOTH_BACKENDS(TFMustCTest);

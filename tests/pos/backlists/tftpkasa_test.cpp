@@ -1,4 +1,5 @@
 #include "backlistsfixture.h"
+#include "gridtyping.h"
 #include "tftpkasa.h"
 
 #include <QLabel>
@@ -101,6 +102,18 @@ TEST_P(TFTPKasaTest, ARowWrittenOrRemovedChangesTheBalanceAndBadAmountsAreRefuse
     cash.Delete();
     EXPECT_EQ(Balance(), u"Kasa Bakiye : 100,00 TL"_s);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TPKASA"_s), 4);
+}
+
+// A row typed as a person does: "Ekle", a click on each box and the keys at once, "Kaydet"
+// while the last box is still being typed into.
+TEST_P(TFTPKasaTest, ARowTypedIntoTheRecordPageIsSavedWithEveryKey)
+{
+    TFTPKasa* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeNewRecordAndSave(form, {{u"edOS"_s, u"Nakit"_s}, {u"edCARI"_s, u"Kasa"_s}, {u"edTOPLAM"_s, u"12,5"_s}});
+    EXPECT_EQ(form->tKasa->State(), dsBrowse);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM TPKASA WHERE OS = 'Nakit' AND CARI = 'Kasa' AND TOPLAM = 12.5"_s), 1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 KAVIX_BOTH_BACKENDS(TFTPKasaTest);

@@ -78,6 +78,18 @@ TEST_P(TFDepFiyatTest, ClosingClosesTheLookupLists)
     EXPECT_FALSE(form->tUFiyat->Active());
 }
 
+// A price typed into a new row as a person does is saved with every key.
+TEST_P(TFDepFiyatTest, APriceTypedIntoTheGridIsSavedWithEveryKey)
+{
+    TFDepFiyat* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeNewRowAndSave({{u"DEPART"_s, u"01"_s}, {u"STOKID"_s, u"2"_s}, {u"FIYAT"_s, u"27,5"_s}, {u"DOVIZK"_s, u"TL"_s}});
+    EXPECT_FALSE(StillShown());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM UFIYAT WHERE DEPART = '01' AND STOKID = 2 AND FIYAT = 27.5 AND DOVIZK = 'TL'"_s),
+              1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 KAVIX_BOTH_BACKENDS(TFDepFiyatTest);
 
 } // namespace

@@ -154,6 +154,17 @@ TEST_P(TFHHourTest, VazgecDropsTheUnsavedRow)
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM HHOUR"_s), 0);
 }
 
+// A happy-hour price typed into a new row as a person does is saved with every key.
+TEST_P(TFHHourTest, APriceTypedIntoTheGridIsSavedWithEveryKey)
+{
+    TFHHour* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeNewRowAndSave({{u"STOKID"_s, u"3"_s}, {u"HFIYAT"_s, u"12"_s}, {u"GUNLER"_s, u"67"_s}});
+    EXPECT_FALSE(StillShown());
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM HHOUR WHERE STOKID = 3 AND HFIYAT = 12 AND GUNLER = '67'"_s), 1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 KAVIX_BOTH_BACKENDS(TFHHourTest);
 
 } // namespace
