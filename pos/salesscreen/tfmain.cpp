@@ -46,6 +46,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -741,6 +742,17 @@ void TFMain::ApplyLayoutSettings()
     ApplyBillColumns();
     FitForTouch(this);
     setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFMain::ShowFillingScreen()
+{
+    // Out of the maximized state first: a geometry asked for while maximized is not kept as
+    // the window's own.
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (const QScreen* shownOn = screen())
+        setGeometry(shownOn->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    show();
 }
 
 void TFMain::ApplyBillColumns()
