@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 // A person at a data grid: a finger or the mouse on a cell, and keys typed one after the
@@ -16,6 +18,19 @@ inline void TapCell(TDBGrid* grid, int row, const QString& field)
     const QModelIndex cell = grid->model()->index(row, grid->ColumnOfField(field));
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// Taps the check box of the cell of `field` on the grid's row `row`.
+inline void TapCheckBox(TDBGrid* grid, int row, const QString& field)
+{
+    const QModelIndex cell = grid->model()->index(row, grid->ColumnOfField(field));
+    grid->scrollTo(cell);
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 // Types `text` (ASCII letters, digits and spaces) as a keyboard does: a capital is Shift held
