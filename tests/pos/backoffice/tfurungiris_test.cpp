@@ -416,6 +416,31 @@ TEST_P(TFUrunGirisTest, DepartmentPanelTicksWholeCodesAndEnterWritesThem)
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
+// Without a keyboard: "Satış Departmanları" beside the hint opens the same list as F11, and
+// taps tick and write it.
+TEST_P(TFUrunGirisTest, TheDepartmentListIsATapAwayBesideItsHint)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    auto* button = Control<QPushButton>(u"btnSatisDepartmanlari"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->parentWidget(), Control<QLabel>(u"lblF11"_s)->parentWidget()) << "beside its hint";
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(PanelMade() && Panel()->isVisible());
+    ASSERT_EQ(DepartmentList()->count(), 2);
+    EXPECT_EQ(DepartmentList()->item(1)->text(), u"03:Bar"_s);
+    QListWidget* list = DepartmentList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(Ticks(), (QList<bool>{false, true}));
+    QTest::mouseClick(Control<QPushButton>(u"btnAktar"_s), Qt::LeftButton);
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), u"03"_s);
+}
+
 TEST_P(TFUrunGirisTest, DepartmentPanelEscLeavesTheProductAsItWas)
 {
     Hall(u"01"_s, u"Restoran"_s);
