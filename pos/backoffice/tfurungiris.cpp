@@ -25,6 +25,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -414,6 +415,13 @@ void TFUrunGiris::BuildMovementsPage(QWidget* movements)
 void TFUrunGiris::FormShow()
 {
     TFormML::FormShow();
+    // Maximized by its own geometry too: with no window manager to act on the state, it would
+    // open at its laid-out size with a list of one row.
+    if (const QScreen* shownOn = screen()) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setGeometry(shownOn->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     // The groups take a quarter of the width, or what their navigator needs.
     const int groupsWidth = qMax(splGrupUrun->widget(0)->minimumSizeHint().width(), width() / 4);
     splGrupUrun->setSizes({groupsWidth, qMax(width() - groupsWidth, 1)});

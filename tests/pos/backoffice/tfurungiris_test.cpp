@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -163,6 +164,11 @@ TEST_P(TFUrunGirisTest, OpensMaximisedOnTheFirstGroupAndItsProducts)
     TFUrunGiris* form = Show();
     EXPECT_EQ(form->windowTitle(), u"Ürün Giriş"_s);
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    // Its own geometry is the screen's work area: it fills the screen where nothing maximizes it.
+    ASSERT_NE(form->screen(), nullptr);
+    form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_EQ(form->geometry(), form->screen()->availableGeometry());
     ASSERT_EQ(Rows(u"dbgGrup"_s), 2);
     EXPECT_EQ(Cell(u"dbgGrup"_s, u"ADI"_s, 0), u"Yemek"_s);
     ASSERT_EQ(Rows(u"dbgUrun"_s), 1);
