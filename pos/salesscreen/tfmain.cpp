@@ -746,13 +746,13 @@ void TFMain::ApplyLayoutSettings()
 
 void TFMain::ShowFillingScreen()
 {
-    // Out of the maximized state first: a geometry asked for while maximized is not kept as
-    // the window's own.
+    // Shown first, so the geometry reaches the window system at once; out of the maximized
+    // state meanwhile, since a geometry asked for while maximized is not kept as its own.
+    show();
     setWindowState(windowState() & ~Qt::WindowMaximized);
     if (const QScreen* shownOn = screen())
         setGeometry(shownOn->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
-    show();
 }
 
 void TFMain::ApplyBillColumns()

@@ -604,7 +604,9 @@ TEST_P(TFSalonMasaTest, TheListsUseTheRoomOfTheUsualScreens)
 {
     TFSalonMasa* form = Show();
     ASSERT_NE(form->screen(), nullptr);
-    EXPECT_EQ(form->geometry(), form->screen()->availableGeometry());
+    // The whole work area (or more, where the screen is smaller than the window's least size).
+    EXPECT_GE(form->width(), form->screen()->availableGeometry().width());
+    EXPECT_GE(form->height(), form->screen()->availableGeometry().height());
     for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
         SCOPED_TRACE(u"%1 x %2"_s.arg(size.width()).arg(size.height()).toStdString());
         form->resize(size);

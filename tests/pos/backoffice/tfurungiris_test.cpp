@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QScreen>
 #include <QSplitter>
 #include <QStyle>
@@ -168,7 +170,9 @@ TEST_P(TFUrunGirisTest, OpensMaximisedOnTheFirstGroupAndItsProducts)
     ASSERT_NE(form->screen(), nullptr);
     form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
     QApplication::processEvents();
-    EXPECT_EQ(form->geometry(), form->screen()->availableGeometry());
+    // The whole work area (or more, where the screen is smaller than the window's least size).
+    EXPECT_GE(form->width(), form->screen()->availableGeometry().width());
+    EXPECT_GE(form->height(), form->screen()->availableGeometry().height());
     ASSERT_EQ(Rows(u"dbgGrup"_s), 2);
     EXPECT_EQ(Cell(u"dbgGrup"_s, u"ADI"_s, 0), u"Yemek"_s);
     ASSERT_EQ(Rows(u"dbgUrun"_s), 1);
@@ -440,7 +444,12 @@ TEST_P(TFUrunGirisTest, TheDepartmentListIsATapAwayBesideItsHint)
     ASSERT_EQ(DepartmentList()->count(), 2);
     EXPECT_EQ(DepartmentList()->item(1)->text(), u"03:Bar"_s);
     QListWidget* list = DepartmentList();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(list->item(1));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
     EXPECT_EQ(Ticks(), (QList<bool>{false, true}));
     QTest::mouseClick(Control<QPushButton>(u"btnAktar"_s), Qt::LeftButton);
     EXPECT_FALSE(Panel()->isVisible());

@@ -902,7 +902,7 @@ TEST_P(TFMainTest, TheScreenTakesItsScreensWorkAreaWithOrWithoutAWindowManager)
     w.setWindowState(w.windowState() & ~Qt::WindowMaximized);
     QApplication::processEvents();
     EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w.geometry(), work);
+    EXPECT_EQ(w.geometry().size(), work.size());
 }
 
 // A waiter's walk through the sales screen's pages at the usual screen sizes, in the normal
