@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <vector>
 
 // The filter a grid view holds (filter row items and the builder's tree) before it becomes
@@ -77,6 +78,8 @@ inline bool TCriteriaGroup::operator==(const TCriteriaGroup& other) const
 
 // The operator as the filter box shows it ("=", "<>", "içerir", "boş", …).
 QString CriteriaOperatorText(TCriteriaOperator op);
-// The readable text of a tree for the filter box: (KODU = 'A' VE ADI içerir 'B'); empty for
-// an empty tree.
-QString CriteriaText(const TCriteriaGroup& group);
+// The readable text of a tree for the filter box, in words: "Kodu = 'A' VE Adı 'B' ile başlar";
+// empty for an empty tree. `captionOf` gives the caption a field is shown under (the field's
+// name where it gives none).
+QString CriteriaText(const TCriteriaGroup& group,
+                     const std::function<QString(const QString&)>& captionOf = {});

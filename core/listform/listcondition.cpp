@@ -582,30 +582,51 @@ QString ValueDisplay(const QVariant& value)
     return value.toString();
 }
 
-QString ItemDisplay(const TCriteriaItem& item)
+// One condition as a sentence: the column, then the value and the comparison, in words
+// where a sign would not read ("'Ekran' ile başlar", "1 ile 2 arasında").
+QString ItemDisplay(const TCriteriaItem& item, const QString& caption)
 {
     using Op = TCriteriaOperator;
-    QString text = item.fieldName + u' ' + CriteriaOperatorText(item.op);
-    if (item.op == Op::Blank || item.op == Op::NotBlank)
-        return text;
-    if (item.op == Op::Between || item.op == Op::NotBetween)
-        return text + u' ' + ValueDisplay(item.value) + u" ve "_s + ValueDisplay(item.value2);
-    if (item.op == Op::InList || item.op == Op::NotInList) {
+    const QString value = ValueDisplay(item.value);
+    const auto list = [&item] {
         QStringList values;
-        for (const QVariant& value : item.values)
-            values.append(ValueDisplay(value));
-        return text + u" ("_s + values.join(u", "_s) + u')';
+        for (const QVariant& one : item.values)
+            values.append(ValueDisplay(one));
+        return u'(' + values.join(u", "_s) + u')';
+    };
+    switch (item.op) {
+    case Op::Equal: return caption + u" = "_s + value;
+    case Op::NotEqual: return caption + u' ' + value + u" değil"_s;
+    case Op::Less: return caption + u" < "_s + value;
+    case Op::LessEqual: return caption + u" ≤ "_s + value;
+    case Op::Greater: return caption + u" > "_s + value;
+    case Op::GreaterEqual: return caption + u" ≥ "_s + value;
+    case Op::Like: return caption + u' ' + value + u" ile başlar"_s;
+    case Op::NotLike: return caption + u' ' + value + u" ile başlamaz"_s;
+    case Op::Between: return caption + u' ' + value + u" ile "_s + ValueDisplay(item.value2) + u" arasında"_s;
+    case Op::NotBetween:
+        return caption + u' ' + value + u" ile "_s + ValueDisplay(item.value2) + u" arasında değil"_s;
+    case Op::Blank: return caption + u" boş"_s;
+    case Op::NotBlank: return caption + u" boş değil"_s;
+    case Op::InList: return caption + u' ' + list() + u" içinden biri"_s;
+    case Op::NotInList: return caption + u' ' + list() + u" içinden biri değil"_s;
     }
-    return text + u' ' + ValueDisplay(item.value);
+    return caption;
 }
 
 } // namespace
 
-QString CriteriaText(const TCriteriaGroup& group)
+QString CriteriaText(const TCriteriaGroup& group, const std::function<QString(const QString&)>& captionOf)
 {
     QStringList parts;
     for (const TCriteriaNode& node : group.nodes) {
-        const QString text = node.isGroup ? CriteriaText(node.group) : ItemDisplay(node.item);
+        QString text;
+        if (node.isGroup) {
+            text = CriteriaText(node.group, captionOf);
+        } else {
+            const QString caption = captionOf ? captionOf(node.item.fieldName) : QString();
+            text = ItemDisplay(node.item, caption.isEmpty() ? node.item.fieldName : caption);
+        }
         if (!text.isEmpty())
             parts.append(node.isGroup ? u'(' + text + u')' : text);
     }

@@ -8,6 +8,7 @@
 #include "tdatasetmodel.h"
 #include "tdatasource.h"
 #include "tdbgriddelegate.h"
+#include "tdbnavigator.h"
 #include "tfield.h"
 
 #include <QEvent>
@@ -510,6 +511,9 @@ bool TDBGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
         // The release that ends a double click is no click of its own.
         if (last == DoubleClicked || !(editTriggers() & SelectedClicked))
             return false;
+        // A tick box has no editor to wait for: the first tap on the chosen row ticks it.
+        if (index.flags() & Qt::ItemIsUserCheckable)
+            return QTableView::edit(index, trigger, event);
         mClickedCell = index;
         mClickEdit.start(QApplication::doubleClickInterval(), this);
         return true;
@@ -540,6 +544,24 @@ void TDBGrid::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+void TDBGrid::WorkedBy(TDBNavigator* navigator, const QString& firstField)
+{
+    navigator->HandleKeysOf(this);
+    connect(navigator, &TDBNavigator::Clicked, this, [this, firstField](TDBNavigator::Button button) {
+        if (button != TDBNavigator::nbInsert)
+            return;
+        // The navigator's buttons take no focus: without this the keys typed after "Ekle"
+        // go wherever the focus was and the new row's first cell stays empty.
+        const QString field =
+            firstField.isEmpty() && !mColumns.isEmpty() ? mColumns.first().fieldName : firstField;
+        const int column = field.isEmpty() ? -1 : ColumnOfField(field);
+        const int row = currentIndex().row();
+        if (column >= 0 && row >= 0)
+            setCurrentIndex(model()->index(row, column));
+        setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TDBGrid::PostPendingRows(const QWidget& window)

@@ -16,6 +16,7 @@ class TDataSet;
 class TDataSetModel;
 class TDataSource;
 class TDBGridDelegate;
+class TDBNavigator;
 
 // One column of a TDBGrid as a form designs it. A column of a lookup field (TField of kind
 // fkLookup) is edited with a drop-down of its lookup dataset's rows showing the lookup's
@@ -77,6 +78,11 @@ public:
     // The model may be a proxy over Model() (rows sorted in the view); the grid still
     // follows the dataset's row through it.
     void setModel(QAbstractItemModel* model) override;
+
+    // `navigator` works this grid: the grid's keys work it (TDBNavigator::HandleKeysOf), and a
+    // row it adds takes the keys typed next, from the column of `firstField` on (the first
+    // designed column when empty). The navigator is not owned.
+    void WorkedBy(TDBNavigator* navigator, const QString& firstField = {});
 
     // Settles the rows left open in the grids inside `window` (the grids' datasets in edit
     // or insert), details before their masters: a changed row is posted, an untouched new

@@ -667,7 +667,9 @@ void TGridView::SetFilterBox(FilterBoxMode mode)
 
 void TGridView::UpdateFilterBox()
 {
-    const QString text = CriteriaText(Criteria());
+    // Read under the columns' captions, as the person sees them above the grid.
+    const QString text =
+        CriteriaText(Criteria(), [this](const QString& field) { return ColumnCaption(field); });
     mFilterText->setText(text);
     mFilterText->setToolTip(text);
     mFilterClear->setEnabled(!text.isEmpty());

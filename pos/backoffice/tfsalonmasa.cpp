@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSplitter>
 #include <QSqlQuery>
@@ -44,7 +45,7 @@ QWidget* ListPanel(const QString& title, const QString& name, TDBNavigator*& nav
     grid->setObjectName(u"dbg"_s + name);
     grid->SetColumns(columns);
     grid->SetDataSource(source);
-    navigator->HandleKeysOf(grid);
+    grid->WorkedBy(navigator);
     layout->addWidget(caption);
     layout->addWidget(navigator);
     layout->addWidget(grid, 1);
@@ -156,6 +157,9 @@ TFSalonMasa::TFSalonMasa(QWidget* parent) : TFormML(parent)
     SpeedButton1->setObjectName(u"SpeedButton1"_s);
     rightsPanel->layout()->addWidget(SpeedButton1);
     groupSide->addWidget(rightsPanel);
+    // A site has a handful of groups and a long list of rights: the rights take the height.
+    groupSide->setStretchFactor(0, 1);
+    groupSide->setStretchFactor(1, 3);
     staffSplit->addWidget(groupSide);
     QWidget* waiterPanel =
         ListPanel(u"Garsonlar"_s, u"Garson"_s, navGarson, dbgGarson, dsGarson.get(),
@@ -229,6 +233,10 @@ void TFSalonMasa::OpenSet(TPosDataSet& set)
 void TFSalonMasa::FormShow()
 {
     TFormML::FormShow();
+    // Five lists, the rights among them long: the window takes its screen's work area, with
+    // or without a window manager to maximize it.
+    if (const QScreen* shownOn = screen())
+        setGeometry(shownOn->availableGeometry());
     // The choices offered include what the site already uses.
     if (FSDM) {
         dbgSalon->SetColumns(HallColumns(HallTypes()));

@@ -25,6 +25,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -106,27 +107,12 @@ TDBNavigator* Navigator(const QString& name, TDataSource* source, QWidget* paren
     return navigator;
 }
 
-// The navigator works `grid`: its keys, and a row it adds is typed into from `firstField` on.
-void Drive(TDBNavigator* navigator, TDBGrid* grid, const QString& firstField)
-{
-    navigator->HandleKeysOf(grid);
-    QObject::connect(navigator, &TDBNavigator::Clicked, grid, [grid, firstField](TDBNavigator::Button button) {
-        if (button != TDBNavigator::nbInsert)
-            return;
-        const int column = grid->ColumnOfField(firstField);
-        const int row = grid->currentIndex().row();
-        if (column >= 0 && row >= 0)
-            grid->setCurrentIndex(grid->model()->index(row, column));
-        grid->setFocus();
-    });
-}
-
 // The grid's navigator; a row it adds is typed into from `firstField` on.
 TDBNavigator* Navigator(const QString& name, TDataSource* source, TDBGrid* grid, const QString& firstField,
                         QWidget* parent)
 {
     TDBNavigator* navigator = Navigator(name, source, parent);
-    Drive(navigator, grid, firstField);
+    grid->WorkedBy(navigator, firstField);
     return navigator;
 }
 
@@ -199,9 +185,18 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     navUrun = Navigator(u"navUrun"_s, FDM->dsUrunKart.get(), dbgUrun, u"ADI"_s, products);
     auto* hint = new QLabel(u"Ürün Satış Departmanları Listesi  < F11 > "_s, products);
     hint->setObjectName(u"lblF11"_s);
+    // F11 has no key on a till's screen: the same list is a tap away beside its hint.
+    btnSatisDepartmanlari = new QPushButton(u"Satış Departmanları"_s, products);
+    btnSatisDepartmanlari->setObjectName(u"btnSatisDepartmanlari"_s);
+    btnSatisDepartmanlari->setAutoDefault(false);
+    connect(btnSatisDepartmanlari, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { ShowDepartmentChoice(); }); });
+    auto* hintRow = new QHBoxLayout;
+    hintRow->addWidget(hint, 1);
+    hintRow->addWidget(btnSatisDepartmanlari);
     productsLayout->addWidget(navUrun);
     productsLayout->addWidget(dbgUrun, 1);
-    productsLayout->addWidget(hint);
+    productsLayout->addLayout(hintRow);
     // A wider window widens the products, not the groups.
     splGrupUrun->setStretchFactor(0, 0);
     splGrupUrun->setStretchFactor(1, 1);
@@ -346,7 +341,7 @@ void TFUrunGiris::BuildOptionsPage(QWidget* options)
     dbgOzellik = Grid(u"dbgOzellik"_s, options);
     dbgOzellik->SetColumns({{u"ADI"_s, 240, {}, false, u"Özellik"_s}, {u"FIYATI"_s, 90, {}, false, u"Fiyatı"_s}});
     dbgOzellik->SetDataSource(FDM->dsOzellik.get());
-    Drive(navOzellik, dbgOzellik, u"ADI"_s);
+    dbgOzellik->WorkedBy(navOzellik, u"ADI"_s);
     // The list takes the place kept for it.
     QWidget* place = optionsLayout->itemAt(1)->widget();
     delete optionsLayout->replaceWidget(place, dbgOzellik);
@@ -420,6 +415,13 @@ void TFUrunGiris::BuildMovementsPage(QWidget* movements)
 void TFUrunGiris::FormShow()
 {
     TFormML::FormShow();
+    // Maximized by its own geometry too: with no window manager to act on the state, it would
+    // open at its laid-out size with a list of one row.
+    if (const QScreen* shownOn = screen()) {
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+        setGeometry(shownOn->availableGeometry());
+        setWindowState(windowState() | Qt::WindowMaximized);
+    }
     // The groups take a quarter of the width, or what their navigator needs.
     const int groupsWidth = qMax(splGrupUrun->widget(0)->minimumSizeHint().width(), width() / 4);
     splGrupUrun->setSizes({groupsWidth, qMax(width() - groupsWidth, 1)});

@@ -42,13 +42,15 @@ public:
     TDBNavigator* navRecete = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QPushButton* btnTumDepartmanlar = nullptr;
+    QPushButton* btnSatisDepartmanlari = nullptr; // opens the sales departments as F11 does
     QPushButton* btnKapat = nullptr;
     QCheckBox* chkArsiv = nullptr;
     TUrunDepartmanPanel* pnlDepartman = nullptr;
 
     // "Tüm Departmanları Ekle": a price row for every outlet the product has none for.
     void btnTumDepartmanlarClick();
-    // F11 on the products: the panel of sales departments for the product in hand.
+    // F11 on the products, or "Satış Departmanları": the panel of sales departments for the
+    // product in hand.
     void ShowDepartmentChoice();
 
     // Every page's controls and the department panel.

@@ -17,7 +17,6 @@
 #include "tfmain.h"
 #include "tfsdm.h"
 
-#include <QScreen>
 #include <QTextStream>
 #include <QTimer>
 
@@ -99,10 +98,7 @@ int RunSalesProgram(int& argc, char** argv, std::optional<ProgramServices::Displ
             QCoreApplication::exit(0);
             return;
         }
-        // Maximized, it fills its screen; restored, it comes to the screen's middle.
-        if (const QScreen* screen = salesScreen.screen())
-            salesScreen.move(screen->availableGeometry().center() - salesScreen.rect().center());
-        salesScreen.show();
+        salesScreen.ShowFillingScreen();
         KavixApplication::setQuitOnLastWindowClosed(true);
     });
     const int loopResult = KavixApplication::exec();

@@ -46,6 +46,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -740,6 +741,17 @@ void TFMain::ApplyLayoutSettings()
     mBillColumnShown[3] = !mSettings.UnitPriceHidden;
     ApplyBillColumns();
     FitForTouch(this);
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TFMain::ShowFillingScreen()
+{
+    // Shown first, so the geometry reaches the window system at once; out of the maximized
+    // state meanwhile, since a geometry asked for while maximized is not kept as its own.
+    show();
+    setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (const QScreen* shownOn = screen())
+        setGeometry(shownOn->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 

@@ -168,6 +168,10 @@ public:
     // income-group check, the day's rates; the main menu stays detached.
     void FirstShowAfterLogin();
     bool LoggedIn() const { return mLoggedIn; }
+    // Shows the window over its screen's whole work area, maximized. The window asks for that
+    // geometry itself, so it fills the screen also where nothing acts on the maximized state
+    // (a till started straight on its display, without a window manager).
+    void ShowFillingScreen();
     // Shows the waiter login, then AfterLogin; false when the login was left, which after
     // the first show closes the window and so ends the program.
     bool WaiterLogin(bool departmentChange);

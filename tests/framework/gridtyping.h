@@ -7,6 +7,8 @@
 #include <QList>
 #include <QPushButton>
 #include <QString>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,6 +24,19 @@ inline void TapCell(TDBGrid* grid, int row, const QString& field)
     const QModelIndex cell = grid->model()->index(row, grid->ColumnOfField(field));
     grid->scrollTo(cell);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+}
+
+// Taps the check box of the cell of `field` on the grid's row `row`.
+inline void TapCheckBox(TDBGrid* grid, int row, const QString& field)
+{
+    const QModelIndex cell = grid->model()->index(row, grid->ColumnOfField(field));
+    grid->scrollTo(cell);
+    QStyleOptionViewItem option;
+    option.initFrom(grid->viewport());
+    option.rect = grid->visualRect(cell);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 // Types `text` (ASCII letters, digits and spaces) as a keyboard does: a capital is Shift held

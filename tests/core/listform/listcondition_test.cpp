@@ -465,8 +465,45 @@ TEST(CriteriaText, ReadsLikeTheTree)
     const TCriteriaGroup group =
         Group({Item(u"KODU"_s, Op::Equal, u"A"_s),
                Group({Item(u"FIYAT"_s, Op::Between, 1, 2), Item(u"ADI"_s, Op::Blank)}, TCriteriaGroup::Or, true)});
-    EXPECT_EQ(CriteriaText(group), u"KODU = 'A' VE (DEĞİL (FIYAT arasında 1 ve 2 VEYA ADI boş))"_s);
+    EXPECT_EQ(CriteriaText(group), u"KODU = 'A' VE (DEĞİL (FIYAT 1 ile 2 arasında VEYA ADI boş))"_s);
     EXPECT_EQ(CriteriaText(TCriteriaGroup{}), QString());
+}
+
+// Every comparison in words, under the caption its column is shown with (the field's name
+// where there is none).
+TEST(CriteriaText, ReadsEachComparisonInWordsUnderTheColumnsCaption)
+{
+    const auto captionOf = [](const QString& field) {
+        return field == u"KEYNAME"_s ? u"Anahtar"_s : field == u"FIYAT"_s ? u"Fiyat"_s : QString();
+    };
+    const struct
+    {
+        TCriteriaItem item;
+        QString text;
+    } cases[] = {
+        {Item(u"KEYNAME"_s, Op::Like, u"Ekran"_s), u"Anahtar 'Ekran' ile başlar"_s},
+        {Item(u"KEYNAME"_s, Op::NotLike, u"Ekran"_s), u"Anahtar 'Ekran' ile başlamaz"_s},
+        {Item(u"KEYNAME"_s, Op::Equal, u"A"_s), u"Anahtar = 'A'"_s},
+        {Item(u"KEYNAME"_s, Op::NotEqual, u"A"_s), u"Anahtar 'A' değil"_s},
+        {Item(u"FIYAT"_s, Op::Less, 5), u"Fiyat < 5"_s},
+        {Item(u"FIYAT"_s, Op::LessEqual, 5), u"Fiyat ≤ 5"_s},
+        {Item(u"FIYAT"_s, Op::Greater, 5), u"Fiyat > 5"_s},
+        {Item(u"FIYAT"_s, Op::GreaterEqual, 5), u"Fiyat ≥ 5"_s},
+        {Item(u"FIYAT"_s, Op::Between, 1, 2), u"Fiyat 1 ile 2 arasında"_s},
+        {Item(u"FIYAT"_s, Op::NotBetween, 1, 2), u"Fiyat 1 ile 2 arasında değil"_s},
+        {Item(u"VALUESTR"_s, Op::Blank), u"VALUESTR boş"_s},
+        {Item(u"VALUESTR"_s, Op::NotBlank), u"VALUESTR boş değil"_s},
+        {ListItem(u"FIYAT"_s, Op::InList, {1, 2}), u"Fiyat (1, 2) içinden biri"_s},
+        {ListItem(u"FIYAT"_s, Op::NotInList, {1, 2}), u"Fiyat (1, 2) içinden biri değil"_s},
+    };
+    for (const auto& [item, text] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(CriteriaText(Group({item}), captionOf), text);
+    }
+    EXPECT_EQ(CriteriaText(Group({Item(u"KEYNAME"_s, Op::Like, u"Ekran"_s), Item(u"FIYAT"_s, Op::Blank)},
+                                 TCriteriaGroup::Or, true),
+                           captionOf),
+              u"DEĞİL (Anahtar 'Ekran' ile başlar VEYA Fiyat boş)"_s);
 }
 
 } // namespace

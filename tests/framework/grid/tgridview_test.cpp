@@ -409,7 +409,10 @@ TEST_P(TGridViewTest, TheFilterBoxShowsTheCriteriaAndItsButtonClearsThem)
     EXPECT_TRUE(box->isHidden());
     TypeFilter(u"ADI"_s, u"Ürün"_s);
     EXPECT_FALSE(box->isHidden());
-    EXPECT_EQ(box->findChild<QLabel*>(u"FilterText"_s)->text(), CriteriaText(view.Criteria()));
+    // In words, under the column's caption rather than its field's name.
+    EXPECT_EQ(box->findChild<QLabel*>(u"FilterText"_s)->text(), u"Adı 'Ürün' ile başlar"_s);
+    TypeFilter(u"STOKID"_s, u">=12"_s);
+    EXPECT_EQ(box->findChild<QLabel*>(u"FilterText"_s)->text(), u"Kodu ≥ 12 VE Adı 'Ürün' ile başlar"_s);
 
     QSignalSpy changed(&view, &TGridView::criteriaChanged);
     QTest::mouseClick(box->findChild<QWidget*>(u"FilterClear"_s), Qt::LeftButton);

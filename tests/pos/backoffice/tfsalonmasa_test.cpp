@@ -20,8 +20,10 @@
 #include "waiterpasswords.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -554,6 +556,83 @@ TEST_P(TFSalonMasaTest, HallsTablesGroupsAndWaitersAreTypedIntoTheGrids)
     };
     Control<QPushButton>(u"btnSifre"_s)->click();
     EXPECT_EQ(fixedTo, cem);
+}
+
+// "Ekle" and the keys typed right after it: the new row's first cell takes them, no tap on the
+// cell needed in between.
+TEST_P(TFSalonMasaTest, KeysTypedRightAfterEkleGoIntoTheNewRow)
+{
+    TFSalonMasa* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    const struct
+    {
+        int page;
+        QString list;
+        QString typed;
+        QString check; // counts the row typed
+    } cases[] = {
+        {0, u"Masa"_s, u"7"_s, u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = '01' AND MASANO = '7'"_s},
+        {1, u"Grup"_s, u"Bar"_s, u"SELECT COUNT(*) FROM GARSONGRUP WHERE GRUPADI = 'Bar'"_s},
+    };
+    for (const auto& [page, list, typed, check] : cases) {
+        SCOPED_TRACE(list.toStdString());
+        Control<QTabWidget>(u"PC"_s)->setCurrentIndex(page);
+        QTest::mouseClick(Control<QToolButton>(u"nav"_s + list + u"Insert"_s), Qt::LeftButton);
+        TypeKeys(typed, form);
+        QTest::mouseClick(Control<QToolButton>(u"nav"_s + list + u"Post"_s), Qt::LeftButton);
+        EXPECT_EQ(Count(check), 1);
+    }
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// One tap on the tick box of the row already chosen grants the right.
+TEST_P(TFSalonMasaTest, OneTapTicksTheRightOfTheChosenRow)
+{
+    const QModelIndex box = GroupRightBox(u"Servis"_s, u"CEK KAPAT"_s);
+    ASSERT_TRUE(box.isValid());
+    TDBGrid* rights = Grid(u"dbgYetki"_s);
+    Select(rights, box.row(), u"ISLEMADI"_s);
+    ASSERT_EQ(rights->currentIndex().row(), box.row());
+    TapCheckBox(rights, box.row(), u"YETKIVAR"_s);
+    EXPECT_TRUE(GroupHasRight(Main(), mServis, u"CEK KAPAT"_s));
+    EXPECT_EQ(box.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+}
+
+// At the usual screen sizes the window takes the screen, the rights list gets most of the
+// page's height, and no heading of the halls is cut.
+TEST_P(TFSalonMasaTest, TheListsUseTheRoomOfTheUsualScreens)
+{
+    TFSalonMasa* form = Show();
+    ASSERT_NE(form->screen(), nullptr);
+    // The whole work area (or more, where the screen is smaller than the window's least size).
+    EXPECT_GE(form->width(), form->screen()->availableGeometry().width());
+    EXPECT_GE(form->height(), form->screen()->availableGeometry().height());
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(u"%1 x %2"_s.arg(size.width()).arg(size.height()).toStdString());
+        form->resize(size);
+        Control<QTabWidget>(u"PC"_s)->setCurrentIndex(1);
+        QApplication::processEvents();
+        TDBGrid* rights = Grid(u"dbgYetki"_s);
+        const int rowHeight = rights->verticalHeader()->defaultSectionSize();
+        EXPECT_GE(rights->viewport()->height(), 8 * rowHeight)
+            << "rows shown: " << rights->viewport()->height() / rowHeight;
+        EXPECT_GT(rights->viewport()->height(), Grid(u"dbgGrup"_s)->viewport()->height());
+
+        Control<QTabWidget>(u"PC"_s)->setCurrentIndex(0);
+        QApplication::processEvents();
+        TDBGrid* halls = Grid(u"dbgSalon"_s);
+        const QHeaderView* headings = halls->horizontalHeader();
+        for (const QString& field : {u"KODU"_s, u"ADI"_s, u"YI"_s, u"TUR"_s}) {
+            SCOPED_TRACE(field.toStdString());
+            const int column = halls->ColumnOfField(field);
+            const QString title = halls->model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GE(headings->sectionSize(column), headings->fontMetrics().horizontalAdvance(title))
+                << title.toStdString();
+            EXPECT_LE(headings->sectionViewportPosition(column) + headings->sectionSize(column),
+                      halls->viewport()->width())
+                << title.toStdString() << " runs past the list's edge";
+        }
+    }
 }
 
 TEST_P(TFSalonMasaTest, ARefusedOrWithdrawnSaveOnATabSwitchKeepsThePageWithItsListsOpen)

@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleFactory>
@@ -163,6 +166,13 @@ TEST_P(TFUrunGirisTest, OpensMaximisedOnTheFirstGroupAndItsProducts)
     TFUrunGiris* form = Show();
     EXPECT_EQ(form->windowTitle(), u"Ürün Giriş"_s);
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    // Its own geometry is the screen's work area: it fills the screen where nothing maximizes it.
+    ASSERT_NE(form->screen(), nullptr);
+    form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+    QApplication::processEvents();
+    // The whole work area (or more, where the screen is smaller than the window's least size).
+    EXPECT_GE(form->width(), form->screen()->availableGeometry().width());
+    EXPECT_GE(form->height(), form->screen()->availableGeometry().height());
     ASSERT_EQ(Rows(u"dbgGrup"_s), 2);
     EXPECT_EQ(Cell(u"dbgGrup"_s, u"ADI"_s, 0), u"Yemek"_s);
     ASSERT_EQ(Rows(u"dbgUrun"_s), 1);
@@ -414,6 +424,36 @@ TEST_P(TFUrunGirisTest, DepartmentPanelTicksWholeCodesAndEnterWritesThem)
     EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
     EXPECT_EQ(Cell(u"dbgUrun"_s, u"SDEPART"_s, 0), u"01,03"_s);
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// Without a keyboard: "Satış Departmanları" beside the hint opens the same list as F11, and
+// taps tick and write it.
+TEST_P(TFUrunGirisTest, TheDepartmentListIsATapAwayBesideItsHint)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Köfte"_s, 100, 10);
+    Show();
+    auto* button = Control<QPushButton>(u"btnSatisDepartmanlari"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(button->parentWidget(), Control<QLabel>(u"lblF11"_s)->parentWidget()) << "beside its hint";
+    QTest::mouseClick(button, Qt::LeftButton);
+    ASSERT_TRUE(PanelMade() && Panel()->isVisible());
+    ASSERT_EQ(DepartmentList()->count(), 2);
+    EXPECT_EQ(DepartmentList()->item(1)->text(), u"03:Bar"_s);
+    QListWidget* list = DepartmentList();
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(list->item(1));
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_EQ(Ticks(), (QList<bool>{false, true}));
+    QTest::mouseClick(Control<QPushButton>(u"btnAktar"_s), Qt::LeftButton);
+    EXPECT_FALSE(Panel()->isVisible());
+    EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), u"03"_s);
 }
 
 TEST_P(TFUrunGirisTest, DepartmentPanelEscLeavesTheProductAsItWas)

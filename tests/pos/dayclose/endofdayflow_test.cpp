@@ -13,6 +13,7 @@
 #include "businessroutines.h"
 #include "editors.h"
 #include "golden.h"
+#include "gridtyping.h"
 #include "posprinters.h"
 #include "programeditors.h"
 #include "rights.h"
@@ -161,13 +162,7 @@ void Tick(TDBGrid* grid, int row, const QString& field)
 {
     const QModelIndex cell = CellOf(grid, row, field);
     ASSERT_TRUE(cell.isValid()) << row << " " << field.toStdString();
-    grid->scrollTo(cell);
-    QStyleOptionViewItem option;
-    option.initFrom(grid->viewport());
-    option.rect = grid->visualRect(cell);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+    TapCheckBox(grid, row, field);
 }
 
 // Moves the grid to `row`, which makes it the dataset's current row.

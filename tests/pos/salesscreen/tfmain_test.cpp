@@ -881,6 +881,30 @@ TEST_P(TFMainTest, TheScreenOpensFillingItsScreen)
     EXPECT_EQ(w.frameGeometry().size(), w.screen()->availableGeometry().size());
 }
 
+// The start shows the screen over its screen's whole work area, and that is the window's own
+// geometry: where no window manager acts on the maximized state, the screen is still filled,
+// not left at its restored size in the screen's middle.
+TEST_P(TFMainTest, TheScreenTakesItsScreensWorkAreaWithOrWithoutAWindowManager)
+{
+    AddAli();
+    FirstShow(u"1111"_s);
+    TFMain& w = Window();
+    ASSERT_TRUE(w.LoggedIn());
+    w.ShowFillingScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_NE(w.screen(), nullptr);
+    const QRect work = w.screen()->availableGeometry();
+    EXPECT_TRUE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(work.contains(w.geometry()));
+    EXPECT_EQ(w.frameGeometry().size(), work.size());
+
+    // Nothing keeps it maximized: what shows is the geometry it asked for.
+    w.setWindowState(w.windowState() & ~Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(w.geometry().size(), work.size());
+}
+
 // A waiter's walk through the sales screen's pages at the usual screen sizes, in the normal
 // and the big-screen mode: every page's tab, button, tile and list row is a finger's size and
 // lies inside the window, and no tab caption is cut.
