@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 
 #include <algorithm>
@@ -209,4 +210,14 @@ QPushButton* TouchKey(const QString& caption, const QString& name, QWidget* pare
     key->setFocusPolicy(Qt::NoFocus);
     key->setAutoDefault(false);
     return key;
+}
+
+void FillWorkArea(QWidget& window)
+{
+    // Out of the maximized state meanwhile: a geometry asked for while maximized is not kept
+    // as the window's own.
+    window.setWindowState(window.windowState() & ~Qt::WindowMaximized);
+    if (const QScreen* shownOn = window.screen())
+        window.setGeometry(shownOn->availableGeometry());
+    window.setWindowState(window.windowState() | Qt::WindowMaximized);
 }

@@ -55,3 +55,8 @@ QFont FixedPitchFont(int pointSize = 0);
 // A key of an on-screen pad: a bold, touch-sized button that grows with its grid and never
 // takes the focus, so the edit it types into keeps it.
 QPushButton* TouchKey(const QString& caption, const QString& name, QWidget* parent);
+
+// Maximizes a shown window over its screen's work area, also as its own geometry: where no
+// window manager acts on the maximized state, the window still fills the screen instead of
+// keeping its laid-out size.
+void FillWorkArea(QWidget& window);

@@ -3,6 +3,7 @@
 #include "dialogroutines.h"
 #include "dialogs.h"
 #include "formopener.h"
+#include "formstyle.h"
 #include "guard.h"
 #include "keptcontrols.h"
 #include "keptpainting.h"
@@ -25,7 +26,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
@@ -415,13 +415,8 @@ void TFUrunGiris::BuildMovementsPage(QWidget* movements)
 void TFUrunGiris::FormShow()
 {
     TFormML::FormShow();
-    // Maximized by its own geometry too: with no window manager to act on the state, it would
-    // open at its laid-out size with a list of one row.
-    if (const QScreen* shownOn = screen()) {
-        setWindowState(windowState() & ~Qt::WindowMaximized);
-        setGeometry(shownOn->availableGeometry());
-        setWindowState(windowState() | Qt::WindowMaximized);
-    }
+    // Without it, where no window manager maximizes it, the list would show one row.
+    FillWorkArea(*this);
     // The groups take a quarter of the width, or what their navigator needs.
     const int groupsWidth = qMax(splGrupUrun->widget(0)->minimumSizeHint().width(), width() / 4);
     splGrupUrun->setSizes({groupsWidth, qMax(width() - groupsWidth, 1)});

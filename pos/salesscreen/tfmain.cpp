@@ -46,7 +46,6 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -746,13 +745,9 @@ void TFMain::ApplyLayoutSettings()
 
 void TFMain::ShowFillingScreen()
 {
-    // Shown first, so the geometry reaches the window system at once; out of the maximized
-    // state meanwhile, since a geometry asked for while maximized is not kept as its own.
+    // Shown first, so the geometry reaches the window system at once.
     show();
-    setWindowState(windowState() & ~Qt::WindowMaximized);
-    if (const QScreen* shownOn = screen())
-        setGeometry(shownOn->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    FillWorkArea(*this);
 }
 
 void TFMain::ApplyBillColumns()
