@@ -1,7 +1,9 @@
 // Cost of a bill's life on the point of sale's data module, on SQLite and, when KAVIX_TEST_PG
 // names a server, PostgreSQL: open a free table's bill, add 20 lines and post the bill
 // through TFDM (its first post numbers and writes it), beside the same counter draw, header
-// insert and 20 line inserts as raw prepared statements in one transaction. Then the same
+// insert and 20 line inserts as raw prepared statements in one transaction. Both sides take
+// turns, ten bills each, so each commits as often as the other while the disk is as fast or
+// as slow: a bill's durable commit is most of its cost, and its price varies. Then the same
 // bills on a catalogue of 5,000 products with 500 happy-hour rules and 2,000 department
 // prices beside the 50 products alone: a bill's cost follows its lines, not the catalogue;
 // and, without a goal, the first bill of a data module new to each, which reads the lines'
@@ -32,7 +34,9 @@ namespace {
 constexpr int kBills = 100;
 constexpr int kLines = kBillLines;
 constexpr int kProducts = kBillProducts;
-constexpr int kRounds = 3;
+// The comparison's turns: 300 bills on each side, as three rounds of 100 were.
+constexpr int kTurns = 30;
+constexpr int kTurnBills = 10;
 // The large catalogue: every tenth product has a happy-hour rule and two in five a department
 // price, so the 50 products sold have the same rules in both catalogues.
 constexpr int kLargeCatalogue = 5000;
@@ -100,8 +104,8 @@ double RawPost(TSorvanaDB& db, const std::vector<qint64>& bills)
     });
 }
 
-// The same rows by prepared statements: the draw, the header and the lines in one transaction.
-double Raw(TSorvanaDB& db, int firstTable)
+// `bills` bills by prepared statements: the draw, the header and the lines in one transaction.
+double Raw(TSorvanaDB& db, int firstTable, int bills = kBills)
 {
     QSqlDatabase raw = db.Database();
     const bool postgres = db.Backend() == SqlBackend::Postgres;
@@ -124,7 +128,7 @@ double Raw(TSorvanaDB& db, int firstTable)
     const QVariant now = postgres ? QVariant(QDateTime::currentDateTime())
                                   : QVariant(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return Milliseconds([&] {
-        for (int b = 0; b < kBills; ++b) {
+        for (int b = 0; b < bills; ++b) {
             CheckStatement(raw.transaction(), draw);
             CheckStatement(draw.exec() && draw.next(), draw);
             const qint64 counter = draw.value(0).toLongLong();
@@ -273,21 +277,25 @@ void Measure(const BenchDatabase& database)
     TFDM fdm(&db);
     FDM = &fdm;
 
-    // One warm-up round each, then the best of kRounds.
+    // One warm-up round each, then the turns.
     int table = 0;
     ThroughDataModule(fdm, table);
     table += kBills;
     Raw(db, table);
-    double bestRaw = 1e300;
-    double bestModule = 1e300;
-    for (int round = 0; round < kRounds; ++round) {
-        table += kBills;
-        bestRaw = std::min(bestRaw, Raw(db, table));
-        bestModule = std::min(bestModule, ThroughDataModule(fdm, table));
+    table += kBills;
+    Comparison turns;
+    for (int turn = 0; turn < kTurns; ++turn) {
+        turns.Round(
+            turn, [&] { return Raw(db, table, kTurnBills); },
+            [&] { return ThroughDataModule(fdm, table, kTurnBills); });
+        table += kTurnBills;
     }
-    std::printf("%-10s %d bills of %d lines, open by table + PostBill: raw %8.1f ms   TFDM %8.1f ms   ratio %.2f "
-                "(goal <= 1.3)\n",
-                qPrintable(database.label), kBills, kLines, bestRaw, bestModule, bestModule / bestRaw);
+    const QByteArray what = QStringLiteral("%1 bills of %2 lines, open by table + PostBill, %3 at a time")
+                                .arg(kTurns * kTurnBills)
+                                .arg(kLines)
+                                .arg(kTurnBills)
+                                .toUtf8();
+    turns.Print(database, what.constData(), "raw", "TFDM", 1.3, kTurns);
 
     // The post alone, on bills already written: no counter draw and no check of the table.
     std::vector<qint64> bills;
