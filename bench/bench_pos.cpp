@@ -2,12 +2,12 @@
 // names a server, PostgreSQL: open a free table's bill, add 20 lines and post the bill
 // through TFDM (its first post numbers and writes it), beside the same counter draw, header
 // insert and 20 line inserts as raw prepared statements in one transaction. Both sides take
-// turns, ten bills each, so each commits as often as the other while the disk is as fast or
-// as slow: a bill's durable commit is most of its cost, and its price varies. Then the same
-// bills on a catalogue of 5,000 products with 500 happy-hour rules and 2,000 department
-// prices beside the 50 products alone: a bill's cost follows its lines, not the catalogue;
-// and, without a goal, the first bill of a data module new to each, which reads the lines'
-// product lists whole.
+// turns, ten bills each: each commits as often as the other while the disk is as fast or as
+// slow, since a bill's durable commit is a large share of its cost and that share varies from
+// one moment to the next. Then the same bills on a catalogue of 5,000 products with 500
+// happy-hour rules and 2,000 department prices beside the 50 products alone: a bill's cost
+// follows its lines, not the catalogue; and, without a goal, the first bill of a data module
+// new to each, which reads the lines' product lists whole.
 #include "appglobals.h"
 #include "benchbills.h"
 #include "benchschema.h"
