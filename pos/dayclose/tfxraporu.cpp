@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -95,7 +96,11 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
     Kapat1 = operations->addAction(u"Kapat"_s);
     Kapat1->setObjectName(u"Kapat1"_s);
     connect(Kapat1, &QAction::triggered, this, [this] { RunGuarded([this] { BtnVazgecClick(); }); });
-    layout()->setMenuBar(MainMenu1);
+    // Under the window's own heading, inside its frame: as the layout's menu bar it sat above
+    // the heading, where without a window manager's title bar it looked like a strip of the
+    // screen behind.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->insertWidget(column->indexOf(Panel2) + 1, MainMenu1);
 
     auto* body = new QVBoxLayout(Panel3);
     MX1 = new QPlainTextEdit(Panel3);
