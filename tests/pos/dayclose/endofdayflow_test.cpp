@@ -427,8 +427,9 @@ protected:
             settings.append({u"Yazdir"_s, u"Odeme Al Icin Farkli Adisyon Dizayni Kullan"_s, u"1"_s});
         EXPECT_TRUE(Window().btnAdisyon->isHidden()) << "hidden on a new site";
         qsizetype changes = 0;
+        // Read without making a row: each must be in the list as the new site left it.
         for (const Setting& setting : settings)
-            changes += ReadConfig(setting.section, setting.key, QString()) != setting.value;
+            changes += StoredConfigValue(setting.section, setting.key).value_or(QString()) != setting.value;
         mFlow.Step(u"TFConfig"_s, [settings] {
             auto* form = ShownForm<TFConfig>();
             TDDSet& list = form->ListDataSet();
