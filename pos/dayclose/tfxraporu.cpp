@@ -96,9 +96,8 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
     Kapat1 = operations->addAction(u"Kapat"_s);
     Kapat1->setObjectName(u"Kapat1"_s);
     connect(Kapat1, &QAction::triggered, this, [this] { RunGuarded([this] { BtnVazgecClick(); }); });
-    // Under the window's own heading, inside its frame: as the layout's menu bar it sat above
-    // the heading, where without a window manager's title bar it looked like a strip of the
-    // screen behind.
+    // Under the window's own heading, inside its frame: without a window manager's title bar,
+    // a menu bar above the heading reads as a strip of the screen behind.
     if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
         column->insertWidget(column->indexOf(Panel2) + 1, MainMenu1);
 
