@@ -2,6 +2,7 @@
 
 #include "cashbalance.h"
 #include "formopener.h"
+#include "formstyle.h"
 #include "guard.h"
 #include "listfields.h"
 #include "moneyfield.h"
@@ -72,6 +73,14 @@ void TFTPKasa::Filitrele()
     // Every opening and filter of the list ends here, the one at showing too.
     TFStdAdo::Filitrele();
     PBakiyeClick();
+}
+
+void TFTPKasa::FormShow()
+{
+    TFStdAdo::FormShow();
+    // Without it, where no window manager maximizes it, the list keeps its laid-out size in
+    // the screen's middle.
+    FillWorkArea(*this);
 }
 
 bool TFTPKasa::FormKeyDown(QKeyEvent* event)

@@ -28,6 +28,10 @@ public:
 
     void Filitrele() override;
     bool FormKeyDown(QKeyEvent* event) override;
+
+protected:
+    // Takes the screen's work area, as the other back-office windows do.
+    void FormShow() override;
 };
 
 // "Kasa": the window, modally (the caller has checked its guard).

@@ -163,7 +163,9 @@ void SalesBillEntry::UrunEkle()
 
 void SalesBillEntry::btnEkleClick()
 {
-    if (!HasKey(mMain.dblkcbb1->KeyValue()) || !HasKey(mMain.dblkcbb2->KeyValue()))
+    // The product list is filled before any group is chosen (the first group's products), so
+    // the chosen product is enough, as a tap on its tile is.
+    if (!HasKey(mMain.dblkcbb2->KeyValue()))
         return;
     if (LocateProduct(mMain.dblkcbb2->KeyValue()))
         UrunEkle();

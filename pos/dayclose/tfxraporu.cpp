@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -95,7 +96,10 @@ TFXRaporu::TFXRaporu(QWidget* parent) : TFSimple(parent)
     Kapat1 = operations->addAction(u"Kapat"_s);
     Kapat1->setObjectName(u"Kapat1"_s);
     connect(Kapat1, &QAction::triggered, this, [this] { RunGuarded([this] { BtnVazgecClick(); }); });
-    layout()->setMenuBar(MainMenu1);
+    // Under the window's own heading, inside its frame: without a window manager's title bar,
+    // a menu bar above the heading reads as a strip of the screen behind.
+    if (auto* column = qobject_cast<QVBoxLayout*>(layout()))
+        column->insertWidget(column->indexOf(Panel2) + 1, MainMenu1);
 
     auto* body = new QVBoxLayout(Panel3);
     MX1 = new QPlainTextEdit(Panel3);

@@ -2,6 +2,7 @@
 
 #include "appglobals.h"
 #include "auditlog.h"
+#include "billprinting.h"
 #include "dialogroutines.h"
 #include "formopener.h"
 #include "formregistry.h"
@@ -684,6 +685,7 @@ void TFMain::FirstShowBeforeLogin()
         throw EAbort();
 
     LoadSalesScreenSettings(SalesScreenSettingEntry::Phase::BeforeLogin, Context(), Pos, mSettings);
+    RunGuarded([] { BillPrintSettings::CreateSettingsRows(); });
     ::BigScreenMode = Pos.BigScreenMode;
     // Every form the point of sale shows is worked by fingers.
     TouchScreenForms = true;

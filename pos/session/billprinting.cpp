@@ -177,6 +177,13 @@ bool RoomsFromList()
     return Settings::Value(setting);
 }
 
+void CreateSettingsRows()
+{
+    BillLayoutUsed();
+    OtherBillLayoutForComputer();
+    OtherBillTemplate();
+}
+
 } // namespace BillPrintSettings
 
 bool ShouldPrintBill(const PrintDecisionInput& in)

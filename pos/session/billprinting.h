@@ -42,6 +42,10 @@ bool OtherBillTemplate();
 // "Adisyon"/"Odalari Listeden Sec": "Çek Kapat" opens the POS payment screen rather than the
 // room-charge screen.
 bool RoomsFromList();
+// Makes the rows of the settings above that choose the bill's design, each with its default,
+// where they are missing, so that "Çalışma Paremetreleri" lists them from a site's first start
+// instead of after its first bill. Rows that exist are left as they are.
+void CreateSettingsRows();
 
 } // namespace BillPrintSettings
 

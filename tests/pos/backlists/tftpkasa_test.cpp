@@ -2,8 +2,11 @@
 #include "gridtyping.h"
 #include "tftpkasa.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -72,6 +75,41 @@ TEST_P(TFTPKasaTest, TheBalanceFollowsTheFilterAndIsReadAgainOnAClick)
     // Cleared filters: every row again.
     QTest::mouseClick(Control<QToolButton>(u"SBSil"_s), Qt::LeftButton);
     EXPECT_EQ(Balance(), u"Kasa Bakiye : 147,75 TL"_s);
+}
+
+// The window takes its screen's work area, with or without a window manager, and at the usual
+// screen sizes shows its list over most of its height, its buttons inside it and its balance
+// and note whole.
+TEST_P(TFTPKasaTest, TheWindowTakesTheScreenAndShowsItsBalanceAndNoteWhole)
+{
+    TFTPKasa* form = ShowWithFilterRow();
+    ASSERT_NE(form->screen(), nullptr);
+    const QRect work = form->screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(form->geometry()));
+    EXPECT_EQ(form->frameGeometry().size(), work.size());
+
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(u"%1 x %2"_s.arg(size.width()).arg(size.height()).toStdString());
+        form->resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(form->size(), size);
+        const auto* list = Control<QWidget>(u"DBG"_s);
+        EXPECT_GE(list->height(), size.height() / 2);
+        for (const QAbstractButton* button : form->findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || button->objectName().isEmpty() || button->objectName().startsWith(u"qt_"_s))
+                continue;
+            EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form, QPoint(0, 0)), button->size())))
+                << button->objectName().toStdString();
+        }
+        for (const QString& name : {u"PBakiye"_s, u"LKasaNotu"_s}) {
+            const auto* shown = Control<QWidget>(name);
+            const QString text = name == u"PBakiye"_s ? Balance() : Control<QLabel>(name)->text();
+            EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(text))
+                << name.toStdString() << " is cut";
+            EXPECT_TRUE(form->rect().contains(QRect(shown->mapTo(form, QPoint(0, 0)), shown->size())))
+                << name.toStdString();
+        }
+    }
 }
 
 // The list shows its first rows only; the balance is that of every row it selects.

@@ -14,6 +14,7 @@
 #include "ttilegrid.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -173,6 +174,38 @@ TEST_P(SalesBillEntryTest, TheGroupAndProductPickersAddTheChosenQuantity)
     Click(w.btnUrunEkle);
     EXPECT_EQ(Page(), 2);
     EXPECT_EQ(w.lblSatirSayisi->text(), u"1 Satır"_s);
+}
+
+// The bill page opens with the first group's products in the product list and no group
+// chosen: a product picked from that list's drop-down and "Ekle" add it, as its tile does.
+TEST_P(SalesBillEntryTest, AProductPickedFromTheListIsAddedWithNoGroupChosen)
+{
+    OpenTable();
+    TFMain& w = Window();
+    double expected = 0;
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(u"%1 x %2"_s.arg(size.width()).arg(size.height()).toStdString());
+        w.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(w.dblkcbb1->currentIndex(), -1) << "no group chosen";
+        const QStringList listed = Entries(w.dblkcbb2);
+        ASSERT_FALSE(listed.isEmpty());
+        const QString product = listed.first();
+
+        // Picked as a finger does: the list drops down and its row is tapped.
+        w.dblkcbb2->showPopup();
+        QAbstractItemView* rows = w.dblkcbb2->view();
+        ASSERT_TRUE(rows->isVisible());
+        const QModelIndex row = rows->model()->index(0, w.dblkcbb2->modelColumn());
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(row).center());
+        EXPECT_FALSE(rows->isVisible());
+        EXPECT_EQ(w.dblkcbb2->currentText(), product);
+
+        EXPECT_TRUE(w.rect().contains(QRect(w.btnEkle->mapTo(&w, QPoint(0, 0)), w.btnEkle->size())));
+        Click(w.btnEkle);
+        expected += 1;
+        EXPECT_EQ(BillLines(), (QList<std::pair<QString, double>>{{product, expected}}));
+    }
 }
 
 TEST_P(SalesBillEntryTest, TilesTakeThePadsQuantityAndTheReturnSwitchSignsIt)

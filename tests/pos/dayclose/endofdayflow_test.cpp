@@ -251,6 +251,11 @@ protected:
         // The printers, the outlet kind, the bill button and the order slips are chosen in the
         // program's own windows, as a new site does.
         EXPECT_TRUE(PosPrinters::SetPrinter(PrinterKeyScheme::Current().Key(PrinterKind::Bill, u"01"_s), QString()));
+        // The bill's design too: a new site has no row for it (the start makes it with its
+        // default, the laid-out bill) until the settings window chooses the text bill.
+        Main().Exec(u"DELETE FROM CONFIG WHERE SECTIONSTR = 'Yazdir' AND KEYNAME = ?"_s,
+                    {u"Adisyon Cıktısında FR3 Kullan"_s});
+        ConfigCacheClear();
         SetRightsHolders(RightsHolders::Waiters);
         mPreviousEditors = &CurrentEditors();
         SetEditors(&mEditors);
@@ -417,6 +422,7 @@ protected:
             {u"Entegrasyon"_s, u"Otel/Restoran/Uye (0/1/2)"_s, integration},
             {u"Adisyon"_s, u"Adisyon Butonu Aktif"_s, u"1"_s},
             {u"Siparis"_s, u"Siparis Cıktıları Verilsin"_s, u"1"_s},
+            {u"Yazdir"_s, u"Adisyon Cıktısında FR3 Kullan"_s, u"0"_s},
             // This site's own choices: no message to the waiter after "Sipariş", and a product
             // ordered again is a line of its own.
             {u"Sipariş"_s, u"Gönderince Garsona Mesaj Ver"_s, u"0"_s},
@@ -427,8 +433,9 @@ protected:
             settings.append({u"Yazdir"_s, u"Odeme Al Icin Farkli Adisyon Dizayni Kullan"_s, u"1"_s});
         EXPECT_TRUE(Window().btnAdisyon->isHidden()) << "hidden on a new site";
         qsizetype changes = 0;
+        // Read without making a row: each must be in the list as the new site left it.
         for (const Setting& setting : settings)
-            changes += ReadConfig(setting.section, setting.key, QString()) != setting.value;
+            changes += StoredConfigValue(setting.section, setting.key).value_or(QString()) != setting.value;
         mFlow.Step(u"TFConfig"_s, [settings] {
             auto* form = ShownForm<TFConfig>();
             TDDSet& list = form->ListDataSet();

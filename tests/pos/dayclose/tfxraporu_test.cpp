@@ -19,9 +19,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -227,6 +231,40 @@ TEST_P(TFXRaporuTest, XRaporuRebuildsAndClosesWithOk)
     EXPECT_FALSE(form->isVisible());
     EXPECT_NE(form->Text(), first);
     EXPECT_TRUE(Dialogs().Prompts().size() == 2);
+}
+
+// "İşlemler" sits inside the window under its heading (without a window manager there is no
+// title bar above it) and drops its menu under its own title, inside the screen.
+TEST_P(TFXRaporuTest, TheOperationsMenuSitsUnderTheHeadingAndDropsInsideTheScreen)
+{
+    SetPassword();
+    TFXRaporu* form = Show(DeptRequest(), kPassword);
+    auto* bar = Control<QMenuBar>(u"MainMenu1"_s);
+    QAction* operations = bar->actions().value(0);
+    ASSERT_NE(operations, nullptr);
+    ASSERT_EQ(operations->text(), u"İşlemler"_s);
+    QMenu* menu = operations->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto onForm = [form](const QWidget* widget) {
+        return QRect(widget->mapTo(form, QPoint(0, 0)), widget->size());
+    };
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(u"%1 x %2"_s.arg(size.width()).arg(size.height()).toStdString());
+        form->resize(form->width(), qMin(form->height(), size.height()));
+        QApplication::processEvents();
+        EXPECT_TRUE(form->rect().contains(onForm(bar)));
+        EXPECT_GE(onForm(bar).top(), onForm(form->Panel2).bottom()) << "under the heading";
+        EXPECT_LE(onForm(bar).bottom(), onForm(form->Panel3).top()) << "above the report";
+
+        const QRect title = bar->actionGeometry(operations);
+        QTest::mouseClick(bar, Qt::LeftButton, {}, title.center());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        const QPoint under = bar->mapToGlobal(title.bottomLeft());
+        EXPECT_NEAR(menu->geometry().top(), under.y() + 1, 2) << "the menu opens under its title";
+        EXPECT_NEAR(menu->geometry().left(), under.x(), 2);
+        EXPECT_TRUE(form->screen()->geometry().contains(menu->geometry()));
+        menu->hide();
+    }
 }
 
 TEST_P(TFXRaporuTest, KapatClosesFromTheButtonAndTheMenu)
