@@ -6,7 +6,10 @@
 #include "tdatasetmodel.h"
 #include "tfield.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -184,4 +187,18 @@ bool TDBGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, cons
     if (mReadOnly)
         return false;
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool TDBGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (!cell.text.isEmpty() && sizeHint(cell, index).width() > option.rect.width()) {
+            QToolTip::showText(event->globalPos(), cell.text, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
