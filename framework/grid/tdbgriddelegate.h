@@ -8,8 +8,8 @@ class QComboBox;
 // The editor of one TDBGrid column: a drop-down of fixed items for a column with a pick
 // list, none at all for a read-only column (its check boxes do not toggle either), a
 // drop-down of the lookup rows for a lookup field (object name "LookupList"; the chosen
-// row's key goes to the model, which sets the row's key fields), the usual editors
-// otherwise.
+// row's key goes to the model, which sets the row's key fields), a text box for a number
+// (the field reads what is typed; rubbed out, it is no value), the usual editors otherwise.
 class TDBGridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

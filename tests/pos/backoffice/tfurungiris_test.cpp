@@ -287,6 +287,69 @@ TEST_P(TFUrunGirisTest, InsertKeyStartsANewCardAtItsName)
     EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0102'"_s), u"Pilav"_s);
 }
 
+// A tap on "Ekle" and the keys at once, as a person types a product: the code is proposed,
+// the name takes the first keys, Tab leads on to the price; the first product of a new
+// group too, at both usual screen sizes.
+TEST_P(TFUrunGirisTest, KeysTypedRightAfterEkleGoIntoTheNameAfterTheProposedCode)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    TFUrunGiris* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TDBGrid* products = Grid(u"dbgUrun"_s);
+    ASSERT_EQ(Rows(u"dbgUrun"_s), 0);
+    const struct
+    {
+        QSize size;
+        QString code;
+        QString name;
+    } cases[] = {{QSize(1366, 768), u"0101"_s, u"Pilav"_s}, {QSize(1024, 768), u"0102"_s, u"Ayran"_s}};
+    for (const auto& [size, code, name] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        form->resize(size);
+        QApplication::processEvents();
+        Press(u"navUrunInsert"_s);
+        ASSERT_EQ(Fdm().tUrunKart->State(), dsInsert);
+        EXPECT_EQ(Cell(u"dbgUrun"_s, u"KODU"_s), code);
+        TypeKeys(name, products);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        TypeKeys(u"25"_s, products);
+        Press(u"navUrunPost"_s);
+        EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+        EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = ?"_s, {code}), name);
+        EXPECT_EQ(Scalar(u"SELECT SFIYAT1 FROM STOK WHERE KODU = ?"_s, {code}).toDouble(), 25);
+    }
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// A number cell of the card emptied as a person does (its editor opened, the text rubbed
+// out, Tab) is taken as no value, not refused as a malformed number.
+TEST_P(TFUrunGirisTest, AnEmptiedNumberCellOfTheCardIsNoValue)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Kofte"_s, 100, 10, 40, 30);
+    TFUrunGiris* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TDBGrid* products = Grid(u"dbgUrun"_s);
+    const struct
+    {
+        QSize size;
+        QString field;
+    } cases[] = {{QSize(1366, 768), u"MALIYET"_s}, {QSize(1024, 768), u"HEDEFCOST"_s}};
+    for (const auto& [size, field] : cases) {
+        SCOPED_TRACE(field.toStdString());
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        form->resize(size);
+        QApplication::processEvents();
+        RubOutCell(products, 0, field);
+        if (Fdm().tUrunKart->State() != dsBrowse)
+            Press(u"navUrunPost"_s);
+        EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+        EXPECT_EQ(Scalar(u"SELECT COALESCE(%1, 0) FROM STOK WHERE STOKID = 1"_s.arg(field)).toDouble(), 0);
+    }
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 TEST_P(TFUrunGirisTest, GroupTypedInTheGridTakesItsOwnProducts)
 {
     Group(u"01"_s, u"Yemek"_s);
