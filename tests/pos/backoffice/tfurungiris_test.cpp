@@ -519,6 +519,66 @@ TEST_P(TFUrunGirisTest, TheDepartmentListIsATapAwayBesideItsHint)
     EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), u"03"_s);
 }
 
+// One tap on a department's text ticks it, or takes the tick away, as a tap on its box does;
+// at both usual screen sizes.
+TEST_P(TFUrunGirisTest, OneTapOnADepartmentsTextTicksIt)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Kofte"_s, 100, 10);
+    TFUrunGiris* form = Show();
+    // Where the style draws the row's box or its text.
+    const auto part = [this](int row, QStyle::SubElement element) {
+        QListWidget* list = DepartmentList();
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualItemRect(list->item(row));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list->item(row)->text();
+        return list->style()->subElementRect(element, &option, list);
+    };
+    const auto tapText = [&](int row) {
+        const QRect text = part(row, QStyle::SE_ItemViewItemText);
+        QTest::mouseClick(DepartmentList()->viewport(), Qt::LeftButton, {},
+                          QPoint(text.left() + text.height(), text.center().y()));
+    };
+    const auto tapBox = [&](int row) {
+        QTest::mouseClick(DepartmentList()->viewport(), Qt::LeftButton, {},
+                          part(row, QStyle::SE_ItemViewItemCheckIndicator).center());
+    };
+    const struct
+    {
+        QSize size;
+        QList<bool> ticked;
+        QString stored;
+    } cases[] = {{QSize(1366, 768), {false, true}, u"03"_s}, {QSize(1024, 768), {true, false}, u"01"_s}};
+    for (const auto& [size, ticked, stored] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        form->resize(size);
+        QApplication::processEvents();
+        QTest::mouseClick(Control<QPushButton>(u"btnSatisDepartmanlari"_s), Qt::LeftButton);
+        ASSERT_TRUE(PanelMade() && Panel()->isVisible());
+        ASSERT_EQ(DepartmentList()->count(), 2);
+        const QList<bool> before = Ticks();
+        // Each row turned by its text, then both back and forth again: by text and by box.
+        for (int row = 0; row < 2; ++row) {
+            if (before[row] != ticked[row])
+                tapText(row);
+        }
+        EXPECT_EQ(Ticks(), ticked);
+        tapText(0);
+        tapBox(0);
+        tapBox(1);
+        tapText(1);
+        EXPECT_EQ(Ticks(), ticked) << "each tap turns its row once";
+        QTest::mouseClick(Control<QPushButton>(u"btnAktar"_s), Qt::LeftButton);
+        EXPECT_FALSE(Panel()->isVisible());
+        EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), stored);
+    }
+}
+
 TEST_P(TFUrunGirisTest, DepartmentPanelEscLeavesTheProductAsItWas)
 {
     Hall(u"01"_s, u"Restoran"_s);
