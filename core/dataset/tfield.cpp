@@ -451,6 +451,10 @@ QVariant TField::Convert(const QVariant& value, TFieldType type)
     if (value.isNull())
         return {};
     const int id = value.typeId();
+    // An emptied number or tick cell holds no value, as SetAsString("") clears it: blanks
+    // are no malformed number. Only key columns refuse an empty value, when the row is saved.
+    if ((IsNumericFieldType(type) || type == ftBoolean) && IsTextType(id) && value.toString().trimmed().isEmpty())
+        return {};
     switch (type) {
     case ftString:
     case ftMemo:

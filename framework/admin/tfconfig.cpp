@@ -5,6 +5,7 @@
 #include "appglobals.h"
 #include "dialogroutines.h"
 #include "formregistry.h"
+#include "formstyle.h"
 #include "settings.h"
 #include "tddset.h"
 #include "tfield.h"
@@ -31,8 +32,9 @@ TFConfig::TFConfig(QWidget* parent) : TFStdDev(parent)
     list.AddField(u"VALUESTR"_s, ftString, kConfigValueSize)->SetDisplayLabel(u"Değer"_s);
     HideSecretSettingValues(list);
 
-    // Sections and keys are long phrases; the value column takes the width they leave.
-    for (const QString& name : {u"SECTIONSTR"_s, u"KEYNAME"_s})
+    // Sections and keys are long phrases, the program a short name; the value column takes
+    // the width they leave, and keeps a share of its own where they are too long.
+    for (const QString& name : {u"PROGNAME"_s, u"SECTIONSTR"_s, u"KEYNAME"_s})
         DBG()->SetColumnFitsContents(name);
 
     LDB = new QLabel(this);
@@ -58,6 +60,8 @@ void TFConfig::FormCreate()
 void TFConfig::FormShow()
 {
     TFStdDev::FormShow();
+    // Long keys and their values side by side: the list takes the screen's work area.
+    FillWorkArea(*this);
     const TDDSet& list = tDBG();
     const TSorvanaDB* db = list.Connection() ? list.Connection() : TDDSet::DefaultConnection();
     LDB->setText(db ? db->DefaultDatabase() : QString());

@@ -554,14 +554,26 @@ void TDBGrid::WorkedBy(TDBNavigator* navigator, const QString& firstField)
             return;
         // The navigator's buttons take no focus: without this the keys typed after "Ekle"
         // go wherever the focus was and the new row's first cell stays empty.
-        const QString field =
-            firstField.isEmpty() && !mColumns.isEmpty() ? mColumns.first().fieldName : firstField;
-        const int column = field.isEmpty() ? -1 : ColumnOfField(field);
         const int row = currentIndex().row();
+        const int column = firstField.isEmpty() ? FirstTypedColumn(row) : ColumnOfField(firstField);
         if (column >= 0 && row >= 0)
             setCurrentIndex(model()->index(row, column));
         setFocus(Qt::OtherFocusReason);
     });
+}
+
+int TDBGrid::FirstTypedColumn(int row) const
+{
+    if (row < 0 || !model())
+        return -1;
+    // A hidden column (a row number the database gives) or a read-only one takes no keys.
+    const QHeaderView* header = horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical) && (model()->index(row, logical).flags() & Qt::ItemIsEditable))
+            return logical;
+    }
+    return -1;
 }
 
 void TDBGrid::PostPendingRows(const QWidget& window)

@@ -81,7 +81,7 @@ public:
 
     // `navigator` works this grid: the grid's keys work it (TDBNavigator::HandleKeysOf), and a
     // row it adds takes the keys typed next, from the column of `firstField` on (the first
-    // designed column when empty). The navigator is not owned.
+    // shown column that takes typing when empty). The navigator is not owned.
     void WorkedBy(TDBNavigator* navigator, const QString& firstField = {});
 
     // Settles the rows left open in the grids inside `window` (the grids' datasets in edit
@@ -106,6 +106,9 @@ protected:
     void updateGeometries() override;
 
 private:
+    // The first column, in the order shown, whose cell on `row` is shown and editable; -1
+    // when none is.
+    int FirstTypedColumn(int row) const;
     void ApplyColumns();
     void FollowDataSet();
     // Rows of the view and of the dataset differ when the view's model is a proxy over

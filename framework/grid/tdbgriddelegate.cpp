@@ -6,7 +6,12 @@
 #include "tdatasetmodel.h"
 #include "tfield.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -18,6 +23,31 @@ const TField* LookupFieldOf(const QModelIndex& index)
     const auto* model = qobject_cast<const TDataSetModel*>(index.model());
     const TField* field = model ? model->FieldAt(index.column()) : nullptr;
     return field && field->FieldKind() == fkLookup && field->LookupDataSet() ? field : nullptr;
+}
+
+// The number field a cell edits as text, as the bound boxes do; nullptr for any other cell
+// (a tick box among them).
+const TField* NumberFieldOf(const QModelIndex& index)
+{
+    const auto* model = qobject_cast<const TDataSetModel*>(index.model());
+    const TField* field = model ? model->FieldAt(index.column()) : nullptr;
+    if (!field || field->FieldKind() == fkLookup || !field->IsNumeric() || (index.flags() & Qt::ItemIsUserCheckable))
+        return nullptr;
+    return field;
+}
+
+// A number as it is typed: decimal comma, no thousands grouping (a grouped "1.500" would read
+// back as ambiguous), every digit the value has.
+QString NumberEditText(const TField& field, const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    if (field.DataType() == ftFloat || field.DataType() == ftCurrency || field.DataType() == ftBCD) {
+        QLocale locale = DisplayLocale();
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'f', QLocale::FloatingPointShortest);
+    }
+    return QString::number(value.toLongLong());
 }
 
 QStringList Names(const QString& list)
@@ -137,6 +167,14 @@ QWidget* TDBGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewIt
         combo->setMaxVisibleItems(std::clamp(combo->count(), 1, 16));
         return combo;
     }
+    if (NumberFieldOf(index)) {
+        // Text, not a spin box: a number can be rubbed out (no value), and is read by the rule
+        // every typed number is read by.
+        auto* edit = new QLineEdit(parent);
+        edit->setFrame(false);
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        return edit;
+    }
     return QStyledItemDelegate::createEditor(parent, option, index);
 }
 
@@ -158,6 +196,11 @@ void TDBGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) c
         combo->setCurrentIndex(found);
         return;
     }
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (const TField* field = edit ? NumberFieldOf(index) : nullptr) {
+        edit->setText(NumberEditText(*field, index.data(Qt::EditRole)));
+        return;
+    }
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
@@ -175,6 +218,12 @@ void TDBGridDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, c
             model->setData(index, combo->currentData(), Qt::EditRole);
         return;
     }
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (edit && NumberFieldOf(index)) {
+        // The field reads the text: blanks are no value, anything else a typed number.
+        model->setData(index, edit->text(), Qt::EditRole);
+        return;
+    }
     QStyledItemDelegate::setModelData(editor, model, index);
 }
 
@@ -184,4 +233,18 @@ bool TDBGridDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, cons
     if (mReadOnly)
         return false;
     return QStyledItemDelegate::editorEvent(event, model, option, index);
+}
+
+bool TDBGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index)
+{
+    if (event && event->type() == QEvent::ToolTip && index.isValid() && !index.data(Qt::ToolTipRole).isValid()) {
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        if (!cell.text.isEmpty() && sizeHint(cell, index).width() > option.rect.width()) {
+            QToolTip::showText(event->globalPos(), cell.text, view, option.rect);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

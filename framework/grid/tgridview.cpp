@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -53,6 +54,8 @@ public:
     QString emptyText;
 
     void LayOut() { updateGeometries(); }
+    // The width the column's heading-less cells ask for, over the rows shown.
+    int ContentWidth(int column) const { return sizeHintForColumn(column); }
 
 protected:
     void paintEvent(QPaintEvent* event) override
@@ -151,6 +154,7 @@ TGridView::TGridView(QWidget* parent) : QWidget(parent), mLayout(new QVBoxLayout
     header->setSortIndicatorShown(false);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     header->viewport()->installEventFilter(this);
+    mTable->viewport()->installEventFilter(this);
 
     auto columnOf = [this](const QString& fieldName) { return ModelColumn(fieldName); };
     mBands = new TBandHeaderView(header, columnOf, this);
@@ -200,6 +204,11 @@ TGridView::TGridView(QWidget* parent) : QWidget(parent), mLayout(new QVBoxLayout
         OnModelReset();
     });
     connect(mTable->Model(), &QAbstractItemModel::headerDataChanged, this, [this] { mBands->update(); });
+    // Columns sized to their contents follow the rows read and changed.
+    for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(mTable->Model(), changed, this, [this] { FitContentColumns(); });
+    connect(mTable->Model(), &QAbstractItemModel::dataChanged, this, [this] { FitContentColumns(); });
+    connect(mTable->Model(), &QAbstractItemModel::layoutChanged, this, [this] { FitContentColumns(); });
 }
 
 TGridView::~TGridView() = default;
@@ -462,11 +471,59 @@ void TGridView::UpdateFit()
     header->setSectionResizeMode(mFitToWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
     if (!mFitToWidth)
         return;
-    // Long keys stay readable: a stretched share of the width could cut them.
     for (const QString& name : std::as_const(mContentColumns)) {
         if (const int column = ModelColumn(name); column >= 0)
-            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
     }
+    FitContentColumns();
+}
+
+void TGridView::FitContentColumns()
+{
+    if (!mFitToWidth || mContentColumns.isEmpty() || mFitting)
+        return;
+    const QHeaderView* header = Header();
+    struct Wanted
+    {
+        int column;
+        int width;
+    };
+    QList<Wanted> wanted;
+    int others = 0;
+    int otherTitles = 0;
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column))
+            continue;
+        const TField* field = mTable->Model()->FieldAt(column);
+        const bool fits = field && std::any_of(mContentColumns.begin(), mContentColumns.end(),
+                                               [&](const QString& name) { return SameName(name, field->FieldName()); });
+        if (fits) {
+            wanted.append({column, std::max(static_cast<const TGridTable*>(mTable)->ContentWidth(column), header->sectionSizeHint(column))});
+        } else {
+            ++others;
+            otherTitles += header->sectionSizeHint(column);
+        }
+    }
+    if (wanted.isEmpty())
+        return;
+    const int room = mTable->viewport()->width();
+    // The stretched columns (a list's values) keep room of their own inside the view, so
+    // long keys never push them out of sight.
+    const int kept = others == 0 ? 0 : std::max(otherTitles, room / 3);
+    int left = std::max(0, room - kept);
+    // The narrowest first: a column that needs less than an equal share of what is left
+    // stays whole, and the wider ones share the rest.
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.width < b.width; });
+    mFitting = true;
+    const bool applying = std::exchange(mApplying, true);
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const int share = left / int(wanted.size() - i);
+        const int width = std::max(header->minimumSectionSize(), std::min(wanted.at(i).width, share));
+        Header()->resizeSection(wanted.at(i).column, width);
+        left = std::max(0, left - width);
+    }
+    mApplying = applying;
+    mFitting = false;
 }
 
 void TGridView::AddBand(const QString& caption, const QStringList& fields)
@@ -893,6 +950,8 @@ bool TGridView::eventFilter(QObject* watched, QEvent* event)
         // The modifiers of the click that sorts: Ctrl adds the column to the sort.
         if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
             mClickModifiers = static_cast<QMouseEvent*>(event)->modifiers();
+    } else if (watched == mTable->viewport() && event->type() == QEvent::Resize) {
+        FitContentColumns();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -96,7 +96,9 @@ public:
     bool ColumnsFitToWidth() const { return mFitToWidth; }
     void SetColumnsFitToWidth(bool fit);
     // While the columns fit the width, the column of `fieldName` keeps the width of its
-    // heading and longest value, and the other columns share what is left.
+    // heading and longest value, and the other columns share what is left. The others keep
+    // at least a third of the width: where that leaves too little, the widest of these
+    // columns are cut (their text ends in "…" and shows whole in a tooltip).
     void SetColumnFitsContents(const QString& fieldName);
 
     // Bands: captions over groups of columns, shown in a row above the headings while any
@@ -216,6 +218,7 @@ private:
     void UpdateFilterBox();
     void UpdateSortIndicator();
     void UpdateFit();
+    void FitContentColumns();
     void OnSectionClicked(int column);
     void OnModelReset();
     int DefaultWidth(int column) const;
@@ -246,6 +249,7 @@ private:
     FilterBoxMode mFilterBoxMode = FilterBoxMode::WhenNotEmpty;
     QString mEmptyText;
     bool mFitToWidth = false;
+    bool mFitting = false;
     QStringList mContentColumns;
     Qt::KeyboardModifiers mClickModifiers;
 };

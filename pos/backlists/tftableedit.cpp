@@ -58,6 +58,7 @@ TFTableEdit::TFTableEdit(QWidget* parent) : TFormML(parent)
     DBNavigator1 = new TDBNavigator(this);
     DBNavigator1->setObjectName(u"DBNavigator1"_s);
     DBNavigator1->SetDataSource(mSource.get());
+    DBGrid1->WorkedBy(DBNavigator1);
     layout->addWidget(DBNavigator1);
     resize(900, 600);
 

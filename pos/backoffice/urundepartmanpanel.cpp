@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -56,9 +58,17 @@ TUrunDepartmanPanel::TUrunDepartmanPanel(QWidget* parent) : QFrame(parent)
     layout->addLayout(buttons);
     connect(btnAktar, &QPushButton::clicked, this, &TUrunDepartmanPanel::Accepted);
     connect(btnVazgec, &QPushButton::clicked, this, &TUrunDepartmanPanel::Cancelled);
-    // A click on the text ticks as well as the box does.
-    connect(lstDepartman, &QListWidget::itemActivated, this, [](QListWidgetItem* item) {
-        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    // One tap on the text ticks as a tap on the box does: a click that left the tick as it
+    // was when pressed missed the box, and turns it here. A double click is one turn, as
+    // its second press comes as no press of its own.
+    connect(lstDepartman, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
+        mPressedRow = lstDepartman->row(item);
+        mPressedState = item->checkState();
+    });
+    connect(lstDepartman, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const int pressed = std::exchange(mPressedRow, -1);
+        if (pressed == lstDepartman->row(item) && item->checkState() == mPressedState)
+            item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     });
 }
 

@@ -42,4 +42,8 @@ protected:
 private:
     // Enter accepts, Esc cancels; true when the key was one of them.
     bool HandleKey(QKeyEvent* event);
+
+    // The row a click began on and its tick then; -1 when no click is under way.
+    int mPressedRow = -1;
+    Qt::CheckState mPressedState = Qt::Unchecked;
 };

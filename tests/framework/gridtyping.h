@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
 #include <QString>
@@ -37,6 +38,23 @@ inline void TapCheckBox(TDBGrid* grid, int row, const QString& field)
     option.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QRect box = grid->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, grid);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+}
+
+// Rubs out the cell of `field` on the grid's row `row` as a person does: a tap on it, F2 for
+// its editor, the text chosen and Backspace, then Tab to the next cell.
+inline void RubOutCell(TDBGrid* grid, int row, const QString& field)
+{
+    TapCell(grid, row, field);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!editor) {
+        ADD_FAILURE() << "no text editor for " << field.toStdString();
+        return;
+    }
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
 }
 
 // Types `text` (ASCII letters, digits and spaces) as a keyboard does: a capital is Shift held

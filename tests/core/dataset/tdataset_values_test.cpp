@@ -261,6 +261,35 @@ TEST_P(TDataSetValuesTest, NumberFieldsReadTypedTextByOneRule)
     }
 }
 
+// A number or tick cell emptied by the user holds no value and is saved so (a grid's editor
+// sets it as a value); a text field keeps the blanks typed.
+TEST_P(TDataSetValuesTest, AnEmptiedNumberOrTickIsNoValue)
+{
+    SeedStok();
+    TDataSet ds(&Db());
+    ds.SetCommandText(u"SELECT STOKID, KODU, FIYAT, AKTIF, GRUPID FROM STOK ORDER BY STOKID"_s);
+    ds.Open();
+    ASSERT_TRUE(ds.Locate(u"STOKID"_s, 1));
+    for (const QString& name : {u"FIYAT"_s, u"AKTIF"_s, u"GRUPID"_s}) {
+        for (const QString& typed : {QString(), u"   "_s}) {
+            SCOPED_TRACE((name + u" '"_s + typed + u"'"_s).toStdString());
+            TField& field = ds.FieldByName(name);
+            ds.Edit();
+            field.SetAsInteger(1);
+            ds.Post();
+            ds.Edit();
+            EXPECT_EQ(ErrorOf([&] { field.SetValue(typed); }), QString());
+            EXPECT_TRUE(field.IsNull());
+            ds.Post();
+            EXPECT_TRUE(StokValue(1, name).isNull());
+        }
+    }
+    ds.Edit();
+    ds.FieldByName(u"KODU"_s).SetValue(u"   "_s);
+    EXPECT_EQ(ds.FieldByName(u"KODU"_s).AsString(), u"   "_s);
+    ds.Cancel();
+}
+
 // A query with parameters reads its rows alike whatever its text: declared fields take
 // their values, of their own types, from the columns of their names, the dataset opened
 // again and again with other values and other texts.

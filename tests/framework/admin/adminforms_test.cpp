@@ -28,6 +28,10 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolTip>
 #include <QLabel>
 #include <QScopeGuard>
 #include <QSqlQuery>
@@ -36,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -240,29 +245,70 @@ TEST_P(AdminFormsUi, AWaiterBehindTheSystemPasswordChangesSettingsAndEachChangeI
               u"1"_s);
 }
 
-TEST_P(AdminFormsUi, SettingsEditorShowsLongKeysAndSectionsWhole)
+// The value column stays in sight beside long sections and keys, at the usual screen sizes
+// and on the narrow window the settings list had: keys and sections read whole where they
+// fit, and one too long for the width is cut and shows whole in its tooltip.
+TEST_P(AdminFormsUi, SettingsEditorKeepsTheValueColumnInSightBesideLongKeys)
 {
     const QString key = u"Adisyonu Yazdir Masaya Birak"_s;
     const QString section = u"1 Nolu Departman Adisyon"_s;
+    const QString longKey = u"Adisyon Yazdırıldıktan Sonra Garson Şifresi Yeniden Sorulsun"_s;
     Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES ('KAVIX', ?, ?, '1')"_s,
               {section, key});
+    Db().Exec(u"INSERT INTO CONFIG (PROGNAME, SECTIONSTR, KEYNAME, VALUESTR) VALUES ('KAVIX', ?, ?, '0')"_s,
+              {section, longKey});
     ASSERT_TRUE(SetSystemPassword(u"gizli"_s));
     mDialogs.Clear();
+    const struct
+    {
+        QSize size;
+        std::optional<bool> longKeyWhole; // empty: as the width allows
+    } cases[] = {
+        {QSize(1366, 768), true},
+        {QSize(1024, 768), std::nullopt},
+        {QSize(789, 600), false},
+    };
     bool checked = false;
     mDialogs.QueueText(u"gizli"_s);
     WhileOpen<TFConfig>([&](TFConfig& form) {
-        // Narrow enough that an equal share of the width would cut the key.
-        form.resize(560, 400);
-        QApplication::processEvents();
+        ASSERT_NE(form.screen(), nullptr);
+        EXPECT_EQ(form.frameGeometry().size(), form.screen()->availableGeometry().size());
         TGridView* grid = form.DBG();
         ASSERT_NE(grid, nullptr);
-        const QFontMetrics metrics = grid->Table()->fontMetrics();
-        const int keyWidth = grid->Header()->sectionSize(grid->ColumnOfField(u"KEYNAME"_s));
-        const int sectionWidth = grid->Header()->sectionSize(grid->ColumnOfField(u"SECTIONSTR"_s));
-        EXPECT_GE(keyWidth, metrics.horizontalAdvance(key));
-        EXPECT_GE(sectionWidth, metrics.horizontalAdvance(section));
-        // The value column still has room of its own.
-        EXPECT_GT(grid->Header()->sectionSize(grid->ColumnOfField(u"VALUESTR"_s)), 0);
+        TDBGrid* table = grid->Table();
+        const QHeaderView* header = grid->Header();
+        const QFontMetrics metrics = table->fontMetrics();
+        const int keyColumn = grid->ColumnOfField(u"KEYNAME"_s);
+        const int valueColumn = grid->ColumnOfField(u"VALUESTR"_s);
+        int longKeyRow = -1;
+        for (int row = 0; row < table->model()->rowCount(); ++row) {
+            if (table->model()->index(row, keyColumn).data().toString() == longKey)
+                longKeyRow = row;
+        }
+        ASSERT_GE(longKeyRow, 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(u"%1 x %2"_s.arg(c.size.width()).arg(c.size.height()).toStdString());
+            form.setWindowState(form.windowState() & ~Qt::WindowMaximized);
+            form.resize(c.size);
+            QApplication::processEvents();
+            const int room = table->viewport()->width();
+            // The value column inside the list, with a third of its width at least.
+            EXPECT_LE(header->sectionViewportPosition(valueColumn) + header->sectionSize(valueColumn), room);
+            EXPECT_GE(header->sectionSize(valueColumn), room / 3);
+            EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+            EXPECT_GE(header->sectionSize(keyColumn), metrics.horizontalAdvance(key));
+            EXPECT_GE(header->sectionSize(grid->ColumnOfField(u"SECTIONSTR"_s)), metrics.horizontalAdvance(section));
+            if (!c.longKeyWhole.has_value())
+                continue;
+            const bool whole = header->sectionSize(keyColumn) >= metrics.horizontalAdvance(longKey);
+            EXPECT_EQ(whole, *c.longKeyWhole);
+            if (whole)
+                continue;
+            const QPoint at = table->visualRect(table->model()->index(longKeyRow, keyColumn)).center();
+            QHelpEvent help(QEvent::ToolTip, at, table->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(table->viewport(), &help);
+            EXPECT_EQ(QToolTip::text(), longKey);
+        }
         checked = true;
     });
     EditConfig();

@@ -1,5 +1,6 @@
 #include "dbtest.h"
 #include "dialogs.h"
+#include "gridtyping.h"
 #include "scripteddialogs.h"
 #include "tdataset.h"
 #include "tdatasetmodel.h"
@@ -627,6 +628,41 @@ TEST_P(TDBGridRowTest, KaydetPostsTheOpenRowOrKeepsTheDialogOnARefusedOne)
         EXPECT_EQ(Errors().size(), groupRequired ? 1 : 0);
         if (groupRequired)
             ds.Cancel();
+    }
+}
+
+// A number cell emptied as a person does (its editor opened, its text rubbed out, Tab to the
+// next cell) holds no value and is saved so, whatever kind of number the column holds; at
+// both usual screen sizes.
+TEST_P(TDBGridRowTest, AnEmptiedNumberCellIsSavedAsNoValue)
+{
+    Db().Exec(u"CREATE TABLE SAYILAR (ID INT NOT NULL PRIMARY KEY, ADET SMALLINT, MIKTAR INT, SIRA BIGINT, "
+              u"ORAN FLOAT, TUTAR MONEY, NOTU NVARCHAR(10))"_s);
+    const QStringList numbers = {u"ADET"_s, u"MIKTAR"_s, u"SIRA"_s, u"ORAN"_s, u"TUTAR"_s};
+    for (const QSize size : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(u"%1 x %2"_s.arg(size.width()).arg(size.height()).toStdString());
+        Db().Exec(u"DELETE FROM SAYILAR"_s);
+        Db().Exec(u"INSERT INTO SAYILAR (ID, ADET, MIKTAR, SIRA, ORAN, TUTAR) VALUES (1, 2, 3, 4, 5.5, 6.25)"_s);
+        TDataSet rows(&Db());
+        rows.SetCommandText(u"SELECT ID, ADET, MIKTAR, SIRA, ORAN, TUTAR, NOTU FROM SAYILAR"_s);
+        rows.Open();
+        TDataSource source(&rows);
+        GridForm form(&source);
+        form.resize(size);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        for (const QString& field : numbers) {
+            SCOPED_TRACE(field.toStdString());
+            RubOutCell(form.grid, 0, field);
+            EXPECT_TRUE(rows.FieldByName(field).IsNull());
+        }
+        // A browsed row's cell is saved as it is left; Kaydet for whatever is still open.
+        if (rows.State() != dsBrowse)
+            form.nav->BtnClick(TDBNavigator::nbPost);
+        EXPECT_EQ(rows.State(), dsBrowse);
+        for (const QString& field : numbers)
+            EXPECT_TRUE(Db().Scalar(u"SELECT %1 FROM SAYILAR WHERE ID = 1"_s.arg(field)).isNull()) << field.toStdString();
+        EXPECT_TRUE(Errors().isEmpty()) << Errors().join(u'\n').toStdString();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "tdbnavigator.h"
 #include "tftableedit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabBar>
@@ -343,6 +344,40 @@ TEST_P(TFTableEditTest, ARowTypedIntoTheGridIsSavedWithEveryKey)
     EXPECT_EQ(form->t()->State(), dsBrowse);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = '01' AND MASANO = 'Teras5' AND KISIS = 6"_s), 1);
     EXPECT_EQ(Count(u"SELECT COUNT(*) FROM MASALAR WHERE MASANO IN ('1', '2') AND KISIS = 4"_s), 2);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// "Ekle" and the keys at once, Tab between the cells, as a person types a row without
+// touching the grid: the first key goes into the first column shown (the row number the
+// database gives is not shown and takes none), at both usual screen sizes.
+TEST_P(TFTableEditTest, KeysTypedRightAfterEkleGoIntoTheFirstColumnShown)
+{
+    TFTableEdit* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    QTest::mouseClick(Control<QPushButton>(u"btnDuzenle"_s), Qt::LeftButton);
+    TDBGrid* grid = form->DBGrid1;
+    ASSERT_EQ(grid->VisibleFieldNames().value(0), u"DEPART"_s);
+    const struct
+    {
+        QSize size;
+        QString table;
+    } cases[] = {{QSize(1366, 768), u"A1"_s}, {QSize(1024, 768), u"B2"_s}};
+    for (const auto& [size, table] : cases) {
+        SCOPED_TRACE(table.toStdString());
+        form->resize(size);
+        QApplication::processEvents();
+        QTest::mouseClick(Control<QToolButton>(u"DBNavigator1Insert"_s), Qt::LeftButton);
+        ASSERT_EQ(form->t()->State(), dsInsert);
+        for (const QString& text : {u"01"_s, table, u"6"_s}) {
+            TypeKeys(text, grid);
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Tab);
+        }
+        QTest::mouseClick(Control<QToolButton>(u"DBNavigator1Post"_s), Qt::LeftButton);
+        EXPECT_EQ(form->t()->State(), dsBrowse);
+        EXPECT_EQ(
+            Count(u"SELECT COUNT(*) FROM MASALAR WHERE DEPART = '01' AND MASANO = '%1' AND KISIS = 6"_s.arg(table)),
+            1);
+    }
     EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 

@@ -287,6 +287,69 @@ TEST_P(TFUrunGirisTest, InsertKeyStartsANewCardAtItsName)
     EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = '0102'"_s), u"Pilav"_s);
 }
 
+// A tap on "Ekle" and the keys at once, as a person types a product: the code is proposed,
+// the name takes the first keys, Tab leads on to the price; the first product of a new
+// group too, at both usual screen sizes.
+TEST_P(TFUrunGirisTest, KeysTypedRightAfterEkleGoIntoTheNameAfterTheProposedCode)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    TFUrunGiris* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TDBGrid* products = Grid(u"dbgUrun"_s);
+    ASSERT_EQ(Rows(u"dbgUrun"_s), 0);
+    const struct
+    {
+        QSize size;
+        QString code;
+        QString name;
+    } cases[] = {{QSize(1366, 768), u"0101"_s, u"Pilav"_s}, {QSize(1024, 768), u"0102"_s, u"Ayran"_s}};
+    for (const auto& [size, code, name] : cases) {
+        SCOPED_TRACE(name.toStdString());
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        form->resize(size);
+        QApplication::processEvents();
+        Press(u"navUrunInsert"_s);
+        ASSERT_EQ(Fdm().tUrunKart->State(), dsInsert);
+        EXPECT_EQ(Cell(u"dbgUrun"_s, u"KODU"_s), code);
+        TypeKeys(name, products);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        TypeKeys(u"25"_s, products);
+        Press(u"navUrunPost"_s);
+        EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+        EXPECT_EQ(Stored(u"SELECT ADI FROM STOK WHERE KODU = ?"_s, {code}), name);
+        EXPECT_EQ(Scalar(u"SELECT SFIYAT1 FROM STOK WHERE KODU = ?"_s, {code}).toDouble(), 25);
+    }
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
+// A number cell of the card emptied as a person does (its editor opened, the text rubbed
+// out, Tab) is taken as no value, not refused as a malformed number.
+TEST_P(TFUrunGirisTest, AnEmptiedNumberCellOfTheCardIsNoValue)
+{
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Kofte"_s, 100, 10, 40, 30);
+    TFUrunGiris* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TDBGrid* products = Grid(u"dbgUrun"_s);
+    const struct
+    {
+        QSize size;
+        QString field;
+    } cases[] = {{QSize(1366, 768), u"MALIYET"_s}, {QSize(1024, 768), u"HEDEFCOST"_s}};
+    for (const auto& [size, field] : cases) {
+        SCOPED_TRACE(field.toStdString());
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        form->resize(size);
+        QApplication::processEvents();
+        RubOutCell(products, 0, field);
+        if (Fdm().tUrunKart->State() != dsBrowse)
+            Press(u"navUrunPost"_s);
+        EXPECT_EQ(Fdm().tUrunKart->State(), dsBrowse);
+        EXPECT_EQ(Scalar(u"SELECT COALESCE(%1, 0) FROM STOK WHERE STOKID = 1"_s.arg(field)).toDouble(), 0);
+    }
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 TEST_P(TFUrunGirisTest, GroupTypedInTheGridTakesItsOwnProducts)
 {
     Group(u"01"_s, u"Yemek"_s);
@@ -454,6 +517,66 @@ TEST_P(TFUrunGirisTest, TheDepartmentListIsATapAwayBesideItsHint)
     QTest::mouseClick(Control<QPushButton>(u"btnAktar"_s), Qt::LeftButton);
     EXPECT_FALSE(Panel()->isVisible());
     EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), u"03"_s);
+}
+
+// One tap on a department's text ticks it, or takes the tick away, as a tap on its box does;
+// at both usual screen sizes.
+TEST_P(TFUrunGirisTest, OneTapOnADepartmentsTextTicksIt)
+{
+    Hall(u"01"_s, u"Restoran"_s);
+    Hall(u"03"_s, u"Bar"_s);
+    Group(u"01"_s, u"Yemek"_s);
+    Card(1, u"01"_s, u"0101"_s, u"Kofte"_s, 100, 10);
+    TFUrunGiris* form = Show();
+    // Where the style draws the row's box or its text.
+    const auto part = [this](int row, QStyle::SubElement element) {
+        QListWidget* list = DepartmentList();
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualItemRect(list->item(row));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.text = list->item(row)->text();
+        return list->style()->subElementRect(element, &option, list);
+    };
+    const auto tapText = [&](int row) {
+        const QRect text = part(row, QStyle::SE_ItemViewItemText);
+        QTest::mouseClick(DepartmentList()->viewport(), Qt::LeftButton, {},
+                          QPoint(text.left() + text.height(), text.center().y()));
+    };
+    const auto tapBox = [&](int row) {
+        QTest::mouseClick(DepartmentList()->viewport(), Qt::LeftButton, {},
+                          part(row, QStyle::SE_ItemViewItemCheckIndicator).center());
+    };
+    const struct
+    {
+        QSize size;
+        QList<bool> ticked;
+        QString stored;
+    } cases[] = {{QSize(1366, 768), {false, true}, u"03"_s}, {QSize(1024, 768), {true, false}, u"01"_s}};
+    for (const auto& [size, ticked, stored] : cases) {
+        SCOPED_TRACE(stored.toStdString());
+        form->setWindowState(form->windowState() & ~Qt::WindowMaximized);
+        form->resize(size);
+        QApplication::processEvents();
+        QTest::mouseClick(Control<QPushButton>(u"btnSatisDepartmanlari"_s), Qt::LeftButton);
+        ASSERT_TRUE(PanelMade() && Panel()->isVisible());
+        ASSERT_EQ(DepartmentList()->count(), 2);
+        const QList<bool> before = Ticks();
+        // Each row turned by its text, then both back and forth again: by text and by box.
+        for (int row = 0; row < 2; ++row) {
+            if (before[row] != ticked[row])
+                tapText(row);
+        }
+        EXPECT_EQ(Ticks(), ticked);
+        tapText(0);
+        tapBox(0);
+        tapBox(1);
+        tapText(1);
+        EXPECT_EQ(Ticks(), ticked) << "each tap turns its row once";
+        QTest::mouseClick(Control<QPushButton>(u"btnAktar"_s), Qt::LeftButton);
+        EXPECT_FALSE(Panel()->isVisible());
+        EXPECT_EQ(Stored(u"SELECT SDEPART FROM STOK WHERE STOKID = 1"_s), stored);
+    }
 }
 
 TEST_P(TFUrunGirisTest, DepartmentPanelEscLeavesTheProductAsItWas)
