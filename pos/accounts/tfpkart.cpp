@@ -6,6 +6,7 @@
 #include "formopener.h"
 #include "guard.h"
 #include "laidoutreports.h"
+#include "listfields.h"
 #include "movementrules.h"
 #include "tdatasource.h"
 #include "tdbedit.h"
@@ -54,6 +55,8 @@ TFPKart::TFPKart(QWidget* parent) : TFStdAdo(parent)
     cards.eTableName = u"CARI"_s;
     cards.eFilter = u"TIP='CARI' "_s;
     cards.eOrder = u"UNVANI"_s;
+    // The card's number is shown read-only, as on its record page.
+    HideKeyColumnsOnOpen(cards, {{u"CARIID"_s, u"Cari ID"_s}});
 
     tCARIISLEM = std::make_unique<TDDSet>(cards.Connection());
     tCARIISLEM->Name = u"TCARIISLEM"_s;
@@ -73,6 +76,7 @@ TFPKart::TFPKart(QWidget* parent) : TFStdAdo(parent)
     tPersFolyo->eMasterDetayFilter = u"CARIID=:CARIID"_s;
     tPersFolyo->eOrder = u"TARIH"_s;
     tPersFolyo->SetReadOnly(true);
+    HideKeyColumnsOnOpen(*tPersFolyo);
     tPersFolyo->SetMasterSource(dsDBG());
     dsPersFolyo = new TDataSource(tPersFolyo.get(), this);
 
@@ -286,6 +290,7 @@ void TFPKart::HookEvents()
         for (TField* field : movements.Fields())
             field->SetReadOnly(!kMovementTexts.contains(field->FieldName(), Qt::CaseInsensitive));
     };
+    HideKeyColumnsOnOpen(*tCARIISLEM);
 }
 
 int TFPKart::CurrentCardId() const
