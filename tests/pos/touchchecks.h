@@ -46,8 +46,9 @@ inline int ExpectFingerSized(QWidget* form, int key, int row)
         if (!table->isVisible())
             continue;
         EXPECT_GE(table->verticalHeader()->defaultSectionSize(), row) << table->objectName().toStdString();
-        if (table->model() && table->model()->rowCount() > 0)
+        if (table->model() && table->model()->rowCount() > 0) {
             EXPECT_GE(table->rowHeight(0), row) << table->objectName().toStdString();
+        }
     }
     return int(buttons.size());
 }

@@ -123,7 +123,8 @@ TEST_P(TFOdaNoTest, TheSettingsShowTheButtonsAndFields)
     EXPECT_EQ(form->width(), 480);
 }
 
-// On the point of sale every key and button of the screen is a finger's size, in both modes.
+// On the point of sale every key and button of the screen is a finger's size, in both modes,
+// and the screen with all its buttons fits a 1366 x 768 and a 1024 x 768 screen.
 TEST_P(TFOdaNoTest, EveryButtonIsAFingersSizeOnThePointOfSale)
 {
     SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
@@ -139,7 +140,12 @@ TEST_P(TFOdaNoTest, EveryButtonIsAFingersSizeOnThePointOfSale)
         ::BigScreenMode = big;
         Pos.BigScreenMode = big;
         delete mShown.data();
-        EXPECT_GT(ExpectFingerSized(Show(), TouchTarget(), TouchRowHeight()), 0);
+        QWidget* form = Show();
+        EXPECT_GT(ExpectFingerSized(form, TouchTarget(), TouchRowHeight()), 0);
+        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            SCOPED_TRACE(screen.width());
+            ExpectInsideWindowAndScreen(form, screen);
+        }
     }
 }
 
