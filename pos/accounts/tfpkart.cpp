@@ -253,9 +253,18 @@ void TFPKart::AddListButtons()
     BtnDetay()->disconnect(this);
     connect(BtnDetay(), &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowMovements(); }); });
 
-    auto* bar = qobject_cast<QHBoxLayout*>(Panel4()->layout());
-    const auto button = [this, bar](const QString& name, const QString& caption, void (TFPKart::*handler)()) {
-        auto* added = new QPushButton(caption, Panel4());
+    // The card's own commands take a row of their own under the list's tool buttons: beside
+    // them, finger-sized, the row would be wider than a 1024-pixel screen.
+    QWidget* listPage = Panel4()->parentWidget();
+    auto* row = new QWidget(listPage);
+    row->setObjectName(u"PanelKart"_s);
+    auto* bar = new QHBoxLayout(row);
+    bar->setContentsMargins(2, 0, 2, 2);
+    bar->addStretch(1);
+    if (auto* page = qobject_cast<QVBoxLayout*>(listPage->layout()))
+        page->insertWidget(page->indexOf(Panel4()) + 1, row);
+    const auto button = [this, row, bar](const QString& name, const QString& caption, void (TFPKart::*handler)()) {
+        auto* added = new QPushButton(caption, row);
         added->setObjectName(name);
         added->setFocusPolicy(Qt::NoFocus);
         bar->insertWidget(bar->count() - 1, added);

@@ -5,6 +5,7 @@
 #include "accountsfixture.h"
 #include "accountvoucherform.h"
 #include "eabort.h"
+#include "formstyle.h"
 #include "gridtyping.h"
 #include "laidoutreports.h"
 #include "scripteddialogs.h"
@@ -13,11 +14,13 @@
 #include "tddset.h"
 #include "tfpkart.h"
 #include "tfpodemeal.h"
+#include "touchchecks.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -95,6 +98,27 @@ protected:
 
     QPointer<TFPKart> mForm;
 };
+
+// On the point of sale, its buttons finger-sized, the card list fits a 1024 x 768 screen with
+// every button inside, in both modes: the card's own commands take a row of their own.
+TEST_P(TFPKartTest, OnThePointOfSaleTheListFitsA1024WideScreen)
+{
+    TouchScreenForms = true;
+    const auto restore = qScopeGuard([] {
+        TouchScreenForms = false;
+        ::BigScreenMode = false;
+    });
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big screen" : "normal");
+        ::BigScreenMode = big;
+        delete mForm.data();
+        TFPKart* form = Open();
+        form->resize(1024, 768);
+        ExpectInsideWindowAndScreen(form, QSize(1024, 768));
+        EXPECT_EQ(form->BitBtn14->parentWidget(), form->BitBtn11->parentWidget());
+        EXPECT_NE(form->BitBtn14->parentWidget(), form->NewRec()->parentWidget());
+    }
+}
 
 TEST_P(TFPKartTest, TheListHoldsTheCardsAndANewCardIsAStaffCard)
 {
