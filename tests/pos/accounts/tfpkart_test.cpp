@@ -20,7 +20,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -103,21 +102,14 @@ protected:
 // every button inside, in both modes: the card's own commands take a row of their own.
 TEST_P(TFPKartTest, OnThePointOfSaleTheListFitsA1024WideScreen)
 {
-    TouchScreenForms = true;
-    const auto restore = qScopeGuard([] {
-        TouchScreenForms = false;
-        ::BigScreenMode = false;
-    });
-    for (const bool big : {false, true}) {
-        SCOPED_TRACE(big ? "big screen" : "normal");
-        ::BigScreenMode = big;
+    InEachTouchMode([this](bool) {
         delete mForm.data();
         TFPKart* form = Open();
         form->resize(1024, 768);
         ExpectInsideWindowAndScreen(form, QSize(1024, 768));
         EXPECT_EQ(form->BitBtn14->parentWidget(), form->BitBtn11->parentWidget());
         EXPECT_NE(form->BitBtn14->parentWidget(), form->NewRec()->parentWidget());
-    }
+    });
 }
 
 TEST_P(TFPKartTest, TheListHoldsTheCardsAndANewCardIsAStaffCard)

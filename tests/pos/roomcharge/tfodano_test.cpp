@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -130,14 +129,7 @@ TEST_P(TFOdaNoTest, EveryButtonIsAFingersSizeOnThePointOfSale)
     SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
     SetConfig(u"Odeme"_s, u"Kredi Karti Butonu Aktif"_s, u"1"_s);
     HotelBill();
-    TouchScreenForms = true;
-    const auto restore = qScopeGuard([] {
-        TouchScreenForms = false;
-        ::BigScreenMode = false;
-    });
-    for (const bool big : {false, true}) {
-        SCOPED_TRACE(big ? "big screen" : "normal");
-        ::BigScreenMode = big;
+    InEachTouchMode([this](bool big) {
         Pos.BigScreenMode = big;
         delete mShown.data();
         QWidget* form = Show();
@@ -146,7 +138,7 @@ TEST_P(TFOdaNoTest, EveryButtonIsAFingersSizeOnThePointOfSale)
             SCOPED_TRACE(screen.width());
             ExpectInsideWindowAndScreen(form, screen);
         }
-    }
+    });
 }
 
 // The room typed on the keypad, "Oda Oku": the guest, the discount and the charge button.
