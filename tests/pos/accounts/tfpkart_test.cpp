@@ -197,6 +197,23 @@ TEST_P(TFPKartTest, OnlyTodaysMovementsChangeAndOnlyTheirTexts)
     EXPECT_EQ(VoucherCount(), 2);
 }
 
+// A movement's text typed as a person does: a tap on its cell and the keys at once, then
+// "Kapat" while the cell is still being typed into.
+TEST_P(TFPKartTest, AMovementsTextTypedIntoItsCellIsSavedWithEveryKey)
+{
+    const int today = Movement(2, 10, 120, 0);
+    TFPKart* form = Open();
+    Go(2);
+    QTest::mouseClick(form->BtnDetay(), Qt::LeftButton);
+    ASSERT_TRUE(form->Movements().Active());
+    TDBGrid* grid = form->DBD();
+    TapCell(grid, 0, u"ACIKLAMA"_s);
+    TypeKeys(u"Bar Hesabi"_s, grid);
+    QTest::mouseClick(form->BitBtn1(), Qt::LeftButton);
+    EXPECT_EQ(Scalar(u"SELECT ACIKLAMA FROM CARIISL WHERE CARIISLID = ?"_s, {today}).toString(), u"Bar Hesabi"_s);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
+}
+
 TEST_P(TFPKartTest, TheFolioPageShowsTheCardsFolioAndItsDebits)
 {
     const QString folio = u"INSERT INTO PERSFOLYO (TARIH, CARIID, BORC, DEPADI) VALUES (?, ?, ?, 'Bar')"_s;
