@@ -62,24 +62,26 @@ int Depth(const QWidget* widget)
     return depth;
 }
 
-// Panels of fixed width or height between `button` and `form`, which must make room when it grows.
-void NoteFixedPanels(QAbstractButton* button, QWidget* form, QList<QWidget*>& panels)
+// The laid-out panels between `button` and `form`: each passes the button's growth on to the
+// one around it, and one of fixed width or height must make room for it.
+void NotePanels(QAbstractButton* button, QWidget* form, QList<QWidget*>& panels)
 {
     for (QWidget* panel = button->parentWidget(); panel && panel != form; panel = panel->parentWidget()) {
-        const bool fixed = panel->minimumWidth() == panel->maximumWidth() ||
-                           panel->minimumHeight() == panel->maximumHeight();
-        if (fixed && panel->layout() && !panels.contains(panel))
+        if (panel->layout() && !panels.contains(panel))
             panels.append(panel);
     }
 }
 
-// A fixed panel takes the least size its layout now needs, inner panels first.
+// Inner panels first, each panel is laid out anew at once (a layout otherwise tells the panel
+// around it of a grown child only at the next turn of the event loop, after the fit), and a
+// fixed one takes the least size its layout now needs.
 void MakeRoom(QList<QWidget*> panels)
 {
     std::sort(panels.begin(), panels.end(),
               [](const QWidget* a, const QWidget* b) { return Depth(a) > Depth(b); });
     for (QWidget* panel : std::as_const(panels)) {
         panel->layout()->invalidate();
+        panel->layout()->activate();
         const QSize needed = panel->layout()->totalMinimumSize();
         if (panel->minimumWidth() == panel->maximumWidth() && panel->maximumWidth() < needed.width())
             panel->setFixedWidth(needed.width());
@@ -115,7 +117,7 @@ void FitForTouch(QWidget* form)
             continue;
         GrowAlong(button, Qt::Vertical, target);
         GrowAlong(button, Qt::Horizontal, target);
-        NoteFixedPanels(button, form, panels);
+        NotePanels(button, form, panels);
     }
     MakeRoom(panels);
     const QList<QTableView*> tables = form->findChildren<QTableView*>();

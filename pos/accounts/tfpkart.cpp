@@ -6,6 +6,7 @@
 #include "formopener.h"
 #include "guard.h"
 #include "laidoutreports.h"
+#include "listfields.h"
 #include "movementrules.h"
 #include "tdatasource.h"
 #include "tdbedit.h"
@@ -54,6 +55,8 @@ TFPKart::TFPKart(QWidget* parent) : TFStdAdo(parent)
     cards.eTableName = u"CARI"_s;
     cards.eFilter = u"TIP='CARI' "_s;
     cards.eOrder = u"UNVANI"_s;
+    // The card's number is shown read-only, as on its record page.
+    HideKeyColumnsOnOpen(cards, {{u"CARIID"_s, u"Cari ID"_s}});
 
     tCARIISLEM = std::make_unique<TDDSet>(cards.Connection());
     tCARIISLEM->Name = u"TCARIISLEM"_s;
@@ -73,6 +76,7 @@ TFPKart::TFPKart(QWidget* parent) : TFStdAdo(parent)
     tPersFolyo->eMasterDetayFilter = u"CARIID=:CARIID"_s;
     tPersFolyo->eOrder = u"TARIH"_s;
     tPersFolyo->SetReadOnly(true);
+    HideKeyColumnsOnOpen(*tPersFolyo);
     tPersFolyo->SetMasterSource(dsDBG());
     dsPersFolyo = new TDataSource(tPersFolyo.get(), this);
 
@@ -249,9 +253,18 @@ void TFPKart::AddListButtons()
     BtnDetay()->disconnect(this);
     connect(BtnDetay(), &QPushButton::clicked, this, [this] { RunGuarded([this] { ShowMovements(); }); });
 
-    auto* bar = qobject_cast<QHBoxLayout*>(Panel4()->layout());
-    const auto button = [this, bar](const QString& name, const QString& caption, void (TFPKart::*handler)()) {
-        auto* added = new QPushButton(caption, Panel4());
+    // The card's own commands take a row of their own under the list's tool buttons: beside
+    // them, finger-sized, the row would be wider than a 1024-pixel screen.
+    QWidget* listPage = Panel4()->parentWidget();
+    auto* row = new QWidget(listPage);
+    row->setObjectName(u"PanelKart"_s);
+    auto* bar = new QHBoxLayout(row);
+    bar->setContentsMargins(2, 0, 2, 2);
+    bar->addStretch(1);
+    if (auto* page = qobject_cast<QVBoxLayout*>(listPage->layout()))
+        page->insertWidget(page->indexOf(Panel4()) + 1, row);
+    const auto button = [this, row, bar](const QString& name, const QString& caption, void (TFPKart::*handler)()) {
+        auto* added = new QPushButton(caption, row);
         added->setObjectName(name);
         added->setFocusPolicy(Qt::NoFocus);
         bar->insertWidget(bar->count() - 1, added);
@@ -286,6 +299,7 @@ void TFPKart::HookEvents()
         for (TField* field : movements.Fields())
             field->SetReadOnly(!kMovementTexts.contains(field->FieldName(), Qt::CaseInsensitive));
     };
+    HideKeyColumnsOnOpen(*tCARIISLEM);
 }
 
 int TFPKart::CurrentCardId() const

@@ -29,6 +29,27 @@ QStringList DeclareListFields(TDataSet& dataSet, std::span<const ListField> fiel
     return names;
 }
 
+void HideKeyColumnsOnOpen(TDataSet& dataSet, const QList<std::pair<QString, QString>>& labels)
+{
+    dataSet.AfterOpen = [previous = dataSet.AfterOpen, labels](TDataSet& opened) {
+        if (previous)
+            previous(opened);
+        // The grids were laid out at the open: they read the columns again once shaped.
+        opened.DisableControls();
+        for (TField* field : opened.Fields()) {
+            if (field->IsData() && field->FieldName().endsWith(u"ID"_s, Qt::CaseInsensitive))
+                field->SetVisible(false);
+        }
+        for (const auto& [name, label] : labels) {
+            if (TField* field = opened.FindField(name)) {
+                field->SetVisible(true);
+                field->SetDisplayLabel(label);
+            }
+        }
+        opened.EnableControls();
+    };
+}
+
 void PlaceRecordEdits(QWidget* panel, TDataSource* source, const TDataSet& dataSet, const QStringList& fields)
 {
     int row = 0;

@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -141,11 +143,14 @@ TFOdaNo::TFOdaNo(QWidget* parent) : TFSimple(parent)
 
     auto* keypad = new QGridLayout;
     keypad->setSpacing(TouchSize(4));
+    // A finger's size at least; grown by half as well, four rows of keys would not leave the
+    // big-screen mode's screen on a 768-pixel screen.
+    const int keySize = std::max(kKeySize, TouchTarget());
     const QStringList keys{u"7"_s, u"8"_s, u"9"_s, u"4"_s, u"5"_s, u"6"_s, u"1"_s, u"2"_s, u"3"_s, u"T"_s, u"0"_s};
     for (int i = 0; i < keys.size(); ++i) {
         const QString key = keys[i];
         QPushButton* button = BigButton(key, u"btnKey"_s + key, pageRoom);
-        button->setMinimumSize(TouchSize(kKeySize), TouchSize(kKeySize));
+        button->setMinimumSize(keySize, keySize);
         button->setFont(FormFont(1.6, true));
         keypad->addWidget(button, i / 3, i % 3);
         connect(button, &QPushButton::clicked, this, [this, key] {
@@ -153,7 +158,7 @@ TFOdaNo::TFOdaNo(QWidget* parent) : TFSimple(parent)
         });
     }
     SpeedButton11 = BigButton(u"Sil"_s, u"SpeedButton11"_s, pageRoom);
-    SpeedButton11->setMinimumSize(TouchSize(kKeySize), TouchSize(kKeySize));
+    SpeedButton11->setMinimumSize(keySize, keySize);
     keypad->addWidget(SpeedButton11, 3, 2);
     connect(SpeedButton11, &QPushButton::clicked, this, [this] { Run([this] { mController->KeypadClear(); }); });
     roomLayout->addLayout(keypad);
@@ -294,8 +299,10 @@ void TFOdaNo::TakeFields()
 void TFOdaNo::FormShow()
 {
     TFSimple::FormShow();
+    // The design's height grown by half for the big-screen mode is more than a 768-pixel
+    // screen holds: the screen takes the height its controls need.
     if (Pos.BigScreenMode)
-        resize(kBigScreenWidth, height());
+        resize(kBigScreenWidth, minimumSizeHint().height());
     if (const QScreen* shown = screen())
         move(shown->availableGeometry().center() - rect().center());
     const bool roomVisible = RoomChargeSettings::RoomNoVisible();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formstyle.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +13,8 @@
 #include <QTableView>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // The shown buttons of `form` the form made and named: Qt's own and check boxes aside.
 inline QList<QAbstractButton*> ShownFormButtons(QWidget* form)
@@ -46,8 +50,9 @@ inline int ExpectFingerSized(QWidget* form, int key, int row)
         if (!table->isVisible())
             continue;
         EXPECT_GE(table->verticalHeader()->defaultSectionSize(), row) << table->objectName().toStdString();
-        if (table->model() && table->model()->rowCount() > 0)
+        if (table->model() && table->model()->rowCount() > 0) {
             EXPECT_GE(table->rowHeight(0), row) << table->objectName().toStdString();
+        }
     }
     return int(buttons.size());
 }
@@ -67,4 +72,18 @@ inline void ExpectInsideWindowAndScreen(QWidget* form, QSize screen)
             << at.y() << " " << at.width() << "x" << at.height() << " (window " << form->width() << "x"
             << form->height() << ")";
     }
+}
+
+// Runs `check` with the forms fitted for fingers, in the usual and then in the big-screen
+// mode (`bigScreen`); both modes are off again afterwards, whatever `check` does.
+inline void InEachTouchMode(const std::function<void(bool bigScreen)>& check)
+{
+    TouchScreenForms = true;
+    for (const bool big : {false, true}) {
+        SCOPED_TRACE(big ? "big screen" : "usual screen");
+        BigScreenMode = big;
+        check(big);
+    }
+    TouchScreenForms = false;
+    BigScreenMode = false;
 }

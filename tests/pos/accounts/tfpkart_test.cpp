@@ -5,6 +5,7 @@
 #include "accountsfixture.h"
 #include "accountvoucherform.h"
 #include "eabort.h"
+#include "formstyle.h"
 #include "gridtyping.h"
 #include "laidoutreports.h"
 #include "scripteddialogs.h"
@@ -13,6 +14,7 @@
 #include "tddset.h"
 #include "tfpkart.h"
 #include "tfpodemeal.h"
+#include "touchchecks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -95,6 +97,20 @@ protected:
 
     QPointer<TFPKart> mForm;
 };
+
+// On the point of sale, its buttons finger-sized, the card list fits a 1024 x 768 screen with
+// every button inside, in both modes: the card's own commands take a row of their own.
+TEST_P(TFPKartTest, OnThePointOfSaleTheListFitsA1024WideScreen)
+{
+    InEachTouchMode([this](bool) {
+        delete mForm.data();
+        TFPKart* form = Open();
+        form->resize(1024, 768);
+        ExpectInsideWindowAndScreen(form, QSize(1024, 768));
+        EXPECT_EQ(form->BitBtn14->parentWidget(), form->BitBtn11->parentWidget());
+        EXPECT_NE(form->BitBtn14->parentWidget(), form->NewRec()->parentWidget());
+    });
+}
 
 TEST_P(TFPKartTest, TheListHoldsTheCardsAndANewCardIsAStaffCard)
 {
@@ -179,6 +195,23 @@ TEST_P(TFPKartTest, OnlyTodaysMovementsChangeAndOnlyTheirTexts)
     EXPECT_THROW(movements.Delete(), EAbort);
     EXPECT_EQ(Dialogs().Errors().last(), u"Bu Cari İşlem Muhasebeleştiği İçin Değiştirilemez"_s);
     EXPECT_EQ(VoucherCount(), 2);
+}
+
+// A movement's text typed as a person does: a tap on its cell and the keys at once, then
+// "Kapat" while the cell is still being typed into.
+TEST_P(TFPKartTest, AMovementsTextTypedIntoItsCellIsSavedWithEveryKey)
+{
+    const int today = Movement(2, 10, 120, 0);
+    TFPKart* form = Open();
+    Go(2);
+    QTest::mouseClick(form->BtnDetay(), Qt::LeftButton);
+    ASSERT_TRUE(form->Movements().Active());
+    TDBGrid* grid = form->DBD();
+    TapCell(grid, 0, u"ACIKLAMA"_s);
+    TypeKeys(u"Bar Hesabi"_s, grid);
+    QTest::mouseClick(form->BitBtn1(), Qt::LeftButton);
+    EXPECT_EQ(Scalar(u"SELECT ACIKLAMA FROM CARIISL WHERE CARIISLID = ?"_s, {today}).toString(), u"Bar Hesabi"_s);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 TEST_P(TFPKartTest, TheFolioPageShowsTheCardsFolioAndItsDebits)

@@ -1,3 +1,4 @@
+#include "gridtyping.h"
 #include "menureports.h"
 #include "posfixture.h"
 #include "rights.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -104,6 +106,18 @@ TEST_P(TFPlanTest, TheReportsMenuRunsThePlansTwoReports)
     EXPECT_EQ(mReports.asked, (QStringList{u"TPOdemeTah.RPR"_s, u"TPYaslan.RPR"_s}));
     EXPECT_TRUE(Dialogs().Texts().isEmpty()) << Dialogs().Texts().join(u'\n').toStdString();
     EXPECT_EQ(plan->parent(), form->StdMenu()->findChild<QMenu*>(u"Raporlar1"_s));
+}
+
+// A plan typed as a person does: "Ekle", a click on each box and the keys at once, "Kaydet"
+// while the last box is still being typed into.
+TEST_P(TFPlanTest, APlanTypedIntoTheRecordPageIsSavedWithEveryKey)
+{
+    TFPlan* form = Show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    TypeNewRecordAndSave(form, {{u"EKKODU"_s, u"Kira"_s}, {u"EACIKLAMA"_s, u"Ocak Kirasi"_s}, {u"EBORC"_s, u"1500"_s}});
+    EXPECT_EQ(form->tDBG().State(), dsBrowse);
+    EXPECT_EQ(Count(u"SELECT COUNT(*) FROM PLAN WHERE KKODU = 'Kira' AND ACIKLAMA = 'Ocak Kirasi' AND BORC = 1500"_s), 1);
+    EXPECT_TRUE(Dialogs().Errors().isEmpty()) << Dialogs().Errors().join(u'\n').toStdString();
 }
 
 KAVIX_BOTH_BACKENDS(TFPlanTest);

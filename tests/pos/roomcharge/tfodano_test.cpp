@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,24 +122,23 @@ TEST_P(TFOdaNoTest, TheSettingsShowTheButtonsAndFields)
     EXPECT_EQ(form->width(), 480);
 }
 
-// On the point of sale every key and button of the screen is a finger's size, in both modes.
+// On the point of sale every key and button of the screen is a finger's size, in both modes,
+// and the screen with all its buttons fits a 1366 x 768 and a 1024 x 768 screen.
 TEST_P(TFOdaNoTest, EveryButtonIsAFingersSizeOnThePointOfSale)
 {
     SetConfig(u"Odeme"_s, u"Nakit Butonu Aktif"_s, u"1"_s);
     SetConfig(u"Odeme"_s, u"Kredi Karti Butonu Aktif"_s, u"1"_s);
     HotelBill();
-    TouchScreenForms = true;
-    const auto restore = qScopeGuard([] {
-        TouchScreenForms = false;
-        ::BigScreenMode = false;
-    });
-    for (const bool big : {false, true}) {
-        SCOPED_TRACE(big ? "big screen" : "normal");
-        ::BigScreenMode = big;
+    InEachTouchMode([this](bool big) {
         Pos.BigScreenMode = big;
         delete mShown.data();
-        EXPECT_GT(ExpectFingerSized(Show(), TouchTarget(), TouchRowHeight()), 0);
-    }
+        QWidget* form = Show();
+        EXPECT_GT(ExpectFingerSized(form, TouchTarget(), TouchRowHeight()), 0);
+        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            SCOPED_TRACE(screen.width());
+            ExpectInsideWindowAndScreen(form, screen);
+        }
+    });
 }
 
 // The room typed on the keypad, "Oda Oku": the guest, the discount and the charge button.

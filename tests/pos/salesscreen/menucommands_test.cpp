@@ -6,9 +6,12 @@
 #include "accountvoucherform.h"
 #include "appglobals.h"
 #include "businessroutines.h"
+#include "captionchecks.h"
 #include "chartform.h"
 #include "classiclistoutput.h"
 #include "dialogroutines.h"
+#include "englishcaptions.h"
+#include "formstyle.h"
 #include "handcountedreports.h"
 #include "laidoutreports.h"
 #include "loginfixture.h"
@@ -881,6 +884,155 @@ TEST_P(PosMenuListsTest, TheRealWindowsOpenFromTheMenuAndTheScreenShowsWhatWasEn
     EXPECT_TRUE(showing.Texts().isEmpty()) << showing.Texts().join(u'\n').toStdString();
 }
 
+// Every window the main menu opens, with a row in each list, on the sales screen's computer
+// (forms fitted for fingers, in the usual and the big-screen mode) at 1366 x 768 and
+// 1024 x 768.
+class PosMenuWindowsTest : public PosMenuListsTest
+{
+protected:
+    void SetUp() override
+    {
+        PosMenuListsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::vector<const schema::TableDef*> tables;
+        for (const schema::TableSet set : {schema::TableSet::Framework, schema::TableSet::Pos})
+            tables.insert(tables.end(), schema::Tables(set).begin(), schema::Tables(set).end());
+        CreateTablesOfForm(tables, Main());
+        for (const QString& right : {kProductsRight, u"DEPARTMANSAL FIYAT LISTESI"_s})
+            SetRight(right, 1);
+        // The rights on forms are not what is looked at here.
+        mRightsWere = RightsActive;
+        RightsActive = false;
+        Main().Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, TOPLAM) VALUES (7, '01', '1', 45.5)"_s);
+        Main().Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR) VALUES (7, 'Çay', 1, 45.5, 45.5)"_s);
+        Main().Exec(u"INSERT INTO MUSTERI (KODU, UNVAN, TUR) VALUES ('M1', 'Ayşe Işık', 'SATIS')"_s);
+        Main().Exec(u"INSERT INTO MUSTISL (KODU, DEPT, ENO, BORC, ALACAK) VALUES ('M1', 'KASA', 'NAKIT', 10, 0)"_s);
+        Main().Exec(u"INSERT INTO TPKASA (OS, CARI, TOPLAM) VALUES ('NAKIT', 'KASA', 20)"_s);
+        Main().Exec(u"INSERT INTO CARI (CARIID, KODU, UNVANI, TIP, KARTNO) VALUES (1, 'P1', 'Ömer Çelik', 'CARI', '100')"_s);
+        Main().Exec(u"INSERT INTO PLAN (KKODU, BORC, ACIKLAMA) VALUES ('P1', 50, 'Kira')"_s);
+    }
+
+    void TearDown() override
+    {
+        TouchScreenForms = false;
+        ::BigScreenMode = false;
+        RightsActive = mRightsWere;
+        PosMenuListsTest::TearDown();
+    }
+
+    bool mRightsWere = false;
+
+    // The faults of `window` and of each page its buttons `pages` lead to, in turn, on a
+    // screen of `screen` (a window larger than the screen is made to fit, as the window
+    // system does; the offscreen screen is smaller, so a maximised window takes the screen's
+    // size by hand), each as "window/page: fault". With `sizeChecked`, a window its
+    // controls keep larger than the screen is a fault too.
+    static QStringList WindowFaults(QWidget* window, const QStringList& pages, QSize screen, bool sizeChecked)
+    {
+        if (window->isMaximized()) {
+            window->setWindowState(Qt::WindowNoState);
+            window->resize(screen);
+        } else if (window->width() > screen.width() || window->height() > screen.height()) {
+            window->resize(window->size().boundedTo(screen));
+        }
+        QApplication::processEvents();
+        QStringList faults;
+        if (sizeChecked && (window->width() > screen.width() || window->height() > screen.height()))
+            faults << window->objectName() + u": %1 x %2, larger than the screen"_s.arg(window->width()).arg(window->height());
+        const auto note = [&faults, window](const QString& page) {
+            QStringList found = CaptionFaults(window);
+            // A control kept hidden (the title bar's help button) shows nothing.
+            for (const QString& english : EnglishCaptions({window})) {
+                const QWidget* control = window->findChild<QWidget*>(english.section(u": "_s, 0, 0));
+                if (!control || control->isVisible())
+                    found << english;
+            }
+            for (const QString& fault : std::as_const(found))
+                faults << window->objectName() + page + u": "_s + fault;
+        };
+        note({});
+        for (const QString& page : pages) {
+            auto* button = window->findChild<QAbstractButton*>(page);
+            if (!button || !button->isVisible() || !button->isEnabled()) {
+                faults << window->objectName() + u": no button "_s + page;
+                continue;
+            }
+            button->click();
+            QApplication::processEvents();
+            note(u"/"_s + page);
+        }
+        return faults;
+    }
+};
+
+// No window of the menu shows a placeholder, a list heading that is a raw key column's name,
+// a cut caption or one of Qt's English words, on any page its buttons lead to, and none is
+// kept larger than the screen by its controls.
+TEST_P(PosMenuWindowsTest, EveryWindowOfTheMenuReadsWholeAndInTurkish)
+{
+    ShowingDialogs showing;
+    DialogsScope scope(showing);
+    const struct
+    {
+        const char* item;
+        bool systemPassword;
+        QStringList pages;
+    } windows[] = {
+        {"UrunKartveGruplari1", false, {}},
+        {"DeaprtmansalFiyatListesi1", false, {}},
+        {"GenelTablolar1", true, {}},
+        {"AdisyonArsivi1", false, {u"BtnDetay"_s}},
+        {"HappyHourFiyatTanmlama1", false, {}},
+        {"Kasa1", false, {}},
+        {"CariKartlar1", false, {u"BtnDetay"_s}},
+        {"OdemeTahsilatPlani1", false, {}},
+        {"ProgramTarihiDegistir1", true, {}},
+        {"XRaporu1", false, {}},
+    };
+    TouchScreenForms = true;
+    for (const bool big : {false, true}) {
+        ::BigScreenMode = big;
+        Pos.BigScreenMode = big;
+        for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+            const std::string mode = (big ? "big screen " : "") + std::to_string(screen.width());
+            SCOPED_TRACE(mode);
+            // In the big-screen mode the product window (two navigators side by side) and the
+            // cash list (its note line) are still wider than a 1024-pixel screen.
+            const bool sizeChecked = !big || screen.width() > 1024;
+            QStringList faults;
+            for (const auto& w : windows) {
+                SCOPED_TRACE(w.item);
+                if (w.systemPassword)
+                    showing.QueueText(kSystemPassword);
+                bool shown = false;
+                showing.act = [&] {
+                    QWidget* form = QApplication::activeModalWidget();
+                    if (!form)
+                        return;
+                    shown = true;
+                    faults << WindowFaults(form, w.pages, screen, sizeChecked);
+                    qobject_cast<QDialog*>(form)->reject();
+                };
+                Item(QString::fromLatin1(w.item))->trigger();
+                QApplication::processEvents();
+                EXPECT_TRUE(shown);
+            }
+            // The staff cards open beside the screen.
+            Item(u"PersonelKart1"_s)->trigger();
+            auto* cards = Window().findChild<TFPKart*>();
+            EXPECT_NE(cards, nullptr);
+            if (cards) {
+                faults << WindowFaults(cards, {u"BtnDetay"_s}, screen, sizeChecked);
+                delete cards;
+            }
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+            EXPECT_TRUE(showing.Texts().isEmpty()) << showing.Texts().join(u'\n').toStdString();
+            showing.Clear();
+        }
+    }
+}
+
 // A refused window leaves the screen's lists as they were.
 TEST_P(PosMenuListsTest, ARefusedWindowOpensNothing)
 {
@@ -1100,6 +1252,7 @@ TEST_P(PosMenuTest, EskiXRaporlariShowsAStoredZReportInTheTextWindow)
 KAVIX_BOTH_BACKENDS(MenuCommandsTest);
 KAVIX_BOTH_BACKENDS(PosMenuTest);
 KAVIX_BOTH_BACKENDS(PosMenuListsTest);
+KAVIX_BOTH_BACKENDS(PosMenuWindowsTest);
 KAVIX_BOTH_BACKENDS(PosMenuReportsTest);
 
 } // namespace

@@ -1,6 +1,7 @@
 // The point of sale's dialogs as a finger meets them: every button at least a finger's size and
-// every list row tall enough to pick, in the normal and the big-screen mode, whichever dialog it
-// is. The room-charge screen, which needs a hotel bill, is checked with its own tests.
+// every list row tall enough to pick, and the dialog on a 1366 x 768 and a 1024 x 768 screen with
+// every button inside it, in the normal and the big-screen mode, whichever dialog it is. The
+// room-charge screen, which needs a hotel bill, is checked with its own tests.
 
 #include "formstyle.h"
 #include "passwordthrottle.h"
@@ -19,10 +20,10 @@
 #include "tfposodeme.h"
 #include "tfrakamgir.h"
 #include "tfsatirsil.h"
+#include "tftadisyonl.h"
 #include "tftslogin.h"
 #include "tfxrapfilitre.h"
 #include "touchchecks.h"
-
 
 #include <functional>
 
@@ -52,6 +53,7 @@ const TouchDialog kDialogs[] = {
     {"line features", [] { return new TFOzellik; }},
     {"X report times", [] { return new TFXRapFilitre; }},
     {"number pad", [] { return new TFRakamGir; }},
+    {"bill list (Adisyon Arşivi)", [] { return new TFTAdisyonL; }},
     {"confirmation", [] {
          auto* box = new TFConfirmMsgForm;
          box->Prepare(TFConfirmMsgForm::Kind::Question, u"Adisyon kapatılsın mı?"_s, std::nullopt, true, false);
@@ -62,17 +64,35 @@ const TouchDialog kDialogs[] = {
 class TouchDialogs : public PosDialogTest
 {
 protected:
+    void SetUp() override
+    {
+        PosDialogTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // An open bill with a line, so that the bill list has a row to widen its columns for.
+        Main().Exec(u"INSERT INTO ADISYON (FISCOUNTER, DEPKODU, MASANO, GARSONKODU, MUSTERIADI, TOPLAM, ONAKIT) "
+                    u"VALUES (7, '01', '12', 'G1', 'Ayşe Işık Öztürkmenoğlu', 1285.5, 1285.5)"_s);
+        Main().Exec(u"INSERT INTO ADSSATIR (FISCOUNTER, ACIKLAMA, ADET, BIRIMFIYAT, TUTAR) "
+                    u"VALUES (7, 'Izgara Levrek', 1, 1285.5, 1285.5)"_s);
+    }
+
     void TearDown() override
     {
         TouchScreenForms = false;
         ::BigScreenMode = false;
+        RightsActive = mRightsWere;
         PosDialogTest::TearDown();
     }
 
     // Shows every dialog of the table in the point of sale's touch mode, big screen or not,
-    // and checks its shown buttons and list rows against a finger's size.
+    // and checks its shown buttons and list rows against a finger's size, and the dialog and
+    // its buttons against the usual screens.
     void CheckEveryDialog(bool bigScreen)
     {
+        // A list the user may not see closes and frees itself as it shows: the rights are
+        // not what is looked at here.
+        mRightsWere = RightsActive;
+        RightsActive = false;
         TouchScreenForms = true;
         ::BigScreenMode = bigScreen;
         Pos.BigScreenMode = bigScreen;
@@ -84,8 +104,14 @@ protected:
             SCOPED_TRACE(dialog.name);
             TFormML* form = Show(dialog.make());
             EXPECT_GT(ExpectFingerSized(form, key, row), 0);
+            for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+                SCOPED_TRACE(screen.width());
+                ExpectInsideWindowAndScreen(form, screen);
+            }
         }
     }
+
+    bool mRightsWere = false;
 };
 
 TEST_P(TouchDialogs, EveryButtonAndRowIsAFingersSize)
