@@ -72,6 +72,48 @@ TDBNavigator::TDBNavigator(QWidget* parent) : QWidget(parent)
     UpdateButtons();
 }
 
+QSize TDBNavigator::sizeHint() const
+{
+    // The room the captions need is asked for even while they are hidden, so a layout that
+    // has it gives it back.
+    const QSize hint = QWidget::sizeHint();
+    return mCompact ? QSize(qMax(hint.width(), mCaptionsWidth), hint.height()) : hint;
+}
+
+QSize TDBNavigator::minimumSizeHint() const
+{
+    // The icons alone, each as wide as it is high (a minimum width kept for its caption
+    // gives way when the caption is hidden).
+    int width = 0;
+    int shown = 0;
+    for (const QToolButton* button : mButtons) {
+        if (button->isHidden())
+            continue;
+        const int icon = button->iconSize().width() + 2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+        width += std::max(button->minimumHeight(), icon);
+        ++shown;
+    }
+    width += layout()->spacing() * qMax(shown - 1, 0);
+    return {width, QWidget::minimumSizeHint().height()};
+}
+
+void TDBNavigator::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (!mCompact)
+        mCaptionsWidth = layout()->sizeHint().width();
+    const bool compact = width() < mCaptionsWidth;
+    if (compact == mCompact)
+        return;
+    mCompact = compact;
+    for (QToolButton* button : mButtons) {
+        button->setToolButtonStyle(compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+        if (compact)
+            button->setMinimumWidth(button->minimumHeight());
+    }
+    updateGeometry();
+}
+
 QString TDBNavigator::ButtonName(Button button)
 {
     return QString::fromUtf16(kLooks.at(button).name);

@@ -14,7 +14,9 @@ class TDataSource;
 // runs guarded: a silent abort stays silent, any other failure is shown as a message and
 // the dataset keeps its state. A button is named after the navigator (its object name
 // followed by "Insert", "Delete", "Edit", "Post", "Cancel" or "Refresh"; without an object
-// name just those words), and follows a later change of the navigator's name.
+// name just those words), and follows a later change of the navigator's name. Narrower than
+// its captions need, it shows the buttons' icons alone (each a finger's square, its caption
+// kept as its tooltip), and the captions again once it is given their room.
 class TDBNavigator : public QWidget
 {
     Q_OBJECT
@@ -44,12 +46,19 @@ public:
     // Delete asks "Kayıt silinsin mi ?" first.
     bool ConfirmDelete = true;
 
+    // Whether the buttons show their icons alone, for want of room.
+    bool Compact() const { return mCompact; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // A button's action completed.
     void Clicked(TDBNavigator::Button button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void UpdateButtons();
@@ -59,4 +68,7 @@ private:
     QPointer<TDataSource> mSource;
     QList<QMetaObject::Connection> mConnections;
     std::array<QToolButton*, 6> mButtons{};
+    bool mCompact = false;
+    // The width the captions need, kept while they are hidden.
+    int mCaptionsWidth = 0;
 };

@@ -51,9 +51,11 @@ TFTPKasa::TFTPKasa(QWidget* parent) : TFStdAdo(parent)
     LKasaNotu = new QLabel(u"Kasaya elle girilen hareketler listelenir; satışların tahsilatı X raporundadır."_s,
                            GBALt());
     LKasaNotu->setObjectName(u"LKasaNotu"_s);
+    // Wrapped, the note never holds the window wider than a small screen in the big-screen mode.
+    LKasaNotu->setWordWrap(true);
     if (auto* bottom = qobject_cast<QHBoxLayout*>(GBALt()->layout())) {
         bottom->addWidget(PBakiye);
-        bottom->addWidget(LKasaNotu);
+        bottom->addWidget(LKasaNotu, 1);
     }
     connect(PBakiye, &QPushButton::clicked, this, [this] { RunGuarded([this] { PBakiyeClick(); }); });
 }

@@ -185,6 +185,8 @@ TFUrunGiris::TFUrunGiris(QWidget* parent) : TFormML(parent)
     navUrun = Navigator(u"navUrun"_s, FDM->dsUrunKart.get(), dbgUrun, u"ADI"_s, products);
     auto* hint = new QLabel(u"Ürün Satış Departmanları Listesi  < F11 > "_s, products);
     hint->setObjectName(u"lblF11"_s);
+    // Wrapped on a narrow screen, not cut and not holding the window wider than the screen.
+    hint->setWordWrap(true);
     // F11 has no key on a till's screen: the same list is a tap away beside its hint.
     btnSatisDepartmanlari = new QPushButton(u"Satış Departmanları"_s, products);
     btnSatisDepartmanlari->setObjectName(u"btnSatisDepartmanlari"_s);
@@ -417,8 +419,10 @@ void TFUrunGiris::FormShow()
     TFormML::FormShow();
     // Without it, where no window manager maximizes it, the list would show one row.
     FillWorkArea(*this);
-    // The groups take a quarter of the width, or what their navigator needs.
-    const int groupsWidth = qMax(splGrupUrun->widget(0)->minimumSizeHint().width(), width() / 4);
+    // The groups take a quarter of the width, or what their navigator's captions need where
+    // the products' keep theirs; on a narrow screen the groups' navigator shows icons alone.
+    const int productsWant = splGrupUrun->widget(1)->sizeHint().width() + splGrupUrun->handleWidth();
+    const int groupsWidth = qMax(width() / 4, qMin(splGrupUrun->widget(0)->sizeHint().width(), width() - productsWant));
     splGrupUrun->setSizes({groupsWidth, qMax(width() - groupsWidth, 1)});
     FDM->OpenProductCards();
     const int page = PageControl1->currentIndex();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -445,3 +446,40 @@ TEST_P(TDBNavigatorTest, WhatIsTypedIntoTheGridIsWhatIsSaved)
 KAVIX_BOTH_BACKENDS(TDBNavigatorTest);
 
 } // namespace
+
+// Narrower than its captions, the bar shows the icons alone, each at least as wide as it is
+// high and inside the bar, the caption kept as its tooltip; given the room again, the captions
+// come back.
+TEST(TDBNavigatorRoomTest, ANarrowBarShowsIconsAloneUntilItHasTheRoomForItsCaptions)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* nav = new TDBNavigator(&window);
+    layout->addWidget(nav);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_FALSE(nav->Compact());
+    const int captions = nav->sizeHint().width();
+    const int margins = window.width() - nav->width();
+    const struct
+    {
+        int width;
+        bool compact;
+    } cases[] = {{std::max(captions / 2, nav->minimumSizeHint().width()), true}, {captions + 40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        window.resize(c.width + margins, window.height());
+        QApplication::processEvents();
+        EXPECT_EQ(nav->Compact(), c.compact);
+        // Asked for in either state, so a layout that has the room gives the captions back.
+        EXPECT_EQ(nav->sizeHint().width(), captions);
+        for (int i = 0; i <= int(B::nbRefresh); ++i) {
+            const QToolButton* button = nav->ButtonOf(B(i));
+            SCOPED_TRACE(button->objectName().toStdString());
+            EXPECT_EQ(button->toolButtonStyle(), c.compact ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
+            EXPECT_EQ(button->toolTip(), button->text());
+            EXPECT_GE(button->width(), button->height());
+            EXPECT_TRUE(nav->rect().contains(button->geometry()));
+        }
+    }
+}

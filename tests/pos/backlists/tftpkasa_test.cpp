@@ -101,11 +101,14 @@ TEST_P(TFTPKasaTest, TheWindowTakesTheScreenAndShowsItsBalanceAndNoteWhole)
             EXPECT_TRUE(form->rect().contains(QRect(button->mapTo(form, QPoint(0, 0)), button->size())))
                 << button->objectName().toStdString();
         }
+        // The balance on one line; the note whole on the lines it wraps to.
+        const auto* note = Control<QLabel>(u"LKasaNotu"_s);
+        EXPECT_LE(note->heightForWidth(note->width()), note->height()) << "LKasaNotu is cut";
+        const auto* balance = Control<QWidget>(u"PBakiye"_s);
+        EXPECT_GE(balance->contentsRect().width(), balance->fontMetrics().horizontalAdvance(Balance()))
+            << "PBakiye is cut";
         for (const QString& name : {u"PBakiye"_s, u"LKasaNotu"_s}) {
             const auto* shown = Control<QWidget>(name);
-            const QString text = name == u"PBakiye"_s ? Balance() : Control<QLabel>(name)->text();
-            EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(text))
-                << name.toStdString() << " is cut";
             EXPECT_TRUE(form->rect().contains(QRect(shown->mapTo(form, QPoint(0, 0)), shown->size())))
                 << name.toStdString();
         }

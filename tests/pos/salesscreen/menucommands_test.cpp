@@ -926,9 +926,9 @@ protected:
     // The faults of `window` and of each page its buttons `pages` lead to, in turn, on a
     // screen of `screen` (a window larger than the screen is made to fit, as the window
     // system does; the offscreen screen is smaller, so a maximised window takes the screen's
-    // size by hand), each as "window/page: fault". With `sizeChecked`, a window its
-    // controls keep larger than the screen is a fault too.
-    static QStringList WindowFaults(QWidget* window, const QStringList& pages, QSize screen, bool sizeChecked)
+    // size by hand), each as "window/page: fault". A window its controls keep larger than the
+    // screen is a fault too.
+    static QStringList WindowFaults(QWidget* window, const QStringList& pages, QSize screen)
     {
         if (window->isMaximized()) {
             window->setWindowState(Qt::WindowNoState);
@@ -938,7 +938,7 @@ protected:
         }
         QApplication::processEvents();
         QStringList faults;
-        if (sizeChecked && (window->width() > screen.width() || window->height() > screen.height()))
+        if (window->width() > screen.width() || window->height() > screen.height())
             faults << window->objectName() + u": %1 x %2, larger than the screen"_s.arg(window->width()).arg(window->height());
         const auto note = [&faults, window](const QString& page) {
             QStringList found = CaptionFaults(window);
@@ -997,9 +997,6 @@ TEST_P(PosMenuWindowsTest, EveryWindowOfTheMenuReadsWholeAndInTurkish)
         for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
             const std::string mode = (big ? "big screen " : "") + std::to_string(screen.width());
             SCOPED_TRACE(mode);
-            // In the big-screen mode the product window (two navigators side by side) and the
-            // cash list (its note line) are still wider than a 1024-pixel screen.
-            const bool sizeChecked = !big || screen.width() > 1024;
             QStringList faults;
             for (const auto& w : windows) {
                 SCOPED_TRACE(w.item);
@@ -1011,7 +1008,7 @@ TEST_P(PosMenuWindowsTest, EveryWindowOfTheMenuReadsWholeAndInTurkish)
                     if (!form)
                         return;
                     shown = true;
-                    faults << WindowFaults(form, w.pages, screen, sizeChecked);
+                    faults << WindowFaults(form, w.pages, screen);
                     qobject_cast<QDialog*>(form)->reject();
                 };
                 Item(QString::fromLatin1(w.item))->trigger();
@@ -1023,7 +1020,7 @@ TEST_P(PosMenuWindowsTest, EveryWindowOfTheMenuReadsWholeAndInTurkish)
             auto* cards = Window().findChild<TFPKart*>();
             EXPECT_NE(cards, nullptr);
             if (cards) {
-                faults << WindowFaults(cards, {u"BtnDetay"_s}, screen, sizeChecked);
+                faults << WindowFaults(cards, {u"BtnDetay"_s}, screen);
                 delete cards;
             }
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();

@@ -197,9 +197,10 @@ TEST_P(TFDMPost, ABillIsWrittenAsItWasEntered)
         EXPECT_EQ(Fdm().BillCounter(), Sirano() - 1);
         EXPECT_EQ(LogRows(), c.log);
         // A new bill's change row names the number it was given.
-        if (!c.log.isEmpty())
+        if (!c.log.isEmpty()) {
             EXPECT_EQ(Scalar(u"SELECT KAYITNO FROM LOG WHERE ISLEM = 'EKLE' AND [TABLE] = 'ADISYON'"_s).toString(),
                       QString::number(Fdm().BillCounter()));
+        }
         Fdm().CloseBill();
     }
 }
