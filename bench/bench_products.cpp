@@ -322,8 +322,7 @@ void Measure(const BenchDatabase& database)
                 qPrintable(database.label), kGroups, kProductsPerGroup, Median(raws), Median(windows), Median(ratios),
                 kRounds);
     std::printf("%-10s product window against plain toolkit widgets: raw read + plain window %7.2f ms   "
-                "window %7.2f ms   ratio %.2f (reported, no goal: the plain copy still costs more than the window; "
-                "median of %d rounds)\n",
+                "window %7.2f ms   ratio %.2f (goal <= 1.3, median of %d rounds)\n",
                 qPrintable(database.label), Median(plains), Median(windows), Median(plainRatios), kRounds);
     FDM = nullptr;
 }
