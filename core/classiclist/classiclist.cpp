@@ -46,13 +46,13 @@ QString ExpandPlaceholders(const QString& text,
 
 QList<RecordSlot> RecordPageLayout(const QList<RecordField>& fields)
 {
-    const auto shown = std::count_if(fields.begin(), fields.end(), [](const RecordField& f) { return f.tag != 99; });
+    const auto shown = std::count_if(fields.begin(), fields.end(), [](const RecordField& f) { return f.tag != kTagNotOnRecordPage; });
     int top = std::max(15, static_cast<int>(std::nearbyint((400.0 - 12.5 * static_cast<double>(shown)) / 2.0)));
     int left = 15;
     QList<RecordSlot> slots;
     for (const RecordField& field : fields) {
-        if (field.tag != 99) {
-            if (field.tag == 98) {
+        if (field.tag != kTagNotOnRecordPage) {
+            if (field.tag == kTagNewRecordRow) {
                 top += left <= 100 ? 10 : 35;
                 left = 15;
             }

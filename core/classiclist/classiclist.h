@@ -43,8 +43,12 @@ struct RecordSlot
     QRect label;
     QRect editor;
 };
-// Positions of the labels and editors of the automatic record page; fields with tag 99
-// are left out, tag 98 starts a new row. Two pairs fit in a row, at 15 and 385.
+// A field's tag that leaves it off the automatic record page, and one that starts a new row.
+inline constexpr int kTagNotOnRecordPage = 99;
+inline constexpr int kTagNewRecordRow = 98;
+// Positions of the labels and editors of the automatic record page; fields tagged
+// kTagNotOnRecordPage are left out, kTagNewRecordRow starts a new row. Two pairs fit in a
+// row, at 15 and 385.
 QList<RecordSlot> RecordPageLayout(const QList<RecordField>& fields);
 // The automatic record page is built only for lists of more than this many fields.
 inline constexpr int kMinAutoRecordFields = 5;

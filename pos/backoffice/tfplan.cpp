@@ -1,5 +1,6 @@
 #include "tfplan.h"
 
+#include "classiclist.h"
 #include "formopener.h"
 #include "guard.h"
 #include "listfields.h"
@@ -29,9 +30,6 @@ constexpr ListField kPlanFields[] = {
     {u"ENO", ftString, 15, u"Evrak No"},
 };
 
-// The record page's editors skip a field of this tag.
-constexpr int kNotOnRecordPage = 99;
-
 } // namespace
 
 TFPlan::TFPlan(QWidget* parent) : TFStdAdo(parent)
@@ -45,7 +43,7 @@ TFPlan::TFPlan(QWidget* parent) : TFStdAdo(parent)
     TField* key = list.AddField(u"PLANID"_s, ftAutoInc);
     key->SetReadOnly(true);
     key->SetVisible(false);
-    key->SetTag(kNotOnRecordPage);
+    key->SetTag(ClassicList::kTagNotOnRecordPage);
     list.eColumns = (QStringList{u"PLANID"_s} + DeclareListFields(list, kPlanFields)).join(u", "_s);
     for (const char16_t* amount : {u"BORC", u"ALACAK", u"DBORC", u"DALACAK"})
         MakeMoneyField(list.FieldByName(QString::fromUtf16(amount)));
